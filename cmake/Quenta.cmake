@@ -1,0 +1,34 @@
+# One static library per source folder: every .cpp of the folder, headers
+# included from the repository root ("foundation/strings.h").
+function(quenta_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()  # a folder whose first unit is still being written
+  endif()
+  add_library(quenta_${name} STATIC ${sources})
+  target_include_directories(quenta_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(quenta_${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+endfunction()
+
+# One test program per test folder, run by ctest in a private home so that
+# settings, caches and temporary files never touch the developer's own.
+function(quenta_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(test_${name} PRIVATE
+    QUENTA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED test_home
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;TMP=;TEMP=;LC_ALL=C.UTF-8")
+  add_test(NAME ${name}_home COMMAND ${CMAKE_COMMAND} -E
+    make_directory "${home}/.config" "${home}/.cache" "${home}/run" "${home}/tmp")
+  set_tests_properties(${name}_home PROPERTIES FIXTURES_SETUP test_home)
+endfunction()

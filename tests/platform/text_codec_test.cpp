@@ -1,0 +1,67 @@
+#include "platform/char_class.h"
+#include "platform/text_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::from_cp932;
+using platform::from_utf16le;
+using platform::from_utf8;
+using platform::to_cp932;
+using platform::to_utf16le;
+using platform::to_utf8;
+
+TEST(TextCodec, Utf8RoundTripIncludingAstralCharacters) {
+  const std::wstring text = L"abc 日本語 \u3000 \U0001F600 end";
+  EXPECT_EQ(from_utf8(to_utf8(text)), text);
+  EXPECT_EQ(to_utf8(L"\U0001F600"), "\xF0\x9F\x98\x80");
+}
+
+TEST(TextCodec, MalformedUtf8BecomesReplacementWithoutLosingTheRest) {
+  EXPECT_EQ(from_utf8("a\xC3"), L"a\uFFFD");
+  EXPECT_EQ(from_utf8("a\xE6\x97z"), L"a\uFFFDz");
+  EXPECT_EQ(from_utf8("\xC0\x80x"), L"\uFFFDx");  // overlong NUL
+  EXPECT_EQ(from_utf8("\xFFok"), L"\uFFFDok");
+}
+
+TEST(TextCodec, Utf16leUsesSurrogatePairsBeyondBmp) {
+  const std::string bytes = to_utf16le(L"A\U0001F600");
+  EXPECT_EQ(bytes, std::string("A\0\x3D\xD8\x00\xDE", 6));
+  EXPECT_EQ(from_utf16le(bytes), L"A\U0001F600");
+  EXPECT_EQ(from_utf16le(std::string("\x00\xD8" "A\0", 4)), L"\uFFFDA");  // lone high surrogate
+  EXPECT_EQ(from_utf16le(std::string("A\0B", 3)), L"A");                  // odd trailing byte
+}
+
+TEST(TextCodec, Cp932RoundTripOfJapaneseText) {
+  const std::wstring text = L"図面 テスト ｶﾅ \u3000全角";
+  const auto encoded = to_cp932(text);
+  EXPECT_FALSE(encoded.used_default);
+  EXPECT_EQ(encoded.bytes.substr(0, 4), "\x90\x7D\x96\xCA");  // 図面
+  EXPECT_EQ(from_cp932(encoded.bytes), text);
+}
+
+TEST(TextCodec, Cp932SubstitutesWhatDoesNotFit) {
+  const auto encoded = to_cp932(L"a\U0001F600b\u00E9", '_');
+  EXPECT_TRUE(encoded.used_default);
+  EXPECT_EQ(encoded.bytes, "a_b_");
+  EXPECT_FALSE(platform::fits_cp932(L"\U0001F600"));
+  EXPECT_TRUE(platform::fits_cp932(L"日本"));
+}
+
+TEST(TextCodec, BrokenCp932BytesDoNotStopDecoding) {
+  EXPECT_EQ(from_cp932("a\x81"), L"a\u30FB");  // lead byte at the end
+  EXPECT_EQ(from_cp932("x\xA0y"), L"x\u30FBy");
+}
+
+TEST(CharClass, FixedTablesIndependentOfLocale) {
+  EXPECT_TRUE(platform::is_space(L'\u3000'));
+  EXPECT_TRUE(platform::is_space(L'\t'));
+  EXPECT_FALSE(platform::is_space(L'a'));
+  EXPECT_EQ(platform::to_lower(L'Q'), L'q');
+  EXPECT_EQ(platform::to_lower(L'\u00C9'), L'\u00C9');  // only A to Z change
+  EXPECT_EQ(platform::to_upper(L'ｚ'), L'ｚ');
+  EXPECT_FALSE(platform::is_digit(L'１'));
+}
+
+}  // namespace
