@@ -1,0 +1,92 @@
+#include "platform/host.h"
+
+#include "platform/text_codec.h"
+
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <string_view>
+#include <thread>
+
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<Host*> installed_host{nullptr};
+
+// Straight to the descriptor: the C stream may already be wide-oriented by
+// other code, and UTF-8 must not depend on the locale the GUI sets.
+void write_to_stderr(std::wstring_view text) {
+  const std::string bytes = to_utf8(text);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (n <= 0) {
+      return;  // nothing sensible to do when standard error is gone
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+int default_answer(std::uint32_t type) {
+  const std::uint32_t button = type & mb_default_mask;
+  const auto pick = [button](int first, int second, int third) {
+    return button == mb_default_button2 ? second : button == mb_default_button3 ? third : first;
+  };
+  switch (type & mb_button_mask) {
+    case mb_ok_cancel: return pick(id_ok, id_cancel, id_ok);
+    case mb_abort_retry_ignore: return pick(id_abort, id_retry, id_ignore);
+    case mb_yes_no_cancel: return pick(id_yes, id_no, id_cancel);
+    case mb_yes_no: return pick(id_yes, id_no, id_yes);
+    case mb_retry_cancel: return pick(id_retry, id_cancel, id_retry);
+    default: return id_ok;
+  }
+}
+
+int HeadlessHost::message_box(const std::wstring& text, const std::wstring& caption,
+                              std::uint32_t type) {
+  std::wstring line = caption.empty() ? text : caption + L": " + text;
+  if (line.empty() || line.back() != L'\n') {
+    line += L'\n';
+  }
+  write_to_stderr(line);
+  return default_answer(type);
+}
+
+bool HeadlessHost::is_ui_thread() const { return ::gettid() == ::getpid(); }
+bool HeadlessHost::has_main_window() const { return false; }
+std::wstring HeadlessHost::main_window_title() const { return {}; }
+void HeadlessHost::set_main_window_title(const std::wstring&) {}
+bool HeadlessHost::has_status_bar() const { return false; }
+Rect HeadlessHost::status_pane_rect() const { return {}; }
+Rect HeadlessHost::status_bar_client_rect() const { return {}; }
+void HeadlessHost::set_status_text(const std::wstring&) {}
+void HeadlessHost::fill_status_bar(const RoundRectFill&) {}
+void HeadlessHost::invalidate_status_bar() {}
+std::uint32_t HeadlessHost::button_face_color() const { return 0x00F0F0F0; }
+void HeadlessHost::pump_messages() {}
+void HeadlessHost::beep(std::uint32_t) {}
+
+void HeadlessHost::sleep(std::uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+int HeadlessHost::dpi() const { return 96; }
+
+Host& host() {
+  if (Host* h = installed_host.load(std::memory_order_acquire)) {
+    return *h;
+  }
+  // Never destroyed: objects torn down at exit may still show a box or beep.
+  alignas(HeadlessHost) static unsigned char storage[sizeof(HeadlessHost)];
+  static Host* const headless = ::new (storage) HeadlessHost;
+  return *headless;
+}
+
+Host* set_host(Host* h) { return installed_host.exchange(h, std::memory_order_acq_rel); }
+
+}  // namespace platform
