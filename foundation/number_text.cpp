@@ -1,0 +1,323 @@
+#include "foundation/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ios>
+#include <limits>
+
+#include "platform/char_class.h"
+
+namespace {
+
+// The notation a stream picks from its floatfield flags.
+std::chars_format notation_of(std::ios_base::fmtflags flags) {
+  const auto field = flags & std::ios_base::floatfield;
+  if (field == std::ios_base::fixed) return std::chars_format::fixed;
+  if (field == std::ios_base::scientific) return std::chars_format::scientific;
+  if (field == (std::ios_base::fixed | std::ios_base::scientific)) return std::chars_format::hex;
+  return std::chars_format::general;
+}
+
+// printf's %f, %e, %g or %a of v, always in the C locale. A negative
+// precision means the default 6; hexadecimal ignores the precision as
+// streams do.
+std::string format_double(double v, int precision, std::chars_format notation) {
+  if (precision < 0) precision = 6;
+  // Room for the 309 integer digits of the largest double, the decimals,
+  // sign, point and exponent.
+  if (notation == std::chars_format::hex) {
+    char digits[64];
+    const auto r = std::to_chars(digits, digits + sizeof digits, std::fabs(v), std::chars_format::hex);
+    std::string text = std::signbit(v) ? "-" : "";
+    if (std::isfinite(v)) text += "0x";
+    return text.append(digits, r.ptr);
+  }
+  // Room for the 309 integer digits of the largest double, the decimals,
+  // sign, point and exponent.
+  std::string text(static_cast<std::size_t>(precision) + 340, '\0');
+  const auto r = std::to_chars(text.data(), text.data() + text.size(), v, notation, precision);
+  text.resize(static_cast<std::size_t>(r.ptr - text.data()));
+  return text;
+}
+
+std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// The text of one stream insertion of v with the given flags, width and
+// precision.
+std::wstring stream_double(double v, int w, int p, std::ios_base::fmtflags flags) {
+  std::string text = format_double(v, p, notation_of(flags));
+  if (flags & std::ios_base::uppercase)
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+  if ((flags & std::ios_base::showpos) && text.front() != '-') text.insert(text.begin(), '+');
+  if (w > 0 && text.size() < static_cast<std::size_t>(w)) {
+    const std::size_t fill = static_cast<std::size_t>(w) - text.size();
+    const auto adjust = flags & std::ios_base::adjustfield;
+    if (adjust == std::ios_base::left) {
+      text.append(fill, ' ');
+    } else if (adjust == std::ios_base::internal) {
+      std::size_t at = (text.front() == '-' || text.front() == '+') ? 1 : 0;
+      if (text.size() > at + 1 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) at += 2;
+      text.insert(at, fill, ' ');
+    } else {
+      text.insert(0, fill, ' ');
+    }
+  }
+  return widen(text);
+}
+
+unsigned bound_radix(unsigned radix) { return std::clamp(radix, 2u, 36u); }
+
+std::wstring prepend_minus(std::wstring digits) {
+  digits.insert(digits.begin(), L'-');
+  return digits;
+}
+
+// Copies the ASCII run that may belong to a number at the start of a text;
+// from_chars reads narrow characters only.
+std::string number_candidate(const wchar_t* p) {
+  std::string out;
+  for (; *p != L'\0'; ++p) {
+    const wchar_t c = *p;
+    if (!(platform::is_alnum(c) || c == L'.' || c == L'+' || c == L'-' || c == L'(' || c == L')' || c == L'_'))
+      break;
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// from_chars gives no value for a number out of range; wcstod gives an
+// infinity on overflow and 0 on underflow. Tells them apart by the order of
+// magnitude: the position of the first significant digit plus the exponent.
+bool overflows(const char* first, const char* last, int radix) {
+  const int exponent_char = radix == 16 ? 'p' : 'e';
+  const long long digit_scale = radix == 16 ? 4 : 1;
+  long long magnitude = 0;
+  bool significant = false;
+  bool after_point = false;
+  const char* p = first;
+  for (; p < last && (digit_value(*p) < radix || *p == '.'); ++p) {
+    if (*p == '.') {
+      after_point = true;
+    } else if (significant) {
+      if (!after_point) magnitude += digit_scale;
+    } else if (*p != '0' || after_point) {
+      significant = *p != '0';
+      if (after_point) magnitude -= digit_scale;
+    }
+  }
+  if (!significant) return false;
+  if (p < last && (*p | 0x20) == exponent_char) {
+    ++p;
+    const bool negative = p < last && *p == '-';
+    if (p < last && (*p == '-' || *p == '+')) ++p;
+    long long exponent = 0;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1LL << 40);
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude > 0;
+}
+
+}  // namespace
+
+std::wstring To_tstring(double v, int w, int p, unsigned f_) {
+  std::ios_base::fmtflags flags{};
+  if (f_ != 0) {
+    flags = (v > 1e50 || v < -1e50) ? std::ios_base::scientific : static_cast<std::ios_base::fmtflags>(f_);
+  }
+  return stream_double(v, w, p, flags);
+}
+
+std::wstring To_tstring_f(double v, int w, int p) { return To_tstring(v, w, p, std::ios_base::fixed); }
+
+std::wstring To_tstring_rz(const std::wstring& str, wchar_t sp) {
+  if (sp == L'0' || str.find_first_of(L"eE") != std::wstring::npos || str.find(L'.') == std::wstring::npos)
+    return str;
+  std::wstring out = str;
+  for (std::size_t i = out.size(); i-- > 0;) {
+    const wchar_t c = out[i];
+    if (c == L'\0') continue;
+    if (c == L'0') {
+      out[i] = sp;
+      continue;
+    }
+    if (c == L'.') {
+      out[i] = sp;
+      break;
+    }
+    if (platform::is_digit(c)) break;
+    return str;
+  }
+  return out.substr(0, out.find(L'\0'));
+}
+
+std::wstring To_tstring_rz(double v, int w, int p) { return To_tstring_rz(To_tstring_f(v, w, p), L'\0'); }
+
+std::wstring utot(std::uint64_t val_, unsigned radix_) {
+  const unsigned radix = bound_radix(radix_);
+  wchar_t digits[64];
+  std::size_t n = 0;
+  do {
+    const unsigned d = static_cast<unsigned>(val_ % radix);
+    digits[n++] = static_cast<wchar_t>(d < 10 ? L'0' + d : L'a' + (d - 10));
+    val_ /= radix;
+  } while (val_ != 0);
+  std::reverse(digits, digits + n);
+  return std::wstring(digits, n);
+}
+
+std::wstring x32tot(std::uint32_t val_, unsigned radix_, int is_neg) {
+  if (is_neg == 0) return utot(val_, radix_);
+  return prepend_minus(utot(static_cast<std::uint32_t>(0u - val_), radix_));
+}
+
+std::wstring x64tot(std::uint64_t val_, unsigned radix_, int is_neg) {
+  if (is_neg == 0) return utot(val_, radix_);
+  return prepend_minus(utot(0u - val_, radix_));
+}
+
+std::wstring u32tot(std::uint32_t value, int radix) { return x32tot(value, static_cast<unsigned>(radix), 0); }
+
+std::wstring u64tot(std::uint64_t value, int radix) { return x64tot(value, static_cast<unsigned>(radix), 0); }
+
+std::wstring i32tot(std::int32_t value, int radix) {
+  return x32tot(static_cast<std::uint32_t>(value), static_cast<unsigned>(radix), radix == 10 && value < 0);
+}
+
+std::wstring i64tot(std::int64_t value, int radix) {
+  return x64tot(static_cast<std::uint64_t>(value), static_cast<unsigned>(radix), radix == 10 && value < 0);
+}
+
+std::wstring To_tstring(unsigned char v, int r) { return u32tot(v, r); }
+std::wstring To_tstring(short v, int r) { return i32tot(v, r); }
+std::wstring To_tstring(int v, int r) { return i32tot(v, r); }
+std::wstring To_tstring(long v, int r) { return i64tot(v, r); }
+std::wstring To_tstring(unsigned short v, int r) { return u32tot(v, r); }
+std::wstring To_tstring(unsigned int v, int r) { return u32tot(v, r); }
+std::wstring To_tstring(unsigned long v, int r) { return u64tot(v, r); }
+
+std::wstring u32to0t(std::uint32_t value, int radix, int len) {
+  std::wstring text = u32tot(value, radix);
+  if (len > 0 && text.size() < static_cast<std::size_t>(len)) text.insert(0, static_cast<std::size_t>(len) - text.size(), L'0');
+  return text;
+}
+
+std::wstring ToString(int value) { return i32tot(value, 10); }
+
+std::wstring ToString(double value, int precision) {
+  const bool below_one = std::fabs(value) < 1.0;
+  const bool fixed = value != 0.0 && below_one;
+  std::string text = format_double(value, precision, fixed ? std::chars_format::fixed : std::chars_format::general);
+  if (below_one) {
+    while (text.size() > 1 && text.back() == '0') text.pop_back();
+    if (text == "-") text = "-0";
+  }
+  return widen(text);
+}
+
+std::wstring ItoT(int value, int radix) { return i32tot(value, radix); }
+
+namespace {
+
+template <typename T>
+std::wstring hex_dump(const std::vector<T>& values, int digits, int blanks) {
+  std::wstring out;
+  out.reserve(values.size() * static_cast<std::size_t>(digits + blanks));
+  for (T v : values) {
+    out += u32to0t(v, 16, digits);
+    out.append(static_cast<std::size_t>(blanks), L' ');
+  }
+  return out;
+}
+
+}  // namespace
+
+std::wstring ToStringA(const std::vector<std::uint16_t>& value) { return hex_dump(value, 4, 2); }
+std::wstring ToStringA(const std::vector<std::uint8_t>& value) { return hex_dump(value, 2, 1); }
+std::wstring ToStringA(const std::vector<std::uint32_t>& value) { return hex_dump(value, 8, 4); }
+
+std::int32_t ttoi4(const wchar_t* str) {
+  if (str == nullptr) return 0;
+  const wchar_t* p = str;
+  while (platform::is_space(*p)) ++p;
+  const bool negative = *p == L'-';
+  if (*p == L'-' || *p == L'+') ++p;
+  // Accumulates past the limit only as far as needed to know it saturates.
+  constexpr std::int64_t kBeyond = std::int64_t{1} << 32;
+  std::int64_t magnitude = 0;
+  for (; platform::is_digit(*p); ++p) magnitude = std::min(magnitude * 10 + (*p - L'0'), kBeyond);
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t ttoi4(const std::wstring& str) { return ttoi4(str.c_str()); }
+
+std::uint32_t ttou4(const std::wstring& str, int base) {
+  if (base < 0 || base == 1 || base > 36) return 0;
+  const wchar_t* p = str.c_str();
+  while (platform::is_space(*p)) ++p;
+  const bool negative = *p == L'-';
+  if (*p == L'-' || *p == L'+') ++p;
+  const bool hex_prefix = p[0] == L'0' && (p[1] == L'x' || p[1] == L'X');
+  if ((base == 0 || base == 16) && hex_prefix) {
+    // "0x" not followed by a hexadecimal digit reads as the number 0.
+    if (!platform::is_xdigit(p[2])) return 0;
+    p += 2;
+    base = 16;
+  } else if (base == 0) {
+    base = p[0] == L'0' ? 8 : 10;
+  }
+  std::uint64_t value = 0;
+  bool overflow = false;
+  for (; *p != L'\0' && *p < 128; ++p) {
+    const int d = digit_value(static_cast<char>(*p));
+    if (d >= base) break;
+    value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    if (value > std::numeric_limits<std::uint32_t>::max()) {
+      overflow = true;
+      value = std::numeric_limits<std::uint32_t>::max();
+    }
+  }
+  if (overflow) return std::numeric_limits<std::uint32_t>::max();
+  const auto result = static_cast<std::uint32_t>(value);
+  return negative ? 0u - result : result;
+}
+
+double ttod(const wchar_t* str) {
+  if (str == nullptr) return 0.0;
+  while (platform::is_space(*str)) ++str;
+  const std::string text = number_candidate(str);
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const bool negative = first < last && *first == '-';
+  if (first < last && (*first == '-' || *first == '+')) ++first;
+  // A second sign is no number; from_chars would take it.
+  if (first == last || *first == '-' || *first == '+') return 0.0;
+
+  int radix = 10;
+  std::chars_format format = std::chars_format::general;
+  if (last - first > 2 && first[0] == '0' && (first[1] | 0x20) == 'x' && (digit_value(first[2]) < 16 || first[2] == '.')) {
+    first += 2;
+    radix = 16;
+    format = std::chars_format::hex;
+  }
+  double value = 0.0;
+  const auto r = std::from_chars(first, last, value, format);
+  if (r.ec == std::errc::result_out_of_range) {
+    value = overflows(first, last, radix) ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (r.ec != std::errc{}) {
+    value = 0.0;
+  }
+  return negative ? -value : value;
+}
+
+double ttod(const std::wstring& str) { return ttod(str.c_str()); }
