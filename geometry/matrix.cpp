@@ -306,7 +306,15 @@ Matrix4<double> M4_LookAt(const Vector3<double>& eye_, const Vector3<double>& ta
     u = Vector3<double>(0.0, 1.0, 0.0);
   }
   const Vector3<double> f = (e - target).Normalized();
-  const Vector3<double> s = u.Cross(f).Normalized();
+  Vector3<double> s = u.Cross(f);
+  // An up direction along the line of sight leaves no screen x axis (looking
+  // straight down on a target off the z axis): fall back to +y, then +z,
+  // rather than collapse every point onto the line of sight.
+  for (const Vector3<double>& fallback : {Vector3<double>(0, 1, 0), Vector3<double>(0, 0, 1)}) {
+    if (s.LengthSquared() > 0.0) break;
+    s = fallback.Cross(f);
+  }
+  s.Normalize();
   const Vector3<double> v = f.Cross(s).Normalized();
   Matrix4<double> m;
   m.rows[0] = {s.x, s.y, s.z, -s.Dot(e)};

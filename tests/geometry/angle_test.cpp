@@ -10,45 +10,49 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kUnset = 42.0;  // a value no table entry can produce
 
-struct RadiansCase {
-  double theta;
-  double sin;  // kUnset: left as computed
+// An angle and the values it snaps to (kUnset: left as computed).
+struct SnapCase {
+  double angle;
+  double sin;
   double cos;
 };
 
-class ReviseSinCosTable : public testing::TestWithParam<RadiansCase> {};
-
-TEST_P(ReviseSinCosTable, SnapsExactlyOrLeavesTheComputedValue) {
-  const RadiansCase c = GetParam();
+void ExpectSnap(int (*revise)(double, double*, double*), const SnapCase& c) {
   double s = kUnset;
   double co = kUnset;
-  EXPECT_EQ(ReviseSinCos(c.theta, &s, &co), 1);
-  EXPECT_EQ(s, c.sin) << c.theta;
-  EXPECT_EQ(co, c.cos) << c.theta;
+  EXPECT_EQ(revise(c.angle, &s, &co), 1);
+  EXPECT_EQ(s, c.sin) << c.angle;
+  EXPECT_EQ(co, c.cos) << c.angle;
+}
+
+class ReviseSinCosTable : public testing::TestWithParam<SnapCase> {};
+
+TEST_P(ReviseSinCosTable, SnapsExactlyOrLeavesTheComputedValue) {
+  ExpectSnap(ReviseSinCos, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, ReviseSinCosTable,
-    testing::Values(RadiansCase{0.0, 0, 1}, RadiansCase{kPi / 2, 1, 0},
-                    RadiansCase{-4.71238898038469, 1, 0}, RadiansCase{kPi, 0, -1},
-                    RadiansCase{-kPi, 0, -1}, RadiansCase{4.71238898038469, -1, 0},
-                    RadiansCase{-kPi / 2, -1, 0}, RadiansCase{2 * kPi, 0, 1},
-                    RadiansCase{-2 * kPi, 0, 1}, RadiansCase{kPi / 6, 0.5, kUnset},
-                    RadiansCase{5 * kPi / 6, 0.5, kUnset},
-                    RadiansCase{-3.6651914291880923, 0.5, kUnset},
-                    RadiansCase{-5.759586531581287, 0.5, kUnset},
-                    RadiansCase{3.6651914291880923, -0.5, kUnset},
-                    RadiansCase{-kPi / 6, -0.5, kUnset},
-                    RadiansCase{5.759586531581287, -0.5, kUnset},
-                    RadiansCase{kPi / 3, kUnset, 0.5},
-                    RadiansCase{-kPi / 3, kUnset, 0.5},
-                    RadiansCase{5.235987755982989, kUnset, 0.5},
-                    RadiansCase{2 * kPi / 3, kUnset, -0.5},
-                    RadiansCase{-4.1887902047863905, kUnset, -0.5},
+    testing::Values(SnapCase{0.0, 0, 1}, SnapCase{kPi / 2, 1, 0},
+                    SnapCase{-4.71238898038469, 1, 0}, SnapCase{kPi, 0, -1},
+                    SnapCase{-kPi, 0, -1}, SnapCase{4.71238898038469, -1, 0},
+                    SnapCase{-kPi / 2, -1, 0}, SnapCase{2 * kPi, 0, 1},
+                    SnapCase{-2 * kPi, 0, 1}, SnapCase{kPi / 6, 0.5, kUnset},
+                    SnapCase{5 * kPi / 6, 0.5, kUnset},
+                    SnapCase{-3.6651914291880923, 0.5, kUnset},
+                    SnapCase{-5.759586531581287, 0.5, kUnset},
+                    SnapCase{3.6651914291880923, -0.5, kUnset},
+                    SnapCase{-kPi / 6, -0.5, kUnset},
+                    SnapCase{5.759586531581287, -0.5, kUnset},
+                    SnapCase{kPi / 3, kUnset, 0.5},
+                    SnapCase{-kPi / 3, kUnset, 0.5},
+                    SnapCase{5.235987755982989, kUnset, 0.5},
+                    SnapCase{2 * kPi / 3, kUnset, -0.5},
+                    SnapCase{-4.1887902047863905, kUnset, -0.5},
                     // Off the grid, or off its stored constant by one rounding.
-                    RadiansCase{kPi / 4, kUnset, kUnset},
-                    RadiansCase{std::nextafter(kPi / 2, 4.0), kUnset, kUnset},
-                    RadiansCase{3 * kPi, kUnset, kUnset}));
+                    SnapCase{kPi / 4, kUnset, kUnset},
+                    SnapCase{std::nextafter(kPi / 2, 4.0), kUnset, kUnset},
+                    SnapCase{3 * kPi, kUnset, kUnset}));
 
 TEST(ReviseSinCos, SevenSixthsPiComputedInDoublesIsNotTheStoredConstant) {
   const double theta = 7 * kPi / 6;
@@ -70,35 +74,24 @@ TEST(ReviseSinCos, NullPointersAreAllowed) {
   EXPECT_EQ(ReviseSinCos(0.0, nullptr, nullptr), 1);
 }
 
-struct DegreesCase {
-  double deg;
-  double sin;
-  double cos;
-};
-
-class ReviseSinCosDegTable : public testing::TestWithParam<DegreesCase> {};
+class ReviseSinCosDegTable : public testing::TestWithParam<SnapCase> {};
 
 TEST_P(ReviseSinCosDegTable, SnapsExactlyOrLeavesTheComputedValue) {
-  const DegreesCase c = GetParam();
-  double s = kUnset;
-  double co = kUnset;
-  EXPECT_EQ(ReviseSinCosDeg(c.deg, &s, &co), 1);
-  EXPECT_EQ(s, c.sin) << c.deg;
-  EXPECT_EQ(co, c.cos) << c.deg;
+  ExpectSnap(ReviseSinCosDeg, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, ReviseSinCosDegTable,
-    testing::Values(DegreesCase{0, 0, 1}, DegreesCase{360, 0, 1}, DegreesCase{-360, 0, 1},
-                    DegreesCase{90, 1, 0}, DegreesCase{-270, 1, 0}, DegreesCase{180, 0, -1},
-                    DegreesCase{-180, 0, -1}, DegreesCase{270, -1, 0}, DegreesCase{-90, -1, 0},
-                    DegreesCase{30, 0.5, kUnset}, DegreesCase{-210, 0.5, kUnset},
-                    DegreesCase{330, -0.5, kUnset}, DegreesCase{-30, -0.5, kUnset},
-                    DegreesCase{300, kUnset, 0.5}, DegreesCase{-60, kUnset, 0.5},
-                    DegreesCase{120, kUnset, -0.5}, DegreesCase{-240, kUnset, -0.5},
+    testing::Values(SnapCase{0, 0, 1}, SnapCase{360, 0, 1}, SnapCase{-360, 0, 1},
+                    SnapCase{90, 1, 0}, SnapCase{-270, 1, 0}, SnapCase{180, 0, -1},
+                    SnapCase{-180, 0, -1}, SnapCase{270, -1, 0}, SnapCase{-90, -1, 0},
+                    SnapCase{30, 0.5, kUnset}, SnapCase{-210, 0.5, kUnset},
+                    SnapCase{330, -0.5, kUnset}, SnapCase{-30, -0.5, kUnset},
+                    SnapCase{300, kUnset, 0.5}, SnapCase{-60, kUnset, 0.5},
+                    SnapCase{120, kUnset, -0.5}, SnapCase{-240, kUnset, -0.5},
                     // Beyond one turn the degree form does not reduce.
-                    DegreesCase{390, kUnset, kUnset}, DegreesCase{45, kUnset, kUnset},
-                    DegreesCase{30.5, kUnset, kUnset}));
+                    SnapCase{390, kUnset, kUnset}, SnapCase{45, kUnset, kUnset},
+                    SnapCase{30.5, kUnset, kUnset}));
 
 struct WholeDegreesCase {
   std::int32_t deg;
