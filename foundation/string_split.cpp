@@ -1,5 +1,10 @@
 #include "foundation/string_split.h"
 
+#include "foundation/progress.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -42,7 +47,10 @@ std::wstring join(const std::vector<std::wstring>& srcAry, std::wstring_view sp)
   for (const auto& s : srcAry) total += s.size() + sp.size();
   std::wstring out;
   out.reserve(total);
+  MessageMFC progress(L"::String_Join ...",
+                      static_cast<std::uint32_t>(std::min<std::size_t>(srcAry.size(), std::numeric_limits<std::uint32_t>::max())));
   for (std::size_t i = 0; i < srcAry.size(); ++i) {
+    progress.SetBarInc();
     out += srcAry[i];
     if (i + 1 < srcAry.size()) out += sp;
   }
@@ -88,6 +96,10 @@ std::wstring String_Join(const std::vector<std::wstring>& srcAry, wchar_t sp) {
 }
 
 std::wstring String_Join_Line(const std::vector<std::wstring>& strAry) { return join(strAry, L"\r\n") + L"\r\n"; }
+
+std::wstring String_Join_Line(const std::vector<std::wstring>* strAry) {
+  return strAry ? String_Join_Line(*strAry) : std::wstring(L"\r\n");
+}
 
 std::vector<std::wstring> StringArrayTo(const std::vector<std::wstring>& srcAry) {
   std::vector<std::wstring> out;

@@ -27,6 +27,8 @@ std::wstring String_Join(const std::vector<std::wstring>& srcAry, std::wstring s
 std::wstring String_Join(const std::vector<std::wstring>& srcAry, wchar_t sp);
 // Every element as one line ended by CR LF; an empty list gives one CR LF.
 std::wstring String_Join_Line(const std::vector<std::wstring>& strAry);
+// The same for callers that hold the list by pointer; null is an empty list.
+std::wstring String_Join_Line(const std::vector<std::wstring>* strAry);
 
 // A copy whose elements are each cut at their first NUL character.
 std::vector<std::wstring> StringArrayTo(const std::vector<std::wstring>& srcAry);

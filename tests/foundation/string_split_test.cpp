@@ -1,5 +1,8 @@
 #include "foundation/string_split.h"
 
+#include "platform/tick.h"
+#include "title_host.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,12 +108,26 @@ TEST(StringJoin, PutsTheSeparatorOnlyBetweenElements) {
 
 TEST(StringJoin, JoinLineEndsEveryElementWithCrLf) {
   EXPECT_EQ(String_Join_Line({L"a", L"b"}), L"a\r\nb\r\n");
-  EXPECT_EQ(String_Join_Line({}), L"\r\n");
+  EXPECT_EQ(String_Join_Line(List{}), L"\r\n");
+  const List lines{L"図面", L"部品"};
+  EXPECT_EQ(String_Join_Line(&lines), L"図面\r\n部品\r\n");
+  EXPECT_EQ(String_Join_Line(nullptr), L"\r\n");
 }
 
 TEST(StringJoin, SplitLineUndoesJoinLine) {
   const List lines{L"図面", L"", L"\"部品\r\n一\"", L"寸法 \u3000"};
   EXPECT_EQ(String_SplitLine(String_Join_Line(lines).c_str(), true), lines);
+}
+
+TEST(StringJoin, ShowsItsProgressForLongLists) {
+  std::uint32_t now = 0;
+  const platform::ScopedTickSource tick([&now] { return now += 1000; });  // every redraw is due
+  TitleHost host;
+  const platform::ScopedHost installed(host);
+  EXPECT_EQ(String_Join(List(200, L"図"), L",").size(), 399u);
+  EXPECT_TRUE(host.showed(L"::String_Join ..."));
+  ASSERT_FALSE(host.titles.empty());
+  EXPECT_EQ(host.titles.back(), L"Test");
 }
 
 TEST(StringArrayTo, CutsEachElementAtItsFirstNul) {
