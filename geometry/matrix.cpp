@@ -11,14 +11,14 @@ namespace {
 
 // At most 100000000 bytes of doubles.
 constexpr std::int64_t kMaxElements = 100000000 / 8;
-constexpr double kDegToRad = 3.141592653589793 / 180.0;
+constexpr double kPi = 3.141592653589793;
 
 bool SizeFits(std::int64_t r, std::int64_t c) { return r > 0 && c > 0 && r * c <= kMaxElements; }
 
 // Sine and cosine of an angle in degrees, exact on the 30-degree grid when the
 // angle is whole.
 SinCos DegreesSinCos(double degrees) {
-  const double rad = degrees * kDegToRad;
+  const double rad = degrees * kPi / 180.0;
   SinCos sc{std::sin(rad), std::cos(rad)};
   if (std::trunc(degrees) == degrees && std::fabs(degrees) < 2147483648.0) {
     sc = Revise_deg(std::int32_t(degrees), sc);

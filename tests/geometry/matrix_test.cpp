@@ -267,6 +267,9 @@ TEST(Matrix4, RotationsSnapOnlyWholeDegrees) {
   m.RotateX(30.7);
   EXPECT_EQ(m.rows[2].y, std::sin(30.7 * 3.141592653589793 / 180));
   EXPECT_EQ(m.rows[1].y, std::cos(30.7 * 3.141592653589793 / 180));
+  // Radians as degrees x pi / 180, in that order (not degrees x (pi / 180)).
+  m.RotateY(0.09);
+  EXPECT_EQ(m.rows[0].z, std::sin(0.09 * 3.141592653589793 / 180));
   m.RotateX(390);  // whole degrees beyond one turn
   EXPECT_EQ(m.rows[2].y, 0.5);
 }
