@@ -146,6 +146,10 @@ std::wstring from_utf16le(std::string_view bytes) {
 }
 
 Cp932Bytes to_cp932(std::wstring_view text, char default_char) {
+  return to_cp932(text, std::string_view(&default_char, 1));
+}
+
+Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute) {
   Cp932Bytes result;
   std::string& out = result.bytes;
   out.reserve(text.size() * 2);
@@ -159,7 +163,8 @@ Cp932Bytes to_cp932(std::wstring_view text, char default_char) {
   if (!cd.ok()) {
     for (std::size_t i = out.size(); i < text.size(); ++i) {
       const bool ascii = static_cast<char32_t>(text[i]) < 0x80;
-      out.push_back(ascii ? static_cast<char>(text[i]) : default_char);
+      if (ascii) out.push_back(static_cast<char>(text[i]));
+      else out.append(substitute);
       result.used_default = result.used_default || !ascii;
     }
     return result;
@@ -176,7 +181,7 @@ Cp932Bytes to_cp932(std::wstring_view text, char default_char) {
     pos = text.size() - in_left / sizeof(wchar_t);
     if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
       // A character without a form in the code page: substitute and go on.
-      out.push_back(default_char);
+      out.append(substitute);
       result.used_default = true;
       ++pos;
       iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);

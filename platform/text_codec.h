@@ -23,6 +23,8 @@ struct Cp932Bytes {
 
 // Characters without a form in code page 932 become `default_char`.
 Cp932Bytes to_cp932(std::wstring_view text, char default_char = '?');
+// The same with a substitute of any length (none drops the character).
+Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute);
 // Bytes that do not form a code page 932 character become U+30FB, as the
 // code page does for unmapped double-byte codes.
 std::wstring from_cp932(std::string_view bytes);

@@ -45,6 +45,7 @@ TEST(TextCodec, Cp932SubstitutesWhatDoesNotFit) {
   const auto encoded = to_cp932(L"a\U0001F600b\u00E9", '_');
   EXPECT_TRUE(encoded.used_default);
   EXPECT_EQ(encoded.bytes, "a_b_");
+  EXPECT_EQ(to_cp932(L"\u00E9\u65E5\U0001F600", "__").bytes, "__\x93\xFA__");
   EXPECT_FALSE(platform::fits_cp932(L"\U0001F600"));
   EXPECT_TRUE(platform::fits_cp932(L"日本"));
 }
