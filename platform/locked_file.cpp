@@ -1,0 +1,212 @@
+#include "platform/locked_file.h"
+
+#include "platform/text_codec.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+namespace {
+
+// A writer that waited for the lock may find the file replaced by the writer
+// before it; it then starts again on the new file. Each retry means another
+// writer finished, so the bound is only a guard against a livelock.
+constexpr int kMaxAttempts = 1000;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  int get() const { return fd_; }
+  // Closes now and reports the result: a failed close can mean lost data.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool lock(int fd, int operation) {
+  while (::flock(fd, operation) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool read_all(int fd, std::string& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxLockedFileSize) return false;
+  out.clear();
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    out.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+    if (out.size() > kMaxLockedFileSize) return false;
+  }
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string folder_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file the path names, through a symbolic link, so that a linked
+// settings file is rewritten in place of the link.
+bool resolve(std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  if (!real) return false;
+  path = real.get();
+  return true;
+}
+
+bool same_file(int fd, const std::string& path) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A read-only file (no owner write bit) is not replaced, as the rename
+// alone would allow.
+bool may_write(const struct stat& st, const std::string& path) {
+  return (st.st_mode & S_IWUSR) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+int open_temporary(const std::string& path, std::string& temporary, mode_t mode) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stem = folder_of(path) + "/." + name_of(path) + "." + std::to_string(::getpid()) + ".";
+  for (int i = 0; i < 100; ++i) {
+    temporary = stem + std::to_string(counter++) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes `bytes` to a temporary file beside `path`, flushes it and renames
+// it over `path`. `old` is the status of the file replaced, whose mode and
+// owner the new file keeps; null for a new file, which gets the default mode.
+bool replace(const std::string& path, const std::string& bytes, const struct stat* old) {
+  std::string temporary;
+  Fd fd(open_temporary(path, temporary, old ? 0600 : 0666));
+  if (!fd.ok()) return false;
+  bool good = true;
+  if (old) {
+    good = ::fchmod(fd.get(), old->st_mode & 07777) == 0;
+    if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+      // Only a privileged writer can keep another owner; others keep theirs.
+      [[maybe_unused]] const int ignored = ::fchown(fd.get(), old->st_uid, old->st_gid);
+    }
+  }
+  good = good && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  good = fd.close() && good;
+  good = good && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!good) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  Fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.ok()) ::fsync(folder.get());
+  return true;
+}
+
+enum class Creation { done, exists, failed };
+
+// A file that does not exist yet has nothing to lock, so its creators lock
+// the folder instead and look again under that lock.
+Creation create_new(const std::string& path, const FileEdit& edit) {
+  Fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.ok() || !lock(folder.get(), LOCK_EX)) return Creation::failed;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return Creation::exists;
+  if (errno != ENOENT) return Creation::failed;
+  const auto next = edit(nullptr);
+  if (!next) return Creation::done;
+  return replace(path, *next, nullptr) ? Creation::done : Creation::failed;
+}
+
+}  // namespace
+
+FileBytes read_locked(const std::wstring& file) {
+  FileBytes result;
+  Fd fd(::open(to_utf8(file).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) {
+    result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
+    return result;
+  }
+  const bool good = lock(fd.get(), LOCK_SH) && read_all(fd.get(), result.bytes);
+  result.status = good ? ReadStatus::ok : ReadStatus::failed;
+  if (!good) result.bytes.clear();
+  return result;
+}
+
+bool rewrite_locked(const std::wstring& file, const FileEdit& edit) {
+  std::string path = to_utf8(file);
+  if (path.empty() || !resolve(path)) return false;
+  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok()) {
+      if (errno != ENOENT) return false;
+      const Creation created = create_new(path, edit);
+      if (created == Creation::exists) continue;
+      return created == Creation::done;
+    }
+    if (!lock(fd.get(), LOCK_EX)) return false;
+    if (!same_file(fd.get(), path)) continue;
+    struct stat st {};
+    std::string current;
+    if (::fstat(fd.get(), &st) != 0 || !read_all(fd.get(), current)) return false;
+    const auto next = edit(&current);
+    if (!next) return true;
+    if (!may_write(st, path)) return false;
+    return replace(path, *next, &st);
+  }
+  return false;
+}
+
+}  // namespace platform
