@@ -21,16 +21,16 @@ std::string absolute_env(const char* name) {
 
 std::string home_folder() {
   std::string home = absolute_env("HOME");
-  if (!home.empty()) return home;
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   struct passwd entry {};
   struct passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir) {
+  if (home.empty() && ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found && found->pw_dir) {
     home = found->pw_dir;
   }
-  return home.empty() ? std::string("/") : home;
+  while (!home.empty() && home.back() == '/') home.pop_back();
+  return home;
 }
 
 void make_folders(const std::string& folder) {
@@ -46,8 +46,8 @@ void make_folders(const std::string& folder) {
 std::wstring settings_folder() {
   std::string base = absolute_env("XDG_CONFIG_HOME");
   if (base.empty()) base = home_folder() + "/.config";
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string folder = (base == "/" ? "" : base) + "/Quenta";
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  const std::string folder = base + "/Quenta";
   make_folders(folder);
   return from_utf8(folder);
 }

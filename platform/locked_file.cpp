@@ -20,6 +20,10 @@ namespace {
 // writer finished, so the bound is only a guard against a livelock.
 constexpr int kMaxAttempts = 1000;
 
+// Non-blocking so that a FIFO in place of a file cannot hang the open; it is
+// then refused as no regular file. Locks still wait (flock without LOCK_NB).
+constexpr int kOpenToRead = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -174,7 +178,7 @@ Creation create_new(const std::string& path, const FileEdit& edit) {
 
 FileBytes read_locked(const std::wstring& file) {
   FileBytes result;
-  Fd fd(::open(to_utf8(file).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(to_utf8(file).c_str(), kOpenToRead));
   if (!fd.ok()) {
     result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
     return result;
@@ -189,7 +193,7 @@ bool rewrite_locked(const std::wstring& file, const FileEdit& edit) {
   std::string path = to_utf8(file);
   if (path.empty() || !resolve(path)) return false;
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(path.c_str(), kOpenToRead));
     if (!fd.ok()) {
       if (errno != ENOENT) return false;
       const Creation created = create_new(path, edit);

@@ -123,15 +123,13 @@ bool starts_with(const KeyPath& path, const KeyPath& prefix) {
   return true;
 }
 
-Key* find_key(Model& model, const KeyPath& path) {
+// For a Model or a const Model.
+template <typename M>
+auto find_key(M& model, const KeyPath& path) -> decltype(&model.front()) {
   for (auto& key : model) {
     if (key.path.size() == path.size() && starts_with(key.path, path)) return &key;
   }
   return nullptr;
-}
-
-const Key* find_key(const Model& model, const KeyPath& path) {
-  return find_key(const_cast<Model&>(model), path);
 }
 
 std::vector<StoredValue>::iterator find_value(Key& key, std::wstring_view name) {

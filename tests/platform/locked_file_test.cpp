@@ -108,6 +108,11 @@ TEST(LockedFile, ReadsReportMissingAndFailedFiles) {
   EXPECT_EQ(platform::read_locked(folder.file("none")).status, platform::ReadStatus::missing);
   EXPECT_EQ(platform::read_locked(platform::from_utf8(folder.path().string())).status,
             platform::ReadStatus::failed);  // a folder is no file
+  const auto fifo = folder.file("fifo.ini");
+  ASSERT_EQ(::mkfifo(test_support::native(fifo).c_str(), 0600), 0);
+  EXPECT_EQ(platform::read_locked(fifo).status, platform::ReadStatus::failed);  // no hang
+  EXPECT_EQ(platform::ini_get_string(fifo, L"S", L"k", L"def", kBuffer), L"def");
+  EXPECT_FALSE(platform::ini_set_string(fifo, L"S", L"k", L"v"));
   const auto file = folder.file("f");
   write_bytes(file, "bytes");
   const auto read = platform::read_locked(file);
