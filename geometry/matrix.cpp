@@ -30,13 +30,13 @@ double Dot(const Vector4<double>& a, const Vector4<double>& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
-double Component(const Vector4<double>& v, int c) {
-  switch (c) {
-    case 0: return v.x;
-    case 1: return v.y;
-    case 2: return v.z;
-    default: return v.w;
-  }
+// The sum of the rows of b weighted by the components of w: one row of a
+// product whose left factor has the row w.
+Vector4<double> WeightedRows(const Vector4<double>& w, const Vector4<double> (&b)[4]) {
+  return {w.x * b[0].x + w.y * b[1].x + w.z * b[2].x + w.w * b[3].x,
+          w.x * b[0].y + w.y * b[1].y + w.z * b[2].y + w.w * b[3].y,
+          w.x * b[0].z + w.y * b[1].z + w.z * b[2].z + w.w * b[3].z,
+          w.x * b[0].w + w.y * b[1].w + w.z * b[2].w + w.w * b[3].w};
 }
 
 }  // namespace
@@ -253,15 +253,7 @@ Matrix4<double>::Matrix4(const double* m) {
 
 Matrix4<double> Matrix4<double>::operator*(const Matrix4& b) const {
   Matrix4 p;
-  for (int r = 0; r < 4; ++r) {
-    double e[4];
-    for (int c = 0; c < 4; ++c) {
-      const Vector4<double> col{Component(b.rows[0], c), Component(b.rows[1], c),
-                                Component(b.rows[2], c), Component(b.rows[3], c)};
-      e[c] = Dot(rows[r], col);
-    }
-    p.rows[r] = {e[0], e[1], e[2], e[3]};
-  }
+  for (int r = 0; r < 4; ++r) p.rows[r] = WeightedRows(rows[r], b.rows);
   return p;
 }
 
