@@ -1,0 +1,593 @@
+#include "geometry/point_array.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "geometry/intersection.h"
+#include "geometry/matrix.h"
+#include "platform/tick.h"
+
+// ---------------------------------------------------------------------------
+// ElementArray
+
+template <typename X>
+ElementArray<X>::ElementArray(int newSize, int growBy)
+    : m_autoGrow(growBy > 0 ? 1 : 0), m_data(std::size_t(std::max(newSize, 0))) {}
+
+template <typename X>
+void ElementArray<X>::SetSize(int newSize, int /*growBy*/) {
+  m_data.resize(std::size_t(std::max(newSize, 0)));
+}
+
+template <typename X>
+X ElementArray<X>::operator[](int index) const {
+  if (index < 0 || index >= GetSize()) return X();
+  return m_data[std::size_t(index)];
+}
+
+template <typename X>
+X ElementArray<X>::GetAt(int index) const {
+  if (index < 0 || index >= GetSize()) throw std::invalid_argument("array index out of range");
+  return m_data[std::size_t(index)];
+}
+
+template <typename X>
+int ElementArray<X>::SetAt(int index, const X& x) {
+  if (index < 0) return 0;
+  if (index >= GetSize()) m_data.resize(std::size_t(index) + 1);
+  m_data[std::size_t(index)] = x;
+  return 1;
+}
+
+template <typename X>
+int ElementArray<X>::Add(const X& x) {
+  m_data.push_back(x);
+  return GetSize() - 1;
+}
+
+template <typename X>
+X& ElementArray<X>::WriteSlot(int index) {
+  if (index < 0) return Scratch();
+  if (index >= GetSize()) {
+    if (!m_autoGrow) throw std::invalid_argument("array index out of range");
+    m_data.resize(std::size_t(index) + 1);
+  }
+  return m_data[std::size_t(index)];
+}
+
+template <typename X>
+X& ElementArray<X>::Scratch() {
+  static X scratch;
+  return scratch;
+}
+
+template class ElementArray<P2>;
+template class ElementArray<P3>;
+template class ElementArray<Pi2>;
+template class ElementArray<Pi3>;
+
+namespace {
+
+bool IsOdd(std::int64_t v) { return v % 2 != 0; }
+
+// The rotation matrix of the drawing model applied to one point as the row
+// (x, y, z, 1), summed in the order of the matrix product.
+P3 RowTimes(const P3& p, const Matrix& m) {
+  P3 out;
+  double* dst[3] = {&out.x, &out.y, &out.z};
+  for (int c = 0; c < 3; ++c) {
+    *dst[c] = p.x * m.Get(0, c) + p.y * m.Get(1, c) + p.z * m.Get(2, c) + m.Get(3, c);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// P2A
+
+R4 P2A::GetExtent() const {
+  if (m_data.empty()) return {};
+  P2 mn = m_data.front();
+  P2 mx = mn;
+  for (const P2& p : m_data) {
+    mn = mn.ExtMin(p);
+    mx = mx.ExtMax(p);
+  }
+  return {mn.x, mn.y, mx.x, mx.y};
+}
+
+int P2A::Rotate(double rot) {
+  if (rot == 0.0) return 1;
+  Matrix m;
+  m.GetRotate(0.0, 0.0, rot);
+  for (P2& p : m_data) p = P2(RowTimes(P3(p), m));
+  return 1;
+}
+
+int P2A::Inverse(const Pi2& inv, int isFace) {
+  if (inv.x == 0 && inv.y == 0) return 1;
+  for (P2& p : m_data) {
+    if (inv.x != 0) p.x *= -1;
+    if (inv.y != 0) p.y *= -1;
+  }
+  if (isFace != 0 && IsOdd(std::int64_t(inv.x) + inv.y)) {
+    std::reverse(m_data.begin(), m_data.end());
+  }
+  return 1;
+}
+
+int P2A::Move(const P2& mov) {
+  if (mov == P2()) return 1;
+  for (P2& p : m_data) p = p + mov;
+  return 1;
+}
+
+int P2A::Zoom(const P2& ratio) {
+  for (P2& p : m_data) p = p.Zoom(ratio);
+  return 1;
+}
+
+int P2A::MakeArc(const P2& ac, const P2& as, const P2& ae, double step) {
+  constexpr double kPi = 3.141592653589793;
+  const double r = ac.Distance(as);
+  double a1 = ac.Incline(as) * 180.0 / kPi;
+  double a2 = ac.Incline(ae) * 180.0 / kPi;
+  if (a1 >= a2) a2 += 360.0;
+  if (a2 - a1 > 360.0) a2 -= 360.0;
+  if (ae == as) {
+    a1 = 0.0;
+    a2 = 360.0;
+  }
+  // A step of 0 (or not a number) would never reach the end: choose one.
+  if (!(step > 0.0)) {
+    const double d = a2 - a1;
+    step = d < 5.0 ? d / 5.0 : d < 10.0 ? 2.0 : d < 90.0 ? 3.0 : 5.0;
+  }
+  auto at = [&](double deg) { return ac + P2(r, 0.0).Spin(deg * kPi / 180.0); };
+  Add(at(a1));
+  if (step > 0.0) {
+    for (double a = a1; a <= a2; a += step) Add(at(a));
+  }
+  Add(at(a2));
+  return 1;
+}
+
+int P2A::GetCrossPoint(const P2& ls, const P2& le, P2* crossP) const {
+  std::vector<P2> ring = m_data;
+  if (!ring.empty() && ring.back() != ring.front()) ring.push_back(ring.front());
+  const R4 lineBox(ls, le);
+  P2 best = le;
+  int found = 0;
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+    P2 x;
+    if (!GetLineX(ls, le, ring[i], ring[i + 1], &x)) continue;
+    if (!lineBox.InRect(x) || !R4(ring[i], ring[i + 1]).InRect(x)) continue;
+    found = 1;
+    if (ls.Distance(x) < ls.Distance(best)) best = x;
+  }
+  if (crossP != nullptr) *crossP = best;
+  return found;
+}
+
+int P2A::InConvex(const P2& p) const {
+  if (GetSize() < 3 || !GetExtent().InRect(p)) return 0;
+  const P2& p0 = m_data[0];
+  for (std::size_t i = 2; i < m_data.size(); ++i) {
+    const P2& a = m_data[i - 1];
+    const P2& b = m_data[i];
+    if (InsideTriangle(p, p0, a, b) || PointOnLine(p, p0, a) || PointOnLine(p, a, b) ||
+        PointOnLine(p, b, p0)) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int InsideTriangle(const P2& p, const P2& a, const P2& b, const P2& c) {
+  if (p == a || p == b || p == c || a == b || b == c || c == a) return 0;
+  const double d = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (d == 0.0) return 0;
+  const double s = ((p.x - a.x) * (c.y - a.y) - (p.y - a.y) * (c.x - a.x)) / d;
+  const double t = ((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / (-d);
+  return s > 0.0 && t > 0.0 && s + t < 1.0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The position index
+
+namespace {
+
+std::uint64_t ExactBits(double v) { return std::bit_cast<std::uint64_t>(v + 0.0); }
+
+// Hash of the exact coordinates: -0.0 and 0.0 are one position, as == says.
+std::uint32_t ExactHash(const P3& p) {
+  std::uint64_t h = ExactBits(p.x);
+  h = (h ^ (h >> 31)) * 0x9E3779B97F4A7C15ull + ExactBits(p.y);
+  h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull + ExactBits(p.z);
+  h = (h ^ (h >> 32)) * 0x94D049BB133111EBull;
+  return std::uint32_t(h ^ (h >> 29));
+}
+
+// Positions holding NaN equal nothing, so they are never indexed.
+bool HasNaN(const P3& p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
+
+}  // namespace
+
+// Open addressing with linear probing over the positions themselves: a slot
+// names the lowest position of one value (the key is read from the array),
+// and the rare further positions of that value sit in a sorted side list.
+// Callers keep the array and the index in step: a value is erased while it
+// is still in the array and inserted once it is there.
+class PositionIndex {
+ public:
+  // The positions holding one value, ascending: first, then the side list.
+  struct Group {
+    std::int32_t first = -1;
+    const std::vector<std::int32_t>* more = nullptr;
+    std::int32_t Last() const { return more == nullptr ? first : more->back(); }
+    // The smallest position not below start, or -1.
+    std::int32_t FirstFrom(std::int32_t start) const {
+      if (first >= start) return first;
+      if (more == nullptr) return -1;
+      auto it = std::lower_bound(more->begin(), more->end(), start);
+      return it == more->end() ? -1 : *it;
+    }
+  };
+
+  explicit PositionIndex(const std::vector<P3>& data) : m_data(data) {
+    std::size_t cap = 16;
+    while (cap < data.size() * 2) cap *= 2;
+    m_slots.assign(cap, Slot());
+    for (std::size_t i = 0; i < data.size(); ++i) Insert(std::int32_t(i), data[i]);
+  }
+
+  Group Find(const P3& p) const {
+    if (HasNaN(p)) return {};
+    const std::size_t i = Locate(p, ExactHash(p));
+    const Slot& s = m_slots[i];
+    if (s.first < 0) return {};
+    return {s.first, s.more < 0 ? nullptr : &m_more[std::size_t(s.more)]};
+  }
+
+  void Insert(std::int32_t pos, const P3& p) {
+    if (HasNaN(p)) return;
+    if ((m_used + 1) * 2 > m_slots.size()) Grow();
+    const std::uint32_t h = ExactHash(p);
+    Slot& s = m_slots[Locate(p, h)];
+    if (s.first < 0) {
+      s = Slot{h, pos, -1};
+      ++m_used;
+      return;
+    }
+    if (s.more < 0) s.more = NewList();
+    std::vector<std::int32_t>& more = m_more[std::size_t(s.more)];
+    if (pos < s.first) {
+      more.insert(more.begin(), s.first);
+      s.first = pos;
+    } else if (more.empty() || pos > more.back()) {
+      more.push_back(pos);
+    } else {
+      more.insert(std::lower_bound(more.begin(), more.end(), pos), pos);
+    }
+  }
+
+  void Erase(std::int32_t pos, const P3& p) {
+    if (HasNaN(p)) return;
+    const std::size_t i = Locate(p, ExactHash(p));
+    Slot& s = m_slots[i];
+    if (s.first < 0) return;
+    if (s.more >= 0) {
+      std::vector<std::int32_t>& more = m_more[std::size_t(s.more)];
+      if (s.first == pos) {
+        s.first = more.front();
+        more.erase(more.begin());
+      } else {
+        auto at = std::lower_bound(more.begin(), more.end(), pos);
+        if (at != more.end() && *at == pos) more.erase(at);
+      }
+      if (more.empty()) {
+        m_freeLists.push_back(s.more);
+        s.more = -1;
+      }
+    } else if (s.first == pos) {
+      RemoveSlot(i);
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t first = -1;  // -1: empty
+    std::int32_t more = -1;   // side list of further positions, or -1
+  };
+
+  std::size_t Mask() const { return m_slots.size() - 1; }
+
+  // The slot holding p, or the empty slot where it would go.
+  std::size_t Locate(const P3& p, std::uint32_t h) const {
+    std::size_t i = h & Mask();
+    while (m_slots[i].first >= 0) {
+      const Slot& s = m_slots[i];
+      if (s.hash == h && m_data[std::size_t(s.first)] == p) return i;
+      i = (i + 1) & Mask();
+    }
+    return i;
+  }
+
+  // Empties slot i and moves later slots of the probe run back over it, so
+  // that lookups need no tombstones.
+  void RemoveSlot(std::size_t i) {
+    std::size_t j = i;
+    for (;;) {
+      j = (j + 1) & Mask();
+      if (m_slots[j].first < 0) break;
+      const std::size_t home = m_slots[j].hash & Mask();
+      const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
+      if (!stays) {
+        m_slots[i] = m_slots[j];
+        i = j;
+      }
+    }
+    m_slots[i] = Slot();
+    --m_used;
+  }
+
+  void Grow() {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (const Slot& s : old) {
+      if (s.first < 0) continue;
+      std::size_t i = s.hash & Mask();
+      while (m_slots[i].first >= 0) i = (i + 1) & Mask();
+      m_slots[i] = s;
+    }
+  }
+
+  std::int32_t NewList() {
+    if (!m_freeLists.empty()) {
+      const std::int32_t k = m_freeLists.back();
+      m_freeLists.pop_back();
+      return k;
+    }
+    m_more.emplace_back();
+    return std::int32_t(m_more.size() - 1);
+  }
+
+  const std::vector<P3>& m_data;
+  std::vector<Slot> m_slots;
+  std::size_t m_used = 0;
+  std::vector<std::vector<std::int32_t>> m_more;
+  std::vector<std::int32_t> m_freeLists;
+};
+
+// ---------------------------------------------------------------------------
+// P3A
+
+P3A::P3A() = default;
+P3A::P3A(int newSize, int growBy) : ElementArray<P3>(newSize, growBy) {}
+P3A::P3A(const P3A& other) : ElementArray<P3>(other) {}
+P3A::~P3A() = default;
+
+P3A& P3A::operator=(const P3A& other) {
+  if (this != &other) {
+    ElementArray<P3>::operator=(other);
+    DropIndex();
+  }
+  return *this;
+}
+
+P3A::Ref::operator P3() const {
+  if (m_index < 0) return Scratch();
+  return static_cast<const P3A&>(*m_owner)[m_index];
+}
+
+P3A::Ref& P3A::Ref::operator=(const P3& p) {
+  if (m_index < 0) {
+    Scratch() = p;
+  } else {
+    m_owner->WriteAt(m_index, p);
+  }
+  return *this;
+}
+
+P3A::Ref P3A::operator[](int index) {
+  if (index >= GetSize()) {
+    if (!m_autoGrow) throw std::invalid_argument("array index out of range");
+    Resize(index + 1);
+  }
+  return Ref(this, index);
+}
+
+void P3A::SetSize(int newSize, int /*growBy*/) { Resize(std::max(newSize, 0)); }
+
+int P3A::SetAt(int index, const P3& p) {
+  if (index < 0) return 0;
+  WriteAt(index, p);
+  return 1;
+}
+
+int P3A::Add(const P3& p) {
+  const int pos = ElementArray<P3>::Add(p);
+  if (m_indexReady.load(std::memory_order_relaxed)) m_index->Insert(pos, p);
+  return pos;
+}
+
+void P3A::Resize(int newSize) {
+  const int oldSize = GetSize();
+  const bool indexed = m_indexReady.load(std::memory_order_relaxed);
+  if (indexed) {
+    for (int i = oldSize - 1; i >= newSize; --i) m_index->Erase(i, m_data[std::size_t(i)]);
+  }
+  m_data.resize(std::size_t(newSize));
+  if (indexed) {
+    for (int i = oldSize; i < newSize; ++i) m_index->Insert(i, P3());
+  }
+}
+
+void P3A::WriteAt(int index, const P3& p) {
+  if (index >= GetSize()) Resize(index + 1);
+  const bool indexed = m_indexReady.load(std::memory_order_relaxed);
+  if (indexed) m_index->Erase(index, m_data[std::size_t(index)]);
+  m_data[std::size_t(index)] = p;
+  if (indexed) m_index->Insert(index, p);
+}
+
+const PositionIndex& P3A::Index() const {
+  if (!m_indexReady.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(m_indexMutex);
+    if (!m_indexReady.load(std::memory_order_relaxed)) {
+      m_index = std::make_unique<PositionIndex>(m_data);
+      m_indexReady.store(true, std::memory_order_release);
+    }
+  }
+  return *m_index;
+}
+
+void P3A::DropIndex() {
+  m_indexReady.store(false, std::memory_order_relaxed);
+  m_index.reset();
+}
+
+P3 P3A::GetFaceNormal() const { return P3_GetFaceNormal(m_data.data(), GetSize()); }
+
+E6 P3A::GetExtent() const { return P3_GetExtent(m_data.data(), GetSize()); }
+
+int P3A::Rotate(const P3& rot) {
+  if (P3_Rotate(m_data.data(), GetSize(), rot) && rot != P3()) DropIndex();
+  return 1;
+}
+
+int P3A::Inverse(const Pi3& inv, int isFace) {
+  if (P3_Inverse(m_data.data(), GetSize(), inv, isFace) && inv != Pi3()) DropIndex();
+  return 1;
+}
+
+int P3A::Move(const P3& mov) {
+  if (P3_Move(m_data.data(), GetSize(), mov) && mov != P3()) DropIndex();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The process-wide state of P3A::Search
+
+namespace {
+
+int NoSearchLimit() { return -1; }
+
+std::atomic<int (*)()> g_maxSearch{&NoSearchLimit};
+std::atomic<std::int32_t> g_searchLimit{-1};
+std::atomic<std::int64_t> g_limitReadAt{0};
+std::atomic<bool> g_searchBackward{true};
+
+// The limit, read again from its source when the last reading is more than
+// 10 seconds old so that the lookup stays cheap.
+std::int32_t SearchLimit() {
+  const std::int64_t now = std::int64_t(double(platform::tick_count()) * 0.001);
+  const std::int64_t last = g_limitReadAt.load(std::memory_order_relaxed);
+  if (now - last > 10 || last - now > 10) {
+    g_searchLimit.store(g_maxSearch.load()(), std::memory_order_relaxed);
+    g_limitReadAt.store(now, std::memory_order_relaxed);
+  }
+  return g_searchLimit.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void P3A_SetMaxSearchReader(int (*reader)()) {
+  g_maxSearch.store(reader != nullptr ? reader : &NoSearchLimit);
+}
+
+bool P3A_SearchBackward() { return g_searchBackward.load(std::memory_order_relaxed); }
+
+void P3A_SetSearchBackward(bool backward) {
+  g_searchBackward.store(backward, std::memory_order_relaxed);
+}
+
+int P3A::Search(const P3& p) const {
+  const std::int32_t limit = SearchLimit();
+  const std::int32_t count = GetSize();
+  const std::int32_t start = (limit >= 0 && limit < count) ? count - limit : 0;
+  const PositionIndex::Group g = Index().Find(p);
+  if (g.first < 0) return -1;
+  // The same hit as a scan of the window from its end (backward) or from
+  // its start (forward): the highest or the lowest equal position in it.
+  if (g_searchBackward.load(std::memory_order_relaxed)) {
+    const std::int32_t hit = g.Last();
+    if (hit < start) return -1;
+    if (hit < count / 2) g_searchBackward.store(false, std::memory_order_relaxed);
+    return hit;
+  }
+  const std::int32_t hit = g.FirstFrom(start);
+  if (hit < 0) return -1;
+  if (hit > count / 2) g_searchBackward.store(true, std::memory_order_relaxed);
+  return hit;
+}
+
+std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max) {
+  const std::int64_t n = pnts.GetSize();
+  const PositionIndex::Group g = pnts.Index().Find(pos);
+  if (g.first < 0) return -1;
+  // Step i compares i, then n - 1 - i while that is above i. The lowest
+  // equal position is the earliest one met from the front, the highest the
+  // earliest from the back; the answer is whichever comes first in steps.
+  const std::int64_t lo = g.first;
+  const std::int64_t hi = g.Last();
+  const std::int64_t lim = max;
+  const std::int64_t frontStep = (lo < lim && 2 * lo <= n) ? 2 * lo : INT64_MAX;
+  const std::int64_t backStep = (n - 1 - hi < lim && 2 * hi >= n) ? 2 * (n - 1 - hi) + 1 : INT64_MAX;
+  if (frontStep == INT64_MAX && backStep == INT64_MAX) return -1;
+  return std::int32_t(frontStep < backStep ? lo : hi);
+}
+
+// ---------------------------------------------------------------------------
+// Plain buffers of points
+
+E6 P3_GetExtent(const P3* pnts, int count) {
+  if (count <= 0) return {};
+  E6 e(pnts[0], pnts[0]);
+  for (int i = 1; i < count; ++i) e.Extent(pnts[i]);
+  return e;
+}
+
+P3 P3_GetFaceNormal(const P3* pnts, int count) {
+  P3 sum;
+  for (int i = 1; i < count; ++i) {
+    const P3 a = pnts[i - 1] - pnts[0];
+    const P3 b = pnts[i] - pnts[0];
+    sum = sum + P3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+  }
+  return sum;
+}
+
+int P3_Rotate(P3* pnts, int count, const P3& rot) {
+  if (count <= 0) return 0;
+  if (rot == P3()) return 1;
+  Matrix m;
+  m.GetRotate(rot.x, rot.y, rot.z);
+  for (int i = 0; i < count; ++i) pnts[i] = RowTimes(pnts[i], m);
+  return 1;
+}
+
+int P3_Inverse(P3* pnts, int count, const Pi3& inv, int isFace) {
+  if (count <= 0) return 0;
+  if (inv == Pi3()) return 1;
+  for (int i = 0; i < count; ++i) {
+    if (inv.x != 0) pnts[i].x *= -1;
+    if (inv.y != 0) pnts[i].y *= -1;
+    if (inv.z != 0) pnts[i].z *= -1;
+  }
+  if (isFace != 0 && IsOdd(std::int64_t(inv.x) + inv.y + inv.z)) std::reverse(pnts, pnts + count);
+  return 1;
+}
+
+int P3_Move(P3* pnts, int count, const P3& mov) {
+  if (count <= 0) return 0;
+  if (mov == P3()) return 1;
+  for (int i = 0; i < count; ++i) pnts[i] = pnts[i] + mov;
+  return 1;
+}
