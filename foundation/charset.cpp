@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "foundation/text_escape.h"
+#include "foundation/string_edit.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -94,10 +94,14 @@ std::string_view up_to_nul(const std::vector<char>& v, std::size_t unit) {
 }
 
 // The code an encoding name in a declared value stands for, or 0.
+bool names(const std::wstring& text, const wchar_t* encoding) {
+  return String_FindNoCase(text, encoding) != std::wstring::npos;
+}
+
 std::int32_t declared_code(const std::wstring& value) {
-  if (FindNoCase(value.c_str(), L"UTF-8") >= 0) return kCharCodeUtf8;
-  if (FindNoCase(value.c_str(), L"UTF-16") >= 0) return kCharCodeUtf16LE;
-  if (FindNoCase(value.c_str(), L"Shift_JIS") >= 0) return kCharCodeShiftJis;
+  if (names(value, L"UTF-8")) return kCharCodeUtf8;
+  if (names(value, L"UTF-16")) return kCharCodeUtf16LE;
+  if (names(value, L"Shift_JIS")) return kCharCodeShiftJis;
   return kCharCodeUnknown;
 }
 
@@ -228,7 +232,7 @@ std::int32_t String_GetCharCode(const std::vector<std::wstring>& strAry) {
   if (const std::int32_t code = declared_in_header(lines, L"html", L"charset")) return code;
   for (const std::wstring& line : lines) {
     if (line.find(L"VRML") != std::wstring::npos || line.find(L"X3D") != std::wstring::npos)
-      return FindNoCase(line.c_str(), L"utf8") >= 0 ? kCharCodeUtf8 : kCharCodeUnknown;
+      return names(line, L"utf8") ? kCharCodeUtf8 : kCharCodeUnknown;
   }
   return kCharCodeUnknown;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "foundation/string_edit.h"
 #include "platform/char_class.h"
 
 namespace {
@@ -127,12 +128,6 @@ void append_half_form(std::wstring& out, wchar_t c) {
 
 bool is_control(wchar_t c) { return platform::is_cntrl(c) || (c >= 0x80 && c <= 0x9F); }
 
-std::wstring trim_white(const std::wstring& str) {
-  const auto first = std::find_if_not(str.begin(), str.end(), platform::is_space);
-  const auto last = std::find_if_not(str.rbegin(), std::make_reverse_iterator(first), platform::is_space).base();
-  return std::wstring(first, last);
-}
-
 struct Escape {
   std::wstring_view sequence;
   wchar_t character;
@@ -208,14 +203,7 @@ std::wstring ChangeFileSeparator(const std::wstring& name) {
 
 int FindNoCase(const wchar_t* str1, const wchar_t* str2) {
   if (str1 == nullptr || str2 == nullptr) return -1;
-  std::wstring text(str1);
-  std::wstring part(str2);
-  std::size_t at = text.find(part);
-  if (at == std::wstring::npos) {
-    std::transform(text.begin(), text.end(), text.begin(), platform::to_lower);
-    std::transform(part.begin(), part.end(), part.begin(), platform::to_lower);
-    at = text.find(part);
-  }
+  const std::size_t at = String_FindNoCase(str1, str2);
   return at == std::wstring::npos ? -1 : static_cast<int>(at);
 }
 
@@ -227,7 +215,7 @@ std::wstring KanaToUpper(const wchar_t* str) {
 }
 
 std::wstring TrimSpace(const std::wstring& str) {
-  std::wstring out = trim_white(str);
+  std::wstring out = String_TrimBoth(str);
   out.erase(std::remove(out.begin(), out.end(), L' '), out.end());
   return out;
 }
@@ -250,17 +238,7 @@ std::wstring TrimForCSV(const std::wstring& str, int* updateIn, int* nextItem) {
   return out;
 }
 
-std::wstring ChangeCrLfToSP(const wchar_t* mLine, const wchar_t* sp) {
-  std::wstring out;
-  if (mLine == nullptr) return out;
-  const std::wstring_view with(sp == nullptr ? L"" : sp);
-  for (const wchar_t* p = mLine; *p != L'\0'; ++p) {
-    if (*p == L'\r') out += with.substr(0, 1);
-    else if (*p == L'\n') out += with.substr(std::min<std::size_t>(1, with.size()));
-    else out += *p;
-  }
-  return out;
-}
+std::wstring ChangeCrLfToSP(const wchar_t* mLine, const wchar_t* sp) { return String_CrLfToSP(mLine, sp); }
 
 int CheckCodeDigit(const std::wstring& code) { return std::all_of(code.begin(), code.end(), platform::is_digit) ? 1 : 0; }
 
