@@ -76,6 +76,8 @@ void HeadlessHost::sleep(std::uint32_t milliseconds) {
 }
 
 int HeadlessHost::dpi() const { return 96; }
+bool HeadlessHost::set_clipboard_text(const std::wstring&) { return false; }
+std::optional<std::wstring> HeadlessHost::clipboard_text() { return std::nullopt; }
 
 Host& host() {
   if (Host* h = installed_host.load(std::memory_order_acquire)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -116,12 +117,18 @@ public:
   virtual void sleep(std::uint32_t milliseconds) = 0;
   // Dots per inch of the main window's display.
   virtual int dpi() const = 0;
+
+  // The clipboard's Unicode text. Setting is false, and getting gives
+  // nothing, when there is no clipboard or it cannot be opened.
+  virtual bool set_clipboard_text(const std::wstring& text) = 0;
+  virtual std::optional<std::wstring> clipboard_text() = 0;
 };
 
 // No window, no status bar: message boxes answer their default button and
 // are written to standard error, drawing goes nowhere, beeps are silent,
-// sleeping is real, 96 DPI. The thread of the process's main function is its
-// UI thread. Tests derive from it to record or skip what they need.
+// sleeping is real, 96 DPI, no clipboard. The thread of the process's main
+// function is its UI thread. Tests derive from it to record or skip what they
+// need.
 class HeadlessHost : public Host {
 public:
   int message_box(const std::wstring& text, const std::wstring& caption,
@@ -141,6 +148,8 @@ public:
   void beep(std::uint32_t type) override;
   void sleep(std::uint32_t milliseconds) override;
   int dpi() const override;
+  bool set_clipboard_text(const std::wstring& text) override;
+  std::optional<std::wstring> clipboard_text() override;
 };
 
 // The process's current host: the one last installed, else a headless one.

@@ -5,6 +5,7 @@
 #include "platform/host.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
   Rect client{0, 0, 800, 24};
   int answer = 0;  // 0: the default button's answer
   std::wstring title = L"Main";
+  bool clipboard_open = true;  // false: the clipboard cannot be opened
 
   // What the code under test did.
   std::vector<Box> boxes;
@@ -36,6 +38,7 @@ public:
   std::vector<std::uint32_t> sleeps;
   int invalidations = 0;
   int pumps = 0;
+  std::optional<std::wstring> clipboard;
 
   static constexpr std::uint32_t face_color = 0x00C0C0C0;
 
@@ -71,6 +74,14 @@ public:
   void beep(std::uint32_t type) override { beeps.push_back(type); }
   void sleep(std::uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
   int dpi() const override { return 144; }
+  bool set_clipboard_text(const std::wstring& text) override {
+    if (!clipboard_open) return false;
+    clipboard = text;
+    return true;
+  }
+  std::optional<std::wstring> clipboard_text() override {
+    return clipboard_open ? clipboard : std::nullopt;
+  }
 };
 
 }  // namespace platform

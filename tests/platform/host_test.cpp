@@ -89,6 +89,12 @@ TEST(HeadlessHost, HasNoWindowAnd96Dpi) {
   EXPECT_FALSE(worker_is_ui);
 }
 
+TEST(HeadlessHost, HasNoClipboard) {
+  HeadlessHost headless;
+  EXPECT_FALSE(headless.set_clipboard_text(L"text"));
+  EXPECT_FALSE(headless.clipboard_text().has_value());
+}
+
 TEST(CurrentHost, HeadlessUntilInstalledAndGuardsRestore) {
   EXPECT_NE(dynamic_cast<HeadlessHost*>(&host()), nullptr);
   FakeHost outer;

@@ -1,0 +1,302 @@
+#include "platform/shared_file.h"
+
+#include "platform/text_codec.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// A writer that got the lock may find that another writer renamed a new file
+// over the path in the meantime; it then locks the new file. Each retry means
+// another writer finished, so the bound only guards against a livelock.
+constexpr int kMaxRelocks = 100;
+
+int open_fd(const std::string& path, int flags, mode_t mode = 0666) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Never blocks: a lock held elsewhere is the caller's "busy".
+bool try_lock(int fd, int operation) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool same_file(int fd, const std::string& path) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+std::string folder_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a symbolic link names, so that replacing a linked file keeps the
+// link. A dangling link is replaced by its target's path all the same.
+std::string resolve_link(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  if (real) return real.get();
+  char target[PATH_MAX];
+  const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+  if (n <= 0) return path;
+  const std::string link(target, static_cast<std::size_t>(n));
+  return link.front() == '/' ? link : folder_of(path) + "/" + link;
+}
+
+int open_temporary(const std::string& path, std::string& temporary) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stem =
+      folder_of(path) + "/." + name_of(path) + "." + std::to_string(::getpid()) + ".";
+  for (int i = 0; i < 100; ++i) {
+    temporary = stem + std::to_string(counter++) + ".tmp";
+    const int fd = open_fd(temporary, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+SharedFile::~SharedFile() { abandon(); }
+
+SharedFile::SharedFile(SharedFile&& other) noexcept { *this = std::move(other); }
+
+SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
+  if (this != &other) {
+    abandon();
+    fd_ = std::exchange(other.fd_, -1);
+    target_fd_ = std::exchange(other.target_fd_, -1);
+    path_ = std::move(other.path_);
+    native_ = std::move(other.native_);
+    temporary_ = std::move(other.temporary_);
+    created_target_ = std::exchange(other.created_target_, false);
+    failed_ = std::exchange(other.failed_, false);
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
+  abandon();
+  failed_ = false;
+  error_ = 0;
+  path_ = path;
+  if (path.empty()) {
+    error_ = ENOENT;
+    return OpenResult::failed;
+  }
+  native_ = to_utf8(path);
+  const auto fail = [this](OpenResult result = OpenResult::failed) {
+    error_ = result == OpenResult::busy ? EWOULDBLOCK : errno;
+    release();
+    return result;
+  };
+
+  if (access == FileAccess::read) {
+    fd_ = open_fd(native_, O_RDONLY);
+    if (fd_ < 0) return fail();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail();
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return fail();
+    }
+    if (!try_lock(fd_, LOCK_SH)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
+    return OpenResult::opened;
+  }
+
+  if (access == FileAccess::replace) native_ = resolve_link(native_);
+  int flags = access == FileAccess::append ? O_WRONLY | O_APPEND : O_RDWR;
+  if (access != FileAccess::update) flags |= O_CREAT;
+  for (int attempt = 0; attempt < kMaxRelocks; ++attempt) {
+    int& locked = access == FileAccess::replace ? target_fd_ : fd_;
+    created_target_ = false;
+    if (access == FileAccess::replace) {
+      // The target is only locked, never written: an empty one is made when
+      // missing so that there is something to lock, and removed on failure.
+      locked = open_fd(native_, O_RDONLY | O_CREAT | O_EXCL);
+      if (locked >= 0) {
+        created_target_ = true;
+      } else if (errno == EEXIST) {
+        locked = open_fd(native_, O_RDONLY);
+      }
+    } else {
+      locked = open_fd(native_, flags);
+    }
+    if (locked < 0) return fail();
+    struct stat st {};
+    if (::fstat(locked, &st) != 0) return fail();
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return fail();
+    }
+    if (access == FileAccess::replace && ((st.st_mode & S_IWUSR) == 0 || ::access(native_.c_str(), W_OK) != 0)) {
+      errno = EACCES;
+      return fail();
+    }
+    if (!try_lock(locked, LOCK_EX)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
+    if (!same_file(locked, native_)) {
+      created_target_ = false;  // what we made was replaced by another writer
+      close_fd(locked);
+      continue;
+    }
+    if (access != FileAccess::replace) return OpenResult::opened;
+
+    fd_ = open_temporary(native_, temporary_);
+    if (fd_ < 0) return fail();
+    // The new file takes the place of the old one, so it keeps its mode and,
+    // where we may, its owner.
+    if (::fchmod(fd_, st.st_mode & 07777) != 0) return fail();
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
+    }
+    return OpenResult::opened;
+  }
+  errno = EBUSY;
+  return fail();
+}
+
+std::optional<std::uint64_t> SharedFile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::size_t> SharedFile::read(void* data, std::size_t size) {
+  if (fd_ < 0) return std::nullopt;
+  for (;;) {
+    const ssize_t n = ::read(fd_, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) {
+      error_ = errno;
+      return std::nullopt;
+    }
+  }
+}
+
+bool SharedFile::write(const void* data, std::size_t size) {
+  if (fd_ < 0 || failed_) return false;
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      failed_ = true;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool SharedFile::seek(std::uint64_t offset) {
+  if (fd_ < 0 || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    error_ = errno;
+    return false;
+  }
+  return true;
+}
+
+bool SharedFile::set_length(std::uint64_t length) {
+  if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    error_ = errno;
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool SharedFile::copy_status_from(const SharedFile& source) {
+  struct stat st {};
+  if (fd_ < 0 || source.fd_ < 0 || ::fstat(source.fd_, &st) != 0) return false;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (::fchmod(fd_, st.st_mode & 07777) != 0 || ::futimens(fd_, times) != 0) {
+    error_ = errno;
+    return false;
+  }
+  return true;
+}
+
+bool SharedFile::finish_replacement() {
+  if (::fsync(fd_) != 0) return false;
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) return false;
+  if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
+  temporary_.clear();
+  created_target_ = false;
+  const int folder = open_fd(folder_of(native_), O_RDONLY | O_DIRECTORY);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
+}
+
+bool SharedFile::close() {
+  if (fd_ < 0 && target_fd_ < 0) return !failed_;
+  bool good = !failed_;
+  if (!temporary_.empty()) {
+    good = good && finish_replacement();
+  } else if (fd_ >= 0) {
+    const int fd = std::exchange(fd_, -1);
+    good = ::close(fd) == 0 && good;
+  }
+  if (!good) {
+    if (error_ == 0) error_ = errno;
+    failed_ = true;
+  }
+  release();
+  return good;
+}
+
+void SharedFile::abandon() { release(); }
+
+// Drops whatever a replacement left behind, then lets go of the lock.
+void SharedFile::release() {
+  close_fd(fd_);
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+  if (created_target_ && target_fd_ >= 0 && same_file(target_fd_, native_)) {
+    ::unlink(native_.c_str());
+  }
+  created_target_ = false;
+  close_fd(target_fd_);
+}
+
+}  // namespace platform

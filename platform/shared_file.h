@@ -1,0 +1,87 @@
+// A file opened the way the suite's programs share files with each other:
+// readers take the file's advisory lock shared, writers take it exclusive,
+// and neither waits for it. A lock held by another open is reported as
+// `busy`, the "sharing violation" that the waiting opens retry on.
+//
+// A file opened to be replaced is never written in place: the bytes go to a
+// temporary file in the same folder, and close() renames it over the target
+// once every write, the flush and the close have succeeded. A replacement
+// that fails, or that is abandoned, leaves the old file as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class FileAccess {
+  read,             // existing file, shared lock
+  replace,          // new content, created when missing; exclusive lock
+  append,           // writes at the end, created when missing; exclusive lock
+  update,           // existing file read and written in place; exclusive lock
+  update_or_create  // the same, created when missing
+};
+
+enum class OpenResult { opened, busy, failed };
+
+class SharedFile {
+public:
+  SharedFile() = default;
+  // Closes; a replacement that was not closed is abandoned.
+  ~SharedFile();
+  SharedFile(SharedFile&& other) noexcept;
+  SharedFile& operator=(SharedFile&& other) noexcept;
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+
+  // Opens `path` (closing what was open). A symbolic link is followed, and a
+  // replacement keeps the link. Replacing refuses a folder and a read-only
+  // file (no owner write bit), as every writing access does.
+  OpenResult open(const std::wstring& path, FileAccess access);
+
+  bool is_open() const { return fd_ >= 0; }
+  explicit operator bool() const { return is_open(); }
+  const std::wstring& path() const { return path_; }
+  // The errno of the last failure (EWOULDBLOCK for a busy lock).
+  int error() const { return error_; }
+
+  // The size of what is read or written now: the new content while replacing.
+  std::optional<std::uint64_t> size() const;
+  // Reads up to `size` bytes; the count read, 0 at the end, nothing on error.
+  std::optional<std::size_t> read(void* data, std::size_t size);
+  // Writes all bytes or reports false; after a failure every later write and
+  // the close report false too.
+  bool write(const void* data, std::size_t size);
+  bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+  bool seek(std::uint64_t offset);
+  bool set_length(std::uint64_t length);
+  // Gives what is written the permission bits and the access and
+  // modification times of `source`, as a copy keeps them. Call it after the
+  // last write.
+  bool copy_status_from(const SharedFile& source);
+
+  // Finishes the file: flushes and closes it and, for a replacement, renames
+  // the new content over the target. True only when every step and every
+  // earlier write succeeded. Closing a closed file is true.
+  bool close();
+  // Drops a replacement (the target stays as it was) and closes.
+  void abandon();
+
+private:
+  void release();
+  bool finish_replacement();
+
+  int fd_ = -1;         // the file read or written
+  int target_fd_ = -1;  // while replacing: the target, which holds the lock
+  std::wstring path_;
+  std::string native_;     // the target, symbolic links resolved
+  std::string temporary_;  // while replacing: the new content's file
+  bool created_target_ = false;  // replacing made an empty target to lock
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+}  // namespace platform

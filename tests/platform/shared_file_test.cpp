@@ -1,0 +1,170 @@
+#include "platform/shared_file.h"
+
+#include "tests/platform/file_test_support.h"
+#include "tests/platform/lock_holder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using platform::FileAccess;
+using platform::OpenResult;
+using platform::SharedFile;
+using test_support::native;
+using test_support::read_bytes;
+using test_support::write_bytes;
+
+std::size_t entries_in(const std::filesystem::path& folder) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+TEST(SharedFile, ReplacementShowsOnlyAfterASuccessfulClose) {
+  test_support::ScratchFolder folder;
+  const std::wstring path = folder.file("a.txt");
+  write_bytes(path, "old");
+  ::chmod(native(path).c_str(), 0640);
+
+  SharedFile file;
+  ASSERT_EQ(file.open(path, FileAccess::replace), OpenResult::opened);
+  EXPECT_TRUE(file.write("new content"));
+  EXPECT_EQ(read_bytes(path), "old");
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(read_bytes(path), "new content");
+  EXPECT_EQ(entries_in(folder.path()), 1u);  // no temporary file left
+  struct stat st {};
+  ASSERT_EQ(::stat(native(path).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(SharedFile, AbandonedReplacementLeavesTheFolderAsItWas) {
+  test_support::ScratchFolder folder;
+  const std::wstring old_file = folder.file("old.txt");
+  write_bytes(old_file, "old");
+  {
+    SharedFile file;
+    ASSERT_EQ(file.open(old_file, FileAccess::replace), OpenResult::opened);
+    file.write("half");
+  }
+  const std::wstring new_file = folder.file("new.txt");
+  {
+    SharedFile file;
+    ASSERT_EQ(file.open(new_file, FileAccess::replace), OpenResult::opened);
+    file.write("half");
+    file.abandon();
+  }
+  EXPECT_EQ(read_bytes(old_file), "old");
+  EXPECT_FALSE(std::filesystem::exists(native(new_file)));
+  EXPECT_EQ(entries_in(folder.path()), 1u);
+}
+
+TEST(SharedFile, ReplacingRefusesReadOnlyFilesAndKeepsSymbolicLinks) {
+  test_support::ScratchFolder folder;
+  const std::wstring locked = folder.file("ro.txt");
+  write_bytes(locked, "keep");
+  ::chmod(native(locked).c_str(), 0444);
+  SharedFile file;
+  EXPECT_EQ(file.open(locked, FileAccess::replace), OpenResult::failed);
+  EXPECT_EQ(read_bytes(locked), "keep");
+
+  const std::wstring real = folder.file("real.txt");
+  const std::wstring link = folder.file("link.txt");
+  write_bytes(real, "old");
+  std::filesystem::create_symlink(native(real), native(link));
+  ASSERT_EQ(file.open(link, FileAccess::replace), OpenResult::opened);
+  file.write("new");
+  EXPECT_TRUE(file.close());
+  EXPECT_TRUE(std::filesystem::is_symlink(native(link)));
+  EXPECT_EQ(read_bytes(real), "new");
+}
+
+TEST(SharedFile, LocksOfOtherOpensMakeOpensBusy) {
+  test_support::ScratchFolder folder;
+  const std::wstring path = folder.file("shared.txt");
+  write_bytes(path, "x");
+  struct Case {
+    bool holder_exclusive;
+    FileAccess access;
+    OpenResult expected;
+  };
+  const Case cases[] = {
+      {true, FileAccess::read, OpenResult::busy},      {true, FileAccess::replace, OpenResult::busy},
+      {false, FileAccess::read, OpenResult::opened},   {false, FileAccess::replace, OpenResult::busy},
+      {false, FileAccess::append, OpenResult::busy},   {false, FileAccess::update, OpenResult::busy},
+  };
+  for (const auto& c : cases) {
+    test_support::LockHolder holder(native(path), c.holder_exclusive);
+    ASSERT_TRUE(holder.held());
+    SharedFile file;
+    EXPECT_EQ(file.open(path, c.access), c.expected)
+        << "holder exclusive " << c.holder_exclusive << ", access " << static_cast<int>(c.access);
+    holder.release();
+    EXPECT_EQ(file.open(path, c.access), OpenResult::opened);
+  }
+  EXPECT_EQ(read_bytes(path), "x");  // busy replacements wrote nothing
+
+  // Opens within one process exclude each other just the same.
+  SharedFile writer;
+  ASSERT_EQ(writer.open(path, FileAccess::replace), OpenResult::opened);
+  SharedFile reader;
+  EXPECT_EQ(reader.open(path, FileAccess::read), OpenResult::busy);
+}
+
+TEST(SharedFile, AFailingWriteLeavesTheOldFileAndReportsFailure) {
+  test_support::ScratchFolder folder;
+  const std::wstring path = folder.file("full.txt");
+  write_bytes(path, "old");
+  // The file-size limit makes the kernel cut the write short and then refuse
+  // it, as a full disk does.
+  const int status = test_support::run_in_child([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    SharedFile file;
+    if (file.open(path, FileAccess::replace) != OpenResult::opened) return 3;
+    const std::string big(100000, 'x');
+    if (file.write(big)) return 4;
+    if (file.write("more")) return 5;
+    if (file.close()) return 6;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_bytes(path), "old");
+  EXPECT_EQ(entries_in(folder.path()), 1u);
+}
+
+TEST(SharedFile, ReadsAppendsAndUpdates) {
+  test_support::ScratchFolder folder;
+  const std::wstring path = folder.file("log.txt");
+  SharedFile file;
+  EXPECT_EQ(file.open(path, FileAccess::read), OpenResult::failed);
+  EXPECT_EQ(file.open(path, FileAccess::update), OpenResult::failed);
+  ASSERT_EQ(file.open(path, FileAccess::append), OpenResult::opened);
+  EXPECT_TRUE(file.write("ab"));
+  EXPECT_TRUE(file.close());
+  ASSERT_EQ(file.open(path, FileAccess::append), OpenResult::opened);
+  EXPECT_TRUE(file.write("cd"));
+  EXPECT_TRUE(file.close());
+  ASSERT_EQ(file.open(path, FileAccess::update), OpenResult::opened);
+  EXPECT_TRUE(file.seek(1));
+  EXPECT_TRUE(file.write("X"));
+  EXPECT_TRUE(file.close());
+
+  ASSERT_EQ(file.open(path, FileAccess::read), OpenResult::opened);
+  EXPECT_EQ(file.size(), 4u);
+  char buffer[8] = {};
+  EXPECT_EQ(file.read(buffer, sizeof buffer), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "aXcd");
+  EXPECT_EQ(file.read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(file.open(folder.file(""), FileAccess::read), OpenResult::failed);  // a folder
+}
+
+}  // namespace
