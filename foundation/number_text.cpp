@@ -24,8 +24,6 @@ std::chars_format notation_of(std::ios_base::fmtflags flags) {
 // streams do.
 std::string format_double(double v, int precision, std::chars_format notation) {
   if (precision < 0) precision = 6;
-  // Room for the 309 integer digits of the largest double, the decimals,
-  // sign, point and exponent.
   if (notation == std::chars_format::hex) {
     char digits[64];
     const auto r = std::to_chars(digits, digits + sizeof digits, std::fabs(v), std::chars_format::hex);

@@ -136,7 +136,7 @@ constexpr Escape kItemEscapes[] = {
     {L"\\t", L'\t'},   {L"\\n", L'\n'},   {L"\\r", L'\r'},   {L"\\x22", L'"'},
     {L"\\x27", L'\''}, {L"\\x2c", L','},  {L"\\\\", L'\\'},
 };
-// Read back besides the written ones, longest first as they are compared.
+// Read back besides the written ones.
 constexpr Escape kItemReadOnly[] = {
     {L"\\x20", L' '}, {L"\\x0d", L'\r'}, {L"\\x0a", L'\n'}, {L"\\x09", L'\t'},
 };
