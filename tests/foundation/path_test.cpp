@@ -186,6 +186,9 @@ TEST(PathAbbreviate, KeepsHeadAndAsMuchTailAsFits) {
     EXPECT_EQ(Path_GetAbbreviate(path, c.len_max), c.expected) << "len_max " << c.len_max;
   }
   EXPECT_EQ(Path_GetAbbreviate(L"C:\\Users\\me\\docs\\file.txt", 20), L"C:/.../docs\\file.txt");
+  // Lengths count characters: an emoji is one here, where UTF-16 would count two.
+  EXPECT_EQ(Path_GetAbbreviate(L"/home/user/\U0001F600.txt", 16), L"/home/user/\U0001F600.txt");
+  EXPECT_EQ(Path_GetAbbreviate(L"/home/user/x/\U0001F600.txt", 16), L"/home/.../\U0001F600.txt");
 }
 
 TEST(PathAbbreviate, NeverLongerThanAllowedUnlessTheNameIs) {

@@ -75,6 +75,9 @@ TEST(TimeFormat, AtMost254Characters) {
   const std::tm t = december_15_2026();
   const std::wstring fits(254, L'x');
   EXPECT_EQ(Time_Format(t, fits.c_str()), fits);
+  // Characters are counted, so 254 characters beyond U+FFFF fit as well.
+  const std::wstring astral(254, L'\U0001F600');
+  EXPECT_EQ(Time_Format(t, astral.c_str()), astral);
   const std::wstring too_long(255, L'x');
   EXPECT_EQ(Time_Format(t, too_long.c_str()), L"");
   // The limit counts the written text, not the pattern.
