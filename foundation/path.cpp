@@ -23,7 +23,8 @@ std::size_t last_separator(const std::wstring& path) { return path.find_last_of(
 // The folder before the last separator, kept apart from the "no separator"
 // case that each layer marks in its own way.
 std::wstring folder_before(const std::wstring& path, std::size_t separator) {
-  if (separator == 0 && path[0] == L'/') return L"/";  // a name in the root
+  // A name in the root; the root itself has no folder above it.
+  if (separator == 0 && path[0] == L'/' && path.size() > 1) return L"/";
   return path.substr(0, separator);
 }
 

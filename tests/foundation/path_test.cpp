@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(PathParts, WideLayerTakesPathsApart) {
       // A bare name has no folder: "\" marks that, and its base stays bare.
       {L"file.txt", L"\\", L"file.txt", L"file", L"txt", L"file"},
       {L"/file.txt", L"/", L"file.txt", L"file", L"txt", L"/file"},
-      {L"/", L"/", L"", L"", L"", L"/"},
+      {L"/", L"", L"", L"", L"", L"/"},  // walking up ends: "/", "", then "\"
       {L"\\file.txt", L"", L"file.txt", L"file", L"txt", L"\\file"},
       {L"", L"\\", L"", L"", L"", L""},
       {L"dir/", L"dir", L"", L"", L"", L"dir/"},
@@ -51,6 +52,14 @@ TEST(PathParts, WideLayerTakesPathsApart) {
     EXPECT_EQ(Path_GetDir(path), c.dir);
     EXPECT_EQ(Path_GetBase(path), c.base);
   }
+}
+
+TEST(PathParts, WalkingUpFoldersReachesTheNoFolderMark) {
+  std::wstring dir = L"/a/b/c.txt";
+  std::vector<std::wstring> chain;
+  for (int guard = 0; guard < 10 && dir != L"\\"; ++guard) chain.push_back(dir = GetFileDir(dir));
+  const std::vector<std::wstring> expected = {L"/a/b", L"/a", L"/", L"", L"\\"};
+  EXPECT_EQ(chain, expected);
 }
 
 TEST(PathParts, NullPointerReadsAsEmptyText) {
