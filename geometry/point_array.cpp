@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "geometry/intersection.h"
 #include "geometry/matrix.h"
@@ -73,6 +74,10 @@ template class ElementArray<Pi3>;
 namespace {
 
 bool IsOdd(std::int64_t v) { return v % 2 != 0; }
+
+// How many of the newest positions a backward search compares directly
+// before it asks the index.
+constexpr std::int32_t kRecentPositions = 8;
 
 // The rotation matrix of the drawing model applied to one point as the row
 // (x, y, z, 1), summed in the order of the matrix product.
@@ -219,8 +224,10 @@ bool HasNaN(const P3& p) { return std::isnan(p.x) || std::isnan(p.y) || std::isn
 }  // namespace
 
 // Open addressing with linear probing over the positions themselves: a slot
-// names the lowest position of one value (the key is read from the array),
-// and the rare further positions of that value sit in a sorted side list.
+// holds the hash and the lowest position of one value (the key is read from
+// the array), eight bytes so that large tables stay in the cache. The rare
+// further positions of a value sit in a sorted side list, keyed by the
+// lowest position and marked by the top bit of the slot's hash.
 // Callers keep the array and the index in step: a value is erased while it
 // is still in the array and inserted once it is there.
 class PositionIndex {
@@ -248,24 +255,23 @@ class PositionIndex {
 
   Group Find(const P3& p) const {
     if (HasNaN(p)) return {};
-    const std::size_t i = Locate(p, ExactHash(p));
-    const Slot& s = m_slots[i];
+    const Slot& s = m_slots[Locate(p, KeyHash(p))];
     if (s.first < 0) return {};
-    return {s.first, s.more < 0 ? nullptr : &m_more[std::size_t(s.more)]};
+    if ((s.hash & kMoreBit) == 0) return {s.first, nullptr};
+    return {s.first, &m_more.find(s.first)->second};
   }
 
   void Insert(std::int32_t pos, const P3& p) {
     if (HasNaN(p)) return;
     if ((m_used + 1) * 2 > m_slots.size()) Grow();
-    const std::uint32_t h = ExactHash(p);
+    const std::uint32_t h = KeyHash(p);
     Slot& s = m_slots[Locate(p, h)];
     if (s.first < 0) {
-      s = Slot{h, pos, -1};
+      s = Slot{h, pos};
       ++m_used;
       return;
     }
-    if (s.more < 0) s.more = NewList();
-    std::vector<std::int32_t>& more = m_more[std::size_t(s.more)];
+    std::vector<std::int32_t> more = TakeMore(s);
     if (pos < s.first) {
       more.insert(more.begin(), s.first);
       s.first = pos;
@@ -274,38 +280,38 @@ class PositionIndex {
     } else {
       more.insert(std::lower_bound(more.begin(), more.end(), pos), pos);
     }
+    PutMore(s, std::move(more));
   }
 
   void Erase(std::int32_t pos, const P3& p) {
     if (HasNaN(p)) return;
-    const std::size_t i = Locate(p, ExactHash(p));
+    const std::size_t i = Locate(p, KeyHash(p));
     Slot& s = m_slots[i];
     if (s.first < 0) return;
-    if (s.more >= 0) {
-      std::vector<std::int32_t>& more = m_more[std::size_t(s.more)];
-      if (s.first == pos) {
-        s.first = more.front();
-        more.erase(more.begin());
-      } else {
-        auto at = std::lower_bound(more.begin(), more.end(), pos);
-        if (at != more.end() && *at == pos) more.erase(at);
-      }
-      if (more.empty()) {
-        m_freeLists.push_back(s.more);
-        s.more = -1;
-      }
-    } else if (s.first == pos) {
-      RemoveSlot(i);
+    if ((s.hash & kMoreBit) == 0) {
+      if (s.first == pos) RemoveSlot(i);
+      return;
     }
+    std::vector<std::int32_t> more = TakeMore(s);
+    if (s.first == pos) {
+      s.first = more.front();
+      more.erase(more.begin());
+    } else {
+      auto at = std::lower_bound(more.begin(), more.end(), pos);
+      if (at != more.end() && *at == pos) more.erase(at);
+    }
+    PutMore(s, std::move(more));
   }
 
  private:
+  static constexpr std::uint32_t kMoreBit = 0x80000000u;
+
   struct Slot {
-    std::uint32_t hash = 0;
+    std::uint32_t hash = 0;   // with kMoreBit when a side list exists
     std::int32_t first = -1;  // -1: empty
-    std::int32_t more = -1;   // side list of further positions, or -1
   };
 
+  static std::uint32_t KeyHash(const P3& p) { return ExactHash(p) & ~kMoreBit; }
   std::size_t Mask() const { return m_slots.size() - 1; }
 
   // The slot holding p, or the empty slot where it would go.
@@ -313,10 +319,23 @@ class PositionIndex {
     std::size_t i = h & Mask();
     while (m_slots[i].first >= 0) {
       const Slot& s = m_slots[i];
-      if (s.hash == h && m_data[std::size_t(s.first)] == p) return i;
+      if ((s.hash & ~kMoreBit) == h && m_data[std::size_t(s.first)] == p) return i;
       i = (i + 1) & Mask();
     }
     return i;
+  }
+
+  std::vector<std::int32_t> TakeMore(Slot& s) {
+    if ((s.hash & kMoreBit) == 0) return {};
+    s.hash &= ~kMoreBit;
+    auto node = m_more.extract(s.first);
+    return std::move(node.mapped());
+  }
+
+  void PutMore(Slot& s, std::vector<std::int32_t> more) {
+    if (more.empty()) return;
+    m_more.emplace(s.first, std::move(more));
+    s.hash |= kMoreBit;
   }
 
   // Empties slot i and moves later slots of the probe run back over it, so
@@ -326,7 +345,7 @@ class PositionIndex {
     for (;;) {
       j = (j + 1) & Mask();
       if (m_slots[j].first < 0) break;
-      const std::size_t home = m_slots[j].hash & Mask();
+      const std::size_t home = m_slots[j].hash & ~kMoreBit & Mask();
       const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
       if (!stays) {
         m_slots[i] = m_slots[j];
@@ -342,27 +361,16 @@ class PositionIndex {
     old.swap(m_slots);
     for (const Slot& s : old) {
       if (s.first < 0) continue;
-      std::size_t i = s.hash & Mask();
+      std::size_t i = s.hash & ~kMoreBit & Mask();
       while (m_slots[i].first >= 0) i = (i + 1) & Mask();
       m_slots[i] = s;
     }
   }
 
-  std::int32_t NewList() {
-    if (!m_freeLists.empty()) {
-      const std::int32_t k = m_freeLists.back();
-      m_freeLists.pop_back();
-      return k;
-    }
-    m_more.emplace_back();
-    return std::int32_t(m_more.size() - 1);
-  }
-
   const std::vector<P3>& m_data;
   std::vector<Slot> m_slots;
   std::size_t m_used = 0;
-  std::vector<std::vector<std::int32_t>> m_more;
-  std::vector<std::int32_t> m_freeLists;
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_more;
 };
 
 // ---------------------------------------------------------------------------
@@ -512,18 +520,27 @@ int P3A::Search(const P3& p) const {
   const std::int32_t limit = SearchLimit();
   const std::int32_t count = GetSize();
   const std::int32_t start = (limit >= 0 && limit < count) ? count - limit : 0;
-  const PositionIndex::Group g = Index().Find(p);
-  if (g.first < 0) return -1;
-  // The same hit as a scan of the window from its end (backward) or from
-  // its start (forward): the highest or the lowest equal position in it.
-  if (g_searchBackward.load(std::memory_order_relaxed)) {
-    const std::int32_t hit = g.Last();
-    if (hit < start) return -1;
-    if (hit < count / 2) g_searchBackward.store(false, std::memory_order_relaxed);
+  const bool backward = g_searchBackward.load(std::memory_order_relaxed);
+  std::int32_t hit = -1;
+  if (backward) {
+    // The newest positions first, as the scan itself would look at them:
+    // merges mostly hit there, and they are still in the cache.
+    const std::int32_t recentEnd = std::max(start, count - kRecentPositions);
+    for (std::int32_t i = count - 1; i >= recentEnd && hit < 0; --i) {
+      if (m_data[std::size_t(i)] == p) hit = i;
+    }
+    if (hit < 0 && recentEnd > start) {
+      // Otherwise the highest equal position in the window, as the scan
+      // from its end would meet it first.
+      const PositionIndex::Group g = Index().Find(p);
+      if (g.first >= 0 && g.Last() >= start) hit = g.Last();
+    }
+    if (hit >= 0 && hit < count / 2) g_searchBackward.store(false, std::memory_order_relaxed);
     return hit;
   }
-  const std::int32_t hit = g.FirstFrom(start);
-  if (hit < 0) return -1;
+  // Forward: the lowest equal position in the window.
+  const PositionIndex::Group g = Index().Find(p);
+  if (g.first >= 0) hit = g.FirstFrom(start);
   if (hit > count / 2) g_searchBackward.store(true, std::memory_order_relaxed);
   return hit;
 }
