@@ -1,0 +1,48 @@
+#include "foundation/open_file.h"
+
+#include "foundation/path.h"
+#include "foundation/progress.h"
+#include "platform/host.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint32_t kTryPause = 100;  // milliseconds
+
+std::optional<platform::FileAccess> access_of(std::wstring_view mode) {
+  if (mode.empty()) return std::nullopt;
+  const bool plus = mode.find(L'+') != std::wstring_view::npos;
+  switch (mode.front()) {
+    case L'r': return plus ? platform::FileAccess::update : platform::FileAccess::read;
+    case L'w': return platform::FileAccess::replace;
+    case L'a': return platform::FileAccess::append;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+platform::SharedFile Open_File(const wchar_t* pathName, const wchar_t* nMode, int wait_sec) {
+  platform::SharedFile file;
+  if (pathName == nullptr || *pathName == L'\0') return file;
+  const auto access = access_of(nMode == nullptr ? L"" : nMode);
+  if (!access) return file;
+  const std::wstring path = Path_Normalize(pathName);
+
+  MessageBase::ResetLevel();
+  const long long wanted = static_cast<long long>(wait_sec) * 10;
+  const int tries = wanted > 0 ? static_cast<int>(std::min<long long>(wanted, INT32_MAX)) : 1;
+  MessageMFC reporter(L"::Open_File ...", static_cast<std::uint32_t>(tries));
+  for (int attempt = 1; attempt <= tries; ++attempt) {
+    if (file.open(path, *access) == platform::OpenResult::opened) break;
+    // No pause after the last try: nothing would be tried after it.
+    if (attempt == tries) break;
+    platform::host().sleep(kTryPause);
+    reporter.SetBarInc();
+  }
+  return file;
+}
