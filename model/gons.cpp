@@ -1,0 +1,313 @@
+#include "model/gons.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/progress.h"
+#include "foundation/string_edit.h"
+#include "model/unique_name.h"
+#include "model/vector_search.h"
+
+namespace {
+
+constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
+
+// Old numbers of one list to numbers in the packed list. With an unlimited
+// search every distinct value is stored once, so each old number is looked
+// up only once; a value holding NaN never matches and is added every time.
+template <typename V, typename Searcher>
+class Remap {
+ public:
+  Remap(const std::vector<V>& src, Searcher* dst)
+      : m_src(src), m_dst(dst), m_memo(src.size(), kUnseen) {}
+
+  // A number outside the old list stands for the zero value.
+  std::int32_t operator()(std::int32_t i) {
+    const bool inside = i >= 0 && std::size_t(i) < m_src.size();
+    std::int32_t& memo = inside ? m_memo[std::size_t(i)] : m_zero;
+    if (memo != kUnseen) return memo;
+    const V value = inside ? m_src[std::size_t(i)] : V();
+    const std::int32_t n = m_dst->Search_Add(value, kNoLimit);
+    if (!KeyOf(value).HasNaN()) memo = n;
+    return n;
+  }
+
+ private:
+  static constexpr std::int32_t kUnseen = -2;
+  const std::vector<V>& m_src;
+  Searcher* m_dst;
+  std::vector<std::int32_t> m_memo;
+  std::int32_t m_zero = kUnseen;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Gons
+
+Gons& Gons::operator=(Gons&& other) noexcept {
+  if (this != &other) {
+    m_positions = std::move(other.m_positions);
+    m_normals = std::move(other.m_normals);
+    m_texUV = std::move(other.m_texUV);
+    m_polys = std::move(other.m_polys);
+    m_lines = std::move(other.m_lines);
+  }
+  return *this;
+}
+
+bool Gons::SetPosition(const std::vector<Vector3<double>>& pnts) {
+  m_positions = pnts;
+  return true;
+}
+
+bool Gons::SetNormal(const std::vector<Vector3<double>>& nrms) {
+  m_normals = nrms;
+  return true;
+}
+
+bool Gons::SetTexUV(const std::vector<Vector2<double>>& txUV) {
+  m_texUV = txUV;
+  return true;
+}
+
+bool Gons::SetLine(const std::vector<std::vector<std::int32_t>>& lins) {
+  m_lines = lins;
+  return true;
+}
+
+bool Gons::SetPoly(const std::vector<std::vector<Vector3<std::int32_t>>>& pis) {
+  m_polys = pis;
+  return true;
+}
+
+std::int32_t Gons::GetCountPosition() const { return std::int32_t(m_positions.size()); }
+std::int32_t Gons::GetCountPoly() const { return std::int32_t(m_polys.size()); }
+std::int32_t Gons::GetCountNormal() const { return std::int32_t(m_normals.size()); }
+std::int32_t Gons::GetCountLine() const { return std::int32_t(m_lines.size()); }
+
+std::vector<Vector3<double>> Gons::Get(std::vector<std::vector<Vector3<std::int32_t>>>* polyAry,
+                                       std::vector<std::vector<std::int32_t>>* lineAry,
+                                       std::vector<Vector3<double>>* normal,
+                                       std::vector<Vector2<double>>* texUV) const {
+  if (polyAry != nullptr) *polyAry = m_polys;
+  if (lineAry != nullptr) *lineAry = m_lines;
+  if (normal != nullptr) *normal = m_normals;
+  if (texUV != nullptr) *texUV = m_texUV;
+  return m_positions;
+}
+
+// ---------------------------------------------------------------------------
+// Gons1, GonsA
+
+Gons1::Gons1() { SetColor(0xC0C0C0); }
+
+GonsA::GonsA(GonsA&& other) noexcept
+    : std::vector<Gons1>(std::move(other)),
+      m_name(std::move(other.m_name)),
+      m_visible(other.m_visible) {
+  other.m_name.clear();
+}
+
+GonsA& GonsA::operator=(GonsA&& other) noexcept {
+  if (this != &other) {
+    std::vector<Gons1>::operator=(std::move(other));
+    m_name = std::move(other.m_name);
+    m_visible = other.m_visible;
+    other.clear();
+    other.m_name.clear();
+  }
+  return *this;
+}
+
+std::wstring GonsA::GetName() const { return m_name; }
+
+bool GonsA::SetName(const wchar_t* name) {
+  m_name = name != nullptr ? name : L"";
+  return SetVisible(true);
+}
+
+bool GonsA::IsVisible() const { return m_visible; }
+
+bool GonsA::SetVisible(bool f) {
+  m_visible = f;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Gons3
+
+bool Gons3::SetPosition(const std::vector<Vector3<double>>& pnts) {
+  m_positions = pnts;
+  m_index.Clear();
+  return true;
+}
+
+bool Gons3::Add(const Gon3& t) { return Add(t.a, t.b, t.c); }
+
+bool Gons3::Add(const Vector3<double>& a, const Vector3<double>& b, const Vector3<double>& c) {
+  const std::int32_t ic = Search(c);
+  const std::int32_t ib = Search(b);
+  const std::int32_t ia = Search(a);
+  return Add(ia, ib, ic);
+}
+
+bool Gons3::Add(std::int32_t a, std::int32_t b, std::int32_t c) {
+  m_triangles.emplace_back(a, b, c);
+  return true;
+}
+
+std::int32_t Gons3::Search(const Vector3<double>& p) {
+  for (std::size_t i = std::size_t(m_index.Count()); i < m_positions.size(); ++i) {
+    m_index.Add(KeyOf(m_positions[i]));
+  }
+  const std::int32_t found = m_index.First(KeyOf(p));
+  if (found >= 0) return found;
+  m_positions.push_back(p);
+  m_index.Add(KeyOf(p));
+  return std::int32_t(m_positions.size()) - 1;
+}
+
+std::int32_t Gons3::GetCount() const { return std::int32_t(m_triangles.size()); }
+
+std::vector<Vector3<double>> Gons3::GetPosition() const { return m_positions; }
+
+std::vector<Vector3<std::int32_t>> Gons3::GetIndexes() const { return m_triangles; }
+
+Gon3 Gons3::Get(std::int32_t tIndex) const {
+  if (tIndex < 0 || std::size_t(tIndex) >= m_triangles.size()) return {};
+  const Vector3<std::int32_t>& t = m_triangles[std::size_t(tIndex)];
+  return {V3_get(m_positions, t.x), V3_get(m_positions, t.y), V3_get(m_positions, t.z)};
+}
+
+// ---------------------------------------------------------------------------
+// Whole-part operations
+
+bool Gons_Pack(Gons* gons) {
+  if (gons == nullptr) return false;
+  MessageMFC msg(L"", 0);
+  msg.SetMessage(L"Pack ...");
+  msg.SetBarMax(std::uint32_t(gons->m_polys.size()));
+
+  std::vector<Vector3<double>> positions;
+  std::vector<Vector3<double>> normals;
+  std::vector<Vector2<double>> texUV;
+  V3_Searcher positionSearch(&positions);
+  V3_Searcher normalSearch(&normals);
+  V2_Searcher texSearch(&texUV);
+  Remap<Vector3<double>, V3_Searcher> toPosition(gons->m_positions, &positionSearch);
+  Remap<Vector3<double>, V3_Searcher> toNormal(gons->m_normals, &normalSearch);
+  Remap<Vector2<double>, V2_Searcher> toTex(gons->m_texUV, &texSearch);
+  const bool hasPositions = !gons->m_positions.empty();
+  const bool hasNormals = !gons->m_normals.empty();
+  const bool hasTex = !gons->m_texUV.empty();
+
+  std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  polys.reserve(gons->m_polys.size());
+  for (const auto& poly : gons->m_polys) {
+    std::vector<Vector3<std::int32_t>> corners;
+    corners.reserve(poly.size());
+    for (const Vector3<std::int32_t>& c : poly) {
+      const std::int32_t p = c.x < 0 || !hasPositions ? -1 : toPosition(c.x);
+      const std::int32_t n = c.y < 0 || !hasNormals ? -1 : toNormal(c.y);
+      const std::int32_t t = c.z < 0 || !hasTex ? -1 : toTex(c.z);
+      corners.emplace_back(p, n, t);
+    }
+    polys.push_back(std::move(corners));
+    msg.SetBarInc();
+  }
+
+  std::vector<std::vector<std::int32_t>> lines;
+  lines.reserve(gons->m_lines.size());
+  for (const auto& line : gons->m_lines) {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(line.size());
+    for (std::int32_t i : line) numbers.push_back(toPosition(i));
+    lines.push_back(std::move(numbers));
+  }
+  msg.Reset();
+
+  gons->m_positions = std::move(positions);
+  gons->m_normals = std::move(normals);
+  gons->m_texUV = std::move(texUV);
+  gons->m_lines = std::move(lines);
+  gons->m_polys = std::move(polys);
+  return true;
+}
+
+bool Gons_Rotate(Gons* gons, const Vector3<double>& rot) {
+  if (gons == nullptr) return false;
+  if (rot == Vector3<double>(0.0, 0.0, 0.0)) return true;
+  gons->m_positions = V3_Rotate(gons->m_positions, rot);
+  gons->m_normals = V3_Rotate(gons->m_normals, rot);
+  return true;
+}
+
+bool Gons_Scale(Gons* gons, const Vector3<double>& scale) {
+  if (gons == nullptr) return false;
+  if (scale == Vector3<double>(1.0, 1.0, 1.0)) return true;
+  gons->m_positions = V3_Scale(gons->m_positions, scale, false);
+  const int negatives = (scale.x < 0.0) + (scale.y < 0.0) + (scale.z < 0.0);
+  if (negatives % 2 == 1) {
+    for (auto& poly : gons->m_polys) std::reverse(poly.begin(), poly.end());
+  }
+  if (negatives != 0) {
+    // The inverse transpose of the scale, as its cofactors (defined for a
+    // zero factor too), with the sign of the determinant's parity.
+    const double sign = negatives % 2 == 1 ? -1.0 : 1.0;
+    const Vector3<double> cof(scale.y * scale.z * sign, scale.x * scale.z * sign,
+                              scale.x * scale.y * sign);
+    for (Vector3<double>& n : gons->m_normals) n = (n * cof).Normalize();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Model-wide operations
+
+Extent3<double> GonsA_GetExtent(const GonsA& gnsa) {
+  Extent3<double> ext;
+  bool first = true;
+  for (const Gons1& part : gnsa) {
+    for (const Vector3<double>& p : part.Positions()) {
+      if (first) {
+        ext = Extent3<double>(p, p);
+        first = false;
+      } else {
+        ext.Extent(p);
+      }
+    }
+  }
+  return ext;
+}
+
+GonsA GonsA_SetUniqueName(const GonsA& gnsa_) {
+  GonsA out(gnsa_);
+  bool allNamedHere = true;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i].GetName().empty()) {
+      out[i].SetName(L"Gons_" + PartNumber3(std::int64_t(i) + 1));
+    } else {
+      allNamedHere = false;
+    }
+  }
+  if (allNamedHere) return out;
+
+  for (Gons1& part : out) {
+    const std::wstring name = part.GetName();
+    const std::wstring plain = String_Change_7bit(name);
+    if (plain != name) part.SetName(plain);
+  }
+
+  MessageMFC msg(L"", 0);
+  msg.SetMessage(L"unique name ...");
+  msg.SetBarMax(std::uint32_t(out.size()));
+  UniqueNames names;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::wstring name = out[i].GetName();
+    const std::wstring unique = names.Take(name, std::int64_t(i) + 1);
+    if (unique != name) out[i].SetName(unique);
+    msg.SetBarInc();
+  }
+  return out;
+}

@@ -1,0 +1,139 @@
+// The vector mesh: a model (GonsA) is a named list of parts (Gons1), a part
+// a mesh (Gons) with its material. Corners are (position, normal, texture
+// coordinate) numbers into the part's lists, -1 for none; numbers are not
+// checked when stored, and every read through them gives a zero value for a
+// number outside its list. Gons3 is a plain triangle list with merged points.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/vector.h"
+#include "model/exact_index.h"
+#include "model/material.h"
+
+class d3D_Polygons;
+
+class Gons {
+ public:
+  Gons() = default;
+  Gons(const Gons& other) = default;
+  Gons(Gons&& other) noexcept = default;
+  Gons& operator=(const Gons& other) = default;
+  Gons& operator=(Gons&& other) noexcept;
+  ~Gons() = default;
+
+  virtual bool SetPosition(const std::vector<Vector3<double>>& pnts);
+  virtual bool SetNormal(const std::vector<Vector3<double>>& nrms);
+  virtual bool SetTexUV(const std::vector<Vector2<double>>& txUV);
+  virtual bool SetLine(const std::vector<std::vector<std::int32_t>>& lins);
+  virtual bool SetPoly(const std::vector<std::vector<Vector3<std::int32_t>>>& pis);
+  virtual std::int32_t GetCountPosition() const;
+  virtual std::int32_t GetCountPoly() const;
+  virtual std::int32_t GetCountNormal() const;
+  virtual std::int32_t GetCountLine() const;
+  // A copy of the positions; each non-null pointer receives a copy of the
+  // polygons, the polylines, the normals and the texture coordinates.
+  virtual std::vector<Vector3<double>> Get(
+      std::vector<std::vector<Vector3<std::int32_t>>>* polyAry,
+      std::vector<std::vector<std::int32_t>>* lineAry, std::vector<Vector3<double>>* normal,
+      std::vector<Vector2<double>>* texUV) const;
+
+  // The lists themselves, for reading without copies.
+  const std::vector<Vector3<double>>& Positions() const { return m_positions; }
+  const std::vector<Vector3<double>>& Normals() const { return m_normals; }
+  const std::vector<Vector2<double>>& TexUVs() const { return m_texUV; }
+  const std::vector<std::vector<Vector3<std::int32_t>>>& Polys() const { return m_polys; }
+  const std::vector<std::vector<std::int32_t>>& Lines() const { return m_lines; }
+
+ private:
+  friend bool Gons_Pack(Gons* gons);
+  friend bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
+  friend bool Gons_Scale(Gons* gons, const Vector3<double>& scale);
+  friend Gons To_Gons(const d3D_Polygons& other);
+
+  std::vector<Vector3<double>> m_positions;
+  std::vector<Vector3<double>> m_normals;
+  std::vector<Vector2<double>> m_texUV;
+  std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
+  std::vector<std::vector<std::int32_t>> m_lines;
+};
+
+// One part of a model; a new part is light grey (0xC0C0C0).
+class Gons1 : public Gons, public Material {
+ public:
+  Gons1();
+  Gons1(const Gons1& other) = default;
+  Gons1(Gons1&& other) noexcept = default;
+  Gons1& operator=(const Gons1& other) = default;
+  Gons1& operator=(Gons1&& other) noexcept = default;
+  ~Gons1() = default;
+};
+
+// One model: the parts in order, a name and a visible flag.
+class GonsA : public std::vector<Gons1> {
+ public:
+  GonsA() = default;
+  GonsA(const GonsA& other) = default;
+  GonsA(GonsA&& other) noexcept;
+  GonsA& operator=(const GonsA& other) = default;
+  GonsA& operator=(GonsA&& other) noexcept;
+  ~GonsA() = default;
+
+  virtual std::wstring GetName() const;
+  // Naming a model also makes it visible; returns SetVisible's result.
+  virtual bool SetName(const wchar_t* name);
+  virtual bool IsVisible() const;
+  virtual bool SetVisible(bool f);
+
+ private:
+  std::wstring m_name;
+  bool m_visible = true;
+};
+
+struct Gon3 {
+  Vector3<double> a;
+  Vector3<double> b;
+  Vector3<double> c;
+};
+
+// Triangles over shared points; equal points (exactly) are stored once.
+class Gons3 {
+ public:
+  virtual bool SetPosition(const std::vector<Vector3<double>>& pnts);
+  // Looks up c, then b, then a, so new points are appended in that order.
+  virtual bool Add(const Gon3& t);
+  virtual bool Add(const Vector3<double>& a, const Vector3<double>& b, const Vector3<double>& c);
+  virtual bool Add(std::int32_t a, std::int32_t b, std::int32_t c);
+  // The first position equal to p, appending p when there is none.
+  virtual std::int32_t Search(const Vector3<double>& p);
+  virtual std::int32_t GetCount() const;
+  virtual std::vector<Vector3<double>> GetPosition() const;
+  virtual std::vector<Vector3<std::int32_t>> GetIndexes() const;
+  // Zero corners for a bad triangle or position number.
+  virtual Gon3 Get(std::int32_t tIndex) const;
+
+ private:
+  std::vector<Vector3<double>> m_positions;
+  std::vector<Vector3<std::int32_t>> m_triangles;
+  ExactIndex<3> m_index;  // of m_positions, caught up on each search
+};
+
+// Rebuilds the part with only the values its polygons and polylines use,
+// each distinct value once, numbered in order of first use.
+bool Gons_Pack(Gons* gons);
+// Positions and normals turned about x, then y, then z (radians).
+bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
+// Positions scaled; with negative factors the normals follow the inverse
+// transpose and are made unit again, and an odd number of them (a mirror)
+// reverses every polygon so that faces keep their side.
+bool Gons_Scale(Gons* gons, const Vector3<double>& scale);
+
+// The extent of the positions of all parts; parts without positions add
+// nothing, and a model without any gives the zero extent.
+Extent3<double> GonsA_GetExtent(const GonsA& gnsa);
+// A copy whose part names are non-empty and unique among all parts: empty
+// names become Gons_001, ...; unless all were empty, names are reduced to
+// 7-bit characters and a repeated name gets "_" and the part number.
+GonsA GonsA_SetUniqueName(const GonsA& gnsa_);

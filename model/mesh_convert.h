@@ -1,0 +1,24 @@
+// Conversions between the vector mesh (GonsA) and the array mesh
+// (d3D_PgonsA). Each returns a new object and leaves its argument as it was.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/gons.h"
+#include "model/pgons.h"
+
+// Vector to array mesh: the same values and numbers; a polyline of n
+// entries becomes its n - 1 lines. The visible flag is not consulted.
+d3D_PgonsA To_PgonsA(const GonsA& other);
+d3D_Pgons1 To_Pgons1(const Gons1& other);
+d3D_Polygons To_Pgons(const Gons& other);
+// ia_a emptied and given one Pi3A per polygon; 0 when it is null.
+int To_Pi3A_A(const std::vector<std::vector<Vector3<std::int32_t>>>& va, std::vector<Pi3A>* ia_a);
+
+// Array to vector mesh: the same values and numbers, every line a polyline
+// of two entries; a mesh whose first corner has no texture coordinate gets
+// them first (size 100 x 100). The model comes out visible.
+GonsA To_GonsA(const d3D_PgonsA& other);
+Gons1 To_Gons1(const d3D_Pgons1& other);
+Gons To_Gons(const d3D_Polygons& other);

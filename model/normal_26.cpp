@@ -1,0 +1,37 @@
+#include "model/normal_26.h"
+
+namespace {
+
+// Digit of a direction code: 1 for a positive, 2 for a negative component.
+double FromDigit(int digit) { return digit == 1 ? 1.0 : digit == 2 ? -1.0 : 0.0; }
+
+}  // namespace
+
+P3 P3_GetNormal_26(const P3& pnt) {
+  const int code = pnt.GetDirection();
+  const int a = (code >> 4) & 0xF;
+  const int b = code & 0xF;
+  switch (code >> 8) {
+    case 0x00:
+      // Axis codes 0x11 .. 0x32: the axis in the high digit, the sign low.
+      if (a >= 1 && a <= 3 && (b == 1 || b == 2)) {
+        P3 d;
+        double* axis[3] = {&d.x, &d.y, &d.z};
+        *axis[a - 1] = FromDigit(b);
+        return d;
+      }
+      return pnt;
+    case 0x81:
+      return {FromDigit(a), FromDigit(b), 0.0};
+    case 0x82:
+      return {0.0, FromDigit(a), FromDigit(b)};
+    case 0x83:
+      return {FromDigit(a), 0.0, FromDigit(b)};
+    case 0xF0:
+    case 0xF1:
+    case 0xF2:
+      return {FromDigit((code >> 8) & 0xF), FromDigit(a), FromDigit(b)};
+    default:
+      return pnt;
+  }
+}

@@ -1,0 +1,184 @@
+// The whole-mesh operations of the array mesh: normals, texture
+// coordinates, packing, scaling, moving and turning.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "foundation/progress.h"
+#include "geometry/eye.h"
+#include "model/normal_26.h"
+#include "model/pgons.h"
+
+namespace {
+
+constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
+constexpr std::uint32_t kNormalReach = 1000;
+
+// The unit face normal of a polygon's points (a position number outside the
+// list counts as the origin).
+P3 UnitFaceNormal(const Pi3A& poly, const P3A& positions, std::vector<P3>* buf) {
+  buf->clear();
+  for (int k = 0; k < poly.GetSize(); ++k) buf->push_back(positions[poly[k].x]);
+  return P3_GetFaceNormal(buf->data(), int(buf->size())).Uni();
+}
+
+// The projections along the 26 snapped directions, built once each.
+class SnappedProjections {
+ public:
+  const Prj& For(const P3& d) {
+    auto digit = [](double v) { return v == 0.0 ? 1 : v == 1.0 ? 2 : v == -1.0 ? 0 : -1; };
+    const int a = digit(d.x);
+    const int b = digit(d.y);
+    const int c = digit(d.z);
+    if (a < 0 || b < 0 || c < 0) {
+      m_other.emplace(d, EyeType('P'), P3());
+      return *m_other;
+    }
+    std::optional<Prj>& slot = m_grid[std::size_t(a * 9 + b * 3 + c)];
+    if (!slot) slot.emplace(d, EyeType('P'), P3());
+    return *slot;
+  }
+
+ private:
+  std::array<std::optional<Prj>, 27> m_grid;
+  std::optional<Prj> m_other;
+};
+
+std::atomic<std::uint32_t (*)()> g_texture100mm{nullptr};
+
+}  // namespace
+
+int d3D_Polygons::CalcNormal() {
+  if (GetCount() == 0) return 0;
+  std::vector<P3> buf;
+  for (Pi3A& poly : m_polys) {
+    const std::int32_t n = SearchNormal(UnitFaceNormal(poly, m_positions, &buf));
+    for (int k = 0; k < poly.GetSize(); ++k) poly[k].y = n;
+  }
+  return 1;
+}
+
+int d3D_Polygons::GetNormal() {
+  if (GetCount() == 0) return 0;
+  std::vector<P3> buf;
+  Pi3A& poly = m_polys.back();
+  const std::int32_t n = SearchNormal(UnitFaceNormal(poly, m_positions, &buf));
+  for (int k = 0; k < poly.GetSize(); ++k) poly[k].y = n;
+  return 1;
+}
+
+int d3D_Polygons::CalcTexUV(const P2& tex_Size) {
+  if (GetCount() == 0) return 0;
+  const P2 inv(1.0 / std::max(tex_Size.x, 1.0), 1.0 / std::max(tex_Size.y, 1.0));
+  Message msg;
+  msg.SetBar(std::wstring(L"CalcTexUV ..."), std::int32_t(GetCount()), std::uint32_t(0x504050));
+  SnappedProjections projections;
+  std::vector<P3> buf;
+  for (Pi3A& poly : m_polys) {
+    const Prj& prj = projections.For(P3_GetNormal_26(UnitFaceNormal(poly, m_positions, &buf)));
+    for (int k = 0; k < poly.GetSize(); ++k) {
+      poly[k].z = SearchTexUV(prj.P3to2(std::as_const(m_positions)[poly[k].x]).Zoom(inv));
+    }
+    msg.SetBarInc();
+  }
+  return 1;
+}
+
+int d3D_Polygons::PackPosition() {
+  Message msg;
+  msg.SetBar(std::wstring(L"Pack ..."), std::int32_t(GetCount()), std::uint32_t(0x4040C0));
+  d3D_Polygons result;
+  // Reads only: a number outside a list gives the zero value.
+  const P3A& positions = m_positions;
+  const P3A& normals = m_normals;
+  const P2A& texUV = m_texUV;
+  // Every distinct position is stored once (the search has no limit), so
+  // each old number is looked up once; a NaN position never matches.
+  std::vector<std::int32_t> positionOf(std::size_t(m_positions.GetSize()), -2);
+  auto newPosition = [&](std::int32_t p) {
+    const P3 v = positions[p];
+    const bool inside = p >= 0 && p < m_positions.GetSize();
+    if (inside && positionOf[std::size_t(p)] != -2) return positionOf[std::size_t(p)];
+    const std::int32_t n = result.Search(v);
+    if (inside && !KeyOf(v).HasNaN()) positionOf[std::size_t(p)] = n;
+    return n;
+  };
+  const bool hasPositions = m_positions.GetSize() > 0;
+  const bool hasNormals = m_normals.GetSize() > 0;
+  const bool hasTex = m_texUV.GetSize() > 0;
+
+  result.m_polys.reserve(m_polys.size());
+  for (const Pi3A& poly : m_polys) {
+    Pi3A corners;
+    for (int k = 0; k < poly.GetSize(); ++k) {
+      const Pi3 c = poly[k];
+      corners.Add(Pi3(c.x < 0 || !hasPositions ? -1 : newPosition(c.x),
+                      c.y < 0 || !hasNormals ? -1 : result.SearchNormal(normals[c.y]),
+                      c.z < 0 || !hasTex ? -1 : result.SearchTexUV(texUV[c.z])));
+    }
+    result.m_polys.push_back(std::move(corners));
+    msg.SetBarInc();
+  }
+  for (int i = 0; i < m_lines.GetSize(); ++i) {
+    const Pi2 line = m_lines[i];
+    const std::int32_t s = newPosition(line.x);
+    const std::int32_t e = newPosition(line.y);
+    result.m_lines.Add(Pi2(s, e));
+  }
+  *this = result;
+  return 1;
+}
+
+int d3D_Polygons::Scale(const P3& scale) {
+  if (scale == P3(1.0, 1.0, 1.0)) return 1;
+  for (int i = 0; i < m_positions.GetSize(); ++i) {
+    m_positions.SetAt(i, std::as_const(m_positions)[i].Zoom(scale));
+  }
+  const int negatives = (scale.x < 0.0) + (scale.y < 0.0) + (scale.z < 0.0);
+  if (negatives % 2 == 1) {
+    for (Pi3A& poly : m_polys) {
+      for (int k = 0, j = poly.GetSize() - 1; k < j; ++k, --j) std::swap(poly[k], poly[j]);
+    }
+  }
+  if (negatives != 0) {
+    // The inverse transpose of the scale, as its cofactors (defined for a
+    // zero factor too), with the sign of the determinant's parity.
+    const double sign = negatives % 2 == 1 ? -1.0 : 1.0;
+    const P3 cof(scale.y * scale.z * sign, scale.x * scale.z * sign, scale.x * scale.y * sign);
+    for (int i = 0; i < m_normals.GetSize(); ++i) {
+      m_normals.SetAt(i, std::as_const(m_normals)[i].Zoom(cof).Uni());
+    }
+  }
+  return 1;
+}
+
+int d3D_Polygons::Translate(const P3& mov) {
+  if (mov == P3() || m_positions.GetSize() == 0) return 1;
+  m_positions.Move(mov);
+  return 1;
+}
+
+int d3D_Polygons::Rotate(const P3& rot) {
+  if (rot == P3()) return 1;
+  m_positions.Rotate(rot);
+  m_normals.Rotate(rot);
+  return 1;
+}
+
+void PgonsA_SetTexture100mmReader(std::uint32_t (*reader)()) { g_texture100mm.store(reader); }
+
+d3D_PgonsA PgonsA_CalcTexUV(const d3D_PgonsA& pa, int force) {
+  d3D_PgonsA result(pa);
+  std::uint32_t (*reader)() = g_texture100mm.load();
+  const std::uint32_t px = reader != nullptr ? reader() : 600;
+  const double side = px != 0 ? 60000.0 * (1.0 / double(px)) : 0.0;
+  for (int i = 0; i < result.GetCount(); ++i) {
+    d3D_Pgons1& part = result[i];
+    if (force != 0 || part.GetTexUV_Count() == 0) part.CalcTexUV(P2(side, side));
+  }
+  return result;
+}

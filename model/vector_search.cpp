@@ -1,0 +1,146 @@
+#include "model/vector_search.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "geometry/matrix.h"
+#include "model/exact_index.h"
+
+namespace {
+
+template <typename V>
+std::int32_t ScanBothEnds(const std::vector<V>& pnts, const V& pos, std::uint32_t max) {
+  const std::int64_t n = std::int64_t(pnts.size());
+  for (std::int64_t i = 0; i < n && i < std::int64_t(max); ++i) {
+    if (pnts[std::size_t(i)] == pos) return std::int32_t(i);
+    const std::int64_t j = n - 1 - i;
+    if (i >= j) break;
+    if (pnts[std::size_t(j)] == pos) return std::int32_t(j);
+  }
+  return -1;
+}
+
+template <typename V>
+std::int32_t ScanOrAppend(std::vector<V>* pnts, const V& pos, std::uint32_t max) {
+  if (pnts == nullptr) return -1;
+  const std::int32_t found = ScanBothEnds(*pnts, pos, max);
+  if (found >= 0) return found;
+  pnts->push_back(pos);
+  return std::int32_t(pnts->size()) - 1;
+}
+
+// The index behind both searchers: catches up with entries appended to the
+// list by others, and starts again when the list has shrunk.
+template <typename V, std::size_t N>
+struct IndexedList {
+  explicit IndexedList(std::vector<V>* list) : pnts(list) {}
+
+  std::vector<V>* pnts;
+  ExactIndex<N> index;
+
+  void Sync() {
+    if (pnts == nullptr) return;
+    if (std::size_t(index.Count()) > pnts->size()) index.Clear();
+    for (std::size_t i = std::size_t(index.Count()); i < pnts->size(); ++i) {
+      index.Add(KeyOf((*pnts)[i]));
+    }
+  }
+  std::int32_t Search(const V& pos, std::uint32_t max) {
+    Sync();
+    const ExactSpan* s = index.Find(KeyOf(pos));
+    return s != nullptr ? TwoEndedPick(*s, index.Count(), max) : -1;
+  }
+  std::int32_t Search_Add(const V& pos, std::uint32_t max) {
+    if (pnts == nullptr) return -1;
+    const std::int32_t found = Search(pos, max);
+    if (found >= 0) return found;
+    pnts->push_back(pos);
+    index.Add(KeyOf(pos));
+    return std::int32_t(pnts->size()) - 1;
+  }
+};
+
+}  // namespace
+
+std::int32_t V2_Search(const std::vector<Vector2<double>>& pnts, const Vector2<double>& pos,
+                       std::uint32_t max) {
+  return ScanBothEnds(pnts, pos, max);
+}
+
+std::int32_t V3_Search(const std::vector<Vector3<double>>& pnts, const Vector3<double>& pos,
+                       std::uint32_t max) {
+  return ScanBothEnds(pnts, pos, max);
+}
+
+std::int32_t V2_Search_Add(std::vector<Vector2<double>>* pnts, const Vector2<double>& pos,
+                           std::uint32_t max) {
+  return ScanOrAppend(pnts, pos, max);
+}
+
+std::int32_t V3_Search_Add(std::vector<Vector3<double>>* pnts, const Vector3<double>& pos,
+                           std::uint32_t max) {
+  return ScanOrAppend(pnts, pos, max);
+}
+
+std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_,
+                                       const Vector3<double>& rot) {
+  if (rot == Vector3<double>(0.0, 0.0, 0.0)) return pnts_;
+  constexpr double kDeg = 180.0 / std::numbers::pi;
+  Matrix4<double> rx;
+  rx.RotateX(rot.x * kDeg);
+  Matrix4<double> ry;
+  ry.RotateY(rot.y * kDeg);
+  // The z rotation of Matrix4 turns the other way round.
+  Matrix4<double> rz;
+  rz.Rotate(-rot.z * kDeg);
+  return Matrix_Multiply((rz * ry) * rx, pnts_);
+}
+
+std::vector<Vector3<double>> V3_Scale(const std::vector<Vector3<double>>& pnts_,
+                                      const Vector3<double>& scale, bool rev) {
+  if (scale == Vector3<double>(1.0, 1.0, 1.0)) return pnts_;
+  std::vector<Vector3<double>> out;
+  out.reserve(pnts_.size());
+  for (const Vector3<double>& p : pnts_) out.push_back(p * scale);
+  const int negatives = (scale.x < 0.0) + (scale.y < 0.0) + (scale.z < 0.0);
+  if (rev && negatives % 2 == 1) std::reverse(out.begin(), out.end());
+  return out;
+}
+
+struct V3_Searcher::Impl : IndexedList<Vector3<double>, 3> {
+  using IndexedList::IndexedList;
+};
+
+V3_Searcher::V3_Searcher(std::vector<Vector3<double>>* pnts) : m_impl(std::make_unique<Impl>(pnts)) {}
+V3_Searcher::V3_Searcher(V3_Searcher&&) noexcept = default;
+V3_Searcher& V3_Searcher::operator=(V3_Searcher&&) noexcept = default;
+V3_Searcher::~V3_Searcher() = default;
+
+std::int32_t V3_Searcher::Search(const Vector3<double>& pos, std::uint32_t max) {
+  return m_impl->Search(pos, max);
+}
+
+std::int32_t V3_Searcher::Search_Add(const Vector3<double>& pos, std::uint32_t max) {
+  return m_impl->Search_Add(pos, max);
+}
+
+void V3_Searcher::Reset() { m_impl->index.Clear(); }
+
+struct V2_Searcher::Impl : IndexedList<Vector2<double>, 2> {
+  using IndexedList::IndexedList;
+};
+
+V2_Searcher::V2_Searcher(std::vector<Vector2<double>>* pnts) : m_impl(std::make_unique<Impl>(pnts)) {}
+V2_Searcher::V2_Searcher(V2_Searcher&&) noexcept = default;
+V2_Searcher& V2_Searcher::operator=(V2_Searcher&&) noexcept = default;
+V2_Searcher::~V2_Searcher() = default;
+
+std::int32_t V2_Searcher::Search(const Vector2<double>& pos, std::uint32_t max) {
+  return m_impl->Search(pos, max);
+}
+
+std::int32_t V2_Searcher::Search_Add(const Vector2<double>& pos, std::uint32_t max) {
+  return m_impl->Search_Add(pos, max);
+}
+
+void V2_Searcher::Reset() { m_impl->index.Clear(); }

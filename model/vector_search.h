@@ -1,0 +1,68 @@
+// Searching, turning and scaling the point lists of the vector mesh. The
+// searches compare exactly and scan from both ends at once: entry 0, the
+// last, entry 1, the last but one, ... for at most max steps (0xFFFFFFFF:
+// no limit), so with max m only the first m and the last m entries are seen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometry/vector.h"
+
+// The entry equal to pos met first, or -1.
+std::int32_t V2_Search(const std::vector<Vector2<double>>& pnts, const Vector2<double>& pos,
+                       std::uint32_t max);
+std::int32_t V3_Search(const std::vector<Vector3<double>>& pnts, const Vector3<double>& pos,
+                       std::uint32_t max);
+// The same, appending pos and returning its number when nothing is found;
+// -1 only for a null list.
+std::int32_t V2_Search_Add(std::vector<Vector2<double>>* pnts, const Vector2<double>& pos,
+                           std::uint32_t max);
+std::int32_t V3_Search_Add(std::vector<Vector3<double>>* pnts, const Vector3<double>& pos,
+                           std::uint32_t max);
+
+// Every point turned about x by rot.x, then y, then z (radians, counter-
+// clockwise); sines and cosines exact on the 30-degree grid. (0, 0, 0)
+// gives a copy.
+std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_,
+                                       const Vector3<double>& rot);
+// Every point multiplied by scale per component; with rev and a mirror (an
+// odd number of negative factors) the list is then reversed.
+std::vector<Vector3<double>> V3_Scale(const std::vector<Vector3<double>>& pnts_,
+                                      const Vector3<double>& scale, bool rev);
+
+// V3_Search_Add and V3_Search on one list through an index of its values:
+// the same numbers as the scans, at a cost that does not grow with the list.
+// The list may grow between calls; any other change to it needs Reset().
+class V3_Searcher {
+ public:
+  explicit V3_Searcher(std::vector<Vector3<double>>* pnts);
+  V3_Searcher(V3_Searcher&&) noexcept;
+  V3_Searcher& operator=(V3_Searcher&&) noexcept;
+  ~V3_Searcher();
+
+  std::int32_t Search(const Vector3<double>& pos, std::uint32_t max);
+  std::int32_t Search_Add(const Vector3<double>& pos, std::uint32_t max);
+  void Reset();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+class V2_Searcher {
+ public:
+  explicit V2_Searcher(std::vector<Vector2<double>>* pnts);
+  V2_Searcher(V2_Searcher&&) noexcept;
+  V2_Searcher& operator=(V2_Searcher&&) noexcept;
+  ~V2_Searcher();
+
+  std::int32_t Search(const Vector2<double>& pos, std::uint32_t max);
+  std::int32_t Search_Add(const Vector2<double>& pos, std::uint32_t max);
+  void Reset();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
