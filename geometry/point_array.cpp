@@ -7,6 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "geometry/intersection.h"
 #include "geometry/matrix.h"
@@ -381,10 +382,22 @@ P3A::P3A(int newSize, int growBy) : ElementArray<P3>(newSize, growBy) {}
 P3A::P3A(const P3A& other) : ElementArray<P3>(other) {}
 P3A::~P3A() = default;
 
+// The index refers to its own array's storage, so it never travels along.
+P3A::P3A(P3A&& other) noexcept : ElementArray<P3>(std::move(other)) { other.DropIndex(); }
+
 P3A& P3A::operator=(const P3A& other) {
   if (this != &other) {
     ElementArray<P3>::operator=(other);
     DropIndex();
+  }
+  return *this;
+}
+
+P3A& P3A::operator=(P3A&& other) noexcept {
+  if (this != &other) {
+    ElementArray<P3>::operator=(std::move(other));
+    DropIndex();
+    other.DropIndex();
   }
   return *this;
 }

@@ -23,6 +23,10 @@ class ElementArray {
   ElementArray() = default;
   // newSize zero elements; auto-grow on exactly when growBy > 0.
   ElementArray(int newSize, int growBy);
+  ElementArray(const ElementArray&) = default;
+  ElementArray(ElementArray&&) noexcept = default;
+  ElementArray& operator=(const ElementArray&) = default;
+  ElementArray& operator=(ElementArray&&) noexcept = default;
   virtual ~ElementArray() = default;
 
   int GetSize() const { return int(m_data.size()); }
@@ -96,7 +100,8 @@ class PositionIndex;
 class P3A : private ElementArray<P3> {
  public:
   // Proxy handed out by the non-const operator[] so that a write through it
-  // keeps the position index right.
+  // keeps the position index right: read it as a P3 (P3 p = a[i]) and write
+  // whole points (a[i] = p); members cannot be written one by one.
   class Ref {
    public:
     operator P3() const;
@@ -113,7 +118,9 @@ class P3A : private ElementArray<P3> {
   P3A();
   P3A(int newSize, int growBy);
   P3A(const P3A& other);
+  P3A(P3A&& other) noexcept;
   P3A& operator=(const P3A& other);
+  P3A& operator=(P3A&& other) noexcept;
   ~P3A() override;
 
   using ElementArray<P3>::GetSize;

@@ -327,6 +327,15 @@ TEST_F(SearchByIndex, WritesAfterASearchKeepTheIndexRight) {
   EXPECT_EQ(a.Search(P3(3, 2, 2)), 4);
   a.SetSize(2);
   EXPECT_EQ(a.Search(P3(3, 2, 2)), -1);
+  // A moved array keeps no index of the storage it left.
+  P3A moved(std::move(a));
+  EXPECT_EQ(moved.Search(P3(4, 3, 3)), 1);
+  a = P3A();
+  a.Add(P3(4, 3, 3));
+  EXPECT_EQ(a.Search(P3(4, 3, 3)), 0);
+  moved = std::move(a);
+  EXPECT_EQ(moved.Search(P3(4, 3, 3)), 0);
+  EXPECT_EQ(moved.Search(P3(2, 1, 1)), -1);
 }
 
 // ---------------------------------------------------------------------------
