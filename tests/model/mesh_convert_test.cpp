@@ -1,0 +1,129 @@
+#include "model/mesh_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using V3 = Vector3<double>;
+using V2 = Vector2<double>;
+using VL3 = Vector3<std::int32_t>;
+
+GonsA SampleModel() {
+  GonsA m;
+  m.SetName(L"sample");
+  Gons1 a;
+  a.SetName(L"a");
+  a.SetTexture(L"a.png");
+  a.SetColor(0x102030);
+  a.SetPosition({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 5}});
+  a.SetNormal({{0, 0, 1}, {0, 0, -1}});
+  a.SetTexUV({{0, 0}, {1, 0}, {1, 1}});
+  a.SetPoly({{{0, 0, 0}, {1, 0, 1}, {2, 1, 2}, {3, -1, 7}}, {{9, 4, -1}}});
+  a.SetLine({{0, 4}, {1, 2}});
+  m.push_back(a);
+  Gons1 empty;
+  m.push_back(empty);
+  return m;
+}
+
+void ExpectSameModel(const GonsA& x, const GonsA& y) {
+  EXPECT_EQ(x.GetName(), y.GetName());
+  ASSERT_EQ(x.size(), y.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    EXPECT_EQ(x[i].To_tstring(), y[i].To_tstring());
+    EXPECT_EQ(x[i].Positions(), y[i].Positions());
+    EXPECT_EQ(x[i].Normals(), y[i].Normals());
+    EXPECT_EQ(x[i].TexUVs(), y[i].TexUVs());
+    EXPECT_EQ(x[i].Polys(), y[i].Polys());
+    EXPECT_EQ(x[i].Lines(), y[i].Lines());
+  }
+}
+
+TEST(MeshConvertTest, VectorToArrayAndBackGivesTheSameModel) {
+  const GonsA m = SampleModel();
+  const d3D_PgonsA arrays = To_PgonsA(m);
+  EXPECT_EQ(arrays.GetName(), L"sample");
+  ASSERT_EQ(arrays.GetCount(), 2);
+  const d3D_Pgons1 part = arrays.Get(0);
+  EXPECT_EQ(part.GetPositionCount(), 5);
+  EXPECT_EQ(part.GetLineCount(), 2);
+  EXPECT_EQ(part.GetPoly(1)[0], Pi3(9, 4, -1));  // numbers kept, not checked
+  ExpectSameModel(To_GonsA(arrays), m);
+}
+
+TEST(MeshConvertTest, ArrayToVectorAndBackGivesTheSameModel) {
+  const d3D_PgonsA arrays = To_PgonsA(SampleModel());
+  const d3D_PgonsA back = To_PgonsA(To_GonsA(arrays));
+  ASSERT_EQ(back.GetCount(), arrays.GetCount());
+  for (int i = 0; i < arrays.GetCount(); ++i) {
+    const d3D_Pgons1 x = arrays.Get(i);
+    const d3D_Pgons1 y = back.Get(i);
+    EXPECT_EQ(x.To_tstring(), y.To_tstring());
+    ASSERT_EQ(x.GetCount(), y.GetCount());
+    for (int k = 0; k < x.GetCount(); ++k) {
+      const Pi3A a = x.GetPoly(k);
+      const Pi3A b = y.GetPoly(k);
+      ASSERT_EQ(a.GetSize(), b.GetSize());
+      for (int c = 0; c < a.GetSize(); ++c) EXPECT_EQ(a[c], b[c]);
+    }
+    ASSERT_EQ(x.GetLineCount(), y.GetLineCount());
+    for (int k = 0; k < x.GetLineCount(); ++k) EXPECT_EQ(x.Lines()[k], y.Lines()[k]);
+    ASSERT_EQ(x.GetPositionCount(), y.GetPositionCount());
+    for (int k = 0; k < x.GetPositionCount(); ++k) EXPECT_EQ(x.Positions()[k], y.Positions()[k]);
+  }
+}
+
+TEST(MeshConvertTest, PolylinesSplitIntoLinesAndHiddenModelsConvert) {
+  GonsA m;
+  m.SetName(L"m");
+  m.SetVisible(false);
+  Gons1 p;
+  p.SetPosition({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  p.SetLine({{0, 1, 2, 3}, {2}, {}});
+  m.push_back(p);
+  const d3D_PgonsA a = To_PgonsA(m);
+  ASSERT_EQ(a.GetCount(), 1);
+  const d3D_Pgons1 part = a.Get(0);
+  ASSERT_EQ(part.GetLineCount(), 3);
+  EXPECT_EQ(part.Lines()[2], Pi2(2, 3));
+  const GonsA back = To_GonsA(a);
+  EXPECT_TRUE(back.IsVisible());
+  EXPECT_EQ(back[0].Lines(), (std::vector<std::vector<std::int32_t>>{{0, 1}, {1, 2}, {2, 3}}));
+}
+
+TEST(MeshConvertTest, ToGonsComputesTextureCoordinatesOnlyWhenTheFirstCornerLacksThem) {
+  d3D_Polygons without;
+  without.Add(std::vector<std::uint32_t>{0, 1, 2});
+  without.SetPosition([] {
+    P3A p;
+    p.Add(P3(0, 0, 0));
+    p.Add(P3(1, 0, 0));
+    p.Add(P3(1, 1, 0));
+    return p;
+  }());
+  const Gons g = To_Gons(without);
+  EXPECT_EQ(g.TexUVs().size(), 3u);
+  EXPECT_GE(g.Polys()[0][0].z, 0);
+  EXPECT_EQ(without.GetTexUV_Count(), 0);  // the argument is left as it was
+
+  d3D_Polygons with;
+  with.Add([] {
+    Pi3A c;
+    c.Add(Pi3(0, -1, 0));
+    c.Add(Pi3(0, -1, -1));
+    return c;
+  }());
+  const Gons h = To_Gons(with);
+  EXPECT_TRUE(h.TexUVs().empty());
+  EXPECT_EQ(h.Polys()[0][1], VL3(0, -1, -1));
+
+  std::vector<Pi3A> out(3);
+  EXPECT_EQ(To_Pi3A_A({{{1, 2, 3}}}, &out), 1);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][0], Pi3(1, 2, 3));
+  EXPECT_EQ(To_Pi3A_A({}, nullptr), 0);
+}
+
+}  // namespace

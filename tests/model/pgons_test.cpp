@@ -1,0 +1,368 @@
+#include "model/pgons.h"
+#include "model/normal_26.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+P3A Points(std::initializer_list<P3> pts) {
+  P3A a;
+  for (const P3& p : pts) a.Add(p);
+  return a;
+}
+
+Pi3A Corners(std::initializer_list<Pi3> cs) {
+  Pi3A a;
+  for (const Pi3& c : cs) a.Add(c);
+  return a;
+}
+
+std::vector<Pi3> ToVector(const Pi3A& a) { return {a.GetData(), a.GetData() + a.GetSize()}; }
+
+TEST(PgonsSearchTest, PositionsAreFoundFromBothEnds) {
+  d3D_Polygons m;
+  EXPECT_EQ(m.Search(P3(1, 2, 3)), 0);
+  EXPECT_EQ(m.Search(P3(1, 2, 3)), 0);
+  struct Case {
+    P3A list;
+    std::int32_t found;
+  };
+  const Case cases[] = {
+      {Points({{1, 2, 3}, {0, 0, 0}, {1, 2, 3}}), 0},
+      {Points({{0, 0, 0}, {1, 2, 3}, {1, 2, 3}}), 2},
+      {Points({{0, 0, 0}, {1, 2, std::nextafter(3.0, 4.0)}}), 2},
+  };
+  for (const Case& c : cases) {
+    d3D_Polygons mesh;
+    mesh.SetPosition(c.list);
+    EXPECT_EQ(mesh.Search(P3(1, 2, 3)), c.found);
+  }
+}
+
+TEST(PgonsSearchTest, NormalsAndTextureCoordinatesAreSearchedWithin1000Steps) {
+  d3D_Polygons m;
+  P3A normals;
+  P2A tex;
+  for (int i = 0; i < 2500; ++i) {
+    normals.Add(P3(i, 0, 0));
+    tex.Add(P2(i, 0));
+  }
+  m.SetNormal(normals);
+  m.SetTexUV(tex);
+  EXPECT_EQ(m.SearchNormal(P3(1200, 0, 0)), 2500);
+  EXPECT_EQ(m.SearchNormal(P3(999, 0, 0)), 999);
+  EXPECT_EQ(m.SearchNormal(P3(1501, 0, 0)), 1501);  // 999 steps from the back
+  EXPECT_EQ(m.SearchNormal(P3(1500, 0, 0)), 2501);  // 1000 steps: beyond reach
+  EXPECT_EQ(m.SearchTexUV(P2(1200, 0)), 2500);
+  EXPECT_EQ(m.SearchTexUV(P2(1200, 0)), 2500);
+  EXPECT_EQ(m.SearchTexUV(P2(1501, 0)), 1501);
+  EXPECT_EQ(m.SearchTexUV(P2(1500, 0)), 2501);
+  EXPECT_EQ(m.GetTexUV_Count(), 2502);
+}
+
+TEST(PgonsTest, AddingPolygonsSharesPositionsAndNormals) {
+  d3D_Polygons m;
+  m.SetPosition(Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  m.Add(Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  EXPECT_EQ(m.GetPositionCount(), 3);
+  EXPECT_EQ(m.GetCount(), 1);
+  ASSERT_EQ(m.GetNormalCount(), 1);
+  EXPECT_EQ(m.Normals()[0], P3(0, 0, 1));
+  EXPECT_EQ(ToVector(m.GetPoly(0)), (std::vector<Pi3>{{0, 0, -1}, {1, 0, -1}, {2, 0, -1}}));
+
+  m.Add(std::vector<std::uint32_t>{0, 1, 9});
+  EXPECT_EQ(ToVector(m.GetPoly(1)), (std::vector<Pi3>{{0, 1, -1}, {1, 1, -1}, {9, 1, -1}}));
+  EXPECT_EQ(m.Normals()[1], P3(0, 0, 0));  // the origin twice: no area
+  EXPECT_EQ(m.GetPositionCount(), 3);
+
+  m.Add(Corners({{2, 7, 7}, {-1, 0, 0}}));
+  EXPECT_EQ(ToVector(m.GetPoly(2)), (std::vector<Pi3>{{2, 7, 7}, {-1, 0, 0}}));
+  const P3A pts = m.Get(2);
+  ASSERT_EQ(pts.GetSize(), 2);
+  EXPECT_EQ(pts[0], P3(0, 1, 0));
+  EXPECT_EQ(pts[1], P3(0, 0, 0));
+  EXPECT_THROW(m.GetPoly(3), std::invalid_argument);
+  EXPECT_THROW(m.Get(-1), std::invalid_argument);
+
+  m.AddLine(P3(1, 0, 0), P3(5, 5, 5));
+  EXPECT_EQ(m.GetLineCount(), 1);
+  EXPECT_EQ(m.Lines()[0], Pi2(1, 3));
+}
+
+TEST(PgonsTest, FullReadComputesTextureCoordinatesOnlyWhenTheFirstCornerLacksThem) {
+  d3D_Polygons lines;
+  lines.AddLine(P3(0, 0, 0), P3(1, 0, 0));
+  P2A tex;
+  lines.Get(nullptr, nullptr, nullptr, &tex);
+  EXPECT_EQ(tex.GetSize(), 0);
+
+  d3D_Polygons m;
+  m.Add(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+  std::vector<Pi3A> polys;
+  Pi2A l;
+  P3A n;
+  const P3A pos = m.Get(&polys, &l, &n, &tex);
+  EXPECT_EQ(pos.GetSize(), 3);
+  EXPECT_EQ(tex.GetSize(), 3);
+  EXPECT_GE(polys[0][0].z, 0);
+
+  d3D_Polygons given;
+  given.SetPosition(Points({{0, 0, 0}}));
+  given.Add(Corners({{0, -1, 0}}));
+  given.Add(Corners({{0, -1, -1}}));
+  given.Get(nullptr, nullptr, nullptr, &tex);
+  EXPECT_EQ(given.GetTexUV_Count(), 0);  // the first corner has a number
+}
+
+TEST(PgonsTest, CalcNormalAndTexUVNeedPolygons) {
+  d3D_Polygons m;
+  m.SetPosition(Points({{1, 1, 1}}));
+  EXPECT_EQ(m.CalcNormal(), 0);
+  EXPECT_EQ(m.CalcTexUV(P2(100, 100)), 0);
+  EXPECT_EQ(m.GetNormal(), 0);
+  EXPECT_EQ(m.GetNormalCount(), 0);
+  EXPECT_EQ(m.GetTexUV_Count(), 0);
+}
+
+TEST(PgonsTest, TexUVOfAUnitSquareStepsByOneHundredth) {
+  for (P2 size : {P2(100, 100), P2(0, 0), P2(0.5, 0.5)}) {
+    d3D_Polygons m;
+    m.Add(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+    ASSERT_EQ(m.CalcTexUV(size), 1);
+    const double step = size.x == 100 ? 0.01 : 1.0;
+    const Pi3A poly = m.GetPoly(0);
+    std::vector<P2> uv;
+    for (int k = 0; k < 4; ++k) uv.push_back(m.TexUVs()[poly[k].z]);
+    for (int k = 0; k < 4; ++k) {
+      const P2 d = uv[std::size_t((k + 1) % 4)] - uv[std::size_t(k)];
+      EXPECT_NEAR(std::fabs(d.x) + std::fabs(d.y), step, 1e-12);
+    }
+  }
+}
+
+TEST(PgonsTest, ReadsThroughBadNumbersNeverGrowALists) {
+  d3D_Polygons m;
+  m.SetPosition(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}}));
+  m.Add(Corners({{0, 9, 9}, {1, 9, 9}, {7, 9, 9}}));
+  m.SetNormal(Points({{0, 0, 1}}));
+  EXPECT_EQ(m.CalcTexUV(P2(1, 1)), 1);
+  EXPECT_EQ(m.GetPositionCount(), 5);
+  EXPECT_EQ(m.PackPosition(), 1);
+  EXPECT_EQ(m.GetPositionCount(), 2);  // number 7 reads as the origin, merged with 0
+  EXPECT_EQ(m.GetNormalCount(), 1);    // normal 9 reads as (0, 0, 0)
+  EXPECT_EQ(m.Normals()[0], P3(0, 0, 0));
+}
+
+TEST(PgonsPackTest, KeepsOnlyUsedValuesInOrderOfFirstUse) {
+  d3D_Polygons m;
+  m.SetPosition(Points({{9, 9, 9}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}}));
+  m.SetTexUV([] {
+    P2A t;
+    t.Add(P2(0.5, 0.5));
+    return t;
+  }());
+  m.Add(Corners({{2, 4, 0}, {1, -1, -1}, {3, 4, 0}}));
+  m.SetLine([] {
+    Pi2A l;
+    l.Add(Pi2(-1, 3));
+    return l;
+  }());
+  ASSERT_EQ(m.PackPosition(), 1);
+  EXPECT_EQ(m.GetPositionCount(), 3);
+  EXPECT_EQ(m.Positions()[0], P3(0, 1, 0));
+  EXPECT_EQ(m.Positions()[1], P3(1, 0, 0));
+  EXPECT_EQ(m.Positions()[2], P3(0, 0, 0));
+  EXPECT_EQ(ToVector(m.GetPoly(0)), (std::vector<Pi3>{{0, -1, 0}, {1, -1, -1}, {1, -1, 0}}));
+  EXPECT_EQ(m.Lines()[0], Pi2(2, 1));
+  EXPECT_EQ(m.GetNormalCount(), 0);
+  EXPECT_EQ(m.GetTexUV_Count(), 1);
+
+  d3D_Polygons bare;
+  bare.SetPosition(Points({{1, 1, 1}}));
+  bare.SetNormal(Points({{0, 0, 1}}));
+  bare.PackPosition();
+  EXPECT_EQ(bare.GetPositionCount(), 0);
+  EXPECT_EQ(bare.GetNormalCount(), 0);
+}
+
+TEST(PgonsPackTest, NormalsBeyondTheSearchReachStayApart) {
+  d3D_Polygons m;
+  P3A normals;
+  for (int i = 0; i < 3000; ++i) normals.Add(P3(0, 0, i + 1));
+  m.SetPosition(Points({{0, 0, 0}}));
+  m.SetNormal(normals);
+  Pi3A poly;
+  for (int i = 0; i < 3000; ++i) poly.Add(Pi3(0, i, -1));
+  poly.Add(Pi3(0, 1500, -1));
+  m.Add(poly);
+  m.PackPosition();
+  EXPECT_EQ(m.GetNormalCount(), 3001);
+  EXPECT_EQ(m.GetPoly(0)[3000].y, 3000);
+}
+
+TEST(PgonsScaleTest, MirrorsReverseCornersAndNormalsFollowTheInverseTranspose) {
+  struct Case {
+    P3 scale;
+    P3 normal;
+    bool reversed;
+  };
+  const double s = std::sqrt(0.5);
+  const Case cases[] = {
+      {{-1, 1, 1}, {-s, s, 0}, true},
+      {{-1, -1, 1}, {-s, -s, 0}, false},
+      {{2, 2, 2}, {s, s, 0}, false},
+      {{1, 1, 1}, {s, s, 0}, false},
+      {{-2, 1, 1}, {-1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0}, true},
+  };
+  for (const Case& c : cases) {
+    d3D_Pgons1 m;
+    m.SetPosition(Points({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    m.SetNormal(Points({{s, s, 0}}));
+    m.Add(Corners({{0, 0, -1}, {1, 0, -1}, {2, 0, -1}}));
+    d3D_PgonsA model;
+    model.Add(m);
+    EXPECT_EQ(model.Scale(c.scale), 1);
+    const d3D_Pgons1 out = model.Get(0);
+    EXPECT_EQ(out.Positions()[1], P3(4 * c.scale.x, 5 * c.scale.y, 6 * c.scale.z));
+    EXPECT_NEAR(out.Normals()[0].x, c.normal.x, 1e-15);
+    EXPECT_NEAR(out.Normals()[0].y, c.normal.y, 1e-15);
+    EXPECT_EQ(out.GetPoly(0)[0].x, c.reversed ? 2 : 0);
+  }
+}
+
+TEST(PgonsTest, TranslateAndRotate) {
+  d3D_Polygons m;
+  m.SetPosition(Points({{1, 2, 3}}));
+  m.SetNormal(Points({{0, 1, 0}}));
+  m.Translate(P3(1, 1, 1));
+  EXPECT_EQ(m.Positions()[0], P3(2, 3, 4));
+  m.Rotate(P3(M_PI / 2, 0, 0));
+  EXPECT_EQ(m.Positions()[0], P3(2, -4, 3));
+  EXPECT_EQ(m.Normals()[0], P3(0, 0, 1));
+  m.Rotate(P3());
+  m.Translate(P3());
+  EXPECT_EQ(m.Positions()[0], P3(2, -4, 3));
+  EXPECT_EQ(m.Search(P3(2, -4, 3)), 0);  // the search sees the moved positions
+}
+
+TEST(PgonsATest, ReadsAndGrowingAccess) {
+  d3D_PgonsA model;
+  model.Add(d3D_Pgons1());
+  model.Add(d3D_Pgons1(d3D_Polygons(), 0x123456, L"t.png", L"two"));
+  EXPECT_EQ(model.Get(1).GetName(), L"two");
+  EXPECT_EQ(model.Get(1).GetTexture(), L"t.png");
+  EXPECT_EQ(model.Get(1).GetColor(), 0x123456u);
+  EXPECT_EQ(model.Get(5).GetColor(), 0xC0C0C0u);
+  EXPECT_EQ(model.GetCount(), 2);
+  const d3D_PgonsA& view = model;
+  EXPECT_EQ(view[-1].GetColor(), 0xC0C0C0u);
+  EXPECT_EQ(model.GetCount(), 2);
+  model[5].SetName(L"six");
+  EXPECT_EQ(model.GetCount(), 6);
+  EXPECT_EQ(model.Get(5).GetName(), L"six");
+  EXPECT_EQ(model.Get(3).GetColor(), 0xC0C0C0u);
+  model[-1].SetName(L"spare");
+  EXPECT_EQ(model[-7].GetName(), L"spare");
+  model[-1].SetName(L"");
+  EXPECT_EQ(model.GetCount(), 6);
+  EXPECT_EQ(model.IsEmpty(), 0);
+  model.SetName(L"m");
+  model.Clear();
+  EXPECT_EQ(model.IsEmpty(), 1);
+  EXPECT_EQ(model.GetName(), L"");
+}
+
+TEST(PgonsATest, ExtentOfPartsWithGeometry) {
+  const E6 unit(P3(0, 0, 0), P3(1, 1, 0));
+  d3D_PgonsA model;
+  EXPECT_EQ(model.GetExtent(), unit);
+  d3D_Pgons1 point;
+  point.Add(Points({{5, 5, 5}}));
+  model.Add(point);
+  EXPECT_EQ(model.GetExtent(), unit);
+  d3D_Pgons1 unused;
+  unused.SetPosition(Points({{-100, -100, -100}}));
+  model.Add(unused);
+  d3D_Pgons1 nowhere;  // a polygon but no positions: not the origin
+  nowhere.Add(Corners({{0, -1, -1}}));
+  model.Add(nowhere);
+  d3D_Pgons1 line;
+  line.AddLine(P3(6, 7, 8), P3(9, 9, 9));
+  model.Add(line);
+  EXPECT_EQ(model.GetExtent(), E6(P3(5, 5, 5), P3(9, 9, 9)));
+}
+
+TEST(PgonsATest, UniqueNamesAmongAllParts) {
+  struct Case {
+    std::vector<std::wstring> in;
+    std::vector<std::wstring> out;
+  };
+  const Case cases[] = {
+      {{L"", L"", L"A", L"A", L"A b"}, {L"Pgons1_001", L"Pgons1_002", L"A", L"A_004", L"A_b"}},
+      {{L"A", L"A", L"A_002"}, {L"A", L"A_002", L"A_002_003"}},
+      {{L"a", L"A"}, {L"a", L"A"}},
+      {{L"a_003", L"a", L"a"}, {L"a_003", L"a", L"a_003_003"}},
+  };
+  for (const Case& c : cases) {
+    d3D_PgonsA model;
+    for (const std::wstring& n : c.in) model.Add(d3D_Pgons1(d3D_Polygons(), 0, L"", n.c_str()));
+    EXPECT_EQ(model.SetUniqueName(), 1);
+    for (std::size_t i = 0; i < c.out.size(); ++i) {
+      EXPECT_EQ(model.Get(int(i)).GetName(), c.out[i]) << i;
+    }
+  }
+}
+
+std::uint32_t ThreeHundredPixels() { return 300; }
+
+TEST(PgonsATest, CalcTexUVForPartsWithoutTextureCoordinates) {
+  d3D_Pgons1 done;
+  done.Add(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+  P2A t;
+  t.Add(P2(7, 7));
+  done.SetTexUV(t);
+  d3D_Pgons1 open;
+  open.Add(Points({{0, 0, 0}, {200, 0, 0}, {200, 200, 0}}));
+  d3D_PgonsA model;
+  model.Add(done);
+  model.Add(open);
+
+  PgonsA_SetTexture100mmReader(&ThreeHundredPixels);
+  const d3D_PgonsA out = PgonsA_CalcTexUV(model, 0);
+  PgonsA_SetTexture100mmReader(nullptr);
+  EXPECT_EQ(out.Get(0).GetTexUV_Count(), 1);
+  EXPECT_EQ(out.Get(0).GetPoly(0)[0].z, -1);
+  const d3D_Pgons1 part = out.Get(1);
+  ASSERT_EQ(part.GetTexUV_Count(), 3);
+  // 60000 / 300 = 200 model units per texture repeat.
+  const Pi3A poly = part.GetPoly(0);
+  const P2 d = part.TexUVs()[poly[1].z] - part.TexUVs()[poly[0].z];
+  EXPECT_NEAR(std::fabs(d.x) + std::fabs(d.y), 1.0, 1e-12);
+  EXPECT_EQ(model.Get(1).GetTexUV_Count(), 0);
+
+  const d3D_PgonsA forced = PgonsA_CalcTexUV(model, 1);
+  EXPECT_GT(forced.Get(0).GetTexUV_Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Normal26Test, SnapsToAxesPlanesAndOctants) {
+  struct Case {
+    P3 in;
+    P3 out;
+  };
+  const Case cases[] = {
+      {{0.3, 0, -2}, {1, 0, -1}}, {{0, 0, 0}, {0, 0, 0}},  {{1, 2, 3}, {1, 1, 1}},
+      {{0, 0, -5}, {0, 0, -1}},   {{0, -1, 1}, {0, -1, 1}}, {{-2, 1, 0}, {-1, 1, 0}},
+      {{7, 0, 0}, {1, 0, 0}},     {{-1, -1, -1}, {-1, -1, -1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(P3_GetNormal_26(c.in), c.out) << c.in.x << c.in.y << c.in.z;
+}
+
+}  // namespace
