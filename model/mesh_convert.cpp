@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "geometry/array_convert.h"
+#include "geometry/triangulation.h"
+
 namespace {
 
 // A mesh that needs texture coordinates computed is copied first; any
@@ -23,21 +26,17 @@ int To_Pi3A_A(const std::vector<std::vector<Vector3<std::int32_t>>>& va, std::ve
   if (ia_a == nullptr) return 0;
   ia_a->clear();
   ia_a->reserve(va.size());
-  for (const auto& poly : va) {
-    Pi3A corners;
-    for (const Vector3<std::int32_t>& c : poly) corners.Add(Pi3(c.x, c.y, c.z));
-    ia_a->push_back(std::move(corners));
-  }
+  for (const auto& poly : va) ia_a->push_back(ToPi3A(poly));
   return 1;
 }
 
 d3D_Polygons To_Pgons(const Gons& other) {
   d3D_Polygons out;
-  for (const Vector3<double>& p : other.Positions()) out.m_positions.Add(P3(p.x, p.y, p.z));
-  for (const Vector3<double>& n : other.Normals()) out.m_normals.Add(P3(n.x, n.y, n.z));
-  for (const Vector2<double>& t : other.TexUVs()) out.m_texUV.Add(P2(t.x, t.y));
-  for (const std::vector<std::int32_t>& line : other.Lines()) {
-    for (std::size_t j = 1; j < line.size(); ++j) out.m_lines.Add(Pi2(line[j - 1], line[j]));
+  out.m_positions = ToP3A(other.Positions());
+  out.m_normals = ToP3A(other.Normals());
+  out.m_texUV = ToP2A(other.TexUVs());
+  for (const Vector2<std::int32_t>& pair : Gons_change_line_poly(other.Lines())) {
+    out.m_lines.Add(ToPi2(pair));
   }
   To_Pi3A_A(other.Polys(), &out.m_polys);
   return out;
@@ -60,31 +59,11 @@ d3D_PgonsA To_PgonsA(const GonsA& other) {
 Gons To_Gons(const d3D_Polygons& other) {
   return WithTexUV(other, [](const d3D_Polygons& mesh) {
     Gons out;
-    const P3A& positions = mesh.Positions();
-    const P3A& normals = mesh.Normals();
-    const P2A& texUV = mesh.TexUVs();
-    const Pi2A& lines = mesh.Lines();
-    out.m_positions.reserve(std::size_t(positions.GetSize()));
-    for (int i = 0; i < positions.GetSize(); ++i) {
-      const P3 p = positions[i];
-      out.m_positions.emplace_back(p.x, p.y, p.z);
-    }
-    out.m_normals.reserve(std::size_t(normals.GetSize()));
-    for (int i = 0; i < normals.GetSize(); ++i) {
-      const P3 n = normals[i];
-      out.m_normals.emplace_back(n.x, n.y, n.z);
-    }
-    out.m_texUV.reserve(std::size_t(texUV.GetSize()));
-    for (int i = 0; i < texUV.GetSize(); ++i) out.m_texUV.emplace_back(texUV[i].x, texUV[i].y);
-    out.m_lines.reserve(std::size_t(lines.GetSize()));
-    for (int i = 0; i < lines.GetSize(); ++i) out.m_lines.push_back({lines[i].x, lines[i].y});
-    out.m_polys.reserve(mesh.Polys().size());
-    for (const Pi3A& poly : mesh.Polys()) {
-      std::vector<Vector3<std::int32_t>> corners;
-      corners.reserve(std::size_t(poly.GetSize()));
-      for (int k = 0; k < poly.GetSize(); ++k) corners.emplace_back(poly[k].x, poly[k].y, poly[k].z);
-      out.m_polys.push_back(std::move(corners));
-    }
+    out.m_positions = ToVd3A(mesh.Positions());
+    out.m_normals = ToVd3A(mesh.Normals());
+    out.m_texUV = ToVd2A(mesh.TexUVs());
+    out.m_lines = Gons_change_line_poly(ToVl2A(mesh.Lines()));
+    out.m_polys = To_v_Vl3A(mesh.Polys());
     return out;
   });
 }
