@@ -4,23 +4,7 @@
 
 #include "geometry/array_convert.h"
 #include "geometry/triangulation.h"
-
-namespace {
-
-// A mesh that needs texture coordinates computed is copied first; any
-// other is read where it stands.
-template <typename F>
-auto WithTexUV(const d3D_Polygons& mesh, F&& convert) {
-  const std::vector<Pi3A>& polys = mesh.Polys();
-  if (!polys.empty() && polys.front().GetSize() > 0 && polys.front()[0].z < 0) {
-    d3D_Polygons copy(mesh);
-    copy.CalcTexUV(P2(100.0, 100.0));
-    return convert(copy);
-  }
-  return convert(mesh);
-}
-
-}  // namespace
+#include "model/mesh_read.h"
 
 int To_Pi3A_A(const std::vector<std::vector<Vector3<std::int32_t>>>& va, std::vector<Pi3A>* ia_a) {
   if (ia_a == nullptr) return 0;
@@ -57,15 +41,15 @@ d3D_PgonsA To_PgonsA(const GonsA& other) {
 }
 
 Gons To_Gons(const d3D_Polygons& other) {
-  return WithTexUV(other, [](const d3D_Polygons& mesh) {
-    Gons out;
-    out.m_positions = ToVd3A(mesh.Positions());
-    out.m_normals = ToVd3A(mesh.Normals());
-    out.m_texUV = ToVd2A(mesh.TexUVs());
-    out.m_lines = Gons_change_line_poly(ToVl2A(mesh.Lines()));
-    out.m_polys = To_v_Vl3A(mesh.Polys());
-    return out;
-  });
+  std::optional<d3D_Polygons> holder;
+  const d3D_Polygons& mesh = MeshWithTexUV(other, &holder);
+  Gons out;
+  out.m_positions = ToVd3A(mesh.Positions());
+  out.m_normals = ToVd3A(mesh.Normals());
+  out.m_texUV = ToVd2A(mesh.TexUVs());
+  out.m_lines = Gons_change_line_poly(ToVl2A(mesh.Lines()));
+  out.m_polys = To_v_Vl3A(mesh.Polys());
+  return out;
 }
 
 Gons1 To_Gons1(const d3D_Pgons1& other) {

@@ -22,3 +22,16 @@ int To_Pi3A_A(const std::vector<std::vector<Vector3<std::int32_t>>>& va, std::ve
 GonsA To_GonsA(const d3D_PgonsA& other);
 Gons1 To_Gons1(const d3D_Pgons1& other);
 Gons To_Gons(const d3D_Polygons& other);
+
+// A copy of the mesh in triangles, with one number per distinct combination
+// of point, normal and texture coordinate, the same in all three lists (as
+// vertex-indexed formats need); lines are kept. A mesh without polygons
+// gives an empty mesh. Where corners with and without normals or texture
+// coordinates are mixed, the shorter list is padded with zero values so that
+// the numbers stay in step.
+d3D_Polygons Pgons_ToTriangle(const d3D_Polygons& polygons);
+// Appends the triangles of one polygon given by its own lists to d_pia:
+// numbers into pta, each normal and texture number equal to the position
+// number, or -1 when nva or uva is empty; 0 (nothing appended) for fewer
+// than 3 points.
+int Pgons_ToTriangle(P3A* pta, P3A* nva, P2A* uva, std::vector<Pi3A>* d_pia);

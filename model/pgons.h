@@ -87,6 +87,7 @@ class d3D_Polygons {
 
  private:
   friend d3D_Polygons To_Pgons(const Gons& other);
+  friend d3D_Polygons Pgons_ToTriangle(const d3D_Polygons& polygons);
 
   P3A m_positions;
   P3A m_normals;

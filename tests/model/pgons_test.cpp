@@ -7,19 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/model/array_builders.h"
+
 namespace {
-
-P3A Points(std::initializer_list<P3> pts) {
-  P3A a;
-  for (const P3& p : pts) a.Add(p);
-  return a;
-}
-
-Pi3A Corners(std::initializer_list<Pi3> cs) {
-  Pi3A a;
-  for (const Pi3& c : cs) a.Add(c);
-  return a;
-}
 
 std::vector<Pi3> ToVector(const Pi3A& a) { return {a.GetData(), a.GetData() + a.GetSize()}; }
 
