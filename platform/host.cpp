@@ -76,6 +76,23 @@ void HeadlessHost::sleep(std::uint32_t milliseconds) {
 }
 
 int HeadlessHost::dpi() const { return 96; }
+int HeadlessHost::monitor_count() const { return 1; }
+
+Monitor HeadlessHost::primary_monitor() const {
+  const Rect screen{0, 0, 1920, 1080};
+  return {screen, screen};
+}
+
+Monitor HeadlessHost::nearest_monitor(int, int) const { return primary_monitor(); }
+
+std::optional<std::vector<std::wstring>> HeadlessHost::choose_files(const FileChooserRequest&) {
+  return std::nullopt;
+}
+
+std::optional<std::wstring> HeadlessHost::choose_folder(const FolderChooserRequest&) {
+  return std::nullopt;
+}
+
 bool HeadlessHost::set_clipboard_text(const std::wstring&) { return false; }
 std::optional<std::wstring> HeadlessHost::clipboard_text() { return std::nullopt; }
 

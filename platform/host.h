@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// A window of the application, as an opaque handle: only the back end that
+// made it knows its type. Null means no window.
+class Window;
 
 struct Rect {
   int left = 0;
@@ -80,6 +85,42 @@ inline constexpr std::uint32_t beep_question = mb_icon_question;
 inline constexpr std::uint32_t beep_warning = mb_icon_warning;
 inline constexpr std::uint32_t beep_information = mb_icon_information;
 
+// A display: its whole area and the part that windows may use (without
+// panels and docks), in screen coordinates.
+struct Monitor {
+  Rect area;
+  Rect work_area;
+
+  bool operator==(const Monitor&) const = default;
+};
+
+// What the file chooser is asked to show. The filter is pairs of a
+// description and its patterns, all separated by "|" ("Text (*.txt)|*.txt");
+// patterns within a pair are separated by ";".
+struct FileChooserRequest {
+  Window* owner = nullptr;
+  bool open = true;  // false: a save dialog
+  std::wstring title;
+  std::wstring folder;     // where it opens
+  std::wstring file_name;  // the name it proposes
+  std::wstring default_extension;
+  std::wstring filter;
+  bool multiple = false;          // open only: several files may be chosen
+  bool must_exist = false;        // open only: the chosen files must exist
+  bool confirm_overwrite = false; // save only: ask before replacing a file
+
+  bool operator==(const FileChooserRequest&) const = default;
+};
+
+struct FolderChooserRequest {
+  Window* owner = nullptr;
+  std::wstring title;
+  std::wstring folder;  // preselected
+  bool show_files = false;  // a hint: files are listed too where the chooser can
+
+  bool operator==(const FolderChooserRequest&) const = default;
+};
+
 class Host {
 public:
   virtual ~Host() = default;
@@ -118,6 +159,18 @@ public:
   // Dots per inch of the main window's display.
   virtual int dpi() const = 0;
 
+  // The displays: at least one; the primary one is the one at the origin.
+  virtual int monitor_count() const = 0;
+  virtual Monitor primary_monitor() const = 0;
+  // The display holding the point, else the one nearest to it.
+  virtual Monitor nearest_monitor(int x, int y) const = 0;
+
+  // Modal choosers: the chosen paths, in the chooser's order, or nothing when
+  // the user cancelled.
+  virtual std::optional<std::vector<std::wstring>> choose_files(
+      const FileChooserRequest& request) = 0;
+  virtual std::optional<std::wstring> choose_folder(const FolderChooserRequest& request) = 0;
+
   // The clipboard's Unicode text. Setting is false, and getting gives
   // nothing, when there is no clipboard or it cannot be opened.
   virtual bool set_clipboard_text(const std::wstring& text) = 0;
@@ -126,9 +179,9 @@ public:
 
 // No window, no status bar: message boxes answer their default button and
 // are written to standard error, drawing goes nowhere, beeps are silent,
-// sleeping is real, 96 DPI, no clipboard. The thread of the process's main
-// function is its UI thread. Tests derive from it to record or skip what they
-// need.
+// sleeping is real, 96 DPI, one 1920 x 1080 monitor, choosers are
+// cancelled, no clipboard. The thread of the process's main function is its
+// UI thread. Tests derive from it to record or skip what they need.
 class HeadlessHost : public Host {
 public:
   int message_box(const std::wstring& text, const std::wstring& caption,
@@ -148,6 +201,12 @@ public:
   void beep(std::uint32_t type) override;
   void sleep(std::uint32_t milliseconds) override;
   int dpi() const override;
+  int monitor_count() const override;
+  Monitor primary_monitor() const override;
+  Monitor nearest_monitor(int x, int y) const override;
+  std::optional<std::vector<std::wstring>> choose_files(
+      const FileChooserRequest& request) override;
+  std::optional<std::wstring> choose_folder(const FolderChooserRequest& request) override;
   bool set_clipboard_text(const std::wstring& text) override;
   std::optional<std::wstring> clipboard_text() override;
 };

@@ -28,6 +28,9 @@ public:
   int answer = 0;  // 0: the default button's answer
   std::wstring title = L"Main";
   bool clipboard_open = true;  // false: the clipboard cannot be opened
+  std::vector<Monitor> monitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}};  // primary first
+  std::optional<std::vector<std::wstring>> chosen_files;  // nothing: cancelled
+  std::optional<std::wstring> chosen_folder;              // nothing: cancelled
 
   // What the code under test did.
   std::vector<Box> boxes;
@@ -39,6 +42,8 @@ public:
   int invalidations = 0;
   int pumps = 0;
   std::optional<std::wstring> clipboard;
+  std::vector<FileChooserRequest> file_requests;
+  std::vector<FolderChooserRequest> folder_requests;
 
   static constexpr std::uint32_t face_color = 0x00C0C0C0;
 
@@ -74,6 +79,34 @@ public:
   void beep(std::uint32_t type) override { beeps.push_back(type); }
   void sleep(std::uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
   int dpi() const override { return 144; }
+  int monitor_count() const override { return static_cast<int>(monitors.size()); }
+  Monitor primary_monitor() const override { return monitors.front(); }
+  // The monitor holding the point, else the first whose area is nearest.
+  Monitor nearest_monitor(int x, int y) const override {
+    const Monitor* best = &monitors.front();
+    long best_distance = -1;
+    for (const Monitor& m : monitors) {
+      const auto gap = [](int v, int low, int high) {
+        return v < low ? low - v : v >= high ? v - high + 1 : 0;
+      };
+      const long dx = gap(x, m.area.left, m.area.right);
+      const long dy = gap(y, m.area.top, m.area.bottom);
+      const long distance = dx * dx + dy * dy;
+      if (best_distance < 0 || distance < best_distance) {
+        best = &m;
+        best_distance = distance;
+      }
+    }
+    return *best;
+  }
+  std::optional<std::vector<std::wstring>> choose_files(const FileChooserRequest& request) override {
+    file_requests.push_back(request);
+    return chosen_files;
+  }
+  std::optional<std::wstring> choose_folder(const FolderChooserRequest& request) override {
+    folder_requests.push_back(request);
+    return chosen_folder;
+  }
   bool set_clipboard_text(const std::wstring& text) override {
     if (!clipboard_open) return false;
     clipboard = text;

@@ -95,6 +95,16 @@ TEST(HeadlessHost, HasNoClipboard) {
   EXPECT_FALSE(headless.clipboard_text().has_value());
 }
 
+TEST(HeadlessHost, OneMonitorAndCancelledChoosers) {
+  HeadlessHost headless;
+  EXPECT_EQ(headless.monitor_count(), 1);
+  const Monitor screen{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}};
+  EXPECT_EQ(headless.primary_monitor(), screen);
+  EXPECT_EQ(headless.nearest_monitor(5000, -300), screen);
+  EXPECT_FALSE(headless.choose_files({}).has_value());
+  EXPECT_FALSE(headless.choose_folder({}).has_value());
+}
+
 TEST(CurrentHost, HeadlessUntilInstalledAndGuardsRestore) {
   EXPECT_NE(dynamic_cast<HeadlessHost*>(&host()), nullptr);
   FakeHost outer;
