@@ -1,0 +1,21 @@
+// Vertex normals of both mesh forms under a smoothing angle: every polygon
+// corner gets a normal of its own, its face's normal blended with those of
+// the faces at the same position that lie within the angle and in a
+// compatible direction class (geometry/normal.h).
+#pragma once
+
+#include <cstdint>
+
+#include "model/gons.h"
+#include "model/pgons.h"
+
+// A copy of the part with one normal per corner (area-weighted blend), or
+// one per polygon when smoothAngle (degrees) is not in (0, 180). A part
+// whose first corner has no texture coordinate gets them first.
+d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle);
+// The same on every part that has polygons.
+d3D_PgonsA PgonsA_CalcVertexNormal(const d3D_PgonsA& pgsa_, double smoothAngle);
+// In place, with every blended face counting alike; one normal per polygon
+// for smAngle 0 or from 180 on. False, and the part untouched, without
+// polygons or positions.
+bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle);

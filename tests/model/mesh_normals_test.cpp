@@ -1,0 +1,236 @@
+#include "model/mesh_normals.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "model/mesh_convert.h"
+#include "model/vector_mesh_ops.h"
+#include "tests/model/mesh_fixtures.h"
+
+namespace {
+
+using namespace mesh_fixtures;
+
+void ExpectNear(const V3& a, const V3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-12);
+  EXPECT_NEAR(a.y, b.y, 1e-12);
+  EXPECT_NEAR(a.z, b.z, 1e-12);
+}
+
+V3 CornerNormal(const Gons& g, const VL3& corner) { return V3_get(g.Normals(), corner.y); }
+
+V3 Dir(double degrees) {
+  const double a = degrees * std::numbers::pi / 180.0;
+  return {std::cos(a), std::sin(a), 0.0};
+}
+
+// Sixteen quads around the z axis whose face normals point at
+// first + 22.5 k degrees; face k runs from vertex k to vertex k + 1.
+Gons1 Band(double first) {
+  std::vector<V3> pos;
+  for (int j = 0; j < 16; ++j) {
+    const V3 d = Dir(first - 11.25 + 22.5 * j) * 10.0;
+    pos.push_back({d.x, d.y, 0.0});
+    pos.push_back({d.x, d.y, 1.0});
+  }
+  Polys polys;
+  for (int k = 0; k < 16; ++k) {
+    const int b0 = 2 * k, b1 = 2 * ((k + 1) % 16);
+    polys.push_back({C(b0), C(b1), C(b1 + 1), C(b0 + 1)});
+  }
+  return MakePart(pos, polys);
+}
+
+// Corner i of every band face lies on the edge shared with the face before
+// (i = 0, 3) or after (i = 1, 2).
+int Neighbour(int k, int corner) {
+  return (corner == 0 || corner == 3) ? (k + 15) % 16 : (k + 1) % 16;
+}
+
+TEST(GonsCalcNormal, CubeKeepsThreeNormalsAtEveryCorner) {
+  for (int angle : {30, 91}) {
+    SCOPED_TRACE(angle);
+    Gons1 cube = Cube();
+    ASSERT_TRUE(Gons_CalcNormal(&cube, std::uint16_t(angle)));
+    ASSERT_EQ(cube.GetCountNormal(), 24);
+    std::map<std::int32_t, std::set<std::tuple<double, double, double>>> at;
+    for (const auto& poly : cube.Polys()) {
+      const V3 face = V3_GetNormal(
+          {cube.Positions()[poly[0].x], cube.Positions()[poly[1].x], cube.Positions()[poly[2].x]});
+      for (const VL3& c : poly) {
+        const V3 n = CornerNormal(cube, c);
+        ExpectNear(n, face.Normalized());
+        at[c.x].insert({n.x, n.y, n.z});
+      }
+    }
+    ASSERT_EQ(at.size(), 8u);
+    for (const auto& [p, normals] : at) EXPECT_EQ(normals.size(), 3u) << p;
+  }
+}
+
+TEST(GonsCalcNormal, BandOffTheAxesBlendsWithinTheAngle) {
+  struct Case {
+    int angle;
+    bool blends;
+  };
+  for (const Case& c : {Case{30, true}, Case{20, false}}) {
+    SCOPED_TRACE(c.angle);
+    Gons1 band = Band(11.25);
+    ASSERT_TRUE(Gons_CalcNormal(&band, std::uint16_t(c.angle)));
+    for (int k = 0; k < 16; ++k) {
+      for (int i = 0; i < 4; ++i) {
+        const V3 own = Dir(11.25 + 22.5 * k);
+        const V3 other = Dir(11.25 + 22.5 * Neighbour(k, i));
+        ExpectNear(CornerNormal(band, band.Polys()[k][i]),
+                   c.blends ? (own + other).Normalized() : own);
+      }
+    }
+  }
+}
+
+// Faces whose normal lies on the x or y axis neither blend nor are blended.
+TEST(GonsCalcNormal, BandOnTheAxesKeepsAxisFacesApart) {
+  Gons1 band = Band(0.0);
+  ASSERT_TRUE(Gons_CalcNormal(&band, 30));
+  auto onAxis = [](int k) { return k % 4 == 0; };
+  for (int k = 0; k < 16; ++k) {
+    for (int i = 0; i < 4; ++i) {
+      const int n = Neighbour(k, i);
+      const V3 own = Dir(22.5 * k);
+      const V3 expected = (onAxis(k) || onAxis(n)) ? own : (own + Dir(22.5 * n)).Normalized();
+      SCOPED_TRACE(testing::Message() << "face " << k << " corner " << i);
+      ExpectNear(CornerNormal(band, band.Polys()[k][i]), expected);
+    }
+  }
+}
+
+TEST(GonsCalcNormal, FlatOrSmoothByAngle) {
+  // Two coplanar triangles and a third folded up by 45 degrees, turned so
+  // that no normal lies on an axis or a coordinate plane.
+  Gons1 part = MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 0, 1}},
+                        {{C(0), C(1), C(2)}, {C(2), C(3), C(0)}, {C(0), C(3), C(4)}});
+  Gons_Rotate(&part, {0.3, 0.5, 0.7});
+  const auto& p = part.Positions();
+  const V3 flat = V3_GetNormal({p[0], p[1], p[2]}).Normalized();
+  struct Case {
+    int angle;
+    int normals;  // one per polygon when flat, one per corner when smooth
+    bool foldBlends;
+  };
+  const Case cases[] = {{0, 3, false},  {180, 3, false}, {1000, 3, false},
+                        {179, 9, true}, {46, 9, true},   {44, 9, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    Gons1 g = part;
+    ASSERT_TRUE(Gons_CalcNormal(&g, std::uint16_t(c.angle)));
+    EXPECT_EQ(g.GetCountNormal(), c.normals);
+    for (std::size_t f = 0; f < 3; ++f) {
+      for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(g.Polys()[f][i].y, c.normals == 3 ? std::int32_t(f) : std::int32_t(3 * f + i));
+      }
+    }
+    // Corners of the coplanar pair off the fold keep the plane's normal.
+    ExpectNear(CornerNormal(g, g.Polys()[0][1]), flat);
+    const V3 atFold = CornerNormal(g, g.Polys()[0][0]);
+    if (c.foldBlends) {
+      EXPECT_GT((atFold - flat).Length(), 0.01);
+    } else {
+      ExpectNear(atFold, flat);
+    }
+  }
+}
+
+TEST(GonsCalcNormal, DegenerateAndEmptyParts) {
+  // A zero-area polygon keeps a zero normal; positions past the end read as
+  // the origin and share with nobody.
+  Gons1 g = MakePart({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{C(0), C(1), C(2)}, {C(0), C(9), C(1)}});
+  ASSERT_TRUE(Gons_CalcNormal(&g, 30));
+  for (const auto& poly : g.Polys()) {
+    for (const VL3& c : poly) EXPECT_EQ(CornerNormal(g, c), V3());
+  }
+  Gons1 noPolys = MakePart({{0, 0, 0}}, {});
+  Gons1 noPositions = MakePart({}, {{C(0), C(1), C(2)}});
+  EXPECT_FALSE(Gons_CalcNormal(&noPolys, 30));
+  EXPECT_FALSE(Gons_CalcNormal(&noPositions, 30));
+  EXPECT_EQ(noPositions.GetCountNormal(), 0);
+  EXPECT_EQ(noPositions.Polys()[0][0].y, -1);
+}
+
+// The array mesh weights faces by area; on the cube and on flat parts it
+// agrees with the vector mesh.
+TEST(CalcVertexNormal, AgreesWithTheVectorMeshWhereWeightsDoNotMatter) {
+  GonsA model;
+  model.push_back(Cube());
+  const d3D_Pgons1 cube = To_PgonsA(model).Get(0);
+  for (double angle : {-5.0, 0.0, 30.0, 180.0}) {
+    SCOPED_TRACE(angle);
+    const d3D_Pgons1 out = CalcVertexNormal(cube, angle);
+    Gons1 expected = Cube();
+    Gons_CalcNormal(&expected, std::uint16_t(angle < 0 ? 0 : angle));
+    ASSERT_EQ(out.GetNormalCount(), expected.GetCountNormal());
+    for (std::int32_t f = 0; f < out.GetCount(); ++f) {
+      const Pi3A poly = out.GetPoly(f);
+      for (int i = 0; i < poly.GetSize(); ++i) {
+        EXPECT_EQ(poly[i].y, expected.Polys()[std::size_t(f)][std::size_t(i)].y);
+        const P3 n = out.Normals()[poly[i].y];
+        ExpectNear({n.x, n.y, n.z},
+                   CornerNormal(expected, expected.Polys()[std::size_t(f)][std::size_t(i)]));
+        EXPECT_GE(poly[i].z, 0);  // texture coordinates were made first
+      }
+    }
+  }
+}
+
+TEST(CalcVertexNormal, LargerFacesWeighMore) {
+  // A big and a small face meeting at a fold, smoothed together.
+  GonsA model;
+  model.push_back(MakePart({{0, 0, 0}, {0, 1, 0}, {-4, 0, 1}, {0.25, 0, 1}},
+                           {{C(0), C(1), C(2)}, {C(1), C(0), C(3)}}));
+  const d3D_Pgons1 out = CalcVertexNormal(To_PgonsA(model).Get(0), 89.0);
+  const P3 a = out.Normals()[out.GetPoly(0)[0].y];
+  const P3 big = out.Normals()[out.GetPoly(0)[2].y];
+  const P3 small = out.Normals()[out.GetPoly(1)[2].y];
+  EXPECT_LT(a.Distance(big), a.Distance(small));
+}
+
+TEST(PgonsACalcVertexNormal, PartsWithoutPolygonsStayAsTheyAre) {
+  GonsA model;
+  model.push_back(Cube());
+  Gons1 lines = MakePart({{0, 0, 0}, {1, 1, 1}}, {});
+  lines.SetLine({{0, 1}});
+  model.push_back(lines);
+  const d3D_PgonsA in = To_PgonsA(model);
+  const d3D_PgonsA out = PgonsA_CalcVertexNormal(in, 30.0);
+  ASSERT_EQ(out.GetCount(), 2);
+  EXPECT_EQ(out.Get(0).GetNormalCount(), 24);
+  EXPECT_EQ(out.Get(1).GetNormalCount(), in.Get(1).GetNormalCount());
+  EXPECT_EQ(out.Get(1).GetLineCount(), 1);
+  EXPECT_EQ(in.Get(0).GetNormalCount(), 0);  // the argument is unchanged
+}
+
+TEST(GonsACalcNormal, SameResultOnOneAndFourThreads) {
+  const GonsA model = WavyModel(7);
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(1);
+  const GonsA one = GonsA_ReCalcNormal(model, 30);
+  omp_set_num_threads(4);
+  const GonsA four = GonsA_ReCalcNormal(model, 30);
+  omp_set_num_threads(before);
+  ASSERT_EQ(one.size(), model.size());
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    EXPECT_EQ(one[i].Normals(), four[i].Normals());
+    EXPECT_EQ(one[i].Polys(), four[i].Polys());
+    Gons1 serial = model[i];
+    Gons_CalcNormal(&serial, 30);
+    EXPECT_EQ(one[i].Normals(), serial.Normals());
+  }
+}
+
+}  // namespace
