@@ -162,6 +162,11 @@ int d3D_PgonsA::Add(const d3D_Pgons1& pg) {
   return 1;
 }
 
+int d3D_PgonsA::Add(d3D_Pgons1&& pg) {
+  m_parts.push_back(std::move(pg));
+  return 1;
+}
+
 d3D_Pgons1 d3D_PgonsA::Get(int index) const {
   if (index < 0 || index >= GetCount()) return d3D_Pgons1();
   return m_parts[std::size_t(index)];

@@ -21,7 +21,9 @@ class d3D_Polygons {
  public:
   d3D_Polygons() = default;
   d3D_Polygons(const d3D_Polygons& other) = default;
+  d3D_Polygons(d3D_Polygons&& other) noexcept = default;
   d3D_Polygons& operator=(const d3D_Polygons& other) = default;
+  d3D_Polygons& operator=(d3D_Polygons&& other) noexcept = default;
   virtual ~d3D_Polygons() = default;
 
   virtual std::int32_t GetPositionCount() const;
@@ -104,7 +106,9 @@ class d3D_Pgons1 : public d3D_Polygons, public Material {
   d3D_Pgons1(const d3D_Polygons& other, std::uint32_t col, const wchar_t* tex,
              const wchar_t* name);
   d3D_Pgons1(const d3D_Pgons1& other) = default;
+  d3D_Pgons1(d3D_Pgons1&& other) noexcept = default;
   d3D_Pgons1& operator=(const d3D_Pgons1& other) = default;
+  d3D_Pgons1& operator=(d3D_Pgons1&& other) noexcept = default;
   ~d3D_Pgons1() override = default;
 };
 
@@ -112,13 +116,17 @@ class d3D_PgonsA {
  public:
   d3D_PgonsA() = default;
   d3D_PgonsA(const d3D_PgonsA& other) = default;
+  d3D_PgonsA(d3D_PgonsA&& other) noexcept = default;
   d3D_PgonsA& operator=(const d3D_PgonsA& other) = default;
+  d3D_PgonsA& operator=(d3D_PgonsA&& other) noexcept = default;
   ~d3D_PgonsA() = default;
 
   virtual int Clear();
   virtual int IsEmpty() const;
   virtual std::int32_t GetCount() const;
   virtual int Add(const d3D_Pgons1& pg);
+  // The same, taking the part over.
+  int Add(d3D_Pgons1&& pg);
   // A copy of the part; a default part for a bad index.
   virtual d3D_Pgons1 Get(int index) const;
   virtual int SetName(const wchar_t* name);
