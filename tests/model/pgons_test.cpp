@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -52,6 +53,43 @@ TEST(PgonsSearchTest, NormalsAndTextureCoordinatesAreSearchedWithin1000Steps) {
   EXPECT_EQ(m.SearchTexUV(P2(1501, 0)), 1501);
   EXPECT_EQ(m.SearchTexUV(P2(1500, 0)), 2501);
   EXPECT_EQ(m.GetTexUV_Count(), 2502);
+}
+
+// The scan the searches are defined by: entry i, then entry n - 1 - i.
+template <typename X>
+std::int32_t Scan(const std::vector<X>& list, const X& p, std::int64_t max) {
+  const std::int64_t n = std::int64_t(list.size());
+  for (std::int64_t i = 0; i < n && i < max; ++i) {
+    if (list[std::size_t(i)] == p) return std::int32_t(i);
+    if (i >= n - 1 - i) break;
+    if (list[std::size_t(n - 1 - i)] == p) return std::int32_t(n - 1 - i);
+  }
+  return -1;
+}
+
+template <typename X>
+std::int32_t ScanAdd(std::vector<X>* list, const X& p, std::int64_t max) {
+  const std::int32_t found = Scan(*list, p, max);
+  if (found >= 0) return found;
+  list->push_back(p);
+  return std::int32_t(list->size()) - 1;
+}
+
+TEST(PgonsSearchTest, SearchesMatchTheTwoEndedScan) {
+  std::mt19937 rng(5);
+  d3D_Polygons m;
+  std::vector<P3> positions;
+  std::vector<P3> normals;
+  std::vector<P2> tex;
+  for (int i = 0; i < 6000; ++i) {
+    const P3 p(double(rng() % 4000), 0, rng() % 2 == 0 ? 0.0 : -0.0);
+    ASSERT_EQ(m.Search(p), ScanAdd(&positions, p, INT64_MAX)) << i;
+    ASSERT_EQ(m.SearchNormal(p), ScanAdd(&normals, p, 1000)) << i;
+    const P2 t(double(rng() % 4000), -0.0);
+    ASSERT_EQ(m.SearchTexUV(t), ScanAdd(&tex, t, 1000)) << i;
+  }
+  EXPECT_GT(m.GetNormalCount(), 2000);
+  EXPECT_GT(m.GetTexUV_Count(), 2000);
 }
 
 TEST(PgonsTest, AddingPolygonsSharesPositionsAndNormals) {
