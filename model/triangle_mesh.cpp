@@ -166,7 +166,8 @@ d3D_Polygons Pgons_ToTriangle(const d3D_Polygons& polygons) {
         const bool t = c.z >= 0 && c.z < int(hasT.size()) && hasT[std::size_t(c.z)];
         const P3 nv = std::as_const(ln)[c.y];
         const P2 tv = std::as_const(lt)[c.z];
-        const std::int32_t v = table.Vertex(std::as_const(lp)[c.x], n ? &nv : nullptr, t ? &tv : nullptr);
+        const std::int32_t v =
+            table.Vertex(std::as_const(lp)[c.x], n ? &nv : nullptr, t ? &tv : nullptr);
         tri.Add(Pi3(v, n ? v : -1, t ? v : -1));
       }
       triangles.push_back(std::move(tri));

@@ -111,7 +111,8 @@ struct V3_Searcher::Impl : IndexedList<Vector3<double>, 3> {
   using IndexedList::IndexedList;
 };
 
-V3_Searcher::V3_Searcher(std::vector<Vector3<double>>* pnts) : m_impl(std::make_unique<Impl>(pnts)) {}
+V3_Searcher::V3_Searcher(std::vector<Vector3<double>>* pnts)
+    : m_impl(std::make_unique<Impl>(pnts)) {}
 V3_Searcher::V3_Searcher(V3_Searcher&&) noexcept = default;
 V3_Searcher& V3_Searcher::operator=(V3_Searcher&&) noexcept = default;
 V3_Searcher::~V3_Searcher() = default;
@@ -130,7 +131,8 @@ struct V2_Searcher::Impl : IndexedList<Vector2<double>, 2> {
   using IndexedList::IndexedList;
 };
 
-V2_Searcher::V2_Searcher(std::vector<Vector2<double>>* pnts) : m_impl(std::make_unique<Impl>(pnts)) {}
+V2_Searcher::V2_Searcher(std::vector<Vector2<double>>* pnts)
+    : m_impl(std::make_unique<Impl>(pnts)) {}
 V2_Searcher::V2_Searcher(V2_Searcher&&) noexcept = default;
 V2_Searcher& V2_Searcher::operator=(V2_Searcher&&) noexcept = default;
 V2_Searcher::~V2_Searcher() = default;

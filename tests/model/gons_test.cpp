@@ -103,8 +103,7 @@ TEST(GonsPackTest, MergesDropsAndRenumbersInOrderOfFirstUse) {
       {"lines come after polygons and reuse their positions",
        MakeGons({{3, 3, 3}, {1, 1, 1}, {2, 2, 2}}, {{{1, -1, -1}}}, {{2, 1, 0}}),
        MakeGons({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {{{0, -1, -1}}}, {{1, 0, 2}})},
-      {"a NaN position never merges",
-       MakeGons({{nan, 0, 0}}, {{{0, -1, -1}, {0, -1, -1}}}),
+      {"a NaN position never merges", MakeGons({{nan, 0, 0}}, {{{0, -1, -1}, {0, -1, -1}}}),
        MakeGons({{nan, 0, 0}, {nan, 0, 0}}, {{{0, -1, -1}, {1, -1, -1}}})},
   };
   for (const Case& c : cases) {
@@ -192,7 +191,8 @@ TEST(Gons3Test, NewPointsAreAppendedAsCThenBThenA) {
   t.SetPosition({{9, 9, 9}});
   EXPECT_TRUE(t.Add(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1)));
   EXPECT_TRUE(t.Add(Gon3{{0, 0, 1}, {9, 9, 9}, {2, 2, 2}}));
-  EXPECT_EQ(t.GetPosition(), (std::vector<V3>{{9, 9, 9}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {2, 2, 2}}));
+  EXPECT_EQ(t.GetPosition(),
+            (std::vector<V3>{{9, 9, 9}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {2, 2, 2}}));
   EXPECT_EQ(t.GetIndexes(), (std::vector<VL3>{{3, 2, 1}, {1, 0, 4}}));
   // The first equal position from the front wins; the last bit matters.
   EXPECT_EQ(t.Search(V3(0, 0, 1)), 1);
@@ -233,8 +233,8 @@ TEST(GonsATest, NamingMakesVisibleAndMovesLeaveEmpty) {
   GonsA moved(std::move(m));
   EXPECT_EQ(moved.GetName(), L"model");
   EXPECT_EQ(moved.size(), 1u);
-  EXPECT_TRUE(m.empty());          // NOLINT(bugprone-use-after-move)
-  EXPECT_EQ(m.GetName(), L"");     // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(m.empty());       // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(m.GetName(), L"");  // NOLINT(bugprone-use-after-move)
   moved = std::move(moved);
   EXPECT_EQ(moved.size(), 1u);
   EXPECT_EQ(moved[0].GetCountPosition(), 1);
