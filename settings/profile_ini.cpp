@@ -1,0 +1,254 @@
+#include "settings/profile_ini.h"
+
+#include "foundation/command_line.h"
+#include "foundation/file_ops.h"
+#include "foundation/file_status.h"
+#include "foundation/path.h"
+#include "foundation/string_edit.h"
+#include "foundation/time_text.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "platform/locked_file.h"
+#include "platform/text_codec.h"
+#include "platform/time_now.h"
+#include "settings/app_settings.h"
+#include "settings/reg_access.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kTrimPasses = 10000;
+constexpr std::size_t kValueBuffer = 10000;
+constexpr std::size_t kComputerNameChars = 15;  // the system's name buffer of 16
+constexpr std::size_t kUserNameChars = 256;     // and of 257 characters
+constexpr std::size_t kTagLength = 32;
+
+const wchar_t* const kStampSection = L"ProfileINI";
+const wchar_t* const kStampEntry = L"ThisMTimeV";
+
+std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool has_ini_extension(const std::wstring& path) { return String_CompareNoCase(Path_GetExt(path), L"ini"); }
+
+std::wstring local_time_text() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
+
+// Rewrites a settings file that is not UTF-16LE yet as UTF-16LE with mark,
+// `header` in front of its text. A file that cannot be read is left alone,
+// never replaced by an empty one. True when the file is UTF-16LE afterwards
+// (or, with skipEmpty, empty).
+bool convert_to_utf16(const std::wstring& path, const std::wstring& header, bool skipEmpty) {
+  return platform::rewrite_locked(path, [&](const std::string* current) -> std::optional<std::string> {
+    if (current == nullptr || current->starts_with("\xFF\xFE")) return std::nullopt;
+    if (skipEmpty && current->empty()) return std::nullopt;
+    const std::wstring text = platform::decode_settings_text(*current).text;
+    return platform::encode_settings_text(header + text, platform::SettingsEncoding::utf16le_bom);
+  });
+}
+
+std::wstring conversion_header() {
+  const std::wstring rule = L";" + std::wstring(69, L'-') + L"\r\n";
+  return rule + L";\t" + local_time_text() + L"\r\n" + rule;
+}
+
+// Writes a registry text only when it differs, so that resolving a folder
+// does not rewrite the shared registry file every time.
+void note_in_registry(const std::wstring& key, const std::wstring& name, const std::wstring& value) {
+  RegAccess reg;
+  if (reg.GetStr(RegRoot::current_user, key.c_str(), name.c_str(), nullptr) != value) {
+    reg.SetStr(RegRoot::current_user, key.c_str(), name.c_str(), value.c_str());
+  }
+}
+
+std::wstring computer_name() {
+  char buffer[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(buffer, sizeof buffer - 1) != 0) return std::wstring();
+  return platform::from_utf8(buffer).substr(0, kComputerNameChars);
+}
+
+std::wstring user_name() {
+  std::wstring name;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    name = platform::from_utf8(found->pw_name);
+  }
+  if (name.empty()) name = TGetEnv(L"USER");
+  if (name.empty()) name = TGetEnv(L"USERNAME");
+  return name.substr(0, kUserNameChars);
+}
+
+}  // namespace
+
+std::wstring PIR_Trim_SP(const std::wstring& str_) {
+  std::wstring text = str_;
+  for (int pass = 0; pass < kTrimPasses; ++pass) {
+    const std::size_t before = text.size();
+    if (!text.empty() && is_separator(text.back())) text.pop_back();
+    if (!text.empty() && is_separator(text.front())) text.erase(0, 1);
+    if (text.size() == before) break;
+  }
+  return text;
+}
+
+std::wstring PIR_Path_Join(const std::wstring& str1_, const std::wstring& str2_) {
+  const std::wstring a = PIR_Trim_SP(str1_);
+  const std::wstring b = PIR_Trim_SP(str2_);
+  return (!a.empty() && !b.empty()) ? a + L"\\" + b : a + b;
+}
+
+std::wstring PB_INI_GetFullBase() { return platform::settings_folder(); }
+
+std::wstring Profile::GetReg_Common() { return L"Quenta"; }
+
+std::wstring Profile::GetIni_Product() { return GetReg_Common(); }
+
+std::wstring Profile::GetIniPathBase() { return PIR_Path_Join(PIR_Path_Join(GetReg_Common(), L""), L"_Setting"); }
+
+std::wstring Profile::GetRegKey_Base() {
+  static const std::wstring keyBase = [] {
+    std::wstring base = PIR_Path_Join(L"", GetReg_Common());
+    const std::wstring key = L"Software\\" + base;
+    const std::wstring stored = RegAccess().GetStr(RegRoot::current_user, key.c_str(), L"", L"");
+    if (!stored.empty()) base = stored;
+    note_in_registry(key, L"RegKey_Base は", base);
+    return base;
+  }();
+  return keyBase;
+}
+
+std::wstring Profile::GetRegKey_Common() { return GetRegKey_Base() + L"\\" + GetReg_Common(); }
+
+std::wstring Profile::GetIniFullBase() {
+  std::wstring folder = PB_INI_GetFullBase();
+  const std::wstring key = L"Software\\" + GetRegKey_Common();
+  const std::wstring moved = RegAccess().GetStr(RegRoot::current_user, key.c_str(), L"IniFullBase", L"");
+  if (!moved.empty()) folder = moved;
+  note_in_registry(key, L"IniFullBase は", folder);
+  return folder;
+}
+
+std::wstring Profile::CheckAndChangeINI(const wchar_t* ini) {
+  // The files already checked in this process; guarded by CS.
+  static std::vector<std::wstring> INI_files;
+  std::wstring name = text_of(ini);
+  if (name.empty()) name = Path_GetTitle(Profile_ModulePath());
+  std::wstring path = name;
+  if (std::none_of(name.begin(), name.end(), is_separator)) path = Path_AddLastSP(GetIniFullBase()) + name;
+  if (!has_ini_extension(path)) path += L".ini";
+
+  std::lock_guard lock(CS);
+  if (std::find(INI_files.begin(), INI_files.end(), path) != INI_files.end()) return path;
+  const std::wstring folder = GetFileDir(path);
+  if (!folder.empty() && folder != L"\\" && !FolderIsExist(folder)) Folder_Create(folder);
+  // A missing file is made by the first write, as UTF-16LE already; it is
+  // checked again next time. So is one that could not be converted now.
+  if (FileIsExist(path) && convert_to_utf16(path, conversion_header(), false)) INI_files.push_back(path);
+  return path;
+}
+
+int Profile::SetPathINI() {
+  AppSettings* app = app_settings();
+  if (app == nullptr) return 0;
+  std::wstring name = app->profile_name;
+  if (name.size() > 1 && std::any_of(name.begin() + 1, name.end(), is_separator)) name = Path_GetName(name);
+  app->profile_name = CheckAndChangeINI(name.c_str());
+  return 1;
+}
+
+std::wstring ProfileINI_ThisMTimeS_GetRegSubKey() {
+  return L"Software\\" + Profile::GetRegKey_Base() + L"\\" + Profile::GetReg_Common() + L"\\ProfileINI";
+}
+
+std::wstring ProfileINI_ThisMTimeS_GetRegEntry(const std::wstring& iniName) {
+  const std::wstring program = L"_" + Path_GetName(Profile_ModulePath()) + L"_";
+  std::wstring tag = computer_name() + L"_" + user_name() + L"_" + std::wstring(51, L'_');
+  tag.resize(program.size() < kTagLength ? kTagLength - program.size() : 0);
+  return L"ThisMTimeS_" + tag + program + iniName;
+}
+
+ProfileINI::ProfileINI(const wchar_t* name) : Profile(L"") {
+  std::wstring path = text_of(name);
+  if (path.empty()) path = Path_GetTitle(Profile_ModulePath()) + L".ini";
+  std::wstring folder = GetFileDir(path);
+  if (folder.empty() || folder.front() == L'\\') {
+    folder = Path_AddLastSP(GetIniFullBase());
+    path = folder + path;
+  }
+  if (!has_ini_extension(path)) path += L".ini";
+  iniPath_ = path;
+  changed_ = 0;
+  CheckMTime();
+  convert_to_utf16(iniPath_, L"", true);
+}
+
+ProfileINI::~ProfileINI() { WriteMTime(); }
+
+int ProfileINI::SetNameINI(const wchar_t* iniName) {
+  iniPath_ = text_of(iniName);
+  convert_to_utf16(iniPath_, L"", true);
+  return 1;
+}
+
+std::uint32_t ProfileINI::GetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nDefault) {
+  if (lpszSection == nullptr || lpszEntry == nullptr) return static_cast<std::uint32_t>(nDefault);
+  return platform::ini_get_int(iniPath_, lpszSection, lpszEntry, nDefault);
+}
+
+int ProfileINI::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nValue) {
+  if (lpszSection == nullptr || lpszEntry == nullptr) return 0;
+  return SetStr(lpszSection, lpszEntry, std::to_wstring(nValue).c_str());
+}
+
+std::wstring ProfileINI::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszDefault) {
+  if (lpszSection == nullptr || lpszEntry == nullptr) return text_of(lpszDefault);
+  return platform::ini_get_string(iniPath_, lpszSection, lpszEntry, text_of(lpszDefault), kValueBuffer);
+}
+
+int ProfileINI::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
+  WriteMTime();
+  if (lpszSection == nullptr || lpszEntry == nullptr) return 0;
+  return platform::ini_write(iniPath_, lpszSection, lpszEntry, lpszValue) ? 1 : 0;
+}
+
+int ProfileINI::WriteMTime() {
+  const std::wstring text = local_time_text();
+  const std::wstring stamp =
+      std::to_wstring(static_cast<std::int32_t>(static_cast<std::uint32_t>(platform::time_now())));
+  const std::wstring name = ProfileINI_ThisMTimeS_GetRegEntry(iniPath_);
+  RegAccess().SetStr(RegRoot::current_user, ProfileINI_ThisMTimeS_GetRegSubKey().c_str(), name.c_str(),
+                     text.c_str());
+  if (FileIsExist(iniPath_)) {
+    platform::ini_write(iniPath_, kStampSection, name.c_str(), text.c_str());
+    platform::ini_write(iniPath_, kStampSection, kStampEntry, stamp.c_str());
+  }
+  return 1;
+}
+
+int ProfileINI::CheckMTime() {
+  const std::uint32_t stamp = GetInt(kStampSection, kStampEntry, 0);
+  const bool present = GetInt(kStampSection, kStampEntry, 1) == GetInt(kStampSection, kStampEntry, 2);
+  changed_ = 0;
+  if (!present) return 1;
+  const F_Stat status(iniPath_);
+  if (status.IsError()) return 0;
+  if (status.GetMTime() <= static_cast<std::int64_t>(stamp) + 5) {
+    const std::wstring name = ProfileINI_ThisMTimeS_GetRegEntry(iniPath_);
+    const std::wstring here =
+        RegAccess().GetStr(RegRoot::current_user, ProfileINI_ThisMTimeS_GetRegSubKey().c_str(), name.c_str(), L"");
+    const std::wstring inFile = GetStr(kStampSection, name.c_str(), L"");
+    changed_ = (!here.empty() && !inFile.empty() && here != inFile) ? 1 : 0;
+  } else {
+    changed_ = 1;
+  }
+  // Stamps afresh and takes the stamp out while this object lives.
+  SetStr(kStampSection, kStampEntry, nullptr);
+  return 1;
+}

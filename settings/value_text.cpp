@@ -1,0 +1,125 @@
+#include "settings/value_text.h"
+
+#include "foundation/number_text.h"
+#include "foundation/quoting.h"
+
+#include <charconv>
+#include <cwchar>
+
+namespace {
+
+// printf's %.*g / %.*f as the C locale writes them, whatever locale is set.
+std::wstring double_text(double value, std::chars_format format, int precision) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  if (result.ec != std::errc{}) return L"0";
+  return std::wstring(buffer, result.ptr);
+}
+
+std::wstring fields_text(std::initializer_list<std::wstring> fields) {
+  std::wstring text;
+  for (const auto& field : fields) {
+    if (!text.empty()) text += L' ';
+    text += field;
+  }
+  return Add_QuotM_Auto(text.c_str());
+}
+
+std::vector<std::wstring> words_of(const std::wstring& text) {
+  std::vector<std::wstring> words;
+  IL_StrToStrAry(text, words);
+  return words;
+}
+
+std::int32_t int_field(const std::vector<std::wstring>& words, std::size_t i) {
+  return i < words.size() ? ttoi4(words[i]) : 0;
+}
+
+double double_field(const std::vector<std::wstring>& words, std::size_t i) {
+  return i < words.size() ? ttod(words[i]) : 0.0;
+}
+
+// "%6.2f X": the quotient in single precision, as the byte-size text has it.
+std::wstring unit_text(std::int64_t value, float scale, wchar_t unit) {
+  const float quotient = static_cast<float>(value) * scale;
+  std::wstring text = double_text(static_cast<double>(quotient), std::chars_format::fixed, 2);
+  if (text.size() < 6) text.insert(0, 6 - text.size(), L' ');
+  return text + L' ' + unit;
+}
+
+}  // namespace
+
+std::wstring Format_g(double value) { return double_text(value, std::chars_format::general, 6); }
+
+std::wstring Format_f(double value) { return double_text(value, std::chars_format::fixed, 6); }
+
+std::wstring Format_09d(std::int32_t value) {
+  wchar_t buffer[32];
+  std::swprintf(buffer, 32, L"%09d", value);
+  return buffer;
+}
+
+std::wstring FtoT(double value) { return double_text(value, std::chars_format::general, 20); }
+
+std::wstring RECTtoT(const platform::Rect& rect) {
+  return fields_text({std::to_wstring(rect.left), std::to_wstring(rect.top), std::to_wstring(rect.right),
+                      std::to_wstring(rect.bottom)});
+}
+
+std::wstring POINTtoT(const ScreenPoint& point) {
+  return fields_text({std::to_wstring(point.x), std::to_wstring(point.y)});
+}
+
+std::wstring P3toT(const P3& point) { return fields_text({FtoT(point.x), FtoT(point.y), FtoT(point.z)}); }
+
+platform::Rect RectOfWords(const std::wstring& text) {
+  const auto words = words_of(text);
+  return {int_field(words, 0), int_field(words, 1), int_field(words, 2), int_field(words, 3)};
+}
+
+ScreenPoint PointOfWords(const std::wstring& text) {
+  const auto words = words_of(text);
+  return {int_field(words, 0), int_field(words, 1)};
+}
+
+P3 P3OfWords(const std::wstring& text) {
+  const auto words = words_of(text);
+  return {double_field(words, 0), double_field(words, 1), double_field(words, 2)};
+}
+
+platform::Rect TtoRECT(const std::wstring& text) { return RectOfWords(TrimQuotM(text.c_str())); }
+
+ScreenPoint TtoPOINT(const std::wstring& text) { return PointOfWords(TrimQuotM(text.c_str())); }
+
+P3 TtoP3(const std::wstring& text) { return P3OfWords(TrimQuotM(text.c_str())); }
+
+int IL_StrToStrAry(const std::wstring& str, std::vector<std::wstring>& strAry) {
+  strAry.clear();
+  std::size_t start = 0;
+  for (std::size_t blank = str.find(L' '); blank != std::wstring::npos; blank = str.find(L' ', start)) {
+    strAry.push_back(str.substr(start, blank - start));
+    start = blank + 1;
+  }
+  // The text is taken with one blank appended, so the rest is always a word.
+  strAry.push_back(str.substr(start));
+  return 1;
+}
+
+std::wstring ToStringX(std::int64_t value) {
+  constexpr std::int64_t kKilo = 1024;
+  constexpr std::int64_t kMega = kKilo << 10;
+  constexpr std::int64_t kGiga = kMega << 10;
+  constexpr std::int64_t kTera = kGiga << 10;
+  constexpr std::int64_t kPeta = kTera << 10;
+  wchar_t buffer[32];
+  if (value > kPeta) return unit_text(value, 0x1p-50f, L'P');
+  if (value > kTera) return unit_text(value, 0x1p-40f, L'T');
+  if (value < 0 || value <= kKilo) {
+    // A negative count shows its low 32 bits, as the 32-bit formatter took it.
+    std::swprintf(buffer, 32, L"%6d  ", static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    return buffer;
+  }
+  if (value > kGiga) return unit_text(value, 0x1p-30f, L'G');
+  if (value > kMega) return unit_text(value, 0x1p-20f, L'M');
+  return unit_text(value, 0x1p-10f, L'K');
+}
