@@ -47,6 +47,25 @@ int default_answer(std::uint32_t type) {
   }
 }
 
+const Monitor& nearest_of(const std::vector<Monitor>& monitors, int x, int y) {
+  // Squared distance from the point to the area; 0 inside it.
+  const auto distance = [x, y](const Rect& r) {
+    const auto gap = [](long v, long low, long high) {
+      return v < low ? low - v : v >= high ? v - high + 1 : 0;
+    };
+    const long dx = gap(x, r.left, r.right);
+    const long dy = gap(y, r.top, r.bottom);
+    return dx * dx + dy * dy;
+  };
+  const Monitor* best = &monitors.front();
+  for (const Monitor& m : monitors) {
+    if (distance(m.area) < distance(best->area)) {
+      best = &m;
+    }
+  }
+  return *best;
+}
+
 int HeadlessHost::message_box(const std::wstring& text, const std::wstring& caption,
                               std::uint32_t type) {
   std::wstring line = caption.empty() ? text : caption + L": " + text;

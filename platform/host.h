@@ -94,6 +94,10 @@ struct Monitor {
   bool operator==(const Monitor&) const = default;
 };
 
+// The monitor of `monitors` (not empty) holding the point, else the one
+// whose area is nearest to it; the first of equals.
+const Monitor& nearest_of(const std::vector<Monitor>& monitors, int x, int y);
+
 // What the file chooser is asked to show. The filter is pairs of a
 // description and its patterns, all separated by "|" ("Text (*.txt)|*.txt");
 // patterns within a pair are separated by ";".

@@ -81,24 +81,7 @@ public:
   int dpi() const override { return 144; }
   int monitor_count() const override { return static_cast<int>(monitors.size()); }
   Monitor primary_monitor() const override { return monitors.front(); }
-  // The monitor holding the point, else the first whose area is nearest.
-  Monitor nearest_monitor(int x, int y) const override {
-    const Monitor* best = &monitors.front();
-    long best_distance = -1;
-    for (const Monitor& m : monitors) {
-      const auto gap = [](int v, int low, int high) {
-        return v < low ? low - v : v >= high ? v - high + 1 : 0;
-      };
-      const long dx = gap(x, m.area.left, m.area.right);
-      const long dy = gap(y, m.area.top, m.area.bottom);
-      const long distance = dx * dx + dy * dy;
-      if (best_distance < 0 || distance < best_distance) {
-        best = &m;
-        best_distance = distance;
-      }
-    }
-    return *best;
-  }
+  Monitor nearest_monitor(int x, int y) const override { return nearest_of(monitors, x, y); }
   std::optional<std::vector<std::wstring>> choose_files(const FileChooserRequest& request) override {
     file_requests.push_back(request);
     return chosen_files;

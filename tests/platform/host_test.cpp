@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,6 +104,24 @@ TEST(HeadlessHost, OneMonitorAndCancelledChoosers) {
   EXPECT_EQ(headless.nearest_monitor(5000, -300), screen);
   EXPECT_FALSE(headless.choose_files({}).has_value());
   EXPECT_FALSE(headless.choose_folder({}).has_value());
+}
+
+TEST(Monitors, NearestHoldsThePointElseIsClosest) {
+  const std::vector<Monitor> monitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}},
+                                      {{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}},
+                                      {{-1280, 200, 0, 1224}, {-1280, 200, 0, 1224}}};
+  struct Case {
+    int x, y;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0},        {1919, 1079, 0}, {1920, 0, 1},  // right edge is outside
+      {5000, 500, 1},   {-1, 300, 2},    {-300, 100, 2},  // above the left one: 100 away
+      {100, -50, 0},    {1000, 1500, 0}, {-5000, 0, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(&nearest_of(monitors, c.x, c.y), &monitors[c.expected]) << c.x << "," << c.y;
+  }
 }
 
 TEST(CurrentHost, HeadlessUntilInstalledAndGuardsRestore) {
