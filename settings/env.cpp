@@ -104,6 +104,12 @@ int EnvEye::GetRotateTiming() {
       [](Profile& store) { return static_cast<int>(store.GetInt(kEyeChg, L"RotateTiming", 100)); });
 }
 
+int EnvOpenGL::IsSupportTexture() {
+  return static_cast<int>(Profile(L"").GetInt(L"Debug\\OpenGL", L"SupportTexture9x", 0));
+}
+
+int EnvOpenGL::Is_L_StartDrawWire() { return static_cast<int>(Profile(L"").GetInt(L"OpenGL", L"StartDrawWire", 1)); }
+
 Log::Log() : Profile(L"Log") {
   const AppSettings* app = app_settings();
   section_ = app != nullptr ? app->profile_name : L"ErrorLog";

@@ -66,6 +66,18 @@ public:
   static int GetRotateTiming();
 };
 
+// The OpenGL view's settings class; the settings store defines the two
+// switches of the program's own settings that it reads for the views.
+class EnvOpenGL : public Env {
+public:
+  explicit EnvOpenGL(const wchar_t* name) : Env(name) {}
+
+  // "Debug\\OpenGL" / "SupportTexture9x", default 0.
+  static int IsSupportTexture();
+  // "OpenGL" / "StartDrawWire", default 1.
+  static int Is_L_StartDrawWire();
+};
+
 class Log : public Profile {
 public:
   Log();

@@ -106,6 +106,18 @@ TEST_F(EnvTest, ZoomSettingsRoundTrip) {
   platform::ini_delete_section(settings_test::own_file(), L"Zoom");
 }
 
+TEST_F(EnvTest, OpenGlSwitchesOfTheProgramsOwnSettings) {
+  const std::wstring own = settings_test::own_file();
+  EXPECT_EQ(EnvOpenGL::IsSupportTexture(), 0);
+  EXPECT_EQ(EnvOpenGL::Is_L_StartDrawWire(), 1);
+  platform::ini_set_string(own, L"Debug\\OpenGL", L"SupportTexture9x", L"1");
+  platform::ini_set_string(own, L"OpenGL", L"StartDrawWire", L"0");
+  EXPECT_EQ(EnvOpenGL::IsSupportTexture(), 1);
+  EXPECT_EQ(EnvOpenGL::Is_L_StartDrawWire(), 0);
+  platform::ini_delete_section(own, L"Debug\\OpenGL");
+  platform::ini_delete_section(own, L"OpenGL");
+}
+
 TEST_F(EnvTest, LogKeepsOneSectionPerProgram) {
   const std::wstring file = settings_file(L"Log.ini");
   std::filesystem::remove(platform::to_utf8(file));
