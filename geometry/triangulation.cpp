@@ -21,13 +21,26 @@ bool Near(const Vector2<double>& a, const Vector2<double>& b) {
 // v lies below both bounds or above both.
 bool Outside(double v, double a, double b) { return (v < a && v < b) || (v > a && v > b); }
 
-// Drops a spur at the closing point: x, y, ..., y, x keeps y, ..., y.
-Index SkipClosingSpur(const Index& w) {
+// A spur at the closing point: x, y, ..., y, x.
+bool HasClosingSpur(const Index& w) {
   const std::size_t n = w.size();
-  if (n > 4 && w.front() == w.back() && w[1] == w[n - 2]) {
-    return Index(w.begin() + 1, w.end() - 1);
+  return n > 4 && w.front() == w.back() && w[1] == w[n - 2];
+}
+
+// Drops a spur at the closing point, keeping y, ..., y.
+Index SkipClosingSpur(const Index& w) {
+  return HasClosingSpur(w) ? Index(w.begin() + 1, w.end() - 1) : w;
+}
+
+// Whether PL_Skip_not_triangle would change the list, found without
+// building a new one: most passes have nothing to skip.
+bool HasSpurOrSpike(const Index& w) {
+  if (HasClosingSpur(w)) return true;
+  if (w.size() < 4) return false;
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    if (w[i] == w[i - 2]) return true;
   }
-  return w;
+  return false;
 }
 
 // The working list turned by one place; a closed list stays closed.
@@ -139,7 +152,7 @@ std::vector<std::vector<std::int32_t>> Poly_1_2D::Triangulation() const {
   // Passes without an ear; bounded so that a polygon that cannot be cut
   // (self-crossing, collapsed) ends with what was cut so far.
   for (std::size_t fails = 0; fails < 3 * w.size(); ++fails) {
-    if (w.size() >= 3) w = PL_Skip_not_triangle(w);
+    if (w.size() >= 3 && HasSpurOrSpike(w)) w = PL_Skip_not_triangle(w);
     if (w.size() < 3) continue;
     if (!RemoveRepeat(&w) && IsEar(m_positions, w)) {
       result.push_back({w[0], w[1], w[2]});
