@@ -1,10 +1,12 @@
 #include "model/mesh_normals.h"
 
+#include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <vector>
 
 #include "foundation/progress.h"
+#include "geometry/array_convert.h"
 #include "geometry/normal.h"
 
 namespace {
@@ -124,9 +126,6 @@ NormalResult CalcNormals(const CornerTable& t, const std::vector<V3>& faceNormal
   return r;
 }
 
-V3 ToV3(const P3& p) { return {p.x, p.y, p.z}; }
-P3 ToP3(const V3& v) { return {v.x, v.y, v.z}; }
-
 }  // namespace
 
 d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle) {
@@ -152,19 +151,17 @@ d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle) {
       table.Add(inside ? p : -1);
     }
     table.EndPolygon();
-    faceNormals.push_back(ToV3(P3_GetFaceNormal(points.data(), int(points.size()))));
+    faceNormals.push_back(ToVd3(P3_GetFaceNormal(points.data(), int(points.size()))));
   }
   const NormalResult r =
       CalcNormals(table, faceNormals, std::size_t(positionCount), flat, smoothAngle);
 
-  P3A normals;
-  for (const V3& n : r.normals) normals.Add(ToP3(n));
   std::vector<Pi3A> polys = out.Polys();
   std::size_t k = 0;
   for (Pi3A& poly : polys) {
     for (int i = 0; i < poly.GetSize(); ++i) poly[i].y = r.cornerNormal[k++];
   }
-  out.SetNormal(normals);
+  out.SetNormal(ToP3A(r.normals));
   out.SetPoly(polys);
   return out;
 }
