@@ -1,0 +1,127 @@
+#include "platform/temp_folders.h"
+
+#include "platform/process_identity.h"
+#include "platform/text_codec.h"
+#include "platform/unique_fd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::string without_trailing_slash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string absolute_env(const char* name) {
+  const char* value = std::getenv(name);
+  return (value != nullptr && value[0] == '/') ? std::string(value) : std::string();
+}
+
+// Missing levels of a folder that is not ours to guard (TMPDIR itself).
+void make_parents(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
+    if (slash == std::string::npos) return;
+  }
+}
+
+// Opens a folder level that must be ours and no symbolic link.
+UniqueFd open_own_folder(int at, const std::string& name) {
+  if (::mkdirat(at, name.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  UniqueFd fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::geteuid()) {
+    return {};
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::wstring temp_path() {
+  std::string path;
+  for (const char* name : {"TMP", "TMPDIR", "TEMP"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') {
+      path = value;
+      break;
+    }
+  }
+  if (path.empty()) path = "/tmp";
+  if (path[0] != '/') path = to_utf8(current_folder()) + "/" + path;
+  path = without_trailing_slash(path);
+  if (path != "/") path += '/';
+  return from_utf8(path);
+}
+
+std::wstring suite_temp_folder() {
+  const std::string base = to_utf8(temp_path());
+  const std::string shared = base + "Quenta.tmp";
+  struct stat st {};
+  if (::lstat(shared.c_str(), &st) != 0 ? errno == ENOENT
+                                        : (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())) {
+    return from_utf8(shared);
+  }
+  return from_utf8(shared + "-" + std::to_string(::geteuid()));
+}
+
+bool make_private_folder(const std::wstring& private_root, const std::wstring& folder) {
+  const std::string root = without_trailing_slash(to_utf8(private_root));
+  const std::string target = without_trailing_slash(to_utf8(folder));
+  if (root.empty() || root[0] != '/' || root == "/") return false;
+  if (target != root && target.compare(0, root.size() + 1, root + "/") != 0) return false;
+
+  const std::size_t cut = root.rfind('/');
+  const std::string parent = cut == 0 ? std::string("/") : root.substr(0, cut);
+  make_parents(parent);
+  UniqueFd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent_fd.valid()) return false;
+  UniqueFd fd = open_own_folder(parent_fd.get(), root.substr(cut + 1));
+  if (!fd.valid()) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return false;
+  if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0700) != 0) return false;
+
+  std::size_t start = root.size() + 1;
+  while (start < target.size()) {
+    std::size_t end = target.find('/', start);
+    if (end == std::string::npos) end = target.size();
+    const std::string name = target.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") return false;  // would leave the private tree
+    fd = open_own_folder(fd.get(), name);
+    if (!fd.valid()) return false;
+  }
+  return true;
+}
+
+bool make_suite_temp_folder(const std::wstring& folder) {
+  return make_private_folder(suite_temp_folder(), folder);
+}
+
+std::wstring home_folder() {
+  std::string home = absolute_env("HOME");
+  if (home.empty()) home = to_utf8(login_home());
+  return from_utf8(home.empty() || home[0] != '/' ? std::string("/") : without_trailing_slash(home));
+}
+
+std::wstring documents_folder() {
+  const std::string documents = absolute_env("XDG_DOCUMENTS_DIR");
+  if (!documents.empty()) return from_utf8(without_trailing_slash(documents));
+  const std::wstring home = home_folder();
+  return (home == L"/" ? std::wstring() : home) + L"/Documents";
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/temp_folders.h"
+
+#include "file_test_support.h"
+#include "platform/text_codec.h"
+
+#include "tests/support/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t mode_of(const fs::path& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+TEST(TempPath, FirstNonEmptyOfTmpTmpdirTemp) {
+  struct Case {
+    const char* tmp;
+    const char* tmpdir;
+    const char* temp;
+    std::wstring expected;
+  };
+  const Case cases[] = {
+      {"/t1", "/t2", "/t3", L"/t1/"},
+      {"", "/t2/", "/t3", L"/t2/"},
+      {"", "", "/t3//", L"/t3/"},
+      {"", "", "", L"/tmp/"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv tmp("TMP", c.tmp), tmpdir("TMPDIR", c.tmpdir), temp("TEMP", c.temp);
+    EXPECT_EQ(platform::temp_path(), c.expected) << c.tmp << "|" << c.tmpdir << "|" << c.temp;
+  }
+}
+
+TEST(SuiteTempFolder, IsMadePrivateAndNeverEnteredThroughALink) {
+  test_support::ScratchFolder scratch;
+  ScopedEnv tmp("TMP", scratch.path().string());
+  const fs::path shared = scratch.path() / "Quenta.tmp";
+  EXPECT_EQ(platform::suite_temp_folder(), platform::from_utf8(shared.string()));
+
+  // A shared name that is a link (someone else's trap) is not used.
+  fs::create_directory(scratch.path() / "elsewhere");
+  fs::create_directory_symlink(scratch.path() / "elsewhere", shared);
+  const std::wstring own = platform::suite_temp_folder();
+  EXPECT_EQ(own, platform::from_utf8(shared.string() + "-" + std::to_string(::geteuid())));
+  ASSERT_TRUE(platform::make_suite_temp_folder(own + L"/prog/20260101"));
+  EXPECT_EQ(mode_of(platform::to_utf8(own)), 0700u);
+  EXPECT_TRUE(fs::is_empty(scratch.path() / "elsewhere"));
+
+  // A link inside the tree is not followed either.
+  fs::create_directory_symlink(scratch.path() / "elsewhere", fs::path(platform::to_utf8(own)) / "link");
+  EXPECT_FALSE(platform::make_suite_temp_folder(own + L"/link/x"));
+  EXPECT_FALSE(fs::exists(scratch.path() / "elsewhere" / "x"));
+  // Nor is a folder outside the tree made through it.
+  EXPECT_FALSE(platform::make_suite_temp_folder(own + L"/../outside"));
+  EXPECT_FALSE(platform::make_suite_temp_folder(platform::from_utf8(scratch.path().string()) + L"/other"));
+  EXPECT_FALSE(fs::exists(scratch.path() / "outside"));
+}
+
+TEST(SuiteTempFolder, AnOpenRootIsClosedToOthers) {
+  test_support::ScratchFolder scratch;
+  ScopedEnv tmp("TMP", scratch.path().string());
+  const fs::path root = scratch.path() / "Quenta.tmp";
+  fs::create_directory(root);
+  ::chmod(root.c_str(), 0777);
+  ASSERT_TRUE(platform::make_suite_temp_folder(platform::from_utf8((root / "a" / "b").string())));
+  EXPECT_EQ(mode_of(root), 0700u);
+  EXPECT_EQ(mode_of(root / "a" / "b"), 0700u);
+}
+
+TEST(UserFolders, DocumentsAndHome) {
+  test_support::ScratchFolder scratch;
+  ScopedEnv home("HOME", scratch.path().string() + "/");
+  {
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", "relative/ignored");
+    EXPECT_EQ(platform::home_folder(), platform::from_utf8(scratch.path().string()));
+    EXPECT_EQ(platform::documents_folder(), platform::from_utf8(scratch.path().string()) + L"/Documents");
+  }
+  ScopedEnv documents("XDG_DOCUMENTS_DIR", "/data/docs/");
+  EXPECT_EQ(platform::documents_folder(), L"/data/docs");
+}
+
+}  // namespace
