@@ -32,3 +32,5 @@ function(quenta_tests name)
     make_directory "${home}/.config" "${home}/.cache" "${home}/run" "${home}/tmp")
   set_tests_properties(${name}_home PROPERTIES FIXTURES_SETUP test_home)
 endfunction()
+
+include("${CMAKE_CURRENT_LIST_DIR}/version_table.cmake")

@@ -1,0 +1,92 @@
+// A second program for the tests that need two processes: it takes a named
+// mutex, tests a name, registers temporary files or runs a job, and talks to
+// the test through standard input and output, one line at a time.
+#include "foundation/deferred_delete.h"
+#include "foundation/locks.h"
+#include "foundation/suite_folders.h"
+#include "platform/host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The console handler's pauses are long for a test; one millisecond each.
+class QuickHost : public platform::HeadlessHost {
+public:
+  void sleep(std::uint32_t) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+};
+
+void say(const std::string& line) { std::cout << line << std::endl; }
+
+std::string hear() {
+  std::string line;
+  std::getline(std::cin, line);
+  return line;
+}
+
+std::wstring wide(const std::filesystem::path& path) { return path.wstring(); }
+
+// Files and folders below `root`: some registered, one not.
+void register_temporary_files(const std::filesystem::path& root) {
+  std::filesystem::create_directories(root / "work" / "sub");
+  std::ofstream(root / "a.tmp") << "a";
+  std::ofstream(root / "work" / "b.tmp") << "b";
+  std::ofstream(root / "keep.txt") << "not registered";
+  DelFF_AE_Add(wide(root / "a.tmp"));
+  DelFF_AE_Add(wide(root / "work/"));
+  static DelFileE later;
+  later.Add(wide(root / "work" / "sub").c_str());
+  later.Add(wide(root / "work" / "b.tmp").c_str());
+  const std::wstring dated = Get_Quenta_tmp_date();
+  std::ofstream(std::filesystem::path(dated) / "c.tmp") << "c";
+  DelFF_AE_Add(dated + L"c.tmp");
+  Clear_Quenta_tmp_EmptyFolder();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const std::wstring name = argc > 2 ? std::filesystem::path(argv[2]).wstring() : L"";
+  QuickHost host;
+  platform::ScopedHost scoped(host);
+  if (mode == "mutex") {
+    _MutexS_ mutex(0, name.c_str());
+    mutex.Lock(platform::wait_forever);
+    say("locked");
+    hear();
+    mutex.Unlock();
+    say("released");
+  } else if (mode == "exists") {
+    W_mutex mutex(name.c_str());
+    say(mutex.Is_exist() ? "1" : "0");
+    hear();
+  } else if (mode == "temp" || mode == "wait") {
+    register_temporary_files(argv[2]);
+    say("ready");
+    if (mode == "wait") hear();  // ended by a signal while it waits
+  } else if (mode == "job") {
+    register_temporary_files(argv[2]);
+    {
+      AP_state job;
+      say("ready");
+      while (!job.Is_break()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      say("stopped");
+    }
+    say("continued");
+    hear();
+  } else if (mode == "later" && argc > 3) {
+    Remove_File_later(name, std::stoi(argv[3]));
+  } else if (mode == "self") {
+    std::wcout << Get_Self_Original() << L"\n" << Get_Quenta_tmp_Path() << std::endl;
+  } else {
+    return 2;
+  }
+  return 0;
+}
