@@ -1,0 +1,139 @@
+#include "foundation/trace_log.h"
+
+#include "foundation/charset.h"
+#include "foundation/deferred_delete.h"
+#include "foundation/file_status.h"
+#include "foundation/locks.h"
+#include "foundation/open_file.h"
+#include "foundation/path.h"
+#include "foundation/string_edit.h"
+#include "foundation/string_split.h"
+#include "foundation/suite_folders.h"
+#include "foundation/time_text.h"
+#include "platform/error_stream.h"
+#include "platform/host.h"
+#include "platform/shared_file.h"
+#include "platform/temp_folders.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace {
+
+constexpr int kOpenWaitSeconds = 10;
+constexpr std::int32_t kKeepDays = 10;
+
+// Set until the first append of the run has cleared out old trace files.
+std::atomic<bool> ClearYet{true};
+
+std::wstring text_of(const wchar_t* text) { return text == nullptr ? std::wstring() : text; }
+
+std::wstring line_time() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
+
+// Line breaks become tabs so that every entry stays one line of the file.
+std::wstring one_line(const std::wstring& text) { return String_CrLfToSP(text, L"\t\t"); }
+
+std::vector<char> header_line() {
+  const std::wstring values =
+      String_Join_Line(std::vector<std::wstring>{Get_user_name(), GetTmpPath(), GetCWD(), Get_module_name()});
+  std::vector<char> bytes{'\xFF', '\xFE'};
+  const std::vector<char> line = To_v_char(line_time() + L"\t" + one_line(values) + L"\r\n");
+  bytes.insert(bytes.end(), line.begin(), line.end());
+  return bytes;
+}
+
+const wchar_t* icon_tag(unsigned type) {
+  switch (type & platform::mb_icon_mask) {
+    case platform::mb_icon_error: return L"Stop ";
+    case platform::mb_icon_question: return L"(?)  ";
+    case platform::mb_icon_warning: return L"(!)  ";
+    case platform::mb_icon_information: return L"(i)  ";
+    default: return L"---- ";
+  }
+}
+
+const wchar_t* buttons_tag(unsigned type) {
+  switch (type & platform::mb_button_mask) {
+    case platform::mb_ok: return L"OK              ";
+    case platform::mb_ok_cancel: return L"OK Cancel       ";
+    case platform::mb_abort_retry_ignore: return L"AbortRetryInore ";
+    case platform::mb_yes_no_cancel: return L"Yes No Cancel   ";
+    case platform::mb_yes_no: return L"Yes No          ";
+    case platform::mb_retry_cancel: return L"Retry Cancel    ";
+    default: return L"                ";
+  }
+}
+
+const wchar_t* default_tag(unsigned type) {
+  switch (type & platform::mb_default_mask) {
+    case 0: return L"Button1  ";
+    case platform::mb_default_button2: return L"Button2  ";
+    case platform::mb_default_button3: return L"Button3  ";
+    default: return L"Non  (1) ";
+  }
+}
+
+const wchar_t* answer_tag(int answer) {
+  switch (answer) {
+    case platform::id_ok: return L"[OK]    \t";
+    case platform::id_cancel: return L"[CANCEL]\t";
+    case platform::id_abort: return L"[Abort] \t";
+    case platform::id_retry: return L"[Retry] \t";
+    case platform::id_ignore: return L"[Innore]\t";
+    case platform::id_yes: return L"[Yes]   \t";
+    case platform::id_no: return L"[No]    \t";
+    default: return L"Bug...  \t";
+  }
+}
+
+}  // namespace
+
+bool LogMessage(const wchar_t* lpszText) {
+  _MutexS_ mutex(0, L"::LogMessage");
+  MutexS hold(&mutex);
+  return q_Trace(text_of(lpszText));
+}
+
+bool q_Trace(const std::wstring& tStr_) {
+  const std::wstring line = line_time() + L"\t" + Path_GetName(Get_module_name()) + L"\t" + one_line(tStr_) + L"\r\n";
+  return q_Trace(To_v_char(line));
+}
+
+bool q_Trace(const std::vector<char>& text) {
+  const std::wstring stamp = Now_Format(L"%m%d_%H");
+  const bool first = ClearYet.exchange(false);
+  const std::wstring traceFolder = Path_AddLastSP(Get_Quenta_tmp_name(L"_trace_"));
+  const std::wstring folder = traceFolder + L"WC";
+  platform::make_suite_temp_folder(folder);
+  if (first) {
+    Remove_File_later(traceFolder + L".txt", kKeepDays);
+    Remove_File_later(folder + L"/.txt", kKeepDays);
+  }
+
+  platform::SharedFile file = Open_File((folder + L"/" + stamp + L".txt").c_str(), L"ab", kOpenWaitSeconds);
+  if (!file) return false;
+  // The append open holds the file exclusively, so only one writer can see
+  // it empty and write the header.
+  std::vector<char> bytes;
+  if (file.size().value_or(1) == 0) bytes = header_line();
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  const bool written = bytes.empty() || file.write(bytes.data(), bytes.size());
+  return file.close() && written;
+}
+
+int LogMessageBox(const wchar_t* lpszText, unsigned nType, unsigned /*nIDHelp*/) {
+  const std::wstring text = text_of(lpszText);
+  platform::Host& host = platform::host();
+  int answer;
+  if (host.has_main_window() && host.is_ui_thread()) {
+    answer = host.message_box(text, std::wstring(), nType);
+  } else {
+    answer = platform::default_answer(nType);
+    // Nobody sees a box here; standard error keeps the text in view.
+    platform::write_error(text + L"\n");
+  }
+  LogMessage((std::wstring(icon_tag(nType)) + buttons_tag(nType) + default_tag(nType) + answer_tag(answer) +
+              L"\r\n" + text + L"\r\n")
+                 .c_str());
+  return answer;
+}
