@@ -12,6 +12,7 @@
 #include "geometry/intersection.h"
 #include "geometry/matrix.h"
 #include "platform/tick.h"
+#include "settings/env.h"
 
 // ---------------------------------------------------------------------------
 // ElementArray
@@ -498,9 +499,13 @@ int P3A::Move(const P3& mov) {
 
 namespace {
 
-int NoSearchLimit() { return -1; }
+// The suite-wide setting; -1 (no limit) when it is not set.
+int SettingsSearchLimit() {
+  Env env(Profile::GetReg_Common().c_str());
+  return int(env.GetInt(L"Parts", L"P3A::Search__MaxSearch", -1));
+}
 
-std::atomic<int (*)()> g_maxSearch{&NoSearchLimit};
+std::atomic<int (*)()> g_maxSearch{&SettingsSearchLimit};
 std::atomic<std::int32_t> g_searchLimit{-1};
 std::atomic<std::int64_t> g_limitReadAt{0};
 std::atomic<bool> g_searchBackward{true};
@@ -520,7 +525,7 @@ std::int32_t SearchLimit() {
 }  // namespace
 
 void P3A_SetMaxSearchReader(int (*reader)()) {
-  g_maxSearch.store(reader != nullptr ? reader : &NoSearchLimit);
+  g_maxSearch.store(reader != nullptr ? reader : &SettingsSearchLimit);
 }
 
 bool P3A_SearchBackward() { return g_searchBackward.load(std::memory_order_relaxed); }

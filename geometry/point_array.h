@@ -168,9 +168,10 @@ class P3A : private ElementArray<P3> {
 // one, ... within the first max steps; -1 when none.
 std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max);
 
-// Where P3A::Search reads its limit "Parts" / "P3A::Search__MaxSearch"
-// (read again at most every 10 seconds of the system tick). Until a reader is
-// installed the limit is -1: every position is searched. nullptr restores it.
+// Where P3A::Search reads its limit (read again at most every 10 seconds of
+// the system tick): by default the suite-wide setting "Parts" /
+// "P3A::Search__MaxSearch", -1 (search everything) when it is not set.
+// Tests install their own reader; nullptr restores the setting.
 void P3A_SetMaxSearchReader(int (*reader)());
 // The process-wide direction of P3A::Search: true while it scans backward.
 bool P3A_SearchBackward();

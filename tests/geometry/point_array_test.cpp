@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/tick.h"
+#include "settings/env.h"
 
 namespace {
 
@@ -286,6 +287,18 @@ TEST_F(SearchByIndex, WindowOfTheNewestPositions) {
     P3A_SetSearchBackward(true);
     EXPECT_EQ(a.Search(P3(c.value, 0, 0)), c.found) << c.limit << " " << c.value;
   }
+}
+
+TEST_F(SearchByIndex, LimitFromTheSuiteSettings) {
+  Env env(Profile::GetReg_Common().c_str());
+  ASSERT_NE(env.SetInt(L"Parts", L"P3A::Search__MaxSearch", 100), 0);
+  P3A_SetMaxSearchReader(nullptr);
+  P3A a;
+  for (int i = 0; i < 1000; ++i) a.Add(P3(i, 0, 0));
+  EXPECT_EQ(a.Search(P3(5, 0, 0)), -1);
+  EXPECT_EQ(a.Search(P3(950, 0, 0)), 950);
+  ASSERT_NE(env.SetInt(L"Parts", L"P3A::Search__MaxSearch", -1), 0);
+  EXPECT_EQ(a.Search(P3(5, 0, 0)), 5);
 }
 
 TEST_F(SearchByIndex, DirectionFollowsTheHits) {
