@@ -2,15 +2,13 @@
 
 #include "foundation/number_text.h"
 #include "foundation/path.h"
+#include "foundation/suite_folders.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
 #include "settings/app_settings.h"
 #include "settings/reg_access.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <limits.h>
 
 namespace {
 
@@ -48,17 +46,10 @@ std::wstring tabbed(std::initializer_list<std::wstring> fields) {
 
 }  // namespace
 
-std::recursive_mutex Profile::CS;
+_CriticalS_ Profile::CS;
 std::atomic<int> Profile::UseP_Cache{1};
 std::vector<ProfileC_1> Profile::P_CacheInt;
 std::vector<ProfileC_1> Profile::P_CacheStr;
-
-std::wstring Profile_ModulePath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (length <= 0) return std::wstring();
-  return platform::from_utf8(std::string_view(buffer, static_cast<std::size_t>(length)));
-}
 
 void Profile_LogLine(const std::wstring& text) {
   const std::string line = platform::to_utf8(text) + "\n";
@@ -77,7 +68,7 @@ Profile::Profile(const wchar_t* name) {
   } else if (app != nullptr) {
     name_ = InRegistry() ? app->profile_name : CheckAndChangeINI(app->profile_name.c_str());
   } else {
-    name_ = CheckAndChangeINI((Path_GetTitle(Profile_ModulePath()) + L".ini").c_str());
+    name_ = CheckAndChangeINI((Path_GetTitle(GetModuleFileNameW()) + L".ini").c_str());
   }
   if (firstConstruction.load()) {
     UseP_Cache = static_cast<int>(GetInt(L"Debug\\2009_09", L"UseProfileCache", UseP_Cache.load()));
@@ -118,7 +109,7 @@ std::uint32_t Profile::GetInt(const wchar_t* lpszSection, const wchar_t* lpszEnt
   if (missing(lpszSection, lpszEntry)) return static_cast<std::uint32_t>(nDefault);
   std::uint32_t value;
   {
-    std::lock_guard lock(CS);
+    CriticalS lock(&CS);
     value = GetProfileIntW(lpszSection, lpszEntry, nDefault);
   }
   if (writeBack_ != 0) SetInt(lpszSection, lpszEntry, static_cast<int>(value));
@@ -127,7 +118,7 @@ std::uint32_t Profile::GetInt(const wchar_t* lpszSection, const wchar_t* lpszEnt
 
 int Profile::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nValue) {
   if (missing(lpszSection, lpszEntry)) return 0;
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   return WriteProfileInt(lpszSection, lpszEntry, nValue);
 }
 
@@ -135,7 +126,7 @@ std::wstring Profile::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntr
   if (missing(lpszSection, lpszEntry)) return text_of(lpszDefault);
   std::wstring value;
   {
-    std::lock_guard lock(CS);
+    CriticalS lock(&CS);
     value = GetProfileStringW(lpszSection, lpszEntry, lpszDefault);
   }
   if (writeBack_ != 0) SetStr(lpszSection, lpszEntry, value.c_str());
@@ -144,7 +135,7 @@ std::wstring Profile::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntr
 
 int Profile::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
   if (lpszSection == nullptr) return 0;
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   return WriteProfileStringW(lpszSection, lpszEntry, lpszValue);
 }
 
@@ -153,7 +144,7 @@ int Profile::SetDefault(const wchar_t* lpszSection, const wchar_t* lpszEntry, co
   if (missing(lpszSection, lpszEntry)) return 0;
   bool absent;
   {
-    std::lock_guard lock(CS);
+    CriticalS lock(&CS);
     absent = StoreGetStr(lpszSection, lpszEntry, L"0") == L"0" && StoreGetStr(lpszSection, lpszEntry, L"1") == L"1";
   }
   return absent ? SetStr(lpszSection, lpszEntry, value) : 0;
@@ -163,7 +154,7 @@ int Profile::SetDefault(const wchar_t* lpszSection, const wchar_t* lpszEntry, in
   if (missing(lpszSection, lpszEntry)) return 0;
   bool absent;
   {
-    std::lock_guard lock(CS);
+    CriticalS lock(&CS);
     absent = StoreGetInt(lpszSection, lpszEntry, 0) == 0 && StoreGetInt(lpszSection, lpszEntry, 1) == 1;
   }
   return absent ? SetInt(lpszSection, lpszEntry, value) : 0;
@@ -173,7 +164,7 @@ std::uint32_t Profile::GetProfileIntW(const wchar_t* lpszSection, const wchar_t*
   if (missing(lpszSection, lpszEntry) || *lpszEntry == L'\0') return static_cast<std::uint32_t>(nDefault);
   // Also taken here: the journal and the window positions call these
   // operations directly, while other threads may be inside the cache.
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   const int index = SearchCacheInt(lpszSection, lpszEntry);
   if (index >= 0) return static_cast<std::uint32_t>(P_CacheInt[static_cast<std::size_t>(index)].GetIntData());
   const std::uint32_t result = StoreGetInt(lpszSection, lpszEntry, nDefault);
@@ -189,7 +180,7 @@ std::uint32_t Profile::GetProfileIntW(const wchar_t* lpszSection, const wchar_t*
 std::wstring Profile::GetProfileStringW(const wchar_t* lpszSection, const wchar_t* lpszEntry,
                                         const wchar_t* lpszDefault) {
   if (missing(lpszSection, lpszEntry) || *lpszEntry == L'\0') return text_of(lpszDefault);
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   const int index = SearchCacheStr(lpszSection, lpszEntry);
   if (index >= 0) return P_CacheStr[static_cast<std::size_t>(index)].GetStrData();
   std::wstring result = StoreGetStr(lpszSection, lpszEntry, lpszDefault);
@@ -201,7 +192,7 @@ std::wstring Profile::GetProfileStringW(const wchar_t* lpszSection, const wchar_
 
 int Profile::WriteProfileInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nValue) {
   if (missing(lpszSection, lpszEntry) || *lpszEntry == L'\0') return 0;
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   SaveCacheInt(lpszSection, lpszEntry, nValue);
   if (InRegistry()) {
     return RegAccess().SetInt(RegRoot::current_user, SubKey(lpszSection).c_str(), lpszEntry,
@@ -212,7 +203,7 @@ int Profile::WriteProfileInt(const wchar_t* lpszSection, const wchar_t* lpszEntr
 
 int Profile::WriteProfileStringW(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
   if (lpszSection == nullptr || (lpszEntry != nullptr && *lpszEntry == L'\0')) return 0;
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   if (lpszEntry != nullptr) SaveCacheStr(lpszSection, lpszEntry, lpszValue);
   // A deleted entry, or a deleted section, leaves no cached integer behind
   // (nor, for a section, cached texts) that would still read as present.

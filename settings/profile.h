@@ -8,13 +8,13 @@
 // the threads of the process by Profile::CS.
 #pragma once
 
+#include "foundation/locks.h"
 #include "platform/host.h"
 #include "settings/profile_cache.h"
 #include "settings/value_text.h"
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -106,7 +106,7 @@ public:
   static int SetPathINI();
 
   // The settings lock of the process (recursive).
-  static std::recursive_mutex CS;
+  static _CriticalS_ CS;
   // Whether the value cache is used: "Debug\\2009_09" / "UseProfileCache".
   static std::atomic<int> UseP_Cache;
   static std::vector<ProfileC_1> P_CacheInt;
@@ -128,9 +128,6 @@ private:
   int writeBack_ = 0;  // "Debug" / "Write": every read writes its value back
   int log_ = 0;        // "Debug" / "Log": store reads and cache flushes are logged
 };
-
-// The running program's file (its module), read from the system.
-std::wstring Profile_ModulePath();
 
 // One diagnostic line of the settings store's debug modes.
 void Profile_LogLine(const std::wstring& text);

@@ -22,7 +22,7 @@ constexpr std::uint32_t kCacheSeconds = 10;
 int Profile::CacheSearch(std::vector<ProfileC_1>& pcData, const std::wstring& name, const wchar_t* lpszSection,
                          const wchar_t* lpszEntry) {
   if (UseP_Cache.load() == 0 || lpszSection == nullptr || lpszEntry == nullptr) return -1;
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   for (std::size_t i = 0; i < pcData.size(); ++i) {
     ProfileC_1& record = pcData[i];
     if (platform::ini_same_name(record.GetName(), name) && platform::ini_same_name(record.GetSection(), lpszSection) &&
@@ -35,7 +35,7 @@ int Profile::CacheSearch(std::vector<ProfileC_1>& pcData, const std::wstring& na
 }
 
 int Profile::CacheFree(std::vector<ProfileC_1>& pcData, int debug_Log) {
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   if (debug_Log != 0) {
     platform::Host& host = platform::host();
     if (host.is_ui_thread() && host.has_main_window()) host.beep(platform::beep_information);
@@ -59,7 +59,7 @@ int Profile::SearchCacheStr(const wchar_t* lpszSection, const wchar_t* lpszEntry
 
 int Profile::SaveCacheInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nValue) {
   if (UseP_Cache.load() == 0 || lpszSection == nullptr || lpszEntry == nullptr) return 0;
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   CheckCacheAndFree();
   const int index = SearchCacheInt(lpszSection, lpszEntry);
   if (index < 0) {
@@ -72,7 +72,7 @@ int Profile::SaveCacheInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, 
 
 int Profile::SaveCacheStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
   if (UseP_Cache.load() == 0 || lpszSection == nullptr || lpszEntry == nullptr) return 0;
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   CheckCacheAndFree();
   const int index = SearchCacheStr(lpszSection, lpszEntry);
   if (index < 0) {
@@ -84,7 +84,7 @@ int Profile::SaveCacheStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, 
 }
 
 int Profile::CheckCacheAndFree() {
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   const std::uint32_t now = platform::tick_count() / 1000;
   // Unsigned, so the interval holds across the tick's wrap.
   if (now - lastFreeSec > kCacheSeconds) {

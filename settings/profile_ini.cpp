@@ -1,20 +1,20 @@
 #include "settings/profile_ini.h"
 
-#include "foundation/command_line.h"
 #include "foundation/file_ops.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
 #include "foundation/string_edit.h"
+#include "foundation/suite_folders.h"
 #include "foundation/time_text.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/locked_file.h"
+#include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "platform/time_now.h"
 #include "settings/app_settings.h"
 #include "settings/reg_access.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,23 +66,15 @@ void note_in_registry(const std::wstring& key, const std::wstring& name, const s
   }
 }
 
+bool folder_writable(const std::wstring& folder) {
+  const std::string native = platform::to_utf8(folder.empty() ? std::wstring(L".") : folder);
+  return ::access(native.c_str(), W_OK | X_OK) == 0;
+}
+
 std::wstring computer_name() {
   char buffer[HOST_NAME_MAX + 1] = {};
   if (::gethostname(buffer, sizeof buffer - 1) != 0) return std::wstring();
   return platform::from_utf8(buffer).substr(0, kComputerNameChars);
-}
-
-std::wstring user_name() {
-  std::wstring name;
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
-    name = platform::from_utf8(found->pw_name);
-  }
-  if (name.empty()) name = TGetEnv(L"USER");
-  if (name.empty()) name = TGetEnv(L"USERNAME");
-  return name.substr(0, kUserNameChars);
 }
 
 }  // namespace
@@ -139,12 +131,12 @@ std::wstring Profile::CheckAndChangeINI(const wchar_t* ini) {
   // The files already checked in this process; guarded by CS.
   static std::vector<std::wstring> INI_files;
   std::wstring name = text_of(ini);
-  if (name.empty()) name = Path_GetTitle(Profile_ModulePath());
+  if (name.empty()) name = Path_GetTitle(GetModuleFileNameW());
   std::wstring path = name;
   if (std::none_of(name.begin(), name.end(), is_separator)) path = Path_AddLastSP(GetIniFullBase()) + name;
   if (!has_ini_extension(path)) path += L".ini";
 
-  std::lock_guard lock(CS);
+  CriticalS lock(&CS);
   if (std::find(INI_files.begin(), INI_files.end(), path) != INI_files.end()) return path;
   const std::wstring folder = GetFileDir(path);
   if (!folder.empty() && folder != L"\\" && !FolderIsExist(folder)) Folder_Create(folder);
@@ -168,21 +160,29 @@ std::wstring ProfileINI_ThisMTimeS_GetRegSubKey() {
 }
 
 std::wstring ProfileINI_ThisMTimeS_GetRegEntry(const std::wstring& iniName) {
-  const std::wstring program = L"_" + Path_GetName(Profile_ModulePath()) + L"_";
-  std::wstring tag = computer_name() + L"_" + user_name() + L"_" + std::wstring(51, L'_');
+  const std::wstring program = L"_" + Path_GetName(GetModuleFileNameW()) + L"_";
+  const std::wstring user = Get_user_name().substr(0, kUserNameChars);
+  std::wstring tag = computer_name() + L"_" + user + L"_" + std::wstring(51, L'_');
   tag.resize(program.size() < kTagLength ? kTagLength - program.size() : 0);
   return L"ThisMTimeS_" + tag + program + iniName;
 }
 
 ProfileINI::ProfileINI(const wchar_t* name) : Profile(L"") {
   std::wstring path = text_of(name);
-  if (path.empty()) path = Path_GetTitle(Profile_ModulePath()) + L".ini";
+  if (path.empty()) path = Path_GetTitle(GetModuleFileNameW()) + L".ini";
   std::wstring folder = GetFileDir(path);
   if (folder.empty() || folder.front() == L'\\') {
     folder = Path_AddLastSP(GetIniFullBase());
     path = folder + path;
   }
   if (!has_ini_extension(path)) path += L".ini";
+  if (!folder_writable(folder)) {
+    // The suite's own temporary folder, private to the user: a settings
+    // file in a shared temporary folder could be planted by someone else.
+    const std::wstring temp = platform::suite_temp_folder();
+    platform::make_suite_temp_folder(temp);
+    path = Path_AddLastSP(temp) + Path_GetName(path);
+  }
   iniPath_ = path;
   changed_ = 0;
   CheckMTime();

@@ -148,6 +148,14 @@ TEST_F(ProfileIniTest, ChangesMadeElsewhereAreNoticed) {
   EXPECT_EQ(ProfileINI(L"Stamped").IsChanged(), 0);
 }
 
+TEST_F(ProfileIniTest, UnwritableFolderFallsBackToTheTemporaryFolder) {
+  ProfileINI ini(L"/nonexistent-folder/Fallback");
+  EXPECT_EQ(platform::from_utf8(native(ini.GetName()).filename().string()), L"Fallback.ini");
+  EXPECT_NE(ini.GetName().find(L"Quenta.tmp"), std::wstring::npos) << platform::to_utf8(ini.GetName());
+  EXPECT_EQ(ini.SetStr(L"S", L"k", L"v"), 1);
+  EXPECT_EQ(ini.GetStr(L"S", L"k", L""), L"v");
+}
+
 TEST_F(ProfileIniTest, AnsiFileIsRewrittenAsUtf16WithoutHeader) {
   fs::copy_file(QUENTA_TEST_DATA "/cp932.ini", native(file_), fs::copy_options::overwrite_existing);
   ProfileINI ini(L"Stamped");
