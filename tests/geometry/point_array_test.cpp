@@ -163,15 +163,17 @@ int ReadLimit() { return g_limit; }
 // that every search reads the limit again.
 class SearchFixture : public testing::Test {
  protected:
+  // The tick keeps rising across tests, so that no test sees a limit read
+  // by the one before.
   SearchFixture()
-      : m_tick([this] { return m_now += 11000; }) {
+      : m_tick([] { return s_now += 11000; }) {
     P3A_SetMaxSearchReader(&ReadLimit);
     g_limit = -1;
     P3A_SetSearchBackward(true);
   }
   ~SearchFixture() override { P3A_SetMaxSearchReader(nullptr); }
 
-  std::uint32_t m_now = 0;
+  static inline std::uint32_t s_now = 0;
   platform::ScopedTickSource m_tick;
 };
 
