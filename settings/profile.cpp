@@ -3,12 +3,12 @@
 #include "foundation/number_text.h"
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
+#include "foundation/trace_log.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
 #include "settings/app_settings.h"
 #include "settings/reg_access.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -50,11 +50,6 @@ _CriticalS_ Profile::CS;
 std::atomic<int> Profile::UseP_Cache{1};
 std::vector<ProfileC_1> Profile::P_CacheInt;
 std::vector<ProfileC_1> Profile::P_CacheStr;
-
-void Profile_LogLine(const std::wstring& text) {
-  const std::string line = platform::to_utf8(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
 
 Profile::Profile(const wchar_t* name) {
   // The cache switch is read again by every construction for the program's
@@ -171,8 +166,9 @@ std::uint32_t Profile::GetProfileIntW(const wchar_t* lpszSection, const wchar_t*
   if (app_settings() == nullptr) return result;
   SaveCacheInt(lpszSection, lpszEntry, static_cast<int>(result));
   if (log_ != 0) {
-    Profile_LogLine(tabbed({L"GetInt", name_, lpszSection, lpszEntry, ItoT(nDefault, 10),
-                            ItoT(static_cast<int>(result), 10)}));
+    const std::wstring line =
+        tabbed({L"GetInt", name_, lpszSection, lpszEntry, ItoT(nDefault, 10), ItoT(static_cast<int>(result), 10)});
+    LogMessage(line.c_str());
   }
   return result;
 }
@@ -186,7 +182,10 @@ std::wstring Profile::GetProfileStringW(const wchar_t* lpszSection, const wchar_
   std::wstring result = StoreGetStr(lpszSection, lpszEntry, lpszDefault);
   if (app_settings() == nullptr) return result;
   SaveCacheStr(lpszSection, lpszEntry, result.c_str());
-  if (log_ != 0) Profile_LogLine(tabbed({L"GetStr", name_, lpszSection, lpszEntry, text_of(lpszDefault), result}));
+  if (log_ != 0) {
+    const std::wstring line = tabbed({L"GetStr", name_, lpszSection, lpszEntry, text_of(lpszDefault), result});
+    LogMessage(line.c_str());
+  }
   return result;
 }
 

@@ -128,6 +128,3 @@ private:
   int writeBack_ = 0;  // "Debug" / "Write": every read writes its value back
   int log_ = 0;        // "Debug" / "Log": store reads and cache flushes are logged
 };
-
-// One diagnostic line of the settings store's debug modes.
-void Profile_LogLine(const std::wstring& text);

@@ -5,6 +5,7 @@
 #include "settings/profile.h"
 
 #include "foundation/number_text.h"
+#include "foundation/trace_log.h"
 #include "platform/host.h"
 #include "platform/ini_file.h"
 #include "platform/tick.h"
@@ -40,9 +41,10 @@ int Profile::CacheFree(std::vector<ProfileC_1>& pcData, int debug_Log) {
     platform::Host& host = platform::host();
     if (host.is_ui_thread() && host.has_main_window()) host.beep(platform::beep_information);
     for (const auto& record : pcData) {
-      Profile_LogLine(L"Cache \t " + record.GetName() + L"\t " + record.GetSection() + L"\t " + record.GetEntry() +
-                      L"\t " + ItoT(record.GetIntData(), 10) + L"\t " + record.GetStrData() + L"\t " +
-                      ItoT(record.GetHitCount(), 10));
+      const std::wstring line = L"Cache \t " + record.GetName() + L"\t " + record.GetSection() + L"\t " +
+                                record.GetEntry() + L"\t " + ItoT(record.GetIntData(), 10) + L"\t " +
+                                record.GetStrData() + L"\t " + ItoT(record.GetHitCount(), 10);
+      LogMessage(line.c_str());
     }
   }
   pcData.clear();

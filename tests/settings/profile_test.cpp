@@ -1,5 +1,6 @@
 #include "settings/profile.h"
 
+#include "foundation/suite_folders.h"
 #include "settings/reg_access.h"
 
 #include "settings_test_support.h"
@@ -156,18 +157,28 @@ TEST_F(ProfileTest, WriteBackModeCreatesMissingEntries) {
   EXPECT_TRUE(has_line(file_, L"f=0.5"));
 }
 
+// How often `text` stands in the trace log's files.
+int trace_count(const std::wstring& text) {
+  int count = 0;
+  const std::filesystem::path folder = platform::to_utf8(Get_Quenta_tmp_name(L"_trace_") + L"/WC");
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::wstring log = settings_test::utf16_text(platform::from_utf8(entry.path().string()));
+    for (auto at = log.find(text); at != std::wstring::npos; at = log.find(text, at + 1)) ++count;
+  }
+  return count;
+}
+
 TEST_F(ProfileTest, LogModeLogsStoreReadsButNotCacheHits) {
   settings_test::CachedApp app;
   platform::ini_set_string(file_, L"Debug", L"Log", L"1");
   Profile p(L"Typed");
-  testing::internal::CaptureStderr();
-  p.GetInt(L"S", L"logged", 3);
-  const std::string first = testing::internal::GetCapturedStderr();
-  EXPECT_NE(first.find("GetInt\t " + platform::to_utf8(file_) + "\t S\t logged\t 3\t 3"), std::string::npos)
-      << first;
-  testing::internal::CaptureStderr();
-  p.GetInt(L"S", L"logged", 3);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::wstring entry = L"logged" + std::to_wstring(::getpid());
+  const std::wstring line = L"GetInt\t " + file_ + L"\t S\t " + entry + L"\t 3\t 3";
+  p.GetInt(L"S", entry.c_str(), 3);
+  EXPECT_EQ(trace_count(line), 1);
+  p.GetInt(L"S", entry.c_str(), 3);
+  EXPECT_EQ(trace_count(line), 1);
 }
 
 }  // namespace
