@@ -108,7 +108,8 @@ std::wstring CacheFile::GetCF_Name(const wchar_t* srcName, unsigned dibWidth) {
   const std::wstring key = ChangeSeparator(CutPathName(srcName).c_str());
   if (FileIsDIB(srcName) != 0) {
     const std::wstring width = width_folder(dibWidth);
-    const std::wstring name = GetFolder(L"Cache.tmp", L"CachMF", L"DIB", ext, width) + key + L".emf";
+    const std::wstring name =
+        GetFolder(L"Cache.tmp", L"CachMF", L"DIB", ext, width) + key + L".emf";
     register_folder(GetFileDir(name));
     register_folder(GetFileDir(GetFileDir(name)));
     if (FileIsExist(name, 0)) return name;
@@ -133,7 +134,9 @@ std::wstring CacheFile::GetFolder(const std::wstring& base, const std::wstring& 
   for (const std::wstring* sub : {&sub1, &sub2, &sub3, &sub4}) {
     if (!sub->empty()) folder += L"/" + *sub;
   }
-  if (FolderIsExist(folder) || platform::make_suite_temp_folder(folder)) return Path_AddLastSP(folder);
+  if (FolderIsExist(folder) || platform::make_suite_temp_folder(folder)) {
+    return Path_AddLastSP(folder);
+  }
   return top;
 }
 
@@ -152,12 +155,16 @@ int CacheFile::FileIs_MF(const wchar_t* srcName) {
 
 std::wstring CacheFile::CutPathName(const wchar_t* srcName) {
   const std::wstring path = text_of(srcName);
-  if (path.size() <= static_cast<std::size_t>(kKeyLimit) && GetLengthB(path) <= kKeyLimit) return path;
+  if (path.size() <= static_cast<std::size_t>(kKeyLimit) && GetLengthB(path) <= kKeyLimit) {
+    return path;
+  }
   const std::wstring name = GetFileName(path);
   const std::wstring dir = GetFileDir(path);
   const std::wstring folder = GetFileName(dir);
   std::wstring upper = GetFileName(GetFileDir(dir));
-  if (GetLengthB(upper) > kUpperFolderBytes) upper = CutString(upper.c_str(), kUpperFolderBytes, L' ');
+  if (GetLengthB(upper) > kUpperFolderBytes) {
+    upper = CutString(upper.c_str(), kUpperFolderBytes, L' ');
+  }
   if (GetLengthB(upper) + GetLengthB(folder) + GetLengthB(name) < kKeyLimit) {
     return upper + L"\\" + folder + L"\\" + name;
   }

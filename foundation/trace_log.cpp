@@ -34,8 +34,9 @@ std::wstring line_time() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
 std::wstring one_line(const std::wstring& text) { return String_CrLfToSP(text, L"\t\t"); }
 
 std::vector<char> header_line() {
-  const std::wstring values =
-      String_Join_Line(std::vector<std::wstring>{Get_user_name(), GetTmpPath(), GetCWD(), Get_module_name()});
+  const std::vector<std::wstring> fields{Get_user_name(), GetTmpPath(), GetCWD(),
+                                         Get_module_name()};
+  const std::wstring values = String_Join_Line(fields);
   std::vector<char> bytes{'\xFF', '\xFE'};
   const std::vector<char> line = To_v_char(line_time() + L"\t" + one_line(values) + L"\r\n");
   bytes.insert(bytes.end(), line.begin(), line.end());
@@ -95,7 +96,8 @@ bool LogMessage(const wchar_t* lpszText) {
 }
 
 bool q_Trace(const std::wstring& tStr_) {
-  const std::wstring line = line_time() + L"\t" + Path_GetName(Get_module_name()) + L"\t" + one_line(tStr_) + L"\r\n";
+  const std::wstring line =
+      line_time() + L"\t" + Path_GetName(Get_module_name()) + L"\t" + one_line(tStr_) + L"\r\n";
   return q_Trace(To_v_char(line));
 }
 
@@ -110,7 +112,8 @@ bool q_Trace(const std::vector<char>& text) {
     Remove_File_later(folder + L"/.txt", kKeepDays);
   }
 
-  platform::SharedFile file = Open_File((folder + L"/" + stamp + L".txt").c_str(), L"ab", kOpenWaitSeconds);
+  const std::wstring name = folder + L"/" + stamp + L".txt";
+  platform::SharedFile file = Open_File(name.c_str(), L"ab", kOpenWaitSeconds);
   if (!file) return false;
   // The append open holds the file exclusively, so only one writer can see
   // it empty and write the header.
@@ -132,8 +135,8 @@ int LogMessageBox(const wchar_t* lpszText, unsigned nType, unsigned /*nIDHelp*/)
     // Nobody sees a box here; standard error keeps the text in view.
     platform::write_error(text + L"\n");
   }
-  LogMessage((std::wstring(icon_tag(nType)) + buttons_tag(nType) + default_tag(nType) + answer_tag(answer) +
-              L"\r\n" + text + L"\r\n")
-                 .c_str());
+  const std::wstring entry = std::wstring(icon_tag(nType)) + buttons_tag(nType) +
+                             default_tag(nType) + answer_tag(answer) + L"\r\n" + text + L"\r\n";
+  LogMessage(entry.c_str());
   return answer;
 }
