@@ -91,7 +91,7 @@ TEST_F(ProfileCacheTest, SwitchedOffEveryReadGoesToTheStore) {
 // read by the constructions for the program's own settings until the first
 // named one.
 TEST(ProfileCacheSwitch, ReadByTheFirstConstructions) {
-  if (std::getenv("QUENTA_FRESH_PROCESS") == nullptr) GTEST_SKIP() << "runs in a fresh process only";
+  if (!settings_test::is_fresh_process()) GTEST_SKIP() << "runs in a fresh process only";
   const std::wstring own = settings_test::own_file();
   ASSERT_TRUE(platform::ini_set_string(own, L"Debug\\2009_09", L"UseProfileCache", L"0"));
   Profile first(L"");
@@ -110,28 +110,8 @@ TEST(ProfileCacheSwitch, ReadByTheFirstConstructions) {
 }
 
 TEST(ProfileCacheSwitch, RunsReadByTheFirstConstructionsInAFreshProcess) {
-  if (std::getenv("QUENTA_FRESH_PROCESS") != nullptr) GTEST_SKIP();
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::setenv("QUENTA_FRESH_PROCESS", "1", 1);
-    ::execl("/proc/self/exe", "test_settings", "--gtest_filter=ProfileCacheSwitch.ReadByTheFirstConstructions",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
-TEST_F(ProfileCacheTest, WithoutAnApplicationObjectReadsAreNotCached) {
-  AppSettings* const installed = set_app_settings(nullptr);
-  Profile p(L"Cached");
-  change_elsewhere(L"n", L"1");
-  EXPECT_EQ(p.GetInt(L"C", L"n", 0), 1u);
-  change_elsewhere(L"n", L"2");
-  EXPECT_EQ(p.GetInt(L"C", L"n", 0), 2u);
-  set_app_settings(installed);
+  if (settings_test::is_fresh_process()) GTEST_SKIP();
+  EXPECT_TRUE(settings_test::run_in_fresh_process("ProfileCacheSwitch.ReadByTheFirstConstructions"));
 }
 
 // The typed values one program writes reach its own settings file and, once

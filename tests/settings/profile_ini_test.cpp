@@ -53,6 +53,39 @@ TEST(SettingsFilesTest, SuiteNamesAndKeys) {
             platform::settings_folder());
 }
 
+// Run in a fresh process: the key base is computed once per process.
+TEST(RegistryKeyBase, DefaultValueMovesTheSuitesKeys) {
+  if (!settings_test::is_fresh_process()) GTEST_SKIP() << "runs in a fresh process only";
+  EXPECT_EQ(Profile::GetRegKey_Base(), L"QuentaMoved");
+  EXPECT_EQ(Profile::GetRegKey_Common(), L"QuentaMoved\\Quenta");
+  EXPECT_EQ(ProfileINI_ThisMTimeS_GetRegSubKey(), L"Software\\QuentaMoved\\Quenta\\ProfileINI");
+  EXPECT_EQ(RegAccess().GetStr(RegRoot::current_user, L"Software\\Quenta", L"RegKey_Base は", L""), L"QuentaMoved");
+  Profile::GetIniFullBase();
+  EXPECT_EQ(RegAccess().GetStr(RegRoot::current_user, L"Software\\QuentaMoved\\Quenta", L"IniFullBase は", L""),
+            platform::settings_folder());
+}
+
+TEST(RegistryKeyBase, RunsDefaultValueMovesTheSuitesKeysInAFreshProcess) {
+  if (settings_test::is_fresh_process()) GTEST_SKIP();
+  RegAccess reg;
+  ASSERT_EQ(reg.SetStr(RegRoot::current_user, L"Software\\Quenta", L"", L"QuentaMoved"), 1);
+  EXPECT_TRUE(settings_test::run_in_fresh_process("RegistryKeyBase.DefaultValueMovesTheSuitesKeys"));
+  reg.SetStr(RegRoot::current_user, L"Software\\Quenta", L"", nullptr);
+  platform::RegistryStore::current_user().delete_key(L"Software\\QuentaMoved\\Quenta");
+  platform::RegistryStore::current_user().delete_key(L"Software\\QuentaMoved");
+}
+
+TEST(SettingsFilesTest, ApplicationProfileMovesIntoTheSettingsFolder) {
+  EXPECT_EQ(Profile::SetPathINI(), 0);
+  AppSettings app{L"/somewhere/else/Program.INI", L""};
+  ScopedAppSettings scoped(app);
+  EXPECT_EQ(Profile::SetPathINI(), 1);
+  EXPECT_EQ(app.profile_name, settings_file(L"Program.INI"));
+  app.profile_name = L"Bare";
+  Profile::SetPathINI();
+  EXPECT_EQ(app.profile_name, settings_file(L"Bare.ini"));
+}
+
 TEST(SettingsFilesTest, RegistryOverrideMovesBareNamesOnly) {
   settings_test::ScratchFolder scratch;
   const std::wstring moved = scratch.path("moved");
