@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,35 @@ TEST(ProfileCacheSwitch, ReadByTheFirstConstructions) {
 TEST(ProfileCacheSwitch, RunsReadByTheFirstConstructionsInAFreshProcess) {
   if (settings_test::is_fresh_process()) GTEST_SKIP();
   EXPECT_TRUE(settings_test::run_in_fresh_process("ProfileCacheSwitch.ReadByTheFirstConstructions"));
+}
+
+// Threads of one program share the cache; the settings lock keeps every
+// record whole while others grow and empty the arrays.
+TEST_F(ProfileCacheTest, ThreadsShareTheCacheSafely) {
+  constexpr int kThreads = 4;
+  constexpr int kEntries = 25;
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      Profile p(L"Cached");
+      const std::wstring section = L"Thread" + std::to_wstring(t);
+      for (int i = 0; i < kEntries; ++i) {
+        const std::wstring entry = L"e" + std::to_wstring(i);
+        p.SetInt(section.c_str(), entry.c_str(), t * 1000 + i);
+        if (p.GetInt(section.c_str(), entry.c_str(), -1) != static_cast<std::uint32_t>(t * 1000 + i)) ++wrong;
+        if (i % 10 == 0) Profile::CacheFree(Profile::P_CacheStr, 0);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  settings_test::clear_cache();
+  Profile p(L"Cached");
+  for (int t = 0; t < kThreads; ++t) {
+    const std::wstring section = L"Thread" + std::to_wstring(t);
+    EXPECT_EQ(p.GetInt(section.c_str(), L"e24", -1), static_cast<std::uint32_t>(t * 1000 + 24));
+  }
 }
 
 // The typed values one program writes reach its own settings file and, once
