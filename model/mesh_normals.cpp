@@ -19,6 +19,10 @@ struct CornerTable {
   std::vector<std::size_t> start{0};  // first corner of each polygon, then the end
   std::vector<std::int32_t> position;
 
+  void Reserve(std::size_t polygons, std::size_t corners) {
+    start.reserve(polygons + 1);
+    position.reserve(corners);
+  }
   std::size_t Polygons() const { return start.size() - 1; }
   void Add(std::int32_t p) { position.push_back(p); }
   void EndPolygon() { start.push_back(position.size()); }
@@ -137,8 +141,12 @@ d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle) {
 
   const P3A& positions = out.Positions();
   const std::int32_t positionCount = positions.GetSize();
+  std::size_t corners = 0;
+  for (const Pi3A& poly : out.Polys()) corners += std::size_t(poly.GetSize());
   CornerTable table;
+  table.Reserve(out.Polys().size(), corners);
   std::vector<V3> faceNormals;
+  faceNormals.reserve(out.Polys().size());
   std::vector<P3> points;
   for (const Pi3A& poly : out.Polys()) {
     points.clear();
@@ -188,8 +196,12 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
   progress.SetMessage(L"CalcNormal ...");
   progress.SetBarMax(std::uint32_t(2 * polys.size()));
 
+  std::size_t corners = 0;
+  for (const auto& poly : polys) corners += poly.size();
   CornerTable table;
+  table.Reserve(polys.size(), corners);
   std::vector<V3> faceNormals;
+  faceNormals.reserve(polys.size());
   std::vector<V3> points;
   for (const auto& poly : polys) {
     points.clear();
