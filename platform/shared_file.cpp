@@ -30,6 +30,23 @@ int open_fd(const std::string& path, int flags, mode_t mode = 0666) {
   return fd;
 }
 
+// Opening a pipe would wait for its other end; reads and writes of what was
+// opened block as usual.
+int open_no_wait(const std::string& path, int flags, mode_t mode = 0666) {
+  const int fd = open_fd(path, flags | O_NONBLOCK, mode);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Regular files only, and devices for writing: a folder, pipe or socket is
+// no file, and reading a device may never end. Sets errno when refused.
+bool may_open(const struct stat& st, bool writing) {
+  if (S_ISREG(st.st_mode)) return true;
+  if (writing && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) return true;
+  errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  return false;
+}
+
 // Never blocks: a lock held elsewhere is the caller's "busy".
 bool try_lock(int fd, int operation) {
   while (::flock(fd, operation | LOCK_NB) != 0) {
@@ -125,14 +142,10 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
   };
 
   if (access == FileAccess::read) {
-    fd_ = open_fd(native_, O_RDONLY);
+    fd_ = open_no_wait(native_, O_RDONLY);
     if (fd_ < 0) return fail();
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return fail();
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return fail();
-    }
+    if (::fstat(fd_, &st) != 0 || !may_open(st, false)) return fail();
     if (!try_lock(fd_, LOCK_SH)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     return OpenResult::opened;
   }
@@ -150,21 +163,24 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
       if (locked >= 0) {
         created_target_ = true;
       } else if (errno == EEXIST) {
-        locked = open_fd(native_, O_RDONLY);
+        locked = open_no_wait(native_, O_RDONLY);
       }
     } else {
-      locked = open_fd(native_, flags);
+      locked = open_no_wait(native_, flags);
     }
     if (locked < 0) return fail();
     struct stat st {};
-    if (::fstat(locked, &st) != 0) return fail();
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return fail();
-    }
+    if (::fstat(locked, &st) != 0 || !may_open(st, true)) return fail();
     if (access == FileAccess::replace && ((st.st_mode & S_IWUSR) == 0 || ::access(native_.c_str(), W_OK) != 0)) {
       errno = EACCES;
       return fail();
+    }
+    if (access == FileAccess::replace && !S_ISREG(st.st_mode)) {
+      // A device is written to, never replaced by a file of our own.
+      close_fd(locked);
+      fd_ = open_no_wait(native_, O_WRONLY);
+      if (fd_ < 0) return fail();
+      return OpenResult::opened;
     }
     if (!try_lock(locked, LOCK_EX)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     if (!same_file(locked, native_)) {

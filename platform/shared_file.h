@@ -6,7 +6,8 @@
 // A file opened to be replaced is never written in place: the bytes go to a
 // temporary file in the same folder, and close() renames it over the target
 // once every write, the flush and the close have succeeded. A replacement
-// that fails, or that is abandoned, leaves the old file as it was.
+// that fails, or that is abandoned, leaves the old file as it was. A device
+// (/dev/null) is written to directly.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +39,8 @@ public:
   SharedFile& operator=(const SharedFile&) = delete;
 
   // Opens `path` (closing what was open). A symbolic link is followed, and a
-  // replacement keeps the link. Replacing refuses a folder and a read-only
-  // file (no owner write bit), as every writing access does.
+  // replacement keeps the link. Only regular files are opened, and devices
+  // for writing; replacing refuses a read-only file (no owner write bit).
   OpenResult open(const std::wstring& path, FileAccess access);
 
   bool is_open() const { return fd_ >= 0; }

@@ -157,6 +157,11 @@ TEST_F(TextFile, WritersProduceTheExactBytes) {
   EXPECT_EQ(ws_To_UTF8(L"abc", 2), "ab");
 }
 
+TEST_F(TextFile, AVerifiedSaveGivesUpOnAFileThatStaysEmpty) {
+  EXPECT_FALSE(v_c_Save(L"/dev/null", v("abc"), 0));
+  EXPECT_EQ(host.sleeps, std::vector<std::uint32_t>(11, 10));  // 12 writes, 10 ms apart
+}
+
 TEST_F(TextFile, RoundTripsThroughEveryWriter) {
   const std::wstring path = folder.path("round.txt");
   ASSERT_EQ(SaveText(path, kText, 0), 1);

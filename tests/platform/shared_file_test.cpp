@@ -167,4 +167,20 @@ TEST(SharedFile, ReadsAppendsAndUpdates) {
   EXPECT_EQ(file.open(folder.file(""), FileAccess::read), OpenResult::failed);  // a folder
 }
 
+TEST(SharedFile, DevicesAreWrittenToAndPipesRefused) {
+  SharedFile file;
+  ASSERT_EQ(file.open(L"/dev/null", FileAccess::replace), OpenResult::opened);
+  EXPECT_TRUE(file.write("discarded"));
+  EXPECT_TRUE(file.close());
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_EQ(file.open(L"/dev/zero", FileAccess::read), OpenResult::failed);  // would never end
+
+  test_support::ScratchFolder folder;
+  const std::wstring fifo = folder.file("fifo");
+  ASSERT_EQ(::mkfifo(native(fifo).c_str(), 0600), 0);
+  EXPECT_EQ(file.open(fifo, FileAccess::read), OpenResult::failed);  // without waiting for a writer
+  EXPECT_EQ(file.open(fifo, FileAccess::append), OpenResult::failed);
+  EXPECT_EQ(file.open(fifo, FileAccess::replace), OpenResult::failed);
+}
+
 }  // namespace
