@@ -1,8 +1,9 @@
 #include "foundation/deferred_delete.h"
 
+#include "foundation/file_enum.h"
+#include "foundation/file_ops.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
-#include "foundation/string_edit.h"
 #include "foundation/string_list.h"
 #include "foundation/suite_folders.h"
 #include "platform/signals.h"
@@ -53,26 +54,6 @@ bool delete_entry(const std::wstring& path) {
   return false;
 }
 
-bool copy_over(const std::wstring& src, const std::wstring& dst) {
-  std::error_code error;
-  return std::filesystem::copy_file(platform::to_utf8(src), platform::to_utf8(dst),
-                                    std::filesystem::copy_options::overwrite_existing, error) &&
-         !error;
-}
-
-// "<title>*.<ext>"; a name without extension matches names without one.
-bool matches_sibling_mask(const std::wstring& name, const std::wstring& title,
-                          const std::wstring& ext) {
-  if (name.size() < title.size() || !String_CompareNoCase(name.substr(0, title.size()), title)) {
-    return false;
-  }
-  const std::wstring rest = name.substr(title.size());
-  if (ext.empty()) return rest.find(L'.') == std::wstring::npos;
-  const std::wstring tail = L"." + ext;
-  return rest.size() >= tail.size() &&
-         String_CompareNoCase(rest.substr(rest.size() - tail.size()), tail);
-}
-
 DelFF_E& process_list() {
   static DelFF_E DFE;
   return DFE;
@@ -115,7 +96,7 @@ void DeletionList::CopyNow() {
   const std::size_t n = std::min(files.size(), moveTo.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (files[i].empty() || moveTo[i].empty() || !FileIsExist(files[i], 0)) continue;
-    if (!copy_over(files[i], moveTo[i])) files[i].clear();
+    if (!CopyOne(files[i], moveTo[i])) files[i].clear();
   }
   moveTo.clear();
 }
@@ -183,6 +164,10 @@ bool DelFF_E::Remove() {
   return true;
 }
 
+bool DelFF_E::CopyOne(const std::wstring& src, const std::wstring& dst) {
+  return File_Copy(src, dst, false);
+}
+
 void DelFF_E::RemovePass() {
   files = Unique(files);
   std::reverse(files.begin(), files.end());
@@ -217,6 +202,13 @@ int DelFileE::Remove() {
   return 1;
 }
 
+bool DelFileE::CopyOne(const std::wstring& src, const std::wstring& dst) {
+  std::error_code error;
+  return std::filesystem::copy_file(platform::to_utf8(src), platform::to_utf8(dst),
+                                    std::filesystem::copy_options::overwrite_existing, error) &&
+         !error;
+}
+
 void DelFileE::RemovePass() {
   if (files.size() > 1) TrimSameString(files);
   std::vector<std::wstring> pending;
@@ -246,31 +238,22 @@ bool Remove_File_later(const wchar_t* fileName, std::int32_t days) {
 bool Remove_File_later(const std::wstring& fileName, std::int32_t days) {
   static DelFF_E DFE;
   const std::int64_t now = platform::time_now();
-  const std::wstring title = Path_GetTitle(fileName);
-  const std::wstring ext = Path_GetExt(fileName);
-  std::error_code error;
-  std::filesystem::directory_iterator it(platform::to_utf8(Path_GetDir(fileName)), error);
-  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error)) continue;
-    const std::wstring name = platform::from_utf8(it->path().filename().string());
-    if (!matches_sibling_mask(name, title, ext)) continue;
-    const std::wstring path = platform::from_utf8(it->path().string());
-    if (F_Attribute(path).Is___Flag(platform::file_attribute_readonly) != 0) continue;
-    if (now - F_Stat(path).GetMTime() < static_cast<std::int64_t>(days) * 86400) continue;
-    DFE.Add(path);
+  const std::wstring mask = Path_GetTitle(fileName) + L"*." + Path_GetExt(fileName);
+  const std::wstring folder = Path_GetDir(fileName);
+  for (const std::wstring& file : ExtractFiles(EnumFiles(folder.c_str(), true), mask)) {
+    if (F_Attribute(file).Is___Flag(platform::file_attribute_readonly) != 0) continue;
+    if (now - F_Stat(file).GetMTime() < static_cast<std::int64_t>(days) * 86400) continue;
+    DFE.Add(file);
   }
   return true;
 }
 
 bool Clear_Quenta_tmp_EmptyFolder() {
   const std::wstring top = Get_Quenta_tmp_Path();
-  if (!FolderIsExist(top)) return true;
-  std::error_code error;
-  std::filesystem::recursive_directory_iterator it(platform::to_utf8(top), error);
-  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error) && !it->is_symlink(error)) {
-      DelFF_AE_Add(platform::from_utf8(it->path().string()));
-    }
+  if (!Folder_IsExist(top)) return true;
+  for (const std::wstring& folder : EnumFoldersTree(top.c_str())) {
+    // A link to a folder is listed too; it is no work folder of ours.
+    if (kind_of(platform::to_utf8(Path_DelLastSP(folder))) == Kind::folder) DelFF_AE_Add(folder);
   }
   DelFF_AE_Add(top);
   return true;

@@ -41,6 +41,8 @@ protected:
 
   // The delete pass, under the list's lock.
   virtual void RemovePass() = 0;
+  // One copy of the move pass, overwriting.
+  virtual bool CopyOne(const std::wstring& src, const std::wstring& dst) = 0;
 
   std::vector<std::wstring> files;
   std::vector<std::wstring> moveTo;
@@ -75,6 +77,8 @@ public:
 protected:
   // Descending order, repeats dropped: what is inside a folder goes first.
   void RemovePass() override;
+  // Makes the destination's folder as needed.
+  bool CopyOne(const std::wstring& src, const std::wstring& dst) override;
 };
 
 class DelFileE : public DeletionList {
@@ -93,6 +97,8 @@ protected:
   // List order, repeated neighbours dropped; folders not yet empty are
   // tried again at the end, deepest first.
   void RemovePass() override;
+  // Into an existing folder only.
+  bool CopyOne(const std::wstring& src, const std::wstring& dst) override;
 };
 
 // The process-wide list, deleted at the program's end.

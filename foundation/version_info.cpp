@@ -1,5 +1,6 @@
 #include "foundation/version_info.h"
 
+#include "foundation/file_ops.h"
 #include "foundation/file_status.h"
 #include "foundation/number_text.h"
 #include "foundation/string_edit.h"
@@ -121,7 +122,7 @@ bool VersionQueryValue(const VersionTable& table, const std::wstring& path, std:
 }
 
 FVersion::FVersion(const wchar_t* file_) : file(file_ != nullptr ? file_ : L"") {
-  if (!file.empty() && FileIsExist(file, 0)) GetInfo();
+  if (!file.empty() && File_IsExist(file, false)) GetInfo();
 }
 
 bool FVersion::SetFile(const std::wstring& file_) { return SetFile(file_.c_str()); }
@@ -130,7 +131,7 @@ bool FVersion::SetFile(const wchar_t* file_) {
   file = file_ != nullptr ? file_ : L"";
   block.reset();
   prefix.clear();
-  if (file.empty() || !FileIsExist(file, 0)) return false;
+  if (file.empty() || !File_IsExist(file, false)) return false;
   return GetInfo();
 }
 

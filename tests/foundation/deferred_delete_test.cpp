@@ -60,13 +60,14 @@ TEST(DelFF_E, MoveCopiesBeforeDeletingAndKeepsTheSourceWhenTheCopyFails) {
   ScratchFolder scratch;
   scratch.file("moved.txt", "one");
   scratch.file("stuck.txt", "two");
+  scratch.folder("a_folder");
   {
     DelFF_E list;
-    list.AddMove(scratch.path("moved.txt").c_str(), scratch.path("moved_to.txt").c_str());
-    list.AddMove(scratch.path("stuck.txt").c_str(), scratch.path("no/such/folder/x.txt").c_str());
+    list.AddMove(scratch.path("moved.txt").c_str(), scratch.path("made/moved_to.txt").c_str());
+    list.AddMove(scratch.path("stuck.txt").c_str(), scratch.path("a_folder").c_str());
   }
   EXPECT_FALSE(fs::exists(scratch.native("moved.txt")));
-  EXPECT_TRUE(fs::exists(scratch.native("moved_to.txt")));
+  EXPECT_TRUE(fs::exists(scratch.native("made/moved_to.txt")));
   EXPECT_TRUE(fs::exists(scratch.native("stuck.txt")));
 }
 
@@ -90,13 +91,16 @@ TEST(DelFileE, MovesAndLeavesUnregisteredFiles) {
   scratch.folder("box");
   scratch.file("box/keep.txt", "k");
   scratch.file("box/src.txt", "s");
+  scratch.file("box/stuck.txt", "s");
   {
     DelFileE list;
     list.AddMove(scratch.path("box/src.txt").c_str(), scratch.path("dst.txt").c_str());
+    list.AddMove(scratch.path("box/stuck.txt").c_str(), scratch.path("missing/dst.txt").c_str());
     list.Add(scratch.path("box").c_str());
   }
   EXPECT_TRUE(fs::exists(scratch.native("dst.txt")));
   EXPECT_FALSE(fs::exists(scratch.native("box/src.txt")));
+  EXPECT_TRUE(fs::exists(scratch.native("box/stuck.txt")));  // its copy failed
   EXPECT_TRUE(fs::exists(scratch.native("box/keep.txt")));
 }
 
