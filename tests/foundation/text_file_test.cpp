@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -309,6 +312,40 @@ TEST_F(TextFile, AFullDiskLeavesEveryOldFileIntact) {
   for (const auto& name : names) EXPECT_EQ(bytes_of(folder.path(name)), "old content") << name;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.native("")), {}),
             static_cast<std::ptrdiff_t>(names.size()));  // no temporary files left
+}
+
+// Mounts a 64 KiB tmpfs on `folder` in a mount namespace of the calling
+// (child) process only; false when this system does not allow it.
+bool mount_small_tmpfs(const std::string& folder) {
+  const uid_t uid = ::geteuid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const std::string map = "0 " + std::to_string(uid) + " 1";
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << map;
+  }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+TEST_F(TextFile, ASmallFileSystemFillsUp) {
+  const std::string disk = native(folder.folder("disk"));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!mount_small_tmpfs(disk)) ::_exit(77);
+    const std::wstring path = platform::from_utf8(disk + "/list.txt");
+    if (!SaveUTF8(path.c_str(), {L"old"}, false)) ::_exit(1);
+    const std::vector<std::wstring> many(20000, L"a line that will not fit");
+    if (SaveUTF8(path.c_str(), many, true)) ::_exit(2);
+    if (bytes_of(path) != "old\r\n") ::_exit(3);
+    if (std::distance(std::filesystem::directory_iterator(disk), {}) != 1) ::_exit(4);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
