@@ -74,7 +74,21 @@ extern "C" void* watch(void*) {
   }
 }
 
+// A child forked without exec has no signal thread: the hand-over would lose
+// its signals, so it gets the default actions back until it watches itself.
+void forget_watch_in_child() {
+  for (const int s : kWatched) {
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == hand_over) {
+      ::signal(s, SIG_DFL);
+    }
+  }
+  watching.store(false);
+}
+
 bool start_watch() {
+  static const bool fork_handled = pthread_atfork(nullptr, nullptr, forget_watch_in_child) == 0;
+  (void)fork_handled;
   const sigset_t set = watched_set();
   sigset_t previous;
   // The new thread inherits the blocked set; the caller gets its own back.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -41,6 +43,19 @@ TEST(ConsoleSignals, ReachTheHandlerOnTheSignalThreadAndTheProgramGoesOn) {
     ASSERT_EQ(::raise(c.signal_number), 0);
     EXPECT_EQ(promise.get_future().get(), c.event);
   }
+}
+
+TEST(ConsoleSignals, AForkedChildEndsByTheSignalsDefaultAction) {
+  ASSERT_TRUE(platform::watch_console_signals());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::raise(SIGTERM);  // would be handed to a thread the child does not have
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 }  // namespace
