@@ -26,7 +26,10 @@ constexpr std::uint32_t kWrite = file_mode_create | file_mode_read_write | file_
 
 class FileWaitTest : public ::testing::Test {
 protected:
-  FileWaitTest() { MessageBase::ResetLevel(); }
+  FileWaitTest() {
+    MessageBase::ResetLevel();
+    MessageBase::SetLastTick(0.0);
+  }
   ~FileWaitTest() override { MessageBase::ResetLevel(); }
 
   WaitingHost host;
@@ -48,6 +51,22 @@ TEST_F(FileWaitTest, AFileHeldForWritingIsWaitedForThenOpened) {
   EXPECT_TRUE(host.showed(L"FileWait OpenRead  held.txt"));
   ASSERT_FALSE(host.status_texts.empty());
   EXPECT_EQ(host.status_texts.back(), L"");  // cleared once opened
+}
+
+TEST_F(FileWaitTest, ANameWithoutFolderIsShownByItsPlaceholder) {
+  const std::wstring path = folder.file("bare.txt", "content");
+  test_support::LockHolder writer(native(path), true);
+  ASSERT_TRUE(writer.held());
+  host.on_sleep = [&](std::size_t pauses) {
+    if (pauses == 3) writer.release();
+  };
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.native(""));
+  platform::SharedFile file;
+  const int opened = FileWait::WaitOpenRead(L"bare.txt", &file, kRead);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(host.showed(L"FileWait OpenRead  ????????.???"));
 }
 
 TEST_F(FileWaitTest, WritersWaitForReadersAndReplaceTheFile) {
