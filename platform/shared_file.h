@@ -66,7 +66,7 @@ public:
 
   // Finishes the file: flushes and closes it and, for a replacement, renames
   // the new content over the target. True only when every step and every
-  // earlier write succeeded. Closing a closed file is true.
+  // earlier write succeeded. Closing a closed file repeats that answer.
   bool close();
   // Drops a replacement (the target stays as it was) and closes.
   void abandon();
