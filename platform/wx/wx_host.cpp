@@ -95,20 +95,6 @@ wxString wildcard_of(const std::wstring& filter) {
   return wxJoin(fields, '|', '\0');
 }
 
-// The default extension for a saved name typed without one, as the system
-// dialog adds it; a wildcard extension adds nothing.
-std::wstring with_default_extension(const std::wstring& path, const std::wstring& extension) {
-  if (extension.empty() || extension.find_first_of(L"*?") != std::wstring::npos) {
-    return path;
-  }
-  const std::size_t slash = path.rfind(L'/');
-  const std::size_t name = slash == std::wstring::npos ? 0 : slash + 1;
-  if (path.find(L'.', name) != std::wstring::npos || name == path.size()) {
-    return path;
-  }
-  return path + L'.' + extension;
-}
-
 long message_style(std::uint32_t type) {
   long style = 0;
   switch (type & mb_button_mask) {
@@ -159,6 +145,18 @@ int answer_of(int wx_answer, std::uint32_t type) {
 }
 
 }  // namespace
+
+std::wstring with_default_extension(const std::wstring& path, const std::wstring& extension) {
+  if (extension.empty() || extension.find_first_of(L"*?") != std::wstring::npos) {
+    return path;
+  }
+  const std::size_t slash = path.rfind(L'/');
+  const std::size_t name = slash == std::wstring::npos ? 0 : slash + 1;
+  if (path.find(L'.', name) != std::wstring::npos || name == path.size()) {
+    return path;
+  }
+  return path + L'.' + extension;
+}
 
 Window* window_of(wxWindow* window) { return reinterpret_cast<Window*>(window); }
 wxWindow* wx_window_of(Window* window) { return reinterpret_cast<wxWindow*>(window); }
@@ -321,11 +319,15 @@ std::optional<std::vector<std::wstring>> WxHost::choose_files(const FileChooserR
     wxArrayString paths;
     dialog.GetPaths(paths);
     for (const wxString& path : paths) {
-      chosen.push_back(path.ToStdWstring());
+      if (!path.empty()) {
+        chosen.push_back(path.ToStdWstring());
+      }
     }
-  } else {
-    const std::wstring path = dialog.GetPath().ToStdWstring();
+  } else if (const std::wstring path = dialog.GetPath().ToStdWstring(); !path.empty()) {
     chosen.push_back(request.open ? path : with_default_extension(path, request.default_extension));
+  }
+  if (chosen.empty()) {
+    return std::nullopt;
   }
   return chosen;
 }
@@ -335,10 +337,11 @@ std::optional<std::wstring> WxHost::choose_folder(const FolderChooserRequest& re
     return std::nullopt;
   }
   wxDirDialog dialog(owner(request.owner), request.title, request.folder, wxDD_DEFAULT_STYLE);
-  if (show_modal(dialog) != wxID_OK) {
+  const std::wstring path = show_modal(dialog) == wxID_OK ? dialog.GetPath().ToStdWstring() : L"";
+  if (path.empty()) {
     return std::nullopt;
   }
-  return dialog.GetPath().ToStdWstring();
+  return path;
 }
 
 bool WxHost::set_clipboard_text(const std::wstring& text) {

@@ -22,6 +22,10 @@ namespace platform {
 Window* window_of(wxWindow* window);
 wxWindow* wx_window_of(Window* window);
 
+// The default extension added to a saved name typed without one, as the
+// system's save dialog does; an empty or wildcard extension adds nothing.
+std::wstring with_default_extension(const std::wstring& path, const std::wstring& extension);
+
 // A status bar that also paints what the progress reporter fills into it.
 // A frame makes it its bar from an override of wxFrame::OnCreateStatusBar;
 // into any other bar the host only writes texts, since GTK draws nothing
@@ -77,7 +81,8 @@ public:
   Monitor primary_monitor() const override;
   Monitor nearest_monitor(int x, int y) const override;
   // A save dialog appends the default extension to a name typed without
-  // one. Folders: the chooser lists no files, whatever the request's hint.
+  // one; a dialog accepted without a path counts as cancelled. Folders: the
+  // chooser lists no files, whatever the request's hint.
   std::optional<std::vector<std::wstring>> choose_files(
       const FileChooserRequest& request) override;
   std::optional<std::wstring> choose_folder(const FolderChooserRequest& request) override;

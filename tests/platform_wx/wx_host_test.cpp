@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -260,6 +261,34 @@ TEST(WxHostChoosers, FileRequestBecomesTheDialogAndCancelGivesNothing) {
   };
   EXPECT_FALSE(host.choose_folder(folders).has_value());
   EXPECT_EQ(title.ToStdWstring(), folders.title);
+}
+
+TEST(WxHostChoosers, SavedNameTypedWithoutExtensionGetsTheDefaultOne) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* extension;
+    const wchar_t* saved;
+  };
+  const Case cases[] = {
+      {L"/d/out", L"qnt", L"/d/out.qnt"},     {L"/d/out.txt", L"qnt", L"/d/out.txt"},
+      {L"/d/図面", L"qnt", L"/d/図面.qnt"},   {L"/d.x/out", L"qnt", L"/d.x/out.qnt"},
+      {L"/d/plain", L"*", L"/d/plain"},       {L"/d/plain", L"", L"/d/plain"},
+      {L"/d/", L"qnt", L"/d/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(with_default_extension(c.path, c.extension), c.saved);
+  }
+}
+
+TEST(WxHostChoosers, AnAcceptedDialogWithoutAPathIsCancelled) {
+  AnsweringHost host;
+  host.answer = [](wxDialog&) { return wxID_OK; };  // nothing was chosen in it
+  FileChooserRequest request;
+  request.folder = temp_folder();
+  EXPECT_FALSE(host.choose_files(request).has_value());
+  request.multiple = true;
+  EXPECT_FALSE(host.choose_files(request).has_value());
+  EXPECT_FALSE(host.choose_folder({}).has_value());
 }
 
 TEST(WxHostClipboard, UnicodeTextRoundTrips) {
