@@ -11,6 +11,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,7 +163,13 @@ TEST_F(TextFile, WritersProduceTheExactBytes) {
 }
 
 TEST_F(TextFile, AVerifiedSaveGivesUpOnAFileThatStaysEmpty) {
-  EXPECT_FALSE(v_c_Save(L"/dev/null", v("abc"), 0));
+  // A null device of our own, so that a fault here cannot replace the
+  // system's.
+  const std::wstring null_device = folder.path("null");
+  if (::mknod(native(null_device).c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no device node can be made here";
+  }
+  EXPECT_FALSE(v_c_Save(null_device.c_str(), v("abc"), 0));
   EXPECT_EQ(host.sleeps, std::vector<std::uint32_t>(11, 10));  // 12 writes, 10 ms apart
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <csignal>
 #include <filesystem>
@@ -168,14 +169,19 @@ TEST(SharedFile, ReadsAppendsAndUpdates) {
 }
 
 TEST(SharedFile, DevicesAreWrittenToAndPipesRefused) {
+  test_support::ScratchFolder folder;
   SharedFile file;
-  ASSERT_EQ(file.open(L"/dev/null", FileAccess::replace), OpenResult::opened);
-  EXPECT_TRUE(file.write("discarded"));
-  EXPECT_TRUE(file.close());
-  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  // A null device of our own, so that a fault here cannot replace the
+  // system's.
+  const std::wstring null_device = folder.file("null");
+  if (::mknod(native(null_device).c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    ASSERT_EQ(file.open(null_device, FileAccess::replace), OpenResult::opened);
+    EXPECT_TRUE(file.write("discarded"));
+    EXPECT_TRUE(file.close());
+    EXPECT_TRUE(std::filesystem::is_character_file(native(null_device)));
+  }
   EXPECT_EQ(file.open(L"/dev/zero", FileAccess::read), OpenResult::failed);  // would never end
 
-  test_support::ScratchFolder folder;
   const std::wstring fifo = folder.file("fifo");
   ASSERT_EQ(::mkfifo(native(fifo).c_str(), 0600), 0);
   EXPECT_EQ(file.open(fifo, FileAccess::read), OpenResult::failed);  // without waiting for a writer
