@@ -26,7 +26,8 @@ std::string unescape_mount_field(std::string_view field) {
   for (std::size_t i = 0; i < field.size(); ++i) {
     const auto octal = [&](std::size_t k) { return field[k] >= '0' && field[k] <= '7'; };
     if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                               (field[i + 3] - '0'));
       i += 3;
     } else {
       out += field[i];
@@ -49,8 +50,9 @@ std::optional<MountEntry> mount_of(const std::wstring& path) {
   std::optional<MountEntry> best;
   for (MountEntry& mount : ParseMountTable(read_mount_table())) {
     const std::wstring& point = mount.mount_point;
-    const bool holds = point == L"/" || path == point ||
-                       (path.starts_with(point) && path.size() > point.size() && path[point.size()] == L'/');
+    const bool holds =
+        point == L"/" || path == point ||
+        (path.starts_with(point) && path.size() > point.size() && path[point.size()] == L'/');
     if (holds && (!best || point.size() >= best->mount_point.size())) {
       best = std::move(mount);
     }
@@ -60,12 +62,14 @@ std::optional<MountEntry> mount_of(const std::wstring& path) {
 
 // A path of this system's own form; drive letters, network shares and
 // relative paths have no root folder here.
-bool has_root(const std::wstring& path) { return path.starts_with(L"/") && !path.starts_with(L"//"); }
+bool has_root(const std::wstring& path) {
+  return path.starts_with(L"/") && !path.starts_with(L"//");
+}
 
 bool is_remote_type(const std::wstring& type) {
   static constexpr std::array<std::wstring_view, 14> remote{
-      L"nfs",  L"nfs4",  L"cifs", L"smb3",      L"smbfs",          L"sshfs", L"fuse.sshfs",
-      L"9p",   L"afs",   L"ncpfs", L"ceph",     L"glusterfs",      L"davfs", L"fuse.glusterfs"};
+      L"nfs", L"nfs4", L"cifs",  L"smb3", L"smbfs",     L"sshfs", L"fuse.sshfs",
+      L"9p",  L"afs",  L"ncpfs", L"ceph", L"glusterfs", L"davfs", L"fuse.glusterfs"};
   return std::find(remote.begin(), remote.end(), type) != remote.end();
 }
 
@@ -86,7 +90,8 @@ std::wstring label_of(const std::wstring& device) {
     const std::string name = link.path().filename().string();
     std::string label;
     for (std::size_t i = 0; i < name.size(); ++i) {
-      if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+      if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+          std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
           std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
         label += static_cast<char>(std::stoi(name.substr(i + 2, 2), nullptr, 16));
         i += 3;
@@ -117,7 +122,8 @@ std::optional<MountStatus> mount_status(const std::wstring& path) {
 
 // A drive of the list: a mounted device, a network share, or the root.
 bool is_drive(const MountEntry& mount) {
-  return mount.mount_point == L"/" || mount.device.starts_with(L"/dev/") || is_remote_type(mount.type);
+  return mount.mount_point == L"/" || mount.device.starts_with(L"/dev/") ||
+         is_remote_type(mount.type);
 }
 
 std::wstring padded(std::wstring text, std::size_t width, bool left) {
@@ -292,7 +298,8 @@ std::wstring DiskInfo::GetDriveName(const wchar_t* path) {
   std::wstring drive = GetFileDrive(text);
   if (drive == L"?:" && text.starts_with(L"\\\\")) {
     const std::size_t server_end = text.find(L'\\', 2);
-    const std::size_t share_end = server_end == std::wstring::npos ? server_end : text.find(L'\\', server_end + 1);
+    const std::size_t share_end =
+        server_end == std::wstring::npos ? server_end : text.find(L'\\', server_end + 1);
     if (share_end != std::wstring::npos) {
       drive = text.substr(0, share_end);
     }
@@ -306,18 +313,20 @@ int DiskInfo::GetDriveInfo(std::vector<std::wstring>& driveInfo) {
   for (MountEntry& mount : ParseMountTable(read_mount_table())) {
     if (!is_drive(mount)) continue;
     // A later mount on the same point hides the earlier one.
-    std::erase_if(drives, [&mount](const MountEntry& d) { return d.mount_point == mount.mount_point; });
+    std::erase_if(drives,
+                  [&mount](const MountEntry& d) { return d.mount_point == mount.mount_point; });
     drives.push_back(std::move(mount));
   }
   std::sort(drives.begin(), drives.end(),
             [](const MountEntry& a, const MountEntry& b) { return a.mount_point < b.mount_point; });
   for (const MountEntry& drive : drives) {
     DiskInfo info(drive.mount_point.c_str());
-    driveInfo.push_back(padded(drive.mount_point, 2, false) + L"  " +
-                        padded(ToStringX(static_cast<std::int64_t>(info.FreeBytesAvailable)), 8, false) + L"B " +
-                        padded(ToStringX(static_cast<std::int64_t>(info.TotalNumberOfBytes)), 8, false) + L"B " +
-                        padded(info.FileSystemName, 8, true) + L" " + padded(info.VolumeName, 20, true) + L" " +
-                        info.GetDriveTypeStr());
+    driveInfo.push_back(
+        padded(drive.mount_point, 2, false) + L"  " +
+        padded(ToStringX(static_cast<std::int64_t>(info.FreeBytesAvailable)), 8, false) + L"B " +
+        padded(ToStringX(static_cast<std::int64_t>(info.TotalNumberOfBytes)), 8, false) + L"B " +
+        padded(info.FileSystemName, 8, true) + L" " + padded(info.VolumeName, 20, true) + L" " +
+        info.GetDriveTypeStr());
   }
   return 1;
 }

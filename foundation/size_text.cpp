@@ -30,7 +30,8 @@ std::wstring ToStringX(std::int64_t value) {
   if (value < 0 || value <= kKilo) {
     // A negative count shows its low 32 bits, as the 32-bit formatter took it.
     wchar_t buffer[32];
-    std::swprintf(buffer, 32, L"%6d  ", static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    std::swprintf(buffer, 32, L"%6d  ",
+                  static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
     return buffer;
   }
   if (value > kGiga) return unit_text(value, 0x1p-30f, L'G');

@@ -24,12 +24,14 @@ namespace {
 constexpr std::size_t max_fills = 64;
 
 wxColour colour_of(std::uint32_t bgr) {
-  return wxColour(static_cast<unsigned char>(bgr & 0xFF), static_cast<unsigned char>((bgr >> 8) & 0xFF),
+  return wxColour(static_cast<unsigned char>(bgr & 0xFF),
+                  static_cast<unsigned char>((bgr >> 8) & 0xFF),
                   static_cast<unsigned char>((bgr >> 16) & 0xFF));
 }
 
 std::uint32_t bgr_of(const wxColour& colour) {
-  return static_cast<std::uint32_t>(colour.Red()) | static_cast<std::uint32_t>(colour.Green()) << 8 |
+  return static_cast<std::uint32_t>(colour.Red()) |
+         static_cast<std::uint32_t>(colour.Green()) << 8 |
          static_cast<std::uint32_t>(colour.Blue()) << 16;
 }
 
@@ -51,8 +53,8 @@ Monitor monitor_of(const wxDisplay& display) {
 void paint_fill(wxDC& dc, const RoundRectFill& fill) {
   const wxRect rect = wx_rect_of(fill.rect);
   const wxColour colour = colour_of(fill.color);
-  const double radius = std::min({fill.corner_width / 2.0, fill.corner_height / 2.0,
-                                  rect.width / 2.0, rect.height / 2.0});
+  const double radius = std::min(
+      {fill.corner_width / 2.0, fill.corner_height / 2.0, rect.width / 2.0, rect.height / 2.0});
   const int edge = std::max(fill.edge_width, fill.edge_height);
   dc.SetBrush(wxBrush(colour));
   dc.SetPen(edge > 0 ? wxPen(colour.ChangeLightness(60), edge) : *wxTRANSPARENT_PEN);
@@ -99,27 +101,55 @@ long message_style(std::uint32_t type) {
   long style = 0;
   switch (type & mb_button_mask) {
     case mb_ok_cancel:
-    case mb_retry_cancel: style = wxOK | wxCANCEL; break;
+    case mb_retry_cancel:
+      style = wxOK | wxCANCEL;
+      break;
     case mb_abort_retry_ignore:
-    case mb_yes_no_cancel: style = wxYES_NO | wxCANCEL; break;
-    case mb_yes_no: style = wxYES_NO; break;
-    default: style = wxOK; break;
+    case mb_yes_no_cancel:
+      style = wxYES_NO | wxCANCEL;
+      break;
+    case mb_yes_no:
+      style = wxYES_NO;
+      break;
+    default:
+      style = wxOK;
+      break;
   }
   switch (type & mb_icon_mask) {
-    case mb_icon_error: style |= wxICON_ERROR; break;
-    case mb_icon_question: style |= wxICON_QUESTION; break;
-    case mb_icon_warning: style |= wxICON_WARNING; break;
-    case mb_icon_information: style |= wxICON_INFORMATION; break;
-    default: style |= wxICON_NONE; break;
+    case mb_icon_error:
+      style |= wxICON_ERROR;
+      break;
+    case mb_icon_question:
+      style |= wxICON_QUESTION;
+      break;
+    case mb_icon_warning:
+      style |= wxICON_WARNING;
+      break;
+    case mb_icon_information:
+      style |= wxICON_INFORMATION;
+      break;
+    default:
+      style |= wxICON_NONE;
+      break;
   }
   switch (default_answer(type)) {
     case id_yes:
-    case id_abort: style |= wxYES_DEFAULT; break;
-    case id_no: style |= wxNO_DEFAULT; break;
-    case id_retry: style |= (type & mb_button_mask) == mb_retry_cancel ? wxOK_DEFAULT : wxNO_DEFAULT; break;
+    case id_abort:
+      style |= wxYES_DEFAULT;
+      break;
+    case id_no:
+      style |= wxNO_DEFAULT;
+      break;
+    case id_retry:
+      style |= (type & mb_button_mask) == mb_retry_cancel ? wxOK_DEFAULT : wxNO_DEFAULT;
+      break;
     case id_cancel:
-    case id_ignore: style |= wxCANCEL_DEFAULT; break;
-    default: style |= wxOK_DEFAULT; break;
+    case id_ignore:
+      style |= wxCANCEL_DEFAULT;
+      break;
+    default:
+      style |= wxOK_DEFAULT;
+      break;
   }
   return style;
 }
@@ -127,20 +157,30 @@ long message_style(std::uint32_t type) {
 // The sets the dialog lacks are shown on the buttons it has.
 void label_buttons(wxMessageDialog& dialog, std::uint32_t type) {
   switch (type & mb_button_mask) {
-    case mb_abort_retry_ignore: dialog.SetYesNoCancelLabels(_("&Abort"), _("&Retry"), _("&Ignore")); break;
-    case mb_retry_cancel: dialog.SetOKCancelLabels(_("&Retry"), wxID_CANCEL); break;
-    default: break;
+    case mb_abort_retry_ignore:
+      dialog.SetYesNoCancelLabels(_("&Abort"), _("&Retry"), _("&Ignore"));
+      break;
+    case mb_retry_cancel:
+      dialog.SetOKCancelLabels(_("&Retry"), wxID_CANCEL);
+      break;
+    default:
+      break;
   }
 }
 
 int answer_of(int wx_answer, std::uint32_t type) {
   const std::uint32_t set = type & mb_button_mask;
   switch (wx_answer) {
-    case wxID_YES: return set == mb_abort_retry_ignore ? id_abort : id_yes;
-    case wxID_NO: return set == mb_abort_retry_ignore ? id_retry : id_no;
-    case wxID_OK: return set == mb_retry_cancel ? id_retry : id_ok;
-    case wxID_CANCEL: return set == mb_abort_retry_ignore ? id_ignore : id_cancel;
-    default: return default_answer(type);
+    case wxID_YES:
+      return set == mb_abort_retry_ignore ? id_abort : id_yes;
+    case wxID_NO:
+      return set == mb_abort_retry_ignore ? id_retry : id_no;
+    case wxID_OK:
+      return set == mb_retry_cancel ? id_retry : id_ok;
+    case wxID_CANCEL:
+      return set == mb_abort_retry_ignore ? id_ignore : id_cancel;
+    default:
+      return default_answer(type);
   }
 }
 
@@ -165,7 +205,8 @@ ProgressStatusBar::ProgressStatusBar(wxWindow* parent, wxWindowID id, long style
     : wxStatusBar(parent, id, style) {}
 
 void ProgressStatusBar::add_fill(const RoundRectFill& fill) {
-  std::erase_if(fills_, [&fill](const RoundRectFill& earlier) { return contains(fill.rect, earlier.rect); });
+  std::erase_if(
+      fills_, [&fill](const RoundRectFill& earlier) { return contains(fill.rect, earlier.rect); });
   if (fills_.size() == max_fills) {
     fills_.erase(fills_.begin());
   }

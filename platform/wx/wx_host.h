@@ -83,8 +83,7 @@ public:
   // A save dialog appends the default extension to a name typed without
   // one; a dialog accepted without a path counts as cancelled. Folders: the
   // chooser lists no files, whatever the request's hint.
-  std::optional<std::vector<std::wstring>> choose_files(
-      const FileChooserRequest& request) override;
+  std::optional<std::vector<std::wstring>> choose_files(const FileChooserRequest& request) override;
   std::optional<std::wstring> choose_folder(const FolderChooserRequest& request) override;
   bool set_clipboard_text(const std::wstring& text) override;
   std::optional<std::wstring> clipboard_text() override;

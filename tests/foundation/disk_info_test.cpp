@@ -40,7 +40,8 @@ TEST(MountTable, FieldsEscapesOptionsAndShortLines) {
   ASSERT_EQ(mounts.size(), 11u);
   EXPECT_EQ(mounts[6], (MountEntry{L"/dev/sdb1", L"/media/u/My Disk", L"vfat", false}));
   EXPECT_EQ(mounts[7], (MountEntry{L"/dev/sr0", L"/run/media/u/CD", L"iso9660", true}));
-  EXPECT_EQ(ParseMountTable("a\\134b /x\\0 t ro,noatime")[0].device, L"a\\b");  // a cut escape stays
+  EXPECT_EQ(ParseMountTable("a\\134b /x\\0 t ro,noatime")[0].device,
+            L"a\\b");  // a cut escape stays
   EXPECT_EQ(ParseMountTable("a\\134b /x\\0 t ro,noatime")[0].mount_point, L"/x\\0");
 }
 
@@ -112,9 +113,14 @@ TEST(DiskInfo, DriveNames) {
     const wchar_t* drive;
   };
   const Case cases[] = {
-      {L"C:\\data\\x.txt", L"C:"}, {L"C:x.txt", L"C:"},          {L"\\\\srv\\pub\\a", L"\\\\srv\\pub"},
-      {L"\\\\srv\\pub", L"?:"},    {L"\\\\srv", L"?:"},           {L"/home/u", L"?:"},
-      {L"C", L"?:"},               {L"", L"?:"},
+      {L"C:\\data\\x.txt", L"C:"},
+      {L"C:x.txt", L"C:"},
+      {L"\\\\srv\\pub\\a", L"\\\\srv\\pub"},
+      {L"\\\\srv\\pub", L"?:"},
+      {L"\\\\srv", L"?:"},
+      {L"/home/u", L"?:"},
+      {L"C", L"?:"},
+      {L"", L"?:"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DiskInfo::GetDriveName(c.path), c.drive) << platform::to_utf8(c.path);
@@ -144,8 +150,8 @@ TEST(DiskInfo, DriveListHasOneLinePerDriveByMountPoint) {
   ScopedMountTable table(kMounts);
   std::vector<std::wstring> lines{L"stale"};
   EXPECT_EQ(DiskInfo::GetDriveInfo(lines), 1);
-  const std::wstring points[] = {L" /",      L"/home",   L"/media/u/My Disk", L"/mnt/9",
-                                 L"/mnt/nfs", L"/mnt/smb", L"/mnt/ssh",        L"/run/media/u/CD"};
+  const std::wstring points[] = {L" /",       L"/home",    L"/media/u/My Disk", L"/mnt/9",
+                                 L"/mnt/nfs", L"/mnt/smb", L"/mnt/ssh",         L"/run/media/u/CD"};
   ASSERT_EQ(lines.size(), std::size(points));  // no proc, no tmpfs; "%2s" pads the root
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_TRUE(lines[i].starts_with(points[i] + L"  ")) << platform::to_utf8(lines[i]);

@@ -99,7 +99,8 @@ TEST(WxHostProgress, ReporterTextInStatusPaneZeroAndBarUntilReset) {
     MessageMFC reporter(L"変換中 ...", 100);
     reporter.SetBarCount(40);
     reporter.Draw();
-    EXPECT_EQ(bar->GetStatusText(0).ToStdWstring(), L"変換中 ...  " + reporter.GetCountR_Str() + L"  ");
+    EXPECT_EQ(bar->GetStatusText(0).ToStdWstring(),
+              L"変換中 ...  " + reporter.GetCountR_Str() + L"  ");
     EXPECT_EQ(bar->GetStatusText(1), "");
     ASSERT_FALSE(bar->fills().empty());
     EXPECT_EQ(bar->fills().back().color, MessageMFC::DefaultBarColor);
@@ -120,8 +121,9 @@ TEST(WxHostProgress, ReporterTextInTitleOfFrameWithoutStatusBar) {
   {
     MessageMFC reporter(L"読み込み中 ...", 0);
     reporter.Draw();
-    EXPECT_EQ(frame->GetTitle().ToStdWstring(),
-              L"Drawing    読み込み中 ...  " + reporter.GetCountR_Str() + L"  " + std::wstring(25, L'.') + L"  ");
+    EXPECT_EQ(frame->GetTitle().ToStdWstring(), L"Drawing    読み込み中 ...  " +
+                                                    reporter.GetCountR_Str() + L"  " +
+                                                    std::wstring(25, L'.') + L"  ");
   }
   EXPECT_EQ(frame->GetTitle(), "Drawing");
 }
@@ -165,18 +167,23 @@ TEST(WxHostMessageBox, ButtonSetsAnsweredThroughTheDialogsButtons) {
     std::uint32_t type;
     int wx_answer;
     int expected;
-    long style;  // bits the dialog must have
+    long style;             // bits the dialog must have
     const char* yes_label;  // part of the label; empty: the dialog's own
   };
   const Case cases[] = {
       {mb_ok | mb_icon_information, wxID_OK, id_ok, wxOK | wxICON_INFORMATION | wxOK_DEFAULT, ""},
-      {mb_ok_cancel | mb_default_button2, wxID_CANCEL, id_cancel, wxOK | wxCANCEL | wxCANCEL_DEFAULT, ""},
-      {mb_yes_no | mb_icon_question, wxID_YES, id_yes, wxYES_NO | wxICON_QUESTION | wxYES_DEFAULT, ""},
+      {mb_ok_cancel | mb_default_button2, wxID_CANCEL, id_cancel,
+       wxOK | wxCANCEL | wxCANCEL_DEFAULT, ""},
+      {mb_yes_no | mb_icon_question, wxID_YES, id_yes, wxYES_NO | wxICON_QUESTION | wxYES_DEFAULT,
+       ""},
       {mb_yes_no_cancel | mb_icon_warning | mb_default_button2, wxID_NO, id_no,
        wxYES_NO | wxCANCEL | wxICON_WARNING | wxNO_DEFAULT, ""},
-      {mb_abort_retry_ignore | mb_icon_error, wxID_YES, id_abort, wxYES_NO | wxCANCEL | wxICON_ERROR, "Abort"},
-      {mb_abort_retry_ignore | mb_default_button2, wxID_NO, id_retry, wxYES_NO | wxCANCEL | wxNO_DEFAULT, "Abort"},
-      {mb_abort_retry_ignore | mb_default_button3, wxID_CANCEL, id_ignore, wxCANCEL_DEFAULT, "Abort"},
+      {mb_abort_retry_ignore | mb_icon_error, wxID_YES, id_abort,
+       wxYES_NO | wxCANCEL | wxICON_ERROR, "Abort"},
+      {mb_abort_retry_ignore | mb_default_button2, wxID_NO, id_retry,
+       wxYES_NO | wxCANCEL | wxNO_DEFAULT, "Abort"},
+      {mb_abort_retry_ignore | mb_default_button3, wxID_CANCEL, id_ignore, wxCANCEL_DEFAULT,
+       "Abort"},
       {mb_retry_cancel, wxID_OK, id_retry, wxOK | wxCANCEL | wxOK_DEFAULT, ""},
       {mb_retry_cancel, wxID_CANCEL, id_cancel, wxOK | wxCANCEL, ""},
   };
@@ -211,7 +218,9 @@ TEST(WxHostMessageBox, ButtonSetsAnsweredThroughTheDialogsButtons) {
 TEST(WxHostMessageBox, OffTheUiThreadAnswersTheDefaultWithoutADialog) {
   AnsweringHost host;
   int answer = 0;
-  std::thread([&] { answer = host.message_box(L"worker", L"", mb_yes_no | mb_default_button2); }).join();
+  std::thread([&] {
+    answer = host.message_box(L"worker", L"", mb_yes_no | mb_default_button2);
+  }).join();
   EXPECT_EQ(answer, id_no);
   EXPECT_EQ(host.shown, 0);
 }
@@ -250,7 +259,8 @@ TEST(WxHostChoosers, FileRequestBecomesTheDialogAndCancelGivesNothing) {
   request.filter = L"Text (*.txt;*.*)|*.txt;*.*";
   EXPECT_FALSE(host.choose_files(request).has_value());
   EXPECT_EQ(wildcard, "Text (*.txt;*.*)|*.txt;*");
-  EXPECT_EQ(style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_MULTIPLE), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  EXPECT_EQ(style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_MULTIPLE),
+            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
 
   FolderChooserRequest folders;
   folders.title = L"フォルダを選択してください";
@@ -270,9 +280,12 @@ TEST(WxHostChoosers, SavedNameTypedWithoutExtensionGetsTheDefaultOne) {
     const wchar_t* saved;
   };
   const Case cases[] = {
-      {L"/d/out", L"qnt", L"/d/out.qnt"},     {L"/d/out.txt", L"qnt", L"/d/out.txt"},
-      {L"/d/図面", L"qnt", L"/d/図面.qnt"},   {L"/d.x/out", L"qnt", L"/d.x/out.qnt"},
-      {L"/d/plain", L"*", L"/d/plain"},       {L"/d/plain", L"", L"/d/plain"},
+      {L"/d/out", L"qnt", L"/d/out.qnt"},
+      {L"/d/out.txt", L"qnt", L"/d/out.txt"},
+      {L"/d/図面", L"qnt", L"/d/図面.qnt"},
+      {L"/d.x/out", L"qnt", L"/d.x/out.qnt"},
+      {L"/d/plain", L"*", L"/d/plain"},
+      {L"/d/plain", L"", L"/d/plain"},
       {L"/d/", L"qnt", L"/d/"},
   };
   for (const Case& c : cases) {
