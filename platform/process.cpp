@@ -1,0 +1,175 @@
+#include "platform/process.h"
+
+#include "platform/text_codec.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+bool is_executable_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string search_path() {
+  if (const char* path = ::getenv("PATH")) return path;
+  // No PATH at all: the system's default, as the exec family would use.
+  const std::size_t size = ::confstr(_CS_PATH, nullptr, 0);
+  std::string fallback(size, '\0');
+  if (size > 0) ::confstr(_CS_PATH, fallback.data(), size);
+  return fallback.c_str();
+}
+
+// What posix_spawn needs, kept alive for the call.
+class SpawnSetup {
+public:
+  explicit SpawnSetup(const StartRequest& request) {
+    program_ = to_utf8(request.program);
+    strings_.push_back(program_);
+    for (const auto& argument : request.arguments) strings_.push_back(to_utf8(argument));
+    for (auto& s : strings_) argv_.push_back(s.data());
+    argv_.push_back(nullptr);
+    output_ = to_utf8(request.output_file);
+    error_ = to_utf8(request.error_file);
+    folder_ = to_utf8(request.folder);
+
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+    // Redirections are opened before the change of folder, so that relative
+    // names mean what they mean to the caller; never through a link.
+    constexpr int write_flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    if (!output_.empty()) ::posix_spawn_file_actions_addopen(&actions_, 1, output_.c_str(), write_flags, 0600);
+    if (!error_.empty()) ::posix_spawn_file_actions_addopen(&actions_, 2, error_.c_str(), write_flags, 0600);
+    if (!folder_.empty()) ::posix_spawn_file_actions_addchdir_np(&actions_, folder_.c_str());
+    ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+
+    // Our signal thread blocks the termination signals; the program must
+    // get them as any program does.
+    ::posix_spawnattr_init(&attributes_);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    sigset_t defaults;
+    ::sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGQUIT}) ::sigaddset(&defaults, sig);
+    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnSetup() {
+    ::posix_spawn_file_actions_destroy(&actions_);
+    ::posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  // 0, or the errno of the failed start (a failed exec included).
+  int spawn(pid_t* pid) { return ::posix_spawn(pid, program_.c_str(), &actions_, &attributes_, argv_.data(), environ); }
+
+private:
+  std::string program_;
+  std::vector<std::string> strings_;
+  std::vector<char*> argv_;
+  std::string output_;
+  std::string error_;
+  std::string folder_;
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+// The status of the ended child, or nothing when it cannot be known.
+std::optional<int> wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return status;
+}
+
+}  // namespace
+
+std::wstring find_program(const std::wstring& name) {
+  if (name.empty() || name.find(L'\0') != std::wstring::npos) return {};
+  const std::string native = to_utf8(name);
+  if (native.find('/') != std::string::npos) {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(native, ec).lexically_normal();
+    return !ec && is_executable_file(full.string()) ? from_utf8(full.string()) : std::wstring();
+  }
+  const std::string path = search_path();
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find(':', start), path.size());
+    const std::string folder = path.substr(start, end - start);
+    start = end + 1;
+    // An empty or relative entry would mean the current folder.
+    if (folder.empty() || folder.front() != '/') continue;
+    const std::string candidate = folder.back() == '/' ? folder + native : folder + "/" + native;
+    if (is_executable_file(candidate)) return from_utf8(candidate);
+  }
+  return {};
+}
+
+bool is_program_file(const std::wstring& path) {
+  const std::string native = to_utf8(path);
+  if (!is_executable_file(native)) return false;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char head[4] = {};
+  const ssize_t got = ::read(fd, head, sizeof head);
+  ::close(fd);
+  if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
+  return got == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+}
+
+int start_detached(const StartRequest& request) {
+  if (request.program.empty()) return ENOENT;
+  SpawnSetup setup(request);
+  // The go-between starts the program and ends at once, so the program is
+  // adopted and reaped by the system; its exit code carries the result of
+  // the start back to us.
+  const pid_t between = ::fork();
+  if (between < 0) return errno;
+  if (between == 0) {
+    pid_t pid = 0;
+    const int rc = setup.spawn(&pid);
+    ::_exit(rc == 0 ? 0 : std::clamp(rc, 1, 255));
+  }
+  const auto status = wait_for(between);
+  // Unknown when someone else reaps our children (SIGCHLD ignored): the
+  // start itself went ahead.
+  if (!status) return 0;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : ECHILD;
+}
+
+std::optional<int> run_and_wait(const StartRequest& request, int* error) {
+  if (error != nullptr) *error = 0;
+  int rc = ENOENT;
+  pid_t pid = 0;
+  if (!request.program.empty()) {
+    SpawnSetup setup(request);
+    rc = setup.spawn(&pid);
+  }
+  if (rc != 0) {
+    if (error != nullptr) *error = rc;
+    return std::nullopt;
+  }
+  const auto status = wait_for(pid);
+  if (!status || !WIFEXITED(*status)) return std::nullopt;
+  return WEXITSTATUS(*status);
+}
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/process.h"
+
+#include "tests/platform/stand_in_programs.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using Paths = StandInPrograms;
+
+void write_file(const std::filesystem::path& file, const std::string& content, bool executable) {
+  std::ofstream(file) << content;
+  std::filesystem::permissions(file, executable ? std::filesystem::perms::owner_all
+                                                : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(FindProgram, LooksOnAbsolutePathEntriesOnlyNeverInTheCurrentFolder) {
+  StandInPrograms programs;
+  const auto second = programs.root() / "second";
+  std::filesystem::create_directories(second);
+  // The first folder holds a "tool" that is not executable: skipped.
+  write_file(programs.bin() / "tool", "#!/bin/sh\n", false);
+  programs.add("tool", second);
+  programs.add("local", programs.work());
+  std::filesystem::current_path(programs.work());
+  // Empty, "." and relative entries all would mean the current folder.
+  ::setenv("PATH", (programs.bin().string() + "::.:work:" + second.string() + "/").c_str(), 1);
+
+  const struct {
+    std::wstring name;
+    std::wstring expected;
+  } cases[] = {
+      {L"tool", Paths::wide(second / "tool")},
+      {L"local", L""},
+      {L"missing", L""},
+      {L"", L""},
+      // A name with a folder names that file, made absolute.
+      {L"./local", Paths::wide(programs.work() / "local")},
+      {Paths::wide(second / "tool"), Paths::wide(second / "tool")},
+      {Paths::wide(programs.bin() / "tool"), L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::find_program(c.name), c.expected) << platform::to_utf8(c.name);
+  }
+}
+
+TEST(IsProgramFile, NeedsTheExecuteBitAndTheLookOfAProgram) {
+  StandInPrograms programs;
+  const auto dir = programs.work();
+  write_file(dir / "script", "#!/bin/sh\nexit 0\n", true);
+  write_file(dir / "script-not-executable", "#!/bin/sh\nexit 0\n", false);
+  write_file(dir / "document.txt", "echo not a program\n", true);
+  write_file(dir / "empty", "", true);
+  const struct {
+    std::filesystem::path path;
+    bool program;
+  } cases[] = {
+      {"/bin/sh", true},
+      {dir / "script", true},
+      {dir / "script-not-executable", false},
+      {dir / "document.txt", false},
+      {dir / "empty", false},
+      {dir, false},
+      {dir / "missing", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::is_program_file(Paths::wide(c.path)), c.program) << c.path;
+  }
+}
+
+TEST(RunAndWait, PassesEachArgumentIntactInTheGivenFolder) {
+  StandInPrograms programs;
+  const auto program = programs.root() / "show";
+  const auto out = programs.root() / "out.txt";
+  // Also shows whether descriptor 7 of ours reached the program.
+  write_file(program,
+             "#!/bin/sh\nprintf '%s\\n' \"$@\"\npwd\n[ -e /dev/fd/7 ] && echo leaked\nexit 3\n", true);
+  const int fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::dup2(fd, 7), 7);
+
+  const std::vector<std::wstring> arguments = {L"a b", L"\"q\"", L"-x", L"", L"back\\slash", L"日本 語", L"$HOME;*"};
+  int error = -1;
+  const auto status = platform::run_and_wait(
+      {Paths::wide(program), arguments, Paths::wide(programs.work()), Paths::wide(out), L""}, &error);
+  ::close(7);
+  ::close(fd);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 3);
+  EXPECT_EQ(error, 0);
+
+  std::ifstream in(out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> expected = {"a b", "\"q\"", "-x", "", "back\\slash", "日本 語", "$HOME;*",
+                                             programs.work().string()};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(RunAndWait, ReportsWhyAProgramCouldNotStart) {
+  StandInPrograms programs;
+  const auto plain = programs.root() / "plain";
+  write_file(plain, "#!/bin/sh\n", false);
+  const struct {
+    std::wstring program;
+    int error;
+  } cases[] = {
+      {Paths::wide(programs.root() / "missing"), ENOENT},
+      {Paths::wide(plain), EACCES},
+      {L"", ENOENT},
+  };
+  for (const auto& c : cases) {
+    int error = 0;
+    EXPECT_FALSE(platform::run_and_wait({c.program, {}, L"", L"", L""}, &error));
+    EXPECT_EQ(error, c.error) << platform::to_utf8(c.program);
+  }
+}
+
+TEST(StartDetached, StartsWithoutWaitingAndLeavesNoChildBehind) {
+  StandInPrograms programs;
+  const auto program = programs.add("tool");
+  EXPECT_EQ(platform::start_detached({Paths::wide(program), {L"-n", L"two words"}, L"", L"", L""}), 0);
+  const auto recorded = programs.wait_for("tool");
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(*recorded, (std::vector<std::string>{"-n", "two words"}));
+  // The go-between has been reaped and the program is not our child.
+  int status = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(StartDetached, ReportsAFailedStart) {
+  StandInPrograms programs;
+  EXPECT_EQ(platform::start_detached({Paths::wide(programs.root() / "missing"), {}, L"", L"", L""}), ENOENT);
+  EXPECT_EQ(platform::start_detached({L"", {}, L"", L"", L""}), ENOENT);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Stand-in programs for tests of program starts: small shell scripts in a
+// private "bin" folder that becomes the whole PATH, each recording its
+// arguments one per line and then telling the test through a FIFO that it is
+// done, so that a test of a start that does not wait can wait for the event
+// instead of sleeping.
+#pragma once
+
+#include "platform/text_codec.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+class StandInPrograms {
+public:
+  StandInPrograms() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "programs-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    root_ = pattern;
+    std::filesystem::create_directories(root_ / "bin");
+    std::filesystem::create_directories(root_ / "work");
+    if (const char* path = ::getenv("PATH")) saved_path_ = path;
+    ::setenv("PATH", (root_ / "bin").c_str(), 1);
+    saved_cwd_ = std::filesystem::current_path();
+  }
+  ~StandInPrograms() {
+    std::error_code ec;
+    std::filesystem::current_path(saved_cwd_, ec);
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    std::filesystem::remove_all(root_, ec);
+  }
+  StandInPrograms(const StandInPrograms&) = delete;
+  StandInPrograms& operator=(const StandInPrograms&) = delete;
+
+  std::filesystem::path root() const { return root_; }
+  std::filesystem::path bin() const { return root_ / "bin"; }
+  std::filesystem::path work() const { return root_ / "work"; }
+  static std::wstring wide(const std::filesystem::path& p) { return platform::from_utf8(p.string()); }
+
+  // A recording program `name` in `folder` (the bin folder by default).
+  // Its arguments go to record(name), one per line.
+  std::filesystem::path add(const std::string& name, std::filesystem::path folder = {}) {
+    if (folder.empty()) folder = bin();
+    const auto fifo = root_ / (name + ".done");
+    ::mkfifo(fifo.c_str(), 0600);
+    const auto program = folder / name;
+    std::ofstream(program) << "#!/bin/sh\n"
+                           << "printf '%s\\n' \"$@\" > '" << record_path(name).string() << "'\n"
+                           << "printf done > '" << fifo.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+  }
+
+  std::filesystem::path record_path(const std::string& name) const { return root_ / (name + ".args"); }
+
+  // Waits (up to 10 s) until the program `name` has run, then gives its
+  // arguments; nothing when it did not run.
+  std::optional<std::vector<std::string>> wait_for(const std::string& name) const {
+    const int fd = ::open((root_ / (name + ".done")).c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    pollfd event{fd, POLLIN, 0};
+    const bool ran = ::poll(&event, 1, 10000) == 1 && (event.revents & POLLIN) != 0;
+    ::close(fd);
+    if (!ran) return std::nullopt;
+    return recorded(name);
+  }
+
+  std::vector<std::string> recorded(const std::string& name) const {
+    std::ifstream in(record_path(name));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+private:
+  std::filesystem::path root_;
+  std::filesystem::path saved_cwd_;
+  std::string saved_path_;
+};
