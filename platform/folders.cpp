@@ -1,8 +1,8 @@
 #include "platform/folders.h"
 
+#include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,20 +19,6 @@ std::string absolute_env(const char* name) {
   return (value != nullptr && value[0] == '/') ? std::string(value) : std::string();
 }
 
-std::string home_folder() {
-  std::string home = absolute_env("HOME");
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (home.empty() && ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found && found->pw_dir) {
-    home = found->pw_dir;
-  }
-  while (!home.empty() && home.back() == '/') home.pop_back();
-  return home;
-}
-
 void make_folders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
@@ -45,7 +31,10 @@ void make_folders(const std::string& folder) {
 
 std::wstring settings_folder() {
   std::string base = absolute_env("XDG_CONFIG_HOME");
-  if (base.empty()) base = home_folder() + "/.config";
+  if (base.empty()) {
+    const std::wstring home = home_folder();
+    base = to_utf8(home == L"/" ? std::wstring() : home) + "/.config";
+  }
   while (!base.empty() && base.back() == '/') base.pop_back();
   const std::string folder = base + "/Quenta";
   make_folders(folder);

@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include "platform/error_stream.h"
 #include "platform/text_codec.h"
 
 #include <atomic>
@@ -15,20 +16,6 @@ namespace platform {
 namespace {
 
 std::atomic<Host*> installed_host{nullptr};
-
-// Straight to the descriptor: the C stream may already be wide-oriented by
-// other code, and UTF-8 must not depend on the locale the GUI sets.
-void write_to_stderr(std::wstring_view text) {
-  const std::string bytes = to_utf8(text);
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (n <= 0) {
-      return;  // nothing sensible to do when standard error is gone
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 }  // namespace
 
@@ -72,7 +59,7 @@ int HeadlessHost::message_box(const std::wstring& text, const std::wstring& capt
   if (line.empty() || line.back() != L'\n') {
     line += L'\n';
   }
-  write_to_stderr(line);
+  write_error(line);
   return default_answer(type);
 }
 
