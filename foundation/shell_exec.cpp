@@ -97,11 +97,13 @@ int shell_request(const std::wstring& verb_, const std::wstring& file, const std
   const std::wstring verb = String_ToLower(verb_);
   const bool open = verb.empty() || verb == L"open";
   if (file.empty()) return kFileNotFound;
-  if (!has_separator(file)) {
+  const bool exists = FileIsExist(file);
+  // A bare name is a program on PATH unless it names a document here.
+  if (!has_separator(file) && (!exists || platform::is_program_file(absolute_of(file)))) {
     const std::wstring program = platform::find_program(file);
     if (!program.empty() && open) return start(program, SplitArguments(parameters), folder);
   }
-  if (!FileIsExist(file)) {
+  if (!exists) {
     if (is_address(file)) return open ? hand_over(L"xdg-open", file, folder) : kNoAssociation;
     return kFileNotFound;
   }

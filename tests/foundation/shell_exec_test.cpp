@@ -90,6 +90,17 @@ TEST_F(ShellRequest, ARelativeDocumentIsHandedOverWithItsFullPath) {
   EXPECT_EQ(programs.wait_for("xdg-open"), std::vector<std::string>{(programs.work() / "-rel.txt").string()});
 }
 
+TEST_F(ShellRequest, ADocumentOfTheCurrentFolderWinsOverAProgramOfItsName) {
+  programs.add("xdg-open");
+  programs.add("readme");
+  document("readme");
+  std::filesystem::current_path(programs.work());
+  ShellExec request;
+  EXPECT_EQ(request.SetFile(L"readme"), 1);
+  EXPECT_EQ(request.Execute(), 1);
+  EXPECT_EQ(programs.wait_for("xdg-open"), std::vector<std::string>{(programs.work() / "readme").string()});
+}
+
 TEST_F(ShellRequest, ProgramsFoundOnPathGetTheirParametersAsArguments) {
   const auto tool = programs.add("tool");
   ShellExec request;

@@ -34,6 +34,12 @@ public:
     saved_cwd_ = std::filesystem::current_path();
   }
   ~StandInPrograms() {
+    // A program whose end nobody waited for may still be waiting to report
+    // it: a reader that goes at once lets it end.
+    for (const auto& fifo : fifos_) {
+      const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
     std::error_code ec;
     std::filesystem::current_path(saved_cwd_, ec);
     ::setenv("PATH", saved_path_.c_str(), 1);
@@ -53,6 +59,7 @@ public:
     if (folder.empty()) folder = bin();
     const auto fifo = root_ / (name + ".done");
     ::mkfifo(fifo.c_str(), 0600);
+    fifos_.push_back(fifo);
     const auto program = folder / name;
     std::ofstream(program) << "#!/bin/sh\n"
                            << "printf '%s\\n' \"$@\" > '" << record_path(name).string() << "'\n"
@@ -86,4 +93,5 @@ private:
   std::filesystem::path root_;
   std::filesystem::path saved_cwd_;
   std::string saved_path_;
+  std::vector<std::filesystem::path> fifos_;
 };
