@@ -1,7 +1,6 @@
 #include "geometry/point_array.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <numbers>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "geometry/exact_index.h"
 #include "geometry/intersection.h"
 #include "geometry/matrix.h"
 #include "platform/tick.h"
@@ -207,29 +207,9 @@ int InsideTriangle(const P2& p, const P2& a, const P2& b, const P2& c) {
 // ---------------------------------------------------------------------------
 // The position index
 
-namespace {
-
-std::uint64_t ExactBits(double v) { return std::bit_cast<std::uint64_t>(v + 0.0); }
-
-// Hash of the exact coordinates: -0.0 and 0.0 are one position, as == says.
-std::uint32_t ExactHash(const P3& p) {
-  std::uint64_t h = ExactBits(p.x);
-  h = (h ^ (h >> 31)) * 0x9E3779B97F4A7C15ull + ExactBits(p.y);
-  h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull + ExactBits(p.z);
-  h = (h ^ (h >> 32)) * 0x94D049BB133111EBull;
-  return std::uint32_t(h ^ (h >> 29));
-}
-
-// Positions holding NaN equal nothing, so they are never indexed.
-bool HasNaN(const P3& p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
-
-}  // namespace
-
-// Open addressing with linear probing over the positions themselves: a slot
-// holds the hash and the lowest position of one value (the key is read from
-// the array), eight bytes so that large tables stay in the cache. The rare
-// further positions of a value sit in a sorted side list, keyed by the
-// lowest position and marked by the top bit of the slot's hash.
+// The positions of each value: the exact table numbers the values, each
+// number keeps the lowest position of its value, and the rare further
+// positions sit in a sorted side list keyed by that lowest position.
 // Callers keep the array and the index in step: a value is erased while it
 // is still in the array and inserted once it is there.
 class PositionIndex {
@@ -248,130 +228,82 @@ class PositionIndex {
     }
   };
 
-  explicit PositionIndex(const std::vector<P3>& data) : m_data(data) {
-    std::size_t cap = 16;
-    while (cap < data.size() * 2) cap *= 2;
-    m_slots.assign(cap, Slot());
+  explicit PositionIndex(const std::vector<P3>& data) {
     for (std::size_t i = 0; i < data.size(); ++i) Insert(std::int32_t(i), data[i]);
   }
 
   Group Find(const P3& p) const {
-    if (HasNaN(p)) return {};
-    const Slot& s = m_slots[Locate(p, KeyHash(p))];
-    if (s.first < 0) return {};
-    if ((s.hash & kMoreBit) == 0) return {s.first, nullptr};
-    return {s.first, &m_more.find(s.first)->second};
+    const std::int32_t n = m_table.Find(KeyOf(p));
+    if (n < 0) return {};
+    const Value& v = m_values[std::size_t(n)];
+    if (!v.hasMore) return {v.first, nullptr};
+    return {v.first, &m_more.find(v.first)->second};
   }
 
   void Insert(std::int32_t pos, const P3& p) {
-    if (HasNaN(p)) return;
-    if ((m_used + 1) * 2 > m_slots.size()) Grow();
-    const std::uint32_t h = KeyHash(p);
-    Slot& s = m_slots[Locate(p, h)];
-    if (s.first < 0) {
-      s = Slot{h, pos};
-      ++m_used;
+    const std::int32_t n = m_table.Insert(KeyOf(p));
+    if (n < 0) return;
+    if (std::size_t(n) == m_values.size()) {
+      m_values.push_back(Value{pos, false});
       return;
     }
-    std::vector<std::int32_t> more = TakeMore(s);
-    if (pos < s.first) {
-      more.insert(more.begin(), s.first);
-      s.first = pos;
+    Value& v = m_values[std::size_t(n)];
+    std::vector<std::int32_t> more = TakeMore(v);
+    if (pos < v.first) {
+      more.insert(more.begin(), v.first);
+      v.first = pos;
     } else if (more.empty() || pos > more.back()) {
       more.push_back(pos);
     } else {
       more.insert(std::lower_bound(more.begin(), more.end(), pos), pos);
     }
-    PutMore(s, std::move(more));
+    PutMore(v, std::move(more));
   }
 
   void Erase(std::int32_t pos, const P3& p) {
-    if (HasNaN(p)) return;
-    const std::size_t i = Locate(p, KeyHash(p));
-    Slot& s = m_slots[i];
-    if (s.first < 0) return;
-    if ((s.hash & kMoreBit) == 0) {
-      if (s.first == pos) RemoveSlot(i);
+    const std::int32_t n = m_table.Find(KeyOf(p));
+    if (n < 0) return;
+    Value& v = m_values[std::size_t(n)];
+    if (!v.hasMore) {
+      if (v.first != pos) return;
+      // The table gives the last value this number: its data follows.
+      m_table.Erase(KeyOf(p));
+      v = m_values.back();
+      m_values.pop_back();
       return;
     }
-    std::vector<std::int32_t> more = TakeMore(s);
-    if (s.first == pos) {
-      s.first = more.front();
+    std::vector<std::int32_t> more = TakeMore(v);
+    if (v.first == pos) {
+      v.first = more.front();
       more.erase(more.begin());
     } else {
       auto at = std::lower_bound(more.begin(), more.end(), pos);
       if (at != more.end() && *at == pos) more.erase(at);
     }
-    PutMore(s, std::move(more));
+    PutMore(v, std::move(more));
   }
 
  private:
-  static constexpr std::uint32_t kMoreBit = 0x80000000u;
-
-  struct Slot {
-    std::uint32_t hash = 0;   // with kMoreBit when a side list exists
-    std::int32_t first = -1;  // -1: empty
+  struct Value {
+    std::int32_t first = -1;
+    bool hasMore = false;
   };
 
-  static std::uint32_t KeyHash(const P3& p) { return ExactHash(p) & ~kMoreBit; }
-  std::size_t Mask() const { return m_slots.size() - 1; }
-
-  // The slot holding p, or the empty slot where it would go.
-  std::size_t Locate(const P3& p, std::uint32_t h) const {
-    std::size_t i = h & Mask();
-    while (m_slots[i].first >= 0) {
-      const Slot& s = m_slots[i];
-      if ((s.hash & ~kMoreBit) == h && m_data[std::size_t(s.first)] == p) return i;
-      i = (i + 1) & Mask();
-    }
-    return i;
-  }
-
-  std::vector<std::int32_t> TakeMore(Slot& s) {
-    if ((s.hash & kMoreBit) == 0) return {};
-    s.hash &= ~kMoreBit;
-    auto node = m_more.extract(s.first);
+  std::vector<std::int32_t> TakeMore(Value& v) {
+    if (!v.hasMore) return {};
+    v.hasMore = false;
+    auto node = m_more.extract(v.first);
     return std::move(node.mapped());
   }
 
-  void PutMore(Slot& s, std::vector<std::int32_t> more) {
+  void PutMore(Value& v, std::vector<std::int32_t> more) {
     if (more.empty()) return;
-    m_more.emplace(s.first, std::move(more));
-    s.hash |= kMoreBit;
+    m_more.emplace(v.first, std::move(more));
+    v.hasMore = true;
   }
 
-  // Empties slot i and moves later slots of the probe run back over it, so
-  // that lookups need no tombstones.
-  void RemoveSlot(std::size_t i) {
-    std::size_t j = i;
-    for (;;) {
-      j = (j + 1) & Mask();
-      if (m_slots[j].first < 0) break;
-      const std::size_t home = m_slots[j].hash & ~kMoreBit & Mask();
-      const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
-      if (!stays) {
-        m_slots[i] = m_slots[j];
-        i = j;
-      }
-    }
-    m_slots[i] = Slot();
-    --m_used;
-  }
-
-  void Grow() {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    for (const Slot& s : old) {
-      if (s.first < 0) continue;
-      std::size_t i = s.hash & ~kMoreBit & Mask();
-      while (m_slots[i].first >= 0) i = (i + 1) & Mask();
-      m_slots[i] = s;
-    }
-  }
-
-  const std::vector<P3>& m_data;
-  std::vector<Slot> m_slots;
-  std::size_t m_used = 0;
+  ExactTable m_table{3};
+  std::vector<Value> m_values;  // by number in m_table
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_more;
 };
 
@@ -567,16 +499,7 @@ std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max) {
   const std::int64_t n = pnts.GetSize();
   const PositionIndex::Group g = pnts.Index().Find(pos);
   if (g.first < 0) return -1;
-  // Step i compares i, then n - 1 - i while that is above i. The lowest
-  // equal position is the earliest one met from the front, the highest the
-  // earliest from the back; the answer is whichever comes first in steps.
-  const std::int64_t lo = g.first;
-  const std::int64_t hi = g.Last();
-  const std::int64_t lim = max;
-  const std::int64_t frontStep = (lo < lim && 2 * lo <= n) ? 2 * lo : INT64_MAX;
-  const std::int64_t backStep = (n - 1 - hi < lim && 2 * hi >= n) ? 2 * (n - 1 - hi) + 1 : INT64_MAX;
-  if (frontStep == INT64_MAX && backStep == INT64_MAX) return -1;
-  return std::int32_t(frontStep < backStep ? lo : hi);
+  return TwoEndedPick(ExactSpan{g.first, g.Last()}, n, max);
 }
 
 // ---------------------------------------------------------------------------

@@ -28,7 +28,7 @@ class Remap {
     if (memo != kUnseen) return memo;
     const V value = inside ? m_src[std::size_t(i)] : V();
     const std::int32_t n = m_dst->Search_Add(value, kNoLimit);
-    if (!KeyOf(value).HasNaN()) memo = n;
+    if (!HasNaN(KeyOf(value))) memo = n;
     return n;
   }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "geometry/vector.h"
-#include "model/exact_index.h"
+#include "geometry/exact_index.h"
 #include "model/material.h"
 
 class d3D_Polygons;
@@ -117,7 +117,7 @@ class Gons3 {
  private:
   std::vector<Vector3<double>> m_positions;
   std::vector<Vector3<std::int32_t>> m_triangles;
-  ExactIndex<3> m_index;  // of m_positions, caught up on each search
+  ExactIndex m_index{3};  // of m_positions, caught up on each search
 };
 
 // Rebuilds the part with only the values its polygons and polylines use,

@@ -7,7 +7,7 @@
 
 #include "foundation/progress.h"
 #include "geometry/triangulation.h"
-#include "model/exact_index.h"
+#include "geometry/exact_index.h"
 
 namespace {
 
@@ -59,49 +59,18 @@ std::vector<Polygon> TriangulateCorners(const std::vector<Vector3<double>>& pnts
   return out;
 }
 
-// The first position holding each exact value, for the search of every
-// corner of a part: one flat open-addressed table of position numbers, so
-// that a part of millions of positions costs one array and no node per
-// value. Values are equal as ==: -0.0 is 0.0, and NaN is never found.
-class FirstPosition {
- public:
-  explicit FirstPosition(const std::vector<Vector3<double>>& pnts) : m_pnts(pnts) {
-    std::size_t capacity = 16;
-    while (capacity < 2 * pnts.size()) capacity <<= 1;
-    m_mask = capacity - 1;
-    m_slots.assign(capacity, -1);
-    for (std::size_t i = 0; i < pnts.size(); ++i) {
-      if (KeyOf(pnts[i]).HasNaN()) continue;
-      std::int32_t& slot = m_slots[Probe(pnts[i])];
-      if (slot < 0) slot = std::int32_t(i);
-    }
-  }
-  std::int32_t Find(const Vector3<double>& p) const {
-    return KeyOf(p).HasNaN() ? -1 : m_slots[Probe(p)];
-  }
-
- private:
-  // The slot holding p, or the empty slot where p belongs.
-  std::size_t Probe(const Vector3<double>& p) const {
-    std::uint64_t h = ExactKeyHash()(KeyOf(p));
-    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
-    std::size_t s = std::size_t(h ^ (h >> 33)) & m_mask;
-    while (m_slots[s] >= 0 && !(m_pnts[std::size_t(m_slots[s])] == p)) s = (s + 1) & m_mask;
-    return s;
-  }
-
-  const std::vector<Vector3<double>>& m_pnts;
-  std::vector<std::int32_t> m_slots;
-  std::size_t m_mask = 0;
-};
-
 // The polygon list of a part with every polygon replaced by its triangles.
 std::vector<Polygon> TriangulatedPolys(const Gons& part) {
   const std::vector<Vector3<double>>& pnts = part.Positions();
-  std::optional<FirstPosition> index;  // built on the first polygon that needs it
+  // Built on the first polygon that needs it, so that a part of triangles
+  // only costs nothing.
+  std::optional<ExactIndex> index;
   auto find = [&](const Vector3<double>& p) {
-    if (!index) index.emplace(pnts);
-    return index->Find(p);
+    if (!index) {
+      index.emplace(3);
+      for (const Vector3<double>& q : pnts) index->Add(KeyOf(q));
+    }
+    return index->First(KeyOf(p));
   };
   std::vector<Polygon> out;
   out.reserve(part.Polys().size());

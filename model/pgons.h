@@ -12,7 +12,7 @@
 
 #include "geometry/point.h"
 #include "geometry/point_array.h"
-#include "model/exact_index.h"
+#include "geometry/exact_index.h"
 #include "model/material.h"
 
 class Gons;
@@ -96,7 +96,7 @@ class d3D_Polygons {
   P2A m_texUV;
   std::vector<Pi3A> m_polys;
   Pi2A m_lines;
-  ExactIndex<2> m_texIndex;  // of m_texUV, caught up on each search
+  ExactIndex m_texIndex{2};  // of m_texUV, caught up on each search
 };
 
 // One part of a model; a new part is light grey (0xC0C0C0).

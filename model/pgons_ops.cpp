@@ -104,7 +104,7 @@ int d3D_Polygons::PackPosition() {
     const bool inside = p >= 0 && p < m_positions.GetSize();
     if (inside && positionOf[std::size_t(p)] != -2) return positionOf[std::size_t(p)];
     const std::int32_t n = result.Search(v);
-    if (inside && !KeyOf(v).HasNaN()) positionOf[std::size_t(p)] = n;
+    if (inside && !HasNaN(KeyOf(v))) positionOf[std::size_t(p)] = n;
     return n;
   };
   const bool hasPositions = m_positions.GetSize() > 0;

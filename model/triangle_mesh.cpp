@@ -5,7 +5,7 @@
 
 #include "geometry/array_convert.h"
 #include "geometry/triangulation.h"
-#include "model/exact_index.h"
+#include "geometry/exact_index.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_read.h"
 #include "model/vector_search.h"
@@ -74,10 +74,10 @@ class VertexTable {
     }
   }
 
-  ExactIndex<3> m_p;
-  ExactIndex<6> m_pn;
-  ExactIndex<5> m_pt;
-  ExactIndex<8> m_pnt;
+  ExactIndex m_p{3};
+  ExactIndex m_pn{6};
+  ExactIndex m_pt{5};
+  ExactIndex m_pnt{8};
 };
 
 Pi3A Triangle(std::int32_t a, std::int32_t b, std::int32_t c, bool normals, bool tex) {

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "geometry/matrix.h"
-#include "model/exact_index.h"
+#include "geometry/exact_index.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct IndexedList {
   explicit IndexedList(std::vector<V>* list) : pnts(list) {}
 
   std::vector<V>* pnts;
-  ExactIndex<N> index;
+  ExactIndex index{N};
 
   void Sync() {
     if (pnts == nullptr) return;

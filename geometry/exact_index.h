@@ -1,0 +1,90 @@
+// Indexes from exact coordinate values to the entries of a list that hold
+// them. Equal means == on every coordinate, so -0.0 and 0.0 are one key and
+// a key holding NaN is never stored nor found.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "geometry/point.h"
+#include "geometry/vector.h"
+
+template <std::size_t N>
+using ExactKey = std::array<double, N>;
+
+inline ExactKey<2> KeyOf(const Vector2<double>& p) { return {p.x, p.y}; }
+inline ExactKey<3> KeyOf(const Vector3<double>& p) { return {p.x, p.y, p.z}; }
+inline ExactKey<2> KeyOf(const P2& p) { return {p.x, p.y}; }
+inline ExactKey<3> KeyOf(const P3& p) { return {p.x, p.y, p.z}; }
+
+bool HasNaN(std::span<const double> key);
+
+// The distinct keys of one width, numbered densely from 0 in the order they
+// were added. Open addressing with linear probing: a slot is eight bytes
+// (hash and number) so that large tables stay in the cache; the keys sit in
+// one flat array beside it.
+class ExactTable {
+ public:
+  explicit ExactTable(std::size_t width);
+
+  void Clear();
+  std::int32_t Size() const { return std::int32_t(m_keys.size() / m_width); }
+  // The number of key, or -1.
+  std::int32_t Find(std::span<const double> key) const;
+  // The number of key, added as Size() when new; -1 for a key with NaN.
+  std::int32_t Insert(std::span<const double> key);
+  // Removes key and returns its number (or -1 when absent): the last key
+  // takes that number, so a caller keeping data per number moves its last
+  // element there too.
+  std::int32_t Erase(std::span<const double> key);
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t number = -1;  // -1: empty
+  };
+
+  const double* KeyAt(std::int32_t number) const;
+  std::size_t Locate(std::span<const double> key, std::uint32_t hash) const;
+  void Grow();
+
+  std::size_t m_width;
+  std::vector<double> m_keys;
+  std::vector<Slot> m_slots;
+};
+
+// The first and the last entry holding one value.
+struct ExactSpan {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+};
+
+// Entries of a growing list, recorded in ascending order; a value keeps its
+// first and its last entry, which is all a first-match or two-ended scan
+// needs.
+class ExactIndex {
+ public:
+  explicit ExactIndex(std::size_t width) : m_table(width) {}
+
+  void Clear();
+  // Number of entries recorded so far, NaN entries included.
+  std::int32_t Count() const { return m_count; }
+  // Records the next entry; its number is Count().
+  void Add(std::span<const double> key);
+  const ExactSpan* Find(std::span<const double> key) const;
+  // The first entry holding key, or -1.
+  std::int32_t First(std::span<const double> key) const;
+
+ private:
+  ExactTable m_table;
+  std::vector<ExactSpan> m_spans;  // by number in m_table
+  std::int32_t m_count = 0;
+};
+
+// What a scan of n entries finds when step i (i = 0, 1, ... below max)
+// compares entry i and then, while i < n - 1 - i, entry n - 1 - i, given
+// the first and last entries of the value: -1 when neither is reached.
+std::int32_t TwoEndedPick(const ExactSpan& s, std::int64_t n, std::uint32_t max);

@@ -1,0 +1,87 @@
+#include "geometry/exact_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Key = std::vector<double>;
+
+// The number a plain scan of the distinct keys gives, or -1.
+std::int32_t ScanNumber(const std::vector<Key>& keys, const Key& k) {
+  if (HasNaN(k)) return -1;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == k) return std::int32_t(i);
+  }
+  return -1;
+}
+
+TEST(ExactTable, KeysEqualAsDoubleEqualityDoes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ExactTable t(3);
+  EXPECT_EQ(t.Insert(Key{0.0, 1.0, 2.0}), 0);
+  EXPECT_EQ(t.Find(Key{-0.0, 1.0, 2.0}), 0);
+  EXPECT_EQ(t.Insert(Key{-0.0, 1.0, 2.0}), 0);
+  EXPECT_EQ(t.Insert(Key{1.0, nan, 2.0}), -1);
+  EXPECT_EQ(t.Find(Key{1.0, nan, 2.0}), -1);
+  EXPECT_EQ(t.Erase(Key{1.0, nan, 2.0}), -1);
+  EXPECT_EQ(t.Size(), 1);
+  EXPECT_EQ(t.Erase(Key{0.0, 1.0, 3.0}), -1);
+  EXPECT_EQ(t.Erase(Key{0.0, 1.0, -2.0 * -1.0}), 0);
+  EXPECT_EQ(t.Size(), 0);
+}
+
+// Inserts and erases on few distinct values, so that probe runs collide and
+// the last key keeps moving into erased numbers; a plain list does the same
+// renumbering and must agree on every number.
+TEST(ExactTable, InsertsAndErasesMatchAPlainList) {
+  for (std::size_t width : {2u, 3u, 8u}) {
+    std::mt19937 rng{static_cast<unsigned>(width)};
+    std::uniform_int_distribution<int> coord(-3, 3);
+    ExactTable t(width);
+    std::vector<Key> keys;
+    for (int step = 0; step < 20000; ++step) {
+      Key k(width);
+      for (double& d : k) d = coord(rng) == 3 ? -0.0 : coord(rng) * 0.5;
+      const std::int32_t expect = ScanNumber(keys, k);
+      if (rng() % 3 == 0) {
+        ASSERT_EQ(t.Erase(k), expect);
+        if (expect >= 0) {
+          keys[std::size_t(expect)] = keys.back();
+          keys.pop_back();
+        }
+      } else {
+        const std::int32_t added = t.Insert(k);
+        if (expect < 0) keys.push_back(k);
+        ASSERT_EQ(added, expect >= 0 ? expect : std::int32_t(keys.size()) - 1);
+      }
+      ASSERT_EQ(t.Size(), std::int32_t(keys.size()));
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(t.Find(keys[i]), std::int32_t(i));
+  }
+}
+
+TEST(ExactIndex, KeepsFirstAndLastEntryAndCountsNaNEntries) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ExactIndex index(2);
+  for (const Key& k : {Key{1, 2}, Key{nan, 2}, Key{-0.0, 0}, Key{1, 2}, Key{0, 0}, Key{1, 2}}) {
+    index.Add(k);
+  }
+  EXPECT_EQ(index.Count(), 6);
+  ASSERT_NE(index.Find(Key{1, 2}), nullptr);
+  EXPECT_EQ(index.Find(Key{1, 2})->first, 0);
+  EXPECT_EQ(index.Find(Key{1, 2})->last, 5);
+  EXPECT_EQ(index.First(Key{0, -0.0}), 2);
+  EXPECT_EQ(index.Find(Key{0, -0.0})->last, 4);
+  EXPECT_EQ(index.First(Key{nan, 2}), -1);
+  EXPECT_EQ(index.First(Key{2, 1}), -1);
+  index.Clear();
+  EXPECT_EQ(index.Count(), 0);
+  EXPECT_EQ(index.First(Key{1, 2}), -1);
+}
+
+}  // namespace
