@@ -4,6 +4,7 @@
 // a byte count. Numbers are written and read in the C locale.
 #pragma once
 
+#include "foundation/size_text.h"
 #include "geometry/point.h"
 #include "platform/host.h"
 
@@ -40,10 +41,6 @@ P3 P3OfWords(const std::wstring& text);
 // text ending in a blank (or an empty text) gives an empty last word.
 // Always 1.
 int IL_StrToStrAry(const std::wstring& str, std::vector<std::wstring>& strAry);
-
-// A byte count in six columns with a unit letter for each power of 1024
-// ("  1.00 K"), or the plain count and two blanks.
-std::wstring ToStringX(std::int64_t value);
 
 // "%.20g": every double reads back exactly.
 std::wstring FtoT(double value);
