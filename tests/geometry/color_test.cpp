@@ -66,8 +66,12 @@ TEST_F(ColorSettings, PaletteDxfNumbersAgreeWithTheMappings) {
   for (short code = 0; code < 16; ++code) {
     const short dxf = ColorToDxf(code);
     const std::uint32_t colour = ColorToRef(code);
-    if (code != 15) EXPECT_EQ(ColorDxfToRef(dxf), colour) << code;
-    if (code <= 8 || code == 15) EXPECT_EQ(ColorRefToDxf(colour), dxf) << code;
+    if (code != 15) {
+      EXPECT_EQ(ColorDxfToRef(dxf), colour) << code;
+    }
+    if (code <= 8 || code == 15) {
+      EXPECT_EQ(ColorRefToDxf(colour), dxf) << code;
+    }
   }
   EXPECT_EQ(ColorRefToDxf(0xFFFFFF), ColorToDxf(15));
   EXPECT_NE(ColorToDxf(15), 9);  // 9 is light grey
