@@ -129,15 +129,15 @@ std::wstring Path_GetDrive(const std::wstring& pathName_) {
 std::wstring Path_GetDrive(const wchar_t* pathName_) { return Path_GetDrive(text_of(pathName_)); }
 
 std::wstring Path_Normalize(const std::wstring& path_, wchar_t sp) {
-  std::wstring text = String_Join(String_Split(path_, L'\\'), L'\\');
-  text = String_Join(String_Split(text, L'/'), L'\\');
+  std::wstring text = String_JoinQuiet(String_Split(path_, L'\\'), L"\\");
+  text = String_JoinQuiet(String_Split(text, L'/'), L"\\");
   const std::vector<std::wstring> pieces = String_Split(text, L'\\');
   std::vector<std::wstring> kept;
   kept.reserve(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (i < 2 || !pieces[i].empty()) kept.push_back(pieces[i]);
   }
-  std::wstring result = String_Join(kept, sp);
+  std::wstring result = String_JoinQuiet(kept, std::wstring_view(&sp, 1));
   // Only separators: the root must not turn into the current folder.
   if (result.empty() && !path_.empty() && path_[0] == L'/') result = sp;
   return result;

@@ -43,21 +43,25 @@ std::vector<std::wstring> split_fields(std::wstring_view text, bool isLine, std:
 }
 
 std::wstring join(const std::vector<std::wstring>& srcAry, std::wstring_view sp) {
+  MessageMFC progress(L"::String_Join ...",
+                      static_cast<std::uint32_t>(std::min<std::size_t>(srcAry.size(), std::numeric_limits<std::uint32_t>::max())));
+  for (std::size_t i = 0; i < srcAry.size(); ++i) progress.SetBarInc();
+  return String_JoinQuiet(srcAry, sp);
+}
+
+}  // namespace
+
+std::wstring String_JoinQuiet(const std::vector<std::wstring>& srcAry, std::wstring_view sp) {
   std::size_t total = 0;
   for (const auto& s : srcAry) total += s.size() + sp.size();
   std::wstring out;
   out.reserve(total);
-  MessageMFC progress(L"::String_Join ...",
-                      static_cast<std::uint32_t>(std::min<std::size_t>(srcAry.size(), std::numeric_limits<std::uint32_t>::max())));
   for (std::size_t i = 0; i < srcAry.size(); ++i) {
-    progress.SetBarInc();
     out += srcAry[i];
     if (i + 1 < srcAry.size()) out += sp;
   }
   return out;
 }
-
-}  // namespace
 
 std::vector<std::wstring> String_Split(const std::wstring& str_, bool isLine, const wchar_t* sp) {
   return split_fields(str_, isLine, view_of(sp));

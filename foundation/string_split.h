@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // isLine false: every character of sp separates; isLine true: only the
@@ -25,6 +26,10 @@ std::vector<std::wstring> SkipEmpty(const std::vector<std::wstring>& srcAry);
 std::wstring String_Join(const std::vector<std::wstring>& srcAry, const wchar_t* sp);
 std::wstring String_Join(const std::vector<std::wstring>& srcAry, std::wstring sp);
 std::wstring String_Join(const std::vector<std::wstring>& srcAry, wchar_t sp);
+// The same join without a progress report, for helpers such as the path
+// functions that run inside other operations' reporters: a file wait must
+// keep showing its own text, not "::String_Join ...".
+std::wstring String_JoinQuiet(const std::vector<std::wstring>& srcAry, std::wstring_view sp);
 // Every element as one line ended by CR LF; an empty list gives one CR LF.
 std::wstring String_Join_Line(const std::vector<std::wstring>& strAry);
 // The same for callers that hold the list by pointer; null is an empty list.

@@ -53,6 +53,23 @@ TEST_F(FileWaitTest, AFileHeldForWritingIsWaitedForThenOpened) {
   EXPECT_EQ(host.status_texts.back(), L"");  // cleared once opened
 }
 
+// Opening normalises the path; that must not put a reporter of its own in
+// front of the wait's text however deep the folder is.
+TEST_F(FileWaitTest, ADeepFolderStillShowsTheWaitText) {
+  const std::string deep = "a/b/c/d/e/f/g/h/i/j/k/l";
+  std::filesystem::create_directories(folder.native(deep));
+  const std::wstring path = folder.file(deep + "/deep.txt", "content");
+  test_support::LockHolder writer(native(path), true);
+  ASSERT_TRUE(writer.held());
+  host.on_sleep = [&](std::size_t pauses) {
+    if (pauses == 3) writer.release();
+  };
+  platform::SharedFile file;
+  EXPECT_EQ(FileWait::WaitOpenRead(path.c_str(), &file, kRead), 1);
+  EXPECT_TRUE(host.showed(L"FileWait OpenRead  deep.txt"));
+  for (const auto& text : host.status_texts) EXPECT_EQ(text.find(L"::String_Join"), std::wstring::npos);
+}
+
 TEST_F(FileWaitTest, ANameWithoutFolderIsShownByItsPlaceholder) {
   const std::wstring path = folder.file("bare.txt", "content");
   test_support::LockHolder writer(native(path), true);
