@@ -81,6 +81,11 @@ bool Gons::SetPoly(const std::vector<std::vector<Vector3<std::int32_t>>>& pis) {
   return true;
 }
 
+bool Gons::SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>&& pis) {
+  m_polys = std::move(pis);
+  return true;
+}
+
 std::int32_t Gons::GetCountPosition() const { return std::int32_t(m_positions.size()); }
 std::int32_t Gons::GetCountPoly() const { return std::int32_t(m_polys.size()); }
 std::int32_t Gons::GetCountNormal() const { return std::int32_t(m_normals.size()); }

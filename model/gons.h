@@ -29,6 +29,8 @@ class Gons {
   virtual bool SetTexUV(const std::vector<Vector2<double>>& txUV);
   virtual bool SetLine(const std::vector<std::vector<std::int32_t>>& lins);
   virtual bool SetPoly(const std::vector<std::vector<Vector3<std::int32_t>>>& pis);
+  // Takes the list over: whole-model passes replace every part's polygons.
+  bool SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>&& pis);
   virtual std::int32_t GetCountPosition() const;
   virtual std::int32_t GetCountPoly() const;
   virtual std::int32_t GetCountNormal() const;

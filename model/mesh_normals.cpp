@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "foundation/progress.h"
@@ -224,6 +225,6 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
     for (Vector3<std::int32_t>& corner : poly) corner.y = r.cornerNormal[k++];
   }
   gons_->SetNormal(r.normals);
-  gons_->SetPoly(newPolys);
+  gons_->SetPoly(std::move(newPolys));
   return true;
 }

@@ -72,8 +72,10 @@ std::vector<Polygon> TriangulatedPolys(const Gons& part) {
     }
     return index->First(KeyOf(p));
   };
+  std::size_t triangles = 0;
+  for (const Polygon& poly : part.Polys()) triangles += poly.size() > 3 ? poly.size() - 2 : 1;
   std::vector<Polygon> out;
-  out.reserve(part.Polys().size());
+  out.reserve(triangles);
   for (const Polygon& poly : part.Polys()) {
     if (poly.size() < 3) continue;
     if (StaysAsItIs(poly)) {
