@@ -1,5 +1,6 @@
 #include "foundation/file_op.h"
 
+#include "platform/posix_util.h"
 #include "foundation/disk_info.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
@@ -115,19 +116,6 @@ bool make_private_folder(const fs::path& folder) {
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The n-th name tried in the Trash: the name itself, then "title.n.ext".
 std::string trash_name(const fs::path& name, int n, bool folder) {
   if (n == 1) return name.string();
@@ -183,7 +171,7 @@ bool MoveToTrash(const std::wstring& path) {
       if (errno == EEXIST) continue;
       return false;
     }
-    const bool written = write_all(fd, info_text);
+    const bool written = platform::write_all(fd, info_text);
     const int write_error = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {

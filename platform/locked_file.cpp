@@ -1,5 +1,6 @@
 #include "platform/locked_file.h"
 
+#include "platform/posix_util.h"
 #include "platform/text_codec.h"
 
 #include <fcntl.h>
@@ -73,31 +74,6 @@ bool read_all(int fd, std::string& out) {
   }
 }
 
-bool write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file the path names, through a symbolic link, so that a linked
 // settings file is rewritten in place of the link.
 bool resolve(std::string& path) {
@@ -107,12 +83,6 @@ bool resolve(std::string& path) {
   if (!real) return false;
   path = real.get();
   return true;
-}
-
-bool same_file(int fd, const std::string& path) {
-  struct stat held {}, named {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 // A read-only file (no owner write bit) is not replaced, as the rename

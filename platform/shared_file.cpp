@@ -1,5 +1,6 @@
 #include "platform/shared_file.h"
 
+#include "platform/posix_util.h"
 #include "platform/text_codec.h"
 
 #include <fcntl.h>
@@ -53,24 +54,6 @@ bool try_lock(int fd, int operation) {
     if (errno != EINTR) return false;
   }
   return true;
-}
-
-bool same_file(int fd, const std::string& path) {
-  struct stat held {}, named {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
-std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file a symbolic link names, so that replacing a linked file keeps the

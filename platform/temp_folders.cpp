@@ -1,5 +1,6 @@
 #include "platform/temp_folders.h"
 
+#include "platform/posix_util.h"
 #include "platform/process_identity.h"
 #include "platform/text_codec.h"
 #include "platform/unique_fd.h"
@@ -19,20 +20,6 @@ namespace {
 std::string without_trailing_slash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-std::string absolute_env(const char* name) {
-  const char* value = std::getenv(name);
-  return (value != nullptr && value[0] == '/') ? std::string(value) : std::string();
-}
-
-// Missing levels of a folder that is not ours to guard (TMPDIR itself).
-void make_parents(const std::string& folder) {
-  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-    if (slash == std::string::npos) return;
-  }
 }
 
 // Opens a folder level that must be ours and no symbolic link.
@@ -84,7 +71,7 @@ bool make_private_folder(const std::wstring& private_root, const std::wstring& f
 
   const std::size_t cut = root.rfind('/');
   const std::string parent = cut == 0 ? std::string("/") : root.substr(0, cut);
-  make_parents(parent);
+  make_folder_chain(parent);
   UniqueFd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent_fd.valid()) return false;
   UniqueFd fd = open_own_folder(parent_fd.get(), root.substr(cut + 1));
