@@ -34,3 +34,14 @@ function(quenta_tests name)
 endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/version_table.cmake")
+
+# A test program of window code runs on a display of its own: add_test puts a
+# target's emulator in front of its program, which makes xvfb-run the
+# launcher. What the desktop libraries keep for the life of the process is no
+# leak of ours.
+function(quenta_display_tests name)
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR "${XVFB_RUN};-a")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/wx_lsan.supp:print_suppressions=0")
+endfunction()

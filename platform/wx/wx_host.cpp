@@ -17,6 +17,14 @@
 
 namespace platform {
 
+Rect rect_of(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+wxRect wx_rect_of(const Rect& r) { return {r.left, r.top, r.width(), r.height()}; }
+
+int dpi_of(const wxWindow* window) {
+  const double scale = window != nullptr ? window->GetDPIScaleFactor() : wxDisplay().GetScaleFactor();
+  return static_cast<int>(std::lround(96.0 * scale));
+}
+
 namespace {
 
 // Fills kept at most per bar; a reporter's fills cover each other, so only
@@ -34,9 +42,6 @@ std::uint32_t bgr_of(const wxColour& colour) {
          static_cast<std::uint32_t>(colour.Green()) << 8 |
          static_cast<std::uint32_t>(colour.Blue()) << 16;
 }
-
-Rect rect_of(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
-wxRect wx_rect_of(const Rect& r) { return {r.left, r.top, r.width(), r.height()}; }
 
 bool contains(const Rect& outer, const Rect& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
@@ -320,11 +325,7 @@ void WxHost::pump_messages() {
 void WxHost::beep(std::uint32_t) { wxBell(); }
 void WxHost::sleep(std::uint32_t milliseconds) { wxMilliSleep(milliseconds); }
 
-int WxHost::dpi() const {
-  wxFrame* frame = main_frame();
-  const double scale = frame != nullptr ? frame->GetDPIScaleFactor() : wxDisplay().GetScaleFactor();
-  return static_cast<int>(std::lround(96.0 * scale));
-}
+int WxHost::dpi() const { return dpi_of(main_frame()); }
 
 int WxHost::monitor_count() const { return static_cast<int>(std::max(1u, wxDisplay::GetCount())); }
 

@@ -22,6 +22,11 @@ namespace platform {
 Window* window_of(wxWindow* window);
 wxWindow* wx_window_of(Window* window);
 
+Rect rect_of(const wxRect& r);
+wxRect wx_rect_of(const Rect& r);
+// 96 at the display's normal scale; the main display's without a window.
+int dpi_of(const wxWindow* window);
+
 // The default extension added to a saved name typed without one, as the
 // system's save dialog does; an empty or wildcard extension adds nothing.
 std::wstring with_default_extension(const std::wstring& path, const std::wstring& extension);

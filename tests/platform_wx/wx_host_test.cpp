@@ -1,13 +1,12 @@
 #include "platform/wx/wx_host.h"
 
 #include "foundation/progress.h"
+#include "tests/support/wx_environment.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/init.h>
 #include <wx/msgdlg.h>
 
 #include <cstdint>
@@ -21,25 +20,7 @@ using namespace platform;
 
 namespace {
 
-// wxWidgets started without a main loop: windows are made and drawn, and no
-// dialog is ever shown.
-class WxEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    wxApp::SetInstance(new wxApp);  // wxWidgets owns the application object
-    static char name[] = "test_platform_wx";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-  }
-  void TearDown() override {
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-  }
-};
-
-const auto* const wx_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const wx_environment = ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
 
 // A main frame shown on the display, with the reporter's status bar or none.
 class TestFrame : public wxFrame {

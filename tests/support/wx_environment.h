@@ -1,0 +1,28 @@
+// wxWidgets started for a test program without a main loop: windows are
+// made and drawn, and no dialog is ever shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace quenta_test {
+
+class WxEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    wxApp::SetInstance(new wxApp);  // wxWidgets owns the application object
+    static char name[] = "quenta_test";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+  }
+  void TearDown() override {
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+  }
+};
+
+}  // namespace quenta_test

@@ -1,0 +1,51 @@
+// The application windows as the position store sees them: a dialog or any
+// top-level window, and the main frame with its show state and the
+// rectangle it has when neither minimised nor maximised.
+#pragma once
+
+#include "settings/window_position.h"
+
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+#include <string>
+
+class WxPositionedWindow : public PositionedWindow {
+public:
+  // The window may be destroyed first: it then reads as missing.
+  explicit WxPositionedWindow(wxTopLevelWindow* window);
+
+  bool exists() const override;
+  std::wstring class_name() const override;
+  int dpi() const override;
+  bool is_minimized() const override;
+  platform::Rect window_rect() const override;
+  void move(const platform::Rect& rect) override;
+
+private:
+  wxWeakRef<wxTopLevelWindow> window_;
+};
+
+// Follows the frame's moves and sizes from construction on, since the
+// desktop keeps no restored rectangle of a maximised window that we could
+// ask for; make it with the frame.
+class WxPositionedFrame : public PositionedFrame, public wxEvtHandler {
+public:
+  explicit WxPositionedFrame(wxTopLevelWindow* frame);
+  ~WxPositionedFrame() override;
+  WxPositionedFrame(const WxPositionedFrame&) = delete;
+  WxPositionedFrame& operator=(const WxPositionedFrame&) = delete;
+
+  int dpi() const override;
+  FramePlacement placement() const override;
+  void set_placement(const FramePlacement& placement) override;
+
+private:
+  void on_geometry(wxEvent& event);
+  void remember_normal_rect();
+  // The work area of the monitor showing the frame, in screen coordinates.
+  platform::Rect work_area() const;
+
+  wxWeakRef<wxTopLevelWindow> frame_;
+  platform::Rect normal_;  // screen coordinates
+};
