@@ -3,21 +3,34 @@
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
 #include "foundation/trace_log.h"
-#include "platform/error_stream.h"
 #include "platform/host.h"
+
+#include <mutex>
 
 namespace {
 
 constexpr std::size_t kMaxShown = 10000;
 
+// Guards SeMsgBox. A plain mutex is constant-initialised and has nothing to
+// destroy: it works for boxes made during start-up and exit as well.
+std::mutex seMsgBoxLock;
+
+// The program takes the text from its command line unchanged (the row's
+// no-quote flag); one quoted argument carries it there whole, blanks,
+// quotes and line breaks included.
+std::wstring as_command_line(const std::wstring& text) { return QuoteArgument(text); }
+
 }  // namespace
 
-bool StartMessageBoxProgram(const std::wstring& text) {
-  platform::write_error(text + L"\n");
-  return true;
-}
+constinit ShellExec LessMsgBox::SeMsgBox;
 
-LessMsgBox::LessMsgBox(const std::wstring& message) { SetMessage(message); }
+LessMsgBox::LessMsgBox(const std::wstring& message) {
+  SetMessage(message);
+  const std::lock_guard guard(seMsgBoxLock);
+  if (!SeMsgBox.GetFile().empty()) return;
+  SeMsgBox.SetAppName(L"Message Box");
+  SeMsgBox.SetParamaters(as_command_line(message));
+}
 
 int LessMsgBox::SetMessage(const std::wstring& message) {
   if (message.empty()) return 0;
@@ -47,7 +60,15 @@ int LessMsgBox::Show(const std::wstring& message) {
     }
     text = shown;
   }
-  if (!StartMessageBoxProgram(text)) LogMessageBox(text.c_str(), platform::mb_ok);
+  // Started from a copy, so that no lock is held while a box explains a
+  // failed start (its message loop may show another box).
+  ShellExec request;
+  {
+    const std::lock_guard guard(seMsgBoxLock);
+    SeMsgBox.SetParamaters(as_command_line(text));
+    request = SeMsgBox;
+  }
+  if (request.Execute() == 0) LogMessageBox(text.c_str(), platform::mb_ok);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/trace_log.h"
 #include "platform/host.h"
 #include "platform/process.h"
+#include "platform/process_identity.h"
 #include "platform/text_codec.h"
 
 #include <atomic>
@@ -154,6 +155,21 @@ std::wstring explain_newer(int code, const std::wstring& file, const std::wstrin
 
 bool is_usable(const std::wstring& path) { return FileIsExist(path, 1); }
 
+// A bare name of a program in the current folder: programs are never taken
+// from there, so the name is looked up as a program instead.
+bool program_here(const std::wstring& text) {
+  return !has_separator(text) && FileIsExist(text) && platform::is_program_file(absolute_of(text));
+}
+
+// The suite's programs are installed side by side, so a bare name is first
+// a program of the running program's folder (never the current folder).
+std::wstring beside_running_program(const std::wstring& name) {
+  const std::wstring self = platform::executable_path();
+  if (self.empty() || name.empty() || has_separator(name)) return {};
+  const std::wstring candidate = Path_AddLastSP(Path_GetDir(self)) + name;
+  return platform::is_program_file(candidate) ? candidate : std::wstring();
+}
+
 // Takes the file manager's switches off a parameter text: what is left is
 // the path.
 std::wstring path_of_explorer_parameters(const std::wstring& param) {
@@ -240,8 +256,6 @@ std::vector<std::wstring> SplitArguments(const std::wstring& parameters) {
   return arguments;
 }
 
-ShellExec::ShellExec() = default;
-
 int ShellExec::SetNon2QMark(int isNon2QMark_) {
   isNon2QMark = isNon2QMark_;
   return 1;
@@ -265,14 +279,15 @@ int ShellExec::SetOperation(const std::wstring& operation_) {
 
 int ShellExec::SetFile(const std::wstring& file_) {
   std::wstring text = file_;
-  if (isNonSearch == 0 && !FileIsExist(text)) {
+  if (isNonSearch == 0 && (!FileIsExist(text) || program_here(text))) {
     text = String_TrimBoth(text);
     if (!FileIsExist(text) && text.size() >= 2 && text.front() == L'"' && text.back() == L'"') {
       text = text.substr(1, text.size() - 2);
     }
     // No search of nearby folders: a missing document is not replaced by
-    // another file of that name. A bare name may be a program on PATH.
-    if (!is_usable(text) && !text.empty() && !has_separator(text)) {
+    // another file of that name. A bare name may be a program of ours or on
+    // PATH.
+    if ((!is_usable(text) || program_here(text)) && !text.empty() && !has_separator(text)) {
       SearchExe(text);
       text = foundProgram;
     }
@@ -341,6 +356,11 @@ int ShellExec::SetExeDirectory() {
 }
 
 int ShellExec::SearchExe(const std::wstring& exeFile) {
+  const std::wstring beside = beside_running_program(exeFile);
+  if (!beside.empty()) {
+    foundProgram = beside;
+    return 1;
+  }
   if (SearchExeAppPath(exeFile) == 0) foundProgram.clear();
   return 1;
 }

@@ -41,7 +41,9 @@ extern const CNV_APP_NAME cnvAppNameTable[];
 // passed as none.
 class ShellExec {
 public:
-  ShellExec();
+  // Constant: the process-wide request of the message boxes is ready before
+  // any other static object could use it.
+  ShellExec() = default;
   virtual ~ShellExec() = default;
 
   virtual int SetNon2QMark(int isNon2QMark);
@@ -65,8 +67,8 @@ public:
   virtual int SetAppName(const std::wstring& name);
   // For a program file the working folder becomes the program's folder.
   virtual int SetExeDirectory();
-  // Looks the program up on PATH; always 1, the result (possibly empty) is
-  // kept as the found program.
+  // Looks a bare program name up in the running program's folder, then on
+  // PATH; always 1, the result (possibly empty) is kept as the found program.
   virtual int SearchExe(const std::wstring& exeFile);
   // 1 when PATH gave a usable program; the registered application paths of
   // the original are the PATH here.

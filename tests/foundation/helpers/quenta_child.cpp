@@ -1,10 +1,13 @@
 // A second program for the tests that need two processes: it takes a named
-// mutex, tests a name, registers temporary files or runs a job, and talks to
-// the test through standard input and output, one line at a time.
+// mutex, tests a name, registers temporary files, runs a job or finds the
+// message-box program, and talks to the test through standard input and
+// output, one line at a time.
 #include "foundation/deferred_delete.h"
 #include "foundation/locks.h"
+#include "foundation/modeless_message_box.h"
 #include "foundation/suite_folders.h"
 #include "platform/host.h"
+#include "platform/text_codec.h"
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +86,9 @@ int main(int argc, char** argv) {
     hear();
   } else if (mode == "later" && argc > 3) {
     Remove_File_later(name, std::stoi(argv[3]));
+  } else if (mode == "msgbox-program") {
+    LessMsgBox box(L"found");
+    std::cout << platform::to_utf8(LessMsgBox::SeMsgBox.GetFile()) << std::endl;
   } else if (mode == "self") {
     std::wcout << Get_Self_Original() << L"\n" << Get_Quenta_tmp_Path() << std::endl;
   } else {
