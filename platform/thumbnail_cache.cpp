@@ -42,9 +42,11 @@ const char* folder_name(ThumbnailFlavour flavour) {
   return "normal";
 }
 
-bool is_unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~' || c == '/';
+// What the desktop's own thumbnail writers leave unescaped in a file URI's
+// path; any other choice names the cache entry differently from theirs.
+bool is_path_safe(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!$&'()*+,-./:=@_~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // The whole file, or nothing when it is not a regular file of at most
@@ -222,7 +224,7 @@ std::string file_uri(std::string_view absolute_path) {
   uri.reserve(uri.size() + absolute_path.size() * 3);
   for (const char ch : absolute_path) {
     const auto byte = static_cast<unsigned char>(ch);
-    if (is_unreserved(byte)) {
+    if (is_path_safe(byte)) {
       uri += ch;
     } else {
       uri += '%';

@@ -16,8 +16,9 @@ namespace platform {
 enum class ThumbnailFlavour { normal, large, x_large, xx_large };
 int thumbnail_edge(ThumbnailFlavour flavour);
 
-// "file://" and the path with every byte outside A-Z a-z 0-9 - . _ ~ and
-// "/" written as %XX.
+// "file://" and the path with every byte outside A-Z a-z 0-9 and
+// !$&'()*+,-./:=@_~ written as %XX, as the desktop's thumbnail writers name
+// their entries.
 std::string file_uri(std::string_view absolute_path);
 
 // $XDG_CACHE_HOME/thumbnails, else ~/.cache/thumbnails.

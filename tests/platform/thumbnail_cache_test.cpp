@@ -44,14 +44,14 @@ protected:
   ScopedEnv env_;
 };
 
-TEST(ThumbnailUri, EscapesEveryByteOutsideTheUnreservedSetAsUtf8) {
+TEST(ThumbnailUri, EscapesAsTheDesktopsThumbnailWritersDo) {
   EXPECT_EQ(platform::file_uri("/home/jens/photos/me.png"), "file:///home/jens/photos/me.png");
   EXPECT_EQ(platform::file_uri("/AZaz09-._~/x"), "file:///AZaz09-._~/x");
   EXPECT_EQ(platform::file_uri("/a b/100%.png"), "file:///a%20b/100%25.png");
   EXPECT_EQ(platform::file_uri("/\xE6\x97\xA5\xE6\x9C\xAC/\xE5\x9B\xB3.obj"),
             "file:///%E6%97%A5%E6%9C%AC/%E5%9B%B3.obj");
-  EXPECT_EQ(platform::file_uri("/q?#&(1)+,;=:@!$'*\"\\"),
-            "file:///q%3F%23%26%281%29%2B%2C%3B%3D%3A%40%21%24%27%2A%22%5C");
+  EXPECT_EQ(platform::file_uri("/q?#&(1)+,;=:@!$'*\"\\<>[]^`{|}"),
+            "file:///q%3F%23&(1)+,%3B=:@!$'*%22%5C%3C%3E%5B%5D%5E%60%7B%7C%7D");
 }
 
 TEST(ThumbnailFolder, FollowsXdgCacheHomeElseHome) {
