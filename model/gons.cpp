@@ -81,6 +81,26 @@ bool Gons::SetPoly(const std::vector<std::vector<Vector3<std::int32_t>>>& pis) {
   return true;
 }
 
+bool Gons::SetPosition(std::vector<Vector3<double>>&& pnts) {
+  m_positions = std::move(pnts);
+  return true;
+}
+
+bool Gons::SetNormal(std::vector<Vector3<double>>&& nrms) {
+  m_normals = std::move(nrms);
+  return true;
+}
+
+bool Gons::SetTexUV(std::vector<Vector2<double>>&& txUV) {
+  m_texUV = std::move(txUV);
+  return true;
+}
+
+bool Gons::SetLine(std::vector<std::vector<std::int32_t>>&& lins) {
+  m_lines = std::move(lins);
+  return true;
+}
+
 bool Gons::SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>&& pis) {
   m_polys = std::move(pis);
   return true;
@@ -190,9 +210,14 @@ Gon3 Gons3::Get(std::int32_t tIndex) const {
 
 bool Gons_Pack(Gons* gons) {
   if (gons == nullptr) return false;
+  *gons = Gons_Packed(*gons);
+  return true;
+}
+
+Gons Gons_Packed(const Gons& gons) {
   MessageMFC msg(L"", 0);
   msg.SetMessage(L"Pack ...");
-  msg.SetBarMax(std::uint32_t(gons->m_polys.size()));
+  msg.SetBarMax(std::uint32_t(gons.Polys().size()));
 
   std::vector<Vector3<double>> positions;
   std::vector<Vector3<double>> normals;
@@ -200,16 +225,16 @@ bool Gons_Pack(Gons* gons) {
   V3_Searcher positionSearch(&positions);
   V3_Searcher normalSearch(&normals);
   V2_Searcher texSearch(&texUV);
-  Remap<Vector3<double>, V3_Searcher> toPosition(gons->m_positions, &positionSearch);
-  Remap<Vector3<double>, V3_Searcher> toNormal(gons->m_normals, &normalSearch);
-  Remap<Vector2<double>, V2_Searcher> toTex(gons->m_texUV, &texSearch);
-  const bool hasPositions = !gons->m_positions.empty();
-  const bool hasNormals = !gons->m_normals.empty();
-  const bool hasTex = !gons->m_texUV.empty();
+  Remap<Vector3<double>, V3_Searcher> toPosition(gons.Positions(), &positionSearch);
+  Remap<Vector3<double>, V3_Searcher> toNormal(gons.Normals(), &normalSearch);
+  Remap<Vector2<double>, V2_Searcher> toTex(gons.TexUVs(), &texSearch);
+  const bool hasPositions = !gons.Positions().empty();
+  const bool hasNormals = !gons.Normals().empty();
+  const bool hasTex = !gons.TexUVs().empty();
 
   std::vector<std::vector<Vector3<std::int32_t>>> polys;
-  polys.reserve(gons->m_polys.size());
-  for (const auto& poly : gons->m_polys) {
+  polys.reserve(gons.Polys().size());
+  for (const auto& poly : gons.Polys()) {
     std::vector<Vector3<std::int32_t>> corners;
     corners.reserve(poly.size());
     for (const Vector3<std::int32_t>& c : poly) {
@@ -223,8 +248,8 @@ bool Gons_Pack(Gons* gons) {
   }
 
   std::vector<std::vector<std::int32_t>> lines;
-  lines.reserve(gons->m_lines.size());
-  for (const auto& line : gons->m_lines) {
+  lines.reserve(gons.Lines().size());
+  for (const auto& line : gons.Lines()) {
     std::vector<std::int32_t> numbers;
     numbers.reserve(line.size());
     for (std::int32_t i : line) numbers.push_back(toPosition(i));
@@ -232,12 +257,13 @@ bool Gons_Pack(Gons* gons) {
   }
   msg.Reset();
 
-  gons->m_positions = std::move(positions);
-  gons->m_normals = std::move(normals);
-  gons->m_texUV = std::move(texUV);
-  gons->m_lines = std::move(lines);
-  gons->m_polys = std::move(polys);
-  return true;
+  Gons out;
+  out.SetPosition(std::move(positions));
+  out.SetNormal(std::move(normals));
+  out.SetTexUV(std::move(texUV));
+  out.SetLine(std::move(lines));
+  out.SetPoly(std::move(polys));
+  return out;
 }
 
 bool Gons_Rotate(Gons* gons, const Vector3<double>& rot) {
@@ -269,6 +295,14 @@ bool Gons_Scale(Gons* gons, const Vector3<double>& scale) {
 
 // ---------------------------------------------------------------------------
 // Model-wide operations
+
+GonsA GonsA_EmptyLike(const GonsA& gnsa) {
+  GonsA out;
+  out.SetName(gnsa.GetName().c_str());
+  out.SetVisible(gnsa.IsVisible());
+  out.resize(gnsa.size());
+  return out;
+}
 
 Extent3<double> GonsA_GetExtent(const GonsA& gnsa) {
   Extent3<double> ext;

@@ -29,7 +29,12 @@ class Gons {
   virtual bool SetTexUV(const std::vector<Vector2<double>>& txUV);
   virtual bool SetLine(const std::vector<std::vector<std::int32_t>>& lins);
   virtual bool SetPoly(const std::vector<std::vector<Vector3<std::int32_t>>>& pis);
-  // Takes the list over: whole-model passes replace every part's polygons.
+  // These take the list over: the whole-model passes hand over the lists
+  // they make instead of copying them.
+  bool SetPosition(std::vector<Vector3<double>>&& pnts);
+  bool SetNormal(std::vector<Vector3<double>>&& nrms);
+  bool SetTexUV(std::vector<Vector2<double>>&& txUV);
+  bool SetLine(std::vector<std::vector<std::int32_t>>&& lins);
   bool SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>&& pis);
   virtual std::int32_t GetCountPosition() const;
   virtual std::int32_t GetCountPoly() const;
@@ -50,7 +55,8 @@ class Gons {
   const std::vector<std::vector<std::int32_t>>& Lines() const { return m_lines; }
 
  private:
-  friend bool Gons_Pack(Gons* gons);
+  // Sets the normal numbers of the corners where they are.
+  friend bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle);
   friend bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
   friend bool Gons_Scale(Gons* gons, const Vector3<double>& scale);
   friend Gons To_Gons(const d3D_Polygons& other);
@@ -125,6 +131,8 @@ class Gons3 {
 // Rebuilds the part with only the values its polygons and polylines use,
 // each distinct value once, numbered in order of first use.
 bool Gons_Pack(Gons* gons);
+// The lists Gons_Pack makes of gons, leaving gons as it is.
+Gons Gons_Packed(const Gons& gons);
 // Positions and normals turned about x, then y, then z (radians).
 bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
 // Positions scaled; with negative factors the normals follow the inverse
@@ -132,6 +140,10 @@ bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
 // reverses every polygon so that faces keep their side.
 bool Gons_Scale(Gons* gons, const Vector3<double>& scale);
 
+// A model with gnsa's name and visibility and as many parts, each new and
+// empty: the whole-model passes make every part of their result from the
+// part at its place, without first copying lists they replace.
+GonsA GonsA_EmptyLike(const GonsA& gnsa);
 // The extent of the positions of all parts; parts without positions add
 // nothing, and a model without any gives the zero extent.
 Extent3<double> GonsA_GetExtent(const GonsA& gnsa);

@@ -1,5 +1,6 @@
 #include "model/mesh_normals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -68,13 +69,16 @@ struct FacesAtPosition {
     }
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     faces.resize(start.back());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    // Each start serves as its position's write cursor, which leaves it at
+    // the next position's start; one shift puts every start back.
     for (std::size_t f = 0; f < t.Polygons(); ++f) {
       for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
         const std::int32_t p = t.position[k];
-        if (p >= 0) faces[next[std::size_t(p)]++] = std::int32_t(f);
+        if (p >= 0) faces[start[std::size_t(p)]++] = std::int32_t(f);
       }
     }
+    std::copy_backward(start.begin(), start.end() - 1, start.end());
+    start.front() = 0;
   }
 };
 
@@ -111,24 +115,17 @@ std::vector<V3> Normalized(std::vector<V3> v) {
   return v;
 }
 
-// The normals of a part and the normal number of each corner: per corner
-// (smooth) or per polygon (flat).
-struct NormalResult {
-  std::vector<V3> normals;
-  std::vector<std::int32_t> cornerNormal;
-};
+// The unit normals of a part: one per corner (smooth) or one per polygon
+// (flat), numbered as NormalNumber says.
+std::vector<V3> CalcNormals(const CornerTable& t, const std::vector<V3>& faceNormals,
+                            std::size_t positions, bool flat, double angle) {
+  return Normalized(flat ? faceNormals : SmoothNormals(t, faceNormals, positions, angle));
+}
 
-NormalResult CalcNormals(const CornerTable& t, const std::vector<V3>& faceNormals,
-                         std::size_t positions, bool flat, double angle) {
-  NormalResult r;
-  r.cornerNormal.resize(t.position.size());
-  for (std::size_t f = 0; f < t.Polygons(); ++f) {
-    for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
-      r.cornerNormal[k] = std::int32_t(flat ? f : k);
-    }
-  }
-  r.normals = Normalized(flat ? faceNormals : SmoothNormals(t, faceNormals, positions, angle));
-  return r;
+// The normal number of corner k of polygon f: the corner's own (smooth)
+// or its polygon's (flat).
+std::int32_t NormalNumber(bool flat, std::size_t f, std::size_t k) {
+  return std::int32_t(flat ? f : k);
 }
 
 }  // namespace
@@ -162,15 +159,15 @@ d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle) {
     table.EndPolygon();
     faceNormals.push_back(ToVd3(P3_GetFaceNormal(points.data(), int(points.size()))));
   }
-  const NormalResult r =
+  const std::vector<V3> normals =
       CalcNormals(table, faceNormals, std::size_t(positionCount), flat, smoothAngle);
 
   std::vector<Pi3A> polys = out.Polys();
   std::size_t k = 0;
-  for (Pi3A& poly : polys) {
-    for (int i = 0; i < poly.GetSize(); ++i) poly[i].y = r.cornerNormal[k++];
+  for (std::size_t f = 0; f < polys.size(); ++f) {
+    for (int i = 0; i < polys[f].GetSize(); ++i) polys[f][i].y = NormalNumber(flat, f, k++);
   }
-  out.SetNormal(ToP3A(r.normals));
+  out.SetNormal(ToP3A(normals));
   out.SetPoly(polys);
   return out;
 }
@@ -216,15 +213,11 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
     faceNormals.push_back(V3_GetNormal(points).Normalized());
     if (!poly.empty()) progress.SetBarInc();
   }
-  const NormalResult r = CalcNormals(table, faceNormals, positions.size(), flat, smAngle);
+  gons_->m_normals = CalcNormals(table, faceNormals, positions.size(), flat, smAngle);
   for (std::size_t f = 0; f < polys.size(); ++f) progress.SetBarInc();
-
-  std::vector<std::vector<Vector3<std::int32_t>>> newPolys = polys;
   std::size_t k = 0;
-  for (auto& poly : newPolys) {
-    for (Vector3<std::int32_t>& corner : poly) corner.y = r.cornerNormal[k++];
+  for (std::size_t f = 0; f < gons_->m_polys.size(); ++f) {
+    for (Vector3<std::int32_t>& corner : gons_->m_polys[f]) corner.y = NormalNumber(flat, f, k++);
   }
-  gons_->SetNormal(r.normals);
-  gons_->SetPoly(std::move(newPolys));
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "foundation/progress.h"
 #include "geometry/triangulation.h"
@@ -87,9 +88,29 @@ std::vector<Polygon> TriangulatedPolys(const Gons& part) {
   return out;
 }
 
+bool NeedsNothing(const Gons& part) {
+  return part.GetCountPoly() == 0 || part.GetCountPosition() == 0;
+}
+
 void TriangulateInPlace(Gons1* part) {
-  if (part->GetCountPoly() == 0 || part->GetCountPosition() == 0) return;
+  if (NeedsNothing(*part)) return;
   part->SetPoly(TriangulatedPolys(*part));
+}
+
+// Runs fill(i, &(*out)[i]) for every part, parts in parallel; fill leaves
+// the part triangulated.
+template <typename Fill>
+void TriangulateParts(GonsA* out, Fill fill) {
+  const std::int32_t count = std::int32_t(out->size());
+  MessageMFC progress(L"", 0);
+  progress.SetMessage(L"To_Triangulate ...");
+  progress.SetBarMax(std::uint32_t(count));
+#pragma omp parallel for schedule(static)
+  for (std::int32_t i = 0; i < count; ++i) {
+    fill(i, &(*out)[std::size_t(i)]);
+#pragma omp critical(GonsA_Triangulation_progress)
+    progress.SetBarInc();
+  }
 }
 
 }  // namespace
@@ -102,24 +123,29 @@ std::vector<std::vector<Vector3<std::int32_t>>> Gon_Triangulation(
 }
 
 Gons1 Gons_Triangulation(const Gons1& gns1_) {
-  Gons1 out = gns1_;
-  TriangulateInPlace(&out);
+  if (NeedsNothing(gns1_)) return gns1_;
+  // The polygons are the only list that changes: the others are copied,
+  // the old polygons never are.
+  Gons1 out;
+  out.SetMaterial(gns1_);
+  out.SetPosition(gns1_.Positions());
+  out.SetNormal(gns1_.Normals());
+  out.SetTexUV(gns1_.TexUVs());
+  out.SetLine(gns1_.Lines());
+  out.SetPoly(TriangulatedPolys(gns1_));
   return out;
 }
 
 GonsA GonsA_Triangulation(const GonsA& gnsa_) {
-  GonsA out = gnsa_;
-  const std::int32_t count = std::int32_t(out.size());
-  MessageMFC progress(L"", 0);
-  progress.SetMessage(L"To_Triangulate ...");
-  progress.SetBarMax(std::uint32_t(count));
-  // Each iteration touches only its own part; the part is triangulated in
-  // place of the copy, which is what copying it out and back would give.
-#pragma omp parallel for schedule(static)
-  for (std::int32_t i = 0; i < count; ++i) {
-    TriangulateInPlace(&out[std::size_t(i)]);
-#pragma omp critical(GonsA_Triangulation_progress)
-    progress.SetBarInc();
-  }
+  GonsA out = GonsA_EmptyLike(gnsa_);
+  TriangulateParts(&out, [&](std::int32_t i, Gons1* part) {
+    *part = Gons_Triangulation(gnsa_[std::size_t(i)]);
+  });
+  return out;
+}
+
+GonsA GonsA_Triangulation(GonsA&& gnsa_) {
+  GonsA out = std::move(gnsa_);
+  TriangulateParts(&out, [](std::int32_t, Gons1* part) { TriangulateInPlace(part); });
   return out;
 }

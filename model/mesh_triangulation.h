@@ -18,5 +18,7 @@ std::vector<std::vector<Vector3<std::int32_t>>> Gon_Triangulation(
 // A copy of the part whose polygons are all triangles; polygons of fewer
 // than three corners are dropped.
 Gons1 Gons_Triangulation(const Gons1& gns1_);
-// A copy of the model with every part triangulated, parts in parallel.
+// A copy of the model with every part triangulated, parts in parallel; a
+// model it may take over is triangulated in place.
 GonsA GonsA_Triangulation(const GonsA& gnsa_);
+GonsA GonsA_Triangulation(GonsA&& gnsa_);

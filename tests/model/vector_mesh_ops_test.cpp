@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <functional>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "model/mesh_triangulation.h"
 #include "tests/model/mesh_fixtures.h"
 
 namespace {
@@ -67,6 +70,90 @@ TEST(VectorMeshOps, PackSameOnOneAndFourThreads) {
     EXPECT_EQ(one[i].Positions(), four[i].Positions());
     EXPECT_EQ(one[i].Polys(), four[i].Polys());
   }
+}
+
+// Parts of every kind: unpacked corners with normals, texture coordinates
+// and polylines, a grid, a part with polylines only and an empty part.
+GonsA MixedModel() {
+  GonsA model = WavyModel(3);
+  Gons1 loose = MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                         {{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {{3, 0, 3}, {4, 1, 4}, {5, 2, 5}}});
+  loose.SetNormal({{0, 0, 1}, {0, 0, 1}, {0, 1, 0}});
+  loose.SetTexUV({{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}});
+  loose.SetLine({{0, 3, 5}});
+  loose.SetName(L"loose");
+  loose.SetColor(0x123456);
+  model.push_back(loose);
+  Gons1 lines = MakePart({{0, 0, 0}, {2, 2, 2}}, {});
+  lines.SetLine({{0, 1}});
+  model.push_back(lines);
+  model.push_back(Gons1());
+  model.SetVisible(false);
+  return model;
+}
+
+void ExpectSameModel(const GonsA& a, const GonsA& b) {
+  EXPECT_EQ(a.GetName(), b.GetName());
+  EXPECT_EQ(a.IsVisible(), b.IsVisible());
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a[i].Positions(), b[i].Positions());
+    EXPECT_EQ(a[i].Normals(), b[i].Normals());
+    EXPECT_EQ(a[i].TexUVs(), b[i].TexUVs());
+    EXPECT_EQ(a[i].Polys(), b[i].Polys());
+    EXPECT_EQ(a[i].Lines(), b[i].Lines());
+    EXPECT_EQ(a[i].To_tstring(), b[i].To_tstring());
+  }
+}
+
+// A pass given a model it may take over works on it in place: the result
+// is the one the copying form gives, part for part, on one and on four
+// threads, and the copying form leaves its argument as it was.
+TEST(VectorMeshOps, TakenModelGivesWhatTheCopyGives) {
+  using Copying = std::function<GonsA(const GonsA&)>;
+  using Taking = std::function<GonsA(GonsA&&)>;
+  struct Case {
+    const char* name;
+    Copying copying;
+    Taking taking;
+    std::function<void(Gons1*)> onePart;  // the same pass on one part
+  };
+  const Case cases[] = {
+      {"pack", [](const GonsA& m) { return GonsA_Pack(m); },
+       [](GonsA&& m) { return GonsA_Pack(std::move(m)); }, [](Gons1* p) { Gons_Pack(p); }},
+      {"triangulation", [](const GonsA& m) { return GonsA_Triangulation(m); },
+       [](GonsA&& m) { return GonsA_Triangulation(std::move(m)); },
+       [](Gons1* p) { *p = Gons_Triangulation(*p); }},
+      {"normals 30", [](const GonsA& m) { return GonsA_ReCalcNormal(m, 30); },
+       [](GonsA&& m) { return GonsA_ReCalcNormal(std::move(m), 30); },
+       [](Gons1* p) { Gons_CalcNormal(p, 30); }},
+      {"flat normals", [](const GonsA& m) { return GonsA_ReCalcNormal(m, 0); },
+       [](GonsA&& m) { return GonsA_ReCalcNormal(std::move(m), 0); },
+       [](Gons1* p) { Gons_CalcNormal(p, 0); }},
+      {"missing normals", [](const GonsA& m) { return GonsA_CalcNormal(m, false); },
+       [](GonsA&& m) { return GonsA_CalcNormal(std::move(m), false); },
+       [](Gons1* p) {
+         if (p->GetCountNormal() == 0) Gons_CalcNormal(p, 30);
+       }},
+      {"all normals", [](const GonsA& m) { return GonsA_CalcNormal(m, true); },
+       [](GonsA&& m) { return GonsA_CalcNormal(std::move(m), true); },
+       [](Gons1* p) { Gons_CalcNormal(p, 30); }},
+  };
+  const GonsA model = MixedModel();
+  const int before = omp_get_max_threads();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GonsA expected = model;
+    for (Gons1& part : expected) c.onePart(&part);
+    for (int threads : {1, 4}) {
+      omp_set_num_threads(threads);
+      ExpectSameModel(c.copying(model), expected);
+      ExpectSameModel(c.taking(GonsA(model)), expected);
+    }
+    ExpectSameModel(model, MixedModel());
+  }
+  omp_set_num_threads(before);
 }
 
 }  // namespace
