@@ -120,13 +120,15 @@ std::int32_t declared_in_header(const std::vector<std::wstring>& lines, const wc
   return kCharCodeUnknown;
 }
 
-constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// The base64 alphabet of RFC 4648; a constant, so each unit has its copy
+// from the start and nothing to destroy.
+constexpr std::string_view base64_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<signed char, 256> base64_values() {
   std::array<signed char, 256> values{};
   for (auto& v : values) v = -1;
-  for (std::size_t i = 0; i < kBase64Alphabet.size(); ++i)
-    values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<signed char>(i);
+  for (std::size_t i = 0; i < base64_chars.size(); ++i)
+    values[static_cast<unsigned char>(base64_chars[i])] = static_cast<signed char>(i);
   return values;
 }
 
@@ -282,10 +284,10 @@ std::vector<char> base64_encode(const unsigned char* bin, unsigned len) {
     const unsigned b0 = bin[i];
     const unsigned b1 = left > 1 ? bin[i + 1] : 0;
     const unsigned b2 = left > 2 ? bin[i + 2] : 0;
-    out.push_back(kBase64Alphabet[b0 >> 2]);
-    out.push_back(kBase64Alphabet[((b0 & 3) << 4) | (b1 >> 4)]);
-    out.push_back(left > 1 ? kBase64Alphabet[((b1 & 15) << 2) | (b2 >> 6)] : '=');
-    out.push_back(left > 2 ? kBase64Alphabet[b2 & 63] : '=');
+    out.push_back(base64_chars[b0 >> 2]);
+    out.push_back(base64_chars[((b0 & 3) << 4) | (b1 >> 4)]);
+    out.push_back(left > 1 ? base64_chars[((b1 & 15) << 2) | (b2 >> 6)] : '=');
+    out.push_back(left > 2 ? base64_chars[b2 & 63] : '=');
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "foundation/command_line.h"
 
+#include "platform/never_destroyed.h"
 #include "platform/text_codec.h"
 
 #include <cstdlib>
@@ -34,10 +35,12 @@ std::mutex& argument_lock() {
 }
 
 // The list, filled when it is still empty; the caller holds argument_lock.
+// Never destroyed: the trace log names the program from it until the end.
 std::vector<std::wstring>& filled_arguments() {
-  static std::vector<std::wstring> G_arg;
-  if (G_arg.empty()) G_arg = read_process_arguments();
-  return G_arg;
+  static platform::NeverDestroyed<std::vector<std::wstring>> G_arg;
+  std::vector<std::wstring>& args = G_arg.get();
+  if (args.empty()) args = read_process_arguments();
+  return args;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/path.h"
 #include "foundation/string_list.h"
 #include "foundation/suite_folders.h"
+#include "platform/never_destroyed.h"
 #include "platform/signals.h"
 #include "platform/text_codec.h"
 #include "platform/time_now.h"
@@ -24,9 +25,11 @@ struct LiveLists {
   std::vector<DeletionList*> lists;
 };
 
+// Never destroyed: lists made or run while the program ends, and the
+// signal thread, still find it.
 LiveLists& live_lists() {
-  static LiveLists lists;
-  return lists;
+  static platform::NeverDestroyed<LiveLists> lists;
+  return lists.get();
 }
 
 enum class Kind { missing, folder, other };

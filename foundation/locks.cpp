@@ -14,9 +14,29 @@ int _MutexS_::Lock(std::uint32_t to) { return mutex.lock(to) ? 1 : 0; }
 
 int _MutexS_::Unlock() { return mutex.unlock() ? 1 : 0; }
 
-int _CriticalS_::Lock() { return section.lock() ? 1 : 0; }
+namespace {
 
-int _CriticalS_::Unlock() { return section.unlock() ? 1 : 0; }
+// An address that only the calling thread has while it lives.
+const void* this_thread_marker() {
+  thread_local const char marker = 0;
+  return &marker;
+}
+
+}  // namespace
+
+int _CriticalS_::Lock() {
+  section.lock();
+  owner.store(this_thread_marker());
+  ++depth;
+  return 1;
+}
+
+int _CriticalS_::Unlock() {
+  if (owner.load() != this_thread_marker()) return 0;
+  if (--depth == 0) owner.store(nullptr);
+  section.unlock();
+  return 1;
+}
 
 W_mutex::W_mutex(const wchar_t* name) : mutex(name != nullptr ? name : L"") {}
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // A named mutex shared by all running programs of the suite; the thread that
 // holds it may take it again.
@@ -43,7 +44,10 @@ private:
   bool taken_;
 };
 
-// A critical section of one program, recursive for its owner.
+// A critical section of one program, recursive for its owner. It is
+// constant-initialised and has nothing to destroy, so a static one (the
+// settings lock) works from the first static constructor to the last static
+// destructor of the program, whatever their order.
 class _CriticalS_ {
 public:
   _CriticalS_() = default;
@@ -56,7 +60,9 @@ public:
   virtual int Unlock();
 
 private:
-  platform::RecursiveLock section;
+  std::recursive_mutex section;
+  std::atomic<const void*> owner{nullptr};  // the holding thread's marker
+  unsigned depth = 0;                       // changed by the holder only
 };
 
 // Holds a _CriticalS_ for one scope.

@@ -7,6 +7,7 @@
 #include "foundation/version_info.h"
 #include "platform/error_stream.h"
 #include "platform/folders.h"
+#include "platform/never_destroyed.h"
 #include "platform/process_identity.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
@@ -81,13 +82,16 @@ std::wstring Get_user_name() {
 
 std::wstring Get_Self_Original() {
   static std::once_flag computed;
-  static std::wstring Self_original;
+  // Never destroyed: the folders of the trace log and the deletion lists
+  // are named from it until the end.
+  static platform::NeverDestroyed<std::wstring> Self_original;
   std::call_once(computed, [] {
     const std::wstring module = Get_module_name();
-    Self_original = Get_OriginalFilename(module.c_str());
-    if (Self_original.empty()) Self_original = Path_GetName(module);
+    std::wstring& name = Self_original.get();
+    name = Get_OriginalFilename(module.c_str());
+    if (name.empty()) name = Path_GetName(module);
   });
-  return Self_original;
+  return Self_original.get();
 }
 
 std::wstring GetTmpPath() { return platform::temp_path(); }

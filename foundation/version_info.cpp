@@ -5,6 +5,7 @@
 #include "foundation/number_text.h"
 #include "foundation/string_edit.h"
 #include "platform/error_stream.h"
+#include "platform/never_destroyed.h"
 #include "platform/process_identity.h"
 #include "platform/text_codec.h"
 
@@ -49,9 +50,10 @@ struct Registry {
   std::vector<Registered> files;
 };
 
+// Never destroyed: the program's own name is read from it until the end.
 Registry& registry() {
-  static Registry r;
-  return r;
+  static platform::NeverDestroyed<Registry> r;
+  return r.get();
 }
 
 std::wstring upper_hex4(std::uint16_t word) {

@@ -2,6 +2,7 @@
 
 #include "platform/error_stream.h"
 #include "platform/host.h"
+#include "platform/never_destroyed.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "platform/tick.h"
@@ -73,7 +74,9 @@ UniqueFd open_lock_file(const std::wstring& folder, const std::wstring& file) {
 // One entry per name while an object of the name lives in this process.
 std::shared_ptr<NamedMutex::Entry> entry_for(const std::wstring& name, const std::wstring& folder) {
   static std::mutex table_mutex;
-  static std::map<std::wstring, std::weak_ptr<NamedMutex::Entry>> table;
+  // Never destroyed: a trace line written at exit still takes "::LogMessage".
+  static NeverDestroyed<std::map<std::wstring, std::weak_ptr<NamedMutex::Entry>>> names;
+  auto& table = names.get();
   const std::lock_guard guard(table_mutex);
   std::shared_ptr<NamedMutex::Entry> entry = table[name].lock();
   if (!entry) {

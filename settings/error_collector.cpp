@@ -19,9 +19,9 @@ std::wstring hex8(std::uint32_t code) { return u32to0t(code, 16, 8); }
 
 }  // namespace
 
-Error EM(0);
-
-Error::Error(int realtime) : RealTime(realtime) {}
+// Constant-initialised, so that errors recorded by other static objects'
+// constructors are kept; what it holds at exit is flushed by its destructor.
+constinit Error EM(0);
 
 Error::~Error() { Flush(); }
 
@@ -54,8 +54,8 @@ int Error::CheckError(const std::wstring& title) {
   const int pending = errno;
   static std::atomic<std::uint16_t> calls{0};
   if (calls++ == 0) {
-    static Profile own(L"");
-    ShowBox = static_cast<int>(own.GetInt(L"Error", L"ShowMessageBox", ShowBox));
+    static Profile pro(L"");
+    ShowBox = static_cast<int>(pro.GetInt(L"Error", L"ShowMessageBox", ShowBox));
     errno = pending;
   }
   if (pending != 0) {

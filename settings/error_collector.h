@@ -23,7 +23,7 @@ public:
 
 class Error {
 public:
-  explicit Error(int realtime);
+  constexpr explicit Error(int realtime) : RealTime(realtime) {}
   // Flushes what is left.
   virtual ~Error();
   Error(const Error&) = delete;

@@ -107,6 +107,8 @@ public:
 
   // The settings lock of the process (recursive).
   static _CriticalS_ CS;
+  // The named mutex "Profile::ProfileCache", made at start and never locked.
+  static _MutexS_ ME;
   // Whether the value cache is used: "Debug\\2009_09" / "UseProfileCache".
   static std::atomic<int> UseP_Cache;
   static std::vector<ProfileC_1> P_CacheInt;

@@ -4,13 +4,15 @@
 
 namespace {
 
-const std::wstring kCannotOpen = L"指定セクションを開けない　";
-const std::wstring kNoEntry = L"エントリが存在しない　　　";
-const std::wstring kNotDword = L"ＲＥＧ＿ＤＷＯＲＤでない　";
-const std::wstring kNotSz = L"ＲＥＧ＿ＳＺでない　　　　";
-const std::wstring kWriteFailed = L"登録に失敗　　　　　　　　";
-const std::wstring kDeleteValueFailed = L"削除に失敗　　値　　　　　";
-const std::wstring kDeleteKeyFailed = L"削除に失敗　　キー　　　　";
+// Constants, so that they are there for settings read or written by other
+// static objects at start-up or exit.
+constexpr wchar_t kCannotOpen[] = L"指定セクションを開けない　";
+constexpr wchar_t kNoEntry[] = L"エントリが存在しない　　　";
+constexpr wchar_t kNotDword[] = L"ＲＥＧ＿ＤＷＯＲＤでない　";
+constexpr wchar_t kNotSz[] = L"ＲＥＧ＿ＳＺでない　　　　";
+constexpr wchar_t kWriteFailed[] = L"登録に失敗　　　　　　　　";
+constexpr wchar_t kDeleteValueFailed[] = L"削除に失敗　　値　　　　　";
+constexpr wchar_t kDeleteKeyFailed[] = L"削除に失敗　　キー　　　　";
 
 // Names longer than the enumeration's buffer end the list there.
 constexpr std::size_t kEnumNameBuffer = 1024;
