@@ -26,10 +26,17 @@ constinit ShellExec LessMsgBox::SeMsgBox;
 
 LessMsgBox::LessMsgBox(const std::wstring& message) {
   SetMessage(message);
+  {
+    const std::lock_guard guard(seMsgBoxLock);
+    if (!SeMsgBox.GetFile().empty()) return;
+  }
+  // Searched without the lock: the search reads settings, whose failure may
+  // show a box, and a box's message loop may make another message box.
+  ShellExec found;
+  found.SetAppName(L"Message Box");
+  found.SetParamaters(as_command_line(message));
   const std::lock_guard guard(seMsgBoxLock);
-  if (!SeMsgBox.GetFile().empty()) return;
-  SeMsgBox.SetAppName(L"Message Box");
-  SeMsgBox.SetParamaters(as_command_line(message));
+  if (SeMsgBox.GetFile().empty()) SeMsgBox = found;
 }
 
 int LessMsgBox::SetMessage(const std::wstring& message) {

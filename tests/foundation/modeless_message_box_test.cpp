@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,16 @@ TEST_F(MessageBoxProgram, WithoutMainWindowTheLoggedBoxTakesIt) {
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_FALSE(host.clipboard.has_value());
   EXPECT_FALSE(fs::exists(programs.record_path(kProgram)));
+}
+
+// Boxes made on several threads at once agree on the one program found.
+TEST_F(MessageBoxProgram, BoxesOfSeveralThreadsShareTheRequest) {
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) threads.emplace_back([i] { LessMsgBox box(std::to_wstring(i)); });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(LessMsgBox::SeMsgBox.GetFile(), StandInPrograms::wide(programs.bin() / kProgram));
+  EXPECT_EQ(ModelessMessageBox(L"after the threads"), 1);
+  EXPECT_EQ(shown(), L"after the threads");
 }
 
 // The suite's programs are installed side by side: the message-box program
