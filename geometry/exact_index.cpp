@@ -40,6 +40,14 @@ void ExactTable::Clear() {
   m_slots.assign(16, Slot());
 }
 
+void ExactTable::Reserve(std::size_t n) {
+  m_keys.reserve(n * m_width);
+  // Insert grows once a table is half full.
+  std::size_t slots = m_slots.size();
+  while (slots < 2 * n) slots *= 2;
+  if (slots > m_slots.size()) Rehash(slots);
+}
+
 const double* ExactTable::KeyAt(std::int32_t number) const {
   return m_keys.data() + std::size_t(number) * m_width;
 }
@@ -100,8 +108,10 @@ std::int32_t ExactTable::Erase(std::span<const double> key) {
   return number;
 }
 
-void ExactTable::Grow() {
-  std::vector<Slot> old(m_slots.size() * 2);
+void ExactTable::Grow() { Rehash(m_slots.size() * 2); }
+
+void ExactTable::Rehash(std::size_t slots) {
+  std::vector<Slot> old(slots);
   old.swap(m_slots);
   const std::size_t mask = m_slots.size() - 1;
   for (const Slot& s : old) {

@@ -31,6 +31,9 @@ class ExactTable {
   explicit ExactTable(std::size_t width);
 
   void Clear();
+  // Room for n keys without growing: a caller that knows the count saves
+  // the rehashing on the way there.
+  void Reserve(std::size_t n);
   std::int32_t Size() const { return std::int32_t(m_keys.size() / m_width); }
   // The number of key, or -1.
   std::int32_t Find(std::span<const double> key) const;
@@ -50,6 +53,7 @@ class ExactTable {
   const double* KeyAt(std::int32_t number) const;
   std::size_t Locate(std::span<const double> key, std::uint32_t hash) const;
   void Grow();
+  void Rehash(std::size_t slots);  // slots: a power of two
 
   std::size_t m_width;
   std::vector<double> m_keys;

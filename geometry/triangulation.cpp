@@ -93,6 +93,62 @@ std::vector<Vector2<double>> DropZ(const std::vector<Vector3<double>>& pnts) {
 
 bool InRange(std::int32_t i, std::size_t n) { return i >= 0 && std::size_t(i) < n; }
 
+// Poly_1::GetNormal of the points pnts under the index list pIndex.
+// Always from the indexed points: the stored order of the positions says
+// nothing about the polygon once the index list names them in another order.
+Vector3<double> FanNormal(const std::vector<Vector3<double>>& pnts, const Index& pIndex) {
+  const std::size_t n = pnts.size();
+  if (pIndex.empty() || n == 0) return V3_GetNormal(pnts);
+  const auto first =
+      std::find_if(pIndex.begin(), pIndex.end(), [n](std::int32_t i) { return InRange(i, n); });
+  Vector3<double> sum;
+  if (first == pIndex.end()) return sum;
+  const Vector3<double>& p0 = pnts[std::size_t(*first)];
+  for (std::size_t i = 1; i < pIndex.size(); ++i) {
+    const std::int32_t ia = pIndex[i - 1];
+    const std::int32_t ib = pIndex[i];
+    if (!InRange(ia, n) || !InRange(ib, n)) continue;
+    sum += (pnts[std::size_t(ia)] - p0).Cross(pnts[std::size_t(ib)] - p0);
+  }
+  return sum;
+}
+
+// Poly_1_2D::Triangulation of the points pnts under the index list pIndex.
+std::vector<std::vector<std::int32_t>> EarClip(const std::vector<Vector2<double>>& pnts,
+                                               const Index& pIndex) {
+  std::vector<std::vector<std::int32_t>> result;
+  result.reserve(pIndex.size());
+  const bool closed = PL_Is_close(pIndex);
+  Index w = pIndex;
+  // Passes without an ear; bounded so that a polygon that cannot be cut
+  // (self-crossing, collapsed) ends with what was cut so far.
+  for (std::size_t fails = 0; fails < 3 * w.size(); ++fails) {
+    if (w.size() >= 3 && HasSpurOrSpike(w)) w = PL_Skip_not_triangle(w);
+    if (w.size() < 3) continue;
+    if (!RemoveRepeat(&w) && IsEar(pnts, w)) {
+      result.push_back({w[0], w[1], w[2]});
+      w.erase(w.begin() + 1);
+      fails = 0;
+    }
+    if (w.size() >= 3) Rotate(&w, closed);
+  }
+  return result;
+}
+
+// Poly_1::Triangulation of the points pnts under the index list pIndex
+// whose fan normal is normal.
+std::vector<std::vector<std::int32_t>> SpaceTriangulation(const std::vector<Vector3<double>>& pnts,
+                                                          const Index& pIndex,
+                                                          const Vector3<double>& normal) {
+  const Index closed = VxA_close(pIndex);
+  // Seen from the unit normal rather than its tip: the tip of a small face's
+  // normal lies within the tolerance of the origin, where the view would
+  // fall back to looking down z and flatten a vertical face to a line.
+  const Vector3<double> eye = normal.Normalized();
+  const Matrix4<double> view = M4_LookAt(eye, Vector3<double>(), Vector3<double>(0.0, 0.0, 1.0));
+  return EarClip(DropZ(Matrix_Multiply(view, pnts)), closed);
+}
+
 }  // namespace
 
 Poly_1::Poly_1(const std::vector<Vector3<double>>& pnts, const std::vector<std::int32_t>& pIndex)
@@ -102,34 +158,10 @@ std::vector<Vector3<double>> Poly_1::GetPosition() const { return m_positions; }
 
 std::vector<std::int32_t> Poly_1::GetPIndex() const { return m_pIndex; }
 
-// Always from the indexed points: the stored order of the positions says
-// nothing about the polygon once the index list names them in another order.
-Vector3<double> Poly_1::GetNormal() const {
-  const std::size_t n = m_positions.size();
-  if (m_pIndex.empty() || n == 0) return V3_GetNormal(m_positions);
-  const auto first =
-      std::find_if(m_pIndex.begin(), m_pIndex.end(), [n](std::int32_t i) { return InRange(i, n); });
-  Vector3<double> sum;
-  if (first == m_pIndex.end()) return sum;
-  const Vector3<double>& p0 = m_positions[std::size_t(*first)];
-  for (std::size_t i = 1; i < m_pIndex.size(); ++i) {
-    const std::int32_t ia = m_pIndex[i - 1];
-    const std::int32_t ib = m_pIndex[i];
-    if (!InRange(ia, n) || !InRange(ib, n)) continue;
-    sum += (m_positions[std::size_t(ia)] - p0).Cross(m_positions[std::size_t(ib)] - p0);
-  }
-  return sum;
-}
+Vector3<double> Poly_1::GetNormal() const { return FanNormal(m_positions, m_pIndex); }
 
 std::vector<std::vector<std::int32_t>> Poly_1::Triangulation() const {
-  const std::vector<Vector3<double>> pnts = GetPosition();
-  const Index closed = VxA_close(GetPIndex());
-  // Seen from the unit normal rather than its tip: the tip of a small face's
-  // normal lies within the tolerance of the origin, where the view would
-  // fall back to looking down z and flatten a vertical face to a line.
-  const Vector3<double> eye = GetNormal().Normalized();
-  const Matrix4<double> view = M4_LookAt(eye, Vector3<double>(), Vector3<double>(0.0, 0.0, 1.0));
-  return Poly_1_2D(DropZ(Matrix_Multiply(view, pnts)), closed).Triangulation();
+  return SpaceTriangulation(GetPosition(), GetPIndex(), GetNormal());
 }
 
 Poly_1_2D::Poly_1_2D(const std::vector<Vector2<double>>& pnts,
@@ -146,27 +178,13 @@ bool Poly_1_2D::AddPosition(const std::vector<Vector2<double>>& posAry) {
 }
 
 std::vector<std::vector<std::int32_t>> Poly_1_2D::Triangulation() const {
-  std::vector<std::vector<std::int32_t>> result;
-  const bool closed = PL_Is_close(m_pIndex);
-  Index w = m_pIndex;
-  // Passes without an ear; bounded so that a polygon that cannot be cut
-  // (self-crossing, collapsed) ends with what was cut so far.
-  for (std::size_t fails = 0; fails < 3 * w.size(); ++fails) {
-    if (w.size() >= 3 && HasSpurOrSpike(w)) w = PL_Skip_not_triangle(w);
-    if (w.size() < 3) continue;
-    if (!RemoveRepeat(&w) && IsEar(m_positions, w)) {
-      result.push_back({w[0], w[1], w[2]});
-      w.erase(w.begin() + 1);
-      fails = 0;
-    }
-    if (w.size() >= 3) Rotate(&w, closed);
-  }
-  return result;
+  return EarClip(m_positions, m_pIndex);
 }
 
 std::vector<std::vector<std::int32_t>> V3_Triangulation(const std::vector<Vector3<double>>& pnts,
                                                         const std::vector<std::int32_t>& pIndex) {
-  return Poly_1(pnts, pIndex).Triangulation();
+  // What a Poly_1 of these lists gives, without copying them into one.
+  return SpaceTriangulation(pnts, pIndex, FanNormal(pnts, pIndex));
 }
 
 std::vector<Vector3<double>> ToVxA(const std::vector<Vector3<double>>& posAry,

@@ -19,72 +19,108 @@ bool StaysAsItIs(const Polygon& pia) {
   return pia.size() == 3 || (pia.size() == 4 && pia.front() == pia.back());
 }
 
-// find(p) is the first position number holding exactly p, or -1. The
-// polygon is triangulated over its own positions only, renumbered, so that
-// no per-polygon work depends on the size of the part; the triangulation
-// looks at nothing but the indexed points, so the triangles are the same.
-template <typename Find>
-std::vector<Polygon> TriangulateCorners(const std::vector<Vector3<double>>& pnts,
-                                        const Polygon& pia, Find find) {
-  if (pia.size() < 3) return {};
-  if (StaysAsItIs(pia)) return {pia};
+// Lists reused from polygon to polygon, so that a part costs no
+// allocations per polygon beyond its triangles.
+struct Scratch {
   std::vector<std::int32_t> found;  // position number of each kept corner
   Polygon kept;
-  found.reserve(pia.size());
-  kept.reserve(pia.size());
+  std::vector<std::int32_t> distinct;
+  std::vector<Vector3<double>> local;
+  std::vector<std::size_t> cornerOf;
+  std::vector<std::int32_t> localIndex;
+};
+
+// Appends the triangles of the polygon pia to out. find(x) is the first
+// position number holding exactly the value that corner position x reads
+// (V3_get), or -1. The polygon is triangulated over its own positions only,
+// renumbered, so that no per-polygon work depends on the size of the part;
+// the triangulation looks at nothing but the indexed points, so the
+// triangles are the same.
+template <typename Find>
+void TriangulateCorners(const std::vector<Vector3<double>>& pnts, const Polygon& pia, Find find,
+                        Scratch* s, std::vector<Polygon>* out) {
+  if (pia.size() < 3) return;
+  if (StaysAsItIs(pia)) {
+    out->push_back(pia);
+    return;
+  }
+  s->found.clear();
+  s->kept.clear();
   for (const Corner& corner : pia) {
-    const std::int32_t p = find(V3_get(pnts, corner.x));
+    const std::int32_t p = find(corner.x);
     if (p < 0) continue;
-    found.push_back(p);
-    kept.push_back(corner);
+    s->found.push_back(p);
+    s->kept.push_back(corner);
   }
-  std::vector<std::int32_t> distinct = found;
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  std::vector<Vector3<double>> local(distinct.size());
-  for (std::size_t i = 0; i < distinct.size(); ++i) local[i] = pnts[std::size_t(distinct[i])];
+  s->distinct.assign(s->found.begin(), s->found.end());
+  std::sort(s->distinct.begin(), s->distinct.end());
+  s->distinct.erase(std::unique(s->distinct.begin(), s->distinct.end()), s->distinct.end());
+  s->local.clear();
+  for (std::int32_t p : s->distinct) s->local.push_back(pnts[std::size_t(p)]);
   // A later corner on the same vertex replaces an earlier one.
-  std::vector<std::size_t> cornerOf(distinct.size());
-  std::vector<std::int32_t> localIndex(found.size());
-  for (std::size_t k = 0; k < found.size(); ++k) {
-    const auto at = std::lower_bound(distinct.begin(), distinct.end(), found[k]);
-    localIndex[k] = std::int32_t(at - distinct.begin());
-    cornerOf[std::size_t(localIndex[k])] = k;
+  s->cornerOf.resize(s->distinct.size());
+  s->localIndex.resize(s->found.size());
+  for (std::size_t k = 0; k < s->found.size(); ++k) {
+    const auto at = std::lower_bound(s->distinct.begin(), s->distinct.end(), s->found[k]);
+    s->localIndex[k] = std::int32_t(at - s->distinct.begin());
+    s->cornerOf[std::size_t(s->localIndex[k])] = k;
   }
-  std::vector<Polygon> out;
-  for (const std::vector<std::int32_t>& tri : Poly_1(local, localIndex).Triangulation()) {
+  for (const std::vector<std::int32_t>& tri : V3_Triangulation(s->local, s->localIndex)) {
     Polygon t;
-    for (std::int32_t v : tri) t.push_back(kept[cornerOf[std::size_t(v)]]);
-    out.push_back(std::move(t));
+    t.reserve(tri.size());
+    for (std::int32_t v : tri) t.push_back(s->kept[s->cornerOf[std::size_t(v)]]);
+    out->push_back(std::move(t));
   }
-  return out;
 }
+
+// The first position holding exactly the value each position number reads,
+// found once per position: a polygon's corners then cost a look-up in a
+// list instead of in a table of the whole part.
+class FirstEqualPosition {
+ public:
+  explicit FirstEqualPosition(const std::vector<Vector3<double>>& pnts) {
+    m_table.Reserve(pnts.size());
+    m_firstOfPosition.reserve(pnts.size());
+    for (std::size_t i = 0; i < pnts.size(); ++i) {
+      const std::int32_t number = m_table.Insert(KeyOf(pnts[i]));
+      if (number < 0) {
+        m_firstOfPosition.push_back(-1);  // a value with NaN equals nothing
+        continue;
+      }
+      if (std::size_t(number) == m_firstOfNumber.size()) m_firstOfNumber.push_back(std::int32_t(i));
+      m_firstOfPosition.push_back(m_firstOfNumber[std::size_t(number)]);
+    }
+  }
+
+  std::int32_t operator()(std::int32_t x) const {
+    if (x >= 0 && std::size_t(x) < m_firstOfPosition.size()) return m_firstOfPosition[std::size_t(x)];
+    // A number outside the list reads as the zero value.
+    const std::int32_t number = m_table.Find(KeyOf(Vector3<double>()));
+    return number >= 0 ? m_firstOfNumber[std::size_t(number)] : -1;
+  }
+
+ private:
+  ExactTable m_table{3};
+  std::vector<std::int32_t> m_firstOfNumber;  // by number in m_table
+  std::vector<std::int32_t> m_firstOfPosition;
+};
 
 // The polygon list of a part with every polygon replaced by its triangles.
 std::vector<Polygon> TriangulatedPolys(const Gons& part) {
   const std::vector<Vector3<double>>& pnts = part.Positions();
   // Built on the first polygon that needs it, so that a part of triangles
   // only costs nothing.
-  std::optional<ExactIndex> index;
-  auto find = [&](const Vector3<double>& p) {
-    if (!index) {
-      index.emplace(3);
-      for (const Vector3<double>& q : pnts) index->Add(KeyOf(q));
-    }
-    return index->First(KeyOf(p));
+  std::optional<FirstEqualPosition> firsts;
+  auto find = [&](std::int32_t x) {
+    if (!firsts) firsts.emplace(pnts);
+    return (*firsts)(x);
   };
   std::size_t triangles = 0;
   for (const Polygon& poly : part.Polys()) triangles += poly.size() > 3 ? poly.size() - 2 : 1;
   std::vector<Polygon> out;
   out.reserve(triangles);
-  for (const Polygon& poly : part.Polys()) {
-    if (poly.size() < 3) continue;
-    if (StaysAsItIs(poly)) {
-      out.push_back(poly);
-      continue;
-    }
-    for (Polygon& t : TriangulateCorners(pnts, poly, find)) out.push_back(std::move(t));
-  }
+  Scratch scratch;
+  for (const Polygon& poly : part.Polys()) TriangulateCorners(pnts, poly, find, &scratch, &out);
   return out;
 }
 
@@ -117,9 +153,15 @@ void TriangulateParts(GonsA* out, Fill fill) {
 
 std::vector<std::vector<Vector3<std::int32_t>>> Gon_Triangulation(
     const std::vector<Vector3<double>>& pnts, const std::vector<Vector3<std::int32_t>>& pia) {
-  return TriangulateCorners(pnts, pia, [&](const Vector3<double>& p) {
-    return Vx_Search_(pnts, p, std::numeric_limits<std::uint32_t>::max());
-  });
+  Scratch scratch;
+  std::vector<std::vector<Vector3<std::int32_t>>> out;
+  TriangulateCorners(
+      pnts, pia,
+      [&](std::int32_t x) {
+        return Vx_Search_(pnts, V3_get(pnts, x), std::numeric_limits<std::uint32_t>::max());
+      },
+      &scratch, &out);
+  return out;
 }
 
 Gons1 Gons_Triangulation(const Gons1& gns1_) {

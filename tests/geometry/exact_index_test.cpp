@@ -37,7 +37,8 @@ TEST(ExactTable, KeysEqualAsDoubleEqualityDoes) {
 
 // Inserts and erases on few distinct values, so that probe runs collide and
 // the last key keeps moving into erased numbers; a plain list does the same
-// renumbering and must agree on every number.
+// renumbering and must agree on every number. Halfway, room is reserved
+// for many more keys, which rehashes the ones there.
 TEST(ExactTable, InsertsAndErasesMatchAPlainList) {
   for (std::size_t width : {2u, 3u, 8u}) {
     std::mt19937 rng{static_cast<unsigned>(width)};
@@ -45,6 +46,7 @@ TEST(ExactTable, InsertsAndErasesMatchAPlainList) {
     ExactTable t(width);
     std::vector<Key> keys;
     for (int step = 0; step < 20000; ++step) {
+      if (step == 10000) t.Reserve(5000);
       Key k(width);
       for (double& d : k) d = coord(rng) == 3 ? -0.0 : coord(rng) * 0.5;
       const std::int32_t expect = ScanNumber(keys, k);

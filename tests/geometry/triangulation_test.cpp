@@ -60,6 +60,7 @@ TEST(Poly1Triangulation, CasesGiveTheirTriangles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(V3_Triangulation(c.pnts, c.index), c.expected);
+    EXPECT_EQ(Poly_1(c.pnts, c.index).Triangulation(), c.expected);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,30 @@ TEST(GonsTriangulation, AgreesWithPolygonByPolygon) {
     for (const auto& t : Gon_Triangulation(part.Positions(), poly)) expected.push_back(t);
   }
   EXPECT_EQ(Gons_Triangulation(part).Polys(), expected);
+}
+
+// Corners the part-wide look-up must treat as the scan does: numbers
+// outside the positions (they read as the origin), a position holding NaN
+// (equal to nothing), -0.0 beside 0.0 and repeated coordinates.
+TEST(GonsTriangulation, OddCornersAgreeWithPolygonByPolygon) {
+  const double nan = std::nan("");
+  const std::vector<V3> pos{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-0.0, 0, 0}, {0, 0, 0},
+                            {2, 0, 0}, {2, 1, nan}, {1, 1, 0}, {0, 2, 0}};
+  const Polys polys{
+      {C(-1), C(0), C(1), C(2)},        // the origin by a negative number
+      {C(0), C(1), C(2), C(99)},        // and by one past the end
+      {C(4), C(0), C(1), C(2)},         // 0.0 is found as -0.0, the first
+      {C(0), C(5), C(6), C(1), C(2)},   // the NaN corner is left out
+      {C(3), C(0), C(7), C(8), C(2)},   // 7 repeats 1
+      {C(-5), C(0), C(1), C(4), C(2)},  // the origin twice
+  };
+  const Gons1 part = MakePart(pos, polys);
+  Polys expected;
+  for (const auto& poly : polys) {
+    for (const auto& t : Gon_Triangulation(pos, poly)) expected.push_back(t);
+  }
+  EXPECT_EQ(Gons_Triangulation(part).Polys(), expected);
+  EXPECT_FALSE(expected.empty());
 }
 
 TEST(GonsATriangulation, SameResultOnOneAndFourThreads) {
