@@ -101,7 +101,12 @@ void BM_Pipeline(benchmark::State& state) {
   });
 }
 
-#define MESH_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+// Every size is measured warm: the first runs of a size fill the heap and
+// the page tables that the timed runs then reuse, as the many runs of the
+// small sizes do anyway. Timing the first run of 1M alone made it look
+// superlinear.
+#define MESH_SIZES \
+  ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_Pack) MESH_SIZES;
 BENCHMARK(BM_Triangulation) MESH_SIZES;
