@@ -5,8 +5,10 @@
 // peak resident size of the process so far; run one size alone
 // (--benchmark_filter=Pipeline/1000000) to read its own peak.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -103,8 +105,8 @@ void BM_Pipeline(benchmark::State& state) {
 
 // Every size is measured warm: the first runs of a size fill the heap and
 // the page tables that the timed runs then reuse, as the many runs of the
-// small sizes do anyway. Timing the first run of 1M alone made it look
-// superlinear.
+// small sizes do anyway (see main). Timing the first run of 1M alone made
+// it look superlinear.
 #define MESH_SIZES \
   ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond)
 
@@ -115,4 +117,17 @@ BENCHMARK(BM_Pipeline) MESH_SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // By default glibc gives freed blocks above a moving threshold back to
+  // the system, so each run of 1M faults its pages in afresh while the
+  // smaller sizes keep reusing theirs, and the ratio would measure the
+  // allocator. A fixed threshold and no trimming keep every size on the
+  // memory its warm-up took.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
