@@ -81,6 +81,10 @@ std::int32_t ExactTable::Insert(std::span<const double> key) {
   return s.number;
 }
 
+void ExactTable::Prefetch(std::span<const double> key) const {
+  __builtin_prefetch(&m_slots[HashOf(key) & (m_slots.size() - 1)]);
+}
+
 std::int32_t ExactTable::Erase(std::span<const double> key) {
   if (HasNaN(key)) return -1;
   const std::size_t mask = m_slots.size() - 1;

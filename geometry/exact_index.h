@@ -39,6 +39,10 @@ class ExactTable {
   std::int32_t Find(std::span<const double> key) const;
   // The number of key, added as Size() when new; -1 for a key with NaN.
   std::int32_t Insert(std::span<const double> key);
+  // Asks the processor to start loading what a Find or Insert of key will
+  // read first: a caller going through many keys issues this some keys
+  // ahead, so that a large table costs less waiting on memory.
+  void Prefetch(std::span<const double> key) const;
   // Removes key and returns its number (or -1 when absent): the last key
   // takes that number, so a caller keeping data per number moves its last
   // element there too.

@@ -81,7 +81,11 @@ class FirstEqualPosition {
   explicit FirstEqualPosition(const std::vector<Vector3<double>>& pnts) {
     m_table.Reserve(pnts.size());
     m_firstOfPosition.reserve(pnts.size());
+    // Far enough ahead to hide a trip to memory for a table larger than
+    // the caches.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < pnts.size(); ++i) {
+      if (i + kAhead < pnts.size()) m_table.Prefetch(KeyOf(pnts[i + kAhead]));
       const std::int32_t number = m_table.Insert(KeyOf(pnts[i]));
       if (number < 0) {
         m_firstOfPosition.push_back(-1);  // a value with NaN equals nothing
