@@ -384,6 +384,11 @@ int Pgon::DividePlural() {
       loopConvex.push_back(0);
       continue;
     }
+    // A loop of all the points is this polygon, whose flag is known.
+    if (count == n && points2D.GetSize() == n) {
+      loopConvex.push_back(std::uint16_t(convex));
+      continue;
+    }
     P3A loop;
     for (int v = 0; v < count; ++v) loop.Add(points[loopIndex[std::size_t(loopStarts[l] + v)]]);
     loopConvex.push_back(std::uint16_t(Pgon(loop).IsConvex()));
