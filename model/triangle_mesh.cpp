@@ -1,14 +1,15 @@
 // Splitting the polygons of an array mesh into triangles whose corners carry
 // one number into all three value lists.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
-#include "geometry/array_convert.h"
-#include "geometry/triangulation.h"
 #include "geometry/exact_index.h"
+#include "geometry/pgon.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_read.h"
-#include "model/vector_search.h"
 
 namespace {
 
@@ -86,6 +87,36 @@ Pi3A Triangle(std::int32_t a, std::int32_t b, std::int32_t c, bool normals, bool
   return t;
 }
 
+// For every point, the first number holding exactly that point (-1 for a
+// point with NaN, which equals nothing). Faces are mostly small, where a scan
+// is cheapest; large ones go through a table.
+std::vector<std::int32_t> FirstEqualNumbers(const P3A& pts) {
+  const int n = pts.GetSize();
+  std::vector<std::int32_t> first(std::size_t(n), -1);
+  if (n <= 32) {
+    for (int i = 0; i < n; ++i) {
+      const P3 p = pts[i];
+      for (int k = 0; k <= i; ++k) {
+        if (pts[k] == p) {
+          first[std::size_t(i)] = k;
+          break;
+        }
+      }
+    }
+    return first;
+  }
+  ExactTable table(3);
+  table.Reserve(std::size_t(n));
+  std::vector<std::int32_t> firstOfKey;
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t key = table.Insert(::KeyOf(pts[i]));
+    if (key < 0) continue;
+    if (std::size_t(key) == firstOfKey.size()) firstOfKey.push_back(i);
+    first[std::size_t(i)] = firstOfKey[std::size_t(key)];
+  }
+  return first;
+}
+
 }  // namespace
 
 int Pgons_ToTriangle(P3A* pta, P3A* nva, P2A* uva, std::vector<Pi3A>* d_pia) {
@@ -99,23 +130,17 @@ int Pgons_ToTriangle(P3A* pta, P3A* nva, P2A* uva, std::vector<Pi3A>* d_pia) {
     d_pia->push_back(Triangle(0, 1, 2, normals, tex));
     return 1;
   }
-  // Repeated points (a closing point above all) share one number, and the
-  // outline is cut into triangles by ear clipping.
-  const std::vector<Vector3<double>> v = ToVd3A(pts);
-  std::vector<std::int32_t> outline;
-  outline.reserve(v.size());
-  for (const Vector3<double>& p : v) outline.push_back(V3_Search(v, p, 0xFFFFFFFF));
-  auto firstEqual = [&](std::int32_t i) {
-    const P3 p = pts[i];
-    for (int k = 0; k < n; ++k) {
-      if (pts[k] == p) return std::int32_t(k);
-    }
-    return std::int32_t(-1);
-  };
-  for (const std::vector<std::int32_t>& piece : V3_Triangulation(v, outline)) {
-    if (piece.size() < 3) continue;
-    d_pia->push_back(
-        Triangle(firstEqual(piece[0]), firstEqual(piece[1]), firstEqual(piece[2]), normals, tex));
+  // The face is cut into convex pieces of three points; every corner takes
+  // the first number holding its point, so a closing point is number 0.
+  Pgon pgon(pts);
+  pgon.DivideByConvex(3);
+  const std::vector<std::int32_t> first = FirstEqualNumbers(pts);
+  std::vector<std::uint32_t> piece;
+  for (int k = 0; k < pgon.GetCvexCount(); ++k) {
+    pgon.GetConvex(k, &piece);
+    std::int32_t corner[3] = {-1, -1, -1};
+    for (std::size_t v = 0; v < 3 && v < piece.size(); ++v) corner[v] = first[piece[v]];
+    d_pia->push_back(Triangle(corner[0], corner[1], corner[2], normals, tex));
   }
   return 1;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -106,6 +108,15 @@ TEST(PgonsToTriangleTest, MixedCornersStayInStep) {
   EXPECT_EQ(third[2].z, -1);
 }
 
+std::vector<std::vector<int>> Numbers(const std::vector<Pi3A>& triangles) {
+  std::vector<std::vector<int>> out;
+  for (const Pi3A& t : triangles) {
+    std::vector<int>& corners = out.emplace_back();
+    for (int k = 0; k < t.GetSize(); ++k) corners.push_back(t[k].x);
+  }
+  return out;
+}
+
 TEST(PgonsToTriangleTest, OnePolygon) {
   std::vector<Pi3A> out;
   P3A two = Points({{0, 0, 0}, {1, 0, 0}});
@@ -118,16 +129,36 @@ TEST(PgonsToTriangleTest, OnePolygon) {
   EXPECT_EQ(Pgons_ToTriangle(&tri, &nrm, &noTex, &out), 1);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0][1], Pi3(1, 1, -1));
+  // A closed convex face is cut as a fan from its first point; the last
+  // piece runs back to that point, and the closing point is number 0.
   P3A pent = Points({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}, {0, 2, 0}, {0, 0, 0}});
   out.clear();
   EXPECT_EQ(Pgons_ToTriangle(&pent, &none, &noTex, &out), 1);
-  EXPECT_EQ(out.size(), 3u);
-  for (const Pi3A& t : out) {
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_GE(t[k].x, 0);
-      EXPECT_LT(t[k].x, 5);  // the closing point is number 0
-    }
+  EXPECT_EQ(Numbers(out), (std::vector<std::vector<int>>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 0}}));
+  // An open L: the pieces of the ear clipper that stands in when the fan
+  // from the reflex corner leaves a corner out.
+  P3A ell = Points({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
+  out.clear();
+  EXPECT_EQ(Pgons_ToTriangle(&ell, &none, &noTex, &out), 1);
+  EXPECT_EQ(Numbers(out), (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5}, {0, 2, 3}, {3, 5, 0}}));
+  // A closed L: a fan from the reflex corner.
+  P3A closedEll = ell;
+  closedEll.Add(P3(0, 0, 0));
+  out.clear();
+  EXPECT_EQ(Pgons_ToTriangle(&closedEll, &none, &noTex, &out), 1);
+  EXPECT_EQ(Numbers(out), (std::vector<std::vector<int>>{{3, 0, 1}, {3, 1, 2}, {3, 4, 5}, {3, 5, 0}}));
+  // A large closed face finds its closing point among the first numbers too.
+  P3A circle;
+  for (int i = 0; i < 40; ++i) {
+    circle.Add(P3(std::cos(i * std::numbers::pi / 20), std::sin(i * std::numbers::pi / 20), 1));
   }
+  circle.Add(P3(circle[0]));
+  out.clear();
+  EXPECT_EQ(Pgons_ToTriangle(&circle, &none, &noTex, &out), 1);
+  const std::vector<std::vector<int>> fan = Numbers(out);
+  ASSERT_EQ(fan.size(), 39u);
+  EXPECT_EQ(fan[1], (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(fan.back(), (std::vector<int>{0, 39, 0}));
 }
 
 }  // namespace
