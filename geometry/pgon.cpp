@@ -43,18 +43,6 @@ auto& Entry(V& v, int index) {
   return v[std::size_t(index)];
 }
 
-P3 Cross(const P3& a, const P3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-P3 FanNormal(const std::vector<P3>& pnts) {
-  P3 sum;
-  for (std::size_t i = 1; i < pnts.size(); ++i) {
-    sum = sum + Cross(pnts[i - 1] - pnts[0], pnts[i] - pnts[0]);
-  }
-  return sum;
-}
-
 // The pieces cover the face when their summed fan normal is as long as the
 // face's; lengths above 1 are compared relative to the face.
 bool AreaCovered(double la, double ls) {
@@ -419,7 +407,7 @@ P3 Pgon::PiecesNormal() const {
     for (std::uint32_t v = 0; v < cvexCounts[k]; ++v) {
       piece.push_back(points[cvexIndex[std::size_t(cvexStarts[k]) + v]]);
     }
-    sum = sum + FanNormal(piece);
+    sum = sum + P3_GetFaceNormal(piece.data(), int(piece.size()));
   }
   return sum;
 }
