@@ -119,12 +119,14 @@ BENCHMARK(BM_Pipeline) MESH_SIZES;
 
 int main(int argc, char** argv) {
   // By default glibc gives freed blocks above a moving threshold back to
-  // the system, so each run of 1M faults its pages in afresh while the
+  // the system, and a worker thread's heap (64 MiB at most) as soon as it
+  // is empty, so each run of 1M faults its pages in afresh while the
   // smaller sizes keep reusing theirs, and the ratio would measure the
-  // allocator. A fixed threshold and no trimming keep every size on the
-  // memory its warm-up took.
+  // allocator. A fixed threshold, no trimming and a pad of one heap (which
+  // keeps emptied heaps) leave every size on the memory its warm-up took.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_TOP_PAD, 64 << 20);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
