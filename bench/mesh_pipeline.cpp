@@ -106,9 +106,11 @@ void BM_Pipeline(benchmark::State& state) {
 // Every size is measured warm: the first runs of a size fill the heap and
 // the page tables that the timed runs then reuse, as the many runs of the
 // small sizes do anyway (see main). Timing the first run of 1M alone made
-// it look superlinear.
-#define MESH_SIZES \
-  ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond)
+// it look superlinear. Two seconds of timed runs give 1M several
+// iterations even on two cores, where one run alone varies by half.
+#define MESH_SIZES                                                                  \
+  ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->MinTime(2.0) \
+      ->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_Pack) MESH_SIZES;
 BENCHMARK(BM_Triangulation) MESH_SIZES;
