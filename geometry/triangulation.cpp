@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <numbers>
 
+#include "geometry/array_convert.h"
+#include "geometry/intersection.h"
 #include "geometry/matrix.h"
 #include "geometry/point.h"
+#include "geometry/point_array.h"
 
 namespace {
 
@@ -217,25 +220,14 @@ bool PointIsOnLine(const Vector2<double>& pt, const Vector2<double>& ls,
   if (Near(pt, ls) || Near(pt, le)) return true;
   if (Near(ls.y, le.y) && Near(pt.y, le.y)) return !Outside(pt.x, ls.x, le.x);
   if (Near(ls.x, le.x) && Near(pt.x, le.x)) return !Outside(pt.y, ls.y, le.y);
-  if (Outside(pt.x, ls.x, le.x) || Outside(pt.y, ls.y, le.y)) return false;
-  const double dx = le.x - ls.x;
-  const double dy = le.y - ls.y;
-  const double px = pt.x - ls.x;
-  const double py = pt.y - ls.y;
-  if ((dx == 0.0 && px == 0.0) || (dy == 0.0 && py == 0.0)) return true;
-  if (dx == 0.0 || dy == 0.0 || px == 0.0 || py == 0.0) return false;
-  return Near(py / px, dy / dx);
+  return PointOnLine(ToP2(pt), ToP2(ls), ToP2(le)) != 0;
 }
 
 bool PointInsideTriangle(const Vector2<double>& pt, const Vector2<double>& P,
                          const Vector2<double>& Q, const Vector2<double>& R) {
   if (Near(pt, P) || Near(pt, Q) || Near(pt, R)) return false;
   if (Near(P, Q) || Near(Q, R) || Near(R, P)) return false;
-  const double d = (Q.x - P.x) * (R.y - P.y) - (R.x - P.x) * (Q.y - P.y);
-  if (d == 0.0) return false;
-  const double u = ((pt.x - P.x) * (R.y - P.y) - (pt.y - P.y) * (R.x - P.x)) / d;
-  const double w = ((pt.x - P.x) * (Q.y - P.y) - (pt.y - P.y) * (Q.x - P.x)) / -d;
-  return u > 0.0 && w > 0.0 && u + w < 1.0;
+  return InsideTriangle(ToP2(pt), ToP2(P), ToP2(Q), ToP2(R)) != 0;
 }
 
 double Get_direction(const VLine2<double>& bln, const VLine2<double>& oln) {
