@@ -92,7 +92,7 @@ public:
                          const wchar_t* lpszEntry);
   static int CacheFree(std::vector<ProfileC_1>& pcData, int debug_Log);
 
-  // Names and places of the suite's settings (profile_files.cpp).
+  // Names and places of the suite's settings (profile_ini.cpp).
   static std::wstring GetReg_Common();
   static std::wstring GetIni_Product();
   static std::wstring GetIniPathBase();
