@@ -103,7 +103,7 @@ std::wstring Prefer_Get(const std::wstring& sec, const std::wstring& ent, const 
 std::wstring Prefer_Get(const std::wstring& ent, const std::wstring& def) { return Prefer_Get(kPreference, ent, def); }
 
 std::int32_t Prefer_GetInt(const std::wstring& sec, const std::wstring& ent, std::int32_t def) {
-  return static_cast<std::int32_t>(Env(Profile::GetReg_Common().c_str()).GetInt(sec.c_str(), ent.c_str(), def));
+  return static_cast<std::int32_t>(Env_GetInt(sec.c_str(), ent.c_str(), def));
 }
 
 std::int32_t Prefer_GetInt(const std::wstring& ent, std::int32_t def) { return Prefer_GetInt(kPreference, ent, def); }
