@@ -1,8 +1,18 @@
 #include "settings/rollback.h"
 
+#include <optional>
+
 namespace {
 
 std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
+// The stored integer, or nothing when the entry is missing: only a missing
+// entry reads back each default it is given.
+template <typename Read>
+std::optional<std::uint32_t> stored_int(Read read) {
+  const std::uint32_t zero = read(0);
+  return zero == read(1) ? std::optional<std::uint32_t>(zero) : std::nullopt;
+}
 
 }  // namespace
 
@@ -46,9 +56,10 @@ RollBack1 RollBackP::Search(const std::vector<RollBack1>& journal, const wchar_t
 int RollBackP::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nValue) {
   if (lpszSection != nullptr && lpszEntry != nullptr &&
       Search(intJournal_, lpszSection, lpszEntry).GetSection().empty()) {
-    RollBack1 record(lpszSection, lpszEntry, static_cast<int>(StoreGetInt(lpszSection, lpszEntry, nValue)));
+    const auto before = stored_int([&](int def) { return StoreGetInt(lpszSection, lpszEntry, def); });
+    RollBack1 record(lpszSection, lpszEntry, before ? static_cast<int>(*before) : nValue);
     record.SetIntNew(nValue);
-    record.SetValidInt(StoreGetInt(lpszSection, lpszEntry, 1) == StoreGetInt(lpszSection, lpszEntry, 0) ? 1 : 0);
+    record.SetValidInt(before ? 1 : 0);
     intJournal_.push_back(record);
   }
   return Profile::SetInt(lpszSection, lpszEntry, nValue);
@@ -69,10 +80,10 @@ int RollBackP::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, cons
 
 int RollBackP::SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::uint32_t nValue) {
   if (Search(intJournal_, hKey, subKey, entry).GetSection().empty()) {
-    RollBack1 record(hKey, subKey, entry, static_cast<int>(RegAccess::GetInt(hKey, subKey, entry, nValue)));
+    const auto before = stored_int([&](std::uint32_t def) { return RegAccess::GetInt(hKey, subKey, entry, def); });
+    RollBack1 record(hKey, subKey, entry, static_cast<int>(before.value_or(nValue)));
     record.SetIntNew(static_cast<int>(nValue));
-    record.SetValidInt(RegAccess::GetInt(hKey, subKey, entry, 1) == RegAccess::GetInt(hKey, subKey, entry, 0) ? 1
-                                                                                                               : 0);
+    record.SetValidInt(before ? 1 : 0);
     intJournal_.push_back(record);
   }
   return RegAccess::SetInt(hKey, subKey, entry, nValue);
