@@ -8,14 +8,6 @@
 
 namespace {
 
-// printf's %.*g / %.*f as the C locale writes them, whatever locale is set.
-std::wstring double_text(double value, std::chars_format format, int precision) {
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-  if (result.ec != std::errc{}) return L"0";
-  return std::wstring(buffer, result.ptr);
-}
-
 std::wstring fields_text(std::initializer_list<std::wstring> fields) {
   std::wstring text;
   for (const auto& field : fields) {
@@ -41,9 +33,16 @@ double double_field(const std::vector<std::wstring>& words, std::size_t i) {
 
 }  // namespace
 
-std::wstring Format_g(double value) { return double_text(value, std::chars_format::general, 6); }
+std::wstring Format_g(double value) { return To_tstring(value, 0, 6, 0); }
 
-std::wstring Format_f(double value) { return double_text(value, std::chars_format::fixed, 6); }
+// Not To_tstring_f: that one turns to scientific notation above 1e50, while
+// "%f" always writes every integer digit.
+std::wstring Format_f(double value) {
+  // The 309 integer digits of the largest double, sign, point and decimals.
+  char buffer[320];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  return std::wstring(buffer, result.ptr);
+}
 
 std::wstring Format_09d(std::int32_t value) {
   wchar_t buffer[32];
@@ -51,7 +50,7 @@ std::wstring Format_09d(std::int32_t value) {
   return buffer;
 }
 
-std::wstring FtoT(double value) { return double_text(value, std::chars_format::general, 20); }
+std::wstring FtoT(double value) { return To_tstring(value, 0, 20, 0); }
 
 std::wstring RECTtoT(const platform::Rect& rect) {
   return fields_text({std::to_wstring(rect.left), std::to_wstring(rect.top), std::to_wstring(rect.right),

@@ -56,6 +56,11 @@ TEST(ValueTextTest, PlainFormsMatchPrintf) {
   EXPECT_EQ(Format_g(1e-7), L"1e-07");
   EXPECT_EQ(Format_f(0.1), L"0.100000");
   EXPECT_EQ(Format_f(-2.5), L"-2.500000");
+  // Every integer digit, even of the largest doubles.
+  const std::wstring huge = Format_f(-1.7976931348623157e308);
+  EXPECT_EQ(huge.size(), 317u);
+  EXPECT_TRUE(huge.starts_with(L"-17976931348623157")) << huge;
+  EXPECT_TRUE(huge.ends_with(L".000000")) << huge;
 }
 
 TEST(ValueTextTest, ByteSizeText) {
