@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cmath>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -15,15 +13,19 @@
 
 namespace {
 
-constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
-constexpr std::uint32_t kNormalReach = 1000;
-
 // The unit face normal of a polygon's points (a position number outside the
 // list counts as the origin).
 P3 UnitFaceNormal(const Pi3A& poly, const P3A& positions, std::vector<P3>* buf) {
   buf->clear();
   for (int k = 0; k < poly.GetSize(); ++k) buf->push_back(positions[poly[k].x]);
   return P3_GetFaceNormal(buf->data(), int(buf->size())).Uni();
+}
+
+// Gives every corner of poly, a polygon of mesh, the number of its face
+// normal among the mesh's normals.
+void SetFaceNormal(d3D_Polygons* mesh, Pi3A* poly, std::vector<P3>* buf) {
+  const std::int32_t n = mesh->SearchNormal(UnitFaceNormal(*poly, mesh->Positions(), buf));
+  for (int k = 0; k < poly->GetSize(); ++k) (*poly)[k].y = n;
 }
 
 // The projections along the 26 snapped directions, built once each.
@@ -55,19 +57,14 @@ std::atomic<std::uint32_t (*)()> g_texture100mm{nullptr};
 int d3D_Polygons::CalcNormal() {
   if (GetCount() == 0) return 0;
   std::vector<P3> buf;
-  for (Pi3A& poly : m_polys) {
-    const std::int32_t n = SearchNormal(UnitFaceNormal(poly, m_positions, &buf));
-    for (int k = 0; k < poly.GetSize(); ++k) poly[k].y = n;
-  }
+  for (Pi3A& poly : m_polys) SetFaceNormal(this, &poly, &buf);
   return 1;
 }
 
 int d3D_Polygons::GetNormal() {
   if (GetCount() == 0) return 0;
   std::vector<P3> buf;
-  Pi3A& poly = m_polys.back();
-  const std::int32_t n = SearchNormal(UnitFaceNormal(poly, m_positions, &buf));
-  for (int k = 0; k < poly.GetSize(); ++k) poly[k].y = n;
+  SetFaceNormal(this, &m_polys.back(), &buf);
   return 1;
 }
 
