@@ -10,6 +10,7 @@
 #include "foundation/progress.h"
 #include "geometry/array_convert.h"
 #include "geometry/normal.h"
+#include "model/mesh_read.h"
 
 namespace {
 
@@ -134,8 +135,7 @@ d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle) {
   const bool flat = smoothAngle <= 0.0 || smoothAngle >= 180.0;
   d3D_Pgons1 out = pgs1_;
   if (out.GetCount() == 0) return out;
-  const Pi3A& firstPoly = out.Polys().front();
-  if (firstPoly.GetSize() > 0 && firstPoly[0].z < 0) out.CalcTexUV(P2(100.0, 100.0));
+  GiveDefaultTexUV(&out);
 
   const P3A& positions = out.Positions();
   const std::int32_t positionCount = positions.GetSize();

@@ -1,9 +1,21 @@
 #include "model/mesh_read.h"
 
-const d3D_Polygons& MeshWithTexUV(const d3D_Polygons& mesh, std::optional<d3D_Polygons>* holder) {
+namespace {
+
+bool LacksTexUV(const d3D_Polygons& mesh) {
   const std::vector<Pi3A>& polys = mesh.Polys();
-  if (polys.empty() || polys.front().GetSize() == 0 || polys.front()[0].z >= 0) return mesh;
+  return !polys.empty() && polys.front().GetSize() > 0 && polys.front()[0].z < 0;
+}
+
+}  // namespace
+
+void GiveDefaultTexUV(d3D_Polygons* mesh) {
+  if (LacksTexUV(*mesh)) mesh->CalcTexUV(P2(100.0, 100.0));
+}
+
+const d3D_Polygons& MeshWithTexUV(const d3D_Polygons& mesh, std::optional<d3D_Polygons>* holder) {
+  if (!LacksTexUV(mesh)) return mesh;
   holder->emplace(mesh);
-  (*holder)->CalcTexUV(P2(100.0, 100.0));
+  GiveDefaultTexUV(&**holder);
   return **holder;
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "model/mesh_read.h"
 #include "model/unique_name.h"
 
 namespace {
@@ -71,9 +72,7 @@ P3A d3D_Polygons::Get(std::int32_t pIndex) const {
 }
 
 P3A d3D_Polygons::Get(std::vector<Pi3A>* polyAry, Pi2A* lineAry, P3A* normal, P2A* texUV) {
-  if (!m_polys.empty() && m_polys.front().GetSize() > 0 && m_polys.front()[0].z < 0) {
-    CalcTexUV(P2(100.0, 100.0));
-  }
+  GiveDefaultTexUV(this);
   if (polyAry != nullptr) *polyAry = m_polys;
   if (lineAry != nullptr) *lineAry = m_lines;
   if (normal != nullptr) *normal = m_normals;
