@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/model/same_model.h"
+
 namespace {
 
 using V3 = Vector3<double>;
@@ -26,19 +28,6 @@ GonsA SampleModel() {
   Gons1 empty;
   m.push_back(empty);
   return m;
-}
-
-void ExpectSameModel(const GonsA& x, const GonsA& y) {
-  EXPECT_EQ(x.GetName(), y.GetName());
-  ASSERT_EQ(x.size(), y.size());
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    EXPECT_EQ(x[i].To_tstring(), y[i].To_tstring());
-    EXPECT_EQ(x[i].Positions(), y[i].Positions());
-    EXPECT_EQ(x[i].Normals(), y[i].Normals());
-    EXPECT_EQ(x[i].TexUVs(), y[i].TexUVs());
-    EXPECT_EQ(x[i].Polys(), y[i].Polys());
-    EXPECT_EQ(x[i].Lines(), y[i].Lines());
-  }
 }
 
 TEST(MeshConvertTest, VectorToArrayAndBackGivesTheSameModel) {

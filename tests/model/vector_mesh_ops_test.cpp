@@ -10,6 +10,7 @@
 
 #include "model/mesh_triangulation.h"
 #include "tests/model/mesh_fixtures.h"
+#include "tests/model/same_model.h"
 
 namespace {
 
@@ -90,21 +91,6 @@ GonsA MixedModel() {
   model.push_back(Gons1());
   model.SetVisible(false);
   return model;
-}
-
-void ExpectSameModel(const GonsA& a, const GonsA& b) {
-  EXPECT_EQ(a.GetName(), b.GetName());
-  EXPECT_EQ(a.IsVisible(), b.IsVisible());
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(a[i].Positions(), b[i].Positions());
-    EXPECT_EQ(a[i].Normals(), b[i].Normals());
-    EXPECT_EQ(a[i].TexUVs(), b[i].TexUVs());
-    EXPECT_EQ(a[i].Polys(), b[i].Polys());
-    EXPECT_EQ(a[i].Lines(), b[i].Lines());
-    EXPECT_EQ(a[i].To_tstring(), b[i].To_tstring());
-  }
 }
 
 // A pass given a model it may take over works on it in place: the result
