@@ -44,7 +44,7 @@ Vector4<double> WeightedRows(const Vector4<double>& w, const Vector4<double> (&b
 Matrix::Matrix(std::int32_t r, std::int32_t c) { Change(r, c); }
 
 Matrix::Matrix(std::int32_t r, const P3* p) {
-  if (p == nullptr || !SizeFits(r, 4) || Change(r, 4) == 0) return;
+  if (p == nullptr || Change(r, 4) == 0) return;
   for (std::int32_t i = 0; i < r; ++i) {
     At(i, 0) = p[i].x;
     At(i, 1) = p[i].y;
