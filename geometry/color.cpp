@@ -234,8 +234,7 @@ std::uint32_t ColorHSV::ToRef() const {
   }
   const int i = H / 60;
   if (i >= 6) return alpha;
-  const double h = H > 359 ? 0 : H;
-  const double f = h / 60 - i;
+  const double f = H / 60.0 - i;
   const double p = (1 - s) * v * 255;
   const double q = (1 - f * s) * v * 255;
   const double t = (1 - (1 - f) * s) * v * 255;
