@@ -377,13 +377,11 @@ int Prj::GetLBRT(double x1, double y1, double z1, double x2, double y2, double z
     double pd = 0.0;
     double py = 0.0;
     ByMatrix(xs[(i >> 2) & 1], ys[(i >> 1) & 1], zs[i & 1], &px, &pd, &py);
+    const P2 p(px, py);
     if (i == 0) {
-      box = R4(px, py, px, py);
+      box = R4(p, p);
     } else {
-      box.l = std::min(box.l, px);
-      box.r = std::max(box.r, px);
-      box.b = std::min(box.b, py);
-      box.t = std::max(box.t, py);
+      box.Extent(p);
     }
   }
   if (lbrt) *lbrt = box;
