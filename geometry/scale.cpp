@@ -24,11 +24,6 @@ std::int32_t Trunc32(double v) {
   return static_cast<std::int32_t>(v);
 }
 
-// Half of an integer sum, divided in integers as device centres are.
-std::int32_t Half(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>((std::int64_t(a) + b) / 2);
-}
-
 }  // namespace
 
 Scale::Scale() { Calc(); }
@@ -55,8 +50,9 @@ P2 Scale::PsD(double px, double py) const {
   const double X = s * px * sx + sd.l + x;
   const double Y = s * py * sy + sd.b - y;
   if (!rotated) return P2(X, Y);
-  const double cx = Half(sd.l, sd.r);
-  const double cy = Half(sd.b, sd.t);
+  const Pi2 c = sd.M();
+  const double cx = c.x;
+  const double cy = c.y;
   return P2((X - cx) * cosine - (Y - cy) * sine + cx, (X - cx) * sine + (Y - cy) * cosine + cy);
 }
 
@@ -221,22 +217,25 @@ int Scale::Calc() {
 int Scale::Zoom() {
   const double cx = (od.l + od.r) * 0.5;
   const double cy = (od.b + od.t) * 0.5;
-  x = cx - s * cx + dx * sx + (Half(sd.r, sd.l) - cx);
-  y = cy - s * cy + dy * sy + (Half(sd.t, sd.b) - cy);
+  const Pi2 c = sd.M();
+  x = cx - s * cx + dx * sx + (c.x - cx);
+  y = cy - s * cy + dy * sy + (c.y - cy);
   return 1;
 }
 
 int Scale::Pan(std::int32_t x_, std::int32_t y_) {
   sd0 = sd;
-  dx = double(Half(sd0.l, sd0.r)) - x_ + dx;
-  dy = double(Half(sd0.b, sd0.t)) - y_ + dy;
+  const Pi2 c = sd0.M();
+  dx = double(c.x) - x_ + dx;
+  dy = double(c.y) - y_ + dy;
   return Zoom();
 }
 
 int Scale::Zoom(std::int32_t x_, std::int32_t y_, double ratio) {
   sd0 = sd;
-  dx = (double(Half(sd0.l, sd0.r)) - x_ + dx) * ratio;
-  dy = (double(Half(sd0.b, sd0.t)) - y_ + dy) * ratio;
+  const Pi2 c = sd0.M();
+  dx = (double(c.x) - x_ + dx) * ratio;
+  dy = (double(c.y) - y_ + dy) * ratio;
   s *= ratio;
   return Zoom();
 }
@@ -265,8 +264,9 @@ int Scale::ZoomIn(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
   const double sdH = double(sd.t) - sd.b;
   const double t = sdH * w * sy > sdW * h * sx ? sx * sdW / w : sdH * sy / h;
   sd0 = sd;
-  dx = (Half(sd.l, sd.r) - (double(x1) + x2) * 0.5 + dx) * t;
-  dy = (Half(sd.b, sd.t) - (double(y1) + y2) * 0.5 + dy) * t;
+  const Pi2 c = sd.M();
+  dx = (c.x - (double(x1) + x2) * 0.5 + dx) * t;
+  dy = (c.y - (double(y1) + y2) * 0.5 + dy) * t;
   s *= t;
   return Zoom();
 }
