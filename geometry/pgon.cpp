@@ -187,9 +187,7 @@ int Pgon::GetConvex(int cIndex, P3A* p3a) const {
   if (p3a == nullptr) return 0;
   p3a->Clear();
   if (cIndex < 0 || cIndex >= GetCvexCount()) return 0;
-  const int start = cvexStarts[std::size_t(cIndex)];
-  const int count = int(cvexCounts[std::size_t(cIndex)]);
-  for (int v = 0; v < count; ++v) p3a->Add(points[cvexIndex[std::size_t(start + v)]]);
+  for (const std::int32_t number : Piece(cIndex)) p3a->Add(points[number]);
   return 1;
 }
 
@@ -197,9 +195,7 @@ int Pgon::GetConvex(int cIndex, std::vector<std::uint32_t>* fvIndex) const {
   if (fvIndex == nullptr) return 0;
   fvIndex->clear();
   if (cIndex < 0 || cIndex >= GetCvexCount()) return 0;
-  const int start = cvexStarts[std::size_t(cIndex)];
-  const int count = int(cvexCounts[std::size_t(cIndex)]);
-  for (int v = 0; v < count; ++v) fvIndex->push_back(std::uint32_t(cvexIndex[std::size_t(start + v)]));
+  for (const std::int32_t number : Piece(cIndex)) fvIndex->push_back(std::uint32_t(number));
   return 1;
 }
 
@@ -393,6 +389,11 @@ void Pgon::AddPiece(const std::int32_t* numbers, int count) {
   cvexIndex.insert(cvexIndex.end(), numbers, numbers + count);
 }
 
+std::span<const std::int32_t> Pgon::Piece(int cIndex) const {
+  const std::size_t k = std::size_t(cIndex);
+  return {cvexIndex.data() + cvexStarts[k], cvexCounts[k]};
+}
+
 void Pgon::ClearPieces() {
   cvexCounts.clear();
   cvexIndex.clear();
@@ -402,11 +403,9 @@ void Pgon::ClearPieces() {
 P3 Pgon::PiecesNormal() const {
   P3 sum;
   std::vector<P3> piece;
-  for (std::size_t k = 0; k < cvexCounts.size(); ++k) {
+  for (int k = 0; k < GetCvexCount(); ++k) {
     piece.clear();
-    for (std::uint32_t v = 0; v < cvexCounts[k]; ++v) {
-      piece.push_back(points[cvexIndex[std::size_t(cvexStarts[k]) + v]]);
-    }
+    for (const std::int32_t number : Piece(k)) piece.push_back(points[number]);
     sum = sum + P3_GetFaceNormal(piece.data(), int(piece.size()));
   }
   return sum;

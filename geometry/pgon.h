@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "geometry/point.h"
@@ -71,6 +72,8 @@ class Pgon {
   int LoopCount(int pIndex) const;
   P2 Image(int pointNumber) const { return points2D[pointNumber]; }
   void AddPiece(const std::int32_t* numbers, int count);
+  // The point numbers of piece cIndex (a valid piece number), in order.
+  std::span<const std::int32_t> Piece(int cIndex) const;
   void ClearPieces();
   void ClearLoops();
   bool ReplaceByTriangles(double areaLength);
