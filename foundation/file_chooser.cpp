@@ -1,31 +1,24 @@
 #include "foundation/file_chooser.h"
 
 #include "foundation/file_status.h"
-#include "platform/text_codec.h"
+#include "platform/process_identity.h"
 
 #include <climits>
 #include <cstddef>
 #include <cwchar>
-#include <vector>
-
-#include <unistd.h>
 
 namespace {
 
-// The part after the last backslash, or after the last slash when there is
-// none; empty when the name has neither.
-std::wstring name_after_separator(const std::wstring& path) {
-  std::size_t cut = path.rfind(L'\\');
-  if (cut == std::wstring::npos) {
-    cut = path.rfind(L'/');
-  }
-  return cut == std::wstring::npos ? std::wstring() : path.substr(cut + 1);
+// The last backslash, or the last slash when there is none.
+std::size_t last_separator(const std::wstring& path) {
+  const std::size_t cut = path.rfind(L'\\');
+  return cut != std::wstring::npos ? cut : path.rfind(L'/');
 }
 
-std::wstring current_folder() {
-  std::vector<char> buffer(PATH_MAX);
-  return ::getcwd(buffer.data(), buffer.size()) != nullptr ? platform::from_utf8(buffer.data())
-                                                           : std::wstring();
+// The part after the last separator; empty when the name has none.
+std::wstring name_after_separator(const std::wstring& path) {
+  const std::size_t cut = last_separator(path);
+  return cut == std::wstring::npos ? std::wstring() : path.substr(cut + 1);
 }
 
 }  // namespace
@@ -50,10 +43,7 @@ int BrowseFF::SetInitialFolder(const std::wstring& initialFolder) {
   InitialItem = SH__GetIDListFromPath(initialFolder.c_str());
   std::wstring path = initialFolder;
   while (!InitialItem) {
-    std::size_t cut = path.rfind(L'\\');
-    if (cut == std::wstring::npos) {
-      cut = path.rfind(L'/');
-    }
+    const std::size_t cut = last_separator(path);
     if (cut == std::wstring::npos) {
       break;
     }
@@ -73,7 +63,7 @@ int BrowseFF::SetInitialFolder(const std::wstring& initialFolder) {
 
 int BrowseFF::SetFolderWindows() { return SetInitialFolder(L"/usr"); }
 int BrowseFF::SetFolderWinSys() { return SetInitialFolder(L"/usr/bin"); }
-int BrowseFF::SetFolderCurrent() { return SetInitialFolder(current_folder()); }
+int BrowseFF::SetFolderCurrent() { return SetInitialFolder(platform::current_folder()); }
 void BrowseFF::SetTitle(const std::wstring& title) { Title = title; }
 std::wstring BrowseFF::GetInitialFolder() const { return InitialFolder; }
 std::wstring BrowseFF::GetTitle() const { return Title; }
