@@ -102,27 +102,22 @@ int SearchFile::Clear() {
 }
 
 int SearchFile::Search(const std::wstring& name) {
-  root = folder_of(name);
-  pattern = pattern_of(name);
-  results.clear();
-  folders.assign(1, root);
+  folders.assign(1, folder_of(name));
   lastDepth = -1;
   return Search(name, -1);
 }
 
 int SearchFile::Search(const std::wstring& name, int level) {
+  root = folder_of(name);
+  pattern = pattern_of(name);
   if (level != lastDepth) {
-    root = folder_of(name);
-    pattern = pattern_of(name);
     // The dot entries bring the folder itself and its parent in.
     for (const auto& entry : find_in(root, L"*.*")) {
       if (entry.folder) folders.push_back(entry.path);
     }
     if (level > 1) SearchLoop(level - 1, 0);
   }
-  if (folders.empty()) folders.push_back(folder_of(name));
-  root = folder_of(name);
-  pattern = pattern_of(name);
+  if (folders.empty()) folders.push_back(root);
   lastName = name;
   lastDepth = level;
   results.clear();
