@@ -155,6 +155,11 @@ std::wstring explain_newer(int code, const std::wstring& file, const std::wstrin
 
 bool is_usable(const std::wstring& path) { return FileIsExist(path, 1); }
 
+// A name with a folder is that file; a bare name is looked up on PATH.
+std::wstring program_named(const std::wstring& name) {
+  return has_separator(name) ? platform::find_program(Path_Normalize(name)) : get_which(name.c_str());
+}
+
 // A bare name of a program in the current folder: programs are never taken
 // from there, so the name is looked up as a program instead.
 bool program_here(const std::wstring& text) {
@@ -366,8 +371,7 @@ int ShellExec::SearchExe(const std::wstring& exeFile) {
 }
 
 int ShellExec::SearchExeAppPath(const std::wstring& exeFile) {
-  const std::wstring found = has_separator(exeFile) ? platform::find_program(Path_Normalize(exeFile))
-                                                    : get_which(exeFile.c_str());
+  const std::wstring found = program_named(exeFile);
   if (found.empty() || !is_usable(found)) return 0;
   foundProgram = found;
   return 1;
@@ -428,8 +432,7 @@ bool S_Exec::ExecuteProgram(const std::vector<std::wstring>& arguments) {
   std::wstring joined;
   for (const auto& argument : arguments) joined += (joined.empty() ? L"" : L" ") + QuoteArgument(argument);
   SetParamaters(joined.c_str());
-  const std::wstring program = has_separator(file) ? platform::find_program(Path_Normalize(file))
-                                                   : get_which(file.c_str());
+  const std::wstring program = program_named(file);
   const bool runnable = !program.empty() && platform::is_program_file(program);
   return Explain(runnable ? start(program, arguments, directory) : kFileNotFound);
 }
