@@ -229,10 +229,7 @@ bool DelFF_AE_Add(const wchar_t* delFile) { return process_list().Add(delFile); 
 
 bool DelFF_AE_Add(const std::wstring& delFile) { return process_list().Add(delFile); }
 
-bool DelFF_AE_Add(const std::vector<std::wstring>& delFiles) {
-  for (const std::wstring& file : delFiles) DelFF_AE_Add(file);
-  return true;
-}
+bool DelFF_AE_Add(const std::vector<std::wstring>& delFiles) { return process_list().Add(delFiles); }
 
 bool Remove_File_later(const wchar_t* fileName, std::int32_t days) {
   return Remove_File_later(std::wstring(fileName != nullptr ? fileName : L""), days);
