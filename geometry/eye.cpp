@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double k2Pi = 6.283185307179586;
+constexpr double kPi = std::numbers::pi;
+constexpr double k2Pi = 2 * std::numbers::pi;
 constexpr double kDeg89 = 1.5533430342749535;
 constexpr double kDeg271 = 4.729842272904633;
 constexpr double kDeg75 = 1.3089969389957472;

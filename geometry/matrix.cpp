@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <numbers>
 #include <utility>
 
 #include "geometry/point.h"
@@ -11,14 +12,13 @@ namespace {
 
 // At most 100000000 bytes of doubles.
 constexpr std::int64_t kMaxElements = 100000000 / 8;
-constexpr double kPi = 3.141592653589793;
 
 bool SizeFits(std::int64_t r, std::int64_t c) { return r > 0 && c > 0 && r * c <= kMaxElements; }
 
 // Sine and cosine of an angle in degrees, exact on the 30-degree grid when the
 // angle is whole.
 SinCos DegreesSinCos(double degrees) {
-  const double rad = degrees * kPi / 180.0;
+  const double rad = degrees * std::numbers::pi / 180.0;
   SinCos sc{std::sin(rad), std::cos(rad)};
   if (std::trunc(degrees) == degrees && std::fabs(degrees) < 2147483648.0) {
     sc = Revise_deg(std::int32_t(degrees), sc);

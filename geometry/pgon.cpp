@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -20,13 +21,12 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // A full turn less 0.001 degrees: the winding sum of a point inside a loop.
 constexpr double kInsideWinding = 6.283167853887067;
 // 181 degrees: an edge seen under more than this is measured the other way.
 constexpr double kWideEdge = 3.159045946109736;
 
-double Degrees(double radians) { return radians * 180.0 / kPi; }
+double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 // A vertex is convex when its angle lies strictly between 0 and 179.9
 // degrees: a spike and a nearly straight vertex both count as not convex.

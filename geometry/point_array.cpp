@@ -140,10 +140,9 @@ int P2A::Zoom(const P2& ratio) {
 }
 
 int P2A::MakeArc(const P2& ac, const P2& as, const P2& ae, double step) {
-  constexpr double kPi = 3.141592653589793;
   const double r = ac.Distance(as);
-  double a1 = ac.Incline(as) * 180.0 / kPi;
-  double a2 = ac.Incline(ae) * 180.0 / kPi;
+  double a1 = ac.Incline(as) * 180.0 / std::numbers::pi;
+  double a2 = ac.Incline(ae) * 180.0 / std::numbers::pi;
   if (a1 >= a2) a2 += 360.0;
   if (a2 - a1 > 360.0) a2 -= 360.0;
   if (ae == as) {
@@ -155,7 +154,7 @@ int P2A::MakeArc(const P2& ac, const P2& as, const P2& ae, double step) {
     const double d = a2 - a1;
     step = d < 5.0 ? d / 5.0 : d < 10.0 ? 2.0 : d < 90.0 ? 3.0 : 5.0;
   }
-  auto at = [&](double deg) { return ac + P2(r, 0.0).Spin(deg * kPi / 180.0); };
+  auto at = [&](double deg) { return ac + P2(r, 0.0).Spin(deg * std::numbers::pi / 180.0); };
   Add(at(a1));
   if (step > 0.0) {
     for (double a = a1; a <= a2; a += step) Add(at(a));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 #include "geometry/angle.h"
 
@@ -187,7 +188,7 @@ int Scale::SetRotate(double deg) {
     return 1;
   }
   rotated = 1;
-  rad = angle * 3.141592653589793 / 180;
+  rad = angle * std::numbers::pi / 180;
   sine = std::sin(rad);
   cosine = std::cos(rad);
   ReviseSinCosDeg(angle < 0 ? angle + 360 : angle, &sine, &cosine);
