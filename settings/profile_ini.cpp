@@ -233,8 +233,9 @@ int ProfileINI::WriteMTime() {
 }
 
 int ProfileINI::CheckMTime() {
-  const std::uint32_t stamp = GetInt(kStampSection, kStampEntry, 0);
-  const bool present = GetInt(kStampSection, kStampEntry, 1) == GetInt(kStampSection, kStampEntry, 2);
+  // Only a missing stamp reads back each default it is given.
+  const std::uint32_t stamp = GetInt(kStampSection, kStampEntry, 1);
+  const bool present = stamp == GetInt(kStampSection, kStampEntry, 2);
   changed_ = 0;
   if (!present) return 1;
   const F_Stat status(iniPath_);
