@@ -5,10 +5,8 @@
 #include "foundation/suite_folders.h"
 #include "foundation/trace_log.h"
 #include "platform/ini_file.h"
-#include "platform/text_codec.h"
 #include "settings/app_settings.h"
 #include "settings/reg_access.h"
-
 
 namespace {
 
