@@ -252,6 +252,12 @@ void FileOp::ShowError() const {
   LogMessageBox(errorText.c_str(), platform::mb_ok);
 }
 
+int FileOp::Refuse(const std::wstring& err) {
+  SetError(err);
+  ShowError();
+  return 0;
+}
+
 bool FileOp::AskContinue() const {
   std::uint32_t type = platform::mb_yes_no | platform::mb_icon_question;
   // Whoever cannot be asked has not agreed: No is the default answer then.
@@ -342,21 +348,9 @@ int FileOp::ExecShFileOp(unsigned func, const wchar_t* src, const wchar_t* dst, 
 }
 
 int FileOp::Copy(const std::wstring& d) {
-  if (fileName.empty()) {
-    SetError(fileName + L"\r\n複写元のファイルが指定されていません");
-    ShowError();
-    return 0;
-  }
-  if (d.empty()) {
-    SetError(fullName + L"\r\n複写先が指定されていません");
-    ShowError();
-    return 0;
-  }
-  if (d == fileName) {
-    SetError(fullName + L"\r\n同じファイルに複写することはできません");
-    ShowError();
-    return 0;
-  }
+  if (fileName.empty()) return Refuse(fileName + L"\r\n複写元のファイルが指定されていません");
+  if (d.empty()) return Refuse(fullName + L"\r\n複写先が指定されていません");
+  if (d == fileName) return Refuse(fullName + L"\r\n同じファイルに複写することはできません");
   FileOp target(d);
   if (exists && target.IsExist() && (target.GetAttribute() & platform::file_attribute_directory)) {
     target.SetFileName(target.GetFileName() + L"/" + Path_GetName(fileName));
@@ -384,21 +378,9 @@ int FileOp::Copy(const std::wstring& d) {
 }
 
 int FileOp::Move(const std::wstring& d) {
-  if (fileName.empty()) {
-    SetError(fileName + L"\r\n移動元のファイルが指定されていません");
-    ShowError();
-    return 0;
-  }
-  if (d.empty()) {
-    SetError(fullName + L"\r\n移動先が指定されていません");
-    ShowError();
-    return 0;
-  }
-  if (d == fileName) {
-    SetError(fullName + L"\r\n同じファイルに移動することはできません");
-    ShowError();
-    return 0;
-  }
+  if (fileName.empty()) return Refuse(fileName + L"\r\n移動元のファイルが指定されていません");
+  if (d.empty()) return Refuse(fullName + L"\r\n移動先が指定されていません");
+  if (d == fileName) return Refuse(fullName + L"\r\n同じファイルに移動することはできません");
   FileOp target(d);
   if (exists && target.IsExist() && !(target.GetAttribute() & platform::file_attribute_directory)) {
     SetError(target.GetFullName() + L"\r\n移動先のファイルが既に存在します");
@@ -422,11 +404,7 @@ int FileOp::Move(const std::wstring& d) {
 }
 
 int FileOp::Delete() {
-  if (fileName.empty()) {
-    SetError(fileName + L"\r\n削除対象のファイルが指定されていません");
-    ShowError();
-    return 0;
-  }
+  if (fileName.empty()) return Refuse(fileName + L"\r\n削除対象のファイルが指定されていません");
   if (attribute & platform::file_attribute_readonly) {
     SetError(fullName + L"\r\nファイルが読込み専用に設定されています");
     if (!AskContinue()) return 0;
@@ -452,11 +430,7 @@ int FileOp::Delete() {
 }
 
 int FileOp::Recycle() {
-  if (fileName.empty()) {
-    SetError(fileName + L"\r\n削除対象のファイルが指定されていません");
-    ShowError();
-    return 0;
-  }
+  if (fileName.empty()) return Refuse(fileName + L"\r\n削除対象のファイルが指定されていません");
   DiskInfo disk(fullName.c_str());
   if (disk.GetDriveTypeW() != DRIVE_FIXED) {
     // Only fixed disks keep their deleted entries in the user's Trash.
@@ -469,22 +443,10 @@ int FileOp::Recycle() {
 }
 
 int FileOp::Create() {
-  if (fileName.empty()) {
-    SetError(fileName + L"\r\n生成対象のフォルダが指定されていません");
-    ShowError();
-    return 0;
-  }
-  if (!Path_LastIsSP(fullName) && exists) {
-    SetError(fullName + L"\r\n生成対象のフォルダが既に存在します");
-    ShowError();
-    return 0;
-  }
+  if (fileName.empty()) return Refuse(fileName + L"\r\n生成対象のフォルダが指定されていません");
+  if (!Path_LastIsSP(fullName) && exists) return Refuse(fullName + L"\r\n生成対象のフォルダが既に存在します");
   const std::wstring rest = fullName.size() > 1 ? fullName.substr(1) : std::wstring();
-  if (rest.empty()) {
-    SetError(fullName + L"\r\nルートフォルダを作成しようとしました");
-    ShowError();
-    return 0;
-  }
+  if (rest.empty()) return Refuse(fullName + L"\r\nルートフォルダを作成しようとしました");
   std::wstring prefix;
   bool lastCreated = false;
   std::size_t start = 0;

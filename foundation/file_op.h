@@ -70,6 +70,8 @@ public:
 private:
   void SetFailedCall(const std::wstring& path, const wchar_t* call);
   void ShowError() const;
+  // Keeps err as the error text, shows it and answers 0.
+  int Refuse(const std::wstring& err);
   // The error text and "継続しますか" as a Yes/No question; true for Yes.
   bool AskContinue() const;
 
