@@ -283,11 +283,7 @@ bool Gons_Scale(Gons* gons, const Vector3<double>& scale) {
     for (auto& poly : gons->m_polys) std::reverse(poly.begin(), poly.end());
   }
   if (negatives != 0) {
-    // The inverse transpose of the scale, as its cofactors (defined for a
-    // zero factor too), with the sign of the determinant's parity.
-    const double sign = negatives % 2 == 1 ? -1.0 : 1.0;
-    const Vector3<double> cof(scale.y * scale.z * sign, scale.x * scale.z * sign,
-                              scale.x * scale.y * sign);
+    const Vector3<double> cof = V3_NormalScale(scale);
     for (Vector3<double>& n : gons->m_normals) n = (n * cof).Normalize();
   }
   return true;

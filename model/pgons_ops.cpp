@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "foundation/progress.h"
+#include "geometry/array_convert.h"
 #include "geometry/eye.h"
 #include "model/normal_26.h"
 #include "model/pgons.h"
+#include "model/vector_search.h"
 
 namespace {
 
@@ -142,10 +144,7 @@ int d3D_Polygons::Scale(const P3& scale) {
     }
   }
   if (negatives != 0) {
-    // The inverse transpose of the scale, as its cofactors (defined for a
-    // zero factor too), with the sign of the determinant's parity.
-    const double sign = negatives % 2 == 1 ? -1.0 : 1.0;
-    const P3 cof(scale.y * scale.z * sign, scale.x * scale.z * sign, scale.x * scale.y * sign);
+    const P3 cof = ToP3(V3_NormalScale(ToVd3(scale)));
     for (int i = 0; i < m_normals.GetSize(); ++i) {
       m_normals.SetAt(i, std::as_const(m_normals)[i].Zoom(cof).Uni());
     }

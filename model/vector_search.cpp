@@ -107,6 +107,12 @@ std::vector<Vector3<double>> V3_Scale(const std::vector<Vector3<double>>& pnts_,
   return out;
 }
 
+Vector3<double> V3_NormalScale(const Vector3<double>& scale) {
+  const int negatives = (scale.x < 0.0) + (scale.y < 0.0) + (scale.z < 0.0);
+  const double sign = negatives % 2 == 1 ? -1.0 : 1.0;
+  return {scale.y * scale.z * sign, scale.x * scale.z * sign, scale.x * scale.y * sign};
+}
+
 struct V3_Searcher::Impl : IndexedList<Vector3<double>, 3> {
   using IndexedList::IndexedList;
 };

@@ -31,6 +31,11 @@ std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_
 // odd number of negative factors) the list is then reversed.
 std::vector<Vector3<double>> V3_Scale(const std::vector<Vector3<double>>& pnts_,
                                       const Vector3<double>& scale, bool rev);
+// The factors by which a normal is multiplied, before it is made unit
+// again, when its points are scaled: the inverse transpose of the scale, as
+// its cofactors (defined for a zero factor too), with the sign of the
+// determinant's parity.
+Vector3<double> V3_NormalScale(const Vector3<double>& scale);
 
 // V3_Search_Add and V3_Search on one list through an index of its values:
 // the same numbers as the scans, at a cost that does not grow with the list.
