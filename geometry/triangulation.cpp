@@ -87,13 +87,6 @@ bool IsEar(const std::vector<Vector2<double>>& pnts, const Index& w) {
   return true;
 }
 
-std::vector<Vector2<double>> DropZ(const std::vector<Vector3<double>>& pnts) {
-  std::vector<Vector2<double>> out;
-  out.reserve(pnts.size());
-  for (const Vector3<double>& p : pnts) out.emplace_back(p.x, p.y);
-  return out;
-}
-
 bool InRange(std::int32_t i, std::size_t n) { return i >= 0 && std::size_t(i) < n; }
 
 // Poly_1::GetNormal of the points pnts under the index list pIndex.
@@ -149,7 +142,7 @@ std::vector<std::vector<std::int32_t>> SpaceTriangulation(const std::vector<Vect
   // fall back to looking down z and flatten a vertical face to a line.
   const Vector3<double> eye = normal.Normalized();
   const Matrix4<double> view = M4_LookAt(eye, Vector3<double>(), Vector3<double>(0.0, 0.0, 1.0));
-  return EarClip(DropZ(Matrix_Multiply(view, pnts)), closed);
+  return EarClip(ToVd2A(Matrix_Multiply(view, pnts)), closed);
 }
 
 }  // namespace
