@@ -2,7 +2,6 @@
 
 #include "foundation/charset.h"
 #include "foundation/deferred_delete.h"
-#include "foundation/file_status.h"
 #include "foundation/locks.h"
 #include "foundation/open_file.h"
 #include "foundation/path.h"
