@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "platform/host.h"
 #include "platform/signals.h"
+#include "platform/text_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 namespace {
 
 std::wstring unique_name(const std::wstring& base) { return base + L" " + std::to_wstring(::getpid()); }
-std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // Records beeps, pumps and pauses; a pause may stand for the job finishing.
 class JobHost : public platform::HeadlessHost {
@@ -44,7 +44,7 @@ protected:
 
 TEST(MutexS, ExcludesAnotherProgramUntilItUnlocks) {
   const std::wstring name = unique_name(L"Quenta::test");
-  Child child({"mutex", narrow(name)});
+  Child child({"mutex", platform::to_utf8(name)});
   ASSERT_EQ(child.read_line(), "locked");
   _MutexS_ mutex(0, name.c_str());
   EXPECT_EQ(mutex.Lock(0), 0);
@@ -64,7 +64,7 @@ TEST(MutexS, TheSecondProgramWaitsForTheFirst) {
   const std::wstring name = unique_name(L"Quenta::wait");
   _MutexS_ mutex(0, name.c_str());
   ASSERT_EQ(mutex.Lock(platform::wait_forever), 1);
-  Child child({"mutex", narrow(name)});
+  Child child({"mutex", platform::to_utf8(name)});
   mutex.Unlock();
   EXPECT_EQ(child.read_line(), "locked");  // only now
   child.write_line("go");
@@ -79,12 +79,12 @@ TEST(W_mutex, TellsWhetherTheNameIsAliveInAnyProgram) {
     W_mutex second(name.c_str());
     EXPECT_FALSE(first.Is_exist());
     EXPECT_TRUE(second.Is_exist());
-    Child child({"exists", narrow(name)});
+    Child child({"exists", platform::to_utf8(name)});
     EXPECT_EQ(child.read_line(), "1");
     child.write_line("done");
     EXPECT_EQ(child.wait(), 0);
   }
-  Child child({"exists", narrow(name)});
+  Child child({"exists", platform::to_utf8(name)});
   EXPECT_EQ(child.read_line(), "0");
   W_mutex after(name.c_str());
   EXPECT_TRUE(after.Is_exist());  // the child's is alive until it ends
