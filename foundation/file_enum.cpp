@@ -1,5 +1,6 @@
 #include "foundation/file_enum.h"
 
+#include "foundation/charset.h"
 #include "foundation/file_ops.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
@@ -145,7 +146,7 @@ std::vector<std::wstring> EnumFiles(const wchar_t* path, const std::wstring& wil
 }
 
 std::vector<std::wstring> EnumFiles(const wchar_t* path, const wchar_t* wildName) {
-  return EnumFiles(path, std::wstring(wildName == nullptr ? L"" : wildName));
+  return EnumFiles(path, To_tstring(wildName));
 }
 
 std::vector<std::wstring> ExtractFiles(const std::vector<std::wstring>& foundFiles,
@@ -229,7 +230,7 @@ std::vector<std::wstring> EnumFilesTree(const wchar_t* path, const std::wstring&
 }
 
 std::vector<std::wstring> EnumFilesTree(const wchar_t* path, const wchar_t* wildName) {
-  return EnumFilesTree(path, std::wstring(wildName == nullptr ? L"" : wildName));
+  return EnumFilesTree(path, To_tstring(wildName));
 }
 
 std::vector<std::wstring> EnumFoldersTree(const wchar_t* path) {
@@ -249,8 +250,8 @@ std::vector<std::wstring> EnumFoldersTree(const wchar_t* path) {
 }
 
 bool Folder_Copy_or_Move(const wchar_t* src, const wchar_t* dst, bool isMove, bool tree) {
-  const std::wstring source = src == nullptr ? L"" : src;
-  const std::wstring target = dst == nullptr ? L"" : dst;
+  const std::wstring source = To_tstring(src);
+  const std::wstring target = To_tstring(dst);
   if (source.empty() || target.empty()) return false;
   std::wstring srcFolder = Path_DelLastSP(source);
   std::wstring pattern = L"*.*";

@@ -1,5 +1,6 @@
 #include "foundation/file_ops.h"
 
+#include "foundation/charset.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
 #include "foundation/time_text.h"
@@ -18,8 +19,6 @@
 #include <memory>
 
 namespace {
-
-std::wstring text_of(const wchar_t* text) { return text == nullptr ? std::wstring() : text; }
 
 std::string native(const std::wstring& path) { return platform::to_utf8(Path_Normalize(path)); }
 
@@ -94,7 +93,7 @@ bool rename_no_replace(const std::wstring& src, const std::wstring& dst) {
 }  // namespace
 
 bool File_IsExist(const wchar_t* file_path, bool needSize) {
-  const std::wstring path = text_of(file_path);
+  const std::wstring path = To_tstring(file_path);
   if (is_network_path(path)) return access_exists(path);
   const F_Stat status(path);
   if (status.IsError()) return false;
@@ -107,7 +106,7 @@ bool File_IsNothing(const wchar_t* fileName) { return !File_IsExist(fileName, fa
 bool File_IsNothing(const std::wstring& fileName) { return !File_IsExist(fileName, false); }
 
 bool Folder_IsExist(const wchar_t* folder_name) {
-  const std::wstring path = text_of(folder_name);
+  const std::wstring path = To_tstring(folder_name);
   if (is_network_path(path)) return access_exists(path);
   const F_Stat status(path);
   return !status.IsError() && status.IsDirectory();
@@ -137,7 +136,7 @@ bool Folder_Create(const std::wstring& folderName) {
 }
 
 bool Folder_IsEmpty(const wchar_t* path_) {
-  std::wstring folder = Path_DelLastSP(text_of(path_));
+  std::wstring folder = Path_DelLastSP(To_tstring(path_));
   if (!F_Stat(folder).IsDirectory()) folder = Path_GetDir(folder);
   DIR* dir = ::opendir(native(folder).c_str());
   if (dir == nullptr) return true;
@@ -154,8 +153,8 @@ bool Folder_IsEmpty(const wchar_t* path_) {
 }
 
 bool File_Copy(const wchar_t* src, const wchar_t* dst, bool bFailIfExists) {
-  const std::wstring from = text_of(src);
-  const std::wstring to = text_of(dst);
+  const std::wstring from = To_tstring(src);
+  const std::wstring to = To_tstring(dst);
   return may_copy(from, to, bFailIfExists) && copy_content(from, to);
 }
 
@@ -164,7 +163,7 @@ bool File_Copy(const std::wstring& src, const std::wstring& dst, bool bFailIfExi
 }
 
 bool File_Copy(const std::vector<std::wstring>& srcFiles, const wchar_t* dst) {
-  const std::wstring folder = Path_AddLastSP(text_of(dst));
+  const std::wstring folder = Path_AddLastSP(To_tstring(dst));
   for (const auto& src : srcFiles) {
     File_Copy(src, folder + Path_GetName(src), false);
   }
@@ -172,8 +171,8 @@ bool File_Copy(const std::vector<std::wstring>& srcFiles, const wchar_t* dst) {
 }
 
 bool File_Move(const wchar_t* src, const wchar_t* dst, bool bFailIfExists) {
-  const std::wstring from = text_of(src);
-  const std::wstring to = text_of(dst);
+  const std::wstring from = To_tstring(src);
+  const std::wstring to = To_tstring(dst);
   if (!may_copy(from, to, bFailIfExists)) return false;
   if (rename_no_replace(from, to)) return true;
   if (!File_Copy(from, to, bFailIfExists)) return false;
@@ -188,8 +187,8 @@ bool File_CreateEmpty(const std::wstring& fileName_) {
 }
 
 bool File_SetSameMTime(const wchar_t* target, const wchar_t* ref) {
-  const std::wstring targetPath = text_of(target);
-  const std::wstring refPath = text_of(ref);
+  const std::wstring targetPath = To_tstring(target);
+  const std::wstring refPath = To_tstring(ref);
   const std::int64_t targetTime = F_Stat(targetPath).GetMTime();
   const std::int64_t refTime = F_Stat(refPath).GetMTime();
   if (targetTime == refTime) return true;
@@ -197,11 +196,11 @@ bool File_SetSameMTime(const wchar_t* target, const wchar_t* ref) {
 }
 
 bool File_DelDiffMTime(const wchar_t* target, const wchar_t* ref) {
-  const std::wstring targetPath = text_of(target);
+  const std::wstring targetPath = To_tstring(target);
   const std::int64_t targetTime = F_Stat(targetPath).GetMTime();
-  const std::int64_t refTime = F_Stat(text_of(ref)).GetMTime();
+  const std::int64_t refTime = F_Stat(To_tstring(ref)).GetMTime();
   if (targetTime / 4 != refTime / 4) std::remove(native(targetPath).c_str());
   return true;
 }
 
-bool Clip_SetText(const wchar_t* text) { return platform::host().set_clipboard_text(text_of(text)); }
+bool Clip_SetText(const wchar_t* text) { return platform::host().set_clipboard_text(To_tstring(text)); }

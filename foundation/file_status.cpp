@@ -1,5 +1,6 @@
 #include "foundation/file_status.h"
 
+#include "foundation/charset.h"
 #include "foundation/path.h"
 #include "platform/text_codec.h"
 
@@ -51,8 +52,7 @@ UndoAttribute::~UndoAttribute() {
 }
 
 F_Stat::F_Stat(const wchar_t* file_name_) {
-  const std::string path =
-      platform::to_utf8(native_path(file_name_ ? std::wstring(file_name_) : std::wstring()));
+  const std::string path = platform::to_utf8(native_path(To_tstring(file_name_)));
   struct statx st {};
   if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
     error = errno;
@@ -99,7 +99,7 @@ bool FolderIsExist(const std::wstring& folderName) {
 bool FolderIsNothing(const std::wstring& folderName) { return !FolderIsExist(folderName); }
 
 bool FolderIsEmpty(const wchar_t* folder) {
-  return FolderIsEmpty(folder ? std::wstring(folder) : std::wstring());
+  return FolderIsEmpty(To_tstring(folder));
 }
 
 bool FolderIsEmpty(const std::wstring& folder) {

@@ -1,5 +1,6 @@
 #include "foundation/path.h"
 
+#include "foundation/charset.h"
 #include "foundation/string_edit.h"
 #include "foundation/string_split.h"
 
@@ -13,8 +14,6 @@ constexpr wchar_t kPlaceholderName[] = L"????????.???";
 constexpr wchar_t kPlaceholderTitle[] = L"????????";
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
 
 // Whichever separator comes last: a name never holds either, so a backslash
 // earlier in the text must not win over a later slash.
@@ -60,56 +59,56 @@ std::wstring older_title_of_name(const std::wstring& name) {
 }  // namespace
 
 bool Path_LastIsSP(const std::wstring& fold) { return !fold.empty() && is_separator(fold.back()); }
-bool Path_LastIsSP(const wchar_t* fold) { return Path_LastIsSP(text_of(fold)); }
+bool Path_LastIsSP(const wchar_t* fold) { return Path_LastIsSP(To_tstring(fold)); }
 
 std::wstring Path_AddLastSP(const std::wstring& folder, wchar_t sp) {
   if (folder.empty() || Path_LastIsSP(folder)) return folder;
   return folder + sp;
 }
 std::wstring Path_AddLastSP(const wchar_t* folder, wchar_t sp) {
-  return Path_AddLastSP(text_of(folder), sp);
+  return Path_AddLastSP(To_tstring(folder), sp);
 }
 
 std::wstring Path_DelLastSP(const std::wstring& folder) {
   if (!Path_LastIsSP(folder) || folder == L"/") return folder;
   return folder.substr(0, folder.size() - 1);
 }
-std::wstring Path_DelLastSP(const wchar_t* folder) { return Path_DelLastSP(text_of(folder)); }
+std::wstring Path_DelLastSP(const wchar_t* folder) { return Path_DelLastSP(To_tstring(folder)); }
 
 std::wstring Path_GetDir(const std::wstring& pathName_) {
   const std::size_t separator = last_separator(pathName_);
   if (separator == std::wstring::npos) return kNoFolder;
   return folder_before(pathName_, separator);
 }
-std::wstring Path_GetDir(const wchar_t* pathName_) { return Path_GetDir(text_of(pathName_)); }
+std::wstring Path_GetDir(const wchar_t* pathName_) { return Path_GetDir(To_tstring(pathName_)); }
 
 std::wstring Path_GetName(const std::wstring& pathName_) {
   const std::size_t separator = last_separator(pathName_);
   return separator == std::wstring::npos ? pathName_ : pathName_.substr(separator + 1);
 }
-std::wstring Path_GetName(const wchar_t* pathName_) { return Path_GetName(text_of(pathName_)); }
+std::wstring Path_GetName(const wchar_t* pathName_) { return Path_GetName(To_tstring(pathName_)); }
 
 std::wstring Path_GetTitle(const std::wstring& pathName_) {
   const std::wstring name = Path_GetName(pathName_);
   return has_no_parts(name) ? std::wstring() : title_of_name(name);
 }
-std::wstring Path_GetTitle(const wchar_t* pathName_) { return Path_GetTitle(text_of(pathName_)); }
+std::wstring Path_GetTitle(const wchar_t* pathName_) { return Path_GetTitle(To_tstring(pathName_)); }
 
 std::wstring Path_GetExt(const std::wstring& pathName_) {
   const std::wstring name = Path_GetName(pathName_);
   return has_no_parts(name) ? std::wstring() : ext_of_name(name);
 }
-std::wstring Path_GetExt(const wchar_t* pathName_) { return Path_GetExt(text_of(pathName_)); }
+std::wstring Path_GetExt(const wchar_t* pathName_) { return Path_GetExt(To_tstring(pathName_)); }
 
 std::wstring Path_GetExtLow(const std::wstring& pathName_) {
   return String_ToLower(Path_GetExt(pathName_));
 }
-std::wstring Path_GetExtLow(const wchar_t* pathName_) { return Path_GetExtLow(text_of(pathName_)); }
+std::wstring Path_GetExtLow(const wchar_t* pathName_) { return Path_GetExtLow(To_tstring(pathName_)); }
 
 std::wstring Path_GetBase(const std::wstring& pathName) {
   return folder_prefix(pathName) + Path_GetTitle(pathName);
 }
-std::wstring Path_GetBase(const wchar_t* pathName) { return Path_GetBase(text_of(pathName)); }
+std::wstring Path_GetBase(const wchar_t* pathName) { return Path_GetBase(To_tstring(pathName)); }
 
 std::wstring Path_ChangeExt(const std::wstring& pathName, const std::wstring& ext) {
   std::wstring result = Path_GetBase(pathName);
@@ -118,7 +117,7 @@ std::wstring Path_ChangeExt(const std::wstring& pathName, const std::wstring& ex
   return result + ext;
 }
 std::wstring Path_ChangeExt(const wchar_t* pathName, const wchar_t* ext) {
-  return Path_ChangeExt(text_of(pathName), text_of(ext));
+  return Path_ChangeExt(To_tstring(pathName), To_tstring(ext));
 }
 
 std::wstring Path_GetDrive(const std::wstring& pathName_) {
@@ -126,7 +125,7 @@ std::wstring Path_GetDrive(const std::wstring& pathName_) {
   if (pathName_.size() > 1 && is_separator(pathName_[1])) return std::wstring();  // //server
   return L"/";
 }
-std::wstring Path_GetDrive(const wchar_t* pathName_) { return Path_GetDrive(text_of(pathName_)); }
+std::wstring Path_GetDrive(const wchar_t* pathName_) { return Path_GetDrive(To_tstring(pathName_)); }
 
 std::wstring Path_Normalize(const std::wstring& path_, wchar_t sp) {
   std::wstring text = String_JoinQuiet(String_Split(path_, L'\\'), L"\\");
@@ -143,7 +142,7 @@ std::wstring Path_Normalize(const std::wstring& path_, wchar_t sp) {
   return result;
 }
 std::wstring Path_Normalize(const wchar_t* path_, wchar_t sp) {
-  return Path_Normalize(text_of(path_), sp);
+  return Path_Normalize(To_tstring(path_), sp);
 }
 
 std::wstring Path_GetAbbreviate(const std::wstring& path_name_, unsigned len_max) {
@@ -169,7 +168,7 @@ std::wstring Path_GetAbbreviate(const std::wstring& path_name_, unsigned len_max
   return Path_AddLastSP(head) + L".../" + tail;
 }
 std::wstring Path_GetAbbreviate(const wchar_t* path_name_, unsigned len_max) {
-  return Path_GetAbbreviate(text_of(path_name_), len_max);
+  return Path_GetAbbreviate(To_tstring(path_name_), len_max);
 }
 
 int FolderLastIsSP(const wchar_t* folder) { return Path_LastIsSP(folder) ? 1 : 0; }
@@ -198,7 +197,7 @@ std::wstring GetFileExt(const std::wstring& pathName) {
   return is_placeholder_or_blank(name) ? name : ext_of_name(name);
 }
 
-std::wstring GetFileExtLow(const wchar_t* pathName) { return GetFileExtLow(text_of(pathName)); }
+std::wstring GetFileExtLow(const wchar_t* pathName) { return GetFileExtLow(To_tstring(pathName)); }
 std::wstring GetFileExtLow(const std::wstring& pathName) {
   return String_ToLower(GetFileExt(pathName));
 }

@@ -1,5 +1,6 @@
 #include "foundation/progress.h"
 
+#include "foundation/charset.h"
 #include "foundation/number_text.h"
 #include "foundation/quoting.h"
 #include "platform/host.h"
@@ -21,8 +22,6 @@ constexpr int raised_edge = 5;
 // The sounds the suite has always made for these notices.
 constexpr std::uint32_t warning_beep = platform::beep_information;
 constexpr std::uint32_t error_beep = platform::beep_question;
-
-std::wstring text_of(const wchar_t* msg) { return msg != nullptr ? msg : L""; }
 
 double now_ms() { return static_cast<double>(platform::tick_count()); }
 
@@ -60,7 +59,7 @@ platform::Rect status_area(const platform::Host& host) {
 
 // ---- MessageBase ----
 
-MessageBase::MessageBase(const wchar_t* msg, std::uint32_t max) : Msg(text_of(msg)) {
+MessageBase::MessageBase(const wchar_t* msg, std::uint32_t max) : Msg(To_tstring(msg)) {
   if (NestLevel < 0) {
     NestLevel = 0;
   }
@@ -111,7 +110,7 @@ bool MessageBase::SetBarMax(std::uint32_t max) {
 }
 
 bool MessageBase::SetMessage(const wchar_t* msg) {
-  Msg = text_of(msg);
+  Msg = To_tstring(msg);
   return true;
 }
 
@@ -209,7 +208,7 @@ bool MessageBase::CheckDraw() {
 // ---- MessageMFC ----
 
 MessageMFC::MessageMFC(const wchar_t* msg, std::uint32_t max) : MessageBase(L"", 0) {
-  Msg = text_of(msg);
+  Msg = To_tstring(msg);
   if (max >= 10) {
     SetBarMax(max);
   }

@@ -1,10 +1,11 @@
 #include "foundation/text_escape.h"
 
-#include <algorithm>
-#include <string_view>
-
+#include "foundation/charset.h"
 #include "foundation/string_edit.h"
 #include "platform/char_class.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -208,7 +209,7 @@ int FindNoCase(const wchar_t* str1, const wchar_t* str2) {
 }
 
 std::wstring KanaToUpper(const wchar_t* str) {
-  std::wstring out = str == nullptr ? std::wstring() : std::wstring(str);
+  std::wstring out = To_tstring(str);
   for (wchar_t& c : out)
     if (is_half_kana(c)) c = kKanaKeys[static_cast<std::size_t>(c - kHalfKanaFirst)];
   return out;

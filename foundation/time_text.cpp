@@ -1,5 +1,6 @@
 #include "foundation/time_text.h"
 
+#include "foundation/charset.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
 #include "foundation/string_edit.h"
@@ -34,8 +35,6 @@ locale_t c_locale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return locale;
 }
-
-std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
 
 std::wstring format_time_t(std::int64_t seconds, bool local, const wchar_t* fmt) {
   const auto t = static_cast<time_t>(seconds);
@@ -251,7 +250,7 @@ std::wstring Now_FormatGMT(const wchar_t* fmt) {
 }
 
 std::tm ParseTime(const wchar_t* dtStr, const wchar_t* /*p_fmt*/) {
-  std::wstring text = String_TrimRight(text_of(dtStr), 0);
+  std::wstring text = String_TrimRight(To_tstring(dtStr), 0);
   const std::vector<std::wstring> words = String_SplitSpace(text.c_str(), L" \t\r\n");
   if (words.size() == 5 && text.size() >= 8) {
     // "Tue Dec 15 23:10:18 2026" -> "2026 Dec 15 23:10:18 "
@@ -279,9 +278,9 @@ std::tm ParseTime(const wchar_t* dtStr, const wchar_t* /*p_fmt*/) {
 }
 
 std::tm Parse_time(const wchar_t* dtStr, const wchar_t* p_fmt) {
-  std::wstring pattern = text_of(p_fmt);
+  std::wstring pattern = To_tstring(p_fmt);
   std::tm result{};
-  const std::vector<std::wstring> words = String_SplitSpace(text_of(dtStr).c_str(), L" \t\r\n");
+  const std::vector<std::wstring> words = String_SplitSpace(To_tstring(dtStr).c_str(), L" \t\r\n");
   if (words.size() == 1 && String_Split(words[0], L':').size() == 3) {
     pattern = L"%H:%M:%S";
   } else if (words.size() == 3) {
@@ -315,7 +314,7 @@ std::tm Parse_time(const wchar_t* dtStr, const wchar_t* p_fmt) {
   return result;
 }
 
-F_Time::F_Time(const wchar_t* fileName) : FileName(text_of(fileName)) {
+F_Time::F_Time(const wchar_t* fileName) : FileName(To_tstring(fileName)) {
   const F_Stat status(FileName);
   ATime = status.GetATime();
   MTime = status.GetMTime();
