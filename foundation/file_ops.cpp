@@ -9,7 +9,6 @@
 #include "platform/text_codec.h"
 #include "platform/time_now.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,10 +94,7 @@ bool rename_no_replace(const std::wstring& src, const std::wstring& dst) {
 bool File_IsExist(const wchar_t* file_path, bool needSize) {
   const std::wstring path = To_tstring(file_path);
   if (is_network_path(path)) return access_exists(path);
-  const F_Stat status(path);
-  if (status.IsError()) return false;
-  if (status.GetSize() > 0 || status.IsDirectory()) return true;
-  return !needSize;
+  return FileIsExist(path, needSize ? 1 : 0);
 }
 
 bool File_IsExist(const std::wstring& filePath, bool ns) { return File_IsExist(filePath.c_str(), ns); }
@@ -138,18 +134,7 @@ bool Folder_Create(const std::wstring& folderName) {
 bool Folder_IsEmpty(const wchar_t* path_) {
   std::wstring folder = Path_DelLastSP(To_tstring(path_));
   if (!F_Stat(folder).IsDirectory()) folder = Path_GetDir(folder);
-  DIR* dir = ::opendir(native(folder).c_str());
-  if (dir == nullptr) return true;
-  bool empty = true;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") {
-      empty = false;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return empty;
+  return FolderIsEmpty(folder);
 }
 
 bool File_Copy(const wchar_t* src, const wchar_t* dst, bool bFailIfExists) {
