@@ -207,11 +207,7 @@ bool MessageBase::CheckDraw() {
 
 // ---- MessageMFC ----
 
-MessageMFC::MessageMFC(const wchar_t* msg, std::uint32_t max) : MessageBase(L"", 0) {
-  Msg = To_tstring(msg);
-  if (max >= 10) {
-    SetBarMax(max);
-  }
+MessageMFC::MessageMFC(const wchar_t* msg, std::uint32_t max) : MessageBase(msg, max) {
   CheckStatusBar();
   const platform::Host& host = platform::host();
   if (!StatusBar && can_draw(host)) {
