@@ -120,6 +120,11 @@ std::int32_t declared_in_header(const std::vector<std::wstring>& lines, const wc
   return kCharCodeUnknown;
 }
 
+// A declaration is looked for in the first ten lines only.
+std::vector<std::wstring> first_ten(const std::vector<std::wstring>& lines) {
+  return {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(lines.size(), 10))};
+}
+
 // The base64 alphabet of RFC 4648; a constant, so each unit has its copy
 // from the start and nothing to destroy.
 constexpr std::string_view base64_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -229,7 +234,7 @@ std::int32_t get_char_code_mb(const std::vector<char>& v_chr) {
 }
 
 std::int32_t String_GetCharCode(const std::vector<std::wstring>& strAry) {
-  const std::vector<std::wstring> lines(strAry.begin(), strAry.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(strAry.size(), 10)));
+  const std::vector<std::wstring> lines = first_ten(strAry);
   if (const std::int32_t code = declared_in_header(lines, L"xml", L"encoding")) return code;
   if (const std::int32_t code = declared_in_header(lines, L"html", L"charset")) return code;
   for (const std::wstring& line : lines) {
@@ -242,6 +247,10 @@ std::int32_t String_GetCharCode(const std::vector<std::wstring>& strAry) {
 std::int32_t String_GetCharCode(const wchar_t* txtStr) {
   if (txtStr == nullptr) return kCharCodeUnknown;
   return String_GetCharCode(std::vector<std::wstring>{txtStr});
+}
+
+std::int32_t String_GetXmlCharCode(const std::vector<std::wstring>& strAry) {
+  return declared_in_header(first_ten(strAry), L"xml", L"encoding");
 }
 
 std::wstring WString_Del_BOM(const std::wstring& w_str) {

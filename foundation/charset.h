@@ -44,6 +44,9 @@ std::int32_t get_char_code_mb(const std::vector<char>& v_chr);
 // first ten lines.
 std::int32_t String_GetCharCode(const std::vector<std::wstring>& strAry);
 std::int32_t String_GetCharCode(const wchar_t* txtStr);
+// The XML step alone: 8, 16, 74 or 0 as named by the first of the first ten
+// lines that holds "xml" and after it "encoding".
+std::int32_t String_GetXmlCharCode(const std::vector<std::wstring>& strAry);
 
 // Leading U+FEFF removed, unless the text holds nothing else.
 std::wstring WString_Del_BOM(const std::wstring& w_str);

@@ -9,7 +9,6 @@
 #include "foundation/progress.h"
 #include "foundation/string_list.h"
 #include "foundation/string_split.h"
-#include "foundation/text_escape.h"
 #include "platform/host.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
@@ -289,21 +288,7 @@ std::int32_t FileGetCharCode(const std::wstring& fileName) {
 std::int32_t StringGetCharCode(const std::wstring& txtStr) {
   std::vector<std::wstring> lines;
   StringToStringArray(txtStr.c_str(), lines, L"\r\n");
-  const std::size_t count = std::min<std::size_t>(lines.size(), 10);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::wstring& line = lines[i];
-    const auto xml = line.find(L"xml");
-    if (xml == std::wstring::npos) continue;
-    const auto encoding = line.find(L"encoding", xml);
-    if (encoding == std::wstring::npos) continue;
-    const auto equals = line.find(L'=', encoding);
-    const std::wstring value = equals == std::wstring::npos ? line.substr(0, 20) : line.substr(equals + 1, 20);
-    if (FindNoCase(value.c_str(), L"UTF-8") >= 0) return kCharCodeUtf8;
-    if (FindNoCase(value.c_str(), L"UTF-16") >= 0) return kCharCodeUtf16LE;
-    if (FindNoCase(value.c_str(), L"Shift_JIS") >= 0) return kCharCodeShiftJis;
-    return kCharCodeUnknown;
-  }
-  return kCharCodeUnknown;
+  return String_GetXmlCharCode(lines);
 }
 
 int FileIsWideChar(const std::wstring& fileName) {
