@@ -1,12 +1,10 @@
 #include "platform/host.h"
 
 #include "platform/error_stream.h"
-#include "platform/text_codec.h"
+#include "platform/never_destroyed.h"
 
 #include <atomic>
 #include <chrono>
-#include <new>
-#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -107,9 +105,8 @@ Host& host() {
     return *h;
   }
   // Never destroyed: objects torn down at exit may still show a box or beep.
-  alignas(HeadlessHost) static unsigned char storage[sizeof(HeadlessHost)];
-  static Host* const headless = ::new (storage) HeadlessHost;
-  return *headless;
+  static NeverDestroyed<HeadlessHost> headless;
+  return headless.get();
 }
 
 Host* set_host(Host* h) { return installed_host.exchange(h, std::memory_order_acq_rel); }
