@@ -1,4 +1,5 @@
-// An environment variable set for one test and put back afterwards.
+// An environment variable set (or, given std::nullopt, unset) for one test
+// and put back afterwards.
 #pragma once
 
 #include <cstdlib>
@@ -7,9 +8,13 @@
 
 class ScopedEnv {
 public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
   }
   ~ScopedEnv() {
     if (old_) {
