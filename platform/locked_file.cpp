@@ -2,13 +2,13 @@
 
 #include "platform/posix_util.h"
 #include "platform/text_codec.h"
+#include "platform/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -24,34 +24,6 @@ constexpr int kMaxAttempts = 1000;
 // Non-blocking so that a FIFO in place of a file cannot hang the open; it is
 // then refused as no regular file. Locks still wait (flock without LOCK_NB).
 constexpr int kOpenToRead = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  bool ok() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-  // Closes now and reports the result: a failed close can mean lost data.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool lock(int fd, int operation) {
-  while (::flock(fd, operation) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
 
 bool read_all(int fd, std::string& out) {
   struct stat st {};
@@ -85,38 +57,14 @@ bool resolve(std::string& path) {
   return true;
 }
 
-// A read-only file (no owner write bit) is not replaced, as the rename
-// alone would allow.
-bool may_write(const struct stat& st, const std::string& path) {
-  return (st.st_mode & S_IWUSR) != 0 && ::access(path.c_str(), W_OK) == 0;
-}
-
-int open_temporary(const std::string& path, std::string& temporary, mode_t mode) {
-  static std::atomic<unsigned> counter{0};
-  const std::string stem = folder_of(path) + "/." + name_of(path) + "." + std::to_string(::getpid()) + ".";
-  for (int i = 0; i < 100; ++i) {
-    temporary = stem + std::to_string(counter++) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 // Writes `bytes` to a temporary file beside `path`, flushes it and renames
 // it over `path`. `old` is the status of the file replaced, whose mode and
 // owner the new file keeps; null for a new file, which gets the default mode.
 bool replace(const std::string& path, const std::string& bytes, const struct stat* old) {
   std::string temporary;
-  Fd fd(open_temporary(path, temporary, old ? 0600 : 0666));
-  if (!fd.ok()) return false;
-  bool good = true;
-  if (old) {
-    good = ::fchmod(fd.get(), old->st_mode & 07777) == 0;
-    if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
-      // Only a privileged writer can keep another owner; others keep theirs.
-      [[maybe_unused]] const int ignored = ::fchown(fd.get(), old->st_uid, old->st_gid);
-    }
-  }
+  UniqueFd fd(create_temporary_beside(path, temporary, O_WRONLY, old ? 0600 : 0666));
+  if (!fd.valid()) return false;
+  bool good = !old || keep_mode_and_owner(fd.get(), *old);
   good = good && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   good = fd.close() && good;
   good = good && ::rename(temporary.c_str(), path.c_str()) == 0;
@@ -124,8 +72,7 @@ bool replace(const std::string& path, const std::string& bytes, const struct sta
     ::unlink(temporary.c_str());
     return false;
   }
-  Fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.ok()) ::fsync(folder.get());
+  sync_folder_of(path);
   return true;
 }
 
@@ -134,8 +81,8 @@ enum class Creation { done, exists, failed };
 // A file that does not exist yet has nothing to lock, so its creators lock
 // the folder instead and look again under that lock.
 Creation create_new(const std::string& path, const FileEdit& edit) {
-  Fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.ok() || !lock(folder.get(), LOCK_EX)) return Creation::failed;
+  UniqueFd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid() || !flock_retrying(folder.get(), LOCK_EX)) return Creation::failed;
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) return Creation::exists;
   if (errno != ENOENT) return Creation::failed;
@@ -148,12 +95,12 @@ Creation create_new(const std::string& path, const FileEdit& edit) {
 
 FileBytes read_locked(const std::wstring& file) {
   FileBytes result;
-  Fd fd(::open(to_utf8(file).c_str(), kOpenToRead));
-  if (!fd.ok()) {
+  UniqueFd fd(::open(to_utf8(file).c_str(), kOpenToRead));
+  if (!fd.valid()) {
     result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
     return result;
   }
-  const bool good = lock(fd.get(), LOCK_SH) && read_all(fd.get(), result.bytes);
+  const bool good = flock_retrying(fd.get(), LOCK_SH) && read_all(fd.get(), result.bytes);
   result.status = good ? ReadStatus::ok : ReadStatus::failed;
   if (!good) result.bytes.clear();
   return result;
@@ -163,21 +110,21 @@ bool rewrite_locked(const std::wstring& file, const FileEdit& edit) {
   std::string path = to_utf8(file);
   if (path.empty() || !resolve(path)) return false;
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    Fd fd(::open(path.c_str(), kOpenToRead));
-    if (!fd.ok()) {
+    UniqueFd fd(::open(path.c_str(), kOpenToRead));
+    if (!fd.valid()) {
       if (errno != ENOENT) return false;
       const Creation created = create_new(path, edit);
       if (created == Creation::exists) continue;
       return created == Creation::done;
     }
-    if (!lock(fd.get(), LOCK_EX)) return false;
+    if (!flock_retrying(fd.get(), LOCK_EX)) return false;
     if (!same_file(fd.get(), path)) continue;
     struct stat st {};
     std::string current;
     if (::fstat(fd.get(), &st) != 0 || !read_all(fd.get(), current)) return false;
     const auto next = edit(&current);
     if (!next) return true;
-    if (!may_write(st, path)) return false;
+    if (!may_replace(st, path)) return false;
     return replace(path, *next, &st);
   }
   return false;

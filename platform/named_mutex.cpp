@@ -3,6 +3,7 @@
 #include "platform/error_stream.h"
 #include "platform/host.h"
 #include "platform/never_destroyed.h"
+#include "platform/posix_util.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "platform/tick.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <map>
 
 namespace platform {
@@ -48,19 +48,11 @@ private:
   std::uint32_t timeout_;
 };
 
-int flock_retrying(int fd, int operation) {
-  int result;
-  do {
-    result = ::flock(fd, operation);
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
 bool take_file_lock(int fd, std::uint32_t timeout_ms) {
-  if (timeout_ms == wait_forever) return flock_retrying(fd, LOCK_EX) == 0;
+  if (timeout_ms == wait_forever) return flock_retrying(fd, LOCK_EX);
   const Deadline deadline(timeout_ms);
   do {
-    if (flock_retrying(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (flock_retrying(fd, LOCK_EX | LOCK_NB)) return true;
     if (errno != EWOULDBLOCK) return false;
   } while (deadline.pause());
   return false;
@@ -96,10 +88,10 @@ UniqueFd join_presence(const std::wstring& folder, const std::wstring& name, boo
   existed = false;
   UniqueFd guard = open_lock_file(folder, L".guard");
   UniqueFd presence = open_lock_file(folder, lock_file_name(name) + L".open");
-  if (!guard.valid() || !presence.valid() || flock_retrying(guard.get(), LOCK_EX) != 0) {
+  if (!guard.valid() || !presence.valid() || !flock_retrying(guard.get(), LOCK_EX)) {
     return presence;
   }
-  if (flock_retrying(presence.get(), LOCK_EX | LOCK_NB) != 0) existed = true;
+  if (!flock_retrying(presence.get(), LOCK_EX | LOCK_NB)) existed = true;
   flock_retrying(presence.get(), LOCK_SH);
   return presence;  // closing `guard` releases it
 }
@@ -185,8 +177,8 @@ bool NamedMutex::unlock() {
 }
 
 std::wstring lock_folder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') {
+  const std::string runtime = absolute_env("XDG_RUNTIME_DIR");
+  if (!runtime.empty()) {
     const std::wstring folder = from_utf8(runtime) + L"/Quenta";
     if (make_private_folder(folder, folder)) return folder;
   }

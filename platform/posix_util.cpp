@@ -1,8 +1,11 @@
 #include "platform/posix_util.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -36,6 +39,49 @@ bool same_file(int fd, const std::string& path) {
   struct stat held {}, named {};
   return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool flock_retrying(int fd, int operation) {
+  while (::flock(fd, operation) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+int create_temporary_beside(const std::string& path, std::string& temporary, int flags,
+                            mode_t mode) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stem =
+      folder_of(path) + "/." + name_of(path) + "." + std::to_string(::getpid()) + ".";
+  for (int i = 0; i < 100; ++i) {
+    temporary = stem + std::to_string(counter++) + ".tmp";
+    int fd;
+    do {
+      fd = ::open(temporary.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool may_replace(const struct stat& st, const std::string& path) {
+  return (st.st_mode & S_IWUSR) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+bool keep_mode_and_owner(int fd, const struct stat& old) {
+  if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
+  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+    // Only a privileged writer can keep another owner; others keep theirs.
+    [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+  }
+  return true;
+}
+
+void sync_folder_of(const std::string& path) {
+  const int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  ::fsync(folder);
+  ::close(folder);
 }
 
 std::string absolute_env(const char* name) {

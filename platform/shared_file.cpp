@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -48,14 +47,6 @@ bool may_open(const struct stat& st, bool writing) {
   return false;
 }
 
-// Never blocks: a lock held elsewhere is the caller's "busy".
-bool try_lock(int fd, int operation) {
-  while (::flock(fd, operation | LOCK_NB) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
 // The file a symbolic link names, so that replacing a linked file keeps the
 // link. A dangling link is replaced by its target's path all the same.
 std::string resolve_link(const std::string& path) {
@@ -68,18 +59,6 @@ std::string resolve_link(const std::string& path) {
   if (n <= 0) return path;
   const std::string link(target, static_cast<std::size_t>(n));
   return link.front() == '/' ? link : folder_of(path) + "/" + link;
-}
-
-int open_temporary(const std::string& path, std::string& temporary) {
-  static std::atomic<unsigned> counter{0};
-  const std::string stem =
-      folder_of(path) + "/." + name_of(path) + "." + std::to_string(::getpid()) + ".";
-  for (int i = 0; i < 100; ++i) {
-    temporary = stem + std::to_string(counter++) + ".tmp";
-    const int fd = open_fd(temporary, O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 void close_fd(int& fd) {
@@ -129,7 +108,7 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
     if (fd_ < 0) return fail();
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !may_open(st, false)) return fail();
-    if (!try_lock(fd_, LOCK_SH)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
+    if (!flock_retrying(fd_, LOCK_SH | LOCK_NB)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     return OpenResult::opened;
   }
 
@@ -154,7 +133,7 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
     if (locked < 0) return fail();
     struct stat st {};
     if (::fstat(locked, &st) != 0 || !may_open(st, true)) return fail();
-    if (access == FileAccess::replace && ((st.st_mode & S_IWUSR) == 0 || ::access(native_.c_str(), W_OK) != 0)) {
+    if (access == FileAccess::replace && !may_replace(st, native_)) {
       errno = EACCES;
       return fail();
     }
@@ -165,7 +144,7 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
       if (fd_ < 0) return fail();
       return OpenResult::opened;
     }
-    if (!try_lock(locked, LOCK_EX)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
+    if (!flock_retrying(locked, LOCK_EX | LOCK_NB)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     if (!same_file(locked, native_)) {
       created_target_ = false;  // what we made was replaced by another writer
       close_fd(locked);
@@ -173,14 +152,8 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
     }
     if (access != FileAccess::replace) return OpenResult::opened;
 
-    fd_ = open_temporary(native_, temporary_);
-    if (fd_ < 0) return fail();
-    // The new file takes the place of the old one, so it keeps its mode and,
-    // where we may, its owner.
-    if (::fchmod(fd_, st.st_mode & 07777) != 0) return fail();
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-      [[maybe_unused]] const int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
-    }
+    fd_ = create_temporary_beside(native_, temporary_, O_RDWR, 0600);
+    if (fd_ < 0 || !keep_mode_and_owner(fd_, st)) return fail();
     return OpenResult::opened;
   }
   errno = EBUSY;
@@ -207,17 +180,10 @@ std::optional<std::size_t> SharedFile::read(void* data, std::size_t size) {
 
 bool SharedFile::write(const void* data, std::size_t size) {
   if (fd_ < 0 || failed_) return false;
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, bytes, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      failed_ = true;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
+  if (!write_all(fd_, std::string_view(static_cast<const char*>(data), size))) {
+    error_ = errno;
+    failed_ = true;
+    return false;
   }
   return true;
 }
@@ -257,11 +223,7 @@ bool SharedFile::finish_replacement() {
   if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
   temporary_.clear();
   created_target_ = false;
-  const int folder = open_fd(folder_of(native_), O_RDONLY | O_DIRECTORY);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  sync_folder_of(native_);
   return true;
 }
 

@@ -29,6 +29,8 @@ public:
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
+  // Closes now and reports the result: a failed close can mean lost data.
+  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
 private:
   int fd_ = -1;
