@@ -14,18 +14,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string content_of(const std::wstring& file) {
-  std::ifstream in(platform::to_utf8(file), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::wstring rescue() { return platform::suite_temp_folder() + L"/Rescue"; }
 
@@ -53,7 +47,7 @@ TEST(Get_unique_name, IsEmptyWhenEveryNumberIsTaken) {
     scratch.file(name, "");
   }
   EXPECT_EQ(Get_unique_name(scratch.path("full.txt"), false), L"");
-  EXPECT_EQ(content_of(scratch.path("full.txt")), "keep");
+  EXPECT_EQ(file_bytes(scratch.path("full.txt")), "keep");
 }
 
 TEST(GetBackupFolder, MirrorsTheFolderBelowRescue) {
@@ -101,14 +95,14 @@ TEST(MakeCopyBack, NumbersEachBackupWithHistory) {
   EXPECT_EQ(MakeCopyBack(src.c_str(), true), folder + L"/model.000.obj");
   std::ofstream(platform::to_utf8(src)) << "second";
   EXPECT_EQ(MakeCopyBack(src.c_str(), true), folder + L"/model.001.obj");
-  EXPECT_EQ(content_of(folder + L"/model.000.obj"), "first");
-  EXPECT_EQ(content_of(folder + L"/model.001.obj"), "second");
+  EXPECT_EQ(file_bytes(folder + L"/model.000.obj"), "first");
+  EXPECT_EQ(file_bytes(folder + L"/model.001.obj"), "second");
 
   // Without history the plain name is replaced.
   EXPECT_TRUE(CopyBackup(src, false));
   std::ofstream(platform::to_utf8(src)) << "third";
   EXPECT_EQ(MakeCopyBack(src.c_str(), false), folder + L"/model.obj");
-  EXPECT_EQ(content_of(folder + L"/model.obj"), "third");
+  EXPECT_EQ(file_bytes(folder + L"/model.obj"), "third");
   fs::remove_all(platform::to_utf8(folder));
 }
 
@@ -140,8 +134,8 @@ TEST(MakeCopyBack, FailsRatherThanOverwriteWhenEveryNumberIsTaken) {
   std::ofstream(platform::to_utf8(folder + L"/busy.txt")) << "plain";
   EXPECT_EQ(MakeCopyBack(src.c_str(), true), L"");
   EXPECT_FALSE(CopyBackup(src, true));
-  EXPECT_EQ(content_of(folder + L"/busy.txt"), "plain");
-  EXPECT_EQ(content_of(folder + L"/busy.999.txt"), "old");
+  EXPECT_EQ(file_bytes(folder + L"/busy.txt"), "plain");
+  EXPECT_EQ(file_bytes(folder + L"/busy.999.txt"), "old");
   fs::remove_all(platform::to_utf8(folder));
 }
 
@@ -166,7 +160,7 @@ TEST(File_WriteCheck, KeepsOnlyTheLastCheckFileAndNeverTouchesOtherFiles) {
   EXPECT_FALSE(fs::exists(scratch.native("T.tmp.tmp")));
   const std::string program = platform::to_utf8(Path_GetTitle(Get_module_name()));
   EXPECT_TRUE(fs::exists(scratch.native("T.tmp." + program + ".tmp")));
-  EXPECT_EQ(content_of(name), "the user's");
+  EXPECT_EQ(file_bytes(name), "the user's");
 }
 
 TEST(File_WriteCheck, FailsWhereNothingCanBeWritten) {

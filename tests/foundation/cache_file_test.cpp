@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::wstring cache_root() { return platform::suite_temp_folder() + L"/Cache.tmp/CachMF/"; }
-
-std::string content_of(const std::wstring& file) {
-  std::ifstream in(platform::to_utf8(file), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(CacheFile, NamesTheCacheFileByKindExtensionAndWidth) {
   struct Case {
@@ -153,7 +147,7 @@ TEST_F(CacheTimes, MakeCopyGivesAWritableCopyTheSourceTime) {
   CacheFile cf;
   const std::wstring copy = scratch.path("copy/src.emf");
   EXPECT_EQ(cf.MakeCopy(copy, src), 1);
-  EXPECT_EQ(content_of(copy), "source");
+  EXPECT_EQ(file_bytes(copy), "source");
   EXPECT_EQ(F_Stat(copy).GetMTime(), kSourceTime);
   EXPECT_NE(fs::status(platform::to_utf8(copy)).permissions() & fs::perms::owner_write, fs::perms::none);
   EXPECT_EQ(cf.MakeCopy(L"", src), 0);

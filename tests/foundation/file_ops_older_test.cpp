@@ -10,19 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string content_of(const std::wstring& file) {
-  std::ifstream in(platform::to_utf8(file), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(CreateFolder, MakesTheWholeChainAndAcceptsAnExistingFolder) {
   ScratchFolder scratch;
@@ -82,7 +75,7 @@ TEST(CopyNewFile, CopiesOnlyOverAMissingOrOlderDestination) {
     }
     EXPECT_EQ(CopyNewFile(src.c_str(), dst.c_str()), c.copied) << c.name;
     const std::string expected = c.copied != 0 ? "new" : "old";
-    EXPECT_EQ(content_of(dst), expected) << c.name;
+    EXPECT_EQ(file_bytes(dst), expected) << c.name;
   }
 }
 
@@ -140,7 +133,7 @@ protected:
     scratch.file("src/a.txt", "a");
     scratch.file("src/b.obj", "b");
   }
-  std::string content(const std::string& name) { return content_of(scratch.path(name)); }
+  std::string content(const std::string& name) { return file_bytes(scratch.path(name)); }
   ScratchFolder scratch;
 };
 

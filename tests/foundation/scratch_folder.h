@@ -1,5 +1,6 @@
 // A fresh folder under the test's TMPDIR, removed with everything in it when
-// the test ends, and small helpers to put files into it.
+// the test ends, small helpers to put files into it, and the means to read
+// a file back.
 #pragma once
 
 #include "platform/text_codec.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -51,3 +53,9 @@ public:
 private:
   std::filesystem::path root_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string file_bytes(const std::wstring& file) {
+  std::ifstream in(platform::to_utf8(file), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
