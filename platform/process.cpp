@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "platform/text_codec.h"
+#include "platform/unique_fd.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -126,11 +127,10 @@ std::wstring find_program(const std::wstring& name) {
 bool is_program_file(const std::wstring& path) {
   const std::string native = to_utf8(path);
   if (!is_executable_file(native)) return false;
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  const UniqueFd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return false;
   char head[4] = {};
-  const ssize_t got = ::read(fd, head, sizeof head);
-  ::close(fd);
+  const ssize_t got = ::read(fd.get(), head, sizeof head);
   if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
   return got == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
 }
