@@ -62,6 +62,14 @@ std::wstring upper_hex4(std::uint16_t word) {
   return text;
 }
 
+// "\StringFileInfo\" with the first `count` translation words in hexadecimal,
+// then "\": where the string values of that translation are found.
+std::wstring string_file_prefix(const std::vector<std::uint16_t>& words, std::size_t count) {
+  std::wstring prefix = L"\\StringFileInfo\\";
+  for (std::size_t i = 0; i < count && i < words.size(); ++i) prefix += upper_hex4(words[i]);
+  return prefix + L"\\";
+}
+
 }  // namespace
 
 void RegisterVersionTable(VersionTable table) {
@@ -148,7 +156,7 @@ bool FVersion::GetInfo() {
     platform::write_error(L"::VerQueryValue   len = 0\n");
     return false;
   }
-  prefix = L"\\StringFileInfo\\" + u32to0t(words[0], 16, 4) + u32to0t(words[1], 16, 4) + L"\\";
+  prefix = string_file_prefix(words, 2);
   return true;
 }
 
@@ -193,9 +201,7 @@ int FileVer::GetInfo() {
     SetError(L"VerQueryValue(...\"\\VarFileInfo\\Translation\"...)  Length Buffer ..... 0");
     return 0;
   }
-  std::wstring translation;
-  for (const std::uint16_t word : words) translation += upper_hex4(word);
-  prefix = L"\\StringFileInfo\\" + translation + L"\\";
+  prefix = string_file_prefix(words, words.size());
   return 1;
 }
 
