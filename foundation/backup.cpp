@@ -1,5 +1,6 @@
 #include "foundation/backup.h"
 
+#include "foundation/charset.h"
 #include "foundation/deferred_delete.h"
 #include "foundation/file_enum.h"
 #include "foundation/file_ops.h"
@@ -21,8 +22,6 @@ constexpr std::uint32_t kNumberedNames = 1000;
 constexpr std::int64_t kLeftoverAge = 864000;  // 10 days in seconds
 constexpr int kSuffixTries = 100;
 constexpr int kExtraClearUps = 5;
-
-std::wstring text_of(const wchar_t* text) { return text == nullptr ? std::wstring() : text; }
 
 // The first of "<base>.000<suffix>" to "<base>.999<suffix>" that does not
 // exist; empty when every one does.
@@ -85,7 +84,7 @@ std::wstring GetBackupFolder(const std::wstring& doc_or_dir, bool make_folder) {
 }
 
 std::wstring MakeCopyBack(const wchar_t* src, bool history) {
-  const std::wstring source = text_of(src);
+  const std::wstring source = To_tstring(src);
   if (!File_IsExist(source, false)) return {};
   std::wstring backup = Path_AddLastSP(GetBackupFolder(source, true)) + Path_GetName(source);
   if (history) {
@@ -98,7 +97,7 @@ std::wstring MakeCopyBack(const wchar_t* src, bool history) {
 }
 
 bool CopyBackup(const wchar_t* src, bool history) {
-  if (!File_IsExist(text_of(src), false)) return false;
+  if (!File_IsExist(To_tstring(src), false)) return false;
   return !MakeCopyBack(src, history).empty();
 }
 
@@ -113,7 +112,7 @@ bool File_WriteCheck(const wchar_t* fileName_) {
   static DelFF_E DFN;  // deletes the last check file at the next check
   const std::lock_guard<std::mutex> hold(guard);
 
-  const std::wstring requested = text_of(fileName_);
+  const std::wstring requested = To_tstring(fileName_);
   std::wstring checkName = requested;
   if (File_IsExist(checkName, false)) checkName += L".tmp";
   if (File_IsExist(checkName, false)) {
@@ -150,7 +149,7 @@ bool File_Clear_WriteCheck(const wchar_t* fileName) {
   const std::lock_guard<std::mutex> hold(guard);
 
   const std::int64_t now = platform::time_now();
-  const std::wstring name = text_of(fileName);
+  const std::wstring name = To_tstring(fileName);
   const std::wstring pattern = Path_GetTitle(name) + L"*." + Path_GetExt(name);
   bool result = true;
   for (const std::wstring& file : EnumFiles(Path_GetDir(name).c_str(), pattern)) {

@@ -1,5 +1,6 @@
 #include "foundation/cache_file.h"
 
+#include "foundation/charset.h"
 #include "foundation/deferred_delete.h"
 #include "foundation/display_width.h"
 #include "foundation/file_ops.h"
@@ -29,8 +30,6 @@ constexpr unsigned kDefaultWidth = 256;
 constexpr std::array<const wchar_t*, 14> kRasterExtensions = {
     L"bmp", L"tga", L"ajp", L"prw", L"jpg", L"pcx", L"ppm",
     L"pgm", L"pbm", L"png", L"tif", L"epx", L"epp", L"itx"};
-
-std::wstring text_of(const wchar_t* text) { return text == nullptr ? std::wstring() : text; }
 
 // Only files: a cache name that turned out to be a folder is left alone.
 bool remove_file(const std::wstring& name) {
@@ -103,7 +102,7 @@ int CacheFile::UpdateTime(const std::wstring& cf_Name, const std::wstring& srcNa
 }
 
 std::wstring CacheFile::GetCF_Name(const wchar_t* srcName, unsigned dibWidth) {
-  const std::wstring src = text_of(srcName);
+  const std::wstring src = To_tstring(srcName);
   const std::wstring ext = extension_folder(src);
   const std::wstring key = ChangeSeparator(CutPathName(srcName).c_str());
   if (FileIsDIB(srcName) != 0) {
@@ -154,7 +153,7 @@ int CacheFile::FileIs_MF(const wchar_t* srcName) {
 }
 
 std::wstring CacheFile::CutPathName(const wchar_t* srcName) {
-  const std::wstring path = text_of(srcName);
+  const std::wstring path = To_tstring(srcName);
   if (path.size() <= static_cast<std::size_t>(kKeyLimit) && GetLengthB(path) <= kKeyLimit) {
     return path;
   }
@@ -175,5 +174,5 @@ std::wstring CacheFile::CutPathName(const wchar_t* srcName) {
 std::wstring CacheFile::ChangeSeparator(const wchar_t* name) {
   // Network drive names have no counterpart here, so the path stays as it is
   // before its separators are flattened.
-  return ChangeFileSeparator(text_of(name));
+  return ChangeFileSeparator(To_tstring(name));
 }

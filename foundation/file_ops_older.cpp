@@ -1,5 +1,6 @@
 #include "foundation/file_ops_older.h"
 
+#include "foundation/charset.h"
 #include "foundation/file_enum.h"
 #include "foundation/file_ops.h"
 #include "foundation/file_status.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring text_of(const wchar_t* text) { return text == nullptr ? std::wstring() : text; }
 
 std::string native(const std::wstring& path) { return platform::to_utf8(Path_Normalize(path)); }
 
@@ -67,7 +66,7 @@ int CreateFolder(const std::wstring& folderName) {
 int CopyNewFile(const wchar_t* srcName, const wchar_t* dstName) {
   if (srcName == nullptr || *srcName == L'\0' || srcName == dstName) return 0;
   const std::wstring src = srcName;
-  const std::wstring dst = text_of(dstName);
+  const std::wstring dst = To_tstring(dstName);
   if (!FileIsExist(src, 0)) return 0;
   const std::wstring folder = GetFileDir(dst);
   if (!FolderIsExist(folder)) CreateFolder(folder);
@@ -91,22 +90,22 @@ int CreateEmptyFile(const std::wstring& fileName) {
 }
 
 std::int64_t GetFileMTime(const wchar_t* fileName) {
-  const F_Stat status(text_of(fileName));
+  const F_Stat status(To_tstring(fileName));
   return status.IsError() ? 0 : status.GetMTime();
 }
 
 int FileSetSameMTime(const wchar_t* target, const wchar_t* ref) {
-  const F_Stat refStatus(text_of(ref));
-  if (refStatus.IsError() || F_Stat(text_of(target)).IsError()) return 0;
-  return F_Time(text_of(target)).SetMTime(refStatus.GetMTime()) ? 1 : 0;
+  const F_Stat refStatus(To_tstring(ref));
+  if (refStatus.IsError() || F_Stat(To_tstring(target)).IsError()) return 0;
+  return F_Time(To_tstring(target)).SetMTime(refStatus.GetMTime()) ? 1 : 0;
 }
 
 int Files_Copy_or_Move(const wchar_t* src_Name, const wchar_t* dst_Path, int isDelSrc, int exist) {
-  const std::wstring srcName = text_of(src_Name);
+  const std::wstring srcName = To_tstring(src_Name);
   if (srcName.empty()) return 0;
   std::wstring folder = srcName;
   std::wstring pattern = L"*.*";
-  const std::wstring dst = FolderDelLastSP(text_of(dst_Path));
+  const std::wstring dst = FolderDelLastSP(To_tstring(dst_Path));
   if (FileIsDirectory(srcName) == 0) {
     folder = GetFileDir(srcName);
     pattern = GetFileName(srcName);

@@ -25,8 +25,6 @@ constexpr std::int32_t kKeepDays = 10;
 // Set until the first append of the run has cleared out old trace files.
 std::atomic<bool> ClearYet{true};
 
-std::wstring text_of(const wchar_t* text) { return text == nullptr ? std::wstring() : text; }
-
 std::wstring line_time() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
 
 // Line breaks become tabs so that every entry stays one line of the file.
@@ -91,7 +89,7 @@ const wchar_t* answer_tag(int answer) {
 bool LogMessage(const wchar_t* lpszText) {
   _MutexS_ mutex(0, L"::LogMessage");
   MutexS hold(&mutex);
-  return q_Trace(text_of(lpszText));
+  return q_Trace(To_tstring(lpszText));
 }
 
 bool q_Trace(const std::wstring& tStr_) {
@@ -124,7 +122,7 @@ bool q_Trace(const std::vector<char>& text) {
 }
 
 int LogMessageBox(const wchar_t* lpszText, unsigned nType, unsigned /*nIDHelp*/) {
-  const std::wstring text = text_of(lpszText);
+  const std::wstring text = To_tstring(lpszText);
   platform::Host& host = platform::host();
   int answer;
   if (host.has_main_window() && host.is_ui_thread()) {
