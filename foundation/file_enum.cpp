@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -42,14 +43,14 @@ bool ends_in_separator(const std::wstring& entry) {
 // symbolic link to a folder is a folder here.
 std::vector<DirEntry> list_folder(const std::wstring& folder) {
   std::vector<DirEntry> entries;
-  DIR* dir = ::opendir(native(folder.empty() ? L"." : folder).c_str());
-  if (dir == nullptr) return entries;
-  while (const dirent* found = ::readdir(dir)) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native(folder.empty() ? L"." : folder).c_str()),
+                                                &::closedir);
+  if (!dir) return entries;
+  while (const dirent* found = ::readdir(dir.get())) {
     struct stat st {};
-    const bool folderEntry = ::fstatat(::dirfd(dir), found->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    const bool folderEntry = ::fstatat(::dirfd(dir.get()), found->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     entries.push_back({platform::from_utf8(found->d_name), folderEntry});
   }
-  ::closedir(dir);
   std::sort(entries.begin(), entries.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return entries;
