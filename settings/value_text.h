@@ -1,10 +1,9 @@
 // The text forms of the typed settings values: the quoted multi-field texts
 // kept beside each value ("_LTRB", "_L_XY", "_P_3_"), the "%.20g" text of a
-// double, their parsers, the field splitter they share and the short text of
-// a byte count. Numbers are written and read in the C locale.
+// double, their parsers and the field splitter they share. Numbers are
+// written and read in the C locale.
 #pragma once
 
-#include "foundation/size_text.h"
 #include "geometry/point.h"
 #include "platform/host.h"
 

@@ -1,5 +1,7 @@
 #include "settings/value_text.h"
 
+#include "foundation/size_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
