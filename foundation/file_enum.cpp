@@ -158,7 +158,6 @@ std::vector<std::wstring> ExtractFiles(const std::vector<std::wstring>& foundFil
     reporter.SetBarInc();
     if (!ends_in_separator(entry) && ExtractFiles_match(entry, wildName)) files.push_back(entry);
   }
-  reporter.Reset();
   return files;
 }
 
@@ -201,7 +200,6 @@ std::vector<std::wstring> EnumFilesTree1(const wchar_t* path) {
     reporter.SetBarMax(count_of(queue.size()));
     reporter.SetBarInc();
   }
-  reporter.Reset();
   return result;
 }
 
@@ -220,7 +218,6 @@ std::vector<std::wstring> EnumFilesTree_MT(const wchar_t* path) {
       reporter.SetBarInc();
     }
   }
-  reporter.Reset();
   return result;
 }
 
@@ -246,7 +243,6 @@ std::vector<std::wstring> EnumFoldersTree(const wchar_t* path) {
       append(result, ExtractFolders(EnumFiles(folder.c_str(), true)));
     }
   }
-  reporter.Reset();
   return result;
 }
 
@@ -277,7 +273,6 @@ bool Folder_Copy_or_Move(const wchar_t* src, const wchar_t* dst, bool isMove, bo
       std::remove(native(file).c_str());
     }
   }
-  reporter.Reset();
   return true;
 }
 

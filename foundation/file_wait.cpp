@@ -24,10 +24,7 @@ int wait_open(const wchar_t* filePath, platform::SharedFile& file, std::uint32_t
   Message reporter(L"");
   for (int attempt = 1; attempt <= kTries; ++attempt) {
     const platform::OpenResult result = open_once(filePath, file, flag);
-    if (result == platform::OpenResult::opened) {
-      reporter.Reset();
-      return 1;
-    }
+    if (result == platform::OpenResult::opened) return 1;
     if (result != platform::OpenResult::busy) return 0;
     if (attempt == 1) {
       reporter.SetBar(title + GetFileName(filePath), kTries, barColor);
@@ -35,7 +32,6 @@ int wait_open(const wchar_t* filePath, platform::SharedFile& file, std::uint32_t
     reporter.SetBarInc();
     if (attempt < kTries) platform::host().sleep(kTryPause);
   }
-  reporter.Reset();
   return 0;
 }
 
