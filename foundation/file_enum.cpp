@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -25,10 +24,6 @@ struct DirEntry {
   std::wstring name;
   bool folder = false;
 };
-
-std::uint32_t count_of(std::size_t n) {
-  return static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
-}
 
 std::string native(const std::wstring& path) { return platform::to_utf8(Path_Normalize(path)); }
 
@@ -153,7 +148,7 @@ std::vector<std::wstring> EnumFiles(const wchar_t* path, const wchar_t* wildName
 std::vector<std::wstring> ExtractFiles(const std::vector<std::wstring>& foundFiles,
                                        const std::wstring& wildName) {
   std::vector<std::wstring> files;
-  MessageMFC reporter(L"Extract files ...", count_of(foundFiles.size()));
+  MessageMFC reporter(L"Extract files ...", ProgressMaxOf(foundFiles.size()));
   for (const auto& entry : foundFiles) {
     reporter.SetBarInc();
     if (!ends_in_separator(entry) && ExtractFiles_match(entry, wildName)) files.push_back(entry);
@@ -191,13 +186,13 @@ std::vector<std::wstring> ExtractFolders(const std::vector<std::wstring>& foundF
 std::vector<std::wstring> EnumFilesTree1(const wchar_t* path) {
   std::vector<std::wstring> result = EnumFiles(path, true);
   std::vector<std::wstring> queue = walkable(result);
-  MessageMFC reporter(L"Enumerate files ...", count_of(queue.size()));
+  MessageMFC reporter(L"Enumerate files ...", ProgressMaxOf(queue.size()));
   reporter.SetMessage(L"Enumerate files omp ...");
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const std::vector<std::wstring> entries = EnumFiles(queue[i].c_str(), true);
     append(queue, walkable(entries));
     append(result, entries);
-    reporter.SetBarMax(count_of(queue.size()));
+    reporter.SetBarMax(ProgressMaxOf(queue.size()));
     reporter.SetBarInc();
   }
   return result;
@@ -206,7 +201,7 @@ std::vector<std::wstring> EnumFilesTree1(const wchar_t* path) {
 std::vector<std::wstring> EnumFilesTree_MT(const wchar_t* path) {
   std::vector<std::wstring> result = EnumFiles(path, true);
   const std::vector<std::wstring> work = walkable(result);
-  MessageMFC reporter(L"Enumerate files ...", count_of(work.size()));
+  MessageMFC reporter(L"Enumerate files ...", ProgressMaxOf(work.size()));
   reporter.SetMessage(L"Enumerate files omp ...");
   const auto count = static_cast<std::int64_t>(work.size());
 #pragma omp parallel for schedule(static)
@@ -234,9 +229,9 @@ std::vector<std::wstring> EnumFilesTree(const wchar_t* path, const wchar_t* wild
 std::vector<std::wstring> EnumFoldersTree(const wchar_t* path) {
   std::vector<std::wstring> result = ExtractFolders(EnumFiles(path, true));
   MessageMFC reporter((Path_GetAbbreviate(path, 20) + L" Enumerate folders ...").c_str(),
-                      count_of(result.size()));
+                      ProgressMaxOf(result.size()));
   for (std::size_t i = 0; i < result.size(); ++i) {
-    reporter.SetBarMax(count_of(result.size()));
+    reporter.SetBarMax(ProgressMaxOf(result.size()));
     reporter.SetBarInc();
     const std::wstring folder = Path_DelLastSP(result[i]);
     if (File_IsExist(folder) && may_walk_into(folder)) {
@@ -263,7 +258,7 @@ bool Folder_Copy_or_Move(const wchar_t* src, const wchar_t* dst, bool isMove, bo
       tree ? EnumFilesTree(srcFolder.c_str(), pattern) : EnumFiles(srcFolder.c_str(), pattern);
   MessageMFC reporter(L"", 0);
   reporter.SetMessage(isMove ? L"Move files ..." : L"Copy files ...");
-  reporter.SetBarMax(count_of(files.size()));
+  reporter.SetBarMax(ProgressMaxOf(files.size()));
   for (const auto& file : files) {
     reporter.SetBarInc();
     // Entries begin with the source folder, so the rest is the file's place
@@ -305,11 +300,11 @@ int FolderEnumFolders(const std::wstring& folder, std::vector<std::wstring>* fin
     append(list, subfolders_of(top));
   }
   Message reporter(L"", 0xFFFFFFFFu, 0xFFFFFFFFu);
-  reporter.SetBar(std::wstring(L"フォルダを列挙しています..."), static_cast<std::int32_t>(count_of(list.size())),
+  reporter.SetBar(std::wstring(L"フォルダを列挙しています..."), static_cast<std::int32_t>(ProgressMaxOf(list.size())),
                   std::uint32_t{0x8000});
   for (std::size_t i = 1; i < list.size(); ++i) {
     append(list, subfolders_of(list[i]));
-    reporter.SetBarMax(count_of(list.size()));
+    reporter.SetBarMax(ProgressMaxOf(list.size()));
     reporter.SetBarInc();
   }
   if (findFolders != nullptr) *findFolders = list;
@@ -320,7 +315,7 @@ int FoldersEnumFiles(const std::vector<std::wstring>& folderAry, std::vector<std
                      const std::wstring& file) {
   std::vector<std::wstring> found;
   Message reporter(L"", 0xFFFFFFFFu, 0xFFFFFFFFu);
-  reporter.SetBar(std::wstring(L"ファイルを列挙しています..."), static_cast<std::int32_t>(count_of(folderAry.size())),
+  reporter.SetBar(std::wstring(L"ファイルを列挙しています..."), static_cast<std::int32_t>(ProgressMaxOf(folderAry.size())),
                   std::uint32_t{0x8000});
   for (const auto& folder : folderAry) {
     std::vector<std::wstring> inFolder;

@@ -6,7 +6,9 @@
 #include "platform/host.h"
 #include "platform/tick.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 std::atomic<std::int32_t> MessageBase::NestLevel{0};
 std::atomic<std::uint32_t> MessageBase::R_Counter{0};
@@ -56,6 +58,10 @@ platform::Rect status_area(const platform::Host& host) {
 }
 
 }  // namespace
+
+std::uint32_t ProgressMaxOf(std::size_t count) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
+}
 
 // ---- MessageBase ----
 

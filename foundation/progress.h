@@ -6,8 +6,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// A list's size as a reporter maximum: sizes beyond what a maximum holds
+// count as the largest one.
+std::uint32_t ProgressMaxOf(std::size_t count);
 
 // The counting part: the text, count and maximum of one reporter and the
 // state shared by all of them. It draws nothing.

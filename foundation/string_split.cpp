@@ -2,9 +2,6 @@
 
 #include "foundation/progress.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <string_view>
 
 namespace {
@@ -43,8 +40,7 @@ std::vector<std::wstring> split_fields(std::wstring_view text, bool isLine, std:
 }
 
 std::wstring join(const std::vector<std::wstring>& srcAry, std::wstring_view sp) {
-  MessageMFC progress(L"::String_Join ...",
-                      static_cast<std::uint32_t>(std::min<std::size_t>(srcAry.size(), std::numeric_limits<std::uint32_t>::max())));
+  MessageMFC progress(L"::String_Join ...", ProgressMaxOf(srcAry.size()));
   for (std::size_t i = 0; i < srcAry.size(); ++i) progress.SetBarInc();
   return String_JoinQuiet(srcAry, sp);
 }

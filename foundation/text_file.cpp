@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -165,8 +164,7 @@ bool SaveUTF8(const wchar_t* pathName, const std::vector<std::wstring>& strAry, 
   if (!file) return false;
   if (strAry.empty()) return file.close();
   std::string bytes = with_BOM ? "\xEF\xBB\xBF" : "";
-  MessageMFC reporter(L"::SaveUTF8 ...",
-                      static_cast<std::uint32_t>(std::min<std::size_t>(strAry.size(), std::numeric_limits<std::uint32_t>::max())));
+  MessageMFC reporter(L"::SaveUTF8 ...", ProgressMaxOf(strAry.size()));
   for (const auto& line : strAry) {
     reporter.SetBarInc();
     const std::wstring ended = up_to_nul(line + L"\r\n");
