@@ -61,11 +61,6 @@ std::string resolve_link(const std::string& path) {
   return link.front() == '/' ? link : folder_of(path) + "/" + link;
 }
 
-void close_fd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 }  // namespace
 
 SharedFile::~SharedFile() { abandon(); }
@@ -75,8 +70,8 @@ SharedFile::SharedFile(SharedFile&& other) noexcept { *this = std::move(other); 
 SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
   if (this != &other) {
     abandon();
-    fd_ = std::exchange(other.fd_, -1);
-    target_fd_ = std::exchange(other.target_fd_, -1);
+    fd_ = std::move(other.fd_);
+    target_fd_ = std::move(other.target_fd_);
     path_ = std::move(other.path_);
     native_ = std::move(other.native_);
     temporary_ = std::move(other.temporary_);
@@ -104,11 +99,11 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
   };
 
   if (access == FileAccess::read) {
-    fd_ = open_no_wait(native_, O_RDONLY);
-    if (fd_ < 0) return fail();
+    fd_ = UniqueFd(open_no_wait(native_, O_RDONLY));
+    if (!fd_.valid()) return fail();
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !may_open(st, false)) return fail();
-    if (!flock_retrying(fd_, LOCK_SH | LOCK_NB)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
+    if (::fstat(fd_.get(), &st) != 0 || !may_open(st, false)) return fail();
+    if (!flock_retrying(fd_.get(), LOCK_SH | LOCK_NB)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     return OpenResult::opened;
   }
 
@@ -116,44 +111,44 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
   int flags = access == FileAccess::append ? O_WRONLY | O_APPEND : O_RDWR;
   if (access != FileAccess::update) flags |= O_CREAT;
   for (int attempt = 0; attempt < kMaxRelocks; ++attempt) {
-    int& locked = access == FileAccess::replace ? target_fd_ : fd_;
+    UniqueFd& locked = access == FileAccess::replace ? target_fd_ : fd_;
     created_target_ = false;
     if (access == FileAccess::replace) {
       // The target is only locked, never written: an empty one is made when
       // missing so that there is something to lock, and removed on failure.
-      locked = open_fd(native_, O_RDONLY | O_CREAT | O_EXCL);
-      if (locked >= 0) {
+      locked = UniqueFd(open_fd(native_, O_RDONLY | O_CREAT | O_EXCL));
+      if (locked.valid()) {
         created_target_ = true;
       } else if (errno == EEXIST) {
-        locked = open_no_wait(native_, O_RDONLY);
+        locked = UniqueFd(open_no_wait(native_, O_RDONLY));
       }
     } else {
-      locked = open_no_wait(native_, flags);
+      locked = UniqueFd(open_no_wait(native_, flags));
     }
-    if (locked < 0) return fail();
+    if (!locked.valid()) return fail();
     struct stat st {};
-    if (::fstat(locked, &st) != 0 || !may_open(st, true)) return fail();
+    if (::fstat(locked.get(), &st) != 0 || !may_open(st, true)) return fail();
     if (access == FileAccess::replace && !may_replace(st, native_)) {
       errno = EACCES;
       return fail();
     }
     if (access == FileAccess::replace && !S_ISREG(st.st_mode)) {
       // A device is written to, never replaced by a file of our own.
-      close_fd(locked);
-      fd_ = open_no_wait(native_, O_WRONLY);
-      if (fd_ < 0) return fail();
+      locked.reset();
+      fd_ = UniqueFd(open_no_wait(native_, O_WRONLY));
+      if (!fd_.valid()) return fail();
       return OpenResult::opened;
     }
-    if (!flock_retrying(locked, LOCK_EX | LOCK_NB)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
-    if (!same_file(locked, native_)) {
+    if (!flock_retrying(locked.get(), LOCK_EX | LOCK_NB)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
+    if (!same_file(locked.get(), native_)) {
       created_target_ = false;  // what we made was replaced by another writer
-      close_fd(locked);
+      locked.reset();
       continue;
     }
     if (access != FileAccess::replace) return OpenResult::opened;
 
-    fd_ = create_temporary_beside(native_, temporary_, O_RDWR, 0600);
-    if (fd_ < 0 || !keep_mode_and_owner(fd_, st)) return fail();
+    fd_ = UniqueFd(create_temporary_beside(native_, temporary_, O_RDWR, 0600));
+    if (!fd_.valid() || !keep_mode_and_owner(fd_.get(), st)) return fail();
     return OpenResult::opened;
   }
   errno = EBUSY;
@@ -162,14 +157,14 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
 
 std::optional<std::uint64_t> SharedFile::size() const {
   struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  if (!fd_.valid() || ::fstat(fd_.get(), &st) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::optional<std::size_t> SharedFile::read(void* data, std::size_t size) {
-  if (fd_ < 0) return std::nullopt;
+  if (!fd_.valid()) return std::nullopt;
   for (;;) {
-    const ssize_t n = ::read(fd_, data, size);
+    const ssize_t n = ::read(fd_.get(), data, size);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) {
       error_ = errno;
@@ -179,8 +174,8 @@ std::optional<std::size_t> SharedFile::read(void* data, std::size_t size) {
 }
 
 bool SharedFile::write(const void* data, std::size_t size) {
-  if (fd_ < 0 || failed_) return false;
-  if (!write_all(fd_, std::string_view(static_cast<const char*>(data), size))) {
+  if (!fd_.valid() || failed_) return false;
+  if (!write_all(fd_.get(), std::string_view(static_cast<const char*>(data), size))) {
     error_ = errno;
     failed_ = true;
     return false;
@@ -189,7 +184,7 @@ bool SharedFile::write(const void* data, std::size_t size) {
 }
 
 bool SharedFile::seek(std::uint64_t offset) {
-  if (fd_ < 0 || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+  if (!fd_.valid() || ::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
     error_ = errno;
     return false;
   }
@@ -197,7 +192,7 @@ bool SharedFile::seek(std::uint64_t offset) {
 }
 
 bool SharedFile::set_length(std::uint64_t length) {
-  if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+  if (!fd_.valid() || ::ftruncate(fd_.get(), static_cast<off_t>(length)) != 0) {
     error_ = errno;
     failed_ = true;
     return false;
@@ -207,9 +202,9 @@ bool SharedFile::set_length(std::uint64_t length) {
 
 bool SharedFile::copy_status_from(const SharedFile& source) {
   struct stat st {};
-  if (fd_ < 0 || source.fd_ < 0 || ::fstat(source.fd_, &st) != 0) return false;
+  if (!fd_.valid() || !source.fd_.valid() || ::fstat(source.fd_.get(), &st) != 0) return false;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (::fchmod(fd_, st.st_mode & 07777) != 0 || ::futimens(fd_, times) != 0) {
+  if (::fchmod(fd_.get(), st.st_mode & 07777) != 0 || ::futimens(fd_.get(), times) != 0) {
     error_ = errno;
     return false;
   }
@@ -217,9 +212,7 @@ bool SharedFile::copy_status_from(const SharedFile& source) {
 }
 
 bool SharedFile::finish_replacement() {
-  if (::fsync(fd_) != 0) return false;
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) return false;
+  if (::fsync(fd_.get()) != 0 || !fd_.close()) return false;
   if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
   temporary_.clear();
   created_target_ = false;
@@ -228,13 +221,12 @@ bool SharedFile::finish_replacement() {
 }
 
 bool SharedFile::close() {
-  if (fd_ < 0 && target_fd_ < 0) return !failed_;
+  if (!fd_.valid() && !target_fd_.valid()) return !failed_;
   bool good = !failed_;
   if (!temporary_.empty()) {
     good = good && finish_replacement();
-  } else if (fd_ >= 0) {
-    const int fd = std::exchange(fd_, -1);
-    good = ::close(fd) == 0 && good;
+  } else if (fd_.valid()) {
+    good = fd_.close() && good;
   }
   if (!good) {
     if (error_ == 0) error_ = errno;
@@ -248,16 +240,16 @@ void SharedFile::abandon() { release(); }
 
 // Drops whatever a replacement left behind, then lets go of the lock.
 void SharedFile::release() {
-  close_fd(fd_);
+  fd_.reset();
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
     temporary_.clear();
   }
-  if (created_target_ && target_fd_ >= 0 && same_file(target_fd_, native_)) {
+  if (created_target_ && target_fd_.valid() && same_file(target_fd_.get(), native_)) {
     ::unlink(native_.c_str());
   }
   created_target_ = false;
-  close_fd(target_fd_);
+  target_fd_.reset();
 }
 
 }  // namespace platform

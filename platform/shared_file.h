@@ -10,6 +10,8 @@
 // (/dev/null) is written to directly.
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,7 +45,7 @@ public:
   // for writing; replacing refuses a read-only file (no owner write bit).
   OpenResult open(const std::wstring& path, FileAccess access);
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.valid(); }
   explicit operator bool() const { return is_open(); }
   const std::wstring& path() const { return path_; }
   // The errno of the last failure (EWOULDBLOCK for a busy lock).
@@ -75,8 +77,8 @@ private:
   void release();
   bool finish_replacement();
 
-  int fd_ = -1;         // the file read or written
-  int target_fd_ = -1;  // while replacing: the target, which holds the lock
+  UniqueFd fd_;         // the file read or written
+  UniqueFd target_fd_;  // while replacing: the target, which holds the lock
   std::wstring path_;
   std::string native_;     // the target, symbolic links resolved
   std::string temporary_;  // while replacing: the new content's file
