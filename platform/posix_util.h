@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// Writes every byte, retrying interrupted and short writes.
+// Writes every byte, retrying interrupted and short writes; false when a
+// write fails or takes nothing.
 bool write_all(int fd, std::string_view bytes);
 
 // The folder of a native path ("." for a bare name, "/" at the root) and
