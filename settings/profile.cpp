@@ -1,5 +1,7 @@
 #include "settings/profile.h"
 
+#include "foundation/charset.h"
+
 #include "foundation/number_text.h"
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
@@ -14,9 +16,7 @@ namespace {
 // always given them.
 constexpr std::size_t kValueBuffer = 10000;
 
-std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
-
-std::wstring suffixed(const wchar_t* entry, const wchar_t* suffix) { return text_of(entry) + suffix; }
+std::wstring suffixed(const wchar_t* entry, const wchar_t* suffix) { return To_tstring(entry) + suffix; }
 
 bool missing(const wchar_t* section, const wchar_t* entry) { return section == nullptr || entry == nullptr; }
 
@@ -83,8 +83,8 @@ bool Profile::InRegistry() const {
 
 std::wstring Profile::SubKey(const wchar_t* lpszSection) const {
   const AppSettings* app = app_settings();
-  if (app == nullptr) return text_of(lpszSection);
-  return L"Software\\" + app->registry_key + L"\\" + name_ + L"\\" + text_of(lpszSection);
+  if (app == nullptr) return To_tstring(lpszSection);
+  return L"Software\\" + app->registry_key + L"\\" + name_ + L"\\" + To_tstring(lpszSection);
 }
 
 std::uint32_t Profile::StoreGetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nDefault) const {
@@ -100,7 +100,7 @@ std::wstring Profile::StoreGetStr(const wchar_t* lpszSection, const wchar_t* lps
   if (InRegistry()) {
     return RegAccess().GetStr(RegRoot::current_user, SubKey(lpszSection).c_str(), lpszEntry, lpszDefault);
   }
-  return platform::ini_get_string(name_, lpszSection, lpszEntry, text_of(lpszDefault), kValueBuffer);
+  return platform::ini_get_string(name_, lpszSection, lpszEntry, To_tstring(lpszDefault), kValueBuffer);
 }
 
 std::uint32_t Profile::GetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nDefault) {
@@ -121,7 +121,7 @@ int Profile::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nV
 }
 
 std::wstring Profile::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszDefault) {
-  if (missing(lpszSection, lpszEntry)) return text_of(lpszDefault);
+  if (missing(lpszSection, lpszEntry)) return To_tstring(lpszDefault);
   std::wstring value;
   {
     CriticalS lock(&CS);
@@ -178,7 +178,7 @@ std::uint32_t Profile::GetProfileIntW(const wchar_t* lpszSection, const wchar_t*
 
 std::wstring Profile::GetProfileStringW(const wchar_t* lpszSection, const wchar_t* lpszEntry,
                                         const wchar_t* lpszDefault) {
-  if (missing(lpszSection, lpszEntry) || *lpszEntry == L'\0') return text_of(lpszDefault);
+  if (missing(lpszSection, lpszEntry) || *lpszEntry == L'\0') return To_tstring(lpszDefault);
   CriticalS lock(&CS);
   const int index = SearchCacheStr(lpszSection, lpszEntry);
   if (index >= 0) return P_CacheStr[static_cast<std::size_t>(index)].GetStrData();
@@ -186,7 +186,7 @@ std::wstring Profile::GetProfileStringW(const wchar_t* lpszSection, const wchar_
   if (app_settings() == nullptr) return result;
   SaveCacheStr(lpszSection, lpszEntry, result.c_str());
   if (log_ != 0) {
-    const std::wstring line = tabbed({L"GetStr", name_, lpszSection, lpszEntry, text_of(lpszDefault), result});
+    const std::wstring line = tabbed({L"GetStr", name_, lpszSection, lpszEntry, To_tstring(lpszDefault), result});
     LogMessage(line.c_str());
   }
   return result;

@@ -1,5 +1,7 @@
 #include "settings/profile_ini.h"
 
+#include "foundation/charset.h"
+
 #include "foundation/file_ops.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
@@ -30,8 +32,6 @@ constexpr std::size_t kTagLength = 32;
 
 const wchar_t* const kStampSection = L"ProfileINI";
 const wchar_t* const kStampEntry = L"ThisMTimeV";
-
-std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -130,7 +130,7 @@ std::wstring Profile::GetIniFullBase() {
 std::wstring Profile::CheckAndChangeINI(const wchar_t* ini) {
   // The files already checked in this process; guarded by CS.
   static std::vector<std::wstring> INI_files;
-  std::wstring name = text_of(ini);
+  std::wstring name = To_tstring(ini);
   if (name.empty()) name = Path_GetTitle(GetModuleFileNameW());
   std::wstring path = name;
   if (std::none_of(name.begin(), name.end(), is_separator)) path = Path_AddLastSP(GetIniFullBase()) + name;
@@ -168,7 +168,7 @@ std::wstring ProfileINI_ThisMTimeS_GetRegEntry(const std::wstring& iniName) {
 }
 
 ProfileINI::ProfileINI(const wchar_t* name) : Profile(L"") {
-  std::wstring path = text_of(name);
+  std::wstring path = To_tstring(name);
   if (path.empty()) path = Path_GetTitle(GetModuleFileNameW()) + L".ini";
   std::wstring folder = GetFileDir(path);
   if (folder.empty() || folder.front() == L'\\') {
@@ -192,7 +192,7 @@ ProfileINI::ProfileINI(const wchar_t* name) : Profile(L"") {
 ProfileINI::~ProfileINI() { WriteMTime(); }
 
 int ProfileINI::SetNameINI(const wchar_t* iniName) {
-  iniPath_ = text_of(iniName);
+  iniPath_ = To_tstring(iniName);
   convert_to_utf16(iniPath_, L"", true);
   return 1;
 }
@@ -208,8 +208,8 @@ int ProfileINI::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int
 }
 
 std::wstring ProfileINI::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszDefault) {
-  if (lpszSection == nullptr || lpszEntry == nullptr) return text_of(lpszDefault);
-  return platform::ini_get_string(iniPath_, lpszSection, lpszEntry, text_of(lpszDefault), kValueBuffer);
+  if (lpszSection == nullptr || lpszEntry == nullptr) return To_tstring(lpszDefault);
+  return platform::ini_get_string(iniPath_, lpszSection, lpszEntry, To_tstring(lpszDefault), kValueBuffer);
 }
 
 int ProfileINI::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {

@@ -1,5 +1,7 @@
 #include "settings/reg_access.h"
 
+#include "foundation/charset.h"
+
 #include "foundation/number_text.h"
 
 namespace {
@@ -17,9 +19,7 @@ constexpr wchar_t kDeleteKeyFailed[] = L"削除に失敗　　キー　　　　
 // Names longer than the enumeration's buffer end the list there.
 constexpr std::size_t kEnumNameBuffer = 1024;
 
-std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
-
-std::wstring suffixed(const wchar_t* entry, const wchar_t* suffix) { return text_of(entry) + suffix; }
+std::wstring suffixed(const wchar_t* entry, const wchar_t* suffix) { return To_tstring(entry) + suffix; }
 
 std::uint32_t high_half(std::int64_t value) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32); }
 
@@ -45,12 +45,12 @@ std::uint32_t stored_size(const platform::RegValue& value) {
 }  // namespace
 
 std::wstring RegAccess::named(const wchar_t* entry) const {
-  return subKey_ + L"\\[" + text_of(entry) + L"]";
+  return subKey_ + L"\\[" + To_tstring(entry) + L"]";
 }
 
 bool RegAccess::GetSecKey(RegRoot hKey, const wchar_t* subKey, std::uint32_t, int createKey) {
   root_ = hKey;
-  subKey_ = text_of(subKey);
+  subKey_ = To_tstring(subKey);
   error_.clear();
   CloseSecKey();
   if (hKey == RegRoot::current_user) {
@@ -62,7 +62,7 @@ bool RegAccess::GetSecKey(RegRoot hKey, const wchar_t* subKey, std::uint32_t, in
 }
 
 std::uint32_t RegAccess::QueryType(const wchar_t* entry, std::uint32_t type) {
-  valueName_ = text_of(entry);
+  valueName_ = To_tstring(entry);
   valueType_ = 0;
   valueSize_ = 0;
   queried_.reset();
@@ -87,7 +87,7 @@ int RegAccess::CloseSecKey() {
 }
 
 std::wstring RegAccess::GetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* value) {
-  std::wstring result = text_of(value);
+  std::wstring result = To_tstring(value);
   if (GetSecKey(hKey, subKey, reg_query_value, 0) && QueryType(entry, reg_type_sz) == reg_type_sz) {
     const std::wstring& text = queried_->text;
     result = text.substr(0, text.find(L'\0'));
@@ -129,7 +129,7 @@ int RegAccess::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
 
 int RegAccess::SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::uint32_t value) {
   if (!GetSecKey(hKey, subKey, reg_set_value, 1)) return 0;
-  valueName_ = text_of(entry);
+  valueName_ = To_tstring(entry);
   const bool written = open_->set(subKey_, valueName_, platform::RegValue::dword(value));
   CloseSecKey();
   if (written) return 1;
@@ -241,7 +241,7 @@ std::vector<std::wstring> Get_SubKey_tree(RegRoot hKey, const wchar_t* subKey) {
   RegAccess reg;
   std::vector<std::wstring> tree;
   std::vector<std::wstring> names;
-  const std::wstring root = text_of(subKey);
+  const std::wstring root = To_tstring(subKey);
   reg.EnumSubKey(hKey, subKey, names);
   for (const auto& name : names) tree.push_back(root + L"\\" + name);
   for (std::size_t i = 0; i < tree.size() && i < kExpanded; ++i) {

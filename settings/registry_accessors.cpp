@@ -1,5 +1,7 @@
 #include "settings/registry_accessors.h"
 
+#include "foundation/charset.h"
+
 #include "foundation/file_ops.h"
 #include "foundation/number_text.h"
 #include "foundation/path.h"
@@ -17,8 +19,6 @@ namespace {
 constexpr std::size_t kIniBuffer = 4096;
 constexpr int kIniWriteRetries = 10;
 constexpr std::uint32_t kIniRetryPauseMs = 10;
-
-std::wstring text_of(const wchar_t* text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
 
 void error_line(const std::wstring& text) { platform::write_error(text + L"\n"); }
 
@@ -71,11 +71,11 @@ bool REG_key::close() {
 std::optional<platform::RegValue> REG_key::fetch(const wchar_t* ent, platform::RegType type,
                                                  const wchar_t* mismatch) const {
   if (!open_) return std::nullopt;
-  std::optional<platform::RegValue> value = open_->get(sec_, text_of(ent));
+  std::optional<platform::RegValue> value = open_->get(sec_, To_tstring(ent));
   if (!value) {
-    error_line(L"REG_get error " + sec_ + L" " + text_of(ent));
+    error_line(L"REG_get error " + sec_ + L" " + To_tstring(ent));
   } else if (value->type != type) {
-    error_line(mismatch + sec_ + L" " + text_of(ent));
+    error_line(mismatch + sec_ + L" " + To_tstring(ent));
     value.reset();
   }
   return value;
@@ -84,7 +84,7 @@ std::optional<platform::RegValue> REG_key::fetch(const wchar_t* ent, platform::R
 std::wstring REG_key::get(const wchar_t* ent, const wchar_t* def) {
   const std::optional<platform::RegValue> value = fetch(ent, platform::RegType::string, L"REG_get != REG_SZ ");
   // A stored text ends at its first NUL, as the registry's reader sees it.
-  return value ? value->text.substr(0, value->text.find(L'\0')) : text_of(def);
+  return value ? value->text.substr(0, value->text.find(L'\0')) : To_tstring(def);
 }
 
 std::uint32_t REG_key::get_DW(const wchar_t* ent, std::uint32_t def) {
@@ -123,8 +123,8 @@ bool REG_key::set(const wchar_t* ent, const wchar_t* val) {
 
 bool REG_key::store(const wchar_t* ent, const platform::RegValue& value) {
   if (!open_) return false;
-  if (!open_->set(sec_, text_of(ent), value)) {
-    error_line(L"REG_set error " + sec_ + L" " + text_of(ent));
+  if (!open_->set(sec_, To_tstring(ent), value)) {
+    error_line(L"REG_set error " + sec_ + L" " + To_tstring(ent));
     return false;
   }
   return true;
@@ -148,7 +148,7 @@ bool REG_key::delete_value(RegRoot hKey, const wchar_t* sec, const wchar_t* ent)
 
 // --- RI_app ----------------------------------------------------------------
 
-RI_app::RI_app(const wchar_t* name) : name_(text_of(name)) {
+RI_app::RI_app(const wchar_t* name) : name_(To_tstring(name)) {
   const AppSettings* app = app_settings();
   use_registry_ = app != nullptr && !app->registry_key.empty();
   if (Path_GetExtLow(name_) == L"ini") use_registry_ = false;
@@ -165,7 +165,7 @@ bool RI_app::Set_Use_registry(bool ur) {
 
 bool RI_app::REG_get_sec_key(const wchar_t* sec) {
   if (!use_registry_) return false;
-  std::wstring path = Path_AddLastSP(reg_path_, L'\\') + text_of(sec);
+  std::wstring path = Path_AddLastSP(reg_path_, L'\\') + To_tstring(sec);
   while (!path.empty() && path.back() == L'\\') path.pop_back();
   return key_.REG_get_key(RegRoot::current_user, path, reg_all_access, false);
 }
@@ -178,7 +178,7 @@ std::uint32_t RI_app::get_DW(const wchar_t* sec, const wchar_t* ent, std::uint32
       REG_get_sec_key(sec);
       result = key_.get_DW(ent, def);
     } else {
-      result = INI_get(ini_path_, text_of(sec), text_of(ent), def);
+      result = INI_get(ini_path_, To_tstring(sec), To_tstring(ent), def);
     }
   }
   return result;
@@ -192,7 +192,7 @@ std::uint64_t RI_app::get_QW(const wchar_t* sec, const wchar_t* ent, std::uint64
       REG_get_sec_key(sec);
       result = key_.get_QW(ent, def);
     } else {
-      result = INI_get(ini_path_, text_of(sec), text_of(ent), def);
+      result = INI_get(ini_path_, To_tstring(sec), To_tstring(ent), def);
     }
   }
   return result;
@@ -206,7 +206,7 @@ std::wstring RI_app::get(const wchar_t* sec, const wchar_t* ent, const wchar_t* 
       REG_get_sec_key(sec);
       result = key_.get(ent, def);
     } else {
-      result = INI_get(ini_path_, text_of(sec), text_of(ent), text_of(def));
+      result = INI_get(ini_path_, To_tstring(sec), To_tstring(ent), To_tstring(def));
     }
   }
   return result;
@@ -220,7 +220,7 @@ bool RI_app::set_DW(const wchar_t* sec, const wchar_t* ent, std::uint32_t val) {
       REG_get_sec_key(sec);
       result = key_.set_DW(ent, val);
     } else {
-      result = INI_set(ini_path_, text_of(sec), text_of(ent), val);
+      result = INI_set(ini_path_, To_tstring(sec), To_tstring(ent), val);
     }
   }
   return result;
@@ -234,7 +234,7 @@ bool RI_app::set_QW(const wchar_t* sec, const wchar_t* ent, std::uint64_t val) {
       REG_get_sec_key(sec);
       result = key_.set_QW(ent, val);
     } else {
-      result = INI_set(ini_path_, text_of(sec), text_of(ent), val);
+      result = INI_set(ini_path_, To_tstring(sec), To_tstring(ent), val);
     }
   }
   return result;
@@ -251,7 +251,7 @@ bool RI_app::del(const wchar_t* sec, const wchar_t* ent, const wchar_t* val) {
       // A null or empty entry deletes the whole section here; the free
       // INI_set refuses an empty one, so it is passed as null.
       const wchar_t* entry = ent != nullptr && *ent != L'\0' ? ent : nullptr;
-      result = INI_set(ini_path_, text_of(sec), entry, val);
+      result = INI_set(ini_path_, To_tstring(sec), entry, val);
     }
   }
   return result;
@@ -331,7 +331,7 @@ bool INI_set(const std::wstring& ini, const std::wstring& sec, const wchar_t* en
     errno = 0;
     if (platform::ini_write(ini, sec.c_str(), ent, val)) return true;
     const int code = errno;
-    error_line(L"::WritePrivateProfileString " + sec + L" " + text_of(ent) + L" " + To_tstring(code, 10));
+    error_line(L"::WritePrivateProfileString " + sec + L" " + To_tstring(ent) + L" " + To_tstring(code, 10));
     if (attempt < kIniWriteRetries) platform::host().sleep(kIniRetryPauseMs);
   }
   return false;

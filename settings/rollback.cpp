@@ -1,10 +1,10 @@
 #include "settings/rollback.h"
 
+#include "foundation/charset.h"
+
 #include <optional>
 
 namespace {
-
-std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
 
 // The stored integer, or nothing when the entry is missing: only a missing
 // entry reads back each default it is given.
@@ -17,24 +17,24 @@ std::optional<std::uint32_t> stored_int(Read read) {
 }  // namespace
 
 RollBack1::RollBack1(const wchar_t* section, const wchar_t* entry, int value)
-    : section_(text_of(section)), entry_(text_of(entry)), intRB_(value) {}
+    : section_(To_tstring(section)), entry_(To_tstring(entry)), intRB_(value) {}
 
 RollBack1::RollBack1(const wchar_t* section, const wchar_t* entry, const wchar_t* value)
-    : section_(text_of(section)), entry_(text_of(entry)), intRB_(0), strRB_(text_of(value)), intNew_(0) {}
+    : section_(To_tstring(section)), entry_(To_tstring(entry)), intRB_(0), strRB_(To_tstring(value)), intNew_(0) {}
 
 RollBack1::RollBack1(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, int value)
-    : hKey_(hKey), section_(text_of(subKey)), entry_(text_of(entry)), intRB_(value) {}
+    : hKey_(hKey), section_(To_tstring(subKey)), entry_(To_tstring(entry)), intRB_(value) {}
 
 RollBack1::RollBack1(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* value)
-    : hKey_(hKey), section_(text_of(subKey)), entry_(text_of(entry)), intRB_(0), strRB_(text_of(value)),
+    : hKey_(hKey), section_(To_tstring(subKey)), entry_(To_tstring(entry)), intRB_(0), strRB_(To_tstring(value)),
       intNew_(0) {}
 
 RollBackP::~RollBackP() { RollBack(); }
 
 RollBack1 RollBackP::Search(const std::vector<RollBack1>& journal, RegRoot hKey, const wchar_t* subKey,
                             const wchar_t* entry) const {
-  const std::wstring section = text_of(subKey);
-  const std::wstring name = text_of(entry);
+  const std::wstring section = To_tstring(subKey);
+  const std::wstring name = To_tstring(entry);
   for (const auto& record : journal) {
     if (record.GetHKey() == hKey && record.GetSection() == section && record.GetEntry() == name) return record;
   }
@@ -43,8 +43,8 @@ RollBack1 RollBackP::Search(const std::vector<RollBack1>& journal, RegRoot hKey,
 
 RollBack1 RollBackP::Search(const std::vector<RollBack1>& journal, const wchar_t* section,
                             const wchar_t* entry) const {
-  const std::wstring sectionText = text_of(section);
-  const std::wstring name = text_of(entry);
+  const std::wstring sectionText = To_tstring(section);
+  const std::wstring name = To_tstring(entry);
   for (const auto& record : journal) {
     if (record.GetSection() == sectionText && record.GetEntry() == name) return record;
   }
@@ -71,7 +71,7 @@ int RollBackP::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, cons
       Search(strJournal_, lpszSection, lpszEntry).GetSection().empty()) {
     const std::wstring before = StoreGetStr(lpszSection, lpszEntry, L"");
     RollBack1 record(lpszSection, lpszEntry, before.c_str());
-    record.SetStrNew(text_of(lpszValue));
+    record.SetStrNew(To_tstring(lpszValue));
     record.SetValidStr(before.empty() ? 0 : 1);
     strJournal_.push_back(record);
   }
@@ -93,7 +93,7 @@ int RollBackP::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
   if (entry != nullptr && Search(strJournal_, hKey, subKey, entry).GetSection().empty()) {
     const std::wstring before = RegAccess::GetStr(hKey, subKey, entry, L"");
     RollBack1 record(hKey, subKey, entry, before.c_str());
-    record.SetStrNew(text_of(lpszValue));
+    record.SetStrNew(To_tstring(lpszValue));
     record.SetValidStr(before.empty() ? 0 : 1);
     strJournal_.push_back(record);
   }
