@@ -87,7 +87,9 @@ void Run(benchmark::State& state, Step step) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_Pack(benchmark::State& state) { Run(state, [](const GonsA& m) { return GonsA_Pack(m); }); }
+void BM_Pack(benchmark::State& state) {
+  Run(state, [](const GonsA& m) { return GonsA_Pack(m); });
+}
 
 void BM_Triangulation(benchmark::State& state) {
   Run(state, [](const GonsA& m) { return GonsA_Triangulation(m); });
@@ -98,9 +100,8 @@ void BM_Normals(benchmark::State& state) {
 }
 
 void BM_Pipeline(benchmark::State& state) {
-  Run(state, [](const GonsA& m) {
-    return GonsA_ReCalcNormal(GonsA_Triangulation(GonsA_Pack(m)), 30);
-  });
+  Run(state,
+      [](const GonsA& m) { return GonsA_ReCalcNormal(GonsA_Triangulation(GonsA_Pack(m)), 30); });
 }
 
 // Every size is measured warm: the first runs of a size fill the heap and
@@ -108,9 +109,9 @@ void BM_Pipeline(benchmark::State& state) {
 // small sizes do anyway (see main). Timing the first run of 1M alone made
 // it look superlinear. Two seconds of timed runs give 1M several
 // iterations even on two cores, where one run alone varies by half.
-#define MESH_SIZES                                                                  \
-  ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->MinTime(2.0) \
-      ->Unit(benchmark::kMillisecond)
+#define MESH_SIZES                                                                 \
+  ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->MinTime(2.0)->Unit( \
+      benchmark::kMillisecond)
 
 BENCHMARK(BM_Pack) MESH_SIZES;
 BENCHMARK(BM_Triangulation) MESH_SIZES;

@@ -79,8 +79,8 @@ std::uint32_t q_CheckWindowsVersion() {
 
 std::wstring GetWinVerString() {
   const std::uint32_t packed = q_CheckWindowsVersion();
-  std::wstring text = To_tstring(packed >> 16, 10) + L"." + To_tstring((packed >> 8) & 0xFF, 10) + L" " +
-                      To_tstring(packed & 0xFF, 10);
+  std::wstring text = To_tstring(packed >> 16, 10) + L"." + To_tstring((packed >> 8) & 0xFF, 10) +
+                      L" " + To_tstring(packed & 0xFF, 10);
   const std::wstring name = OsRelease_Value(os_release(), "PRETTY_NAME");
   if (!name.empty()) text += L"  " + name;
   return text;
@@ -98,7 +98,9 @@ std::wstring Get_OS_Version() {
   return kernel().sysname + L" " + To_tstring_rz(ttod(release), 0, 6) + L" (" + release + L")";
 }
 
-std::uint32_t GetDPI(platform::Window* /*hwnd*/) { return static_cast<std::uint32_t>(platform::host().dpi()); }
+std::uint32_t GetDPI(platform::Window* /*hwnd*/) {
+  return static_cast<std::uint32_t>(platform::host().dpi());
+}
 
 double GetDPI_scale(platform::Window* hwnd) { return GetDPI(hwnd) / 96.0; }
 
@@ -120,8 +122,10 @@ std::wstring Get_BuildStr6UD() {
   std::wstring text;
   utsname names{};
   // A 32-bit build running on a 64-bit kernel is what WOW64 was.
-  if (sizeof(void*) == 4 && ::uname(&names) == 0 && std::string(names.machine) == "x86_64") text += L" WOW64 ";
-  text += BuildStr_OpenMP(omp_get_num_procs(), omp_get_max_threads(), omp_get_max_active_levels() > 1);
+  if (sizeof(void*) == 4 && ::uname(&names) == 0 && std::string(names.machine) == "x86_64")
+    text += L" WOW64 ";
+  text +=
+      BuildStr_OpenMP(omp_get_num_procs(), omp_get_max_threads(), omp_get_max_active_levels() > 1);
   text += L" UNICODE ";
   text += L" C++ " + To_tstring(static_cast<long>(__cplusplus), 10) + L" ";
   return text;
@@ -136,7 +140,9 @@ std::wstring Get_BuildStrMFC() {
 
 std::wstring GetBuildStrMFC() { return Get_BuildStrMFC(); }
 
-std::wstring Get_BuildStrMSC() { return spaced(L"  GCC " + platform::from_utf8(__VERSION__) + L"  "); }
+std::wstring Get_BuildStrMSC() {
+  return spaced(L"  GCC " + platform::from_utf8(__VERSION__) + L"  ");
+}
 
 std::wstring Get_ModuleVersion() {
   const std::wstring path = Get_module_name();
@@ -155,7 +161,8 @@ std::wstring EXE_AddVerBuildStr() {
   FileVer version(path);
   std::wstring text;
   if (!String_CompareNoCase(name, version.GetOriginalFilename())) text += L" (" + name + L") ";
-  text += L" Ver." + To_tstring_rz(FileVer::ConvertVersion(version.GetFileVersion().c_str()), 0, 10) + L" ";
+  text += L" Ver." +
+          To_tstring_rz(FileVer::ConvertVersion(version.GetFileVersion().c_str()), 0, 10) + L" ";
   text += GetBuildStr6UD() + GetBuildStrMFC() + GetDPI_string() + L"  " + Get_user_name();
   return text;
 }
@@ -163,7 +170,9 @@ std::wstring EXE_AddVerBuildStr() {
 std::wstring OsRelease_Value(const std::string& osRelease, const std::string& key) {
   std::istringstream lines(osRelease);
   for (std::string line; std::getline(lines, line);) {
-    if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != '=') continue;
+    if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 ||
+        line[key.size()] != '=')
+      continue;
     return QuotM_Del(String_TrimBoth(platform::from_utf8(line.substr(key.size() + 1))));
   }
   return std::wstring();

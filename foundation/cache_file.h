@@ -10,7 +10,7 @@
 #include <string>
 
 class CacheFile {
-public:
+ public:
   CacheFile() = default;
   virtual ~CacheFile() = default;
 
@@ -47,7 +47,7 @@ public:
   // The path with every character that cannot stand in a file name replaced.
   static std::wstring ChangeSeparator(const wchar_t* name);
 
-private:
+ private:
   std::wstring srcName;
   F_Stat srcStatus{L""};
   int hasStatus = 0;

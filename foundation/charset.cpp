@@ -9,7 +9,9 @@
 
 namespace {
 
-unsigned char byte_at(const std::vector<char>& v, std::size_t i) { return static_cast<unsigned char>(v[i]); }
+unsigned char byte_at(const std::vector<char>& v, std::size_t i) {
+  return static_cast<unsigned char>(v[i]);
+}
 
 bool in_range(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
 
@@ -107,7 +109,8 @@ std::int32_t declared_code(const std::wstring& value) {
 
 // The first of the lines that holds `tag` and after it `attribute` decides:
 // the encoding named in the twenty characters after the following '='.
-std::int32_t declared_in_header(const std::vector<std::wstring>& lines, const wchar_t* tag, const wchar_t* attribute) {
+std::int32_t declared_in_header(const std::vector<std::wstring>& lines, const wchar_t* tag,
+                                const wchar_t* attribute) {
   for (const std::wstring& line : lines) {
     const std::size_t at_tag = line.find(tag);
     if (at_tag == std::wstring::npos) continue;
@@ -122,12 +125,14 @@ std::int32_t declared_in_header(const std::vector<std::wstring>& lines, const wc
 
 // A declaration is looked for in the first ten lines only.
 std::vector<std::wstring> first_ten(const std::vector<std::wstring>& lines) {
-  return {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(lines.size(), 10))};
+  return {lines.begin(),
+          lines.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(lines.size(), 10))};
 }
 
 // The base64 alphabet of RFC 4648; a constant, so each unit has its copy
 // from the start and nothing to destroy.
-constexpr std::string_view base64_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view base64_chars =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<signed char, 256> base64_values() {
   std::array<signed char, 256> values{};
@@ -139,7 +144,9 @@ constexpr std::array<signed char, 256> base64_values() {
 
 constexpr std::array<signed char, 256> kBase64Values = base64_values();
 
-bool is_base64_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool is_base64_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 void put_utf16(std::vector<char>& out, std::uint32_t unit) {
   out.push_back(static_cast<char>(unit & 0xFF));
@@ -148,7 +155,9 @@ void put_utf16(std::vector<char>& out, std::uint32_t unit) {
 
 }  // namespace
 
-std::wstring ts_toWCs(const char* m_Str) { return m_Str == nullptr ? std::wstring() : platform::from_cp932(m_Str); }
+std::wstring ts_toWCs(const char* m_Str) {
+  return m_Str == nullptr ? std::wstring() : platform::from_cp932(m_Str);
+}
 
 std::string ts_toMBs(const wchar_t* w_Str) {
   return w_Str == nullptr ? std::string() : platform::to_cp932(w_Str, std::string_view("__")).bytes;
@@ -156,11 +165,14 @@ std::string ts_toMBs(const wchar_t* w_Str) {
 
 std::wstring ToStringTC(const char* strP) { return ts_toWCs(strP); }
 
-std::string To_UTF8(const wchar_t* strP) { return strP == nullptr ? std::string() : platform::to_utf8(strP); }
+std::string To_UTF8(const wchar_t* strP) {
+  return strP == nullptr ? std::string() : platform::to_utf8(strP);
+}
 
 std::wstring UTF8_To_ws(const char* utf8, int len) {
   if (utf8 == nullptr) return {};
-  const std::string_view bytes = len < 0 ? std::string_view(utf8) : std::string_view(utf8, static_cast<std::size_t>(len));
+  const std::string_view bytes =
+      len < 0 ? std::string_view(utf8) : std::string_view(utf8, static_cast<std::size_t>(len));
   return platform::from_utf8(bytes);
 }
 
@@ -169,7 +181,9 @@ std::wstring UTF8_ToString(const char* utf8, int len) {
   return text.substr(0, text.find(L'\0'));
 }
 
-std::wstring To_tstring(const wchar_t* w_Str) { return w_Str == nullptr ? std::wstring() : std::wstring(w_Str); }
+std::wstring To_tstring(const wchar_t* w_Str) {
+  return w_Str == nullptr ? std::wstring() : std::wstring(w_Str);
+}
 
 std::wstring To_tstring(const std::vector<char>& v_chr) { return to_tstring_msc(v_chr); }
 
@@ -180,7 +194,9 @@ std::wstring to_tstring_msc(const std::vector<char>& vchr) {
   if (code == kCharCodeUtf16BE) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
   } else if (code == kCharCodeUtf32BE) {
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.begin() + static_cast<std::ptrdiff_t>(i + 4));
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+      std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(i + 4));
   }
   switch (code) {
     case kCharCodeUtf32LE:
@@ -228,7 +244,8 @@ std::int32_t get_char_code(std::vector<char>* v_chr) {
 std::int32_t get_char_code_mb(const std::vector<char>& v_chr) {
   if (v_chr.size() < 2) return kCharCodeAscii;
   if (has_shift_jis_pair(v_chr)) return kCharCodeShiftJis;
-  if (std::none_of(v_chr.begin(), v_chr.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+  if (std::none_of(v_chr.begin(), v_chr.end(),
+                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return kCharCodeAscii;
   return looks_like_utf8(v_chr) ? kCharCodeUtf8 : kCharCodeUnknown;
 }
@@ -258,7 +275,9 @@ std::wstring WString_Del_BOM(const std::wstring& w_str) {
   return first == std::wstring::npos ? w_str : w_str.substr(first);
 }
 
-std::vector<char> To_v_char(const std::string& m_str) { return std::vector<char>(m_str.begin(), m_str.end()); }
+std::vector<char> To_v_char(const std::string& m_str) {
+  return std::vector<char>(m_str.begin(), m_str.end());
+}
 
 std::vector<char> To_v_char(const std::wstring& w_str) {
   const std::string bytes = platform::to_utf16le(w_str);
@@ -269,7 +288,8 @@ std::vector<char> MSC_32_16(const std::vector<char>& v_chr) {
   std::vector<char> out;
   out.reserve(v_chr.size());
   for (std::size_t i = 0; i + 3 < v_chr.size(); i += 4) {
-    std::uint32_t c = byte_at(v_chr, i) | (byte_at(v_chr, i + 1) << 8) | (byte_at(v_chr, i + 2) << 16) |
+    std::uint32_t c = byte_at(v_chr, i) | (byte_at(v_chr, i + 1) << 8) |
+                      (byte_at(v_chr, i + 2) << 16) |
                       (static_cast<std::uint32_t>(byte_at(v_chr, i + 3)) << 24);
     if (c == 0) continue;
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;

@@ -51,8 +51,11 @@ bool delete_entry(const std::wstring& path) {
       if (!FolderIsEmpty(path)) return true;
       ::rmdir(native.c_str());
       return false;
-    case Kind::other: ::unlink(native.c_str()); return false;
-    case Kind::missing: return false;
+    case Kind::other:
+      ::unlink(native.c_str());
+      return false;
+    case Kind::missing:
+      return false;
   }
   return false;
 }
@@ -229,7 +232,9 @@ bool DelFF_AE_Add(const wchar_t* delFile) { return process_list().Add(delFile); 
 
 bool DelFF_AE_Add(const std::wstring& delFile) { return process_list().Add(delFile); }
 
-bool DelFF_AE_Add(const std::vector<std::wstring>& delFiles) { return process_list().Add(delFiles); }
+bool DelFF_AE_Add(const std::vector<std::wstring>& delFiles) {
+  return process_list().Add(delFiles);
+}
 
 bool Remove_File_later(const wchar_t* fileName, std::int32_t days) {
   return Remove_File_later(std::wstring(fileName != nullptr ? fileName : L""), days);

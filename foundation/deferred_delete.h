@@ -19,11 +19,11 @@
 // list's lock, its owning process, and its place among the live lists that
 // an end by a signal works off.
 class DeletionList {
-public:
+ public:
   DeletionList(const DeletionList&) = delete;
   DeletionList& operator=(const DeletionList&) = delete;
 
-protected:
+ protected:
   DeletionList();
   virtual ~DeletionList();
 
@@ -47,7 +47,7 @@ protected:
   std::vector<std::wstring> files;
   std::vector<std::wstring> moveTo;
 
-private:
+ private:
   friend void RunLiveDeletionLists();
   void Withdraw();
   bool Owned() const;
@@ -62,7 +62,7 @@ private:
 void RunLiveDeletionLists();
 
 class DelFF_E : public DeletionList {
-public:
+ public:
   DelFF_E() = default;
   ~DelFF_E() override { Finish(); }
 
@@ -74,7 +74,7 @@ public:
   virtual bool Copy();
   virtual bool Remove();
 
-protected:
+ protected:
   // Descending order, repeats dropped: what is inside a folder goes first.
   void RemovePass() override;
   // Makes the destination's folder as needed.
@@ -82,7 +82,7 @@ protected:
 };
 
 class DelFileE : public DeletionList {
-public:
+ public:
   DelFileE() = default;
   ~DelFileE() override { Finish(); }
 
@@ -93,7 +93,7 @@ public:
   virtual int Copy();
   virtual int Remove();
 
-protected:
+ protected:
   // List order, repeated neighbours dropped; folders not yet empty are
   // tried again at the end, deepest first.
   void RemovePass() override;
@@ -120,7 +120,7 @@ std::vector<std::wstring> Unique(const std::vector<std::wstring>& strs);
 
 // Frees memory blocks and objects when it goes.
 class LateDelete {
-public:
+ public:
   LateDelete() = default;
   virtual ~LateDelete() { Clear(); }
   LateDelete(const LateDelete&) = delete;
@@ -134,7 +134,7 @@ public:
   // An object, now owned by the list.
   virtual int Add(std::shared_ptr<void> object);
 
-private:
+ private:
   struct FreeBlock {
     void operator()(void* block) const { std::free(block); }
   };

@@ -42,19 +42,19 @@ std::uint32_t MountDriveType(const MountEntry& mount);
 // Answers with `text` in place of the system's mount table while it lives;
 // for tests.
 class ScopedMountTable {
-public:
+ public:
   explicit ScopedMountTable(std::string text);
   ~ScopedMountTable();
   ScopedMountTable(const ScopedMountTable&) = delete;
   ScopedMountTable& operator=(const ScopedMountTable&) = delete;
 
-private:
+ private:
   std::string text_;
   const std::string* previous_;
 };
 
 class DiskInfo {
-public:
+ public:
   // Runs all three queries on the path; a null path leaves everything empty
   // and 0.
   explicit DiskInfo(const wchar_t* path = nullptr);
@@ -87,7 +87,7 @@ public:
   // and drive type. Always 1.
   static int GetDriveInfo(std::vector<std::wstring>& driveInfo);
 
-protected:
+ protected:
   std::wstring PathName;
   std::uint32_t DriveType = 0;
   std::wstring VolumeName;

@@ -13,7 +13,9 @@ unsigned columns(std::wstring_view text) {
   return width;
 }
 
-int wide_count(std::wstring_view text) { return static_cast<int>(std::count_if(text.begin(), text.end(), is_wide)); }
+int wide_count(std::wstring_view text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), is_wide));
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ std::wstring CutStringR(const wchar_t* str, int lenW) {
   if (lenW <= 0) return {};
   const std::wstring_view text(str == nullptr ? L"" : str);
   const unsigned width = columns(text);
-  if (width < static_cast<unsigned>(lenW)) return std::wstring(static_cast<unsigned>(lenW) - width, L' ') + std::wstring(text);
+  if (width < static_cast<unsigned>(lenW))
+    return std::wstring(static_cast<unsigned>(lenW) - width, L' ') + std::wstring(text);
   return CutString(str, lenW, L' ');
 }
 

@@ -20,7 +20,7 @@ std::optional<std::wstring> SH__GetIDListFromPath(const wchar_t* path);
 // What both choosers share: the owner window, the title and the initial
 // folder.
 class BrowseFF {
-public:
+ public:
   BrowseFF(platform::Window* wnd, const std::wstring& initialFolder);
   virtual ~BrowseFF() = default;
   BrowseFF(const BrowseFF&) = delete;
@@ -42,7 +42,7 @@ public:
   virtual std::wstring GetInitialFolder() const;
   virtual std::wstring GetTitle() const;
 
-protected:
+ protected:
   platform::Window* OwnerWnd = nullptr;
   std::wstring Title;
   std::wstring InitialFolder;
@@ -51,7 +51,7 @@ protected:
 
 // The open or save dialog for one or several files.
 class BrowseFile : public BrowseFF {
-public:
+ public:
   // Dialog flags the chooser passes on; the others are accepted and kept.
   static constexpr std::uint32_t OverwritePrompt = 0x0002;
   static constexpr std::uint32_t HideReadOnly = 0x0004;
@@ -79,7 +79,7 @@ public:
   // Empty at or past the end, and for a negative index.
   virtual std::wstring GetSelectFile(int index) const;
 
-protected:
+ protected:
   std::vector<std::wstring> SelectFiles;
   std::wstring DefExt = L"*";
   std::wstring FileName;
@@ -90,7 +90,7 @@ protected:
 
 // The folder browser.
 class BrowseFolder : public BrowseFF {
-public:
+ public:
   static constexpr std::uint32_t NewDialogStyle = 0x0040;
   static constexpr std::uint32_t BrowseIncludeFiles = 0x4000;
 
@@ -105,7 +105,7 @@ public:
   virtual std::uint32_t GetFlags() const;
   virtual std::wstring GetSelectFolder() const;
 
-protected:
+ protected:
   std::wstring SelectFolder;
   platform::Window* RequestOwner = nullptr;
   std::uint32_t Flags = NewDialogStyle;

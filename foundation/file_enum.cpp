@@ -38,12 +38,13 @@ bool ends_in_separator(const std::wstring& entry) {
 // symbolic link to a folder is a folder here.
 std::vector<DirEntry> list_folder(const std::wstring& folder) {
   std::vector<DirEntry> entries;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native(folder.empty() ? L"." : folder).c_str()),
-                                                &::closedir);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+      ::opendir(native(folder.empty() ? L"." : folder).c_str()), &::closedir);
   if (!dir) return entries;
   while (const dirent* found = ::readdir(dir.get())) {
     struct stat st {};
-    const bool folderEntry = ::fstatat(::dirfd(dir.get()), found->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    const bool folderEntry =
+        ::fstatat(::dirfd(dir.get()), found->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     entries.push_back({platform::from_utf8(found->d_name), folderEntry});
   }
   std::sort(entries.begin(), entries.end(),
@@ -206,7 +207,8 @@ std::vector<std::wstring> EnumFilesTree_MT(const wchar_t* path) {
   const auto count = static_cast<std::int64_t>(work.size());
 #pragma omp parallel for schedule(static)
   for (std::int64_t i = 0; i < count; ++i) {
-    const std::vector<std::wstring> block = EnumFilesTree1(work[static_cast<std::size_t>(i)].c_str());
+    const std::vector<std::wstring> block =
+        EnumFilesTree1(work[static_cast<std::size_t>(i)].c_str());
 #pragma omp critical(EnumFilesTree_MT)
     {
       append(result, block);
@@ -300,8 +302,8 @@ int FolderEnumFolders(const std::wstring& folder, std::vector<std::wstring>* fin
     append(list, subfolders_of(top));
   }
   Message reporter(L"", 0xFFFFFFFFu, 0xFFFFFFFFu);
-  reporter.SetBar(std::wstring(L"フォルダを列挙しています..."), static_cast<std::int32_t>(ProgressMaxOf(list.size())),
-                  std::uint32_t{0x8000});
+  reporter.SetBar(std::wstring(L"フォルダを列挙しています..."),
+                  static_cast<std::int32_t>(ProgressMaxOf(list.size())), std::uint32_t{0x8000});
   for (std::size_t i = 1; i < list.size(); ++i) {
     append(list, subfolders_of(list[i]));
     reporter.SetBarMax(ProgressMaxOf(list.size()));
@@ -311,11 +313,12 @@ int FolderEnumFolders(const std::wstring& folder, std::vector<std::wstring>* fin
   return static_cast<int>(list.size());
 }
 
-int FoldersEnumFiles(const std::vector<std::wstring>& folderAry, std::vector<std::wstring>* findFiles,
-                     const std::wstring& file) {
+int FoldersEnumFiles(const std::vector<std::wstring>& folderAry,
+                     std::vector<std::wstring>* findFiles, const std::wstring& file) {
   std::vector<std::wstring> found;
   Message reporter(L"", 0xFFFFFFFFu, 0xFFFFFFFFu);
-  reporter.SetBar(std::wstring(L"ファイルを列挙しています..."), static_cast<std::int32_t>(ProgressMaxOf(folderAry.size())),
+  reporter.SetBar(std::wstring(L"ファイルを列挙しています..."),
+                  static_cast<std::int32_t>(ProgressMaxOf(folderAry.size())),
                   std::uint32_t{0x8000});
   for (const auto& folder : folderAry) {
     std::vector<std::wstring> inFolder;

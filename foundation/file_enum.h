@@ -47,5 +47,5 @@ int FolderEnumFiles(const std::wstring& folder, std::vector<std::wstring>* findF
 int FolderF_EnumFiles(const std::wstring& pathName_, std::vector<std::wstring>* findFiles);
 // The folder itself and every folder of its tree; 0 for a missing folder.
 int FolderEnumFolders(const std::wstring& folder, std::vector<std::wstring>* findFolders);
-int FoldersEnumFiles(const std::vector<std::wstring>& folderAry, std::vector<std::wstring>* findFiles,
-                     const std::wstring& file);
+int FoldersEnumFiles(const std::vector<std::wstring>& folderAry,
+                     std::vector<std::wstring>* findFiles, const std::wstring& file);

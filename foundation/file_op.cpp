@@ -1,6 +1,5 @@
 #include "foundation/file_op.h"
 
-#include "platform/posix_util.h"
 #include "foundation/disk_info.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
@@ -9,6 +8,7 @@
 #include "foundation/trace_log.h"
 #include "platform/file_attributes.h"
 #include "platform/host.h"
+#include "platform/posix_util.h"
 #include "platform/text_codec.h"
 
 #include <fcntl.h>
@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Both separators name folders; the file system gets "/".
-fs::path native(const std::wstring& name) { return fs::path(platform::to_utf8(Path_Normalize(name))); }
+fs::path native(const std::wstring& name) {
+  return fs::path(platform::to_utf8(Path_Normalize(name)));
+}
 
 std::wstring wide(const fs::path& p) { return platform::from_utf8(p.string()); }
 
@@ -193,13 +195,12 @@ bool MoveToTrash(const std::wstring& path) {
   return false;
 }
 
-FileOp::FileOp(const std::wstring& fn) {
-  SetFileName(fn);
-}
+FileOp::FileOp(const std::wstring& fn) { SetFileName(fn); }
 
 int FileOp::SetFileName(const std::wstring& fn) {
   fileName = fn;
-  if (!fileName.empty() && (fileName.back() == L'\\' || fileName.back() == L'/') && fileName.size() > 1) {
+  if (!fileName.empty() && (fileName.back() == L'\\' || fileName.back() == L'/') &&
+      fileName.size() > 1) {
     fileName.pop_back();
   }
   exists = 0;
@@ -248,9 +249,7 @@ void FileOp::SetFailedCall(const std::wstring& path, const wchar_t* call) {
   SetError(path + L"\r\nError(" + code + L") " + call + L" " + system_message(lastError));
 }
 
-void FileOp::ShowError() const {
-  LogMessageBox(errorText.c_str(), platform::mb_ok);
-}
+void FileOp::ShowError() const { LogMessageBox(errorText.c_str(), platform::mb_ok); }
 
 int FileOp::Refuse(const std::wstring& err) {
   SetError(err);
@@ -293,13 +292,15 @@ std::wstring FileOp::GetFileInfStr() const {
 }
 
 std::wstring FileOp::MakeBackName() const {
-  const std::int64_t when = fileName.empty() ? static_cast<std::int64_t>(std::time(nullptr)) : timeM;
+  const std::int64_t when =
+      fileName.empty() ? static_cast<std::int64_t>(std::time(nullptr)) : timeM;
   std::wstring ext = GetFileExt(fileName);
   if (!ext.empty() && ext.front() == L'.') ext.erase(0, 1);
   return GetFileTitle(fileName) + local_time_text(when, L".%Y%m%d.%H%M%S.") + ext;
 }
 
-int FileOp::ExecShFileOp(unsigned func, const wchar_t* src, const wchar_t* dst, unsigned short flag) {
+int FileOp::ExecShFileOp(unsigned func, const wchar_t* src, const wchar_t* dst,
+                         unsigned short flag) {
   const std::wstring source = src != nullptr ? src : L"";
   const std::wstring target = dst != nullptr ? dst : L"";
   if (source.empty()) {
@@ -444,7 +445,8 @@ int FileOp::Recycle() {
 
 int FileOp::Create() {
   if (fileName.empty()) return Refuse(fileName + L"\r\n生成対象のフォルダが指定されていません");
-  if (!Path_LastIsSP(fullName) && exists) return Refuse(fullName + L"\r\n生成対象のフォルダが既に存在します");
+  if (!Path_LastIsSP(fullName) && exists)
+    return Refuse(fullName + L"\r\n生成対象のフォルダが既に存在します");
   const std::wstring rest = fullName.size() > 1 ? fullName.substr(1) : std::wstring();
   if (rest.empty()) return Refuse(fullName + L"\r\nルートフォルダを作成しようとしました");
   std::wstring prefix;

@@ -26,7 +26,7 @@ inline constexpr unsigned short FOF_ALLOWUNDO = 0x0040;
 bool MoveToTrash(const std::wstring& path);
 
 class FileOp {
-public:
+ public:
   explicit FileOp(const std::wstring& fn = std::wstring());
   virtual ~FileOp() = default;
 
@@ -67,7 +67,7 @@ public:
 
   std::uint32_t GetLastSystemError() const { return lastError; }
 
-private:
+ private:
   void SetFailedCall(const std::wstring& path, const wchar_t* call);
   void ShowError() const;
   // Keeps err as the error text, shows it and answers 0.

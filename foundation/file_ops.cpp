@@ -35,8 +35,7 @@ bool is_network_root(const std::wstring& prefix) {
   if (prefix.size() < 2 || prefix[0] != L'/' || prefix[1] != L'/') return false;
   const std::wstring rest = prefix.substr(2);
   const auto server_end = rest.find(L'/');
-  return server_end == std::wstring::npos ||
-         rest.find(L'/', server_end + 1) == std::wstring::npos;
+  return server_end == std::wstring::npos || rest.find(L'/', server_end + 1) == std::wstring::npos;
 }
 
 bool make_folder(const std::wstring& folder) {
@@ -58,7 +57,8 @@ bool copy_content(const std::wstring& src, const std::wstring& dst) {
     return false;
   }
   platform::SharedFile out;
-  if (out.open(Path_Normalize(dst), platform::FileAccess::replace) != platform::OpenResult::opened) {
+  if (out.open(Path_Normalize(dst), platform::FileAccess::replace) !=
+      platform::OpenResult::opened) {
     return false;
   }
   const auto buffer = std::make_unique<char[]>(1 << 16);
@@ -86,7 +86,8 @@ bool rename_no_replace(const std::wstring& src, const std::wstring& dst) {
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the no-replace rename.
   struct stat st {};
-  return ::lstat(to.c_str(), &st) != 0 && errno == ENOENT && std::rename(from.c_str(), to.c_str()) == 0;
+  return ::lstat(to.c_str(), &st) != 0 && errno == ENOENT &&
+         std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -97,7 +98,9 @@ bool File_IsExist(const wchar_t* file_path, bool needSize) {
   return FileIsExist(path, needSize ? 1 : 0);
 }
 
-bool File_IsExist(const std::wstring& filePath, bool ns) { return File_IsExist(filePath.c_str(), ns); }
+bool File_IsExist(const std::wstring& filePath, bool ns) {
+  return File_IsExist(filePath.c_str(), ns);
+}
 bool File_IsNothing(const wchar_t* fileName) { return !File_IsExist(fileName, false); }
 bool File_IsNothing(const std::wstring& fileName) { return !File_IsExist(fileName, false); }
 
@@ -122,8 +125,8 @@ bool Folder_Create(const std::wstring& folderName) {
     const std::size_t end = path.find(L'/', start);
     if (start > 0) prefix += L'/';
     prefix += path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-    const bool skip = prefix.empty() || prefix == L"/" || is_network_root(prefix) ||
-                      Folder_IsExist(prefix);
+    const bool skip =
+        prefix.empty() || prefix == L"/" || is_network_root(prefix) || Folder_IsExist(prefix);
     if (!skip && !make_folder(prefix)) return false;
     if (end == std::wstring::npos) break;
     start = end + 1;
@@ -168,7 +171,8 @@ bool File_CreateEmpty(const std::wstring& fileName_) {
   const std::wstring name = Path_Normalize(fileName_);
   if (!ensure_folder_of(name)) return false;
   platform::SharedFile file;
-  return file.open(name, platform::FileAccess::replace) == platform::OpenResult::opened && file.close();
+  return file.open(name, platform::FileAccess::replace) == platform::OpenResult::opened &&
+         file.close();
 }
 
 bool File_SetSameMTime(const wchar_t* target, const wchar_t* ref) {
@@ -188,4 +192,6 @@ bool File_DelDiffMTime(const wchar_t* target, const wchar_t* ref) {
   return true;
 }
 
-bool Clip_SetText(const wchar_t* text) { return platform::host().set_clipboard_text(To_tstring(text)); }
+bool Clip_SetText(const wchar_t* text) {
+  return platform::host().set_clipboard_text(To_tstring(text));
+}

@@ -19,11 +19,17 @@ struct Found {
   bool dot = false;  // the entry "." or ".."
 };
 
-bool has_separator(const std::wstring& name) { return name.find_first_of(L"/\\") != std::wstring::npos; }
+bool has_separator(const std::wstring& name) {
+  return name.find_first_of(L"/\\") != std::wstring::npos;
+}
 
 // A name without a folder is looked for in the current folder.
-std::wstring folder_of(const std::wstring& name) { return has_separator(name) ? GetFileDir(name) : L"."; }
-std::wstring pattern_of(const std::wstring& name) { return has_separator(name) ? GetFileName(name) : name; }
+std::wstring folder_of(const std::wstring& name) {
+  return has_separator(name) ? GetFileDir(name) : L".";
+}
+std::wstring pattern_of(const std::wstring& name) {
+  return has_separator(name) ? GetFileName(name) : name;
+}
 
 // The folder as an absolute path without "." and "..", as the directory
 // search reports the folder part of what it finds.
@@ -53,7 +59,8 @@ std::vector<Found> find_in(const std::wstring& folder, const std::wstring& patte
 // Searches go down real folders only: a link may lead back up the tree.
 bool may_walk_into(const std::wstring& folder) {
   std::error_code ec;
-  return !std::filesystem::is_symlink(platform::to_utf8(Path_DelLastSP(Path_Normalize(folder))), ec);
+  return !std::filesystem::is_symlink(platform::to_utf8(Path_DelLastSP(Path_Normalize(folder))),
+                                      ec);
 }
 
 }  // namespace
@@ -88,7 +95,8 @@ int SearchFF::GetPath(std::vector<std::wstring>* file, int skipDirectory, int no
 }
 
 std::wstring SearchFF::GetPath(int index) const {
-  return index < 0 || index >= GetCount() ? std::wstring() : results[static_cast<std::size_t>(index)];
+  return index < 0 || index >= GetCount() ? std::wstring()
+                                          : results[static_cast<std::size_t>(index)];
 }
 
 std::wstring SearchFF::GetRoot() const { return root; }

@@ -10,7 +10,7 @@
 #include <vector>
 
 class SearchFF {
-public:
+ public:
   virtual ~SearchFF() = default;
 
   // Empties results, last name, root and pattern; last depth 0. Returns 1.
@@ -26,7 +26,7 @@ public:
   virtual int Search(const std::wstring& name, int level);
   virtual int Search(const std::wstring& name) = 0;
 
-protected:
+ protected:
   std::vector<std::wstring> results;
   std::wstring lastName;
   std::int32_t lastDepth = 0;
@@ -35,7 +35,7 @@ protected:
 };
 
 class SearchFile : public SearchFF {
-public:
+ public:
   int Clear() override;
   // The depth search: the pattern in the folder of `name`, that folder's
   // parent and `level` + 1 generations of folders below (one for level 1).
@@ -47,12 +47,12 @@ public:
   // Adds level + 1 generations of subfolders of the folders from startDI on.
   virtual int SearchLoop(int level, int startDI);
 
-private:
+ private:
   std::vector<std::wstring> folders;
 };
 
 class SearchFolder : public SearchFF {
-public:
+ public:
   using SearchFF::Search;
   // The folders that the folder-and-pattern `name` lists, each ending in "/".
   int Search(const std::wstring& name) override;

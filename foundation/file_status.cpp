@@ -4,10 +4,10 @@
 #include "foundation/path.h"
 #include "platform/text_codec.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
+#include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -39,9 +39,7 @@ bool F_Attribute::ClearForWrite() {
                     platform::file_attribute_system);
 }
 
-bool F_Attribute::Clear_Flag(std::uint32_t flag) {
-  return Is___Flag(flag) == 0 || ClearFlag(flag);
-}
+bool F_Attribute::Clear_Flag(std::uint32_t flag) { return Is___Flag(flag) == 0 || ClearFlag(flag); }
 
 UndoAttribute::~UndoAttribute() {
   // A file that was missing at construction is left alone; one deleted by the
@@ -98,9 +96,7 @@ bool FolderIsExist(const std::wstring& folderName) {
 
 bool FolderIsNothing(const std::wstring& folderName) { return !FolderIsExist(folderName); }
 
-bool FolderIsEmpty(const wchar_t* folder) {
-  return FolderIsEmpty(To_tstring(folder));
-}
+bool FolderIsEmpty(const wchar_t* folder) { return FolderIsEmpty(To_tstring(folder)); }
 
 bool FolderIsEmpty(const std::wstring& folder) {
   const std::wstring path = folder.empty() ? std::wstring(L".") : native_path(folder);

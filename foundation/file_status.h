@@ -13,7 +13,7 @@
 
 // A snapshot of a file's attribute flags, taken at construction.
 class F_Attribute {
-public:
+ public:
   // The path is normalised and loses one trailing separator; it is kept only
   // when the attributes could be read.
   explicit F_Attribute(std::wstring fileName_);
@@ -32,7 +32,7 @@ public:
   // ClearFlag only when one of the bits is set; otherwise true untouched.
   bool Clear_Flag(std::uint32_t flag);
 
-private:
+ private:
   std::wstring fileName;
   std::uint32_t attribute;
 };
@@ -40,7 +40,7 @@ private:
 // Made on the stack around a write: the attributes read at construction are
 // put back when the object goes, if they differ by then.
 class UndoAttribute : public F_Attribute {
-public:
+ public:
   explicit UndoAttribute(std::wstring fileName_) : F_Attribute(std::move(fileName_)) {}
   ~UndoAttribute();
   UndoAttribute(const UndoAttribute&) = delete;
@@ -54,7 +54,7 @@ public:
 // A snapshot of a file's status (symbolic links followed); all zero when the
 // path has none.
 class F_Stat {
-public:
+ public:
   // A path holding backslashes is normalised first.
   explicit F_Stat(const wchar_t* file_name_);
   explicit F_Stat(const std::wstring& file_name_) : F_Stat(file_name_.c_str()) {}
@@ -74,7 +74,7 @@ public:
   static std::int64_t GetMTime(const wchar_t* fileName) { return F_Stat(fileName).GetMTime(); }
   static bool IsDirectory(const wchar_t* fileName) { return F_Stat(fileName).IsDirectory(); }
 
-private:
+ private:
   std::uint16_t mode = 0;
   std::uint64_t size = 0;
   std::int64_t atime = 0;

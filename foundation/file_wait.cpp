@@ -44,7 +44,8 @@ platform::FileAccess FileAccessOf(std::uint32_t flag) {
                                              : platform::FileAccess::replace;
 }
 
-int FileWait::WaitOpenRead(const wchar_t* filePath, platform::SharedFile* file, std::uint32_t flag) {
+int FileWait::WaitOpenRead(const wchar_t* filePath, platform::SharedFile* file,
+                           std::uint32_t flag) {
   if (filePath == nullptr || *filePath == L'\0' || file == nullptr) return 0;
   // Nothing can hold a file that is not there: no waiting.
   if (!FileIsExist(filePath)) {
@@ -53,7 +54,8 @@ int FileWait::WaitOpenRead(const wchar_t* filePath, platform::SharedFile* file, 
   return wait_open(filePath, *file, flag, L"FileWait OpenRead  ", 0x008000C0);
 }
 
-int FileWait::WaitOpenWrite(const wchar_t* filePath, platform::SharedFile* file, std::uint32_t flag) {
+int FileWait::WaitOpenWrite(const wchar_t* filePath, platform::SharedFile* file,
+                            std::uint32_t flag) {
   if (filePath == nullptr || *filePath == L'\0' || file == nullptr) return 0;
   if (!FileIsExist(filePath) && open_once(filePath, *file, flag) == platform::OpenResult::opened) {
     return 1;

@@ -24,7 +24,7 @@ inline constexpr std::uint32_t file_mode_no_truncate = 0x2000;
 platform::FileAccess FileAccessOf(std::uint32_t flag);
 
 class FileWait {
-public:
+ public:
   // 1 when `file` was opened on filePath, 0 when not (then `file` is
   // closed). A missing file is opened once; a file locked by another open
   // is tried up to 100 times, 100 ms apart, with the wait shown in the

@@ -54,12 +54,18 @@ constexpr int kMaxPolls = 100000;
 
 const wchar_t* event_name(std::uint32_t ctrl_type) {
   switch (ctrl_type) {
-    case platform::ctrl_c_event: return L"\tCTRL_C_EVENT\t";
-    case platform::ctrl_break_event: return L"\tCTRL_BREAK_EVENT\t";
-    case platform::ctrl_close_event: return L"\tCTRL_CLOSE_EVENT\t";
-    case platform::ctrl_logoff_event: return L"\tCTRL_LOGOFF_EVENT\t";
-    case platform::ctrl_shutdown_event: return L"\tCTRL_SHUTDOWN_EVENT\t";
-    default: return L"\tCTRL_???_EVENT\t";
+    case platform::ctrl_c_event:
+      return L"\tCTRL_C_EVENT\t";
+    case platform::ctrl_break_event:
+      return L"\tCTRL_BREAK_EVENT\t";
+    case platform::ctrl_close_event:
+      return L"\tCTRL_CLOSE_EVENT\t";
+    case platform::ctrl_logoff_event:
+      return L"\tCTRL_LOGOFF_EVENT\t";
+    case platform::ctrl_shutdown_event:
+      return L"\tCTRL_SHUTDOWN_EVENT\t";
+    default:
+      return L"\tCTRL_???_EVENT\t";
   }
 }
 

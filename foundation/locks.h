@@ -13,7 +13,7 @@
 // A named mutex shared by all running programs of the suite; the thread that
 // holds it may take it again.
 class _MutexS_ {
-public:
+ public:
   // initOwn is accepted for the callers' sake; the mutex starts free.
   _MutexS_(int initOwn, const wchar_t* name);
   virtual ~_MutexS_() = default;
@@ -25,13 +25,13 @@ public:
   // Releases one lock taken by Lock on this thread; 0 when there is none.
   virtual int Unlock();
 
-private:
+ private:
   platform::NamedMutex mutex;
 };
 
 // Holds a _MutexS_ for one scope.
 class MutexS {
-public:
+ public:
   explicit MutexS(_MutexS_* me) : me_(me) { taken_ = me_->Lock(platform::wait_forever) != 0; }
   ~MutexS() {
     if (taken_) me_->Unlock();
@@ -39,7 +39,7 @@ public:
   MutexS(const MutexS&) = delete;
   MutexS& operator=(const MutexS&) = delete;
 
-private:
+ private:
   _MutexS_* me_;
   bool taken_;
 };
@@ -49,7 +49,7 @@ private:
 // settings lock) works from the first static constructor to the last static
 // destructor of the program, whatever their order.
 class _CriticalS_ {
-public:
+ public:
   _CriticalS_() = default;
   virtual ~_CriticalS_() = default;
   _CriticalS_(const _CriticalS_&) = delete;
@@ -59,7 +59,7 @@ public:
   // 0, changing nothing, when the calling thread does not hold it.
   virtual int Unlock();
 
-private:
+ private:
   std::recursive_mutex section;
   std::atomic<const void*> owner{nullptr};  // the holding thread's marker
   unsigned depth = 0;                       // changed by the holder only
@@ -67,20 +67,20 @@ private:
 
 // Holds a _CriticalS_ for one scope.
 class CriticalS {
-public:
+ public:
   explicit CriticalS(_CriticalS_* cs) : cs_(cs) { cs_->Lock(); }
   ~CriticalS() { cs_->Unlock(); }
   CriticalS(const CriticalS&) = delete;
   CriticalS& operator=(const CriticalS&) = delete;
 
-private:
+ private:
   _CriticalS_* cs_;
 };
 
 // Made only to learn whether a mutex of the name was already alive in any
 // program of the suite, for instance a job of the same name.
 class W_mutex {
-public:
+ public:
   explicit W_mutex(const wchar_t* name);
   virtual ~W_mutex() = default;
   W_mutex(const W_mutex&) = delete;
@@ -88,7 +88,7 @@ public:
 
   virtual bool Is_exist();
 
-private:
+ private:
   platform::NamedMutex mutex;
 };
 
@@ -104,7 +104,7 @@ int A_state_HandlerRoutine(std::uint32_t ctrl_type);
 
 // Marks a long job as running for its lifetime.
 class AP_state {
-public:
+ public:
   AP_state();
   virtual ~AP_state();
   AP_state(const AP_state&) = delete;

@@ -9,7 +9,7 @@
 #include <string>
 
 class LessMsgBox {
-public:
+ public:
   // An empty message leaves the box without text. The first box of the
   // process finds the message-box program.
   explicit LessMsgBox(const std::wstring& message);
@@ -27,7 +27,7 @@ public:
   // the process (from any thread) and keeping the program found first.
   static ShellExec SeMsgBox;
 
-private:
+ private:
   std::wstring MsgText;
 };
 

@@ -26,7 +26,8 @@ std::string format_double(double v, int precision, std::chars_format notation) {
   if (precision < 0) precision = 6;
   if (notation == std::chars_format::hex) {
     char digits[64];
-    const auto r = std::to_chars(digits, digits + sizeof digits, std::fabs(v), std::chars_format::hex);
+    const auto r =
+        std::to_chars(digits, digits + sizeof digits, std::fabs(v), std::chars_format::hex);
     std::string text = std::signbit(v) ? "-" : "";
     if (std::isfinite(v)) text += "0x";
     return text.append(digits, r.ptr);
@@ -46,8 +47,9 @@ std::wstring widen(const std::string& text) { return std::wstring(text.begin(), 
 std::wstring stream_double(double v, int w, int p, std::ios_base::fmtflags flags) {
   std::string text = format_double(v, p, notation_of(flags));
   if (flags & std::ios_base::uppercase)
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    });
   if ((flags & std::ios_base::showpos) && text.front() != '-') text.insert(text.begin(), '+');
   if (w > 0 && text.size() < static_cast<std::size_t>(w)) {
     const std::size_t fill = static_cast<std::size_t>(w) - text.size();
@@ -56,7 +58,8 @@ std::wstring stream_double(double v, int w, int p, std::ios_base::fmtflags flags
       text.append(fill, ' ');
     } else if (adjust == std::ios_base::internal) {
       std::size_t at = (text.front() == '-' || text.front() == '+') ? 1 : 0;
-      if (text.size() > at + 1 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) at += 2;
+      if (text.size() > at + 1 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X'))
+        at += 2;
       text.insert(at, fill, ' ');
     } else {
       text.insert(0, fill, ' ');
@@ -78,7 +81,8 @@ std::string number_candidate(const wchar_t* p) {
   std::string out;
   for (; *p != L'\0'; ++p) {
     const wchar_t c = *p;
-    if (!(platform::is_alnum(c) || c == L'.' || c == L'+' || c == L'-' || c == L'(' || c == L')' || c == L'_'))
+    if (!(platform::is_alnum(c) || c == L'.' || c == L'+' || c == L'-' || c == L'(' || c == L')' ||
+          c == L'_'))
       break;
     out.push_back(static_cast<char>(c));
   }
@@ -118,7 +122,8 @@ bool overflows(const char* first, const char* last, int radix) {
     const bool negative = p < last && *p == '-';
     if (p < last && (*p == '-' || *p == '+')) ++p;
     long long exponent = 0;
-    for (; p < last && *p >= '0' && *p <= '9'; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1LL << 40);
+    for (; p < last && *p >= '0' && *p <= '9'; ++p)
+      exponent = std::min(exponent * 10 + (*p - '0'), 1LL << 40);
     magnitude += negative ? -exponent : exponent;
   }
   return magnitude > 0;
@@ -129,15 +134,19 @@ bool overflows(const char* first, const char* last, int radix) {
 std::wstring To_tstring(double v, int w, int p, unsigned f_) {
   std::ios_base::fmtflags flags{};
   if (f_ != 0) {
-    flags = (v > 1e50 || v < -1e50) ? std::ios_base::scientific : static_cast<std::ios_base::fmtflags>(f_);
+    flags = (v > 1e50 || v < -1e50) ? std::ios_base::scientific
+                                    : static_cast<std::ios_base::fmtflags>(f_);
   }
   return stream_double(v, w, p, flags);
 }
 
-std::wstring To_tstring_f(double v, int w, int p) { return To_tstring(v, w, p, std::ios_base::fixed); }
+std::wstring To_tstring_f(double v, int w, int p) {
+  return To_tstring(v, w, p, std::ios_base::fixed);
+}
 
 std::wstring To_tstring_rz(const std::wstring& str, wchar_t sp) {
-  if (sp == L'0' || str.find_first_of(L"eE") != std::wstring::npos || str.find(L'.') == std::wstring::npos)
+  if (sp == L'0' || str.find_first_of(L"eE") != std::wstring::npos ||
+      str.find(L'.') == std::wstring::npos)
     return str;
   std::wstring out = str;
   for (std::size_t i = out.size(); i-- > 0;) {
@@ -157,7 +166,9 @@ std::wstring To_tstring_rz(const std::wstring& str, wchar_t sp) {
   return out.substr(0, out.find(L'\0'));
 }
 
-std::wstring To_tstring_rz(double v, int w, int p) { return To_tstring_rz(To_tstring_f(v, w, p), L'\0'); }
+std::wstring To_tstring_rz(double v, int w, int p) {
+  return To_tstring_rz(To_tstring_f(v, w, p), L'\0');
+}
 
 std::wstring utot(std::uint64_t val_, unsigned radix_) {
   const unsigned radix = bound_radix(radix_);
@@ -182,16 +193,22 @@ std::wstring x64tot(std::uint64_t val_, unsigned radix_, int is_neg) {
   return prepend_minus(utot(0u - val_, radix_));
 }
 
-std::wstring u32tot(std::uint32_t value, int radix) { return x32tot(value, static_cast<unsigned>(radix), 0); }
+std::wstring u32tot(std::uint32_t value, int radix) {
+  return x32tot(value, static_cast<unsigned>(radix), 0);
+}
 
-std::wstring u64tot(std::uint64_t value, int radix) { return x64tot(value, static_cast<unsigned>(radix), 0); }
+std::wstring u64tot(std::uint64_t value, int radix) {
+  return x64tot(value, static_cast<unsigned>(radix), 0);
+}
 
 std::wstring i32tot(std::int32_t value, int radix) {
-  return x32tot(static_cast<std::uint32_t>(value), static_cast<unsigned>(radix), radix == 10 && value < 0);
+  return x32tot(static_cast<std::uint32_t>(value), static_cast<unsigned>(radix),
+                radix == 10 && value < 0);
 }
 
 std::wstring i64tot(std::int64_t value, int radix) {
-  return x64tot(static_cast<std::uint64_t>(value), static_cast<unsigned>(radix), radix == 10 && value < 0);
+  return x64tot(static_cast<std::uint64_t>(value), static_cast<unsigned>(radix),
+                radix == 10 && value < 0);
 }
 
 std::wstring To_tstring(unsigned char v, int r) { return u32tot(v, r); }
@@ -204,7 +221,8 @@ std::wstring To_tstring(unsigned long v, int r) { return u64tot(v, r); }
 
 std::wstring u32to0t(std::uint32_t value, int radix, int len) {
   std::wstring text = u32tot(value, radix);
-  if (len > 0 && text.size() < static_cast<std::size_t>(len)) text.insert(0, static_cast<std::size_t>(len) - text.size(), L'0');
+  if (len > 0 && text.size() < static_cast<std::size_t>(len))
+    text.insert(0, static_cast<std::size_t>(len) - text.size(), L'0');
   return text;
 }
 
@@ -213,7 +231,8 @@ std::wstring ToString(int value) { return i32tot(value, 10); }
 std::wstring ToString(double value, int precision) {
   const bool below_one = std::fabs(value) < 1.0;
   const bool fixed = value != 0.0 && below_one;
-  std::string text = format_double(value, precision, fixed ? std::chars_format::fixed : std::chars_format::general);
+  std::string text = format_double(value, precision,
+                                   fixed ? std::chars_format::fixed : std::chars_format::general);
   if (below_one) {
     while (text.size() > 1 && text.back() == '0') text.pop_back();
     if (text == "-") text = "-0";
@@ -253,8 +272,8 @@ std::int32_t ttoi4(const wchar_t* str) {
   std::int64_t magnitude = 0;
   for (; platform::is_digit(*p); ++p) magnitude = std::min(magnitude * 10 + (*p - L'0'), kBeyond);
   const std::int64_t value = negative ? -magnitude : magnitude;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t ttoi4(const std::wstring& str) { return ttoi4(str.c_str()); }
@@ -303,7 +322,8 @@ double ttod(const wchar_t* str) {
 
   int radix = 10;
   std::chars_format format = std::chars_format::general;
-  if (last - first > 2 && first[0] == '0' && (first[1] | 0x20) == 'x' && (digit_value(first[2]) < 16 || first[2] == '.')) {
+  if (last - first > 2 && first[0] == '0' && (first[1] | 0x20) == 'x' &&
+      (digit_value(first[2]) < 16 || first[2] == '.')) {
     first += 2;
     radix = 16;
     format = std::chars_format::hex;

@@ -17,10 +17,14 @@ std::optional<platform::FileAccess> access_of(std::wstring_view mode) {
   if (mode.empty()) return std::nullopt;
   const bool plus = mode.find(L'+') != std::wstring_view::npos;
   switch (mode.front()) {
-    case L'r': return plus ? platform::FileAccess::update : platform::FileAccess::read;
-    case L'w': return platform::FileAccess::replace;
-    case L'a': return platform::FileAccess::append;
-    default: return std::nullopt;
+    case L'r':
+      return plus ? platform::FileAccess::update : platform::FileAccess::read;
+    case L'w':
+      return platform::FileAccess::replace;
+    case L'a':
+      return platform::FileAccess::append;
+    default:
+      return std::nullopt;
   }
 }
 

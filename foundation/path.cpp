@@ -92,7 +92,9 @@ std::wstring Path_GetTitle(const std::wstring& pathName_) {
   const std::wstring name = Path_GetName(pathName_);
   return has_no_parts(name) ? std::wstring() : title_of_name(name);
 }
-std::wstring Path_GetTitle(const wchar_t* pathName_) { return Path_GetTitle(To_tstring(pathName_)); }
+std::wstring Path_GetTitle(const wchar_t* pathName_) {
+  return Path_GetTitle(To_tstring(pathName_));
+}
 
 std::wstring Path_GetExt(const std::wstring& pathName_) {
   const std::wstring name = Path_GetName(pathName_);
@@ -103,7 +105,9 @@ std::wstring Path_GetExt(const wchar_t* pathName_) { return Path_GetExt(To_tstri
 std::wstring Path_GetExtLow(const std::wstring& pathName_) {
   return String_ToLower(Path_GetExt(pathName_));
 }
-std::wstring Path_GetExtLow(const wchar_t* pathName_) { return Path_GetExtLow(To_tstring(pathName_)); }
+std::wstring Path_GetExtLow(const wchar_t* pathName_) {
+  return Path_GetExtLow(To_tstring(pathName_));
+}
 
 std::wstring Path_GetBase(const std::wstring& pathName) {
   return folder_prefix(pathName) + Path_GetTitle(pathName);
@@ -125,7 +129,9 @@ std::wstring Path_GetDrive(const std::wstring& pathName_) {
   if (pathName_.size() > 1 && is_separator(pathName_[1])) return std::wstring();  // //server
   return L"/";
 }
-std::wstring Path_GetDrive(const wchar_t* pathName_) { return Path_GetDrive(To_tstring(pathName_)); }
+std::wstring Path_GetDrive(const wchar_t* pathName_) {
+  return Path_GetDrive(To_tstring(pathName_));
+}
 
 std::wstring Path_Normalize(const std::wstring& path_, wchar_t sp) {
   std::wstring text = String_JoinQuiet(String_Split(path_, L'\\'), L"\\");
@@ -174,7 +180,9 @@ std::wstring Path_GetAbbreviate(const wchar_t* path_name_, unsigned len_max) {
 int FolderLastIsSP(const wchar_t* folder) { return Path_LastIsSP(folder) ? 1 : 0; }
 int FolderLastIsSP(const std::wstring& folder) { return Path_LastIsSP(folder) ? 1 : 0; }
 
-std::wstring FolderAddLastSP(const wchar_t* folder, wchar_t sp) { return Path_AddLastSP(folder, sp); }
+std::wstring FolderAddLastSP(const wchar_t* folder, wchar_t sp) {
+  return Path_AddLastSP(folder, sp);
+}
 std::wstring FolderAddLastSP(const std::wstring& folder, wchar_t sp) {
   return Path_AddLastSP(folder, sp);
 }

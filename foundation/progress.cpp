@@ -28,9 +28,7 @@ constexpr std::uint32_t error_beep = platform::beep_question;
 double now_ms() { return static_cast<double>(platform::tick_count()); }
 
 // Only the thread that owns the main window may draw or ask about windows.
-bool can_draw(const platform::Host& host) {
-  return host.is_ui_thread() && host.has_main_window();
-}
+bool can_draw(const platform::Host& host) { return host.is_ui_thread() && host.has_main_window(); }
 
 std::wstring count_text(std::uint32_t count, std::uint32_t max) {
   return L"(" + QuotM_Add(x32tot(count, 10, 0) + L" / " + x32tot(max, 10, 0), L' ') + L")";
@@ -60,7 +58,8 @@ platform::Rect status_area(const platform::Host& host) {
 }  // namespace
 
 std::uint32_t ProgressMaxOf(std::size_t count) {
-  return static_cast<std::uint32_t>(std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
+  return static_cast<std::uint32_t>(
+      std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
 }
 
 // ---- MessageBase ----
@@ -306,8 +305,8 @@ bool MessageMFC::DrawStatusBar() {
     if (GetBarCount() == 0) {
       host.fill_status_bar(face_fill(host, half));
     } else {
-      const int length = static_cast<int>(GetCountR_Pos(static_cast<std::uint32_t>(
-          half.width() > 0 ? half.width() : 0)));
+      const int length = static_cast<int>(
+          GetCountR_Pos(static_cast<std::uint32_t>(half.width() > 0 ? half.width() : 0)));
       platform::Rect bar{half.left, area.top + 3, half.left + length, area.bottom - 4};
       if (length < bar.height()) {
         // A short bar becomes a square in the middle so that its rounded

@@ -17,7 +17,7 @@ std::uint32_t ProgressMaxOf(std::size_t count);
 // The counting part: the text, count and maximum of one reporter and the
 // state shared by all of them. It draws nothing.
 class MessageBase {
-public:
+ public:
   explicit MessageBase(const wchar_t* msg = L"", std::uint32_t max = 0);
   virtual ~MessageBase();
   MessageBase(const MessageBase&) = delete;
@@ -66,7 +66,7 @@ public:
   // throttled redraw of any reporter.
   static bool CheckDraw();
 
-protected:
+ protected:
   std::wstring Msg;
   std::uint32_t BarCount = 0;
   std::uint32_t BarMax = 0;
@@ -84,7 +84,7 @@ protected:
 // Draws into the status bar of the current host's main window, or into its
 // title, on the user-interface thread.
 class MessageMFC : public MessageBase {
-public:
+ public:
   explicit MessageMFC(const wchar_t* msg = L"", std::uint32_t max = 0);
   ~MessageMFC() override;
 
@@ -104,7 +104,7 @@ public:
 
   static constexpr std::uint32_t DefaultBarColor = 0x00008000;  // dark green
 
-protected:
+ protected:
   std::wstring TitleText;  // the title before the first reporter drew into it
   std::uint32_t BarColor = DefaultBarColor;
 
@@ -118,7 +118,7 @@ protected:
 // text as std::wstring; a literal with an int maximum and a colour matches
 // the MessageMFC form as well, so pass one of the two exactly.
 class Message : public MessageMFC {
-public:
+ public:
   explicit Message(const std::wstring& msg = L"", std::uint32_t msgCF = 0,
                    std::uint32_t msgCB = 0x00FFFFFF);
 

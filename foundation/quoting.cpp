@@ -11,7 +11,9 @@ bool is_enclosed(std::wstring_view s) {
 }
 
 // A null C string is taken as the empty text.
-std::wstring_view view_of(const wchar_t* s) { return s ? std::wstring_view(s) : std::wstring_view(); }
+std::wstring_view view_of(const wchar_t* s) {
+  return s ? std::wstring_view(s) : std::wstring_view();
+}
 
 std::wstring enclose(std::wstring_view str, wchar_t open, wchar_t close) {
   std::wstring out;
@@ -24,11 +26,16 @@ std::wstring enclose(std::wstring_view str, wchar_t open, wchar_t close) {
 
 wchar_t closing_partner(wchar_t q) {
   switch (q) {
-    case L'<': return L'>';
-    case L'[': return L']';
-    case L'{': return L'}';
-    case L'(': return L')';
-    default: return q;
+    case L'<':
+      return L'>';
+    case L'[':
+      return L']';
+    case L'{':
+      return L'}';
+    case L'(':
+      return L')';
+    default:
+      return q;
   }
 }
 
@@ -45,7 +52,9 @@ std::wstring QuotM_Add_Auto(const std::wstring& str) {
   return QuotM_Add(str, L'"');
 }
 
-std::wstring QuotM_Add_Auto(const wchar_t* str) { return QuotM_Add_Auto(std::wstring(view_of(str))); }
+std::wstring QuotM_Add_Auto(const wchar_t* str) {
+  return QuotM_Add_Auto(std::wstring(view_of(str)));
+}
 
 std::vector<std::wstring> QuotM_Add_Auto(const std::vector<std::wstring>& strAry) {
   std::vector<std::wstring> out;
@@ -82,7 +91,9 @@ std::wstring Bracket_Add(const std::wstring& str, wchar_t q) {
   return enclose(str, q, closing_partner(q));
 }
 
-std::wstring Add_QuotM(const wchar_t* ctStr, const wchar_t q) { return enclose(view_of(ctStr), q, q); }
+std::wstring Add_QuotM(const wchar_t* ctStr, const wchar_t q) {
+  return enclose(view_of(ctStr), q, q);
+}
 
 std::wstring Add_QuotM_Auto(const wchar_t* ctStr) {
   const std::wstring_view text = view_of(ctStr);

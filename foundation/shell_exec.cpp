@@ -58,7 +58,9 @@ int code_of_errno(int error) {
   }
 }
 
-bool has_separator(const std::wstring& name) { return name.find_first_of(L"/\\") != std::wstring::npos; }
+bool has_separator(const std::wstring& name) {
+  return name.find_first_of(L"/\\") != std::wstring::npos;
+}
 
 // "scheme:" with a scheme of two or more letters, digits, "+", "-" or ".".
 bool is_address(const std::wstring& text) {
@@ -67,7 +69,8 @@ bool is_address(const std::wstring& text) {
   for (std::size_t i = 0; i < colon; ++i) {
     const wchar_t c = text[i];
     const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-    if (!letter && (i == 0 || !((c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.'))) return false;
+    if (!letter && (i == 0 || !((c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.')))
+      return false;
   }
   return true;
 }
@@ -75,11 +78,13 @@ bool is_address(const std::wstring& text) {
 // A full path never starts with "-", so a handler cannot take it for an option.
 std::wstring absolute_of(const std::wstring& path) {
   std::error_code ec;
-  const auto full = std::filesystem::absolute(platform::to_utf8(Path_Normalize(path)), ec).lexically_normal();
+  const auto full =
+      std::filesystem::absolute(platform::to_utf8(Path_Normalize(path)), ec).lexically_normal();
   return ec ? std::wstring() : Path_Normalize(platform::from_utf8(full.string()));
 }
 
-int start(const std::wstring& program, std::vector<std::wstring> arguments, const std::wstring& folder) {
+int start(const std::wstring& program, std::vector<std::wstring> arguments,
+          const std::wstring& folder) {
   const int error = platform::start_detached({program, std::move(arguments), folder, L"", L""});
   return error == 0 ? kStarted : code_of_errno(error);
 }
@@ -93,8 +98,8 @@ int hand_over(const wchar_t* tool, const std::wstring& target, const std::wstrin
 
 // The request as the shell would take it: programs are started with the
 // parameters split into arguments, everything else goes to its handler.
-int shell_request(const std::wstring& verb_, const std::wstring& file, const std::wstring& parameters,
-                  const std::wstring& folder) {
+int shell_request(const std::wstring& verb_, const std::wstring& file,
+                  const std::wstring& parameters, const std::wstring& folder) {
   const std::wstring verb = String_ToLower(verb_);
   const bool open = verb.empty() || verb == L"open";
   if (file.empty()) return kFileNotFound;
@@ -112,7 +117,8 @@ int shell_request(const std::wstring& verb_, const std::wstring& file, const std
   if (full.empty()) return kFileNotFound;
   const bool isFolder = FileIsDirectory(full) != 0;
   if (verb == L"print") return isFolder ? kNoAssociation : hand_over(L"lp", full, folder);
-  if (verb == L"explore") return hand_over(L"xdg-open", isFolder ? full : Path_GetDir(full), folder);
+  if (verb == L"explore")
+    return hand_over(L"xdg-open", isFolder ? full : Path_GetDir(full), folder);
   if (verb == L"edit") return isFolder ? kNoAssociation : hand_over(L"xdg-open", full, folder);
   if (!open) return kNoAssociation;
   if (!isFolder && platform::is_program_file(full)) {
@@ -125,31 +131,59 @@ int shell_request(const std::wstring& verb_, const std::wstring& file, const std
 // The older layer's explanations.
 std::wstring explain_older(int code, const std::wstring& file, const std::wstring& parameters) {
   switch (code) {
-    case 0: return L"The operating system is out of memory or resources.";
-    case 2: return L"ファイルが見つかりませんでした";
-    case 3: return L"The specified path was not found.";
-    case 5: return L"The operating system denied access to the specified file.";
-    case 8: return L"There was not enough memory to complete the operation.";
-    case 11: return L"The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).";
-    case 26: return L"A sharing violation occurred.";
-    case 27: return L"The filename association is incomplete or invalid.";
-    case 28: return L"The DDE transaction could not be completed because the request timed out.";
-    case 29: return L"The DDE transaction failed.";
-    case 30: return L"The DDE transaction could not be completed because other DDE transactions were being processed.";
-    case 31: return L"指定されたファイル拡張子に関連付けされたプログラムがありません";
-    case 32: return L"The specified dynamic-link library was not found.";
-    default: return L"Error(" + file + L"," + parameters + L")\n";
+    case 0:
+      return L"The operating system is out of memory or resources.";
+    case 2:
+      return L"ファイルが見つかりませんでした";
+    case 3:
+      return L"The specified path was not found.";
+    case 5:
+      return L"The operating system denied access to the specified file.";
+    case 8:
+      return L"There was not enough memory to complete the operation.";
+    case 11:
+      return L"The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).";
+    case 26:
+      return L"A sharing violation occurred.";
+    case 27:
+      return L"The filename association is incomplete or invalid.";
+    case 28:
+      return L"The DDE transaction could not be completed because the request timed out.";
+    case 29:
+      return L"The DDE transaction failed.";
+    case 30:
+      return L"The DDE transaction could not be completed because other DDE transactions were "
+             L"being processed.";
+    case 31:
+      return L"指定されたファイル拡張子に関連付けされたプログラムがありません";
+    case 32:
+      return L"The specified dynamic-link library was not found.";
+    default:
+      return L"Error(" + file + L"," + parameters + L")\n";
   }
 }
 
 // The newer layer's explanations: English throughout.
 std::wstring explain_newer(int code, const std::wstring& file, const std::wstring& parameters) {
   switch (code) {
-    case 2: return L"The specified file was not found.";
-    case 31: return L"There is no application associated with the given file name extension.";
-    case 0: case 3: case 5: case 8: case 11: case 26: case 27: case 28: case 29: case 30: case 32:
+    case 2:
+      return L"The specified file was not found.";
+    case 31:
+      return L"There is no application associated with the given file name extension.";
+    case 0:
+    case 3:
+    case 5:
+    case 8:
+    case 11:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 32:
       return explain_older(code, file, parameters);
-    default: return L"Error\n" + file + L"\n" + parameters;
+    default:
+      return L"Error\n" + file + L"\n" + parameters;
   }
 }
 
@@ -157,7 +191,8 @@ bool is_usable(const std::wstring& path) { return FileIsExist(path, 1); }
 
 // A name with a folder is that file; a bare name is looked up on PATH.
 std::wstring program_named(const std::wstring& name) {
-  return has_separator(name) ? platform::find_program(Path_Normalize(name)) : get_which(name.c_str());
+  return has_separator(name) ? platform::find_program(Path_Normalize(name))
+                             : get_which(name.c_str());
 }
 
 // A bare name of a program in the current folder: programs are never taken
@@ -183,7 +218,8 @@ std::wstring path_of_explorer_parameters(const std::wstring& param) {
     more = false;
     for (const wchar_t* option : {L"/select,", L"/e,", L"/n,", L"/root,"}) {
       const std::wstring prefix(option);
-      if (rest.size() >= prefix.size() && String_CompareNoCase(rest.substr(0, prefix.size()), prefix)) {
+      if (rest.size() >= prefix.size() &&
+          String_CompareNoCase(rest.substr(0, prefix.size()), prefix)) {
         rest = rest.substr(prefix.size());
         more = true;
       }
@@ -339,8 +375,8 @@ int ShellExec::Execute() {
   result = shell_request(hasOperation ? operation : L"", hasFile ? file : L"",
                          hasParamaters ? paramaters : L"", hasDirectory ? directory : L"");
   if (result > 32) return 1;
-  const std::wstring text = explain_older(result, file, paramaters) + L"\nFile=" + QuotM_Add(file, L'"') +
-                            L"\nParamaters=" + QuotM_Add(paramaters, L'"');
+  const std::wstring text = explain_older(result, file, paramaters) + L"\nFile=" +
+                            QuotM_Add(file, L'"') + L"\nParamaters=" + QuotM_Add(paramaters, L'"');
   LogMessageBox(text.c_str(), platform::mb_ok);
   return 0;
 }
@@ -379,8 +415,8 @@ int ShellExec::SearchExeAppPath(const std::wstring& exeFile) {
 
 std::wstring ShellExec::SearchAppName(const std::wstring& name, const CNV_APP_NAME* cnvAppName) {
   std::wstring program;
-  for (const CNV_APP_NAME* row = cnvAppName; row != nullptr && row->name != nullptr && row->name[0] != L'\0';
-       ++row) {
+  for (const CNV_APP_NAME* row = cnvAppName;
+       row != nullptr && row->name != nullptr && row->name[0] != L'\0'; ++row) {
     if (name == row->name) {
       program = row->program;
       isNon2QMark = row->isNon2QMark;
@@ -430,7 +466,8 @@ bool S_Exec::Execute() {
 
 bool S_Exec::ExecuteProgram(const std::vector<std::wstring>& arguments) {
   std::wstring joined;
-  for (const auto& argument : arguments) joined += (joined.empty() ? L"" : L" ") + QuoteArgument(argument);
+  for (const auto& argument : arguments)
+    joined += (joined.empty() ? L"" : L" ") + QuoteArgument(argument);
   SetParamaters(joined.c_str());
   const std::wstring program = program_named(file);
   const bool runnable = !program.empty() && platform::is_program_file(program);
@@ -439,8 +476,9 @@ bool S_Exec::ExecuteProgram(const std::vector<std::wstring>& arguments) {
 
 bool S_Exec::Explain(int code) {
   if (code > 32) return true;
-  const std::wstring text = explain_newer(code, file, paramaters) + L"\nOperation=" + QuotM_Add(operation, L'"') +
-                            L"\nFile=" + QuotM_Add(file, L'"') + L"\nParamaters=" + QuotM_Add(paramaters, L'"');
+  const std::wstring text = explain_newer(code, file, paramaters) + L"\nOperation=" +
+                            QuotM_Add(operation, L'"') + L"\nFile=" + QuotM_Add(file, L'"') +
+                            L"\nParamaters=" + QuotM_Add(paramaters, L'"');
   LogMessageBox(text.c_str(), platform::mb_ok);
   return false;
 }

@@ -40,7 +40,7 @@ extern const CNV_APP_NAME cnvAppNameTable[];
 // "set" flags: a verb, file, parameters or folder that was never set is
 // passed as none.
 class ShellExec {
-public:
+ public:
   // Constant: the process-wide request of the message boxes is ready before
   // any other static object could use it.
   ShellExec() = default;
@@ -86,7 +86,7 @@ public:
   using AppSettingReader = std::wstring (*)(const std::wstring& key, const std::wstring& def);
   static void SetAppSettingReader(AppSettingReader reader);
 
-private:
+ private:
   platform::Window* hWnd = nullptr;
   bool hasOperation = false;
   bool hasFile = false;
@@ -107,7 +107,7 @@ private:
 // The newer layer's shell request. A file, verb or parameter text that was
 // never set is passed as none; no operation sets the working folder.
 class S_Exec {
-public:
+ public:
   S_Exec();
   virtual ~S_Exec() = default;
 
@@ -133,7 +133,7 @@ public:
   platform::Window* hWnd = nullptr;
   int showCmd = 1;  // 0: hidden; a hint only here
 
-private:
+ private:
   // True for a request handed on; otherwise shows why not, false.
   bool Explain(int code);
 

@@ -8,7 +8,9 @@
 namespace {
 
 // A null C string is taken as the empty text.
-std::wstring_view view_of(const wchar_t* s) { return s ? std::wstring_view(s) : std::wstring_view(); }
+std::wstring_view view_of(const wchar_t* s) {
+  return s ? std::wstring_view(s) : std::wstring_view();
+}
 
 bool same_letter(wchar_t a, wchar_t b) { return platform::to_lower(a) == platform::to_lower(b); }
 
@@ -16,16 +18,31 @@ bool is_trimmed(wchar_t c, wchar_t tc) { return tc == 0 ? platform::is_space(c) 
 
 wchar_t path_safe(wchar_t c) {
   switch (c) {
-    case L'\t': case L'\n': case L'\r': case L'"': case L',': case L';': case L'|':
+    case L'\t':
+    case L'\n':
+    case L'\r':
+    case L'"':
+    case L',':
+    case L';':
+    case L'|':
       return L'.';
-    case L' ': case L'/': case L':': case L'?': case L'\\':
+    case L' ':
+    case L'/':
+    case L':':
+    case L'?':
+    case L'\\':
       return L'_';
-    case L'#': case L'%':
+    case L'#':
+    case L'%':
       return L'-';
-    case L'*': return L'x';
-    case L'<': return L'(';
-    case L'>': return L')';
-    default: return c;
+    case L'*':
+      return L'x';
+    case L'<':
+      return L'(';
+    case L'>':
+      return L')';
+    default:
+      return c;
   }
 }
 
@@ -36,24 +53,55 @@ wchar_t seven_bit_safe(wchar_t c) {
   if (f < 32) f = static_cast<wchar_t>(f + 32);
   if (f == 127) f = 126;
   switch (f) {
-    case L' ': return L'_';
-    case L'!': return L'1';
-    case L'"': return L'2';
-    case L'#': return L'3';
-    case L'$': return L'4';
-    case L'%': return L'5';
-    case L'&': return L'6';
-    case L'\'': return L'7';
-    case L'(': return L'8';
-    case L')': return L'9';
-    case L'*': case L':': return L'a';
-    case L'+': case L';': case L'[': case L'{': return L'b';
-    case L',': case L'<': case L'\\': case L'|': return L'c';
-    case L'=': case L']': case L'}': return L'd';
-    case L'>': case L'^': case L'~': return L'e';
-    case L'/': case L'?': return L'f';
-    case L'@': case L'`': return L'0';
-    default: return f;
+    case L' ':
+      return L'_';
+    case L'!':
+      return L'1';
+    case L'"':
+      return L'2';
+    case L'#':
+      return L'3';
+    case L'$':
+      return L'4';
+    case L'%':
+      return L'5';
+    case L'&':
+      return L'6';
+    case L'\'':
+      return L'7';
+    case L'(':
+      return L'8';
+    case L')':
+      return L'9';
+    case L'*':
+    case L':':
+      return L'a';
+    case L'+':
+    case L';':
+    case L'[':
+    case L'{':
+      return L'b';
+    case L',':
+    case L'<':
+    case L'\\':
+    case L'|':
+      return L'c';
+    case L'=':
+    case L']':
+    case L'}':
+      return L'd';
+    case L'>':
+    case L'^':
+    case L'~':
+      return L'e';
+    case L'/':
+    case L'?':
+      return L'f';
+    case L'@':
+    case L'`':
+      return L'0';
+    default:
+      return f;
   }
 }
 
@@ -64,9 +112,12 @@ std::wstring crlf_to_sp(std::wstring_view str, std::wstring_view sp) {
   std::wstring out;
   out.reserve(str.size() + str.size() / 8);
   for (const wchar_t c : str) {
-    if (c == L'\r') out += for_cr;
-    else if (c == L'\n') out += for_lf;
-    else out += c;
+    if (c == L'\r')
+      out += for_cr;
+    else if (c == L'\n')
+      out += for_lf;
+    else
+      out += c;
   }
   return out;
 }
@@ -74,12 +125,14 @@ std::wstring crlf_to_sp(std::wstring_view str, std::wstring_view sp) {
 }  // namespace
 
 std::wstring String_TrimLeft(const std::wstring& str_, wchar_t tc) {
-  const auto first = std::find_if(str_.begin(), str_.end(), [tc](wchar_t c) { return !is_trimmed(c, tc); });
+  const auto first =
+      std::find_if(str_.begin(), str_.end(), [tc](wchar_t c) { return !is_trimmed(c, tc); });
   return std::wstring(first, str_.end());
 }
 
 std::wstring String_TrimRight(const std::wstring& str_, wchar_t tc) {
-  const auto last = std::find_if(str_.rbegin(), str_.rend(), [tc](wchar_t c) { return !is_trimmed(c, tc); });
+  const auto last =
+      std::find_if(str_.rbegin(), str_.rend(), [tc](wchar_t c) { return !is_trimmed(c, tc); });
   return std::wstring(str_.begin(), last.base());
 }
 
@@ -106,7 +159,9 @@ bool String_CompareNoCase(const std::wstring& str1, const std::wstring& str2) {
 
 std::size_t String_RFind(const std::wstring& tstr, wchar_t ch) { return tstr.rfind(ch); }
 
-std::size_t String__Find(const std::wstring& tstr, wchar_t ch, std::size_t pos) { return tstr.find(ch, pos); }
+std::size_t String__Find(const std::wstring& tstr, wchar_t ch, std::size_t pos) {
+  return tstr.find(ch, pos);
+}
 
 std::wstring String_Change(const wchar_t* str_, const wchar_t* src_, const wchar_t* dst_) {
   std::wstring text(view_of(str_));
@@ -116,8 +171,8 @@ std::wstring String_Change(const wchar_t* str_, const wchar_t* src_, const wchar
   while (resume < text.size()) {
     // The first occurrence in any case: String_FindNoCase would prefer a
     // later exact one and leave the earlier one unreplaced for good.
-    const auto hit = std::search(text.begin() + static_cast<std::ptrdiff_t>(resume), text.end(), src.begin(),
-                                 src.end(), same_letter);
+    const auto hit = std::search(text.begin() + static_cast<std::ptrdiff_t>(resume), text.end(),
+                                 src.begin(), src.end(), same_letter);
     if (hit == text.end() && !src.empty()) break;
     const auto c = static_cast<std::size_t>(hit - text.begin());
     text.replace(c, src.size(), dst);
@@ -127,9 +182,13 @@ std::wstring String_Change(const wchar_t* str_, const wchar_t* src_, const wchar
   return text;
 }
 
-std::wstring String_CrLfToSP(const wchar_t* str, const wchar_t* sp) { return crlf_to_sp(view_of(str), view_of(sp)); }
+std::wstring String_CrLfToSP(const wchar_t* str, const wchar_t* sp) {
+  return crlf_to_sp(view_of(str), view_of(sp));
+}
 
-std::wstring String_CrLfToSP(const std::wstring& str, const wchar_t* sp) { return crlf_to_sp(str, view_of(sp)); }
+std::wstring String_CrLfToSP(const std::wstring& str, const wchar_t* sp) {
+  return crlf_to_sp(str, view_of(sp));
+}
 
 std::wstring String_ChangePathSP(const std::wstring& name) {
   std::wstring out(name);

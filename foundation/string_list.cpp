@@ -12,14 +12,18 @@
 
 namespace {
 
-std::wstring_view view_of(const wchar_t* s) { return s ? std::wstring_view(s) : std::wstring_view(); }
+std::wstring_view view_of(const wchar_t* s) {
+  return s ? std::wstring_view(s) : std::wstring_view();
+}
 
-bool ends_with(const std::wstring& str, std::wstring_view tail) { return std::wstring_view(str).ends_with(tail); }
+bool ends_with(const std::wstring& str, std::wstring_view tail) {
+  return std::wstring_view(str).ends_with(tail);
+}
 
 // The bar of the in-place list operations: the count in the text only for
 // lists long enough to take a while, a green bar always.
 class ListProgress {
-public:
+ public:
   ListProgress(std::size_t count, const wchar_t* label, std::size_t text_from, std::size_t steps)
       : message_(L"", 0xFFFFFFFF, 0xFFFFFFFF) {
     const std::wstring text = count < text_from ? std::wstring() : std::to_wstring(count) + label;
@@ -27,21 +31,24 @@ public:
   }
   void step() { message_.SetBarInc(); }
 
-private:
+ private:
   static std::int32_t clamp(std::size_t n) {
-    return static_cast<std::int32_t>(std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
   }
   Message message_;
 };
 
 }  // namespace
 
-int Line1ToStringArray(const std::wstring& str, std::vector<std::wstring>& strAry, const std::wstring& sp) {
+int Line1ToStringArray(const std::wstring& str, std::vector<std::wstring>& strAry,
+                       const std::wstring& sp) {
   strAry = String_Split(str, sp);
   return 1;
 }
 
-int StringArrayToLine1(const std::vector<std::wstring>& strAry, std::wstring& str, const std::wstring& sp) {
+int StringArrayToLine1(const std::vector<std::wstring>& strAry, std::wstring& str,
+                       const std::wstring& sp) {
   for (const auto& s : strAry) {
     str += s;
     str += sp;
@@ -51,7 +58,8 @@ int StringArrayToLine1(const std::vector<std::wstring>& strAry, std::wstring& st
   return 1;
 }
 
-int StringToStringArray(const wchar_t* lpctStr, std::vector<std::wstring>& strAry, const wchar_t* lpctSP) {
+int StringToStringArray(const wchar_t* lpctStr, std::vector<std::wstring>& strAry,
+                        const wchar_t* lpctSP) {
   const std::wstring_view text = view_of(lpctStr);
   const std::wstring_view sp = view_of(lpctSP);
   std::size_t start = 0;
@@ -65,11 +73,13 @@ int StringToStringArray(const wchar_t* lpctStr, std::vector<std::wstring>& strAr
   return 1;
 }
 
-int StringToStringArray(const wchar_t* lpctStr, std::vector<std::wstring>* strAry, const wchar_t* lpctSP) {
+int StringToStringArray(const wchar_t* lpctStr, std::vector<std::wstring>* strAry,
+                        const wchar_t* lpctSP) {
   return strAry ? StringToStringArray(lpctStr, *strAry, lpctSP) : 1;
 }
 
-int StringArrayToString(const std::vector<std::wstring>& strAry, std::wstring& str, const wchar_t* lpctSP) {
+int StringArrayToString(const std::vector<std::wstring>& strAry, std::wstring& str,
+                        const wchar_t* lpctSP) {
   const std::wstring_view sp = view_of(lpctSP);
   for (const auto& s : strAry) {
     str += s;

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::wstring_view view_of(const wchar_t* s) { return s ? std::wstring_view(s) : std::wstring_view(); }
+std::wstring_view view_of(const wchar_t* s) {
+  return s ? std::wstring_view(s) : std::wstring_view();
+}
 
 bool is_quote(wchar_t c) { return c == L'"' || c == L'\''; }
 
@@ -87,15 +89,21 @@ std::vector<std::wstring> SkipEmpty(const std::vector<std::wstring>& srcAry) {
   return out;
 }
 
-std::wstring String_Join(const std::vector<std::wstring>& srcAry, const wchar_t* sp) { return join(srcAry, view_of(sp)); }
+std::wstring String_Join(const std::vector<std::wstring>& srcAry, const wchar_t* sp) {
+  return join(srcAry, view_of(sp));
+}
 
-std::wstring String_Join(const std::vector<std::wstring>& srcAry, std::wstring sp) { return join(srcAry, sp); }
+std::wstring String_Join(const std::vector<std::wstring>& srcAry, std::wstring sp) {
+  return join(srcAry, sp);
+}
 
 std::wstring String_Join(const std::vector<std::wstring>& srcAry, wchar_t sp) {
   return join(srcAry, std::wstring_view(&sp, 1));
 }
 
-std::wstring String_Join_Line(const std::vector<std::wstring>& strAry) { return join(strAry, L"\r\n") + L"\r\n"; }
+std::wstring String_Join_Line(const std::vector<std::wstring>& strAry) {
+  return join(strAry, L"\r\n") + L"\r\n";
+}
 
 std::wstring String_Join_Line(const std::vector<std::wstring>* strAry) {
   return strAry ? String_Join_Line(*strAry) : std::wstring(L"\r\n");

@@ -28,7 +28,8 @@ std::wstring xdg_folder(const wchar_t* variable, const wchar_t* below_home) {
 // argv[0] names the program file itself, or a name found on the PATH.
 bool names_program(const std::wstring& module, const std::wstring& argument) {
   if (argument.find(L'/') == std::wstring::npos) return true;
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   return ::stat(platform::to_utf8(module).c_str(), &a) == 0 &&
          ::stat(platform::to_utf8(argument).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
@@ -41,11 +42,16 @@ std::wstring today() { return Now_Format(L"%Y%m%d"); }
 std::wstring SH_GetFolderPath(int csidl) {
   switch (csidl) {
     case CSIDL_PERSONAL:
-    case CSIDL_COMMON_DOCUMENTS: return platform::documents_folder();
-    case CSIDL_APPDATA: return xdg_folder(L"XDG_CONFIG_HOME", L".config");
-    case CSIDL_LOCAL_APPDATA: return xdg_folder(L"XDG_DATA_HOME", L".local/share");
-    case CSIDL_PROFILE: return platform::home_folder();
-    default: return {};
+    case CSIDL_COMMON_DOCUMENTS:
+      return platform::documents_folder();
+    case CSIDL_APPDATA:
+      return xdg_folder(L"XDG_CONFIG_HOME", L".config");
+    case CSIDL_LOCAL_APPDATA:
+      return xdg_folder(L"XDG_DATA_HOME", L".local/share");
+    case CSIDL_PROFILE:
+      return platform::home_folder();
+    default:
+      return {};
   }
 }
 
@@ -132,7 +138,8 @@ std::wstring Get_Quenta_tmp_name_date(const wchar_t* name) {
 }
 
 std::wstring get_Quenta_path() {
-  return Path_Normalize(Path_DelLastSP(SH_GetFolderPath(CSIDL_COMMON_DOCUMENTS)) + L"/Temp/Quenta/");
+  return Path_Normalize(Path_DelLastSP(SH_GetFolderPath(CSIDL_COMMON_DOCUMENTS)) +
+                        L"/Temp/Quenta/");
 }
 
 std::wstring q_get_setting_path() { return platform::settings_folder(); }

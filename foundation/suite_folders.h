@@ -8,11 +8,11 @@
 #include <string>
 
 // Shell folder identifiers that have a counterpart here.
-inline constexpr int CSIDL_PERSONAL = 5;          // the user's documents
-inline constexpr int CSIDL_APPDATA = 26;          // $XDG_CONFIG_HOME
-inline constexpr int CSIDL_LOCAL_APPDATA = 28;    // $XDG_DATA_HOME
-inline constexpr int CSIDL_PROFILE = 40;          // the home folder
-inline constexpr int CSIDL_COMMON_DOCUMENTS = 46; // the documents, as for CSIDL_PERSONAL
+inline constexpr int CSIDL_PERSONAL = 5;           // the user's documents
+inline constexpr int CSIDL_APPDATA = 26;           // $XDG_CONFIG_HOME
+inline constexpr int CSIDL_LOCAL_APPDATA = 28;     // $XDG_DATA_HOME
+inline constexpr int CSIDL_PROFILE = 40;           // the home folder
+inline constexpr int CSIDL_COMMON_DOCUMENTS = 46;  // the documents, as for CSIDL_PERSONAL
 
 // The folder of a shell folder identifier; empty for any other identifier.
 std::wstring SH_GetFolderPath(int csidl);

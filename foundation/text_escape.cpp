@@ -9,33 +9,38 @@
 
 namespace {
 
-constexpr wchar_t kHalfKanaFirst = 0xFF61;  // ｡
-constexpr wchar_t kHalfKanaLast = 0xFF9F;   // ﾟ
-constexpr wchar_t kHalfVoiced = 0xFF9E;     // ﾞ
-constexpr wchar_t kHalfSemiVoiced = 0xFF9F; // ﾟ
+constexpr wchar_t kHalfKanaFirst = 0xFF61;   // ｡
+constexpr wchar_t kHalfKanaLast = 0xFF9F;    // ﾟ
+constexpr wchar_t kHalfVoiced = 0xFF9E;      // ﾞ
+constexpr wchar_t kHalfSemiVoiced = 0xFF9F;  // ﾟ
 
 bool is_half_kana(wchar_t c) { return c >= kHalfKanaFirst && c <= kHalfKanaLast; }
 
 // The key of the ASCII layout under each half-width katakana, U+FF61 on.
-constexpr std::wstring_view kKanaKeys = L">{}<?0#E$%&'()Z\\3E456TGH*BXDRPCQAZWSUI1,KFV2^-JN]/M789OL.+_0Y@[";
+constexpr std::wstring_view kKanaKeys =
+    L">{}<?0#E$%&'()Z\\3E456TGH*BXDRPCQAZWSUI1,KFV2^-JN]/M789OL.+_0Y@[";
 static_assert(kKanaKeys.size() == kHalfKanaLast - kHalfKanaFirst + 1);
 
 // The full-width form of each half-width katakana, U+FF61 on.
 constexpr std::wstring_view kFullKana =
-    L"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+    L"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    L"マミムメモヤユヨラリルレロワン゛゜";
 static_assert(kFullKana.size() == kHalfKanaLast - kHalfKanaFirst + 1);
 
 // Half-width katakana that take the voiced mark: ｶ to ﾄ and ﾊ to ﾎ give the
 // next code point, ﾊ to ﾎ with the semi-voiced mark the one after; ｳ, ﾜ and
 // ｦ have voiced forms elsewhere.
-bool takes_voiced_next(wchar_t half) { return (half >= 0xFF76 && half <= 0xFF84) || (half >= 0xFF8A && half <= 0xFF8E); }
+bool takes_voiced_next(wchar_t half) {
+  return (half >= 0xFF76 && half <= 0xFF84) || (half >= 0xFF8A && half <= 0xFF8E);
+}
 bool takes_semi_voiced(wchar_t half) { return half >= 0xFF8A && half <= 0xFF8E; }
 
 struct VoicedSpecial {
   wchar_t half;
   wchar_t full;
 };
-constexpr VoicedSpecial kVoicedSpecials[] = {{0xFF73, 0x30F4}, {0xFF9C, 0x30F7}, {0xFF66, 0x30FA}};  // ヴ ヷ ヺ
+constexpr VoicedSpecial kVoicedSpecials[] = {
+    {0xFF73, 0x30F4}, {0xFF9C, 0x30F7}, {0xFF66, 0x30FA}};  // ヴ ヷ ヺ
 
 // Narrow and wide forms outside ASCII and katakana.
 struct WidthPair {
@@ -43,10 +48,10 @@ struct WidthPair {
   wchar_t wide;
 };
 constexpr WidthPair kSigns[] = {
-    {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x00AF, 0xFFE3}, {0x00A6, 0xFFE4},
-    {0x00A5, 0xFFE5}, {0x20A9, 0xFFE6}, {0xFFE8, 0x2502}, {0xFFE9, 0x2190}, {0xFFEA, 0x2191},
-    {0xFFEB, 0x2192}, {0xFFEC, 0x2193}, {0xFFED, 0x25A0}, {0xFFEE, 0x25CB}, {0xFF5F, 0x2985},
-    {0xFF60, 0x2986},
+    {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x00AF, 0xFFE3},
+    {0x00A6, 0xFFE4}, {0x00A5, 0xFFE5}, {0x20A9, 0xFFE6}, {0xFFE8, 0x2502},
+    {0xFFE9, 0x2190}, {0xFFEA, 0x2191}, {0xFFEB, 0x2192}, {0xFFEC, 0x2193},
+    {0xFFED, 0x25A0}, {0xFFEE, 0x25CB}, {0xFF5F, 0x2985}, {0xFF60, 0x2986},
 };
 
 wchar_t full_form(wchar_t c) {
@@ -134,12 +139,15 @@ struct Escape {
   wchar_t character;
 };
 constexpr Escape kItemEscapes[] = {
-    {L"\\t", L'\t'},   {L"\\n", L'\n'},   {L"\\r", L'\r'},   {L"\\x22", L'"'},
-    {L"\\x27", L'\''}, {L"\\x2c", L','},  {L"\\\\", L'\\'},
+    {L"\\t", L'\t'},   {L"\\n", L'\n'},  {L"\\r", L'\r'},  {L"\\x22", L'"'},
+    {L"\\x27", L'\''}, {L"\\x2c", L','}, {L"\\\\", L'\\'},
 };
 // Read back besides the written ones.
 constexpr Escape kItemReadOnly[] = {
-    {L"\\x20", L' '}, {L"\\x0d", L'\r'}, {L"\\x0a", L'\n'}, {L"\\x09", L'\t'},
+    {L"\\x20", L' '},
+    {L"\\x0d", L'\r'},
+    {L"\\x0a", L'\n'},
+    {L"\\x09", L'\t'},
 };
 
 }  // namespace
@@ -150,8 +158,10 @@ std::wstring MultiLineToItem(const wchar_t* mLine) {
   for (const wchar_t* p = mLine; *p != L'\0'; ++p) {
     const auto* e = std::find_if(std::begin(kItemEscapes), std::end(kItemEscapes),
                                  [c = *p](const Escape& x) { return x.character == c; });
-    if (e != std::end(kItemEscapes)) out += e->sequence;
-    else out += *p;
+    if (e != std::end(kItemEscapes))
+      out += e->sequence;
+    else
+      out += *p;
   }
   return out;
 }
@@ -187,16 +197,33 @@ std::wstring ChangeFileSeparator(const std::wstring& name) {
   std::wstring out = name;
   for (wchar_t& c : out) {
     switch (c) {
-      case L'\t': case L'\n': case L'\r': case L'"': case L',': case L';': case L'|':
+      case L'\t':
+      case L'\n':
+      case L'\r':
+      case L'"':
+      case L',':
+      case L';':
+      case L'|':
         c = L'.';
         break;
-      case L' ': case L'/': case L':': case L'?': case L'\\':
+      case L' ':
+      case L'/':
+      case L':':
+      case L'?':
+      case L'\\':
         c = L'_';
         break;
-      case L'*': c = L'x'; break;
-      case L'<': c = L'('; break;
-      case L'>': c = L')'; break;
-      default: break;
+      case L'*':
+        c = L'x';
+        break;
+      case L'<':
+        c = L'(';
+        break;
+      case L'>':
+        c = L')';
+        break;
+      default:
+        break;
     }
   }
   return out;
@@ -239,9 +266,13 @@ std::wstring TrimForCSV(const std::wstring& str, int* updateIn, int* nextItem) {
   return out;
 }
 
-std::wstring ChangeCrLfToSP(const wchar_t* mLine, const wchar_t* sp) { return String_CrLfToSP(mLine, sp); }
+std::wstring ChangeCrLfToSP(const wchar_t* mLine, const wchar_t* sp) {
+  return String_CrLfToSP(mLine, sp);
+}
 
-int CheckCodeDigit(const std::wstring& code) { return std::all_of(code.begin(), code.end(), platform::is_digit) ? 1 : 0; }
+int CheckCodeDigit(const std::wstring& code) {
+  return std::all_of(code.begin(), code.end(), platform::is_digit) ? 1 : 0;
+}
 
 std::wstring HanToZen(const wchar_t* str) {
   std::wstring out;

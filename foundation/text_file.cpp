@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kWaitSeconds = 10;
 constexpr std::uint32_t kReadFlags = file_mode_read | file_share_deny_write;
-constexpr std::uint32_t kWriteFlags = file_mode_create | file_mode_read_write | file_share_exclusive;
+constexpr std::uint32_t kWriteFlags =
+    file_mode_create | file_mode_read_write | file_share_exclusive;
 
 // The rest of an open file; nothing when a read fails.
 std::optional<std::vector<char>> read_rest(platform::SharedFile& file) {
@@ -73,7 +74,8 @@ bool is_readable_and_not_empty(const std::wstring& fileName) {
 std::optional<std::vector<char>> glance(const std::wstring& fileName, std::size_t limit) {
   if (!is_readable_and_not_empty(fileName)) return std::nullopt;
   platform::SharedFile file;
-  if (file.open(Path_Normalize(fileName), platform::FileAccess::read) != platform::OpenResult::opened) {
+  if (file.open(Path_Normalize(fileName), platform::FileAccess::read) !=
+      platform::OpenResult::opened) {
     return std::nullopt;
   }
   return read_head(file, limit);
@@ -111,7 +113,9 @@ std::string_view first_ten_lines(std::string_view bytes) {
 
 std::wstring up_to_nul(const std::wstring& text) { return text.substr(0, text.find(L'\0')); }
 
-std::string utf16_file_bytes(const std::wstring& text) { return "\xFF\xFE" + platform::to_utf16le(text); }
+std::string utf16_file_bytes(const std::wstring& text) {
+  return "\xFF\xFE" + platform::to_utf16le(text);
+}
 
 }  // namespace
 
@@ -155,7 +159,9 @@ std::vector<std::wstring> LoadTextFile(const wchar_t* pathName) {
 
 std::string ws_To_UTF8(const wchar_t* wcStr, int wLen) {
   if (wcStr == nullptr) return {};
-  const std::wstring_view text = wLen < 0 ? std::wstring_view(wcStr) : std::wstring_view(wcStr, static_cast<std::size_t>(wLen));
+  const std::wstring_view text = wLen < 0
+                                     ? std::wstring_view(wcStr)
+                                     : std::wstring_view(wcStr, static_cast<std::size_t>(wLen));
   return platform::to_utf8(text);
 }
 
@@ -316,17 +322,22 @@ int FileLoadBA(const std::wstring& fileName, std::vector<std::uint8_t>* ba) {
 }
 
 int FileSaveBA(const std::wstring& fileName, const std::vector<std::uint8_t>& ba) {
-  return wait_write_all(fileName, std::string_view(reinterpret_cast<const char*>(ba.data()), ba.size())) ? 1 : 0;
+  return wait_write_all(fileName,
+                        std::string_view(reinterpret_cast<const char*>(ba.data()), ba.size()))
+             ? 1
+             : 0;
 }
 
-int ChangeText(const std::wstring& oldStr, const std::wstring& newStr, std::vector<std::wstring>& strAry) {
+int ChangeText(const std::wstring& oldStr, const std::wstring& newStr,
+               std::vector<std::wstring>& strAry) {
   if (oldStr.empty()) return 0;
   if (oldStr == newStr) return 1;
   for (auto& line : strAry) {
     if (line.find(oldStr) == std::wstring::npos) continue;
     std::wstring rebuilt;
     std::size_t from = 0;
-    for (std::size_t at; (at = line.find(oldStr, from)) != std::wstring::npos; from = at + oldStr.size()) {
+    for (std::size_t at; (at = line.find(oldStr, from)) != std::wstring::npos;
+         from = at + oldStr.size()) {
       rebuilt.append(line, from, at - from);
       rebuilt += newStr;
     }

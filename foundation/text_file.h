@@ -75,7 +75,8 @@ int FileSaveBA(const std::wstring& fileName, const std::vector<std::uint8_t>& ba
 
 // Replaces every oldStr in the lines, left to right, never inside a newStr
 // just put in. 0 for an empty oldStr, else 1.
-int ChangeText(const std::wstring& oldStr, const std::wstring& newStr, std::vector<std::wstring>& strAry);
+int ChangeText(const std::wstring& oldStr, const std::wstring& newStr,
+               std::vector<std::wstring>& strAry);
 // The same from one text file into another (either name may be empty to
 // mean the other); false when either cannot be read or written.
 bool ChangeText(const std::wstring& oldStr, const std::wstring& newStr, const std::wstring& srcFile,

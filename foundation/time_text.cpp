@@ -10,13 +10,13 @@
 #include "platform/tick.h"
 #include "platform/time_now.h"
 
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
 #include <array>
 #include <cerrno>
 #include <cwchar>
-#include <fcntl.h>
-#include <locale.h>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -24,9 +24,9 @@ namespace {
 constexpr const wchar_t* kMonths[] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
                                       L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
 constexpr const wchar_t* kWeekdays[] = {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"};
-constexpr const wchar_t* kMonthNames[] = {L"january", L"february", L"march",     L"april",
-                                          L"may",     L"june",     L"july",      L"august",
-                                          L"september", L"october", L"november", L"december"};
+constexpr const wchar_t* kMonthNames[] = {L"january",   L"february", L"march",    L"april",
+                                          L"may",       L"june",     L"july",     L"august",
+                                          L"september", L"october",  L"november", L"december"};
 constexpr const wchar_t* kWeekdayNames[] = {L"sunday",   L"monday", L"tuesday", L"wednesday",
                                             L"thursday", L"friday", L"saturday"};
 
@@ -68,7 +68,8 @@ std::int64_t days_from_civil(int year, int month, int day) {
   const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
   const std::int64_t year_of_era = year - era * 400;
   const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  const std::int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   return era * 146097 + day_of_era - 719468;
 }
 
@@ -288,7 +289,9 @@ std::tm Parse_time(const wchar_t* dtStr, const wchar_t* p_fmt) {
   }
 
   std::wstring weekday, month, day, clock, year, hour, minute, second;
-  const auto word = [&words](std::size_t i) { return i < words.size() ? words[i] : std::wstring(); };
+  const auto word = [&words](std::size_t i) {
+    return i < words.size() ? words[i] : std::wstring();
+  };
   if (words.size() == 3 || pattern == L"%b %d %Y") {
     month = word(0);
     day = word(1);

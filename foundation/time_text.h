@@ -32,7 +32,7 @@ std::tm Parse_time(const wchar_t* dtStr, const wchar_t* p_fmt = nullptr);
 // A file's access and modification times (seconds since 1970, UTC) as they
 // were when the object was made, and the means to set them.
 class F_Time {
-public:
+ public:
   // A missing file gives 0 for both; a later SetTime then fails.
   explicit F_Time(const wchar_t* fileName);
   explicit F_Time(const std::wstring& fileName) : F_Time(fileName.c_str()) {}
@@ -48,7 +48,7 @@ public:
     return F_Time(fileName).SetMTime(tim_v);
   }
 
-private:
+ private:
   std::int64_t ATime = 0;
   std::int64_t MTime = 0;
   std::wstring FileName;
@@ -58,12 +58,12 @@ private:
 // Milliseconds since construction or the last Reset, read from the 32-bit
 // tick count and right across its wrap (for less than 49.7 days).
 class ElapseTick {
-public:
+ public:
   ElapseTick();
   std::uint32_t GetElapse() const;
   std::uint32_t GetElapseSec() const { return GetElapse() / 1000; }
   int Reset();
 
-private:
+ private:
   std::uint32_t startTick;
 };

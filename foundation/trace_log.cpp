@@ -42,45 +42,69 @@ std::vector<char> header_line() {
 
 const wchar_t* icon_tag(unsigned type) {
   switch (type & platform::mb_icon_mask) {
-    case platform::mb_icon_error: return L"Stop ";
-    case platform::mb_icon_question: return L"(?)  ";
-    case platform::mb_icon_warning: return L"(!)  ";
-    case platform::mb_icon_information: return L"(i)  ";
-    default: return L"---- ";
+    case platform::mb_icon_error:
+      return L"Stop ";
+    case platform::mb_icon_question:
+      return L"(?)  ";
+    case platform::mb_icon_warning:
+      return L"(!)  ";
+    case platform::mb_icon_information:
+      return L"(i)  ";
+    default:
+      return L"---- ";
   }
 }
 
 const wchar_t* buttons_tag(unsigned type) {
   switch (type & platform::mb_button_mask) {
-    case platform::mb_ok: return L"OK              ";
-    case platform::mb_ok_cancel: return L"OK Cancel       ";
-    case platform::mb_abort_retry_ignore: return L"AbortRetryInore ";
-    case platform::mb_yes_no_cancel: return L"Yes No Cancel   ";
-    case platform::mb_yes_no: return L"Yes No          ";
-    case platform::mb_retry_cancel: return L"Retry Cancel    ";
-    default: return L"                ";
+    case platform::mb_ok:
+      return L"OK              ";
+    case platform::mb_ok_cancel:
+      return L"OK Cancel       ";
+    case platform::mb_abort_retry_ignore:
+      return L"AbortRetryInore ";
+    case platform::mb_yes_no_cancel:
+      return L"Yes No Cancel   ";
+    case platform::mb_yes_no:
+      return L"Yes No          ";
+    case platform::mb_retry_cancel:
+      return L"Retry Cancel    ";
+    default:
+      return L"                ";
   }
 }
 
 const wchar_t* default_tag(unsigned type) {
   switch (type & platform::mb_default_mask) {
-    case 0: return L"Button1  ";
-    case platform::mb_default_button2: return L"Button2  ";
-    case platform::mb_default_button3: return L"Button3  ";
-    default: return L"Non  (1) ";
+    case 0:
+      return L"Button1  ";
+    case platform::mb_default_button2:
+      return L"Button2  ";
+    case platform::mb_default_button3:
+      return L"Button3  ";
+    default:
+      return L"Non  (1) ";
   }
 }
 
 const wchar_t* answer_tag(int answer) {
   switch (answer) {
-    case platform::id_ok: return L"[OK]    \t";
-    case platform::id_cancel: return L"[CANCEL]\t";
-    case platform::id_abort: return L"[Abort] \t";
-    case platform::id_retry: return L"[Retry] \t";
-    case platform::id_ignore: return L"[Innore]\t";
-    case platform::id_yes: return L"[Yes]   \t";
-    case platform::id_no: return L"[No]    \t";
-    default: return L"Bug...  \t";
+    case platform::id_ok:
+      return L"[OK]    \t";
+    case platform::id_cancel:
+      return L"[CANCEL]\t";
+    case platform::id_abort:
+      return L"[Abort] \t";
+    case platform::id_retry:
+      return L"[Retry] \t";
+    case platform::id_ignore:
+      return L"[Innore]\t";
+    case platform::id_yes:
+      return L"[Yes]   \t";
+    case platform::id_no:
+      return L"[No]    \t";
+    default:
+      return L"Bug...  \t";
   }
 }
 

@@ -111,14 +111,16 @@ std::vector<std::uint16_t> VersionTranslationWords(const VersionTable& table) {
 
 bool VersionQueryValue(const VersionTable& table, const std::wstring& path, std::wstring& value) {
   static const std::wstring kHead = L"\\StringFileInfo\\";
-  if (path.size() < kHead.size() + 10 || !String_CompareNoCase(path.substr(0, kHead.size()), kHead) ||
+  if (path.size() < kHead.size() + 10 ||
+      !String_CompareNoCase(path.substr(0, kHead.size()), kHead) ||
       path[kHead.size() + 8] != L'\\') {
     return false;
   }
   const std::wstring block = path.substr(kHead.size(), 8);
   const std::wstring key = path.substr(kHead.size() + 9);
   for (const VersionStringTable& strings : table.strings) {
-    if (!String_CompareNoCase(block, upper_hex4(strings.language) + upper_hex4(strings.code_page))) {
+    if (!String_CompareNoCase(block,
+                              upper_hex4(strings.language) + upper_hex4(strings.code_page))) {
       continue;
     }
     for (const auto& [name, text] : strings.values) {

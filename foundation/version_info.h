@@ -54,7 +54,7 @@ std::vector<std::uint16_t> VersionTranslationWords(const VersionTable& table);
 bool VersionQueryValue(const VersionTable& table, const std::wstring& path, std::wstring& value);
 
 class FVersion {
-public:
+ public:
   explicit FVersion(const wchar_t* file = L"");
   virtual ~FVersion() = default;
 
@@ -80,14 +80,14 @@ public:
   virtual std::wstring GetProductVersion() { return GetInfo(L"ProductVersion"); }
   virtual std::wstring GetSpecialBuild() { return GetInfo(L"SpecialBuild"); }
 
-private:
+ private:
   std::wstring file;
   std::shared_ptr<const VersionTable> block;
   std::wstring prefix;
 };
 
 class FileVer {
-public:
+ public:
   explicit FileVer(const std::wstring& fileName_);
   virtual ~FileVer() = default;
 
@@ -119,7 +119,7 @@ public:
   static double GetModuleFileVer();
   static double ConvertVersion(const wchar_t* versionStr);
 
-private:
+ private:
   std::wstring fileName;
   std::shared_ptr<const VersionTable> block;
   int isError = 0;

@@ -81,9 +81,8 @@ std::vector<std::vector<Vector3<std::int32_t>>> To_v_Vl3A(const std::vector<Pi3A
 }
 
 std::vector<Vector4<double>> ToVd4A(const std::vector<Vector3<double>>& v) {
-  return MapAll<Vector4<double>>(v, [](const Vector3<double>& x) {
-    return Vector4<double>(x, 1.0);
-  });
+  return MapAll<Vector4<double>>(v,
+                                 [](const Vector3<double>& x) { return Vector4<double>(x, 1.0); });
 }
 std::vector<std::vector<Vector4<double>>> ToVd4A(
     const std::vector<std::vector<Vector3<double>>>& v) {

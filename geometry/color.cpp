@@ -18,12 +18,12 @@ struct PaletteEntry {
 // those that ColorRefToDxf gives for their colours and ColorDxfToRef reads
 // back, so that a drawing's white is not exported as light grey.
 constexpr PaletteEntry kPalette[17] = {
-    {L"_Black", 0x000000, 7},   {L"_Maroon", 0x00007F, 1}, {L"_Olive", 0x007F7F, 2},
-    {L"_Green", 0x007F00, 3},   {L"_Teal", 0x7F7F00, 4},   {L"_Navy", 0x7F0000, 5},
-    {L"_Purple", 0x7F007F, 6},  {L"_Silver", 0xBFBFBF, 9}, {L"_Gray", 0x7F7F7F, 8},
-    {L"_Red", 0x0000FF, 10},    {L"_Yellow", 0x00FFFF, 50}, {L"_Lime", 0x00FF00, 90},
-    {L"_Aqua", 0xFFFF00, 130},  {L"_Blue", 0xFF0000, 170}, {L"_Fuchsia", 0xFF00FF, 210},
-    {L"_White", 0xFFFFFF, 7}, {L"_Other", 0xFF00FF, 6},
+    {L"_Black", 0x000000, 7},  {L"_Maroon", 0x00007F, 1},  {L"_Olive", 0x007F7F, 2},
+    {L"_Green", 0x007F00, 3},  {L"_Teal", 0x7F7F00, 4},    {L"_Navy", 0x7F0000, 5},
+    {L"_Purple", 0x7F007F, 6}, {L"_Silver", 0xBFBFBF, 9},  {L"_Gray", 0x7F7F7F, 8},
+    {L"_Red", 0x0000FF, 10},   {L"_Yellow", 0x00FFFF, 50}, {L"_Lime", 0x00FF00, 90},
+    {L"_Aqua", 0xFFFF00, 130}, {L"_Blue", 0xFF0000, 170},  {L"_Fuchsia", 0xFF00FF, 210},
+    {L"_White", 0xFFFFFF, 7},  {L"_Other", 0xFF00FF, 6},
 };
 
 const PaletteEntry& Entry(short code) { return kPalette[code >= 0 && code < 16 ? code : 16]; }
@@ -40,17 +40,33 @@ std::uint32_t ReadColour(Profile& env, short code) {
 // The colour code of a DXF palette number, -1 for the other numbers.
 short DxfPaletteCode(int dxf) {
   switch (dxf) {
-    case 1: case 2: case 3: case 4: case 5: case 6: return static_cast<short>(dxf);
-    case 7: return 0;
-    case 8: return 8;
-    case 9: return 7;
-    case 10: return 9;
-    case 50: return 10;
-    case 90: return 11;
-    case 130: return 12;
-    case 170: return 13;
-    case 210: return 14;
-    default: return -1;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      return static_cast<short>(dxf);
+    case 7:
+      return 0;
+    case 8:
+      return 8;
+    case 9:
+      return 7;
+    case 10:
+      return 9;
+    case 50:
+      return 10;
+    case 90:
+      return 11;
+    case 130:
+      return 12;
+    case 170:
+      return 13;
+    case 210:
+      return 14;
+    default:
+      return -1;
   }
 }
 
@@ -68,13 +84,20 @@ std::uint32_t DxfComputed(int dxf) {
       {128, 0, 255}, {192, 0, 255}, {255, 0, 255}, {255, 0, 192}, {255, 0, 128}, {255, 0, 64},
   };
   switch (dxf) {
-    case 250: return 0x202020;
-    case 251: return 0x404040;
-    case 252: return 0x808080;
-    case 253: return 0xA0A0A0;
-    case 254: return 0xE0E0E0;
-    case 255: return 0xFFFFFF;
-    default: break;
+    case 250:
+      return 0x202020;
+    case 251:
+      return 0x404040;
+    case 252:
+      return 0x808080;
+    case 253:
+      return 0xA0A0A0;
+    case 254:
+      return 0xE0E0E0;
+    case 255:
+      return 0xFFFFFF;
+    default:
+      break;
   }
   // A negative number would scale the white base beyond 255: it stays white.
   if (dxf < 0) return 0xFFFFFF;
@@ -184,7 +207,9 @@ short ColorToDxf(short color) { return Color16(color).ToDxf(); }
 std::wstring ColorToString(short color) { return Color16(color).ToString(); }
 Color4M ColorToC4M(short color) { return Color16(color).ToColor4M(); }
 int SetColorC4M(short color, const Color4M& c4m) { return Color16(color).SetColor4M(c4m); }
-int SetColorTexture(short color, const std::wstring& texName) { return Color16(color).SetTexture(texName); }
+int SetColorTexture(short color, const std::wstring& texName) {
+  return Color16(color).SetTexture(texName);
+}
 
 // ---------------------------------------------------------------------------
 // ColorHSV

@@ -106,7 +106,8 @@ std::int32_t ExactTable::Erase(std::span<const double> key) {
   if (number != last) {
     const std::span<const double> moved(KeyAt(last), m_width);
     m_slots[Locate(moved, HashOf(moved))].number = number;
-    std::copy(moved.begin(), moved.end(), m_keys.begin() + std::ptrdiff_t(number) * std::ptrdiff_t(m_width));
+    std::copy(moved.begin(), moved.end(),
+              m_keys.begin() + std::ptrdiff_t(number) * std::ptrdiff_t(m_width));
   }
   m_keys.resize(m_keys.size() - m_width);
   return number;

@@ -306,8 +306,8 @@ int Prj::SetTarget(const P3& extMin, const P3& extMax) { return SetTarget(extMin
 void Prj::ByMatrix(double x, double y, double z, double* x2, double* d, double* y2) const {
   double c[4];
   for (int j = 0; j < 4; ++j) {
-    c[j] = x * matrix_.Get(0, j) + y * matrix_.Get(1, j) + z * matrix_.Get(2, j) +
-           matrix_.Get(3, j);
+    c[j] =
+        x * matrix_.Get(0, j) + y * matrix_.Get(1, j) + z * matrix_.Get(2, j) + matrix_.Get(3, j);
   }
   const double w = c[3] == 0.0 ? kTinyW : c[3];
   *x2 = c[0] / w;
@@ -321,12 +321,34 @@ int Prj::P3to2(double x, double y, double z, double* x2, double* d, double* y2) 
   double pd = 0.0;
   double py = 0.0;
   switch (eye_.kind) {
-    case 'n': px = x; pd = e.z - z; py = y; break;
-    case 'f': px = x; pd = y - e.y; py = z; break;
-    case 'c': px = -x; pd = e.y - y; py = z; break;
-    case 'r': px = y; pd = e.x - x; py = z; break;
-    case 'l': px = -y; pd = x - e.x; py = z; break;
-    default: ByMatrix(x, y, z, &px, &pd, &py); break;
+    case 'n':
+      px = x;
+      pd = e.z - z;
+      py = y;
+      break;
+    case 'f':
+      px = x;
+      pd = y - e.y;
+      py = z;
+      break;
+    case 'c':
+      px = -x;
+      pd = e.y - y;
+      py = z;
+      break;
+    case 'r':
+      px = y;
+      pd = e.x - x;
+      py = z;
+      break;
+    case 'l':
+      px = -y;
+      pd = x - e.x;
+      py = z;
+      break;
+    default:
+      ByMatrix(x, y, z, &px, &pd, &py);
+      break;
   }
   if (x2) *x2 = px;
   if (d) *d = pd;
@@ -367,8 +389,7 @@ int Prj::P3to2(const Matrix& d3, Matrix* d2) const {
   return 1;
 }
 
-int Prj::GetLBRT(double x1, double y1, double z1, double x2, double y2, double z2,
-                 R4* lbrt) const {
+int Prj::GetLBRT(double x1, double y1, double z1, double x2, double y2, double z2, R4* lbrt) const {
   const double xs[2] = {x1, x2};
   const double ys[2] = {y1, y2};
   const double zs[2] = {z1, z2};

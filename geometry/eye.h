@@ -20,7 +20,7 @@ inline constexpr double PRJ_H = 10000.0;
 
 class Eye {
  public:
-  P3 eye;        // offset of the eye point from the target
+  P3 eye;  // offset of the eye point from the target
   EyeType type;
   EyeKind kind;
   P3 target;
@@ -105,8 +105,7 @@ class Prj {
   int P3to2(const Matrix& d3, Matrix* d2) const;
 
   // The 2D bounds of the projected box (always through the matrix).
-  int GetLBRT(double x1, double y1, double z1, double x2, double y2, double z2,
-              R4* lbrt) const;
+  int GetLBRT(double x1, double y1, double z1, double x2, double y2, double z2, R4* lbrt) const;
   int GetLBRT(const P3& p1, const P3& p2, R4* lbrt) const;
   int GetLBRT(double x2, double y2, double z2, R4* lbrt) const;
   int GetLBRT(const P3& p2, R4* lbrt) const;

@@ -20,14 +20,14 @@ P3 Cross(const P3& a, const P3& b) {
 // accepted only inside the rectangle l..r, b..t.
 bool DiagonalX(double xs, double ys, double xe, double ye, double dl, double db, double dr,
                double dt, double l, double b, double r, double t, double* x, double* y) {
-  return edit_get_X(xs, ys, xe, ye, dl, db, dr, dt, x, y) == 1 && l <= *x && *x <= r &&
-         b <= *y && *y <= t;
+  return edit_get_X(xs, ys, xe, ye, dl, db, dr, dt, x, y) == 1 && l <= *x && *x <= r && b <= *y &&
+         *y <= t;
 }
 
 }  // namespace
 
-int edit_get_X(double x1s, double y1s, double x1e, double y1e, double x2s, double y2s,
-               double x2e, double y2e, double* Xx, double* Xy) {
+int edit_get_X(double x1s, double y1s, double x1e, double y1e, double x2s, double y2s, double x2e,
+               double y2e, double* Xx, double* Xy) {
   double lx = 0.0;
   double ly = 0.0;
   if (Xx == nullptr) Xx = &lx;
@@ -68,10 +68,9 @@ int GetLineX(const P2& l1s, const P2& l1e, const P2& l2s, const P2& l2e, P2* X) 
   return edit_get_X(l1s.x, l1s.y, l1e.x, l1e.y, l2s.x, l2s.y, l2e.x, l2e.y, &X->x, &X->y);
 }
 
-int edit_chk_X(double xs, double ys, double xe, double ye, double l, double b, double r,
-               double t, double* Xx, double* Xy) {
-  if (r < std::min(xs, xe) || l > std::max(xs, xe) || t < std::min(ys, ye) ||
-      b > std::max(ys, ye))
+int edit_chk_X(double xs, double ys, double xe, double ye, double l, double b, double r, double t,
+               double* Xx, double* Xy) {
+  if (r < std::min(xs, xe) || l > std::max(xs, xe) || t < std::min(ys, ye) || b > std::max(ys, ye))
     return 0;
   double x = 0.0;
   double y = 0.0;
@@ -141,8 +140,7 @@ int GetCircleX(const P2& c1, double r1, const P2& c2, double r2, P2* x1, P2* x2)
   if (c1.Near(c2, kGeomTolerance) || c1.Distance(c2) > r1 + r2) return 0;
   if (std::fabs(c2.y - c1.y) < 1e-7) {
     // The common chord is vertical.
-    const double d =
-        (c1.x * c1.x - c2.x * c2.x - r1 * r1 + r2 * r2) / (2.0 * (c1.x - c2.x));
+    const double d = (c1.x * c1.x - c2.x * c2.x - r1 * r1 + r2 * r2) / (2.0 * (c1.x - c2.x));
     return GetLineCircleX(P2(d, -2.0 * r1), P2(d, 2.0 * r1), c1, r1, x1, x2);
   }
   const double m = (c1.x - c2.x) / (c2.y - c1.y);
@@ -150,8 +148,7 @@ int GetCircleX(const P2& c1, double r1, const P2& c2, double r2, P2* x1, P2* x2)
                    (2.0 * c2.y - 2.0 * c1.y);
   const double A = m * m + 1.0;
   const double B = 2.0 * (k * m - c1.x - c1.y * m);
-  const double D =
-      B * B - 4.0 * A * (k * k + c1.x * c1.x - 2.0 * k * c1.y + c1.y * c1.y - r1 * r1);
+  const double D = B * B - 4.0 * A * (k * k + c1.x * c1.x - 2.0 * k * c1.y + c1.y * c1.y - r1 * r1);
   if (D < 0.0) return 0;
   const double xa = (std::sqrt(D) - B) / (2.0 * A);
   const double xb = (-B - std::sqrt(D)) / (2.0 * A);
@@ -195,8 +192,7 @@ double GetArcPoints2D(P2 p1, P2 p2, P2 p3, P2* arcC, P2* arcS, P2* arcE) {
     // The crossing of the perpendicular bisectors of p1-p3 and p2-p3.
     const P2 m13 = p1.M(p3);
     const P2 m23 = p2.M(p3);
-    if (GetLineX(m13, m13.Spin(p1, kHalfPi), m23, m23.Spin(p2, kHalfPi), &centre) == 0)
-      return 0.0;
+    if (GetLineX(m13, m13.Spin(p1, kHalfPi), m23, m23.Spin(p2, kHalfPi), &centre) == 0) return 0.0;
     // p3 left of p1 -> p2: the counter-clockwise walk from p2 passes p3.
     if ((p3 - p1).Spin(-p1.Incline(p2)).y > 0.0) std::swap(start, end);
   }

@@ -9,14 +9,14 @@
 // The crossing of the infinite lines through the two segments (not tested to
 // lie on either segment). A segment that is a single point gives that point,
 // and 1 only when it lies within the other segment's x and y range.
-int edit_get_X(double x1s, double y1s, double x1e, double y1e, double x2s, double y2s,
-               double x2e, double y2e, double* Xx, double* Xy);
+int edit_get_X(double x1s, double y1s, double x1e, double y1e, double x2s, double y2s, double x2e,
+               double y2e, double* Xx, double* Xy);
 int GetLineX(const P2& l1s, const P2& l1e, const P2& l2s, const P2& l2e, P2* X);
 
 // 1 with a point inside the rectangle when the segment's line crosses one of
 // its diagonals there; 0 at once when the segment's box lies beside it.
-int edit_chk_X(double xs, double ys, double xe, double ye, double l, double b, double r,
-               double t, double* Xx, double* Xy);
+int edit_chk_X(double xs, double ys, double xe, double ye, double l, double b, double r, double t,
+               double* Xx, double* Xy);
 int CheckLineX(const P2& s, const P2& e, const R4 r, P2* X);
 // As above, and 1 also for a point segment inside the rectangle.
 int CheckLineX(const P2& s, const P2& e, const R4 r);

@@ -164,8 +164,7 @@ Matrix Matrix::operator*(const Matrix& mb) const {
 }
 
 int Matrix::Inv(Matrix* mb) const {
-  if (mb == nullptr || rows_ == 0 || rows_ != cols_ || mb->rows_ != mb->cols_ ||
-      mb->rows_ < rows_)
+  if (mb == nullptr || rows_ == 0 || rows_ != cols_ || mb->rows_ != mb->cols_ || mb->rows_ < rows_)
     return 0;
   Matrix a(*this);
   if (a.rows_ != rows_) return 0;
@@ -244,8 +243,7 @@ int Matrix::GetInverse(int x, int y, int z) {
   return 1;
 }
 
-Matrix4<double>::Matrix4()
-    : rows{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
+Matrix4<double>::Matrix4() : rows{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
 
 Matrix4<double>::Matrix4(const double* m) {
   for (int r = 0; r < 4; ++r) rows[r] = {m[4 * r], m[4 * r + 1], m[4 * r + 2], m[4 * r + 3]};

@@ -79,12 +79,12 @@ void WriteInspection(const P3A& points) {
   static std::atomic<std::uint32_t> counter{0};
   const std::uint32_t number = counter.fetch_add(1);
   if (number >= kMaxInspections) return;
-  const std::wstring path = Get_Quenta_tmp_date() + Now_Format(L"%H%M%S") + L"_" +
-                            u32to0t(number, 10, 4) + L".qpl";
+  const std::wstring path =
+      Get_Quenta_tmp_date() + Now_Format(L"%H%M%S") + L"_" + u32to0t(number, 10, 4) + L".qpl";
   const E6 ext = points.GetExtent();
   const P3 size = ext.max - ext.min;
-  std::wstring sizeText = L"W = " + Number(size.x, 6) + L"\tD = " + Number(size.y, 6) +
-                          L"\tH = " + Number(size.z, 6) + L"\tsize= 1\t";
+  std::wstring sizeText = L"W = " + Number(size.x, 6) + L"\tD = " + Number(size.y, 6) + L"\tH = " +
+                          Number(size.z, 6) + L"\tsize= 1\t";
   if (ext.min != P3()) sizeText += L"Extent= " + Corner(ext.min) + L"\t" + Corner(ext.max) + L"\t";
   std::vector<std::wstring> lines = {
       L"#\t",
@@ -561,9 +561,8 @@ int Pgon::DivideConcaveN(int vMax, int pIndex) {
         for (int k = c; k <= m - 1 && !blocked; ++k) {
           if (InsideTriangle(w2[k], w2[0], w2[e], w2[c])) {
             blocked = true;
-          } else if (!reflexMet &&
-                     ((w2[k] != w2[c] && PointOnLine(w2[k], w2[0], w2[c])) ||
-                      (w2[k] != w2[e] && PointOnLine(w2[k], w2[0], w2[e])))) {
+          } else if (!reflexMet && ((w2[k] != w2[c] && PointOnLine(w2[k], w2[0], w2[c])) ||
+                                    (w2[k] != w2[e] && PointOnLine(w2[k], w2[0], w2[e])))) {
             blocked = true;
           } else {
             if (!reflexMet && AngleAt(w2[k], w2[k + 1], w2[k - 1]) > 180.0) reflexMet = true;

@@ -83,13 +83,9 @@ P3 P3::operator/(double d) const {
   return {x * inv, y * inv, z * inv};
 }
 
-P3 P3::ExtMin(const P3& o) const {
-  return {std::min(x, o.x), std::min(y, o.y), std::min(z, o.z)};
-}
+P3 P3::ExtMin(const P3& o) const { return {std::min(x, o.x), std::min(y, o.y), std::min(z, o.z)}; }
 
-P3 P3::ExtMax(const P3& o) const {
-  return {std::max(x, o.x), std::max(y, o.y), std::max(z, o.z)};
-}
+P3 P3::ExtMax(const P3& o) const { return {std::max(x, o.x), std::max(y, o.y), std::max(z, o.z)}; }
 
 double P3::Distance() const { return std::sqrt(x * x + y * y + z * z); }
 
@@ -125,8 +121,8 @@ int AxisCode(const P3& u) {
     P3 axis;
     int code;
   } kAxes[] = {
-      {{1, 0, 0}, 0x11}, {{-1, 0, 0}, 0x12}, {{0, 1, 0}, 0x21},
-      {{0, -1, 0}, 0x22}, {{0, 0, 1}, 0x31}, {{0, 0, -1}, 0x32},
+      {{1, 0, 0}, 0x11},  {{-1, 0, 0}, 0x12}, {{0, 1, 0}, 0x21},
+      {{0, -1, 0}, 0x22}, {{0, 0, 1}, 0x31},  {{0, 0, -1}, 0x32},
   };
   for (const auto& a : kAxes) {
     if (u.Near(a.axis, kGeomTolerance)) return a.code;
@@ -176,8 +172,10 @@ double Pi3::Distance(const Pi3& o) const {
 }
 
 R4::R4(const P2& lb, const P2& rt)
-    : l(std::min(lb.x, rt.x)), b(std::min(lb.y, rt.y)),
-      r(std::max(lb.x, rt.x)), t(std::max(lb.y, rt.y)) {}
+    : l(std::min(lb.x, rt.x)),
+      b(std::min(lb.y, rt.y)),
+      r(std::max(lb.x, rt.x)),
+      t(std::max(lb.y, rt.y)) {}
 
 bool R4::InRect(const P2& p) const {
   if (W() != 0.0 && (p.x < l || p.x > r)) return false;
@@ -191,8 +189,8 @@ R4& R4::Extent(const P2& p) {
 }
 
 R4 R4::Zoom(double scale, const P2& mid) const {
-  return {(l - mid.x) * scale + mid.x, (b - mid.y) * scale + mid.y,
-          (r - mid.x) * scale + mid.x, (t - mid.y) * scale + mid.y};
+  return {(l - mid.x) * scale + mid.x, (b - mid.y) * scale + mid.y, (r - mid.x) * scale + mid.x,
+          (t - mid.y) * scale + mid.y};
 }
 
 // Summed in 64 bits so that large coordinates do not overflow on the way.

@@ -1,8 +1,8 @@
 #include "geometry/point_array.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
 #include <unordered_map>

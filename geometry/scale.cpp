@@ -134,10 +134,30 @@ int Scale::SetS(double s_, int refPoint) {
   double X0 = 0.0;
   double Y0 = 0.0;
   switch (refPoint) {
-    case 1: mx = od.l; my = od.t; X0 = sd.l; Y0 = sd.b; break;
-    case 2: mx = od.l; my = od.b; X0 = sd.l; Y0 = sd.t; break;
-    case 3: mx = od.r; my = od.t; X0 = sd.r; Y0 = sd.b; break;
-    case 4: mx = od.r; my = od.b; X0 = sd.r; Y0 = sd.t; break;
+    case 1:
+      mx = od.l;
+      my = od.t;
+      X0 = sd.l;
+      Y0 = sd.b;
+      break;
+    case 2:
+      mx = od.l;
+      my = od.b;
+      X0 = sd.l;
+      Y0 = sd.t;
+      break;
+    case 3:
+      mx = od.r;
+      my = od.t;
+      X0 = sd.r;
+      Y0 = sd.b;
+      break;
+    case 4:
+      mx = od.r;
+      my = od.b;
+      X0 = sd.r;
+      Y0 = sd.t;
+      break;
     default:
       // The model centre stays exact: a model a few units wide would
       // otherwise be shifted by a sizeable part of the window.
@@ -273,7 +293,6 @@ int Scale::ZoomIn(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
 }
 
 int Scale::operator==(const Scale& o) const {
-  return s == o.s && sx == o.sx && sy == o.sy && x == o.x && y == o.y && od == o.od &&
-         sd == o.sd && sd0 == o.sd0 && dx == o.dx && dy == o.dy && rotated == o.rotated &&
-         angle == o.angle;
+  return s == o.s && sx == o.sx && sy == o.sy && x == o.x && y == o.y && od == o.od && sd == o.sd &&
+         sd0 == o.sd0 && dx == o.dx && dy == o.dy && rotated == o.rotated && angle == o.angle;
 }

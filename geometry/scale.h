@@ -13,8 +13,8 @@ class Scale {
   Scale(std::int32_t dx2, std::int32_t dy2);
   Scale(std::int32_t dx1, std::int32_t dy1, std::int32_t dx2, std::int32_t dy2);
   Scale(std::int32_t dx2, std::int32_t dy2, double l, double b, double r, double t);
-  Scale(std::int32_t dx1, std::int32_t dy1, std::int32_t dx2, std::int32_t dy2, double l,
-        double b, double r, double t);
+  Scale(std::int32_t dx1, std::int32_t dy1, std::int32_t dx2, std::int32_t dy2, double l, double b,
+        double r, double t);
 
   // Model to device, rotation included.
   P2 PsD(double px, double py) const;
@@ -106,12 +106,12 @@ class Scale {
   double s = 1.0;   // pixels per model unit
   double sx = 1.0;  // 1 or -1: device axis against model axis
   double sy = 1.0;
-  double x = 0.0;   // offset of the mapping in pixels
+  double x = 0.0;  // offset of the mapping in pixels
   double y = 0.0;
-  R4 od{0, 0, 100, 100};  // model rectangle of the full view
+  R4 od{0, 0, 100, 100};   // model rectangle of the full view
   Ri4 sd{0, 0, 640, 400};  // device rectangle (t < b in a window)
   Ri4 sd0;                 // device rectangle at the last pan or zoom
-  double dx = 0.0;  // pan offset in pixels
+  double dx = 0.0;         // pan offset in pixels
   double dy = 0.0;
   std::int32_t rotated = 0;
   double angle = 0.0;  // degrees

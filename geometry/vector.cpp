@@ -61,9 +61,7 @@ Vector3<double> V3_GetNormal(const std::vector<Vector3<double>>& pnts) {
 namespace {
 
 // a lies beyond b (a < b) by more than the tolerance.
-bool Beyond(double a, double b) {
-  return !V1_is_near(a, b, kGeomTolerance) && a < b;
-}
+bool Beyond(double a, double b) { return !V1_is_near(a, b, kGeomTolerance) && a < b; }
 
 double SnapZero(double v) { return std::fabs(v) < kGeomTolerance ? 0.0 : v; }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/vector.h"
 #include "geometry/exact_index.h"
+#include "geometry/vector.h"
 #include "model/material.h"
 
 class d3D_Polygons;
@@ -42,10 +42,10 @@ class Gons {
   virtual std::int32_t GetCountLine() const;
   // A copy of the positions; each non-null pointer receives a copy of the
   // polygons, the polylines, the normals and the texture coordinates.
-  virtual std::vector<Vector3<double>> Get(
-      std::vector<std::vector<Vector3<std::int32_t>>>* polyAry,
-      std::vector<std::vector<std::int32_t>>* lineAry, std::vector<Vector3<double>>* normal,
-      std::vector<Vector2<double>>* texUV) const;
+  virtual std::vector<Vector3<double>> Get(std::vector<std::vector<Vector3<std::int32_t>>>* polyAry,
+                                           std::vector<std::vector<std::int32_t>>* lineAry,
+                                           std::vector<Vector3<double>>* normal,
+                                           std::vector<Vector2<double>>* texUV) const;
 
   // The lists themselves, for reading without copies.
   const std::vector<Vector3<double>>& Positions() const { return m_positions; }

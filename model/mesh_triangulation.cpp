@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "foundation/progress.h"
-#include "geometry/triangulation.h"
 #include "geometry/exact_index.h"
+#include "geometry/triangulation.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ class FirstEqualPosition {
   }
 
   std::int32_t operator()(std::int32_t x) const {
-    if (x >= 0 && std::size_t(x) < m_firstOfPosition.size()) return m_firstOfPosition[std::size_t(x)];
+    if (x >= 0 && std::size_t(x) < m_firstOfPosition.size())
+      return m_firstOfPosition[std::size_t(x)];
     // A number outside the list reads as the zero value.
     const std::int32_t number = m_table.Find(KeyOf(Vector3<double>()));
     return number >= 0 ? m_firstOfNumber[std::size_t(number)] : -1;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/exact_index.h"
 #include "geometry/point.h"
 #include "geometry/point_array.h"
-#include "geometry/exact_index.h"
 #include "model/material.h"
 
 class Gons;
@@ -103,8 +103,7 @@ class d3D_Polygons {
 class d3D_Pgons1 : public d3D_Polygons, public Material {
  public:
   d3D_Pgons1();
-  d3D_Pgons1(const d3D_Polygons& other, std::uint32_t col, const wchar_t* tex,
-             const wchar_t* name);
+  d3D_Pgons1(const d3D_Polygons& other, std::uint32_t col, const wchar_t* tex, const wchar_t* name);
   d3D_Pgons1(const d3D_Pgons1& other) = default;
   d3D_Pgons1(d3D_Pgons1&& other) noexcept = default;
   d3D_Pgons1& operator=(const d3D_Pgons1& other) = default;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
-#include "geometry/matrix.h"
 #include "geometry/exact_index.h"
+#include "geometry/matrix.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 class Bitmap {
-public:
+ public:
   Bitmap() = default;
   // Takes ownership of `surface`; a surface in an error state gives null.
   explicit Bitmap(cairo_surface_t* surface);
@@ -27,7 +27,7 @@ public:
   // The surface stays owned by the bitmap; null for the null bitmap.
   cairo_surface_t* surface() const { return surface_; }
 
-private:
+ private:
   cairo_surface_t* surface_ = nullptr;
 };
 

@@ -12,8 +12,8 @@ bool is_upper(wchar_t c);   // 'A' to 'Z'
 bool is_lower(wchar_t c);   // 'a' to 'z'
 bool is_alpha(wchar_t c);   // ASCII letters
 bool is_alnum(wchar_t c);
-bool is_punct(wchar_t c);   // ASCII punctuation
-bool is_cntrl(wchar_t c);   // C0 controls and DEL
+bool is_punct(wchar_t c);  // ASCII punctuation
+bool is_cntrl(wchar_t c);  // C0 controls and DEL
 
 wchar_t to_lower(wchar_t c);  // only 'A' to 'Z' change
 wchar_t to_upper(wchar_t c);  // only 'a' to 'z' change

@@ -23,12 +23,18 @@ int default_answer(std::uint32_t type) {
     return button == mb_default_button2 ? second : button == mb_default_button3 ? third : first;
   };
   switch (type & mb_button_mask) {
-    case mb_ok_cancel: return pick(id_ok, id_cancel, id_ok);
-    case mb_abort_retry_ignore: return pick(id_abort, id_retry, id_ignore);
-    case mb_yes_no_cancel: return pick(id_yes, id_no, id_cancel);
-    case mb_yes_no: return pick(id_yes, id_no, id_yes);
-    case mb_retry_cancel: return pick(id_retry, id_cancel, id_retry);
-    default: return id_ok;
+    case mb_ok_cancel:
+      return pick(id_ok, id_cancel, id_ok);
+    case mb_abort_retry_ignore:
+      return pick(id_abort, id_retry, id_ignore);
+    case mb_yes_no_cancel:
+      return pick(id_yes, id_no, id_cancel);
+    case mb_yes_no:
+      return pick(id_yes, id_no, id_yes);
+    case mb_retry_cancel:
+      return pick(id_retry, id_cancel, id_retry);
+    default:
+      return id_ok;
   }
 }
 

@@ -109,9 +109,9 @@ struct FileChooserRequest {
   std::wstring file_name;  // the name it proposes
   std::wstring default_extension;
   std::wstring filter;
-  bool multiple = false;          // open only: several files may be chosen
-  bool must_exist = false;        // open only: the chosen files must exist
-  bool confirm_overwrite = false; // save only: ask before replacing a file
+  bool multiple = false;           // open only: several files may be chosen
+  bool must_exist = false;         // open only: the chosen files must exist
+  bool confirm_overwrite = false;  // save only: ask before replacing a file
 
   bool operator==(const FileChooserRequest&) const = default;
 };
@@ -119,14 +119,14 @@ struct FileChooserRequest {
 struct FolderChooserRequest {
   Window* owner = nullptr;
   std::wstring title;
-  std::wstring folder;  // preselected
+  std::wstring folder;      // preselected
   bool show_files = false;  // a hint: files are listed too where the chooser can
 
   bool operator==(const FolderChooserRequest&) const = default;
 };
 
 class Host {
-public:
+ public:
   virtual ~Host() = default;
 
   // Modal box; returns one of the id_* answers.
@@ -187,7 +187,7 @@ public:
 // cancelled, no clipboard. The thread of the process's main function is its
 // UI thread. Tests derive from it to record or skip what they need.
 class HeadlessHost : public Host {
-public:
+ public:
   int message_box(const std::wstring& text, const std::wstring& caption,
                   std::uint32_t type) override;
   bool is_ui_thread() const override;
@@ -208,8 +208,7 @@ public:
   int monitor_count() const override;
   Monitor primary_monitor() const override;
   Monitor nearest_monitor(int x, int y) const override;
-  std::optional<std::vector<std::wstring>> choose_files(
-      const FileChooserRequest& request) override;
+  std::optional<std::vector<std::wstring>> choose_files(const FileChooserRequest& request) override;
   std::optional<std::wstring> choose_folder(const FolderChooserRequest& request) override;
   bool set_clipboard_text(const std::wstring& text) override;
   std::optional<std::wstring> clipboard_text() override;
@@ -225,13 +224,13 @@ Host* set_host(Host* h);
 
 // Installs a host for the guard's lifetime, then restores the previous one.
 class ScopedHost {
-public:
+ public:
   explicit ScopedHost(Host& h) : previous_(set_host(&h)) {}
   ~ScopedHost() { set_host(previous_); }
   ScopedHost(const ScopedHost&) = delete;
   ScopedHost& operator=(const ScopedHost&) = delete;
 
-private:
+ private:
   Host* previous_;
 };
 

@@ -103,8 +103,10 @@ bool ini_same_name(std::wstring_view a, std::wstring_view b) {
 
 SettingsText decode_settings_text(std::string_view bytes) {
   if (bytes.empty()) return {};
-  if (bytes.starts_with("\xFF\xFE")) return {from_utf16le(bytes.substr(2)), SettingsEncoding::utf16le_bom};
-  if (bytes.starts_with("\xEF\xBB\xBF")) return {from_utf8(bytes.substr(3)), SettingsEncoding::utf8_bom};
+  if (bytes.starts_with("\xFF\xFE"))
+    return {from_utf16le(bytes.substr(2)), SettingsEncoding::utf16le_bom};
+  if (bytes.starts_with("\xEF\xBB\xBF"))
+    return {from_utf8(bytes.substr(3)), SettingsEncoding::utf8_bom};
   if (!is_plain_ascii(bytes)) {
     // Valid UTF-8 is exactly what survives the round trip: anything else
     // decodes to U+FFFD, which encodes to other bytes.
@@ -145,7 +147,8 @@ IniDocument::IniDocument(std::wstring_view text) {
   }
 }
 
-std::optional<std::wstring> IniDocument::get(std::wstring_view section, std::wstring_view key) const {
+std::optional<std::wstring> IniDocument::get(std::wstring_view section,
+                                             std::wstring_view key) const {
   section = trim(section);
   key = trim(key);
   if (key.empty()) return std::nullopt;

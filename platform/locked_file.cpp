@@ -97,7 +97,8 @@ FileBytes read_locked(const std::wstring& file) {
   FileBytes result;
   UniqueFd fd(::open(to_utf8(file).c_str(), kOpenToRead));
   if (!fd.valid()) {
-    result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
+    result.status =
+        (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
     return result;
   }
   const bool good = flock_retrying(fd.get(), LOCK_SH) && read_all(fd.get(), result.bytes);

@@ -29,7 +29,7 @@ namespace {
 constexpr std::uint32_t kPollSlice = 10;
 
 class Deadline {
-public:
+ public:
   explicit Deadline(std::uint32_t timeout_ms) : start_(tick_count()), timeout_(timeout_ms) {}
   std::uint32_t remaining() const {
     const std::uint32_t spent = tick_count() - start_;
@@ -43,7 +43,7 @@ public:
     return true;
   }
 
-private:
+ private:
   std::uint32_t start_;
   std::uint32_t timeout_;
 };
@@ -207,7 +207,8 @@ std::wstring lock_file_name(const std::wstring& name) {
     for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
     file.resize(kMaxName - 17);
     file += L'~';
-    for (int shift = 60; shift >= 0; shift -= 4) file += static_cast<wchar_t>(kHex[(hash >> shift) & 15]);
+    for (int shift = 60; shift >= 0; shift -= 4)
+      file += static_cast<wchar_t>(kHex[(hash >> shift) & 15]);
   }
   return file;
 }

@@ -22,7 +22,7 @@ inline constexpr std::uint32_t wait_forever = 0xFFFFFFFF;
 // does not hold it is refused instead of breaking the lock. Finite waits poll
 // on tick_count() and host().sleep(), so tests can run them without sleeping.
 class RecursiveLock {
-public:
+ public:
   // True when taken within `timeout_ms` (wait_forever: no limit).
   bool lock(std::uint32_t timeout_ms = wait_forever);
   // False, changing nothing, when the calling thread does not hold the lock.
@@ -31,7 +31,7 @@ public:
   // How often the holder has taken it; read by the holder only.
   unsigned depth() const { return depth_; }
 
-private:
+ private:
   bool try_take();
 
   mutable std::mutex mutex_;
@@ -43,7 +43,7 @@ private:
 // One object per use of a name; all objects of one name, in this and in the
 // other programs of the user, share one lock.
 class NamedMutex {
-public:
+ public:
   explicit NamedMutex(const std::wstring& name);
   ~NamedMutex();
   NamedMutex(const NamedMutex&) = delete;
@@ -65,7 +65,7 @@ public:
 
   struct Entry;
 
-private:
+ private:
   std::shared_ptr<Entry> entry_;
   UniqueFd presence_;
   bool existed_ = false;

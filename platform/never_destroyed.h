@@ -15,7 +15,7 @@ namespace platform {
 // The wrapper itself has nothing to destroy, so no exit step is registered.
 template <typename T>
 class NeverDestroyed {
-public:
+ public:
   template <typename... Args>
   explicit NeverDestroyed(Args&&... args) {
     ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
@@ -25,7 +25,7 @@ public:
 
   T& get() { return *std::launder(reinterpret_cast<T*>(storage_)); }
 
-private:
+ private:
   alignas(T) unsigned char storage_[sizeof(T)];
 };
 

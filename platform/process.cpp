@@ -37,7 +37,7 @@ std::string search_path() {
 
 // What posix_spawn needs, kept alive for the call.
 class SpawnSetup {
-public:
+ public:
   explicit SpawnSetup(const StartRequest& request) {
     program_ = to_utf8(request.program);
     strings_.push_back(program_);
@@ -53,8 +53,10 @@ public:
     // Redirections are opened before the change of folder, so that relative
     // names mean what they mean to the caller; never through a link.
     constexpr int write_flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
-    if (!output_.empty()) ::posix_spawn_file_actions_addopen(&actions_, 1, output_.c_str(), write_flags, 0600);
-    if (!error_.empty()) ::posix_spawn_file_actions_addopen(&actions_, 2, error_.c_str(), write_flags, 0600);
+    if (!output_.empty())
+      ::posix_spawn_file_actions_addopen(&actions_, 1, output_.c_str(), write_flags, 0600);
+    if (!error_.empty())
+      ::posix_spawn_file_actions_addopen(&actions_, 2, error_.c_str(), write_flags, 0600);
     if (!folder_.empty()) ::posix_spawn_file_actions_addchdir_np(&actions_, folder_.c_str());
     ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
 
@@ -66,7 +68,8 @@ public:
     ::posix_spawnattr_setsigmask(&attributes_, &none);
     sigset_t defaults;
     ::sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGQUIT}) ::sigaddset(&defaults, sig);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGQUIT})
+      ::sigaddset(&defaults, sig);
     ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
     ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   }
@@ -78,9 +81,11 @@ public:
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
   // 0, or the errno of the failed start (a failed exec included).
-  int spawn(pid_t* pid) { return ::posix_spawn(pid, program_.c_str(), &actions_, &attributes_, argv_.data(), environ); }
+  int spawn(pid_t* pid) {
+    return ::posix_spawn(pid, program_.c_str(), &actions_, &attributes_, argv_.data(), environ);
+  }
 
-private:
+ private:
   std::string program_;
   std::vector<std::string> strings_;
   std::vector<char*> argv_;

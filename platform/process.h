@@ -23,9 +23,9 @@ std::wstring find_program(const std::wstring& name);
 bool is_program_file(const std::wstring& path);
 
 struct StartRequest {
-  std::wstring program;  // a full path, as find_program gives it
+  std::wstring program;                 // a full path, as find_program gives it
   std::vector<std::wstring> arguments;  // without the program itself
-  std::wstring folder;  // the working folder; empty: ours
+  std::wstring folder;                  // the working folder; empty: ours
   // Where standard output and error go (replacing the file); empty: ours.
   std::wstring output_file;
   std::wstring error_file;

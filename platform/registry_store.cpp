@@ -67,7 +67,8 @@ std::wstring unescape(std::wstring_view text) {
   std::wstring out;
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'%' && i + 2 < text.size() && is_xdigit(text[i + 1]) && is_xdigit(text[i + 2])) {
+    if (text[i] == L'%' && i + 2 < text.size() && is_xdigit(text[i + 1]) &&
+        is_xdigit(text[i + 2])) {
       bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
       i += 2;
       continue;
@@ -167,7 +168,8 @@ Model parse(std::wstring_view text) {
     }
     for (const auto& entry : section.entries) {
       std::wstring name = unescape_value_name(entry.key);
-      if (find_value(*key, name) == key->values.end()) key->values.push_back({std::move(name), entry.value});
+      if (find_value(*key, name) == key->values.end())
+        key->values.push_back({std::move(name), entry.value});
     }
   }
   return model;
@@ -177,7 +179,8 @@ std::wstring serialize(const Model& model) {
   std::wstring out;
   for (const auto& key : model) {
     out += L"[" + stored_path(key.path) + L"]\r\n";
-    for (const auto& value : key.values) out += escape_value_name(value.name) + L"=" + value.data + L"\r\n";
+    for (const auto& value : key.values)
+      out += escape_value_name(value.name) + L"=" + value.data + L"\r\n";
     out += L"\r\n";
   }
   return out;
@@ -241,19 +244,22 @@ std::optional<Model> load_with_key(const std::wstring& file, const KeyPath& path
 // what was asked, having changed the model only then.
 bool change(const std::wstring& file, const std::function<bool(Model&)>& apply) {
   bool done = false;
-  const bool written = rewrite_locked(file, [&](const std::string* current) -> std::optional<std::string> {
-    const SettingsText text = current ? decode_settings_text(*current) : SettingsText{};
-    Model model = parse(text.text);
-    done = apply(model);
-    if (!done) return std::nullopt;
-    return encode_settings_text(serialize(model), text.encoding);
-  });
+  const bool written =
+      rewrite_locked(file, [&](const std::string* current) -> std::optional<std::string> {
+        const SettingsText text = current ? decode_settings_text(*current) : SettingsText{};
+        Model model = parse(text.text);
+        done = apply(model);
+        if (!done) return std::nullopt;
+        return encode_settings_text(serialize(model), text.encoding);
+      });
   return written && done;
 }
 
 }  // namespace
 
-RegistryStore RegistryStore::current_user() { return RegistryStore(settings_folder() + L"/registry.ini"); }
+RegistryStore RegistryStore::current_user() {
+  return RegistryStore(settings_folder() + L"/registry.ini");
+}
 
 bool RegistryStore::key_exists(std::wstring_view key) const {
   const auto model = load(file_);
@@ -280,7 +286,8 @@ std::optional<RegValue> RegistryStore::get(std::wstring_view key, std::wstring_v
 }
 
 bool RegistryStore::set(std::wstring_view key, std::wstring_view name, const RegValue& value) {
-  if (value.type != RegType::string && value.type != RegType::dword && value.type != RegType::qword) {
+  if (value.type != RegType::string && value.type != RegType::dword &&
+      value.type != RegType::qword) {
     return false;
   }
   const KeyPath path = split_path(key, false);
@@ -338,8 +345,9 @@ std::optional<std::vector<std::wstring>> RegistryStore::subkey_names(std::wstrin
     }
   }
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](wchar_t x, wchar_t y) { return to_lower(x) < to_lower(y); });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](wchar_t x, wchar_t y) { return to_lower(x) < to_lower(y); });
   });
   return names;
 }

@@ -103,7 +103,8 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
     if (!fd_.valid()) return fail();
     struct stat st {};
     if (::fstat(fd_.get(), &st) != 0 || !may_open(st, false)) return fail();
-    if (!flock_retrying(fd_.get(), LOCK_SH | LOCK_NB)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
+    if (!flock_retrying(fd_.get(), LOCK_SH | LOCK_NB))
+      return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     return OpenResult::opened;
   }
 
@@ -139,7 +140,8 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
       if (!fd_.valid()) return fail();
       return OpenResult::opened;
     }
-    if (!flock_retrying(locked.get(), LOCK_EX | LOCK_NB)) return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
+    if (!flock_retrying(locked.get(), LOCK_EX | LOCK_NB))
+      return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     if (!same_file(locked.get(), native_)) {
       created_target_ = false;  // what we made was replaced by another writer
       locked.reset();

@@ -31,7 +31,7 @@ enum class FileAccess {
 enum class OpenResult { opened, busy, failed };
 
 class SharedFile {
-public:
+ public:
   SharedFile() = default;
   // Closes; a replacement that was not closed is abandoned.
   ~SharedFile();
@@ -73,15 +73,15 @@ public:
   // Drops a replacement (the target stays as it was) and closes.
   void abandon();
 
-private:
+ private:
   void release();
   bool finish_replacement();
 
   UniqueFd fd_;         // the file read or written
   UniqueFd target_fd_;  // while replacing: the target, which holds the lock
   std::wstring path_;
-  std::string native_;     // the target, symbolic links resolved
-  std::string temporary_;  // while replacing: the new content's file
+  std::string native_;           // the target, symbolic links resolved
+  std::string temporary_;        // while replacing: the new content's file
   bool created_target_ = false;  // replacing made an empty target to lock
   bool failed_ = false;
   int error_ = 0;

@@ -113,7 +113,8 @@ bool start_watch() {
 }
 
 template <typename T>
-bool add_to(std::array<std::atomic<T>, kTableSize>& table, std::atomic<std::size_t>& count, T item) {
+bool add_to(std::array<std::atomic<T>, kTableSize>& table, std::atomic<std::size_t>& count,
+            T item) {
   const std::lock_guard guard(table_mutex);
   const std::size_t n = count.load();
   if (n == kTableSize) return false;
@@ -126,10 +127,14 @@ bool add_to(std::array<std::atomic<T>, kTableSize>& table, std::atomic<std::size
 
 std::uint32_t console_event_of(int signal_number) {
   switch (signal_number) {
-    case SIGINT: return ctrl_c_event;
-    case SIGHUP: return ctrl_close_event;
-    case SIGTERM: return ctrl_shutdown_event;
-    default: return ctrl_break_event;
+    case SIGINT:
+      return ctrl_c_event;
+    case SIGHUP:
+      return ctrl_close_event;
+    case SIGTERM:
+      return ctrl_shutdown_event;
+    default:
+      return ctrl_break_event;
   }
 }
 

@@ -101,7 +101,8 @@ bool make_suite_temp_folder(const std::wstring& folder) {
 std::wstring home_folder() {
   std::string home = absolute_env("HOME");
   if (home.empty()) home = to_utf8(login_home());
-  return from_utf8(home.empty() || home[0] != '/' ? std::string("/") : without_trailing_slash(home));
+  return from_utf8(home.empty() || home[0] != '/' ? std::string("/")
+                                                  : without_trailing_slash(home));
 }
 
 std::wstring documents_folder() {

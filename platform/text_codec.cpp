@@ -154,8 +154,10 @@ Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute) {
   std::string& out = result.bytes;
   out.reserve(text.size() * 2);
   for (wchar_t w : text) {
-    if (static_cast<char32_t>(w) < 0x80) out.push_back(static_cast<char>(w));
-    else break;
+    if (static_cast<char32_t>(w) < 0x80)
+      out.push_back(static_cast<char>(w));
+    else
+      break;
   }
   if (out.size() == text.size()) return result;
 
@@ -163,8 +165,10 @@ Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute) {
   if (!cd.ok()) {
     for (std::size_t i = out.size(); i < text.size(); ++i) {
       const bool ascii = static_cast<char32_t>(text[i]) < 0x80;
-      if (ascii) out.push_back(static_cast<char>(text[i]));
-      else out.append(substitute);
+      if (ascii)
+        out.push_back(static_cast<char>(text[i]));
+      else
+        out.append(substitute);
       result.used_default = result.used_default || !ascii;
     }
     return result;

@@ -34,10 +34,14 @@ constexpr char kMTimeKey[] = "Thumb::MTime";
 
 const char* folder_name(ThumbnailFlavour flavour) {
   switch (flavour) {
-    case ThumbnailFlavour::normal: return "normal";
-    case ThumbnailFlavour::large: return "large";
-    case ThumbnailFlavour::x_large: return "x-large";
-    case ThumbnailFlavour::xx_large: return "xx-large";
+    case ThumbnailFlavour::normal:
+      return "normal";
+    case ThumbnailFlavour::large:
+      return "large";
+    case ThumbnailFlavour::x_large:
+      return "x-large";
+    case ThumbnailFlavour::xx_large:
+      return "xx-large";
   }
   return "normal";
 }
@@ -109,7 +113,7 @@ bool read_png_pixels(png_structp png, png_infop info, png_bytepp rows) {
 }
 
 class PngReader {
-public:
+ public:
   PngReader() {
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
     if (png_ != nullptr) info_ = png_create_info_struct(png_);
@@ -121,7 +125,7 @@ public:
   png_structp png() const { return png_; }
   png_infop info() const { return info_; }
 
-private:
+ private:
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
 };
@@ -210,10 +214,14 @@ Bitmap decode_thumbnail(const std::string& bytes, const ThumbnailSource& source)
 
 int thumbnail_edge(ThumbnailFlavour flavour) {
   switch (flavour) {
-    case ThumbnailFlavour::normal: return 128;
-    case ThumbnailFlavour::large: return 256;
-    case ThumbnailFlavour::x_large: return 512;
-    case ThumbnailFlavour::xx_large: return 1024;
+    case ThumbnailFlavour::normal:
+      return 128;
+    case ThumbnailFlavour::large:
+      return 256;
+    case ThumbnailFlavour::x_large:
+      return 512;
+    case ThumbnailFlavour::xx_large:
+      return 1024;
   }
   return 128;
 }

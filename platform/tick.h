@@ -18,13 +18,13 @@ std::uint32_t tick_count();
 // restores the previous source afterwards. Guards nest; install and remove
 // them on one thread while no other thread reads the tick.
 class ScopedTickSource {
-public:
+ public:
   explicit ScopedTickSource(TickSource source);
   ~ScopedTickSource();
   ScopedTickSource(const ScopedTickSource&) = delete;
   ScopedTickSource& operator=(const ScopedTickSource&) = delete;
 
-private:
+ private:
   TickSource source_;
   const TickSource* previous_;
 };

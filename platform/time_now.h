@@ -17,13 +17,13 @@ std::int64_t time_now();
 // the previous source afterwards. Guards nest; install and remove them on one
 // thread while no other thread reads the time.
 class ScopedTimeSource {
-public:
+ public:
   explicit ScopedTimeSource(TimeSource source);
   ~ScopedTimeSource();
   ScopedTimeSource(const ScopedTimeSource&) = delete;
   ScopedTimeSource& operator=(const ScopedTimeSource&) = delete;
 
-private:
+ private:
   TimeSource source_;
   const TimeSource* previous_;
 };

@@ -8,7 +8,7 @@
 namespace platform {
 
 class UniqueFd {
-public:
+ public:
   UniqueFd() = default;
   explicit UniqueFd(int fd) : fd_(fd) {}
   ~UniqueFd() { reset(); }
@@ -32,7 +32,7 @@ public:
   // Closes now and reports the result: a failed close can mean lost data.
   bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
-private:
+ private:
   int fd_ = -1;
 };
 

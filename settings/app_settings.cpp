@@ -10,4 +10,6 @@ std::atomic<AppSettings*> installed{nullptr};
 
 AppSettings* app_settings() { return installed.load(std::memory_order_acquire); }
 
-AppSettings* set_app_settings(AppSettings* app) { return installed.exchange(app, std::memory_order_acq_rel); }
+AppSettings* set_app_settings(AppSettings* app) {
+  return installed.exchange(app, std::memory_order_acq_rel);
+}

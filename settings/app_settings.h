@@ -22,12 +22,12 @@ AppSettings* set_app_settings(AppSettings* app);
 
 // Installs an application object for the guard's lifetime.
 class ScopedAppSettings {
-public:
+ public:
   explicit ScopedAppSettings(AppSettings& app) : previous_(set_app_settings(&app)) {}
   ~ScopedAppSettings() { set_app_settings(previous_); }
   ScopedAppSettings(const ScopedAppSettings&) = delete;
   ScopedAppSettings& operator=(const ScopedAppSettings&) = delete;
 
-private:
+ private:
   AppSettings* previous_;
 };

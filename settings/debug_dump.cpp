@@ -51,7 +51,8 @@ std::wstring dump_folder() {
   std::wstring folder = Get_Quenta_tmp_name_date(L"_debug_");
   std::error_code ec;
   const std::filesystem::path path(platform::to_utf8(folder));
-  if ((std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec)) || CreateFolder(folder) == 0) {
+  if ((std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec)) ||
+      CreateFolder(folder) == 0) {
     folder = L"DbgDump";
   }
   return Path_AddLastSP(folder);
@@ -68,7 +69,8 @@ Dbg::Dbg(RootTag) { Enter(nullptr); }
 
 void Dbg::Enter(const wchar_t* className) {
   MutexS lock(&ME);
-  if (Indent == 0) OutIsValid = static_cast<std::int32_t>(Profile(L"").GetInt(L"Debug", L"DbgDump", 0));
+  if (Indent == 0)
+    OutIsValid = static_cast<std::int32_t>(Profile(L"").GetInt(L"Debug", L"DbgDump", 0));
   if (OutIsValid != 0 && Indent == 0) {
     Indent = 1;
     InitFistCall();

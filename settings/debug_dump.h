@@ -12,7 +12,7 @@
 #include <string>
 
 class Dbg {
-public:
+ public:
   // className: the run-time class name of the object being dumped (null or
   // empty for none).
   explicit Dbg(const wchar_t* className = nullptr);
@@ -50,7 +50,7 @@ public:
   // "Dbg::Out&Indent": guards Indent and Out.
   static _MutexS_ ME;
 
-private:
+ private:
   struct RootTag {};
   explicit Dbg(RootTag);
   void Enter(const wchar_t* className);

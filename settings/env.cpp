@@ -18,7 +18,9 @@ const wchar_t* const kCurrentFolder = L"./";
 // always measured (not 1000 / 25.4).
 constexpr double kPixelsPerMetrePerDpi = 39.370698751161434;
 
-std::uint32_t colour(Env& env, const wchar_t* entry, int def) { return env.GetInt(kMouse, entry, def); }
+std::uint32_t colour(Env& env, const wchar_t* entry, int def) {
+  return env.GetInt(kMouse, entry, def);
+}
 
 int set_colour(Env& env, const wchar_t* entry, std::uint32_t val) {
   return env.SetInt(kMouse, entry, static_cast<int>(val));
@@ -49,9 +51,13 @@ int Env::SetPath(const wchar_t* lpszEntry, const std::wstring& path) {
   return SetStr(kFilePath, lpszEntry, stored.c_str());
 }
 
-std::wstring Env::GetPathP_List() { return Env(GetReg_Common().c_str()).GetPath(L"List", kCurrentFolder); }
+std::wstring Env::GetPathP_List() {
+  return Env(GetReg_Common().c_str()).GetPath(L"List", kCurrentFolder);
+}
 
-std::wstring Env::GetPathP_System() { return Env(GetReg_Common().c_str()).GetPath(L"System", kCurrentFolder); }
+std::wstring Env::GetPathP_System() {
+  return Env(GetReg_Common().c_str()).GetPath(L"System", kCurrentFolder);
+}
 
 std::uint32_t Env::GetColorP1() { return colour(*this, L"Color1", 255); }
 int Env::SetColorP1(std::uint32_t val) { return set_colour(*this, L"Color1", val); }
@@ -69,7 +75,9 @@ int Env::SetEyeDrawMax(int max) { return SetInt(kEyeChg, L"DrawMax", max); }
 int Env::GetRecentIsWMF() { return static_cast<int>(GetInt(L"Recent", L"MetaFileIsWMF", 0)); }
 int Env::SetRecentIsWMF(int isWmf) { return SetInt(L"Recent", L"MetaFileIsWMF", isWmf); }
 std::wstring Env::GetRecentMF() { return GetStr(L"Recent", L"MetaFile", L""); }
-int Env::SetRecentMF(const std::wstring& mfName) { return SetStr(L"Recent", L"MetaFile", mfName.c_str()); }
+int Env::SetRecentMF(const std::wstring& mfName) {
+  return SetStr(L"Recent", L"MetaFile", mfName.c_str());
+}
 
 double Env::GetSearchPointMM() { return GetFlt(kMouse, L"SearchMM", 4.0); }
 int Env::SetSearchPointMM(double val) { return SetFlt(kMouse, L"SearchMM", val); }
@@ -86,17 +94,20 @@ double EnvEye::GetDistanceMin() { return GetFlt(kEyeChg, L"DistanceMin", 1.5); }
 double EnvEye::GetDistanceMax() { return GetFlt(kEyeChg, L"DistanceMax", 1000.0); }
 
 int EnvEye::SetRotateDeg(int rotateDeg) {
-  return with_rotation_store(
-      [&](Profile& store) { return store.SetInt(kEyeChg, L"RotateDeg", std::clamp(rotateDeg, 1, 180)); });
+  return with_rotation_store([&](Profile& store) {
+    return store.SetInt(kEyeChg, L"RotateDeg", std::clamp(rotateDeg, 1, 180));
+  });
 }
 
 int EnvEye::SetRotateTiming(int rotateTim) {
-  return with_rotation_store(
-      [&](Profile& store) { return store.SetInt(kEyeChg, L"RotateTiming", std::clamp(rotateTim, 1, 10000)); });
+  return with_rotation_store([&](Profile& store) {
+    return store.SetInt(kEyeChg, L"RotateTiming", std::clamp(rotateTim, 1, 10000));
+  });
 }
 
 int EnvEye::GetRotateDeg() {
-  return with_rotation_store([](Profile& store) { return static_cast<int>(store.GetInt(kEyeChg, L"RotateDeg", 3)); });
+  return with_rotation_store(
+      [](Profile& store) { return static_cast<int>(store.GetInt(kEyeChg, L"RotateDeg", 3)); });
 }
 
 int EnvEye::GetRotateTiming() {
@@ -108,7 +119,9 @@ int EnvOpenGL::IsSupportTexture() {
   return static_cast<int>(Profile(L"").GetInt(L"Debug\\OpenGL", L"SupportTexture9x", 0));
 }
 
-int EnvOpenGL::Is_L_StartDrawWire() { return static_cast<int>(Profile(L"").GetInt(L"OpenGL", L"StartDrawWire", 1)); }
+int EnvOpenGL::Is_L_StartDrawWire() {
+  return static_cast<int>(Profile(L"").GetInt(L"OpenGL", L"StartDrawWire", 1));
+}
 
 Log::Log() : Profile(L"Log") {
   const AppSettings* app = app_settings();
@@ -121,7 +134,9 @@ int Log::Error(const wchar_t* entry, const wchar_t* message, int isLog) {
   return SetStr(section_.c_str(), entry, isLog != 0 ? message : nullptr);
 }
 
-int Log::Dump(const wchar_t* entry, const wchar_t* data) { return SetStr(section_.c_str(), entry, data); }
+int Log::Dump(const wchar_t* entry, const wchar_t* data) {
+  return SetStr(section_.c_str(), entry, data);
+}
 
 int Log::Dump(const wchar_t* entry, int data) { return SetInt(section_.c_str(), entry, data); }
 
@@ -155,7 +170,8 @@ double Ratio_MM_to_Pixel() {
   platform::Host& host = platform::host();
   if (!host.is_ui_thread() || !host.has_main_window()) return 3;
   const double dpi = host.dpi();
-  const int pixelsPerMetre = static_cast<int>((dpi * kPixelsPerMetrePerDpi + dpi * kPixelsPerMetrePerDpi) * 0.5);
+  const int pixelsPerMetre =
+      static_cast<int>((dpi * kPixelsPerMetrePerDpi + dpi * kPixelsPerMetrePerDpi) * 0.5);
   return pixelsPerMetre / 1000.0;
 }
 

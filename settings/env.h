@@ -12,7 +12,7 @@
 #include <string>
 
 class Env : public Profile {
-public:
+ public:
   explicit Env(const wchar_t* name) : Profile(name) {}
 
   // "FilePath" / entry, always ending in a separator; "./" when empty.
@@ -51,7 +51,7 @@ public:
 };
 
 class EnvEye : public Env {
-public:
+ public:
   explicit EnvEye(const wchar_t* name) : Env(name) {}
 
   virtual double GetDistanceMin();
@@ -69,7 +69,7 @@ public:
 // The OpenGL view's settings class; the settings store defines the two
 // switches of the program's own settings that it reads for the views.
 class EnvOpenGL : public Env {
-public:
+ public:
   explicit EnvOpenGL(const wchar_t* name) : Env(name) {}
 
   // "Debug\\OpenGL" / "SupportTexture9x", default 0.
@@ -79,7 +79,7 @@ public:
 };
 
 class Log : public Profile {
-public:
+ public:
   Log();
 
   // isLog 0 deletes the entry.
@@ -88,7 +88,7 @@ public:
   int Dump(const wchar_t* entry, int data);
   int Dump(const wchar_t* entry, double data);
 
-private:
+ private:
   // The program's INI path, or "ErrorLog" without an application object.
   std::wstring section_;
 };

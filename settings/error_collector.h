@@ -12,7 +12,7 @@
 // (the settings store does not link OpenGL). Without one, no context counts
 // as current.
 class GlErrorQueue {
-public:
+ public:
   virtual ~GlErrorQueue() = default;
   virtual bool has_current_context() const = 0;
   // The next pending error; 0 when none is.
@@ -22,7 +22,7 @@ public:
 };
 
 class Error {
-public:
+ public:
   constexpr explicit Error(int realtime) : RealTime(realtime) {}
   // Flushes what is left.
   virtual ~Error();
@@ -52,7 +52,7 @@ public:
 
   int GetShowBox() const { return ShowBox; }
 
-private:
+ private:
   int ShowBox = 0;
   int RealTime = 0;
   std::wstring ErrText;

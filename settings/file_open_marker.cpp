@@ -12,14 +12,17 @@ std::wstring marker_key() { return FileOpenMarker::GetSubKey() + L"FileWait"; }
 void write_marker(int mode, const std::wstring& path, const std::wstring& exe) {
   const std::wstring key = marker_key();
   RegAccess reg;
-  reg.SetInt(RegRoot::current_user, key.c_str(), L"Open_WriteMode", static_cast<std::uint32_t>(mode));
+  reg.SetInt(RegRoot::current_user, key.c_str(), L"Open_WriteMode",
+             static_cast<std::uint32_t>(mode));
   reg.SetStr(RegRoot::current_user, key.c_str(), L"Open_FilePath", path.c_str());
   reg.SetStr(RegRoot::current_user, key.c_str(), L"Open_ExeName", exe.c_str());
 }
 
 }  // namespace
 
-FileOpenMarker::FileOpenMarker(const std::wstring& filePath, bool storing) { Init(filePath, storing ? 1 : 0); }
+FileOpenMarker::FileOpenMarker(const std::wstring& filePath, bool storing) {
+  Init(filePath, storing ? 1 : 0);
+}
 
 FileOpenMarker::~FileOpenMarker() { Term(); }
 
@@ -45,7 +48,8 @@ int FileOpenMarker::Term() {
 
 int FileOpenMarker::IsOpenedWrite() {
   const std::wstring key = marker_key();
-  return static_cast<int>(RegAccess().GetInt(RegRoot::current_user, key.c_str(), L"Open_WriteMode", 0));
+  return static_cast<int>(
+      RegAccess().GetInt(RegRoot::current_user, key.c_str(), L"Open_WriteMode", 0));
 }
 
 std::wstring FileOpenMarker::GetSubKey() {

@@ -9,7 +9,7 @@
 #include <string>
 
 class FileOpenMarker : public FileWait {
-public:
+ public:
   // Marks the file when storing is set (the archive is being written).
   FileOpenMarker(const std::wstring& filePath, bool storing);
   // Term.
@@ -31,7 +31,7 @@ public:
 
   const std::wstring& GetFilePath() const { return FilePath; }
 
-private:
+ private:
   std::wstring FilePath;
   bool marked_ = false;
 };

@@ -42,7 +42,8 @@ int Abort::AskContinue() {
   if (own.GetInt(kAbort, key.c_str(), 0) != 0) {
     const std::wstring text = Name + L"\r\n" + L"この機能は，無効に設定されています．" + L"\r\n" +
                               L"機能を使用できる様に切替えますか？" + L"\r\n";
-    if (LogMessageBox(text.c_str(), platform::mb_yes_no | platform::mb_default_button2) == platform::id_no) {
+    if (LogMessageBox(text.c_str(), platform::mb_yes_no | platform::mb_default_button2) ==
+        platform::id_no) {
       return 0;
     }
     own.SetInt(kAbort, key.c_str(), 0);
@@ -89,7 +90,8 @@ int Abort::SetStatus(int status) {
 
 // --- Counter ---------------------------------------------------------------
 
-Counter::Counter(int isCommon) : IsCommon(isCommon), EnvOwn(L""), EnvCommon(Profile::GetReg_Common().c_str()) {}
+Counter::Counter(int isCommon)
+    : IsCommon(isCommon), EnvOwn(L""), EnvCommon(Profile::GetReg_Common().c_str()) {}
 
 Profile& Counter::Store() { return IsCommon != 0 ? static_cast<Profile&>(EnvCommon) : EnvOwn; }
 

@@ -17,7 +17,7 @@
 #include <string>
 
 class Abort {
-public:
+ public:
   // Reads the status left by the last run, then marks the function running.
   // local: the status lives in the program's own settings, else in the
   // suite-wide ones.
@@ -43,7 +43,7 @@ public:
   virtual int GetStatus();
   virtual int SetStatus(int status);
 
-private:
+ private:
   int Local = 0;
   std::wstring Name;
   int LastStatus = 0;
@@ -51,7 +51,7 @@ private:
 };
 
 class Counter {
-public:
+ public:
   // isCommon: the counters live in the suite-wide settings.
   explicit Counter(int isCommon);
   virtual ~Counter() = default;
@@ -66,7 +66,7 @@ public:
   virtual int Decrement(const wchar_t* name);
   virtual int Flush();
 
-private:
+ private:
   Profile& Store();
 
   int IsCommon = 0;

@@ -207,7 +207,8 @@ int SendMail::Send() const {
   if (!noteText.empty()) request.arguments.insert(request.arguments.end(), {L"--body", noteText});
   for (const std::wstring& path : pathNames) {
     // Absolute paths never read as options.
-    if (usable(path)) request.arguments.insert(request.arguments.end(), {L"--attach", absolute_of(path)});
+    if (usable(path))
+      request.arguments.insert(request.arguments.end(), {L"--attach", absolute_of(path)});
   }
   for (const std::wstring& recipient : recipients) {
     // An address is never an option of the mail program.

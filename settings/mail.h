@@ -11,7 +11,7 @@
 #include <vector>
 
 class SendMail {
-public:
+ public:
   SendMail();
   virtual ~SendMail() = default;
 
@@ -60,7 +60,7 @@ public:
   const std::vector<std::wstring>& GetBaseNames() const { return baseNames; }
   const std::vector<std::wstring>& GetRecipients() const { return recipients; }
 
-private:
+ private:
   std::wstring subject;
   std::wstring noteText;
   std::vector<std::wstring> pathNames;

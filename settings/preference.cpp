@@ -69,7 +69,8 @@ std::int32_t P_ini_Search(const std::vector<std::wstring>& iniAry, const std::ws
     const std::wstring line = String_TrimBoth(iniAry[i]);
     const std::size_t equals = line.find(L'=');
     if (equals == std::wstring::npos) continue;
-    if (String_CompareNoCase(String_TrimBoth(line.substr(0, equals)), ent)) return static_cast<std::int32_t>(i);
+    if (String_CompareNoCase(String_TrimBoth(line.substr(0, equals)), ent))
+      return static_cast<std::int32_t>(i);
   }
   return -1;
 }
@@ -87,7 +88,8 @@ std::wstring P_ini_Get(const std::wstring& ini, const std::wstring& sec, const s
 
 std::wstring P_ini_Get(const std::wstring& sec, const std::wstring& ent, const std::wstring& def) {
   const std::wstring ini = P_get_ini_path();
-  if (use_platform_reader()) return platform::ini_get_string(ini, sec, ent, def, kSuiteReaderBuffer);
+  if (use_platform_reader())
+    return platform::ini_get_string(ini, sec, ent, def, kSuiteReaderBuffer);
   return P_ini_Get(ini, sec, ent, def);
 }
 
@@ -100,10 +102,14 @@ std::wstring Prefer_Get(const std::wstring& sec, const std::wstring& ent, const 
   return Env(Profile::GetReg_Common().c_str()).GetStr(sec.c_str(), ent.c_str(), def.c_str());
 }
 
-std::wstring Prefer_Get(const std::wstring& ent, const std::wstring& def) { return Prefer_Get(kPreference, ent, def); }
+std::wstring Prefer_Get(const std::wstring& ent, const std::wstring& def) {
+  return Prefer_Get(kPreference, ent, def);
+}
 
 std::int32_t Prefer_GetInt(const std::wstring& sec, const std::wstring& ent, std::int32_t def) {
   return static_cast<std::int32_t>(Env_GetInt(sec.c_str(), ent.c_str(), def));
 }
 
-std::int32_t Prefer_GetInt(const std::wstring& ent, std::int32_t def) { return Prefer_GetInt(kPreference, ent, def); }
+std::int32_t Prefer_GetInt(const std::wstring& ent, std::int32_t def) {
+  return Prefer_GetInt(kPreference, ent, def);
+}

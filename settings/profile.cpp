@@ -16,22 +16,34 @@ namespace {
 // always given them.
 constexpr std::size_t kValueBuffer = 10000;
 
-std::wstring suffixed(const wchar_t* entry, const wchar_t* suffix) { return To_tstring(entry) + suffix; }
+std::wstring suffixed(const wchar_t* entry, const wchar_t* suffix) {
+  return To_tstring(entry) + suffix;
+}
 
-bool missing(const wchar_t* section, const wchar_t* entry) { return section == nullptr || entry == nullptr; }
+bool missing(const wchar_t* section, const wchar_t* entry) {
+  return section == nullptr || entry == nullptr;
+}
 
-std::uint32_t high_half(std::int64_t value) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32); }
+std::uint32_t high_half(std::int64_t value) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32);
+}
 
-std::uint32_t low_half(std::int64_t value) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)); }
+std::uint32_t low_half(std::int64_t value) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value));
+}
 
 std::wstring plain_rect(const platform::Rect& rc) {
   return Format_09d(rc.left) + L' ' + Format_09d(rc.top) + L' ' + Format_09d(rc.right) + L' ' +
          Format_09d(rc.bottom);
 }
 
-std::wstring plain_point(const ScreenPoint& pt) { return Format_09d(pt.x) + L' ' + Format_09d(pt.y); }
+std::wstring plain_point(const ScreenPoint& pt) {
+  return Format_09d(pt.x) + L' ' + Format_09d(pt.y);
+}
 
-std::wstring plain_p3(const P3& p) { return Format_f(p.x) + L' ' + Format_f(p.y) + L' ' + Format_f(p.z); }
+std::wstring plain_p3(const P3& p) {
+  return Format_f(p.x) + L' ' + Format_f(p.y) + L' ' + Format_f(p.z);
+}
 
 std::wstring tabbed(std::initializer_list<std::wstring> fields) {
   std::wstring line;
@@ -87,7 +99,8 @@ std::wstring Profile::SubKey(const wchar_t* lpszSection) const {
   return L"Software\\" + app->registry_key + L"\\" + name_ + L"\\" + To_tstring(lpszSection);
 }
 
-std::uint32_t Profile::StoreGetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nDefault) const {
+std::uint32_t Profile::StoreGetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                                   int nDefault) const {
   if (InRegistry()) {
     return RegAccess().GetInt(RegRoot::current_user, SubKey(lpszSection).c_str(), lpszEntry,
                               static_cast<std::uint32_t>(nDefault));
@@ -98,9 +111,11 @@ std::uint32_t Profile::StoreGetInt(const wchar_t* lpszSection, const wchar_t* lp
 std::wstring Profile::StoreGetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
                                   const wchar_t* lpszDefault) const {
   if (InRegistry()) {
-    return RegAccess().GetStr(RegRoot::current_user, SubKey(lpszSection).c_str(), lpszEntry, lpszDefault);
+    return RegAccess().GetStr(RegRoot::current_user, SubKey(lpszSection).c_str(), lpszEntry,
+                              lpszDefault);
   }
-  return platform::ini_get_string(name_, lpszSection, lpszEntry, To_tstring(lpszDefault), kValueBuffer);
+  return platform::ini_get_string(name_, lpszSection, lpszEntry, To_tstring(lpszDefault),
+                                  kValueBuffer);
 }
 
 std::uint32_t Profile::GetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nDefault) {
@@ -120,7 +135,8 @@ int Profile::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nV
   return WriteProfileInt(lpszSection, lpszEntry, nValue);
 }
 
-std::wstring Profile::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszDefault) {
+std::wstring Profile::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                             const wchar_t* lpszDefault) {
   if (missing(lpszSection, lpszEntry)) return To_tstring(lpszDefault);
   std::wstring value;
   {
@@ -131,19 +147,22 @@ std::wstring Profile::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntr
   return value;
 }
 
-int Profile::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
+int Profile::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                    const wchar_t* lpszValue) {
   if (lpszSection == nullptr) return 0;
   CriticalS lock(&CS);
   return WriteProfileStringW(lpszSection, lpszEntry, lpszValue);
 }
 
-int Profile::SetDefault(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* value) {
+int Profile::SetDefault(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                        const wchar_t* value) {
   // A null entry would reach SetStr as "delete the section".
   if (missing(lpszSection, lpszEntry)) return 0;
   bool absent;
   {
     CriticalS lock(&CS);
-    absent = StoreGetStr(lpszSection, lpszEntry, L"0") == L"0" && StoreGetStr(lpszSection, lpszEntry, L"1") == L"1";
+    absent = StoreGetStr(lpszSection, lpszEntry, L"0") == L"0" &&
+             StoreGetStr(lpszSection, lpszEntry, L"1") == L"1";
   }
   return absent ? SetStr(lpszSection, lpszEntry, value) : 0;
 }
@@ -153,24 +172,28 @@ int Profile::SetDefault(const wchar_t* lpszSection, const wchar_t* lpszEntry, in
   bool absent;
   {
     CriticalS lock(&CS);
-    absent = StoreGetInt(lpszSection, lpszEntry, 0) == 0 && StoreGetInt(lpszSection, lpszEntry, 1) == 1;
+    absent =
+        StoreGetInt(lpszSection, lpszEntry, 0) == 0 && StoreGetInt(lpszSection, lpszEntry, 1) == 1;
   }
   return absent ? SetInt(lpszSection, lpszEntry, value) : 0;
 }
 
-std::uint32_t Profile::GetProfileIntW(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nDefault) {
-  if (missing(lpszSection, lpszEntry) || *lpszEntry == L'\0') return static_cast<std::uint32_t>(nDefault);
+std::uint32_t Profile::GetProfileIntW(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                                      int nDefault) {
+  if (missing(lpszSection, lpszEntry) || *lpszEntry == L'\0')
+    return static_cast<std::uint32_t>(nDefault);
   // Also taken here: the journal and the window positions call these
   // operations directly, while other threads may be inside the cache.
   CriticalS lock(&CS);
   const int index = SearchCacheInt(lpszSection, lpszEntry);
-  if (index >= 0) return static_cast<std::uint32_t>(P_CacheInt[static_cast<std::size_t>(index)].GetIntData());
+  if (index >= 0)
+    return static_cast<std::uint32_t>(P_CacheInt[static_cast<std::size_t>(index)].GetIntData());
   const std::uint32_t result = StoreGetInt(lpszSection, lpszEntry, nDefault);
   if (app_settings() == nullptr) return result;
   SaveCacheInt(lpszSection, lpszEntry, static_cast<int>(result));
   if (log_ != 0) {
-    const std::wstring line =
-        tabbed({L"GetInt", name_, lpszSection, lpszEntry, ItoT(nDefault, 10), ItoT(static_cast<int>(result), 10)});
+    const std::wstring line = tabbed({L"GetInt", name_, lpszSection, lpszEntry, ItoT(nDefault, 10),
+                                      ItoT(static_cast<int>(result), 10)});
     LogMessage(line.c_str());
   }
   return result;
@@ -186,7 +209,8 @@ std::wstring Profile::GetProfileStringW(const wchar_t* lpszSection, const wchar_
   if (app_settings() == nullptr) return result;
   SaveCacheStr(lpszSection, lpszEntry, result.c_str());
   if (log_ != 0) {
-    const std::wstring line = tabbed({L"GetStr", name_, lpszSection, lpszEntry, To_tstring(lpszDefault), result});
+    const std::wstring line =
+        tabbed({L"GetStr", name_, lpszSection, lpszEntry, To_tstring(lpszDefault), result});
     LogMessage(line.c_str());
   }
   return result;
@@ -200,10 +224,12 @@ int Profile::WriteProfileInt(const wchar_t* lpszSection, const wchar_t* lpszEntr
     return RegAccess().SetInt(RegRoot::current_user, SubKey(lpszSection).c_str(), lpszEntry,
                               static_cast<std::uint32_t>(nValue));
   }
-  return platform::ini_write(name_, lpszSection, lpszEntry, std::to_wstring(nValue).c_str()) ? 1 : 0;
+  return platform::ini_write(name_, lpszSection, lpszEntry, std::to_wstring(nValue).c_str()) ? 1
+                                                                                             : 0;
 }
 
-int Profile::WriteProfileStringW(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
+int Profile::WriteProfileStringW(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                                 const wchar_t* lpszValue) {
   if (lpszSection == nullptr || (lpszEntry != nullptr && *lpszEntry == L'\0')) return 0;
   CriticalS lock(&CS);
   if (lpszEntry != nullptr) SaveCacheStr(lpszSection, lpszEntry, lpszValue);
@@ -220,15 +246,17 @@ int Profile::WriteProfileStringW(const wchar_t* lpszSection, const wchar_t* lpsz
     if (lpszEntry == nullptr) std::erase_if(P_CacheStr, deleted);
   }
   if (InRegistry()) {
-    return RegAccess().SetStr(RegRoot::current_user, SubKey(lpszSection).c_str(), lpszEntry, lpszValue);
+    return RegAccess().SetStr(RegRoot::current_user, SubKey(lpszSection).c_str(), lpszEntry,
+                              lpszValue);
   }
   return platform::ini_write(name_, lpszSection, lpszEntry, lpszValue) ? 1 : 0;
 }
 
-std::int64_t Profile::GetI64_(const wchar_t* lpszSection, const wchar_t* lpszEntry, std::int64_t nDefault) {
+std::int64_t Profile::GetI64_(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                              std::int64_t nDefault) {
   if (missing(lpszSection, lpszEntry)) return nDefault;
-  const std::uint32_t high =
-      GetInt(lpszSection, suffixed(lpszEntry, L"_H").c_str(), static_cast<int>(high_half(nDefault)));
+  const std::uint32_t high = GetInt(lpszSection, suffixed(lpszEntry, L"_H").c_str(),
+                                    static_cast<int>(high_half(nDefault)));
   const std::uint32_t low =
       GetInt(lpszSection, suffixed(lpszEntry, L"_L").c_str(), static_cast<int>(low_half(nDefault)));
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
@@ -237,7 +265,8 @@ std::int64_t Profile::GetI64_(const wchar_t* lpszSection, const wchar_t* lpszEnt
 int Profile::SetI64_(const wchar_t* lpszSection, const wchar_t* lpszEntry, std::int64_t nValue) {
   if (missing(lpszSection, lpszEntry)) return 0;
   SetInt(lpszSection, suffixed(lpszEntry, L"_H").c_str(), static_cast<int>(high_half(nValue)));
-  return SetInt(lpszSection, suffixed(lpszEntry, L"_L").c_str(), static_cast<int>(low_half(nValue)));
+  return SetInt(lpszSection, suffixed(lpszEntry, L"_L").c_str(),
+                static_cast<int>(low_half(nValue)));
 }
 
 double Profile::GetFlt_(const wchar_t* lpszSection, const wchar_t* lpszEntry, double dDefault) {
@@ -256,7 +285,8 @@ platform::Rect Profile::GetRct_(const wchar_t* lpszSection, const wchar_t* lpszE
   return RectOfWords(GetStr(lpszSection, lpszEntry, plain_rect(rcDefault).c_str()));
 }
 
-int Profile::SetRct_(const wchar_t* lpszSection, const wchar_t* lpszEntry, const platform::Rect& rcValue) {
+int Profile::SetRct_(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                     const platform::Rect& rcValue) {
   if (missing(lpszSection, lpszEntry)) return 0;
   return SetStr(lpszSection, lpszEntry, plain_rect(rcValue).c_str());
 }
@@ -266,7 +296,8 @@ P3 Profile::GetPnt_(const wchar_t* lpszSection, const wchar_t* lpszEntry, const 
   return P3OfWords(GetStr(lpszSection, lpszEntry, plain_p3(p3Default).c_str()));
 }
 
-ScreenPoint Profile::GetPnt_(const wchar_t* lpszSection, const wchar_t* lpszEntry, const ScreenPoint& ptDefault) {
+ScreenPoint Profile::GetPnt_(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                             const ScreenPoint& ptDefault) {
   if (missing(lpszSection, lpszEntry)) return ptDefault;
   return PointOfWords(GetStr(lpszSection, lpszEntry, plain_point(ptDefault).c_str()));
 }
@@ -276,12 +307,14 @@ int Profile::SetPnt_(const wchar_t* lpszSection, const wchar_t* lpszEntry, const
   return SetStr(lpszSection, lpszEntry, plain_p3(p3Value).c_str());
 }
 
-int Profile::SetPnt_(const wchar_t* lpszSection, const wchar_t* lpszEntry, const ScreenPoint& ptValue) {
+int Profile::SetPnt_(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                     const ScreenPoint& ptValue) {
   if (missing(lpszSection, lpszEntry)) return 0;
   return SetStr(lpszSection, lpszEntry, plain_point(ptValue).c_str());
 }
 
-std::int64_t Profile::GetI64(const wchar_t* lpszSection, const wchar_t* lpszEntry, std::int64_t nDefault) {
+std::int64_t Profile::GetI64(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                             std::int64_t nDefault) {
   if (missing(lpszSection, lpszEntry)) return nDefault;
   GetStr(lpszSection, suffixed(lpszEntry, L"_I64_").c_str(), i64tot(nDefault, 10).c_str());
   return GetI64_(lpszSection, lpszEntry, nDefault);
@@ -312,7 +345,8 @@ platform::Rect Profile::GetRct(const wchar_t* lpszSection, const wchar_t* lpszEn
   return GetRct_(lpszSection, lpszEntry, rcDefault);
 }
 
-int Profile::SetRct(const wchar_t* lpszSection, const wchar_t* lpszEntry, const platform::Rect& rcValue) {
+int Profile::SetRct(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                    const platform::Rect& rcValue) {
   if (missing(lpszSection, lpszEntry)) return 0;
   SetStr(lpszSection, suffixed(lpszEntry, L"_LTRB").c_str(), RECTtoT(rcValue).c_str());
   return SetRct_(lpszSection, lpszEntry, rcValue);
@@ -324,7 +358,8 @@ P3 Profile::GetPnt(const wchar_t* lpszSection, const wchar_t* lpszEntry, const P
   return GetPnt_(lpszSection, lpszEntry, p3Default);
 }
 
-ScreenPoint Profile::GetPnt(const wchar_t* lpszSection, const wchar_t* lpszEntry, const ScreenPoint& ptDefault) {
+ScreenPoint Profile::GetPnt(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                            const ScreenPoint& ptDefault) {
   if (missing(lpszSection, lpszEntry)) return ptDefault;
   GetStr(lpszSection, suffixed(lpszEntry, L"_L_XY").c_str(), POINTtoT(ptDefault).c_str());
   return GetPnt_(lpszSection, lpszEntry, ptDefault);
@@ -336,7 +371,8 @@ int Profile::SetPnt(const wchar_t* lpszSection, const wchar_t* lpszEntry, const 
   return SetPnt_(lpszSection, lpszEntry, p3Value);
 }
 
-int Profile::SetPnt(const wchar_t* lpszSection, const wchar_t* lpszEntry, const ScreenPoint& ptValue) {
+int Profile::SetPnt(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                    const ScreenPoint& ptValue) {
   if (missing(lpszSection, lpszEntry)) return 0;
   SetStr(lpszSection, suffixed(lpszEntry, L"_L_XY").c_str(), POINTtoT(ptValue).c_str());
   return SetPnt_(lpszSection, lpszEntry, ptValue);

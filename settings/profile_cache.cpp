@@ -20,13 +20,14 @@ constexpr std::uint32_t kCacheSeconds = 10;
 
 }  // namespace
 
-int Profile::CacheSearch(std::vector<ProfileC_1>& pcData, const std::wstring& name, const wchar_t* lpszSection,
-                         const wchar_t* lpszEntry) {
+int Profile::CacheSearch(std::vector<ProfileC_1>& pcData, const std::wstring& name,
+                         const wchar_t* lpszSection, const wchar_t* lpszEntry) {
   if (UseP_Cache.load() == 0 || lpszSection == nullptr || lpszEntry == nullptr) return -1;
   CriticalS lock(&CS);
   for (std::size_t i = 0; i < pcData.size(); ++i) {
     ProfileC_1& record = pcData[i];
-    if (platform::ini_same_name(record.GetName(), name) && platform::ini_same_name(record.GetSection(), lpszSection) &&
+    if (platform::ini_same_name(record.GetName(), name) &&
+        platform::ini_same_name(record.GetSection(), lpszSection) &&
         platform::ini_same_name(record.GetEntry(), lpszEntry)) {
       record.IncHitCount();
       return static_cast<int>(i);
@@ -41,9 +42,10 @@ int Profile::CacheFree(std::vector<ProfileC_1>& pcData, int debug_Log) {
     platform::Host& host = platform::host();
     if (host.is_ui_thread() && host.has_main_window()) host.beep(platform::beep_information);
     for (const auto& record : pcData) {
-      const std::wstring line = L"Cache \t " + record.GetName() + L"\t " + record.GetSection() + L"\t " +
-                                record.GetEntry() + L"\t " + ItoT(record.GetIntData(), 10) + L"\t " +
-                                record.GetStrData() + L"\t " + ItoT(record.GetHitCount(), 10);
+      const std::wstring line = L"Cache \t " + record.GetName() + L"\t " + record.GetSection() +
+                                L"\t " + record.GetEntry() + L"\t " +
+                                ItoT(record.GetIntData(), 10) + L"\t " + record.GetStrData() +
+                                L"\t " + ItoT(record.GetHitCount(), 10);
       LogMessage(line.c_str());
     }
   }
@@ -72,7 +74,8 @@ int Profile::SaveCacheInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, 
   return 1;
 }
 
-int Profile::SaveCacheStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
+int Profile::SaveCacheStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                          const wchar_t* lpszValue) {
   if (UseP_Cache.load() == 0 || lpszSection == nullptr || lpszEntry == nullptr) return 0;
   CriticalS lock(&CS);
   CheckCacheAndFree();

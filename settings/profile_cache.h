@@ -6,12 +6,18 @@
 #include <string>
 
 class ProfileC_1 {
-public:
+ public:
   ProfileC_1() = default;
   ProfileC_1(std::wstring name, std::wstring section, std::wstring entry, int value)
-      : name_(std::move(name)), section_(std::move(section)), entry_(std::move(entry)), intData_(value) {}
+      : name_(std::move(name)),
+        section_(std::move(section)),
+        entry_(std::move(entry)),
+        intData_(value) {}
   ProfileC_1(std::wstring name, std::wstring section, std::wstring entry, const wchar_t* value)
-      : name_(std::move(name)), section_(std::move(section)), entry_(std::move(entry)), intData_(0),
+      : name_(std::move(name)),
+        section_(std::move(section)),
+        entry_(std::move(entry)),
+        intData_(0),
         strData_(value ? value : L"") {}
   virtual ~ProfileC_1() = default;
   ProfileC_1(const ProfileC_1&) = default;
@@ -37,7 +43,7 @@ public:
   virtual std::wstring GetStrData() const { return strData_; }
   virtual int GetHitCount() const { return hitCount_; }
 
-private:
+ private:
   std::wstring name_;
   std::wstring section_;
   std::wstring entry_;

@@ -35,7 +35,9 @@ const wchar_t* const kStampEntry = L"ThisMTimeV";
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-bool has_ini_extension(const std::wstring& path) { return String_CompareNoCase(Path_GetExt(path), L"ini"); }
+bool has_ini_extension(const std::wstring& path) {
+  return String_CompareNoCase(Path_GetExt(path), L"ini");
+}
 
 std::wstring local_time_text() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
 
@@ -44,12 +46,14 @@ std::wstring local_time_text() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
 // never replaced by an empty one. True when the file is UTF-16LE afterwards
 // (or, with skipEmpty, empty).
 bool convert_to_utf16(const std::wstring& path, const std::wstring& header, bool skipEmpty) {
-  return platform::rewrite_locked(path, [&](const std::string* current) -> std::optional<std::string> {
-    if (current == nullptr || current->starts_with("\xFF\xFE")) return std::nullopt;
-    if (skipEmpty && current->empty()) return std::nullopt;
-    const std::wstring text = platform::decode_settings_text(*current).text;
-    return platform::encode_settings_text(header + text, platform::SettingsEncoding::utf16le_bom);
-  });
+  return platform::rewrite_locked(
+      path, [&](const std::string* current) -> std::optional<std::string> {
+        if (current == nullptr || current->starts_with("\xFF\xFE")) return std::nullopt;
+        if (skipEmpty && current->empty()) return std::nullopt;
+        const std::wstring text = platform::decode_settings_text(*current).text;
+        return platform::encode_settings_text(header + text,
+                                              platform::SettingsEncoding::utf16le_bom);
+      });
 }
 
 std::wstring conversion_header() {
@@ -59,7 +63,8 @@ std::wstring conversion_header() {
 
 // Writes a registry text only when it differs, so that resolving a folder
 // does not rewrite the shared registry file every time.
-void note_in_registry(const std::wstring& key, const std::wstring& name, const std::wstring& value) {
+void note_in_registry(const std::wstring& key, const std::wstring& name,
+                      const std::wstring& value) {
   RegAccess reg;
   if (reg.GetStr(RegRoot::current_user, key.c_str(), name.c_str(), nullptr) != value) {
     reg.SetStr(RegRoot::current_user, key.c_str(), name.c_str(), value.c_str());
@@ -102,7 +107,9 @@ std::wstring Profile::GetReg_Common() { return L"Quenta"; }
 
 std::wstring Profile::GetIni_Product() { return GetReg_Common(); }
 
-std::wstring Profile::GetIniPathBase() { return PIR_Path_Join(PIR_Path_Join(GetReg_Common(), L""), L"_Setting"); }
+std::wstring Profile::GetIniPathBase() {
+  return PIR_Path_Join(PIR_Path_Join(GetReg_Common(), L""), L"_Setting");
+}
 
 std::wstring Profile::GetRegKey_Base() {
   static const std::wstring keyBase = [] {
@@ -121,7 +128,8 @@ std::wstring Profile::GetRegKey_Common() { return GetRegKey_Base() + L"\\" + Get
 std::wstring Profile::GetIniFullBase() {
   std::wstring folder = PB_INI_GetFullBase();
   const std::wstring key = L"Software\\" + GetRegKey_Common();
-  const std::wstring moved = RegAccess().GetStr(RegRoot::current_user, key.c_str(), L"IniFullBase", L"");
+  const std::wstring moved =
+      RegAccess().GetStr(RegRoot::current_user, key.c_str(), L"IniFullBase", L"");
   if (!moved.empty()) folder = moved;
   note_in_registry(key, L"IniFullBase は", folder);
   return folder;
@@ -133,7 +141,8 @@ std::wstring Profile::CheckAndChangeINI(const wchar_t* ini) {
   std::wstring name = To_tstring(ini);
   if (name.empty()) name = Path_GetTitle(GetModuleFileNameW());
   std::wstring path = name;
-  if (std::none_of(name.begin(), name.end(), is_separator)) path = Path_AddLastSP(GetIniFullBase()) + name;
+  if (std::none_of(name.begin(), name.end(), is_separator))
+    path = Path_AddLastSP(GetIniFullBase()) + name;
   if (!has_ini_extension(path)) path += L".ini";
 
   CriticalS lock(&CS);
@@ -142,7 +151,8 @@ std::wstring Profile::CheckAndChangeINI(const wchar_t* ini) {
   if (!folder.empty() && folder != L"\\" && !FolderIsExist(folder)) Folder_Create(folder);
   // A missing file is made by the first write, as UTF-16LE already; it is
   // checked again next time. So is one that could not be converted now.
-  if (FileIsExist(path) && convert_to_utf16(path, conversion_header(), false)) INI_files.push_back(path);
+  if (FileIsExist(path) && convert_to_utf16(path, conversion_header(), false))
+    INI_files.push_back(path);
   return path;
 }
 
@@ -150,13 +160,15 @@ int Profile::SetPathINI() {
   AppSettings* app = app_settings();
   if (app == nullptr) return 0;
   std::wstring name = app->profile_name;
-  if (name.size() > 1 && std::any_of(name.begin() + 1, name.end(), is_separator)) name = Path_GetName(name);
+  if (name.size() > 1 && std::any_of(name.begin() + 1, name.end(), is_separator))
+    name = Path_GetName(name);
   app->profile_name = CheckAndChangeINI(name.c_str());
   return 1;
 }
 
 std::wstring ProfileINI_ThisMTimeS_GetRegSubKey() {
-  return L"Software\\" + Profile::GetRegKey_Base() + L"\\" + Profile::GetReg_Common() + L"\\ProfileINI";
+  return L"Software\\" + Profile::GetRegKey_Base() + L"\\" + Profile::GetReg_Common() +
+         L"\\ProfileINI";
 }
 
 std::wstring ProfileINI_ThisMTimeS_GetRegEntry(const std::wstring& iniName) {
@@ -197,7 +209,8 @@ int ProfileINI::SetNameINI(const wchar_t* iniName) {
   return 1;
 }
 
-std::uint32_t ProfileINI::GetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nDefault) {
+std::uint32_t ProfileINI::GetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                                 int nDefault) {
   if (lpszSection == nullptr || lpszEntry == nullptr) return static_cast<std::uint32_t>(nDefault);
   return platform::ini_get_int(iniPath_, lpszSection, lpszEntry, nDefault);
 }
@@ -207,12 +220,15 @@ int ProfileINI::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int
   return SetStr(lpszSection, lpszEntry, std::to_wstring(nValue).c_str());
 }
 
-std::wstring ProfileINI::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszDefault) {
+std::wstring ProfileINI::GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                                const wchar_t* lpszDefault) {
   if (lpszSection == nullptr || lpszEntry == nullptr) return To_tstring(lpszDefault);
-  return platform::ini_get_string(iniPath_, lpszSection, lpszEntry, To_tstring(lpszDefault), kValueBuffer);
+  return platform::ini_get_string(iniPath_, lpszSection, lpszEntry, To_tstring(lpszDefault),
+                                  kValueBuffer);
 }
 
-int ProfileINI::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
+int ProfileINI::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                       const wchar_t* lpszValue) {
   WriteMTime();
   if (lpszSection == nullptr || lpszEntry == nullptr) return 0;
   return platform::ini_write(iniPath_, lpszSection, lpszEntry, lpszValue) ? 1 : 0;
@@ -223,8 +239,8 @@ int ProfileINI::WriteMTime() {
   const std::wstring stamp =
       std::to_wstring(static_cast<std::int32_t>(static_cast<std::uint32_t>(platform::time_now())));
   const std::wstring name = ProfileINI_ThisMTimeS_GetRegEntry(iniPath_);
-  RegAccess().SetStr(RegRoot::current_user, ProfileINI_ThisMTimeS_GetRegSubKey().c_str(), name.c_str(),
-                     text.c_str());
+  RegAccess().SetStr(RegRoot::current_user, ProfileINI_ThisMTimeS_GetRegSubKey().c_str(),
+                     name.c_str(), text.c_str());
   if (FileIsExist(iniPath_)) {
     platform::ini_write(iniPath_, kStampSection, name.c_str(), text.c_str());
     platform::ini_write(iniPath_, kStampSection, kStampEntry, stamp.c_str());
@@ -242,8 +258,8 @@ int ProfileINI::CheckMTime() {
   if (status.IsError()) return 0;
   if (status.GetMTime() <= static_cast<std::int64_t>(stamp) + 5) {
     const std::wstring name = ProfileINI_ThisMTimeS_GetRegEntry(iniPath_);
-    const std::wstring here =
-        RegAccess().GetStr(RegRoot::current_user, ProfileINI_ThisMTimeS_GetRegSubKey().c_str(), name.c_str(), L"");
+    const std::wstring here = RegAccess().GetStr(
+        RegRoot::current_user, ProfileINI_ThisMTimeS_GetRegSubKey().c_str(), name.c_str(), L"");
     const std::wstring inFile = GetStr(kStampSection, name.c_str(), L"");
     changed_ = (!here.empty() && !inFile.empty() && here != inFile) ? 1 : 0;
   } else {

@@ -24,7 +24,7 @@ std::wstring ProfileINI_ThisMTimeS_GetRegEntry(const std::wstring& iniName);
 
 // Reads and writes go straight to the file: no cache, lock or debug modes.
 class ProfileINI : public Profile {
-public:
+ public:
   // Empty name: the program's own file title; a name without folder lies in
   // the settings folder; ".ini" is added unless present.
   explicit ProfileINI(const wchar_t* name);
@@ -35,9 +35,11 @@ public:
 
   std::uint32_t GetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nDefault) override;
   int SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nValue) override;
-  std::wstring GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszDefault) override;
+  std::wstring GetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                      const wchar_t* lpszDefault) override;
   // Stamps the file first; a null value deletes the entry.
-  int SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) override;
+  int SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+             const wchar_t* lpszValue) override;
   std::wstring GetName() const override { return iniPath_; }
 
   virtual int SetNameINI(const wchar_t* iniName);
@@ -46,7 +48,7 @@ public:
   virtual int CheckMTime();
   virtual int WriteMTime();
 
-private:
+ private:
   std::wstring iniPath_;
   int changed_ = 0;
 };

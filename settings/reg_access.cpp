@@ -19,11 +19,17 @@ constexpr wchar_t kDeleteKeyFailed[] = L"削除に失敗　　キー　　　　
 // Names longer than the enumeration's buffer end the list there.
 constexpr std::size_t kEnumNameBuffer = 1024;
 
-std::wstring suffixed(const wchar_t* entry, const wchar_t* suffix) { return To_tstring(entry) + suffix; }
+std::wstring suffixed(const wchar_t* entry, const wchar_t* suffix) {
+  return To_tstring(entry) + suffix;
+}
 
-std::uint32_t high_half(std::int64_t value) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32); }
+std::uint32_t high_half(std::int64_t value) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32);
+}
 
-std::uint32_t low_half(std::int64_t value) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)); }
+std::uint32_t low_half(std::int64_t value) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value));
+}
 
 std::int64_t join_halves(std::uint32_t high, std::uint32_t low) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
@@ -55,7 +61,8 @@ bool RegAccess::GetSecKey(RegRoot hKey, const wchar_t* subKey, std::uint32_t, in
   CloseSecKey();
   if (hKey == RegRoot::current_user) {
     platform::RegistryStore store = platform::RegistryStore::current_user();
-    if (store.key_exists(subKey_) || (createKey != 0 && store.create_key(subKey_))) open_.emplace(std::move(store));
+    if (store.key_exists(subKey_) || (createKey != 0 && store.create_key(subKey_)))
+      open_.emplace(std::move(store));
   }
   if (!open_) error_ = kCannotOpen + subKey_;
   return open_.has_value();
@@ -86,7 +93,8 @@ int RegAccess::CloseSecKey() {
   return 1;
 }
 
-std::wstring RegAccess::GetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* value) {
+std::wstring RegAccess::GetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                               const wchar_t* value) {
   std::wstring result = To_tstring(value);
   if (GetSecKey(hKey, subKey, reg_query_value, 0) && QueryType(entry, reg_type_sz) == reg_type_sz) {
     const std::wstring& text = queried_->text;
@@ -96,16 +104,19 @@ std::wstring RegAccess::GetStr(RegRoot hKey, const wchar_t* subKey, const wchar_
   return result;
 }
 
-std::uint32_t RegAccess::GetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::uint32_t value) {
+std::uint32_t RegAccess::GetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                                std::uint32_t value) {
   std::uint32_t result = value;
-  if (GetSecKey(hKey, subKey, reg_query_value, 0) && QueryType(entry, reg_type_dword) == reg_type_dword) {
+  if (GetSecKey(hKey, subKey, reg_query_value, 0) &&
+      QueryType(entry, reg_type_dword) == reg_type_dword) {
     result = static_cast<std::uint32_t>(queried_->number);
   }
   CloseSecKey();
   return result;
 }
 
-int RegAccess::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* value) {
+int RegAccess::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      const wchar_t* value) {
   if (!GetSecKey(hKey, subKey, reg_set_value, 1)) return 0;
   if (entry == nullptr) {
     CloseSecKey();
@@ -127,7 +138,8 @@ int RegAccess::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
   return 0;
 }
 
-int RegAccess::SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::uint32_t value) {
+int RegAccess::SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      std::uint32_t value) {
   if (!GetSecKey(hKey, subKey, reg_set_value, 1)) return 0;
   valueName_ = To_tstring(entry);
   const bool written = open_->set(subKey_, valueName_, platform::RegValue::dword(value));
@@ -164,11 +176,13 @@ int RegAccess::EnumSubKey(RegRoot hKey, const wchar_t* subKey, std::vector<std::
   return Enumerate(hKey, subKey, names, true);
 }
 
-int RegAccess::EnumValueName(RegRoot hKey, const wchar_t* subKey, std::vector<std::wstring>& names) {
+int RegAccess::EnumValueName(RegRoot hKey, const wchar_t* subKey,
+                             std::vector<std::wstring>& names) {
   return Enumerate(hKey, subKey, names, false);
 }
 
-int RegAccess::Enumerate(RegRoot hKey, const wchar_t* subKey, std::vector<std::wstring>& names, bool subKeys) {
+int RegAccess::Enumerate(RegRoot hKey, const wchar_t* subKey, std::vector<std::wstring>& names,
+                         bool subKeys) {
   names.clear();
   if (subKey == nullptr || !GetSecKey(hKey, subKey, reg_read, 0)) return 0;
   auto found = subKeys ? open_->subkey_names(subKey_) : open_->value_names(subKey_);
@@ -180,29 +194,34 @@ int RegAccess::Enumerate(RegRoot hKey, const wchar_t* subKey, std::vector<std::w
   return 1;
 }
 
-std::int64_t RegAccess::GetI64_(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::int64_t value) {
+std::int64_t RegAccess::GetI64_(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                                std::int64_t value) {
   if (subKey == nullptr || entry == nullptr) return value;
   const std::uint32_t high = GetInt(hKey, subKey, suffixed(entry, L"_H").c_str(), high_half(value));
   const std::uint32_t low = GetInt(hKey, subKey, suffixed(entry, L"_L").c_str(), low_half(value));
   return join_halves(high, low);
 }
 
-int RegAccess::SetI64_(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::int64_t value) {
+int RegAccess::SetI64_(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                       std::int64_t value) {
   if (subKey == nullptr || entry == nullptr) return 0;
   SetInt(hKey, subKey, suffixed(entry, L"_H").c_str(), high_half(value));
   return SetInt(hKey, subKey, suffixed(entry, L"_L").c_str(), low_half(value));
 }
 
-std::int64_t RegAccess::GetI64(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::int64_t nDefault) {
+std::int64_t RegAccess::GetI64(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                               std::int64_t nDefault) {
   return GetI64_(hKey, subKey, entry, nDefault);
 }
 
-int RegAccess::SetI64(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::int64_t nValue) {
+int RegAccess::SetI64(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      std::int64_t nValue) {
   SetStr(hKey, subKey, suffixed(entry, L"_I64_").c_str(), i64tot(nValue, 10).c_str());
   return SetI64_(hKey, subKey, entry, nValue);
 }
 
-double RegAccess::GetFlt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, double dDefault) {
+double RegAccess::GetFlt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                         double dDefault) {
   return ttod(GetStr(hKey, subKey, suffixed(entry, L"_Flt_").c_str(), FtoT(dDefault).c_str()));
 }
 
@@ -212,27 +231,33 @@ int RegAccess::SetFlt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
 
 platform::Rect RegAccess::GetRct(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
                                  const platform::Rect& rcDefault) {
-  return TtoRECT(GetStr(hKey, subKey, suffixed(entry, L"_LTRB").c_str(), RECTtoT(rcDefault).c_str()));
+  return TtoRECT(
+      GetStr(hKey, subKey, suffixed(entry, L"_LTRB").c_str(), RECTtoT(rcDefault).c_str()));
 }
 
-int RegAccess::SetRct(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const platform::Rect& rcValue) {
+int RegAccess::SetRct(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      const platform::Rect& rcValue) {
   return SetStr(hKey, subKey, suffixed(entry, L"_LTRB").c_str(), RECTtoT(rcValue).c_str());
 }
 
-P3 RegAccess::GetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const P3& p3Default) {
+P3 RegAccess::GetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                     const P3& p3Default) {
   return TtoP3(GetStr(hKey, subKey, suffixed(entry, L"_P_3_").c_str(), P3toT(p3Default).c_str()));
 }
 
 ScreenPoint RegAccess::GetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
                               const ScreenPoint& ptDefault) {
-  return TtoPOINT(GetStr(hKey, subKey, suffixed(entry, L"_L_XY").c_str(), POINTtoT(ptDefault).c_str()));
+  return TtoPOINT(
+      GetStr(hKey, subKey, suffixed(entry, L"_L_XY").c_str(), POINTtoT(ptDefault).c_str()));
 }
 
-int RegAccess::SetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const P3& p3Value) {
+int RegAccess::SetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      const P3& p3Value) {
   return SetStr(hKey, subKey, suffixed(entry, L"_P_3_").c_str(), P3toT(p3Value).c_str());
 }
 
-int RegAccess::SetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const ScreenPoint& ptValue) {
+int RegAccess::SetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      const ScreenPoint& ptValue) {
   return SetStr(hKey, subKey, suffixed(entry, L"_L_XY").c_str(), POINTtoT(ptValue).c_str());
 }
 

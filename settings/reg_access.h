@@ -29,7 +29,7 @@ inline constexpr std::uint32_t reg_type_sz = 1;
 inline constexpr std::uint32_t reg_type_dword = 4;
 
 class RegAccess {
-public:
+ public:
   RegAccess() = default;
   virtual ~RegAccess() = default;
   RegAccess(const RegAccess&) = default;
@@ -37,29 +37,39 @@ public:
 
   // A null value name names the key's unnamed (default) value in reads and
   // integer writes.
-  virtual std::wstring GetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* value);
-  virtual std::uint32_t GetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::uint32_t value);
+  virtual std::wstring GetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                              const wchar_t* value);
+  virtual std::uint32_t GetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                               std::uint32_t value);
   // A null value deletes the value; a null entry deletes the key subKey
   // itself (refused while it has sub-keys).
-  virtual int SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* value);
-  virtual int SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::uint32_t value);
+  virtual int SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                     const wchar_t* value);
+  virtual int SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                     std::uint32_t value);
   // Typed values under the value name with its suffix: "_I64_" (and the
   // "_H"/"_L" halves, which the reads use), "_Flt_", "_LTRB", "_L_XY",
   // "_P_3_".
-  virtual std::int64_t GetI64(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::int64_t nDefault);
-  virtual int SetI64(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::int64_t nValue);
+  virtual std::int64_t GetI64(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                              std::int64_t nDefault);
+  virtual int SetI64(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                     std::int64_t nValue);
   virtual double GetFlt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, double dDefault);
   virtual int SetFlt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, double dValue);
   virtual platform::Rect GetRct(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
                                 const platform::Rect& rcDefault);
-  virtual int SetRct(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const platform::Rect& rcValue);
+  virtual int SetRct(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                     const platform::Rect& rcValue);
   virtual P3 GetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const P3& p3Default);
   virtual ScreenPoint GetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
                              const ScreenPoint& ptDefault);
   virtual int SetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const P3& p3Value);
-  virtual int SetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const ScreenPoint& ptValue);
-  virtual std::int64_t GetI64_(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::int64_t value);
-  virtual int SetI64_(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::int64_t value);
+  virtual int SetPnt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                     const ScreenPoint& ptValue);
+  virtual std::int64_t GetI64_(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                               std::int64_t value);
+  virtual int SetI64_(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      std::int64_t value);
   virtual int DelValue(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry);
   // Deletes the sub-key delKey of subKey; fails while it has sub-keys.
   virtual int DelKey(RegRoot hKey, const wchar_t* subKey, const wchar_t* delKey);
@@ -75,9 +85,10 @@ public:
   virtual std::uint32_t QueryType(const wchar_t* entry, std::uint32_t type);
   virtual int CloseSecKey();
 
-private:
+ private:
   std::wstring named(const wchar_t* entry) const;
-  int Enumerate(RegRoot hKey, const wchar_t* subKey, std::vector<std::wstring>& names, bool subKeys);
+  int Enumerate(RegRoot hKey, const wchar_t* subKey, std::vector<std::wstring>& names,
+                bool subKeys);
 
   RegRoot root_ = RegRoot::none;
   std::wstring subKey_;

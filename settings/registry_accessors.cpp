@@ -38,7 +38,8 @@ std::wstring RI_get_module_name() { return Get_Self_Original(); }
 
 // --- REG_key ---------------------------------------------------------------
 
-bool REG_key::REG_get_key(RegRoot hKey, const std::wstring& sec, std::uint32_t mask, bool create_key) {
+bool REG_key::REG_get_key(RegRoot hKey, const std::wstring& sec, std::uint32_t mask,
+                          bool create_key) {
   if (open_ && root_ == hKey && sec_ == sec && mask_ == mask) return true;
   close();
   root_ = hKey;
@@ -82,18 +83,21 @@ std::optional<platform::RegValue> REG_key::fetch(const wchar_t* ent, platform::R
 }
 
 std::wstring REG_key::get(const wchar_t* ent, const wchar_t* def) {
-  const std::optional<platform::RegValue> value = fetch(ent, platform::RegType::string, L"REG_get != REG_SZ ");
+  const std::optional<platform::RegValue> value =
+      fetch(ent, platform::RegType::string, L"REG_get != REG_SZ ");
   // A stored text ends at its first NUL, as the registry's reader sees it.
   return value ? value->text.substr(0, value->text.find(L'\0')) : To_tstring(def);
 }
 
 std::uint32_t REG_key::get_DW(const wchar_t* ent, std::uint32_t def) {
-  const std::optional<platform::RegValue> value = fetch(ent, platform::RegType::dword, L"REG_get != REG_DWORD ");
+  const std::optional<platform::RegValue> value =
+      fetch(ent, platform::RegType::dword, L"REG_get != REG_DWORD ");
   return value ? static_cast<std::uint32_t>(value->number) : def;
 }
 
 std::uint64_t REG_key::get_QW(const wchar_t* ent, std::uint64_t def) {
-  const std::optional<platform::RegValue> value = fetch(ent, platform::RegType::qword, L"REG_get != REG_QWORD ");
+  const std::optional<platform::RegValue> value =
+      fetch(ent, platform::RegType::qword, L"REG_get != REG_QWORD ");
   return value ? value->number : def;
 }
 
@@ -101,11 +105,13 @@ bool REG_key::set(const wchar_t* ent, const wchar_t* val) {
   if (!open_) return false;
   if (ent == nullptr) {
     const std::size_t separator = sec_.rfind(L'\\');
-    const std::wstring parent = separator == std::wstring::npos ? std::wstring() : sec_.substr(0, separator);
+    const std::wstring parent =
+        separator == std::wstring::npos ? std::wstring() : sec_.substr(0, separator);
     const std::wstring last = separator == std::wstring::npos ? sec_ : sec_.substr(separator + 1);
     // The key is gone (or still has sub-keys) either way: reopen its parent,
     // which is the key left open, as the registry leaves it.
-    if (!REG_get_key(root_, parent, reg_all_access, false) || !open_->delete_key(sec_.empty() ? last : sec_ + L"\\" + last)) {
+    if (!REG_get_key(root_, parent, reg_all_access, false) ||
+        !open_->delete_key(sec_.empty() ? last : sec_ + L"\\" + last)) {
       error_line(L"delete_key error " + last);
       return false;
     }
@@ -130,9 +136,13 @@ bool REG_key::store(const wchar_t* ent, const platform::RegValue& value) {
   return true;
 }
 
-bool REG_key::set_DW(const wchar_t* ent, std::uint32_t val) { return store(ent, platform::RegValue::dword(val)); }
+bool REG_key::set_DW(const wchar_t* ent, std::uint32_t val) {
+  return store(ent, platform::RegValue::dword(val));
+}
 
-bool REG_key::set_QW(const wchar_t* ent, std::uint64_t val) { return store(ent, platform::RegValue::qword(val)); }
+bool REG_key::set_QW(const wchar_t* ent, std::uint64_t val) {
+  return store(ent, platform::RegValue::qword(val));
+}
 
 bool REG_key::delete_key(RegRoot hKey, const wchar_t* sec, const wchar_t* key) {
   if (sec == nullptr || key == nullptr) return false;
@@ -275,11 +285,15 @@ short RI_app::get(const std::wstring& sec, const std::wstring& ent, short def) {
 std::int64_t RI_app::get(const wchar_t* sec, const wchar_t* ent, std::int64_t def) {
   return static_cast<std::int64_t>(get_QW(sec, ent, static_cast<std::uint64_t>(def)));
 }
-std::uint64_t RI_app::get(const wchar_t* sec, const wchar_t* ent, std::uint64_t def) { return get_QW(sec, ent, def); }
+std::uint64_t RI_app::get(const wchar_t* sec, const wchar_t* ent, std::uint64_t def) {
+  return get_QW(sec, ent, def);
+}
 int RI_app::get(const wchar_t* sec, const wchar_t* ent, int def) {
   return static_cast<int>(get_DW(sec, ent, static_cast<std::uint32_t>(def)));
 }
-unsigned RI_app::get(const wchar_t* sec, const wchar_t* ent, unsigned def) { return get_DW(sec, ent, def); }
+unsigned RI_app::get(const wchar_t* sec, const wchar_t* ent, unsigned def) {
+  return get_DW(sec, ent, def);
+}
 short RI_app::get(const wchar_t* sec, const wchar_t* ent, short def) {
   return static_cast<short>(get_DW(sec, ent, static_cast<std::uint32_t>(static_cast<int>(def))));
 }
@@ -290,7 +304,9 @@ bool RI_app::set(const std::wstring& sec, const std::wstring& ent, std::int64_t 
 bool RI_app::set(const std::wstring& sec, const std::wstring& ent, std::uint64_t val) {
   return set(sec.c_str(), ent.c_str(), val);
 }
-bool RI_app::set(const std::wstring& sec, const std::wstring& ent, int val) { return set(sec.c_str(), ent.c_str(), val); }
+bool RI_app::set(const std::wstring& sec, const std::wstring& ent, int val) {
+  return set(sec.c_str(), ent.c_str(), val);
+}
 bool RI_app::set(const std::wstring& sec, const std::wstring& ent, unsigned val) {
   return set(sec.c_str(), ent.c_str(), val);
 }
@@ -300,11 +316,15 @@ bool RI_app::set(const std::wstring& sec, const std::wstring& ent, short val) {
 bool RI_app::set(const wchar_t* sec, const wchar_t* ent, std::int64_t val) {
   return set_QW(sec, ent, static_cast<std::uint64_t>(val));
 }
-bool RI_app::set(const wchar_t* sec, const wchar_t* ent, std::uint64_t val) { return set_QW(sec, ent, val); }
+bool RI_app::set(const wchar_t* sec, const wchar_t* ent, std::uint64_t val) {
+  return set_QW(sec, ent, val);
+}
 bool RI_app::set(const wchar_t* sec, const wchar_t* ent, int val) {
   return set_DW(sec, ent, static_cast<std::uint32_t>(val));
 }
-bool RI_app::set(const wchar_t* sec, const wchar_t* ent, unsigned val) { return set_DW(sec, ent, val); }
+bool RI_app::set(const wchar_t* sec, const wchar_t* ent, unsigned val) {
+  return set_DW(sec, ent, val);
+}
 bool RI_app::set(const wchar_t* sec, const wchar_t* ent, short val) {
   return set_DW(sec, ent, static_cast<std::uint32_t>(static_cast<int>(val)));
 }
@@ -319,7 +339,8 @@ std::wstring INI_get(const std::wstring& ini, const std::wstring& sec, const std
   return platform::ini_get_string(ini, sec, ent, def, kIniBuffer);
 }
 
-bool INI_set(const std::wstring& ini, const std::wstring& sec, const wchar_t* ent, const wchar_t* val) {
+bool INI_set(const std::wstring& ini, const std::wstring& sec, const wchar_t* ent,
+             const wchar_t* val) {
   if (ini.empty() || sec.empty()) return false;
   if (ent != nullptr && *ent == L'\0') {
     // The original took an empty entry for "delete the section"; a caller
@@ -331,7 +352,8 @@ bool INI_set(const std::wstring& ini, const std::wstring& sec, const wchar_t* en
     errno = 0;
     if (platform::ini_write(ini, sec.c_str(), ent, val)) return true;
     const int code = errno;
-    error_line(L"::WritePrivateProfileString " + sec + L" " + To_tstring(ent) + L" " + To_tstring(code, 10));
+    error_line(L"::WritePrivateProfileString " + sec + L" " + To_tstring(ent) + L" " +
+               To_tstring(code, 10));
     if (attempt < kIniWriteRetries) platform::host().sleep(kIniRetryPauseMs);
   }
   return false;
@@ -348,10 +370,12 @@ std::uint64_t INI_get(const std::wstring& ini, const std::wstring& sec, const st
   return std::wcstoull(text.c_str(), nullptr, 10);
 }
 
-bool INI_set(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent, std::uint32_t val) {
+bool INI_set(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent,
+             std::uint32_t val) {
   return INI_set(ini, sec, ent.c_str(), To_tstring(val, 10).c_str());
 }
 
-bool INI_set(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent, std::uint64_t val) {
+bool INI_set(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent,
+             std::uint64_t val) {
   return INI_set(ini, sec, ent.c_str(), To_tstring(static_cast<unsigned long>(val), 10).c_str());
 }

@@ -30,7 +30,7 @@ inline constexpr std::uint32_t reg_create_sub_key = 0x0004;
 inline constexpr std::uint32_t reg_all_access = 0x2001F;
 
 class REG_key {
-public:
+ public:
   REG_key() = default;
   ~REG_key() { close(); }
   REG_key(const REG_key&) = delete;
@@ -64,10 +64,11 @@ public:
   // is asked for again does not count).
   int open_count() const { return opens_; }
 
-private:
+ private:
   // The value when it has the expected type; else nothing, with a line on
   // standard error.
-  std::optional<platform::RegValue> fetch(const wchar_t* ent, platform::RegType type, const wchar_t* mismatch) const;
+  std::optional<platform::RegValue> fetch(const wchar_t* ent, platform::RegType type,
+                                          const wchar_t* mismatch) const;
   bool store(const wchar_t* ent, const platform::RegValue& value);
 
   RegRoot root_ = RegRoot::none;
@@ -82,7 +83,7 @@ private:
 // 64-bit overloads are the platform's long and unsigned long, so the
 // separate long overloads are the int ones.
 class RI_app {
-public:
+ public:
   // Empty name: the program's own group. A name with the extension "ini"
   // keeps its settings in the INI file; any other name uses the registry
   // when the application object has a registry key.
@@ -133,7 +134,7 @@ public:
   const std::wstring& registry_path() const { return reg_path_; }
   const REG_key& key() const { return key_; }
 
-private:
+ private:
   bool use_registry_ = false;
   std::wstring name_;
   std::wstring ini_path_;
@@ -143,7 +144,7 @@ private:
 
 // The settings of the whole suite.
 class RI_env : public RI_app {
-public:
+ public:
   RI_env();
 };
 
@@ -155,11 +156,14 @@ std::wstring INI_get(const std::wstring& ini, const std::wstring& sec, const std
 // refused (false, with a line on standard error): it never deletes a
 // section. A failed write is reported and retried up to 10 times, 10 ms
 // apart (through the host's sleep).
-bool INI_set(const std::wstring& ini, const std::wstring& sec, const wchar_t* ent, const wchar_t* val);
+bool INI_set(const std::wstring& ini, const std::wstring& sec, const wchar_t* ent,
+             const wchar_t* val);
 // Unsigned decimal texts; a text that is no number reads 0.
 std::uint32_t INI_get(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent,
                       std::uint32_t def);
 std::uint64_t INI_get(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent,
                       std::uint64_t def);
-bool INI_set(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent, std::uint32_t val);
-bool INI_set(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent, std::uint64_t val);
+bool INI_set(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent,
+             std::uint32_t val);
+bool INI_set(const std::wstring& ini, const std::wstring& sec, const std::wstring& ent,
+             std::uint64_t val);

@@ -20,23 +20,33 @@ RollBack1::RollBack1(const wchar_t* section, const wchar_t* entry, int value)
     : section_(To_tstring(section)), entry_(To_tstring(entry)), intRB_(value) {}
 
 RollBack1::RollBack1(const wchar_t* section, const wchar_t* entry, const wchar_t* value)
-    : section_(To_tstring(section)), entry_(To_tstring(entry)), intRB_(0), strRB_(To_tstring(value)), intNew_(0) {}
+    : section_(To_tstring(section)),
+      entry_(To_tstring(entry)),
+      intRB_(0),
+      strRB_(To_tstring(value)),
+      intNew_(0) {}
 
 RollBack1::RollBack1(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, int value)
     : hKey_(hKey), section_(To_tstring(subKey)), entry_(To_tstring(entry)), intRB_(value) {}
 
-RollBack1::RollBack1(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* value)
-    : hKey_(hKey), section_(To_tstring(subKey)), entry_(To_tstring(entry)), intRB_(0), strRB_(To_tstring(value)),
+RollBack1::RollBack1(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                     const wchar_t* value)
+    : hKey_(hKey),
+      section_(To_tstring(subKey)),
+      entry_(To_tstring(entry)),
+      intRB_(0),
+      strRB_(To_tstring(value)),
       intNew_(0) {}
 
 RollBackP::~RollBackP() { RollBack(); }
 
-RollBack1 RollBackP::Search(const std::vector<RollBack1>& journal, RegRoot hKey, const wchar_t* subKey,
-                            const wchar_t* entry) const {
+RollBack1 RollBackP::Search(const std::vector<RollBack1>& journal, RegRoot hKey,
+                            const wchar_t* subKey, const wchar_t* entry) const {
   const std::wstring section = To_tstring(subKey);
   const std::wstring name = To_tstring(entry);
   for (const auto& record : journal) {
-    if (record.GetHKey() == hKey && record.GetSection() == section && record.GetEntry() == name) return record;
+    if (record.GetHKey() == hKey && record.GetSection() == section && record.GetEntry() == name)
+      return record;
   }
   return RollBack1();
 }
@@ -56,7 +66,8 @@ RollBack1 RollBackP::Search(const std::vector<RollBack1>& journal, const wchar_t
 int RollBackP::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nValue) {
   if (lpszSection != nullptr && lpszEntry != nullptr &&
       Search(intJournal_, lpszSection, lpszEntry).GetSection().empty()) {
-    const auto before = stored_int([&](int def) { return StoreGetInt(lpszSection, lpszEntry, def); });
+    const auto before =
+        stored_int([&](int def) { return StoreGetInt(lpszSection, lpszEntry, def); });
     RollBack1 record(lpszSection, lpszEntry, before ? static_cast<int>(*before) : nValue);
     record.SetIntNew(nValue);
     record.SetValidInt(before ? 1 : 0);
@@ -65,7 +76,8 @@ int RollBackP::SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int 
   return Profile::SetInt(lpszSection, lpszEntry, nValue);
 }
 
-int RollBackP::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) {
+int RollBackP::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+                      const wchar_t* lpszValue) {
   // Deleting a whole section (null entry) has no entry to journal.
   if (lpszSection != nullptr && lpszEntry != nullptr &&
       Search(strJournal_, lpszSection, lpszEntry).GetSection().empty()) {
@@ -78,9 +90,11 @@ int RollBackP::SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, cons
   return Profile::SetStr(lpszSection, lpszEntry, lpszValue);
 }
 
-int RollBackP::SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::uint32_t nValue) {
+int RollBackP::SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      std::uint32_t nValue) {
   if (Search(intJournal_, hKey, subKey, entry).GetSection().empty()) {
-    const auto before = stored_int([&](std::uint32_t def) { return RegAccess::GetInt(hKey, subKey, entry, def); });
+    const auto before =
+        stored_int([&](std::uint32_t def) { return RegAccess::GetInt(hKey, subKey, entry, def); });
     RollBack1 record(hKey, subKey, entry, static_cast<int>(before.value_or(nValue)));
     record.SetIntNew(static_cast<int>(nValue));
     record.SetValidInt(before ? 1 : 0);
@@ -89,7 +103,8 @@ int RollBackP::SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
   return RegAccess::SetInt(hKey, subKey, entry, nValue);
 }
 
-int RollBackP::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* lpszValue) {
+int RollBackP::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                      const wchar_t* lpszValue) {
   if (entry != nullptr && Search(strJournal_, hKey, subKey, entry).GetSection().empty()) {
     const std::wstring before = RegAccess::GetStr(hKey, subKey, entry, L"");
     RollBack1 record(hKey, subKey, entry, before.c_str());
@@ -108,7 +123,8 @@ int RollBackP::RollBack() {
     const bool keyForm = record.GetHKey() != RegRoot::none;
     if (record.IsValidInt() != 0) {
       if (keyForm) {
-        RegAccess::SetInt(record.GetHKey(), section.c_str(), entry.c_str(), static_cast<std::uint32_t>(record.GetIntRB()));
+        RegAccess::SetInt(record.GetHKey(), section.c_str(), entry.c_str(),
+                          static_cast<std::uint32_t>(record.GetIntRB()));
       } else {
         Profile::SetInt(section.c_str(), entry.c_str(), record.GetIntRB());
       }
@@ -165,9 +181,10 @@ std::wstring RollBackP::GetRBInfoStr() {
     const std::wstring fresh = record.GetStrNew();
     info += section + L"\t" + entry + L"\r\n";
     if (record.IsValidStr() != 0) info += L"\t" + record.GetStrRB() + L"\r\n";
-    const std::wstring now = record.GetHKey() != RegRoot::none
-                                 ? RegAccess::GetStr(record.GetHKey(), section.c_str(), entry.c_str(), fresh.c_str())
-                                 : Profile::GetStr(section.c_str(), entry.c_str(), fresh.c_str());
+    const std::wstring now =
+        record.GetHKey() != RegRoot::none
+            ? RegAccess::GetStr(record.GetHKey(), section.c_str(), entry.c_str(), fresh.c_str())
+            : Profile::GetStr(section.c_str(), entry.c_str(), fresh.c_str());
     info += L"\t→\t" + now + L"\r\n\r\n";
   }
   return info;

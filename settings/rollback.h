@@ -15,7 +15,7 @@
 // One journal record: the entry and its value before the group's first
 // change of it. The root is RegRoot::none for a change of a section.
 class RollBack1 {
-public:
+ public:
   RollBack1() = default;
   RollBack1(const wchar_t* section, const wchar_t* entry, int value);
   RollBack1(const wchar_t* section, const wchar_t* entry, const wchar_t* value);
@@ -51,7 +51,7 @@ public:
   virtual int IsValidInt() const { return validInt_; }
   virtual int IsValidStr() const { return validStr_; }
 
-private:
+ private:
   RegRoot hKey_ = RegRoot::none;
   std::wstring section_;
   std::wstring entry_;
@@ -64,7 +64,7 @@ private:
 };
 
 class RollBackP : public Profile, public RegAccess {
-public:
+ public:
   // The settings store as Profile names it.
   explicit RollBackP(const wchar_t* name) : Profile(name) {}
   // Undoes what was not committed.
@@ -75,34 +75,37 @@ public:
   // Journaled writes of both forms; the typed writes of both bases reach
   // them, so a double or a point is journaled entry by entry.
   int SetInt(const wchar_t* lpszSection, const wchar_t* lpszEntry, int nValue) override;
-  int SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry, const wchar_t* lpszValue) override;
-  int SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, std::uint32_t nValue) override;
-  int SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry, const wchar_t* lpszValue) override;
+  int SetStr(const wchar_t* lpszSection, const wchar_t* lpszEntry,
+             const wchar_t* lpszValue) override;
+  int SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+             std::uint32_t nValue) override;
+  int SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+             const wchar_t* lpszValue) override;
 
-  using Profile::GetInt;
-  using RegAccess::GetInt;
-  using Profile::GetStr;
-  using RegAccess::GetStr;
-  using Profile::GetI64;
-  using RegAccess::GetI64;
-  using Profile::SetI64;
-  using RegAccess::SetI64;
   using Profile::GetFlt;
-  using RegAccess::GetFlt;
-  using Profile::SetFlt;
-  using RegAccess::SetFlt;
-  using Profile::GetRct;
-  using RegAccess::GetRct;
-  using Profile::SetRct;
-  using RegAccess::SetRct;
-  using Profile::GetPnt;
-  using RegAccess::GetPnt;
-  using Profile::SetPnt;
-  using RegAccess::SetPnt;
+  using Profile::GetI64;
   using Profile::GetI64_;
-  using RegAccess::GetI64_;
+  using Profile::GetInt;
+  using Profile::GetPnt;
+  using Profile::GetRct;
+  using Profile::GetStr;
+  using Profile::SetFlt;
+  using Profile::SetI64;
   using Profile::SetI64_;
+  using Profile::SetPnt;
+  using Profile::SetRct;
+  using RegAccess::GetFlt;
+  using RegAccess::GetI64;
+  using RegAccess::GetI64_;
+  using RegAccess::GetInt;
+  using RegAccess::GetPnt;
+  using RegAccess::GetRct;
+  using RegAccess::GetStr;
+  using RegAccess::SetFlt;
+  using RegAccess::SetI64;
   using RegAccess::SetI64_;
+  using RegAccess::SetPnt;
+  using RegAccess::SetRct;
 
   // Writes back (or deletes) what every journaled entry held before the
   // group, integers first, and starts a new group. Always 1.
@@ -114,15 +117,15 @@ public:
   virtual std::wstring GetRBInfoStr();
   // The first record of `journal` for the entry (names compared with case);
   // a record with an empty section when there is none.
-  virtual RollBack1 Search(const std::vector<RollBack1>& journal, RegRoot hKey, const wchar_t* subKey,
-                           const wchar_t* entry) const;
+  virtual RollBack1 Search(const std::vector<RollBack1>& journal, RegRoot hKey,
+                           const wchar_t* subKey, const wchar_t* entry) const;
   virtual RollBack1 Search(const std::vector<RollBack1>& journal, const wchar_t* section,
                            const wchar_t* entry) const;
 
   const std::vector<RollBack1>& IntJournal() const { return intJournal_; }
   const std::vector<RollBack1>& StrJournal() const { return strJournal_; }
 
-private:
+ private:
   std::vector<RollBack1> intJournal_;
   std::vector<RollBack1> strJournal_;
 };

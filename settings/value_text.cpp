@@ -40,7 +40,8 @@ std::wstring Format_g(double value) { return To_tstring(value, 0, 6, 0); }
 std::wstring Format_f(double value) {
   // The 309 integer digits of the largest double, sign, point and decimals.
   char buffer[320];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   return std::wstring(buffer, result.ptr);
 }
 
@@ -53,15 +54,17 @@ std::wstring Format_09d(std::int32_t value) {
 std::wstring FtoT(double value) { return To_tstring(value, 0, 20, 0); }
 
 std::wstring RECTtoT(const platform::Rect& rect) {
-  return fields_text({std::to_wstring(rect.left), std::to_wstring(rect.top), std::to_wstring(rect.right),
-                      std::to_wstring(rect.bottom)});
+  return fields_text({std::to_wstring(rect.left), std::to_wstring(rect.top),
+                      std::to_wstring(rect.right), std::to_wstring(rect.bottom)});
 }
 
 std::wstring POINTtoT(const ScreenPoint& point) {
   return fields_text({std::to_wstring(point.x), std::to_wstring(point.y)});
 }
 
-std::wstring P3toT(const P3& point) { return fields_text({FtoT(point.x), FtoT(point.y), FtoT(point.z)}); }
+std::wstring P3toT(const P3& point) {
+  return fields_text({FtoT(point.x), FtoT(point.y), FtoT(point.z)});
+}
 
 platform::Rect RectOfWords(const std::wstring& text) {
   const auto words = words_of(text);
@@ -87,7 +90,8 @@ P3 TtoP3(const std::wstring& text) { return P3OfWords(TrimQuotM(text.c_str())); 
 int IL_StrToStrAry(const std::wstring& str, std::vector<std::wstring>& strAry) {
   strAry.clear();
   std::size_t start = 0;
-  for (std::size_t blank = str.find(L' '); blank != std::wstring::npos; blank = str.find(L' ', start)) {
+  for (std::size_t blank = str.find(L' '); blank != std::wstring::npos;
+       blank = str.find(L' ', start)) {
     strAry.push_back(str.substr(start, blank - start));
     start = blank + 1;
   }
@@ -95,4 +99,3 @@ int IL_StrToStrAry(const std::wstring& str, std::vector<std::wstring>& strAry) {
   strAry.push_back(str.substr(start));
   return 1;
 }
-

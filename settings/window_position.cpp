@@ -34,7 +34,8 @@ void check_dpi(int dpi) {
   const AppSettings* app = app_settings();
   if (app == nullptr || app->registry_key.empty()) return;
   for (const wchar_t* section : {L"Position", L"Bar", L"WindowLayout"}) {
-    const std::wstring key = L"Software\\" + app->registry_key + L"\\" + app->profile_name + L"\\" + section;
+    const std::wstring key =
+        L"Software\\" + app->registry_key + L"\\" + app->profile_name + L"\\" + section;
     // The tree lists parents before their children, and a key is deleted
     // only once it has none left: deepest first.
     const std::vector<std::wstring> tree = Get_SubKey_tree(RegRoot::current_user, key.c_str());
@@ -108,7 +109,8 @@ int SaveWinPosition(Profile& profile, const PositionedFrame* mainWnd, const plat
     const FramePlacement placement = mainWnd->placement();
     const bool iconic = placement.show == FrameShow::minimized;
     profile.WriteProfileInt(kMainFrame, L"Iconic", iconic ? 1 : 0);
-    profile.WriteProfileInt(kMainFrame, L"Maximized", !iconic && placement.show != FrameShow::normal ? 1 : 0);
+    profile.WriteProfileInt(kMainFrame, L"Maximized",
+                            !iconic && placement.show != FrameShow::normal ? 1 : 0);
     if (iconic) return 0;
     rect = placement.normal_position;
   }
@@ -127,7 +129,9 @@ int LoadWinPosition(Profile& profile, PositionedFrame* mainWnd) {
   rect = all_zero(rect) ? work : FitRect(rect, work);
   if (mainWnd != nullptr) {
     FramePlacement placement;
-    placement.show = iconic ? FrameShow::restore : maximized ? FrameShow::maximized : FrameShow::normal;
+    placement.show = iconic      ? FrameShow::restore
+                     : maximized ? FrameShow::maximized
+                                 : FrameShow::normal;
     placement.restore_to_maximized = maximized;
     placement.normal_position = rect;
     mainWnd->set_placement(placement);
@@ -138,12 +142,14 @@ int LoadWinPosition(Profile& profile, PositionedFrame* mainWnd) {
 int LoadWinPosition(Profile& profile, PositionedWindow* wnd, const std::wstring& name) {
   check_dpi(wnd != nullptr ? wnd->dpi() : dpi_of_desktop());
   if (wnd == nullptr) return 1;
-  const platform::Rect rect = profile.GetRct(kDialogs, dialog_entry(*wnd, name).c_str(), platform::Rect{});
+  const platform::Rect rect =
+      profile.GetRct(kDialogs, dialog_entry(*wnd, name).c_str(), platform::Rect{});
   if (rect.empty()) return 1;
   platform::Rect work = work_at_centre(rect);
   // With several displays a pixel stays clear at each edge, so that no
   // border shows on the neighbouring display.
-  if (platform::host().monitor_count() >= 2) work = {work.left + 1, work.top + 1, work.right - 1, work.bottom - 1};
+  if (platform::host().monitor_count() >= 2)
+    work = {work.left + 1, work.top + 1, work.right - 1, work.bottom - 1};
   wnd->move(FitRect(rect, work));
   return 1;
 }

@@ -27,7 +27,7 @@ struct FramePlacement {
 };
 
 class PositionedWindow {
-public:
+ public:
   virtual ~PositionedWindow() = default;
   // False while the window object has no window on the screen.
   virtual bool exists() const = 0;
@@ -42,7 +42,7 @@ public:
 };
 
 class PositionedFrame {
-public:
+ public:
   virtual ~PositionedFrame() = default;
   virtual int dpi() const = 0;
   virtual FramePlacement placement() const = 0;

@@ -22,7 +22,9 @@ std::wstring WxPositionedWindow::class_name() const {
 
 int WxPositionedWindow::dpi() const { return platform::dpi_of(window_.get()); }
 
-bool WxPositionedWindow::is_minimized() const { return window_ != nullptr && window_->IsIconized(); }
+bool WxPositionedWindow::is_minimized() const {
+  return window_ != nullptr && window_->IsIconized();
+}
 
 platform::Rect WxPositionedWindow::window_rect() const {
   return window_ != nullptr ? platform::rect_of(window_->GetRect()) : platform::Rect{};

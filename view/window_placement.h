@@ -11,7 +11,7 @@
 #include <string>
 
 class WxPositionedWindow : public PositionedWindow {
-public:
+ public:
   // The window may be destroyed first: it then reads as missing.
   explicit WxPositionedWindow(wxTopLevelWindow* window);
 
@@ -22,7 +22,7 @@ public:
   platform::Rect window_rect() const override;
   void move(const platform::Rect& rect) override;
 
-private:
+ private:
   wxWeakRef<wxTopLevelWindow> window_;
 };
 
@@ -30,7 +30,7 @@ private:
 // desktop keeps no restored rectangle of a maximised window that we could
 // ask for; make it with the frame.
 class WxPositionedFrame : public PositionedFrame, public wxEvtHandler {
-public:
+ public:
   explicit WxPositionedFrame(wxTopLevelWindow* frame);
   ~WxPositionedFrame() override;
   WxPositionedFrame(const WxPositionedFrame&) = delete;
@@ -40,7 +40,7 @@ public:
   FramePlacement placement() const override;
   void set_placement(const FramePlacement& placement) override;
 
-private:
+ private:
   void on_geometry(wxEvent& event);
   void remember_normal_rect();
   // The work area of the monitor showing the frame, in screen coordinates.

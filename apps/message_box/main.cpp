@@ -10,7 +10,7 @@
 namespace {
 
 class MessageBoxApp : public wxApp {
-public:
+ public:
   bool OnInit() override {
     // The arguments as the process got them (UTF-8), whatever the locale.
     std::vector<std::wstring> arguments = get_arg();

@@ -16,13 +16,13 @@ class wxTextCtrl;
 std::wstring MessageText(const std::vector<std::wstring>& arguments);
 
 class MessageFrame : public wxFrame {
-public:
+ public:
   explicit MessageFrame(const std::wstring& text);
 
   wxTextCtrl* text() const { return text_; }
   wxButton* ok() const { return ok_; }
 
-private:
+ private:
   wxTextCtrl* text_;
   wxButton* ok_;
 };

@@ -21,7 +21,8 @@ Rect rect_of(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}
 wxRect wx_rect_of(const Rect& r) { return {r.left, r.top, r.width(), r.height()}; }
 
 int dpi_of(const wxWindow* window) {
-  const double scale = window != nullptr ? window->GetDPIScaleFactor() : wxDisplay().GetScaleFactor();
+  const double scale =
+      window != nullptr ? window->GetDPIScaleFactor() : wxDisplay().GetScaleFactor();
   return static_cast<int>(std::lround(96.0 * scale));
 }
 

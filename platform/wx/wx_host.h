@@ -36,7 +36,7 @@ std::wstring with_default_extension(const std::wstring& path, const std::wstring
 // into any other bar the host only writes texts, since GTK draws nothing
 // outside a paint event.
 class ProgressStatusBar : public wxStatusBar {
-public:
+ public:
   explicit ProgressStatusBar(wxWindow* parent, wxWindowID id = wxID_ANY,
                              long style = wxSTB_DEFAULT_STYLE);
 
@@ -45,15 +45,15 @@ public:
   void clear_fills();
   const std::vector<RoundRectFill>& fills() const { return fills_; }
 
-protected:
+ protected:
   void DrawField(wxDC& dc, int i, int textHeight) override;
 
-private:
+ private:
   std::vector<RoundRectFill> fills_;
 };
 
 class WxHost : public Host {
-public:
+ public:
   // The main frame may be set later; a frame that has been destroyed reads
   // as none.
   explicit WxHost(wxFrame* main_frame = nullptr);
@@ -93,12 +93,12 @@ public:
   bool set_clipboard_text(const std::wstring& text) override;
   std::optional<std::wstring> clipboard_text() override;
 
-protected:
+ protected:
   // Runs a prepared dialog modally and returns its wxID_* answer; tests
   // answer it instead of showing it.
   virtual int show_modal(wxDialog& dialog);
 
-private:
+ private:
   wxStatusBar* status_bar() const;
   wxWindow* owner(Window* requested) const;
 

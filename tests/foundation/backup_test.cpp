@@ -70,13 +70,9 @@ TEST(GetBackupFolder, NeverLeavesRescue) {
     std::wstring below;  // the folder below Rescue
   };
   const std::vector<Case> cases = {
-      {L"/w/a/../b/doc.txt", L"/w/b"},
-      {L"/../../etc/passwd", L"/etc"},
-      {L"/w/./x/doc", L"/w/x"},
+      {L"/w/a/../b/doc.txt", L"/w/b"}, {L"/../../etc/passwd", L"/etc"}, {L"/w/./x/doc", L"/w/x"},
       {L"/w/c:%d/doc", L"/w/c/d"},  // drive and variable marks separate too
-      {L"\\w\\e\\doc", L"/w/e"},
-      {L"/w/f:../../doc", L"/w"},
-      {L"/doc", L""},
+      {L"\\w\\e\\doc", L"/w/e"},       {L"/w/f:../../doc", L"/w"},      {L"/doc", L""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetBackupFolder(c.path, false), rescue() + c.below) << platform::to_utf8(c.path);

@@ -49,8 +49,9 @@ TEST(BuildInfo, DpiFromTheHost) {
 }
 
 TEST(BuildInfo, OsReleaseFields) {
-  const std::string text = "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\n"
-                           "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n";
+  const std::string text =
+      "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\n"
+      "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n";
   EXPECT_EQ(OsRelease_Value(text, "PRETTY_NAME"), L"Debian GNU/Linux 12 (bookworm)");
   EXPECT_EQ(OsRelease_Value(text, "VERSION"), L"12 (bookworm)");
   EXPECT_EQ(OsRelease_Value(text, "VERSION_ID"), L"12");
@@ -71,9 +72,11 @@ TEST(BuildInfo, SystemVersionTexts) {
   const std::wstring number = std::to_wstring(major) + L"." + std::to_wstring(minor) + L" ";
   EXPECT_TRUE(GetWinVerString().starts_with(number)) << GetWinVerString();
   const std::wstring release = Get_WinVer();
-  EXPECT_TRUE(release.starts_with(std::to_wstring(major) + L"." + std::to_wstring(minor))) << release;
-  EXPECT_EQ(Get_OS_Version(), L"Linux " + std::to_wstring(major) + (minor != 0 ? L"." + std::to_wstring(minor) : L"") +
-                                  L" (" + release + L")");
+  EXPECT_TRUE(release.starts_with(std::to_wstring(major) + L"." + std::to_wstring(minor)))
+      << release;
+  EXPECT_EQ(Get_OS_Version(), L"Linux " + std::to_wstring(major) +
+                                  (minor != 0 ? L"." + std::to_wstring(minor) : L"") + L" (" +
+                                  release + L")");
   EXPECT_FALSE(GetWinVerStr_exe().empty());
 }
 

@@ -107,7 +107,7 @@ TEST(CacheFile, FolderIsMadePrivateOrFallsBackToItsBase) {
 }
 
 class CacheTimes : public ::testing::Test {
-protected:
+ protected:
   static constexpr std::int64_t kSourceTime = 1'800'000'000;
   void SetUp() override {
     src = scratch.file("src.obj", "source");
@@ -149,7 +149,8 @@ TEST_F(CacheTimes, MakeCopyGivesAWritableCopyTheSourceTime) {
   EXPECT_EQ(cf.MakeCopy(copy, src), 1);
   EXPECT_EQ(file_bytes(copy), "source");
   EXPECT_EQ(F_Stat(copy).GetMTime(), kSourceTime);
-  EXPECT_NE(fs::status(platform::to_utf8(copy)).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_NE(fs::status(platform::to_utf8(copy)).permissions() & fs::perms::owner_write,
+            fs::perms::none);
   EXPECT_EQ(cf.MakeCopy(L"", src), 0);
   EXPECT_EQ(cf.MakeCopy(copy, scratch.path("none.obj")), 0);
 }

@@ -26,9 +26,15 @@ TEST(Charset, CodeFromByteOrderMark) {
   };
   using namespace std::string_view_literals;
   const Case cases[] = {
-      {"\xEF\xBB\xBF" "A"sv, 8, "A\0"sv},
-      {"\xFF\xFE" "A\0"sv, 16, "A\0\0\0"sv},
-      {"\xFF\xFE\0\0" "A\0\0\0"sv, 32, "A\0\0\0\0\0\0\0"sv},
+      {"\xEF\xBB\xBF"
+       "A"sv,
+       8, "A\0"sv},
+      {"\xFF\xFE"
+       "A\0"sv,
+       16, "A\0\0\0"sv},
+      {"\xFF\xFE\0\0"
+       "A\0\0\0"sv,
+       32, "A\0\0\0\0\0\0\0"sv},
       {"\xFF\xFE\0"sv, 16, "\0\0\0"sv},  // three bytes: UTF-16, not UTF-32
       {"\xFE\xFF\0A"sv, 17, "\0A\0\0"sv},
       {"\0\0\xFE\xFF\0\0\0A"sv, 33, "\0\0\0A\0\0\0\0"sv},
@@ -51,17 +57,19 @@ TEST(Charset, CodeGuessedFromBytes) {
   };
   const Case cases[] = {
       {"abc", 65},
-      {"\x82\xA0", 74},               // hiragana a in Shift_JIS
-      {"\xE3\x81\x82", 8},            // the same in UTF-8
-      {"a\xB1" "b", 0},               // a lone half-width katakana: undetermined
-      {"\xC3\x41", 0},                // a lead without continuation: no sequence
-      {"\xB1", 65},                   // fewer than two bytes
-      {"ab\xE3", 0},                  // a high byte at the end still counts as met
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 8}, // 日本 in UTF-8
-      {"\x93\xFA\x96\x7B", 74},       // 日本 in Shift_JIS
+      {"\x82\xA0", 74},     // hiragana a in Shift_JIS
+      {"\xE3\x81\x82", 8},  // the same in UTF-8
+      {"a\xB1"
+       "b",
+       0},                              // a lone half-width katakana: undetermined
+      {"\xC3\x41", 0},                  // a lead without continuation: no sequence
+      {"\xB1", 65},                     // fewer than two bytes
+      {"ab\xE3", 0},                    // a high byte at the end still counts as met
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 8},  // 日本 in UTF-8
+      {"\x93\xFA\x96\x7B", 74},         // 日本 in Shift_JIS
       {"caf\xC3\xA9", 8},
-      {"\xFE\x41\x42", 0},            // FE cannot lead
-      {"\xF8\x88\x80\x80\x80", 8},    // an old five-byte form still counts
+      {"\xFE\x41\x42", 0},          // FE cannot lead
+      {"\xF8\x88\x80\x80\x80", 8},  // an old five-byte form still counts
   };
   for (const auto& c : cases) EXPECT_EQ(get_char_code_mb(bytes(c.in)), c.code) << c.in;
   EXPECT_EQ(get_char_code_mb(read_fixture("shift_jis.txt")), 74);
@@ -79,11 +87,17 @@ TEST(Charset, DecodesByteBuffersOfEveryEncoding) {
       {"\xEF\xBB\xBF\xE5\x9B\xB3\xE9\x9D\xA2"sv, L"図面"},
       {"\xE5\x9B\xB3\xE9\x9D\xA2"sv, L"図面"},  // UTF-8 without mark
       {"\x90\x7D\x96\xCA"sv, L"図面"},          // Shift_JIS
-      {"\xB6\xC5"sv, L"ｶﾅ"},                   // half-width katakana: undetermined, read as code page 932
-      {"\xFF\xFE" "A\0\0\0B\0"sv, L"A"},        // UTF-16 ends at its first NUL
-      {"\xFF\xFE" "A\0B"sv, L"AB"},             // an odd last byte pairs with the terminator
-      {"\xFF\xFE=\xD8\0\xDE"sv, L"\U0001F600"}, // surrogate pair in UTF-16LE
-      {"\xFF\xFE\0\0" "A\0\0\0\0\x30\0\0"sv, L"A\u3000"},
+      {"\xB6\xC5"sv, L"ｶﾅ"},  // half-width katakana: undetermined, read as code page 932
+      {"\xFF\xFE"
+       "A\0\0\0B\0"sv,
+       L"A"},  // UTF-16 ends at its first NUL
+      {"\xFF\xFE"
+       "A\0B"sv,
+       L"AB"},                                   // an odd last byte pairs with the terminator
+      {"\xFF\xFE=\xD8\0\xDE"sv, L"\U0001F600"},  // surrogate pair in UTF-16LE
+      {"\xFF\xFE\0\0"
+       "A\0\0\0\0\x30\0\0"sv,
+       L"A\u3000"},
       {"\0\0\xFE\xFF\0\0\0A\0\0\x65\xE5"sv, L"A日"},
       // Beyond U+FFFF: one character, not two units with the high half lost.
       {"\xFF\xFE\0\0\0\xF6\x01\0"sv, L"\U0001F600"},
@@ -105,7 +119,7 @@ TEST(Charset, Utf32ToUtf16Units) {
   };
   const Case cases[] = {
       {"A\0\0\0B\0\0\0"sv, "A\0B\0"sv},
-      {"A\0\0\0\0\0\0\0B\0\0\0"sv, "A\0B\0"sv},   // U+0000 disappears
+      {"A\0\0\0\0\0\0\0B\0\0\0"sv, "A\0B\0"sv},    // U+0000 disappears
       {"\0\x30\0\0"sv, "\0\x30"sv},                // a unit whose low byte is zero stays
       {"\0\xF6\x01\0"sv, "\x3D\xD8\0\xDE"sv},      // U+1F600: a surrogate pair
       {"\xFF\xFF\x10\0"sv, "\xFF\xDB\xFF\xDF"sv},  // U+10FFFF
@@ -114,7 +128,8 @@ TEST(Charset, Utf32ToUtf16Units) {
       {"A\0\0\0B\0"sv, "A\0"sv},                   // an incomplete last unit is dropped
       {""sv, ""sv},
   };
-  for (const auto& c : cases) EXPECT_EQ(text_of(MSC_32_16(bytes(c.in))), c.out) << c.in.size() << " bytes";
+  for (const auto& c : cases)
+    EXPECT_EQ(text_of(MSC_32_16(bytes(c.in))), c.out) << c.in.size() << " bytes";
 }
 
 TEST(Charset, DeclaredEncodingOfTheFirstTenLines) {
@@ -128,7 +143,8 @@ TEST(Charset, DeclaredEncodingOfTheFirstTenLines) {
       {{L"<?xml version=\"1.0\" encoding=\"shift_jis\"?>"}, 74},
       {{L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"}, 16},
       {{L"<?xml version=\"1.0\"?>", L"<x/>"}, 0},
-      {{L"<?xml version=\"1.0\" encoding=\"EUC-JP\"?>", L"#VRML V2.0 utf8"}, 8},  // xml undecided: go on
+      {{L"<?xml version=\"1.0\" encoding=\"EUC-JP\"?>", L"#VRML V2.0 utf8"},
+       8},  // xml undecided: go on
       {{L"<html>", L"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"}, 8},
       {{L"#VRML V2.0 utf8"}, 8},
       {{L"#VRML V1.0 ascii"}, 0},
@@ -137,11 +153,13 @@ TEST(Charset, DeclaredEncodingOfTheFirstTenLines) {
       {{L"<?XML encoding=\"UTF-8\"?>"}, 0},
       {{L"xml encoding UTF-8 without an equals sign"}, 8},  // the line's first twenty characters
       {{L"<?xml version=\"1.0\" encoding =     \"UTF-8\"?>"}, 8},
-      {{L"<?xml version=\"1.0\" encoding=                     \"UTF-8\"?>"}, 0},  // beyond twenty characters
+      {{L"<?xml version=\"1.0\" encoding=                     \"UTF-8\"?>"},
+       0},  // beyond twenty characters
       {eleventh, 0},
       {{}, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(String_GetCharCode(c.lines), c.code) << (c.lines.empty() ? L"" : c.lines[0]).size();
+  for (const auto& c : cases)
+    EXPECT_EQ(String_GetCharCode(c.lines), c.code) << (c.lines.empty() ? L"" : c.lines[0]).size();
   EXPECT_EQ(String_GetCharCode(L"#VRML V2.0 utf8"), 8);
   EXPECT_EQ(String_GetCharCode(static_cast<const wchar_t*>(nullptr)), 0);
 }
@@ -169,23 +187,34 @@ TEST(Charset, CodePage932SubstituteForWhatDoesNotFit) {
     std::string out;
   };
   const Case cases[] = {
-      {L"a\u00E9b", "a__b"},                // Latin letter with accent
-      {L"\u4E02", "__"},                     // a CJK ideograph outside the code page
-      {L"x\U0001F600y", "x__y"},             // one character beyond U+FFFF: one substitute, not one per unit
+      {L"a\u00E9b", "a__b"},      // Latin letter with accent
+      {L"\u4E02", "__"},          // a CJK ideograph outside the code page
+      {L"x\U0001F600y", "x__y"},  // one character beyond U+FFFF: one substitute, not one per unit
       {L"\u65E5\u00E9\u00E9", "\x93\xFA____"},
   };
   for (const auto& c : cases) EXPECT_EQ(ts_toMBs(c.in), c.out);
 }
 
 TEST(Charset, Utf8Conversions) {
-  EXPECT_EQ(To_UTF8(L"図a"), "\xE5\x9B\xB3" "a");
+  EXPECT_EQ(To_UTF8(L"図a"),
+            "\xE5\x9B\xB3"
+            "a");
   EXPECT_EQ(To_UTF8(L"\U0001F600"), "\xF0\x9F\x98\x80");
   EXPECT_EQ(To_UTF8(nullptr), "");
-  EXPECT_EQ(UTF8_To_ws("\xE5\x9B\xB3" "abc", -1), L"図abc");
-  EXPECT_EQ(UTF8_To_ws("\xE5\x9B\xB3" "abc", 4), L"図a");
+  EXPECT_EQ(UTF8_To_ws("\xE5\x9B\xB3"
+                       "abc",
+                       -1),
+            L"図abc");
+  EXPECT_EQ(UTF8_To_ws("\xE5\x9B\xB3"
+                       "abc",
+                       4),
+            L"図a");
   EXPECT_EQ(UTF8_To_ws("ab\0cd", 5), std::wstring(L"ab\0cd", 5));
   EXPECT_EQ(UTF8_ToString("ab\0cd", 5), L"ab");
-  EXPECT_EQ(UTF8_To_ws("a\xFF" "b", -1), L"a\uFFFDb");
+  EXPECT_EQ(UTF8_To_ws("a\xFF"
+                       "b",
+                       -1),
+            L"a\uFFFDb");
   EXPECT_EQ(UTF8_To_ws(nullptr, 3), L"");
   EXPECT_EQ(To_tstring(L"copy"), L"copy");
   EXPECT_EQ(To_tstring(static_cast<const wchar_t*>(nullptr)), L"");
@@ -205,7 +234,8 @@ TEST(Charset, Base64) {
   };
   using namespace std::string_view_literals;
   const Case cases[] = {
-      {"M"sv, "TQ=="sv}, {"Ma"sv, "TWE="sv}, {"Man"sv, "TWFu"sv}, {""sv, ""sv},
+      {"M"sv, "TQ=="sv},          {"Ma"sv, "TWE="sv},
+      {"Man"sv, "TWFu"sv},        {""sv, ""sv},
       {"\0\xFF\x80"sv, "AP+A"sv}, {"any carnal pleasure."sv, "YW55IGNhcm5hbCBwbGVhc3VyZS4="sv},
   };
   for (const auto& c : cases) {
@@ -231,17 +261,19 @@ TEST(Charset, Base64DecodingSkipsWhiteSpaceAndRefusesOtherCharacters) {
       {"TW\r\nFu"sv, true, "Man"sv},
       {" TWE=\n"sv, true, "Ma"sv},
       {"T W E ="sv, true, "Ma"sv},
-      {"TWE"sv, true, "Ma"sv},        // missing padding: no zero byte added
+      {"TWE"sv, true, "Ma"sv},  // missing padding: no zero byte added
       {"TQ"sv, true, "M"sv},
       {"TWFu\0garbage"sv, true, "Man"sv},  // a NUL ends the text
       {"TW*u"sv, false, ""sv},
       {"TWFu-"sv, false, ""sv},
-      {"TQ==TWFu"sv, false, ""sv},   // padding in the middle
-      {"T"sv, false, ""sv},          // one character carries no byte
+      {"TQ==TWFu"sv, false, ""sv},  // padding in the middle
+      {"T"sv, false, ""sv},         // one character carries no byte
       {"TWFuT"sv, false, ""sv},
       {"TQ="sv, false, ""sv},
       {"TWFu===="sv, false, ""sv},
-      {"TW\xE3\x81\x82" "Fu"sv, false, ""sv},
+      {"TW\xE3\x81\x82"
+       "Fu"sv,
+       false, ""sv},
   };
   for (const auto& c : cases) {
     const auto text = bytes(c.text);

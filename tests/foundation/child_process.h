@@ -16,7 +16,7 @@
 extern char** environ;
 
 class Child {
-public:
+ public:
   explicit Child(std::vector<std::string> args, const std::string& program = QUENTA_CHILD) {
     int to_child[2], from_child[2];
     if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) {
@@ -91,7 +91,7 @@ public:
     return status;
   }
 
-private:
+ private:
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;

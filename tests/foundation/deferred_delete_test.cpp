@@ -28,7 +28,8 @@ TEST(DelFF_E, RemovesFilesThenTheirFoldersInEitherOrderAndLeavesTheRest) {
     DelFF_E list;
     list.Add(scratch.path("work/"));
     list.Add(scratch.path("work/sub").c_str());
-    list.Add(std::vector<std::wstring>{scratch.path("work/sub/a.tmp"), scratch.path("work/sub/a.tmp")});
+    list.Add(
+        std::vector<std::wstring>{scratch.path("work/sub/a.tmp"), scratch.path("work/sub/a.tmp")});
     list.Add(scratch.path("kept"));
     list.Add(scratch.path("kept/inner"));
     list.Add(scratch.path("missing.tmp"));
@@ -139,8 +140,7 @@ TEST(DeferredDeletion, AChildsTemporaryFilesGoWhenItEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal_number));
     ScratchFolder scratch;
-    const fs::path program_folder =
-        fs::temp_directory_path() / "Quenta.tmp" / "quenta_child";
+    const fs::path program_folder = fs::temp_directory_path() / "Quenta.tmp" / "quenta_child";
     Child child({c.mode, platform::to_utf8(scratch.path())});
     ASSERT_EQ(child.read_line(), "ready");
     EXPECT_TRUE(fs::exists(scratch.native("a.tmp")));
@@ -175,17 +175,15 @@ TEST(DeferredDeletion, OldWritableSiblingsGoAtTheEnd) {
   };
   const Case cases[] = {
       {"report.txt", 10, false, true},  // the named file matches its own mask
-      {"REPORT_old.TXT", 3, false, true},
-      {"report_new.txt", 1, false, false},
-      {"report_ro.txt", 10, true, false},
-      {"report_3.log", 10, false, false},
-      {"other.txt", 10, false, false},
-      {"report_future.txt", -5, false, false},
+      {"REPORT_old.TXT", 3, false, true}, {"report_new.txt", 1, false, false},
+      {"report_ro.txt", 10, true, false}, {"report_3.log", 10, false, false},
+      {"other.txt", 10, false, false},    {"report_future.txt", -5, false, false},
   };
   for (const Case& c : cases) {
     const std::wstring file = scratch.file(c.name, "x");
     F_Time::SetMTime(file.c_str(), now - c.age_days * 86400);
-    if (c.read_only) fs::permissions(scratch.native(c.name), fs::perms::owner_write, fs::perm_options::remove);
+    if (c.read_only)
+      fs::permissions(scratch.native(c.name), fs::perms::owner_write, fs::perm_options::remove);
   }
   Child child({"later", platform::to_utf8(scratch.path("report.txt")), "2"});
   EXPECT_EQ(child.wait(), 0);

@@ -29,7 +29,7 @@ const char* const kMounts =
     "/dev/sdc1 /home xfs rw 0 0\n";
 
 class TypedDisk : public DiskInfo {
-public:
+ public:
   void set_type(std::uint32_t type) { DriveType = type; }
 };
 

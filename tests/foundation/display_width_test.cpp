@@ -17,10 +17,10 @@ TEST(DisplayWidth, ColumnsOfMixedText) {
   const Case cases[] = {
       {L"abc", 3, 0},
       {L"あいう", 6, 3},
-      {L"ｱｲｳ", 3, 0},             // half-width katakana: one column each
-      {L"\u00E9", 2, 1},           // accented Latin letters take two
-      {L"\uFF61\uFF9F", 2, 0},     // both ends of the half-width range
-      {L"\uFF60\uFFA0", 4, 2},     // just outside it
+      {L"ｱｲｳ", 3, 0},           // half-width katakana: one column each
+      {L"\u00E9", 2, 1},        // accented Latin letters take two
+      {L"\uFF61\uFF9F", 2, 0},  // both ends of the half-width range
+      {L"\uFF60\uFFA0", 4, 2},  // just outside it
       {L"図面_v2", 7, 2},
       {L"\U0001F600", 2, 1},
       {L"", 0, 0},
@@ -51,18 +51,14 @@ TEST(DisplayWidth, CutToColumns) {
     const wchar_t* expected;
   };
   const Case cases[] = {
-      {L"あいう", 5, L' ', L"あい "},
-      {L"あいう", 5, L'\0', L"あい"},
-      {L"abc", 5, L'*', L"abc**"},
-      {L"abcdef", 3, L' ', L"abc"},
-      {L"abc", 0, L' ', L""},
-      {L"abc", -4, L' ', L""},
-      {L"aあ", 2, L'-', L"a-"},
-      {L"ｶﾀｶﾅ表", 5, L' ', L"ｶﾀｶﾅ "},
-      {L"ｶﾀｶﾅ表", 6, L' ', L"ｶﾀｶﾅ表"},
-      {L"", 2, L'.', L".."},
+      {L"あいう", 5, L' ', L"あい "},  {L"あいう", 5, L'\0', L"あい"},
+      {L"abc", 5, L'*', L"abc**"},     {L"abcdef", 3, L' ', L"abc"},
+      {L"abc", 0, L' ', L""},          {L"abc", -4, L' ', L""},
+      {L"aあ", 2, L'-', L"a-"},        {L"ｶﾀｶﾅ表", 5, L' ', L"ｶﾀｶﾅ "},
+      {L"ｶﾀｶﾅ表", 6, L' ', L"ｶﾀｶﾅ表"}, {L"", 2, L'.', L".."},
   };
-  for (const auto& c : cases) EXPECT_EQ(CutString(c.text, c.columns, c.sp), c.expected) << c.columns;
+  for (const auto& c : cases)
+    EXPECT_EQ(CutString(c.text, c.columns, c.sp), c.expected) << c.columns;
   EXPECT_EQ(CutString(nullptr, 3, L'x'), L"xxx");
 }
 
@@ -73,9 +69,8 @@ TEST(DisplayWidth, RightAlignInColumns) {
     const wchar_t* expected;
   };
   const Case cases[] = {
-      {L"ab", 5, L"   ab"},      {L"あ", 5, L"   あ"},  {L"abcdef", 3, L"abc"},
-      {L"ab", -1, L""},          {L"あいう", 5, L"あい "}, {L"ab", 2, L"ab"},
-      {L"ｱｲ漢", 7, L"   ｱｲ漢"},
+      {L"ab", 5, L"   ab"},     {L"あ", 5, L"   あ"}, {L"abcdef", 3, L"abc"},   {L"ab", -1, L""},
+      {L"あいう", 5, L"あい "}, {L"ab", 2, L"ab"},    {L"ｱｲ漢", 7, L"   ｱｲ漢"},
   };
   for (const auto& c : cases) EXPECT_EQ(CutStringR(c.text, c.columns), c.expected) << c.columns;
 }

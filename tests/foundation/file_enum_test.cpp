@@ -18,7 +18,8 @@ std::vector<std::wstring> sorted(std::vector<std::wstring> list) {
 }
 
 // Entries relative to the scratch folder, to compare against short lists.
-std::vector<std::wstring> relative(const ScratchFolder& folder, const std::vector<std::wstring>& list) {
+std::vector<std::wstring> relative(const ScratchFolder& folder,
+                                   const std::vector<std::wstring>& list) {
   const std::wstring root = folder.path() + L"/";
   std::vector<std::wstring> out;
   for (const auto& entry : list) {
@@ -49,7 +50,8 @@ TEST(FileEnum, OneFolder) {
   EXPECT_EQ(relative(folder, EnumFiles(folder.path("dir").c_str(), false)),
             (List{L"dir/./", L"dir/../", L"dir/a.obj", L"dir/b.txt", L"dir/sub/"}));
   EXPECT_EQ(relative(folder, EnumFiles(folder.path("dir").c_str(), L"*.TXT")), List{L"dir/b.txt"});
-  EXPECT_EQ(relative(folder, EnumFiles(folder.path("dir").c_str(), L"*")), (List{L"dir/a.obj", L"dir/b.txt"}));
+  EXPECT_EQ(relative(folder, EnumFiles(folder.path("dir").c_str(), L"*")),
+            (List{L"dir/a.obj", L"dir/b.txt"}));
   EXPECT_TRUE(EnumFiles_MFC(folder.path("missing"), true).empty());
   EXPECT_EQ(ExtractFolders({L"/a/", L"/b", L"c\\"}), (List{L"/a/", L"c\\"}));
 }
@@ -61,12 +63,15 @@ TEST(FileEnum, NamePatterns) {
     bool match;
   };
   const Case cases[] = {
-      {L"README", L"*.*", false}, {L"a.b", L"*.*", true},       {L"x.obj", L"*.OBJ", true},
-      {L"Model.OBJ", L"*.obj", true}, {L"x?z", L"x?z", true},   {L"xyz", L"x?z", false},
-      {L"abab", L"ab*ab", true},  {L"ab123ab", L"ab*ab", true}, {L"aba", L"ab*ab", false},
-      {L"axb", L"a*b", true},     {L"ab", L"a*b", true},        {L"acb", L"a*b*c", false},
-      {L"abc", L"abc", true},     {L"abcxabc", L"abc", true},   {L"abd", L"abc", false},
-      {L"any", L"", true},        {L"any", L"***", true},       {L"a.txt", L"*.txt*", true},
+      {L"README", L"*.*", false}, {L"a.b", L"*.*", true},
+      {L"x.obj", L"*.OBJ", true}, {L"Model.OBJ", L"*.obj", true},
+      {L"x?z", L"x?z", true},     {L"xyz", L"x?z", false},
+      {L"abab", L"ab*ab", true},  {L"ab123ab", L"ab*ab", true},
+      {L"aba", L"ab*ab", false},  {L"axb", L"a*b", true},
+      {L"ab", L"a*b", true},      {L"acb", L"a*b*c", false},
+      {L"abc", L"abc", true},     {L"abcxabc", L"abc", true},
+      {L"abd", L"abc", false},    {L"any", L"", true},
+      {L"any", L"***", true},     {L"a.txt", L"*.txt*", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExtractFiles_match(std::wstring(L"/some/dir/") + c.name, c.pattern), c.match)
@@ -75,7 +80,7 @@ TEST(FileEnum, NamePatterns) {
 }
 
 class FileTree : public ::testing::Test {
-protected:
+ protected:
   FileTree() {
     folder.file("top.txt", "t");
     for (const char* name : {"a", "b", "c", "d", "e"}) {
@@ -126,7 +131,8 @@ TEST_F(FileTree, SameEntriesWithOneAndWithFourThreads) {
 
 TEST_F(FileTree, FoldersOfATree) {
   const List folders = relative(folder, EnumFoldersTree(folder.path().c_str()));
-  EXPECT_EQ(List(folders.begin(), folders.begin() + 6), (List{L"a/", L"b/", L"c/", L"d/", L"e/", L"empty/"}));
+  EXPECT_EQ(List(folders.begin(), folders.begin() + 6),
+            (List{L"a/", L"b/", L"c/", L"d/", L"e/", L"empty/"}));
   EXPECT_EQ(folders.size(), 6u + 5u * 2u + 2u);  // the two links are listed
   for (const auto& entry : folders) EXPECT_EQ(entry.back(), L'/') << platform::to_utf8(entry);
 
@@ -138,16 +144,20 @@ TEST_F(FileTree, FoldersOfATree) {
 }
 
 TEST_F(FileTree, CopiesAndMovesFilesIntoAnotherFolder) {
-  EXPECT_FALSE(Folder_Copy_or_Move(folder.path("a").c_str(), (folder.path("a") + L"/").c_str(), false, true));
-  EXPECT_FALSE(Folder_Copy_or_Move(folder.path("missing/*.txt").c_str(), folder.path("out").c_str(), false, false));
+  EXPECT_FALSE(Folder_Copy_or_Move(folder.path("a").c_str(), (folder.path("a") + L"/").c_str(),
+                                   false, true));
+  EXPECT_FALSE(Folder_Copy_or_Move(folder.path("missing/*.txt").c_str(), folder.path("out").c_str(),
+                                   false, false));
   EXPECT_FALSE(Folder_Copy_or_Move(L"", folder.path("out").c_str(), false, false));
 
-  ASSERT_TRUE(Folder_Copy_or_Move(folder.path("c").c_str(), folder.path("out").c_str(), false, true));
+  ASSERT_TRUE(
+      Folder_Copy_or_Move(folder.path("c").c_str(), folder.path("out").c_str(), false, true));
   EXPECT_TRUE(std::filesystem::exists(folder.native("out/f.txt")));
   EXPECT_TRUE(std::filesystem::exists(folder.native("out/deep/deeper/h.txt")));
   EXPECT_TRUE(std::filesystem::exists(folder.native("c/f.txt")));
 
-  ASSERT_TRUE(Folder_Copy_or_Move(folder.path("d/deep/*.obj").c_str(), folder.path("moved").c_str(), true, false));
+  ASSERT_TRUE(Folder_Copy_or_Move(folder.path("d/deep/*.obj").c_str(), folder.path("moved").c_str(),
+                                  true, false));
   EXPECT_TRUE(std::filesystem::exists(folder.native("moved/g.obj")));
   EXPECT_FALSE(std::filesystem::exists(folder.native("d/deep/g.obj")));
   EXPECT_FALSE(std::filesystem::exists(folder.native("moved/deeper")));

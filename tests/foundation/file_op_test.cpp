@@ -33,7 +33,7 @@ constexpr const char* kFixedRoot = "/dev/sda1 / ext4 rw 0 0\n";
 
 // A Trash of its own for each test, in place of the user's.
 class ScopedDataHome {
-public:
+ public:
   explicit ScopedDataHome(const std::string& folder) {
     if (const char* old = std::getenv("XDG_DATA_HOME")) previous_ = old;
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
@@ -46,7 +46,7 @@ public:
     }
   }
 
-private:
+ private:
   std::string previous_;
 };
 
@@ -217,7 +217,8 @@ TEST(FileOp, RecyclePutsTheEntryIntoTheTrashWithItsInfo) {
   const std::string shape = "dddd-dd-ddTdd:dd:dd\n";
   ASSERT_EQ(date.size(), shape.size()) << info;
   for (std::size_t i = 0; i < shape.size(); ++i) {
-    EXPECT_TRUE(shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(date[i])) != 0 : date[i] == shape[i])
+    EXPECT_TRUE(shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(date[i])) != 0
+                                : date[i] == shape[i])
         << info;
   }
 
@@ -247,7 +248,8 @@ TEST(FileOp, RecycleOffAFixedDiskDeletesOnlyAfterYes) {
   EXPECT_FALSE(fs::exists(dir.native("a.txt")));
   EXPECT_FALSE(fs::exists(dir.native("data/Trash/files/a.txt")));
   ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_NE(host.boxes[0].text.find(L"固定ディスク以外のファイルは削除になります"), std::wstring::npos);
+  EXPECT_NE(host.boxes[0].text.find(L"固定ディスク以外のファイルは削除になります"),
+            std::wstring::npos);
 }
 
 TEST(FileOp, CreateMakesEveryMissingLevel) {
@@ -289,7 +291,8 @@ TEST(FileOp, TextsOfTheObject) {
   FileOp op(report);
   EXPECT_EQ(op.MakeBackName(), L"report.20231231.235958.txt");
   const std::wstring info = op.GetFileInfStr();
-  EXPECT_NE(info.find(L"更新日時　2023/12/31 23:59:58\r\n"), std::wstring::npos) << platform::to_utf8(info);
+  EXPECT_NE(info.find(L"更新日時　2023/12/31 23:59:58\r\n"), std::wstring::npos)
+      << platform::to_utf8(info);
   EXPECT_NE(info.find(L"サイズ　　5\r\n"), std::wstring::npos);
   EXPECT_NE(info.find(L"FullName　" + report + L"\r\n"), std::wstring::npos);
   EXPECT_EQ(FileOp(dir.path("noext")).MakeBackName().back(), L'.');

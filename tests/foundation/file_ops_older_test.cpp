@@ -64,8 +64,10 @@ TEST(CopyNewFile, CopiesOnlyOverAMissingOrOlderDestination) {
     std::int64_t dstTime;  // 0: no destination
     int copied;
   };
-  const std::vector<Case> cases = {
-      {"missing", 0, 1}, {"older", 1'799'999'999, 1}, {"same", 1'800'000'000, 0}, {"newer", 1'800'000'001, 0}};
+  const std::vector<Case> cases = {{"missing", 0, 1},
+                                   {"older", 1'799'999'999, 1},
+                                   {"same", 1'800'000'000, 0},
+                                   {"newer", 1'800'000'001, 0}};
   for (const Case& c : cases) {
     const std::wstring dst = scratch.path(std::string("out/") + c.name + ".txt");
     if (c.dstTime != 0) {
@@ -127,7 +129,7 @@ TEST(FileMTime, ReadsAndCopiesModificationTimes) {
 }
 
 class FilesCopyOrMove : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     scratch.folder("src/sub");
     scratch.file("src/a.txt", "a");
@@ -146,7 +148,8 @@ TEST_F(FilesCopyOrMove, CopiesEveryFileOfAFolderIntoANewFolder) {
 }
 
 TEST_F(FilesCopyOrMove, MovesTheFilesMatchingAPattern) {
-  EXPECT_EQ(Files_Copy_or_Move(scratch.path("src/*.obj").c_str(), scratch.path("dst").c_str(), 1, 0), 1);
+  EXPECT_EQ(
+      Files_Copy_or_Move(scratch.path("src/*.obj").c_str(), scratch.path("dst").c_str(), 1, 0), 1);
   EXPECT_EQ(content("dst/b.obj"), "b");
   EXPECT_FALSE(fs::exists(scratch.native("src/b.obj")));
   EXPECT_FALSE(fs::exists(scratch.native("dst/a.txt")));
@@ -165,9 +168,11 @@ TEST_F(FilesCopyOrMove, KeepsExistingFilesWhenAsked) {
 TEST_F(FilesCopyOrMove, RefusesWhatCannotStart) {
   EXPECT_EQ(Files_Copy_or_Move(L"", scratch.path("dst").c_str(), 0, 0), 0);
   EXPECT_EQ(Files_Copy_or_Move(scratch.path("src").c_str(), scratch.path("src/").c_str(), 0, 0), 0);
-  EXPECT_EQ(Files_Copy_or_Move(scratch.path("none/*.txt").c_str(), scratch.path("dst").c_str(), 0, 0), 0);
+  EXPECT_EQ(
+      Files_Copy_or_Move(scratch.path("none/*.txt").c_str(), scratch.path("dst").c_str(), 0, 0), 0);
   scratch.file("blocker", "x");
-  EXPECT_EQ(Files_Copy_or_Move(scratch.path("src").c_str(), scratch.path("blocker/d").c_str(), 0, 0), 0);
+  EXPECT_EQ(
+      Files_Copy_or_Move(scratch.path("src").c_str(), scratch.path("blocker/d").c_str(), 0, 0), 0);
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST(FileOps, Moves) {
 
 TEST(FileOps, MoveToAnotherFileSystemCopiesAndDeletes) {
   ScratchFolder folder;
-  struct stat here {}, there {};
+  struct stat here {
+  }, there{};
   if (::stat(native(folder.path()).c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 ||
       here.st_dev == there.st_dev || ::access("/dev/shm", W_OK) != 0) {
     GTEST_SKIP() << "no second writable file system";

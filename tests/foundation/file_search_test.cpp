@@ -10,7 +10,7 @@ namespace {
 
 // root/a/x.exe, root/a/b/c/, root/a/d/y.txt, root/top.txt, root/t/*.txt
 class SearchTree : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     tree.folder("a/b/c");
     tree.folder("a/d");
@@ -47,12 +47,14 @@ TEST_F(SearchTree, SearchFilePathLooksNearTheExpectedPlace) {
       {path("a/b/none.bin"), 4, path("a/b/none.bin")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SearchFilePath(c.file, c.level), c.expected) << platform::to_utf8(c.file) << " " << c.level;
+    EXPECT_EQ(SearchFilePath(c.file, c.level), c.expected)
+        << platform::to_utf8(c.file) << " " << c.level;
   }
 }
 
 TEST_F(SearchTree, SearchEachNameQuotesEveryMatch) {
-  EXPECT_EQ(SearchEachName(path("t/*.txt")), L"\"" + path("t/one.txt") + L"\" \"" + path("t/two.txt") + L"\" ");
+  EXPECT_EQ(SearchEachName(path("t/*.txt")),
+            L"\"" + path("t/one.txt") + L"\" \"" + path("t/two.txt") + L"\" ");
   EXPECT_EQ(SearchEachName(path("t/*.none")), L"");
   EXPECT_EQ(SearchEachName(path("missing/*.txt")), L"");
 }
@@ -68,7 +70,8 @@ TEST_F(SearchTree, ResultsByIndexAndAsAList) {
 
   std::vector<std::wstring> files;
   search.GetPath(&files, 1, 0);
-  EXPECT_EQ(files, (std::vector<std::wstring>{path("t/one.txt"), path("t/other.doc"), path("t/two.txt")}));
+  EXPECT_EQ(files,
+            (std::vector<std::wstring>{path("t/one.txt"), path("t/other.doc"), path("t/two.txt")}));
 
   search.Clear();
   EXPECT_EQ(search.GetCount(), 0);
@@ -92,7 +95,8 @@ TEST_F(SearchTree, FolderTreeIsListedDepthFirstWithTrailingSeparators) {
   EXPECT_EQ(search.Search(path("a"), 1, 1), 1);
   std::vector<std::wstring> folders;
   search.GetPath(&folders, 0, 1);
-  EXPECT_EQ(folders, (std::vector<std::wstring>{path("a") + L"/", path("a/b/"), path("a/b/c/"), path("a/d/")}));
+  EXPECT_EQ(folders, (std::vector<std::wstring>{path("a") + L"/", path("a/b/"), path("a/b/c/"),
+                                                path("a/d/")}));
 
   SearchFolder one;
   one.Search(path("a/*"));

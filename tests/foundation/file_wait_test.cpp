@@ -25,7 +25,7 @@ constexpr std::uint32_t kRead = file_mode_read | file_share_deny_write;
 constexpr std::uint32_t kWrite = file_mode_create | file_mode_read_write | file_share_exclusive;
 
 class FileWaitTest : public ::testing::Test {
-protected:
+ protected:
   FileWaitTest() {
     MessageBase::ResetLevel();
     MessageBase::SetLastTick(0.0);
@@ -67,7 +67,8 @@ TEST_F(FileWaitTest, ADeepFolderStillShowsTheWaitText) {
   platform::SharedFile file;
   EXPECT_EQ(FileWait::WaitOpenRead(path.c_str(), &file, kRead), 1);
   EXPECT_TRUE(host.showed(L"FileWait OpenRead  deep.txt"));
-  for (const auto& text : host.status_texts) EXPECT_EQ(text.find(L"::String_Join"), std::wstring::npos);
+  for (const auto& text : host.status_texts)
+    EXPECT_EQ(text.find(L"::String_Join"), std::wstring::npos);
 }
 
 TEST_F(FileWaitTest, ANameWithoutFolderIsShownByItsPlaceholder) {

@@ -7,19 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <functional>
 #include <future>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::wstring unique_name(const std::wstring& base) { return base + L" " + std::to_wstring(::getpid()); }
+std::wstring unique_name(const std::wstring& base) {
+  return base + L" " + std::to_wstring(::getpid());
+}
 
 // Records beeps, pumps and pauses; a pause may stand for the job finishing.
 class JobHost : public platform::HeadlessHost {
-public:
+ public:
   bool is_ui_thread() const override { return true; }
   void pump_messages() override { ++pumps; }
   void beep(std::uint32_t type) override { beeps.push_back(type); }
@@ -35,7 +37,7 @@ public:
 
 // Every test starts and ends with no job running.
 class JobState : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { get_a_state()->store(0); }
   void TearDown() override { get_a_state()->store(0); }
   JobHost host;

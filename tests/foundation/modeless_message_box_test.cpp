@@ -30,7 +30,7 @@ std::string utf8(const std::wstring& text) { return platform::to_utf8(text); }
 // process-wide request starts afresh, so that each test finds its own
 // stand-in.
 class MessageBoxProgram : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     LessMsgBox::SeMsgBox = ShellExec();
     programs.add(kProgram);
@@ -38,7 +38,8 @@ protected:
         << "#!/bin/sh\n"
         << "printf '%s\\n' \"$#\" > '" << programs.record_path(kProgram).string() << "'\n"
         << "printf '%s' \"$1\" >> '" << programs.record_path(kProgram).string() << "'\n"
-        << "printf done > '" << (programs.root() / (std::string(kProgram) + ".done")).string() << "'\n";
+        << "printf done > '" << (programs.root() / (std::string(kProgram) + ".done")).string()
+        << "'\n";
   }
   void TearDown() override { LessMsgBox::SeMsgBox = ShellExec(); }
 

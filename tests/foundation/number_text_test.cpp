@@ -73,9 +73,9 @@ TEST(NumberText, TrailingZerosOfTexts) {
     const wchar_t* expected;
   };
   const Case cases[] = {
-      {L"1.500", L' ', L"1.5  "}, {L"2.000", L' ', L"2    "}, {L"1.500", L'\0', L"1.5"},
-      {L"1.50x", L' ', L"1.50x"}, {L"1.500", L'0', L"1.500"}, {L"1.5e+10", L'\0', L"1.5e+10"},
-      {L"1.5E0", L'\0', L"1.5E0"}, {L"100", L'\0', L"100"},   {L"10.0", L'\0', L"10"},
+      {L"1.500", L' ', L"1.5  "},  {L"2.000", L' ', L"2    "}, {L"1.500", L'\0', L"1.5"},
+      {L"1.50x", L' ', L"1.50x"},  {L"1.500", L'0', L"1.500"}, {L"1.5e+10", L'\0', L"1.5e+10"},
+      {L"1.5E0", L'\0', L"1.5E0"}, {L"100", L'\0', L"100"},    {L"10.0", L'\0', L"10"},
   };
   for (const auto& c : cases) EXPECT_EQ(To_tstring_rz(c.in, c.sp), c.expected) << c.in;
   // A NUL inside the text is passed over and ends the result.
@@ -89,11 +89,12 @@ TEST(NumberText, IntegersInAnyRadix) {
   };
   const Case cases[] = {
       {x32tot(255, 16, 0), L"ff"},
-      {x32tot(5, 1, 0), L"101"},   // radix below 2 is 2
-      {x32tot(35, 99, 0), L"z"},   // radix above 36 is 36
+      {x32tot(5, 1, 0), L"101"},  // radix below 2 is 2
+      {x32tot(35, 99, 0), L"z"},  // radix above 36 is 36
       {x32tot(0, 10, 0), L"0"},
       {x32tot(0x80000000u, 10, 1), L"-2147483648"},
-      {x64tot(1, 10, 1), L"-18446744073709551615"},  // the 64-bit negation of 1 taken as a magnitude
+      {x64tot(1, 10, 1),
+       L"-18446744073709551615"},  // the 64-bit negation of 1 taken as a magnitude
       {utot(0, 0), L"0"},          // radix 0 is bounded too, never divides by zero
       {utot(UINT64_MAX, 2), std::wstring(64, L'1')},
       {i32tot(-5, 10), L"-5"},
@@ -130,11 +131,21 @@ TEST(NumberText, OlderDoubleFormatter) {
     const wchar_t* expected;
   };
   const Case cases[] = {
-      {0.5, 15, L"0.5"},       {0.25, 15, L"0.25"},     {123.456, 15, L"123.456"}, {0.0, 15, L"0"},
-      {-0.0000001, 3, L"-0."}, {-0.0, 6, L"-0"},        {1234567.0, 3, L"1.23e+06"}, {-0.125, 2, L"-0.12"},
-      {0.3, 0, L"0"},          {-0.3, 0, L"-0"},        {10.0, 6, L"10"},          {1e-7, 3, L"0."},
+      {0.5, 15, L"0.5"},
+      {0.25, 15, L"0.25"},
+      {123.456, 15, L"123.456"},
+      {0.0, 15, L"0"},
+      {-0.0000001, 3, L"-0."},
+      {-0.0, 6, L"-0"},
+      {1234567.0, 3, L"1.23e+06"},
+      {-0.125, 2, L"-0.12"},
+      {0.3, 0, L"0"},
+      {-0.3, 0, L"-0"},
+      {10.0, 6, L"10"},
+      {1e-7, 3, L"0."},
   };
-  for (const auto& c : cases) EXPECT_EQ(ToString(c.v, c.precision), c.expected) << c.v << " p" << c.precision;
+  for (const auto& c : cases)
+    EXPECT_EQ(ToString(c.v, c.precision), c.expected) << c.v << " p" << c.precision;
 }
 
 TEST(NumberText, HexadecimalDumps) {
@@ -239,7 +250,8 @@ TEST(NumberText, ParseDouble) {
 // Number texts go into files: a comma-decimal user locale must not change them.
 TEST(NumberText, SameUnderCommaDecimalLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   EXPECT_EQ(To_tstring(1.5, 0, 3, kFixed), L"1.500");
   EXPECT_EQ(To_tstring_rz(1234.5, 0, 6), L"1234.5");
   EXPECT_EQ(ToString(0.25, 15), L"0.25");

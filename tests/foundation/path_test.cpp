@@ -79,12 +79,9 @@ TEST(PathParts, ChangeExtTakesTheExtensionWithOrWithoutItsDot) {
   };
   const Case cases[] = {
       {L"file.txt", L"csv", L"file.csv"},  // a bare name stays where it is
-      {L"file.txt", L".csv", L"file.csv"},
-      {L"/d/a.txt", L"", L"/d/a"},
-      {L"/d/a", L"csv", L"/d/a.csv"},
-      {L"d\\a.TXT", L".obj", L"d\\a.obj"},
-      {L"/d.v2/a", L"x", L"/d.v2/a.x"},
-      {L"/d/a.tar.gz", L"zip", L"/d/a.tar.zip"},
+      {L"file.txt", L".csv", L"file.csv"}, {L"/d/a.txt", L"", L"/d/a"},
+      {L"/d/a", L"csv", L"/d/a.csv"},      {L"d\\a.TXT", L".obj", L"d\\a.obj"},
+      {L"/d.v2/a", L"x", L"/d.v2/a.x"},    {L"/d/a.tar.gz", L"zip", L"/d/a.tar.zip"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.path << " + " << c.ext);
@@ -108,12 +105,9 @@ TEST(PathSeparators, TrailingSeparatorTable) {
     const wchar_t* deleted;
   };
   const Case cases[] = {
-      {L"", false, L"", L""},
-      {L"a", false, L"a/", L"a"},
-      {L"a/", true, L"a/", L"a"},
-      {L"a\\", true, L"a\\", L"a"},
-      {L"a\\\\", true, L"a\\\\", L"a\\"},  // only one separator goes
-      {L"/", true, L"/", L"/"},            // the root stays the root
+      {L"", false, L"", L""},       {L"a", false, L"a/", L"a"},         {L"a/", true, L"a/", L"a"},
+      {L"a\\", true, L"a\\", L"a"}, {L"a\\\\", true, L"a\\\\", L"a\\"},  // only one separator goes
+      {L"/", true, L"/", L"/"},                                          // the root stays the root
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "folder: \"" << c.folder << "\"");
@@ -134,9 +128,12 @@ TEST(PathDrive, RootIsTheOnlyDrive) {
     const wchar_t* drive;
   };
   const Case cases[] = {
-      {L"", L""},          {L"x", L""},
-      {L"/", L"/"},        {L"/home/u", L"/"},
-      {L"rel/x", L""},     {L"C:\\dir", L""},
+      {L"", L""},
+      {L"x", L""},
+      {L"/", L"/"},
+      {L"/home/u", L"/"},
+      {L"rel/x", L""},
+      {L"C:\\dir", L""},
       {L"//srv/share", L""},  // network names report no drive
       {L"\\\\srv\\share\\a", L""},
   };

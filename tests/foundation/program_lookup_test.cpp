@@ -64,7 +64,8 @@ TEST(GetBatName, NamesTheRecordAfterTheCommand) {
       {std::wstring(60, L'z'), std::wstring(50, L'z')},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(get_bat_name(c.cmd.c_str()), folder + L"/" + c.name + L".bat") << platform::to_utf8(c.cmd);
+    EXPECT_EQ(get_bat_name(c.cmd.c_str()), folder + L"/" + c.name + L".bat")
+        << platform::to_utf8(c.cmd);
   }
   EXPECT_TRUE(std::filesystem::is_directory(platform::to_utf8(folder)));
 }
@@ -81,7 +82,7 @@ TEST(SaveS_JIS, WritesCodePage932WithUnderscoresForTheRest) {
 }
 
 class CommandRun : public ::testing::Test {
-protected:
+ protected:
   CommandRun() : installed(host) {}
 
   StandInPrograms programs;
@@ -93,7 +94,8 @@ TEST_F(CommandRun, RunsTheProgramDirectlyWithTheSameArguments) {
   programs.add("tool");
   const wchar_t* cmd = L"tool \"a b\" -c \"q\\\"x\" 100%% %PATH%";
   EXPECT_TRUE(c_system(cmd));
-  EXPECT_EQ(programs.wait_for("tool"), (std::vector<std::string>{"a b", "-c", "q\"x", "100%", "%PATH%"}));
+  EXPECT_EQ(programs.wait_for("tool"),
+            (std::vector<std::string>{"a b", "-c", "q\"x", "100%", "%PATH%"}));
   EXPECT_TRUE(host.boxes.empty());
   // The command stays on record.
   EXPECT_EQ(bytes_of(platform::to_utf8(get_bat_name(cmd))), platform::to_utf8(cmd) + "\r\n");
@@ -101,13 +103,15 @@ TEST_F(CommandRun, RunsTheProgramDirectlyWithTheSameArguments) {
 
 TEST_F(CommandRun, InterpreterSyntaxIsNotRun) {
   programs.add("tool");
-  const std::wstring cases[] = {L"tool a > out.txt", L"tool a | tool b", L"tool a & tool b", L"tool\r\ntool b",
-                                L"tool < in"};
+  const std::wstring cases[] = {L"tool a > out.txt", L"tool a | tool b", L"tool a & tool b",
+                                L"tool\r\ntool b", L"tool < in"};
   for (const auto& cmd : cases) {
     host.boxes.clear();
     EXPECT_TRUE(c_system(cmd.c_str()));
     ASSERT_EQ(host.boxes.size(), 1u) << platform::to_utf8(cmd);
-    EXPECT_EQ(host.boxes[0].text.find(L"The specified file was not found.\nOperation=\"\"\nFile=\"" + cmd), 0u);
+    EXPECT_EQ(host.boxes[0].text.find(
+                  L"The specified file was not found.\nOperation=\"\"\nFile=\"" + cmd),
+              0u);
   }
   // Quoted, the same characters are plain text.
   EXPECT_TRUE(c_system(L"tool \"a > b | c & d\""));
@@ -119,8 +123,9 @@ TEST_F(CommandRun, AMissingProgramIsExplained) {
   std::filesystem::current_path(programs.work());
   EXPECT_TRUE(c_system(L"local x"));
   ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].text,
-            L"The specified file was not found.\nOperation=\"\"\nFile=\"local\"\nParamaters=\"\"x\"\"");
+  EXPECT_EQ(
+      host.boxes[0].text,
+      L"The specified file was not found.\nOperation=\"\"\nFile=\"local\"\nParamaters=\"\"x\"\"");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using platform::Rect;
 using platform::RoundRectFill;
 
 class Progress : public ::testing::Test {
-protected:
+ protected:
   Progress() : host_guard(host), tick_guard([this] { return now; }) {
     MessageBase::ResetLevel();
     MessageBase::SetLastTick(0.0);
@@ -196,8 +196,9 @@ TEST_F(Progress, TitleFormWithoutStatusBar) {
       advance();
       r.SetBarInc();
     }
-    EXPECT_EQ(host.title, L"Quenta - a.dwg    Enumerate files ...  ( 5 / 10 )  "
-                          L"************.............  ");
+    EXPECT_EQ(host.title,
+              L"Quenta - a.dwg    Enumerate files ...  ( 5 / 10 )  "
+              L"************.............  ");
     EXPECT_TRUE(host.status_texts.empty());
     EXPECT_TRUE(host.fills.empty());
   }

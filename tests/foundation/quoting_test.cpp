@@ -22,9 +22,9 @@ TEST(Quoting, AddPutsTheMarkOnBothSidesWithoutEscaping) {
 
 TEST(Quoting, EnclosedNeedsTwoCharactersAndTheSameQuoteAtBothEnds) {
   const std::vector<std::pair<std::wstring, bool>> cases = {
-      {L"\"a\"", true}, {L"'a'", true},  {L"\"\"", true},  {L"''", true},
-      {L"\"", false},   {L"'", false},   {L"", false},     {L"\"a'", false},
-      {L"a\"", false},  {L"(a)", false}, {L"\"a", false},  {L"「a」", false},
+      {L"\"a\"", true}, {L"'a'", true},  {L"\"\"", true}, {L"''", true},
+      {L"\"", false},   {L"'", false},   {L"", false},    {L"\"a'", false},
+      {L"a\"", false},  {L"(a)", false}, {L"\"a", false}, {L"「a」", false},
   };
   for (const auto& [text, enclosed] : cases) EXPECT_EQ(QuotM_IsEnclosed(text), enclosed) << text;
 }
@@ -33,13 +33,13 @@ TEST(Quoting, AddAutoQuotesOnlyTextsWithSeparatorsThatAreNotEnclosed) {
   const std::vector<TextCase> cases = {
       {L"a b", L"\"a b\""},
       {L"ab", L"ab"},
-      {L"'a b'", L"'a b'"},                         // already enclosed
+      {L"'a b'", L"'a b'"},  // already enclosed
       {L"x\r\ny", L"\"x\r\ny\""},
       {L"x\ty", L"\"x\ty\""},
       {L"1,2", L"\"1,2\""},
       {L"", L""},
       {L"say \"hi\" now", L"\"say \"hi\" now\""},  // inner quotes stay as they are
-      {L"図面\u3000一", L"図面\u3000一"},             // only the listed separators count
+      {L"図面\u3000一", L"図面\u3000一"},          // only the listed separators count
       {L"図面 一", L"\"図面 一\""},
   };
   for (const auto& c : cases) {
@@ -52,12 +52,8 @@ TEST(Quoting, AddAutoQuotesOnlyTextsWithSeparatorsThatAreNotEnclosed) {
 
 TEST(Quoting, OlderAutoFormIgnoresLineBreaksAndDoesNotTestForEnclosing) {
   const std::vector<TextCase> cases = {
-      {L"x\ny", L"x\ny"},
-      {L"x\r\ny", L"x\r\ny"},
-      {L"\"a b\"", L"\"\"a b\"\""},
-      {L"a,b", L"\"a,b\""},
-      {L"a\tb", L"\"a\tb\""},
-      {L"ab", L"ab"},
+      {L"x\ny", L"x\ny"},   {L"x\r\ny", L"x\r\ny"}, {L"\"a b\"", L"\"\"a b\"\""},
+      {L"a,b", L"\"a,b\""}, {L"a\tb", L"\"a\tb\""}, {L"ab", L"ab"},
       {L"", L""},
   };
   for (const auto& c : cases) EXPECT_EQ(Add_QuotM_Auto(c.in.c_str()), c.out) << c.in;
@@ -67,7 +63,7 @@ TEST(Quoting, OlderAutoFormIgnoresLineBreaksAndDoesNotTestForEnclosing) {
 TEST(Quoting, DelAllRemovesNestedPairsAndStopsOnQuoteOnlyTexts) {
   const std::vector<TextCase> cases = {
       {L"\"'a'\"", L"a"},
-      {L"\"a'", L"\"a'"},          // different quote characters
+      {L"\"a'", L"\"a'"},  // different quote characters
       {L"\"", L"\""},
       {L"\"\"", L""},
       {L"\"\"\"\"\"\"", L"\"\""},  // six quotes leave two
@@ -84,13 +80,8 @@ TEST(Quoting, DelAllRemovesNestedPairsAndStopsOnQuoteOnlyTexts) {
 
 TEST(Quoting, DelAndTrimRemoveOnePairOnly) {
   const std::vector<TextCase> cases = {
-      {L"\"'a'\"", L"'a'"},
-      {L"'a'", L"a"},
-      {L"\"a'", L"\"a'"},
-      {L"\"", L"\""},
-      {L"\"\"", L""},
-      {L"a \"b\"", L"a \"b\""},
-      {L"", L""},
+      {L"\"'a'\"", L"'a'"}, {L"'a'", L"a"},           {L"\"a'", L"\"a'"}, {L"\"", L"\""},
+      {L"\"\"", L""},       {L"a \"b\"", L"a \"b\""}, {L"", L""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QuotM_Del(c.in), c.out) << c.in;
@@ -101,7 +92,7 @@ TEST(Quoting, DelAndTrimRemoveOnePairOnly) {
 
 TEST(Quoting, BracketAddClosesWithThePartnerOrTheSameCharacter) {
   const std::vector<std::pair<wchar_t, std::wstring>> cases = {
-      {L'[', L"[x]"}, {L'<', L"<x>"},  {L'{', L"{x}"},   {L'(', L"(x)"},
+      {L'[', L"[x]"},   {L'<', L"<x>"}, {L'{', L"{x}"},    {L'(', L"(x)"},
       {L'"', L"\"x\""}, {L')', L")x)"}, {L'「', L"「x「"},
   };
   for (const auto& [q, out] : cases) EXPECT_EQ(Bracket_Add(L"x", q), out) << out;

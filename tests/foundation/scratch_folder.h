@@ -15,7 +15,7 @@
 #include <system_error>
 
 class ScratchFolder {
-public:
+ public:
   ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "paths-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
@@ -50,7 +50,7 @@ public:
 
   std::filesystem::path native(const std::string& name) const { return root_ / name; }
 
-private:
+ private:
   std::filesystem::path root_;
 };
 

@@ -15,10 +15,12 @@ using Paths = StandInPrograms;
 std::string utf8(const std::wstring& text) { return platform::to_utf8(text); }
 
 TEST(ShellArguments, QuotedArgumentsSplitBackIntoThemselves) {
-  const std::wstring cases[] = {L"plain", L"a b", L"\"q\"", L"back\\", L"a\\\"b", L"-x", L"",
-                                L"\\\\server\\share dir\\", L"tab\there", L"日本 語"};
+  const std::wstring cases[] = {L"plain",     L"a b",    L"\"q\"", L"back\\",
+                                L"a\\\"b",    L"-x",     L"",      L"\\\\server\\share dir\\",
+                                L"tab\there", L"日本 語"};
   for (const auto& argument : cases) {
-    EXPECT_EQ(SplitArguments(QuoteArgument(argument)), std::vector<std::wstring>{argument}) << utf8(argument);
+    EXPECT_EQ(SplitArguments(QuoteArgument(argument)), std::vector<std::wstring>{argument})
+        << utf8(argument);
   }
   EXPECT_EQ(QuoteArgument(L"a\\\"b c\\"), L"\"a\\\\\\\"b c\\\\\"");
 }
@@ -44,7 +46,7 @@ TEST(ShellArguments, ParameterTextsSplitAsProgramsSplitThem) {
 }
 
 class ShellRequest : public ::testing::Test {
-protected:
+ protected:
   ShellRequest() : installed(host) {}
 
   std::wstring document(const std::string& name, const std::string& content = "text",
@@ -87,7 +89,8 @@ TEST_F(ShellRequest, ARelativeDocumentIsHandedOverWithItsFullPath) {
   S_Exec request;
   request.SetFile(L"-rel.txt");
   EXPECT_TRUE(request.Execute());
-  EXPECT_EQ(programs.wait_for("xdg-open"), std::vector<std::string>{(programs.work() / "-rel.txt").string()});
+  EXPECT_EQ(programs.wait_for("xdg-open"),
+            std::vector<std::string>{(programs.work() / "-rel.txt").string()});
 }
 
 TEST_F(ShellRequest, ADocumentOfTheCurrentFolderWinsOverAProgramOfItsName) {
@@ -98,7 +101,8 @@ TEST_F(ShellRequest, ADocumentOfTheCurrentFolderWinsOverAProgramOfItsName) {
   ShellExec request;
   EXPECT_EQ(request.SetFile(L"readme"), 1);
   EXPECT_EQ(request.Execute(), 1);
-  EXPECT_EQ(programs.wait_for("xdg-open"), std::vector<std::string>{(programs.work() / "readme").string()});
+  EXPECT_EQ(programs.wait_for("xdg-open"),
+            std::vector<std::string>{(programs.work() / "readme").string()});
 }
 
 TEST_F(ShellRequest, ProgramsFoundOnPathGetTheirParametersAsArguments) {
@@ -188,7 +192,8 @@ TEST_F(ShellRequest, WithoutAHandlerTheRequestIsExplained) {
   EXPECT_EQ(request.Execute(), 0);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text,
-            L"指定されたファイル拡張子に関連付けされたプログラムがありません\nFile=\"" + doc + L"\"\nParamaters=\"\"");
+            L"指定されたファイル拡張子に関連付けされたプログラムがありません\nFile=\"" + doc +
+                L"\"\nParamaters=\"\"");
   EXPECT_EQ(host.boxes[0].type, platform::mb_ok);
 }
 
@@ -254,8 +259,10 @@ TEST_F(ShellRequest, ExplorerOpensTheFolderOfWhatItIsGiven) {
 
   std::filesystem::create_directories(programs.work() / "a folder");
   S_Exec request;
-  EXPECT_TRUE(request.explorer_((L"/e,/select,\"" + Paths::wide(programs.work() / "a folder") + L"\"").c_str()));
-  EXPECT_EQ(programs.wait_for("xdg-open"), std::vector<std::string>{(programs.work() / "a folder").string()});
+  EXPECT_TRUE(request.explorer_(
+      (L"/e,/select,\"" + Paths::wide(programs.work() / "a folder") + L"\"").c_str()));
+  EXPECT_EQ(programs.wait_for("xdg-open"),
+            std::vector<std::string>{(programs.work() / "a folder").string()});
 }
 
 TEST_F(ShellRequest, AddressesGoToTheDesktopHandler) {
@@ -264,7 +271,8 @@ TEST_F(ShellRequest, AddressesGoToTheDesktopHandler) {
   request.SetOperation(L"open");
   request.SetFile(L"https://example.org/a b?c=\"d\"");
   EXPECT_TRUE(request.Execute());
-  EXPECT_EQ(programs.wait_for("xdg-open"), std::vector<std::string>{"https://example.org/a b?c=\"d\""});
+  EXPECT_EQ(programs.wait_for("xdg-open"),
+            std::vector<std::string>{"https://example.org/a b?c=\"d\""});
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using platform::ThumbnailFlavour;
 using namespace thumbnail_test;
 
 class ShellThumbnail : public ::testing::Test {
-protected:
+ protected:
   ShellThumbnail() : cache_("XDG_CACHE_HOME", platform::to_utf8(scratch_.folder("cache"))) {}
 
   std::string native(const std::wstring& path) { return platform::to_utf8(path); }
@@ -63,10 +63,18 @@ TEST_F(ShellThumbnail, TriesTheRequestThenTheSeriesOfSquares) {
       {"never enlarged", {{F::xx_large, 1024, 1024}}, 3000, 2000, 1024, 1024},
       {"small picture kept small", {{F::normal, 100, 40}}, 128, 128, 100, 40},
       {"stale large, current normal",
-       {{F::large, 256, 256, false}, {F::normal, 128, 128}}, 200, 200, 128, 128},
+       {{F::large, 256, 256, false}, {F::normal, 128, 128}},
+       200,
+       200,
+       128,
+       128},
       {"request without area goes down the series", {{F::normal, 128, 128}}, 0, 0, 128, 128},
-      {"only stale pictures", {{F::large, 256, 256, false}, {F::normal, 128, 128, false}},
-       200, 200, 0, 0},
+      {"only stale pictures",
+       {{F::large, 256, 256, false}, {F::normal, 128, 128, false}},
+       200,
+       200,
+       0,
+       0},
       // The series does not depend on the request: it starts at 512 again.
       {"smaller request refused, then the series", {{F::large, 256, 256}}, 100, 100, 256, 256},
   };

@@ -38,17 +38,14 @@ TEST(StringEdit, FindNoCasePrefersTheExactOccurrence) {
     std::size_t pos, found;
   };
   const std::vector<Case> cases = {
-      {L"Abc abc", L"abc", 0, 4},
-      {L"ABC", L"abc", 0, 0},
-      {L"abc", L"", 3, 3},
-      {L"abc", L"", 4, npos},
-      {L"abcABC", L"abc", 1, 3},
-      {L"abc", L"x", 0, npos},
-      {L"model.OBJ", L".obj", 0, 5},
-      {L"ＡＢＣ", L"ａｂｃ", 0, npos},  // full-width letters keep their case
+      {L"Abc abc", L"abc", 0, 4},    {L"ABC", L"abc", 0, 0},          {L"abc", L"", 3, 3},
+      {L"abc", L"", 4, npos},        {L"abcABC", L"abc", 1, 3},       {L"abc", L"x", 0, npos},
+      {L"model.OBJ", L".obj", 0, 5}, {L"ＡＢＣ", L"ａｂｃ", 0, npos},  // full-width letters keep
+                                                                       // their case
       {L"図面_Part", L"part", 0, 3},
   };
-  for (const auto& c : cases) EXPECT_EQ(String_FindNoCase(c.str1, c.str2, c.pos), c.found) << c.str1;
+  for (const auto& c : cases)
+    EXPECT_EQ(String_FindNoCase(c.str1, c.str2, c.pos), c.found) << c.str1;
 }
 
 TEST(StringEdit, CompareNoCaseLowersOnlyAToZ) {
@@ -81,7 +78,8 @@ TEST(StringEdit, ChangeReplacesWithoutCaseAndResumesAfterShorterReplacements) {
       {L"a.b.c", L".", L".", L"a.b.c"},
       {L"abc", L"x", L"y", L"abc"},
       {L"", L"a", L"b", L""},
-      {L"図面A図面a", L"図面a", L"部品", L"部品部品"},  // an exact later match does not hide an earlier one
+      {L"図面A図面a", L"図面a", L"部品",
+       L"部品部品"},  // an exact later match does not hide an earlier one
       {L"aXa", L"A", L"b", L"bXb"},
       {L"C:\\Temp\\X", L"c:\\temp", L"/tmp", L"/tmp\\X"},
   };

@@ -26,8 +26,8 @@ TEST(StringSplit, CharacterSetKeepsInnerEmptyFieldsAndDropsAnEmptyLastOne) {
       {L",", {L""}},
       {L"a", {L"a"}},
       {L"\"x,y\",z", {L"\"x,y\"", L"z"}},
-      {L"'x,y", {L"'x,y"}},              // no closing apostrophe: one field to the end
-      {L"\"a\"b,c", {L"\"a\"b", L"c"}},  // text after the closing quote stays in the field
+      {L"'x,y", {L"'x,y"}},                      // no closing apostrophe: one field to the end
+      {L"\"a\"b,c", {L"\"a\"b", L"c"}},          // text after the closing quote stays in the field
       {L"a\"b,c\",d", {L"a\"b", L"c\"", L"d"}},  // a quote inside a field is ordinary
       {L"\"a',b\",'c,\"d'", {L"\"a',b\"", L"'c,\"d'"}},
       {L"\"\",x", {L"\"\"", L"x"}},

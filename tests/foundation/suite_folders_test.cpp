@@ -49,7 +49,8 @@ TEST(SuiteFolders, WorkFolderFallsBackWhenTodaysCannotBeMade) {
   ScratchFolder scratch;
   ScopedEnv tmp("TMP", platform::to_utf8(scratch.path()));
   const std::wstring program = Get_Quenta_tmp();
-  scratch.file("Quenta.tmp/test_foundation/" + platform::to_utf8(Now_Format(L"%Y%m%d")), "in the way");
+  scratch.file("Quenta.tmp/test_foundation/" + platform::to_utf8(Now_Format(L"%Y%m%d")),
+               "in the way");
   EXPECT_EQ(Get_Quenta_tmp_date(), program);
 }
 

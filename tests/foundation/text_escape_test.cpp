@@ -31,14 +31,11 @@ TEST(TextEscape, ItemEscapesReadBack) {
     const wchar_t* text;
   };
   const Case cases[] = {
-      {L"x\\x20y\\x09z", L"x y\tz"},
-      {L"\\x0d\\x0a", L"\r\n"},
-      {L"a\\qb", L"a 'Error!' qb"},
-      {L"a\\", L"a 'Error!' "},
+      {L"x\\x20y\\x09z", L"x y\tz"}, {L"\\x0d\\x0a", L"\r\n"},
+      {L"a\\qb", L"a 'Error!' qb"},  {L"a\\", L"a 'Error!' "},
       {L"\\X22", L" 'Error!' X22"},  // case counts
-      {L"\\x2C", L" 'Error!' x2C"},
-      {L"\\\\\\\\", L"\\\\"},
-      {L"\\\\x22", L"\\x22"},        // the produced backslash is not read again
+      {L"\\x2C", L" 'Error!' x2C"},  {L"\\\\\\\\", L"\\\\"},
+      {L"\\\\x22", L"\\x22"},  // the produced backslash is not read again
   };
   for (const auto& c : cases) EXPECT_EQ(ItemToMultiLine(c.item), c.text) << c.item;
   EXPECT_EQ(ItemToMultiLine(nullptr), L"");
@@ -62,12 +59,10 @@ TEST(TextEscape, FindIgnoringCase) {
   };
   const Case cases[] = {
       {L"Abc abc", L"abc", 4},  // the exact occurrence wins
-      {L"ABC", L"b", 1},
-      {L"abc", L"x", -1},
-      {L"abc", L"", 0},
-      {L"図面ABC", L"abc", 2},  // positions count characters
+      {L"ABC", L"b", 1},         {L"abc", L"x", -1},
+      {L"abc", L"", 0},          {L"図面ABC", L"abc", 2},  // positions count characters
       {L"\U0001F600x", L"X", 1},  // one character beyond U+FFFF counts once (UTF-16 would say 2)
-      {L"ÄB", L"äb", -1},       // only A to Z are lowered
+      {L"ÄB", L"äb", -1},         // only A to Z are lowered
   };
   for (const auto& c : cases) EXPECT_EQ(FindNoCase(c.str1, c.str2), c.at) << c.str1;
   EXPECT_EQ(FindNoCase(nullptr, L"a"), -1);

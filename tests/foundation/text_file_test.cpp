@@ -38,10 +38,12 @@ std::string bytes_of(const std::wstring& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<char> v(std::string_view bytes) { return std::vector<char>(bytes.begin(), bytes.end()); }
+std::vector<char> v(std::string_view bytes) {
+  return std::vector<char>(bytes.begin(), bytes.end());
+}
 
 class TextFile : public ::testing::Test {
-protected:
+ protected:
   TextFile() { MessageBase::ResetLevel(); }
   ~TextFile() override { MessageBase::ResetLevel(); }
 
@@ -111,10 +113,21 @@ TEST_F(TextFile, DecodingBytes) {
   };
   const Case cases[] = {
       {std::string_view("\xFE\xFF\0A\0B", 6), 0, L"AB"},
-      {std::string_view("\xFF\xFE" "A\0", 4), 0, L"A"},
-      {std::string_view("\xFF\xFE" "A\0\0\0B\0", 8), 0, L"A"},  // up to the first zero unit
-      {"\xEF\xBB\xBF" "A", 0, L"A"},
-      {std::string_view("\xFF\xFE" "A\0", 4), 1, L"\uFEFFA"},
+      {std::string_view("\xFF\xFE"
+                        "A\0",
+                        4),
+       0, L"A"},
+      {std::string_view("\xFF\xFE"
+                        "A\0\0\0B\0",
+                        8),
+       0, L"A"},  // up to the first zero unit
+      {"\xEF\xBB\xBF"
+       "A",
+       0, L"A"},
+      {std::string_view("\xFF\xFE"
+                        "A\0",
+                        4),
+       1, L"\uFEFFA"},
       {"\x93\xFA\x96\x7B", 0, L"日本"},
       {"\xE6\x97\xA5\xE6\x9C\xAC", 0, L"日本"},
       {"", 0, L""},
@@ -133,21 +146,42 @@ TEST_F(TextFile, WritersProduceTheExactBytes) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"utf8 with mark", [](const std::wstring& p) { return SaveUTF8(p.c_str(), {L"a", L"b"}, true); },
-       "\xEF\xBB\xBF" "a\r\nb\r\n"},
-      {"utf8 without mark", [](const std::wstring& p) { return SaveUTF8(p.c_str(), {L"日本", L""}, false); },
+      {"utf8 with mark",
+       [](const std::wstring& p) {
+         return SaveUTF8(p.c_str(), {L"a", L"b"}, true);
+       },
+       "\xEF\xBB\xBF"
+       "a\r\nb\r\n"},
+      {"utf8 without mark",
+       [](const std::wstring& p) {
+         return SaveUTF8(p.c_str(), {L"日本", L""}, false);
+       },
        "\xE6\x97\xA5\xE6\x9C\xAC\r\n\r\n"},
       {"utf8 empty list", [](const std::wstring& p) { return SaveUTF8(p.c_str(), {}, true); }, ""},
       {"ansi", [](const std::wstring& p) { return SaveText(p, L"abc", 0) == 1; }, "abc"},
-      {"ansi japanese", [](const std::wstring& p) { return SaveText(p, L"日本語", 0) == 1; }, "\x93\xFA\x96\x7B\x8C\xEA"},
+      {"ansi japanese", [](const std::wstring& p) { return SaveText(p, L"日本語", 0) == 1; },
+       "\x93\xFA\x96\x7B\x8C\xEA"},
       {"ansi cannot hold", [](const std::wstring& p) { return SaveText(p, L"é", 0) == 1; },
        std::string("\xFF\xFE\xE9\0", 4)},
-      {"wide", [](const std::wstring& p) { return SaveText(p, L"ab", 1) == 1; }, std::string("\xFF\xFE" "a\0b\0", 6)},
-      {"lines", [](const std::wstring& p) { return SaveText(p, std::vector<std::wstring>{L"a", L"b\r\n"}, 0) == 1; },
+      {"wide", [](const std::wstring& p) { return SaveText(p, L"ab", 1) == 1; },
+       std::string("\xFF\xFE"
+                   "a\0b\0",
+                   6)},
+      {"lines",
+       [](const std::wstring& p) {
+         return SaveText(p, std::vector<std::wstring>{L"a", L"b\r\n"}, 0) == 1;
+       },
        "a\r\nb\r\n"},
-      {"wide lines", [](const std::wstring& p) { return SaveText(p, std::vector<std::wstring>{L"a"}, 1) == 1; },
-       std::string("\xFF\xFE" "a\0\r\0\n\0", 8)},
-      {"bytes", [](const std::wstring& p) { return FileSaveBA(p, {0, 1, 0xFF}) == 1; }, std::string("\0\1\xFF", 3)},
+      {"wide lines",
+       [](const std::wstring& p) { return SaveText(p, std::vector<std::wstring>{L"a"}, 1) == 1; },
+       std::string("\xFF\xFE"
+                   "a\0\r\0\n\0",
+                   8)},
+      {"bytes",
+       [](const std::wstring& p) {
+         return FileSaveBA(p, {0, 1, 0xFF}) == 1;
+       },
+       std::string("\0\1\xFF", 3)},
       {"verified", [](const std::wstring& p) { return v_c_Save(p.c_str(), v("xyz"), 0); }, "xyz"},
       {"verified empty", [](const std::wstring& p) { return v_c_Save(p.c_str(), {}, 0); }, ""},
   };
@@ -156,7 +190,8 @@ TEST_F(TextFile, WritersProduceTheExactBytes) {
     const std::wstring path = folder.file("out.txt", "previous content");
     EXPECT_TRUE(c.write(path));
     EXPECT_EQ(bytes_of(path), c.bytes);
-    EXPECT_TRUE(c.write(folder.path("new/out.txt")) == false || bytes_of(folder.path("new/out.txt")) == c.bytes);
+    EXPECT_TRUE(c.write(folder.path("new/out.txt")) == false ||
+                bytes_of(folder.path("new/out.txt")) == c.bytes);
   }
   EXPECT_EQ(ws_To_UTF8(L"aé", -1), "a\xC3\xA9");
   EXPECT_EQ(ws_To_UTF8(L"abc", 2), "ab");
@@ -255,7 +290,8 @@ TEST_F(TextFile, HeadsAndContentTests) {
       {"central", std::string("PK\x01\x02", 4), false, true},
       {"empty", "", false, true},
       {"binary", std::string("\x01\0", 2) + std::string(62, '\x80'), false, false},
-      {"short binary", std::string("\x01\x02\0\x03\x80\x81\0\0", 8), false, true},  // 2 characters for 8 bytes
+      {"short binary", std::string("\x01\x02\0\x03\x80\x81\0\0", 8), false,
+       true},  // 2 characters for 8 bytes
       {"xml", std::string("\x01<?xml\0", 7), false, true},
       {"ascii", "plain words\r\n", false, true},
   };
@@ -292,7 +328,8 @@ TEST_F(TextFile, DeclaredEncodings) {
 TEST_F(TextFile, AFullDiskLeavesEveryOldFileIntact) {
   // Files may grow to 16 bytes: every writer below needs more, so its write
   // is cut short and then refused, as on a full disk.
-  const std::vector<std::string> names = {"utf8", "text", "lines", "bytes", "verified", "change", "wide"};
+  const std::vector<std::string> names = {"utf8",     "text",   "lines", "bytes",
+                                          "verified", "change", "wide"};
   for (const auto& name : names) folder.file(name, "old content");
   const std::string big(100, 'x');
   const std::wstring wide_big(100, L'x');

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <utime.h>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <utime.h>
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr std::int64_t kTue15Dec2026_231018_UTC = 1797376218;
 
 // Sets TZ for the test and puts the previous value back.
 class ScopedTimeZone {
-public:
+ public:
   explicit ScopedTimeZone(const char* zone) {
     if (const char* old = std::getenv("TZ")) previous_ = old;
     setenv("TZ", zone, 1);
@@ -34,7 +34,7 @@ public:
     tzset();
   }
 
-private:
+ private:
   std::optional<std::string> previous_;
 };
 
@@ -137,7 +137,7 @@ TEST(ParseTime, DateTextsOfFilesAndPeople) {
       {L"Tuesday, December 15, 2026", dec15_midnight},
       {L"December 15, 2026 23:10", {126, 11, 15, 23, 10, 0, 2, 348}},
       {L"2024/2/29", {124, 1, 29, 0, 0, 0, 4, 59}},
-      {L"12/15/26", dec15_midnight},  // two-digit years below 30 are this century
+      {L"12/15/26", dec15_midnight},                    // two-digit years below 30 are this century
       {L"23:10:18", {-1, 11, 30, 23, 10, 18, 6, 363}},  // a time alone: 1899-12-30
       {L"12:00 AM", {-1, 11, 30, 0, 0, 0, 6, 363}},
   };
@@ -150,10 +150,9 @@ TEST(ParseTime, DateTextsOfFilesAndPeople) {
 TEST(ParseTime, TextsThatAreNoDateGiveTheNegativeFields) {
   const Fields failed{-1901, -2, -1, -1, -1, -1, -2, -2};
   const wchar_t* texts[] = {
-      L"",           L"garbage",        L"2026/02/30",       L"Feb 29 2023", L"25:00:00",
-      L"2026/13/01", L"Dec 15",         L"1 2 3 4",          L"Dec Jan 15 2026",
-      L"10:61",      L"13:00 PM",       L"Dec 15 2026 PM",   L"1234567890/1/1",
-      L"12:30:15:10"};
+      L"",           L"garbage",        L"2026/02/30",     L"Feb 29 2023",     L"25:00:00",
+      L"2026/13/01", L"Dec 15",         L"1 2 3 4",        L"Dec Jan 15 2026", L"10:61",
+      L"13:00 PM",   L"Dec 15 2026 PM", L"1234567890/1/1", L"12:30:15:10"};
   for (const wchar_t* text : texts) {
     SCOPED_TRACE(platform::to_utf8(text));
     expect_fields(ParseTime(text, L"%Y"), failed);

@@ -8,7 +8,7 @@
 #include <vector>
 
 class TitleHost : public platform::HeadlessHost {
-public:
+ public:
   bool is_ui_thread() const override { return true; }
   bool has_main_window() const override { return true; }
   std::wstring main_window_title() const override { return L"Test"; }

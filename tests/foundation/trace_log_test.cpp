@@ -153,19 +153,21 @@ TEST_P(LogMessageBoxWithoutWindow, AnswersTheDefaultButtonAndLogsTheBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, LogMessageBoxWithoutWindow,
-    ::testing::Values(
-        BoxCase{0x24, 6, L"(?)  Yes No          Button1  [Yes]   \t"},
-        BoxCase{0x212, 5, L"Stop AbortRetryInore Button3  [Innore]\t"},
-        BoxCase{0x102, 4, L"---- AbortRetryInore Button2  [Retry] \t"},
-        BoxCase{0x2, 3, L"---- AbortRetryInore Button1  [Abort] \t"},
-        BoxCase{0x133, 7, L"(!)  Yes No Cancel   Button2  [No]    \t"},
-        BoxCase{0x203, 2, L"---- Yes No Cancel   Button3  [CANCEL]\t"},
-        BoxCase{0x301, 1, L"---- OK Cancel       Non  (1) [OK]    \t"},
-        BoxCase{0x201, 1, L"---- OK Cancel       Button3  [OK]    \t"},
-        BoxCase{0x105, 2, L"---- Retry Cancel    Button2  [CANCEL]\t"},
-        BoxCase{0x204, 6, L"---- Yes No          Button3  [Yes]   \t"},
-        BoxCase{0x40, 1, L"(i)  OK              Button1  [OK]    \t"},
-        BoxCase{0x156, 1, L"---- " L"                " L"Button2  [OK]    \t"}));
+    ::testing::Values(BoxCase{0x24, 6, L"(?)  Yes No          Button1  [Yes]   \t"},
+                      BoxCase{0x212, 5, L"Stop AbortRetryInore Button3  [Innore]\t"},
+                      BoxCase{0x102, 4, L"---- AbortRetryInore Button2  [Retry] \t"},
+                      BoxCase{0x2, 3, L"---- AbortRetryInore Button1  [Abort] \t"},
+                      BoxCase{0x133, 7, L"(!)  Yes No Cancel   Button2  [No]    \t"},
+                      BoxCase{0x203, 2, L"---- Yes No Cancel   Button3  [CANCEL]\t"},
+                      BoxCase{0x301, 1, L"---- OK Cancel       Non  (1) [OK]    \t"},
+                      BoxCase{0x201, 1, L"---- OK Cancel       Button3  [OK]    \t"},
+                      BoxCase{0x105, 2, L"---- Retry Cancel    Button2  [CANCEL]\t"},
+                      BoxCase{0x204, 6, L"---- Yes No          Button3  [Yes]   \t"},
+                      BoxCase{0x40, 1, L"(i)  OK              Button1  [OK]    \t"},
+                      BoxCase{0x156, 1,
+                              L"---- "
+                              L"                "
+                              L"Button2  [OK]    \t"}));
 
 TEST(LogMessageBox, MainWindowShowsTheBoxAndLogsItsAnswer) {
   platform::ScopedTimeSource clock([] { return hour(7); });
@@ -177,7 +179,8 @@ TEST(LogMessageBox, MainWindowShowsTheBoxAndLogsItsAnswer) {
   EXPECT_EQ(host.boxes[0].text, L"shown");
   EXPECT_EQ(host.boxes[0].type, 0x35u);
   EXPECT_EQ(last_trace_line_with(L"\tshown\t"),
-            stamp() + L"\t" + program_name() + L"\t(!)  Retry Cancel    Button1  [Retry] \t\t\tshown\t\t");
+            stamp() + L"\t" + program_name() +
+                L"\t(!)  Retry Cancel    Button1  [Retry] \t\t\tshown\t\t");
 
   host.answer = 42;  // an answer no box has
   EXPECT_EQ(LogMessageBox(L"odd", 0, 0), 42);

@@ -13,7 +13,8 @@
 
 // The hourly file that a line written now goes to.
 inline std::wstring current_trace_file() {
-  return Path_AddLastSP(Get_Quenta_tmp_name(L"_trace_")) + L"WC/" + Now_Format(L"%m%d_%H") + L".txt";
+  return Path_AddLastSP(Get_Quenta_tmp_name(L"_trace_")) + L"WC/" + Now_Format(L"%m%d_%H") +
+         L".txt";
 }
 
 inline std::string read_trace_bytes(const std::wstring& file = current_trace_file()) {

@@ -16,8 +16,12 @@ const std::wstring kPlaceholder(21, L'_');
 
 VersionTable viewer_table(std::vector<std::pair<std::uint16_t, std::uint16_t>> translations) {
   return {std::move(translations),
-          {{0x0411, 0x04B0, {{L"FileDescription", L"Viewer"}, {L"FileVersion", L"2, 1, 0, 0"},
-                             {L"OriginalFilename", L"viewer.exe"}, {L"Comments", L""}}}}};
+          {{0x0411,
+            0x04B0,
+            {{L"FileDescription", L"Viewer"},
+             {L"FileVersion", L"2, 1, 0, 0"},
+             {L"OriginalFilename", L"viewer.exe"},
+             {L"Comments", L""}}}}};
 }
 
 TEST(VersionTable, TheTestProgramCarriesTheBuildsOwnTable) {
@@ -115,9 +119,11 @@ TEST(VersionTable, ALinkFindsTheTableOfItsFile) {
   std::filesystem::create_symlink(scratch.native("tool.exe"), scratch.native("link.exe"));
   EXPECT_EQ(Get_OriginalFilename(scratch.path("link.exe").c_str()), L"viewer.exe");
   std::wstring value;
-  ASSERT_TRUE(VersionQueryValue(*FindVersionTable(file), L"\\stringfileinfo\\041104b0\\fileversion", value));
+  ASSERT_TRUE(VersionQueryValue(*FindVersionTable(file), L"\\stringfileinfo\\041104b0\\fileversion",
+                                value));
   EXPECT_EQ(value, L"2, 1, 0, 0");
-  EXPECT_FALSE(VersionQueryValue(*FindVersionTable(file), L"\\StringFileInfo\\040904B0\\FileVersion", value));
+  EXPECT_FALSE(VersionQueryValue(*FindVersionTable(file),
+                                 L"\\StringFileInfo\\040904B0\\FileVersion", value));
 }
 
 TEST(ConvertVersion, LaterPartsRunTogetherAsTheFraction) {
@@ -126,8 +132,12 @@ TEST(ConvertVersion, LaterPartsRunTogetherAsTheFraction) {
     double value;
   };
   const Case cases[] = {
-      {L"1.0", 1.0},           {L"1, 2, 3, 4", 1.234},   {L"2.10.0.5", 2.1005},
-      {L"10, 0, 19041, 1", 10.0190411}, {L"", 0.0},     {L"3 beta", 3.0},
+      {L"1.0", 1.0},
+      {L"1, 2, 3, 4", 1.234},
+      {L"2.10.0.5", 2.1005},
+      {L"10, 0, 19041, 1", 10.0190411},
+      {L"", 0.0},
+      {L"3 beta", 3.0},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(ConvertVersion(c.text), c.value) << std::wstring(c.text).size();

@@ -9,7 +9,7 @@
 #include <functional>
 
 class WaitingHost : public platform::FakeHost {
-public:
+ public:
   WaitingHost() : guard_(*this), ticks_([this] { return now; }) {}
 
   void sleep(std::uint32_t milliseconds) override {
@@ -28,7 +28,7 @@ public:
   std::function<void(std::size_t)> on_sleep;
   std::uint32_t now = 1000;
 
-private:
+ private:
   platform::ScopedHost guard_;
   platform::ScopedTickSource ticks_;
 };

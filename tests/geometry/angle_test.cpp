@@ -33,26 +33,19 @@ TEST_P(ReviseSinCosTable, SnapsExactlyOrLeavesTheComputedValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, ReviseSinCosTable,
-    testing::Values(SnapCase{0.0, 0, 1}, SnapCase{kPi / 2, 1, 0},
-                    SnapCase{-4.71238898038469, 1, 0}, SnapCase{kPi, 0, -1},
-                    SnapCase{-kPi, 0, -1}, SnapCase{4.71238898038469, -1, 0},
-                    SnapCase{-kPi / 2, -1, 0}, SnapCase{2 * kPi, 0, 1},
-                    SnapCase{-2 * kPi, 0, 1}, SnapCase{kPi / 6, 0.5, kUnset},
-                    SnapCase{5 * kPi / 6, 0.5, kUnset},
-                    SnapCase{-3.6651914291880923, 0.5, kUnset},
-                    SnapCase{-5.759586531581287, 0.5, kUnset},
-                    SnapCase{3.6651914291880923, -0.5, kUnset},
-                    SnapCase{-kPi / 6, -0.5, kUnset},
-                    SnapCase{5.759586531581287, -0.5, kUnset},
-                    SnapCase{kPi / 3, kUnset, 0.5},
-                    SnapCase{-kPi / 3, kUnset, 0.5},
-                    SnapCase{5.235987755982989, kUnset, 0.5},
-                    SnapCase{2 * kPi / 3, kUnset, -0.5},
-                    SnapCase{-4.1887902047863905, kUnset, -0.5},
-                    // Off the grid, or off its stored constant by one rounding.
-                    SnapCase{kPi / 4, kUnset, kUnset},
-                    SnapCase{std::nextafter(kPi / 2, 4.0), kUnset, kUnset},
-                    SnapCase{3 * kPi, kUnset, kUnset}));
+    testing::Values(
+        SnapCase{0.0, 0, 1}, SnapCase{kPi / 2, 1, 0}, SnapCase{-4.71238898038469, 1, 0},
+        SnapCase{kPi, 0, -1}, SnapCase{-kPi, 0, -1}, SnapCase{4.71238898038469, -1, 0},
+        SnapCase{-kPi / 2, -1, 0}, SnapCase{2 * kPi, 0, 1}, SnapCase{-2 * kPi, 0, 1},
+        SnapCase{kPi / 6, 0.5, kUnset}, SnapCase{5 * kPi / 6, 0.5, kUnset},
+        SnapCase{-3.6651914291880923, 0.5, kUnset}, SnapCase{-5.759586531581287, 0.5, kUnset},
+        SnapCase{3.6651914291880923, -0.5, kUnset}, SnapCase{-kPi / 6, -0.5, kUnset},
+        SnapCase{5.759586531581287, -0.5, kUnset}, SnapCase{kPi / 3, kUnset, 0.5},
+        SnapCase{-kPi / 3, kUnset, 0.5}, SnapCase{5.235987755982989, kUnset, 0.5},
+        SnapCase{2 * kPi / 3, kUnset, -0.5}, SnapCase{-4.1887902047863905, kUnset, -0.5},
+        // Off the grid, or off its stored constant by one rounding.
+        SnapCase{kPi / 4, kUnset, kUnset}, SnapCase{std::nextafter(kPi / 2, 4.0), kUnset, kUnset},
+        SnapCase{3 * kPi, kUnset, kUnset}));
 
 TEST(ReviseSinCos, SevenSixthsPiComputedInDoublesIsNotTheStoredConstant) {
   const double theta = 7 * kPi / 6;
@@ -118,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeDegreesCase{330, -0.5, kUnset}, WholeDegreesCase{-300, kUnset, 0.5},
                     WholeDegreesCase{60, kUnset, 0.5}, WholeDegreesCase{-480, kUnset, -0.5},
                     WholeDegreesCase{240, kUnset, -0.5}, WholeDegreesCase{45, kUnset, kUnset},
-                    WholeDegreesCase{std::numeric_limits<std::int32_t>::min(), kUnset,
-                                     kUnset}));
+                    WholeDegreesCase{std::numeric_limits<std::int32_t>::min(), kUnset, kUnset}));
 
 }  // namespace

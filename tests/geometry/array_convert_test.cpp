@@ -20,8 +20,7 @@ TEST(ArrayConvert, RoundTripsKeepOrderAndValues) {
   const Pi3A c = ToPi3A(corners);
   EXPECT_EQ(c[1], Pi3(5, 2, 3));
   EXPECT_EQ(ToVl3A(c), corners);
-  EXPECT_EQ(To_v_Vl3A({c, Pi3A()}),
-            (std::vector<std::vector<Vector3<std::int32_t>>>{corners, {}}));
+  EXPECT_EQ(To_v_Vl3A({c, Pi3A()}), (std::vector<std::vector<Vector3<std::int32_t>>>{corners, {}}));
   Pi2A pairs;
   pairs.Add(Pi2(4, 9));
   EXPECT_EQ(ToVl2A(pairs), (std::vector<Vector2<std::int32_t>>{{4, 9}}));

@@ -17,9 +17,13 @@ class ColorSettings : public ::testing::Test {
   void SetUp() override { ClearColours(); }
   void TearDown() override { ClearColours(); }
 
-  static void ClearColours() { Env(Profile::GetReg_Common().c_str()).SetStr(L"Color", nullptr, nullptr); }
+  static void ClearColours() {
+    Env(Profile::GetReg_Common().c_str()).SetStr(L"Color", nullptr, nullptr);
+  }
   static void SetColour(const wchar_t* key, std::uint32_t value) {
-    ASSERT_NE(Env(Profile::GetReg_Common().c_str()).SetInt(L"Color", key, static_cast<int>(value)), 0) << key;
+    ASSERT_NE(Env(Profile::GetReg_Common().c_str()).SetInt(L"Color", key, static_cast<int>(value)),
+              0)
+        << key;
   }
   static std::uint32_t Stored(const wchar_t* key) {
     return Env(Profile::GetReg_Common().c_str()).GetInt(L"Color", key, 0x12345678);
@@ -34,12 +38,15 @@ struct PaletteCase {
 };
 
 const PaletteCase kPalette[] = {
-    {0, L"_Black", 0x000000, 7},      {1, L"_Maroon", 0x00007F, 1},   {2, L"_Olive", 0x007F7F, 2},
-    {3, L"_Green", 0x007F00, 3},      {4, L"_Teal", 0x7F7F00, 4},     {5, L"_Navy", 0x7F0000, 5},
-    {6, L"_Purple", 0x7F007F, 6},     {7, L"_Silver", 0xBFBFBF, 9},   {8, L"_Gray", 0x7F7F7F, 8},
-    {9, L"_Red", 0x0000FF, 10},       {10, L"_Yellow", 0x00FFFF, 50}, {11, L"_Lime", 0x00FF00, 90},
-    {12, L"_Aqua", 0xFFFF00, 130},    {13, L"_Blue", 0xFF0000, 170},  {14, L"_Fuchsia", 0xFF00FF, 210},
-    {15, L"_White", 0xFFFFFF, 7},     {16, L"_Other", 0xFF00FF, 6},   {-1, L"_Other", 0xFF00FF, 6},
+    {0, L"_Black", 0x000000, 7},      {1, L"_Maroon", 0x00007F, 1},
+    {2, L"_Olive", 0x007F7F, 2},      {3, L"_Green", 0x007F00, 3},
+    {4, L"_Teal", 0x7F7F00, 4},       {5, L"_Navy", 0x7F0000, 5},
+    {6, L"_Purple", 0x7F007F, 6},     {7, L"_Silver", 0xBFBFBF, 9},
+    {8, L"_Gray", 0x7F7F7F, 8},       {9, L"_Red", 0x0000FF, 10},
+    {10, L"_Yellow", 0x00FFFF, 50},   {11, L"_Lime", 0x00FF00, 90},
+    {12, L"_Aqua", 0xFFFF00, 130},    {13, L"_Blue", 0xFF0000, 170},
+    {14, L"_Fuchsia", 0xFF00FF, 210}, {15, L"_White", 0xFFFFFF, 7},
+    {16, L"_Other", 0xFF00FF, 6},     {-1, L"_Other", 0xFF00FF, 6},
     {32767, L"_Other", 0xFF00FF, 6},  {-32768, L"_Other", 0xFF00FF, 6},
 };
 
@@ -95,7 +102,8 @@ TEST_F(ColorSettings, SettingsOverrideTheColourOfACode) {
 
   // Every code without a base colour shares the keys of "_Other".
   SetColour(L"_Other", 0x123456);
-  for (const short code : {short(16), short(-1), short(1000)}) EXPECT_EQ(ColorToRef(code), 0x123456u) << code;
+  for (const short code : {short(16), short(-1), short(1000)})
+    EXPECT_EQ(ColorToRef(code), 0x123456u) << code;
 
   // A change takes effect at the next call.
   SetColour(L"_Red", 0x0000C0);
@@ -128,7 +136,8 @@ TEST_F(ColorSettings, MaterialColoursAreStoredPerCode) {
 TEST_F(ColorSettings, TexturesAreStoredPerCode) {
   EXPECT_NE(SetColorTexture(12, L"水面 water.png"), 0);
   EXPECT_EQ(Color16(12).ToTexture(), L"水面 water.png");
-  EXPECT_EQ(Env(Profile::GetReg_Common().c_str()).GetStr(L"Color", L"_Aqua_Tex", L"-"), L"水面 water.png");
+  EXPECT_EQ(Env(Profile::GetReg_Common().c_str()).GetStr(L"Color", L"_Aqua_Tex", L"-"),
+            L"水面 water.png");
   EXPECT_EQ(Color16(13).ToTexture(), L"");
 
   EXPECT_NE(Color16(99).SetTexture(L"other.bmp"), 0);
@@ -196,13 +205,18 @@ struct HsvCase {
 
 TEST(ColorHSVTest, ConversionsBothWays) {
   const HsvCase cases[] = {
-      {0x000000, 0, 0, 0, 0, 0x000000},         {0xFFFFFF, 0, 0, 0, 255, 0xFFFFFF},
-      {0x808080, 0, 0, 0, 128, 0x808080},       {0x0000FF, 0, 0, 255, 255, 0x0000FF},
-      {0x00FFFF, 0, 60, 255, 255, 0x00FFFF},    {0x00FF00, 0, 120, 255, 255, 0x00FF00},
-      {0xFFFF00, 0, 180, 255, 255, 0xFFFF00},   {0xFF0000, 0, 240, 255, 255, 0xFF0000},
-      {0xFF00FF, 0, 300, 255, 255, 0xFF00FF},   {0x00007F, 0, 0, 255, 127, 0x00007F},
-      {0x0080FF, 0, 30, 255, 255, 0x007FFF},    // H and S are truncated
-      {0x8000FF, 0, 329, 255, 255, 0x8300FF},   // blue above green: a negative hue wraps
+      {0x000000, 0, 0, 0, 0, 0x000000},
+      {0xFFFFFF, 0, 0, 0, 255, 0xFFFFFF},
+      {0x808080, 0, 0, 0, 128, 0x808080},
+      {0x0000FF, 0, 0, 255, 255, 0x0000FF},
+      {0x00FFFF, 0, 60, 255, 255, 0x00FFFF},
+      {0x00FF00, 0, 120, 255, 255, 0x00FF00},
+      {0xFFFF00, 0, 180, 255, 255, 0xFFFF00},
+      {0xFF0000, 0, 240, 255, 255, 0xFF0000},
+      {0xFF00FF, 0, 300, 255, 255, 0xFF00FF},
+      {0x00007F, 0, 0, 255, 127, 0x00007F},
+      {0x0080FF, 0, 30, 255, 255, 0x007FFF},   // H and S are truncated
+      {0x8000FF, 0, 329, 255, 255, 0x8300FF},  // blue above green: a negative hue wraps
       {0x40C080, 0, 90, 170, 192, 0x40C080},
       {0x7F000000, 0x7F, 0, 0, 0, 0x7F000000},  // the top byte rides along, black too
       {0xAB00FF00, 0xAB, 120, 255, 255, 0xAB00FF00},
@@ -245,7 +259,8 @@ TEST(ColorHSVTest, HueAndValueChanges) {
     int h;
   };
   const Relative relative[] = {
-      {0x0000FF, -30, 330}, {0x00FF00, 30, 150}, {0xFF00FF, 90, 30}, {0x0000FF, -360, 0}, {0x00FF00, 720, 120},
+      {0x0000FF, -30, 330}, {0x00FF00, 30, 150},  {0xFF00FF, 90, 30},
+      {0x0000FF, -360, 0},  {0x00FF00, 720, 120},
   };
   for (const Relative& c : relative) {
     ColorHSV hsv(c.ref);
@@ -259,9 +274,9 @@ TEST(ColorHSVTest, HueAndValueChanges) {
     int s2, v2;
   };
   const Brightness brightness[] = {
-      {100, 200, 0, 100, 200},   {100, 200, 55, 100, 255},   {100, 200, 56, 0, 255},
-      {100, 200, 300, 0, 255},   {100, 200, -200, 100, 0},   {100, 200, -201, 255, 0},
-      {100, 51, -30, 100, 21},   {100, 51, -32768, 255, 0},  {10, 250, 20, 0, 255},
+      {100, 200, 0, 100, 200}, {100, 200, 55, 100, 255},  {100, 200, 56, 0, 255},
+      {100, 200, 300, 0, 255}, {100, 200, -200, 100, 0},  {100, 200, -201, 255, 0},
+      {100, 51, -30, 100, 21}, {100, 51, -32768, 255, 0}, {10, 250, 20, 0, 255},
       {204, 10, -20, 244, 0},
   };
   for (const Brightness& c : brightness) {
@@ -281,37 +296,59 @@ TEST(ColorHSVTest, HueAndValueChanges) {
 
 TEST(ColorRefToTest, ClassifiesIntoThePalette) {
   const std::pair<std::uint32_t, short> cases[] = {
-      {0x0000FF, 9},  {0x00007F, 1},  {0x00001E, 0},  {0x00001F, 1},  {0x808080, 8},  {0xC0C0C0, 7},
-      {0xC1C1C1, 15}, {0xC0C0C0, 7},  {0x404040, 0},  {0x414141, 8},  {0xFFFFFF, 15}, {0x000000, 0},
-      {0x0080FF, 10}, {0x00FFFF, 10}, {0x00FF00, 11}, {0xFFFF00, 12}, {0xFF0000, 13}, {0xFF00FF, 14},
-      {0x007F7F, 2},  {0x007F00, 3},  {0x7F7F00, 4},  {0x7F0000, 5},  {0x7F007F, 6},  {0x8000FF, 14},
-      {0x00FF80, 10}, {0x000096, 9},  {0x000095, 1},  {0xFF0000FF, 9},
-      {0xE6E6FF, 15},  // S 24: a pale red counts as grey
+      {0x0000FF, 9},  {0x00007F, 1},  {0x00001E, 0},   {0x00001F, 1},  {0x808080, 8},
+      {0xC0C0C0, 7},  {0xC1C1C1, 15}, {0xC0C0C0, 7},   {0x404040, 0},  {0x414141, 8},
+      {0xFFFFFF, 15}, {0x000000, 0},  {0x0080FF, 10},  {0x00FFFF, 10}, {0x00FF00, 11},
+      {0xFFFF00, 12}, {0xFF0000, 13}, {0xFF00FF, 14},  {0x007F7F, 2},  {0x007F00, 3},
+      {0x7F7F00, 4},  {0x7F0000, 5},  {0x7F007F, 6},   {0x8000FF, 14}, {0x00FF80, 10},
+      {0x000096, 9},  {0x000095, 1},  {0xFF0000FF, 9}, {0xE6E6FF, 15},  // S 24: a pale red counts
+                                                                        // as grey
   };
   for (const auto& [ref, code] : cases) EXPECT_EQ(ColorRefTo(ref), code) << std::hex << ref;
 }
 
 TEST_F(ColorSettings, DxfNumbersToColours) {
   const std::pair<short, std::uint32_t> cases[] = {
-      {1, 0x00007F},   {6, 0x7F007F},   {7, 0x000000},   {8, 0x7F7F7F},   {9, 0xBFBFBF},   {10, 0x0000FF},
-      {50, 0x00FFFF},  {90, 0x00FF00},  {130, 0xFFFF00}, {170, 0xFF0000}, {210, 0xFF00FF}, {250, 0x202020},
-      {251, 0x404040}, {252, 0x808080}, {253, 0xA0A0A0}, {254, 0xE0E0E0}, {255, 0xFFFFFF}, {0, 0xFFFFFF},
-      {11, 0x0000E5},  {15, 0x00007F},  {19, 0x000019},  {20, 0x0040FF},  {30, 0x0080FF},  {95, 0x007F00},
-      {140, 0xFFC000}, {199, 0x19000C}, {240, 0x4000FF}, {249, 0x060019}, {256, 0x666666}, {259, 0x191919},
+      {1, 0x00007F},     {6, 0x7F007F},   {7, 0x000000},      {8, 0x7F7F7F},   {9, 0xBFBFBF},
+      {10, 0x0000FF},    {50, 0x00FFFF},  {90, 0x00FF00},     {130, 0xFFFF00}, {170, 0xFF0000},
+      {210, 0xFF00FF},   {250, 0x202020}, {251, 0x404040},    {252, 0x808080}, {253, 0xA0A0A0},
+      {254, 0xE0E0E0},   {255, 0xFFFFFF}, {0, 0xFFFFFF},      {11, 0x0000E5},  {15, 0x00007F},
+      {19, 0x000019},    {20, 0x0040FF},  {30, 0x0080FF},     {95, 0x007F00},  {140, 0xFFC000},
+      {199, 0x19000C},   {240, 0x4000FF}, {249, 0x060019},    {256, 0x666666}, {259, 0x191919},
       {32767, 0x4C4C4C},  // group outside the wheel: white, shade 7
-      {-1, 0xFFFFFF},   {-15, 0xFFFFFF}, {-32768, 0xFFFFFF},
+      {-1, 0xFFFFFF},    {-15, 0xFFFFFF}, {-32768, 0xFFFFFF},
   };
   for (const auto& [dxf, ref] : cases) EXPECT_EQ(ColorDxfToRef(dxf), ref) << dxf;
 }
 
 TEST_F(ColorSettings, ColoursToDxfNumbers) {
   const std::pair<std::uint32_t, short> cases[] = {
-      {0x000000, 7},  {0xFFFFFF, 7},   {0x7F7F7F, 8},   {0xC0C0C0, 9},  {0x00FFFF, 2},  {0x0000FE, 1},
-      {0x00FF00, 3},  {0xFFFF00, 4},   {0xFF0000, 5},   {0xFF00FF, 6},  {0x040404, 7},  {0xFBFBFB, 7},
-      {0x0080FF, 30}, {0x606060, 250}, {0x202020, 250}, {0x404040, 251}, {0xE0E0E0, 254}, {0xE8E8E8, 254},
-      {0xF0F0F0, 7},  {0xF8F8F8, 7},  // nearest is 255, which becomes 7
-      {0x00007F, 1},  {0x007F00, 3},   {0x000019, 19},  {0x0040FF, 20}, {0x7F0080, 6},
-      {0x4080C0, 1},  // no number within the squared distance 1000: the start number
+      {0x000000, 7},
+      {0xFFFFFF, 7},
+      {0x7F7F7F, 8},
+      {0xC0C0C0, 9},
+      {0x00FFFF, 2},
+      {0x0000FE, 1},
+      {0x00FF00, 3},
+      {0xFFFF00, 4},
+      {0xFF0000, 5},
+      {0xFF00FF, 6},
+      {0x040404, 7},
+      {0xFBFBFB, 7},
+      {0x0080FF, 30},
+      {0x606060, 250},
+      {0x202020, 250},
+      {0x404040, 251},
+      {0xE0E0E0, 254},
+      {0xE8E8E8, 254},
+      {0xF0F0F0, 7},
+      {0xF8F8F8, 7},  // nearest is 255, which becomes 7
+      {0x00007F, 1},
+      {0x007F00, 3},
+      {0x000019, 19},
+      {0x0040FF, 20},
+      {0x7F0080, 6},
+      {0x4080C0, 1},    // no number within the squared distance 1000: the start number
       {0xFF0000FF, 1},  // the top byte is ignored
   };
   for (const auto& [ref, dxf] : cases) EXPECT_EQ(ColorRefToDxf(ref), dxf) << std::hex << ref;
@@ -322,8 +359,8 @@ TEST_F(ColorSettings, ColoursToDxfNumbers) {
 // (the bright palette numbers and white, and 0, which is white too), and
 // where the grey 0x808080 falls in the band of the palette grey 8.
 TEST_F(ColorSettings, DxfPaletteRoundTrip) {
-  const std::vector<std::pair<short, short>> exceptions = {{0, 7},   {10, 1},  {50, 2},  {90, 3},
-                                                           {130, 4}, {170, 5}, {210, 6}, {252, 8}, {255, 7}};
+  const std::vector<std::pair<short, short>> exceptions = {
+      {0, 7}, {10, 1}, {50, 2}, {90, 3}, {130, 4}, {170, 5}, {210, 6}, {252, 8}, {255, 7}};
   std::vector<std::uint32_t> colours;
   for (short n = 0; n < 256; ++n) colours.push_back(ColorDxfToRef(n));
   for (short n = 0; n < 256; ++n) {
@@ -344,15 +381,21 @@ TEST_F(ColorSettings, DxfPaletteRoundTrip) {
 
 TEST(ToColorTest, FromComponents) {
   const std::pair<Vector3<double>, std::uint32_t> rgb[] = {
-      {{1, 0.5, 0}, 0x0080FF},      {{0, 0, 0}, 0x000000},        {{1, 1, 1}, 0xFFFFFF},
-      {{0.25, 0.75, 0.999}, 0xFFC040}, {{0.0039, 0.0040, 0.5}, 0x800100},
+      {{1, 0.5, 0}, 0x0080FF},
+      {{0, 0, 0}, 0x000000},
+      {{1, 1, 1}, 0xFFFFFF},
+      {{0.25, 0.75, 0.999}, 0xFFC040},
+      {{0.0039, 0.0040, 0.5}, 0x800100},
       {{-0.5, 2, 1000}, 0xFFFF00},  // outside 0 to 1: the nearer end
       {{std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300}, 0x00FF00},
   };
-  for (const auto& [col, ref] : rgb) EXPECT_EQ(To_Color(col), ref) << col.x << " " << col.y << " " << col.z;
+  for (const auto& [col, ref] : rgb)
+    EXPECT_EQ(To_Color(col), ref) << col.x << " " << col.y << " " << col.z;
 
   const std::pair<Vector4<double>, std::uint32_t> rgba[] = {
-      {{1, 0.5, 0, 0}, 0x000080FF}, {{1, 0.5, 0, 1}, 0xFF0080FF}, {{0, 0, 0, 0.5}, 0x80000000},
+      {{1, 0.5, 0, 0}, 0x000080FF},
+      {{1, 0.5, 0, 1}, 0xFF0080FF},
+      {{0, 0, 0, 0.5}, 0x80000000},
       {{0, 0, 1, -1}, 0x00FF0000},
   };
   for (const auto& [col, ref] : rgba) EXPECT_EQ(To_Color(col), ref) << col.w;
@@ -363,7 +406,8 @@ TEST(ToColorTest, FromAFourBitIndex) {
       0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080,
       0x808080, 0x8080FF, 0x80FF80, 0x80FFFF, 0xFF8080, 0xFF80FF, 0xFFFF80, 0xFFFFFF,
   };
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(To_Color(static_cast<unsigned char>(i)), expected[i % 16]) << i;
+  for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(To_Color(static_cast<unsigned char>(i)), expected[i % 16]) << i;
 }
 
 }  // namespace

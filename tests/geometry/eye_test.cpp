@@ -40,17 +40,17 @@ struct PresetCase {
 };
 
 const PresetCase kPresetCases[] = {
-    {L"StdR", 'R', {7000, -10000, 6000}},     {L"StdL", 'L', {-7000, -10000, 6000}},
-    {L"StBR", 'B', {7000, 10000, 6000}},      {L"StBL", 'b', {-7000, 10000, 6000}},
-    {L"StUR", 's', {7000, -10000, -6000}},    {L"StUL", 't', {-7000, -10000, -6000}},
-    {L"SUBR", 'U', {7000, 10000, -6000}},     {L"SUBL", 'u', {-7000, 10000, -6000}},
-    {L"IsoR", 'I', {10000, -10000, 10000}},   {L"IsoL", 'S', {-10000, -10000, 10000}},
-    {L"IsBR", 'J', {10000, 10000, 10000}},    {L"IsBL", 'j', {-10000, 10000, 10000}},
-    {L"IsUR", 'K', {10000, -10000, -10000}},  {L"IsUL", 'k', {-10000, -10000, -10000}},
-    {L"IUBR", 'H', {10000, 10000, -10000}},   {L"IUBL", 'h', {-10000, 10000, -10000}},
-    {L"PlnF", 'n', {0, 0, 10000}},            {L"PlnL", 'p', {0.01, 0, 10000}},
-    {L"PlnB", 'm', {0, -0.01, -10000}},       {L"Rght", 'r', {10000, 0, 0}},
-    {L"Left", 'l', {-10000, 0, 0}},           {L"Frnt", 'f', {0, -10000, 0}},
+    {L"StdR", 'R', {7000, -10000, 6000}},    {L"StdL", 'L', {-7000, -10000, 6000}},
+    {L"StBR", 'B', {7000, 10000, 6000}},     {L"StBL", 'b', {-7000, 10000, 6000}},
+    {L"StUR", 's', {7000, -10000, -6000}},   {L"StUL", 't', {-7000, -10000, -6000}},
+    {L"SUBR", 'U', {7000, 10000, -6000}},    {L"SUBL", 'u', {-7000, 10000, -6000}},
+    {L"IsoR", 'I', {10000, -10000, 10000}},  {L"IsoL", 'S', {-10000, -10000, 10000}},
+    {L"IsBR", 'J', {10000, 10000, 10000}},   {L"IsBL", 'j', {-10000, 10000, 10000}},
+    {L"IsUR", 'K', {10000, -10000, -10000}}, {L"IsUL", 'k', {-10000, -10000, -10000}},
+    {L"IUBR", 'H', {10000, 10000, -10000}},  {L"IUBL", 'h', {-10000, 10000, -10000}},
+    {L"PlnF", 'n', {0, 0, 10000}},           {L"PlnL", 'p', {0.01, 0, 10000}},
+    {L"PlnB", 'm', {0, -0.01, -10000}},      {L"Rght", 'r', {10000, 0, 0}},
+    {L"Left", 'l', {-10000, 0, 0}},          {L"Frnt", 'f', {0, -10000, 0}},
     {L"Back", 'c', {0, 10000, 0}},
 };
 
@@ -177,7 +177,8 @@ TEST(Eye, AnglesFromAboveAndInTheYZPlane) {
   };
   for (const AngleCase& c : cases) {
     const Eye e(c.offset, 'P', P3());
-    EXPECT_NEAR(e.GetAngleXY(), c.xy, 1e-12) << c.offset.x << "," << c.offset.y << "," << c.offset.z;
+    EXPECT_NEAR(e.GetAngleXY(), c.xy, 1e-12)
+        << c.offset.x << "," << c.offset.y << "," << c.offset.z;
     EXPECT_NEAR(e.GetAngleZ(), c.z, 1e-12) << c.offset.x << "," << c.offset.y << "," << c.offset.z;
   }
 }
@@ -216,7 +217,10 @@ TEST(Eye, SpinZRaisesAndLowersShortOfThePoles) {
       {"past the top pole", front, 'P', kPi / 2, 89 * kDeg},
       {"past the bottom pole", front, 'P', -kPi / 2, -89 * kDeg},
       {"beyond a half turn up lands below", up60, 'P', 130 * kDeg, -89 * kDeg},
-      {"beyond a half turn down lands above", {0, -5000, -8660.254037844386}, 'P', -130 * kDeg,
+      {"beyond a half turn down lands above",
+       {0, -5000, -8660.254037844386},
+       'P',
+       -130 * kDeg,
        89 * kDeg},
       {"kept beyond three quarters", up60, 'P', 240 * kDeg, -60 * kDeg},
       {"perspective without tilt stops at 75", front, '2', 80 * kDeg, 75 * kDeg},
@@ -266,16 +270,11 @@ struct DirectCase {
 
 TEST(Prj, PlanAndElevationsAreDirectAndAgreeWithTheMatrix) {
   const DirectCase cases[] = {
-      {'n', {1, 2, 3}, {1, 10000 - 3, 2}},
-      {'n', {-5, 7, -9}, {-5, 10009, 7}},
-      {'f', {1, 2, 3}, {1, 10002, 3}},
-      {'f', {-5, 7, -9}, {-5, 10007, -9}},
-      {'c', {1, 2, 3}, {-1, 9998, 3}},
-      {'c', {-5, 7, -9}, {5, 9993, -9}},
-      {'r', {1, 2, 3}, {2, 9999, 3}},
-      {'r', {-5, 7, -9}, {7, 10005, -9}},
-      {'l', {1, 2, 3}, {-2, 10001, 3}},
-      {'l', {-5, 7, -9}, {-7, 9995, -9}},
+      {'n', {1, 2, 3}, {1, 10000 - 3, 2}}, {'n', {-5, 7, -9}, {-5, 10009, 7}},
+      {'f', {1, 2, 3}, {1, 10002, 3}},     {'f', {-5, 7, -9}, {-5, 10007, -9}},
+      {'c', {1, 2, 3}, {-1, 9998, 3}},     {'c', {-5, 7, -9}, {5, 9993, -9}},
+      {'r', {1, 2, 3}, {2, 9999, 3}},      {'r', {-5, 7, -9}, {7, 10005, -9}},
+      {'l', {1, 2, 3}, {-2, 10001, 3}},    {'l', {-5, 7, -9}, {-7, 9995, -9}},
   };
   for (const DirectCase& c : cases) {
     // The target plays no part in either form of a parallel view.
@@ -422,8 +421,8 @@ TEST(Prj, BoundsOfTheProjectedBoxInEveryForm) {
   const P3 lo(0, 0, 0);
   const P3 hi(2, 3, 4);
   const LbrtCase cases[] = {
-      {'f', {0, 0, 2, 4}},  {'c', {-2, 0, 0, 4}}, {'n', {0, 0, 2, 3}},
-      {'r', {0, 0, 3, 4}},  {'l', {-3, 0, 0, 4}},
+      {'f', {0, 0, 2, 4}}, {'c', {-2, 0, 0, 4}}, {'n', {0, 0, 2, 3}},
+      {'r', {0, 0, 3, 4}}, {'l', {-3, 0, 0, 4}},
   };
   for (const LbrtCase& c : cases) {
     const Prj prj(c.kind, P3(50, 50, 50));

@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ParallelVertical", {0, 0}, {0, 1}, {2, 0}, {2, 5}, 0, kUnwritten},
         LineCase{"ParallelHorizontal", {0, 0}, {1, 0}, {0, 2}, {3, 2}, 0, kUnwritten},
         LineCase{"CollinearOverlapping", {0, 0}, {4, 4}, {2, 2}, {6, 6}, 0, kUnwritten},
-        LineCase{"SlopesWithinTheTolerance", {0, 0}, {10, 10}, {0, 1}, {10, 11 + 5e-7}, 0,
-                 kUnwritten},
+        LineCase{
+            "SlopesWithinTheTolerance", {0, 0}, {10, 10}, {0, 1}, {10, 11 + 5e-7}, 0, kUnwritten},
         // A point segment gives its point, and 1 only within the other's range.
         LineCase{"PointOnTheSegment", {3, 3}, {3, 3}, {0, 0}, {5, 5}, 1, {3, 3}},
         LineCase{"PointOffTheSegment", {3, 3}, {3, 3}, {0, 0}, {1, 1}, 0, {3, 3}},
@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TwoPoints", {1, 1}, {1, 1}, {1, 1}, {1, 1}, 0, kUnwritten},
         // A nearly vertical line against a vertical one: y comes from the
         // line that has a slope, not from a division by zero.
-        LineCase{"NearlyVerticalAgainstVertical", {0, 0}, {1e-8, 1}, {5, -1}, {5, 1}, 1,
-                 {5, 5e8}}),
+        LineCase{"NearlyVerticalAgainstVertical", {0, 0}, {1e-8, 1}, {5, -1}, {5, 1}, 1, {5, 5e8}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 TEST(GetLineX, SlopesJustBeyondTheToleranceCrossFarAway) {
@@ -92,18 +91,17 @@ TEST_P(CheckLineXTable, SegmentAgainstRectangle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckLineXTable,
-    testing::Values(
-        RectCase{"ShortSegmentInside", {4, 5}, {6, 5}, {0, 0, 10, 10}, 1, 1},
-        RectCase{"Through", {-5, 5}, {15, 5}, {0, 0, 10, 10}, 1, 1},
-        RectCase{"AlongTheBottomEdge", {0, 0}, {10, 0}, {0, 0, 10, 10}, 1, 1},
-        RectCase{"BoxBeside", {11, 0}, {12, 10}, {0, 0, 10, 10}, 0, 0},
-        RectCase{"BoxOverlapsLineMisses", {9, 12}, {12, 9}, {0, 0, 10, 10}, 0, 0},
-        RectCase{"PointInside", {3, 4}, {3, 4}, {0, 0, 10, 10}, 1, 1},
-        RectCase{"PointOutside", {20, 20}, {20, 20}, {0, 0, 10, 10}, 0, 0},
-        // Both diagonals of a rectangle of zero width are vertical: only the
-        // form without an output point accepts a point segment in it.
-        RectCase{"PointInZeroWidth", {0, 5}, {0, 5}, {0, 0, 0, 10}, 0, 1},
-        RectCase{"PointBeyondZeroWidth", {0, 11}, {0, 11}, {0, 0, 0, 10}, 0, 0}),
+    testing::Values(RectCase{"ShortSegmentInside", {4, 5}, {6, 5}, {0, 0, 10, 10}, 1, 1},
+                    RectCase{"Through", {-5, 5}, {15, 5}, {0, 0, 10, 10}, 1, 1},
+                    RectCase{"AlongTheBottomEdge", {0, 0}, {10, 0}, {0, 0, 10, 10}, 1, 1},
+                    RectCase{"BoxBeside", {11, 0}, {12, 10}, {0, 0, 10, 10}, 0, 0},
+                    RectCase{"BoxOverlapsLineMisses", {9, 12}, {12, 9}, {0, 0, 10, 10}, 0, 0},
+                    RectCase{"PointInside", {3, 4}, {3, 4}, {0, 0, 10, 10}, 1, 1},
+                    RectCase{"PointOutside", {20, 20}, {20, 20}, {0, 0, 10, 10}, 0, 0},
+                    // Both diagonals of a rectangle of zero width are vertical: only the
+                    // form without an output point accepts a point segment in it.
+                    RectCase{"PointInZeroWidth", {0, 5}, {0, 5}, {0, 0, 0, 10}, 0, 1},
+                    RectCase{"PointBeyondZeroWidth", {0, 11}, {0, 11}, {0, 0, 0, 10}, 0, 0}),
     [](const testing::TestParamInfo<RectCase>& info) { return info.param.name; });
 
 TEST(EditChkX, NullOutputsAreAllowed) {
@@ -204,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"TouchingStacked", {0, 0}, 1, {0, 2}, 1, 1, {0, 1}, {0, 1}},
         // No crossing: x1 and x2 are the centres.
         CircleCase{"Concentric", {2, 3}, 1, {2, 3}, 2, 0, {2, 3}, {2, 3}},
-        CircleCase{"CentresWithinTheTolerance", {2, 3}, 1, {2, 3 + 5e-8}, 1, 0, {2, 3},
-                   {2, 3 + 5e-8}},
+        CircleCase{
+            "CentresWithinTheTolerance", {2, 3}, 1, {2, 3 + 5e-8}, 1, 0, {2, 3}, {2, 3 + 5e-8}},
         CircleCase{"JustApart", {0, 0}, 1, {2.001, 0}, 1, 0, {0, 0}, {2.001, 0}},
         CircleCase{"InsideLevel", {0, 0}, 5, {1, 0}, 1, 0, {0, 0}, {1, 0}},
         CircleCase{"InsideOffset", {0, 0}, 5, {1, 0.5}, 1, 0, {0, 0}, {1, 0.5}}),
@@ -229,11 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PointOnLineTable,
     testing::Values(OnLineCase{{2, 2}, {0, 0}, {4, 4}, 1}, OnLineCase{{4, 4}, {0, 0}, {4, 4}, 1},
                     // The start of a sloped segment is not on it.
-                    OnLineCase{{0, 0}, {0, 0}, {4, 4}, 0},
-                    OnLineCase{{0, 2}, {0, 0}, {0, 4}, 1}, OnLineCase{{0, 0}, {0, 0}, {0, 4}, 1},
-                    OnLineCase{{2, 0}, {0, 0}, {4, 0}, 1}, OnLineCase{{0, 0}, {0, 0}, {4, 0}, 1},
-                    OnLineCase{{5, 5}, {0, 0}, {4, 4}, 0}, OnLineCase{{3, 1}, {0, 0}, {4, 4}, 0},
-                    OnLineCase{{0, 3}, {0, 0}, {4, 4}, 0}, OnLineCase{{1, 2}, {0, 0}, {0, 4}, 0},
+                    OnLineCase{{0, 0}, {0, 0}, {4, 4}, 0}, OnLineCase{{0, 2}, {0, 0}, {0, 4}, 1},
+                    OnLineCase{{0, 0}, {0, 0}, {0, 4}, 1}, OnLineCase{{2, 0}, {0, 0}, {4, 0}, 1},
+                    OnLineCase{{0, 0}, {0, 0}, {4, 0}, 1}, OnLineCase{{5, 5}, {0, 0}, {4, 4}, 0},
+                    OnLineCase{{3, 1}, {0, 0}, {4, 4}, 0}, OnLineCase{{0, 3}, {0, 0}, {4, 4}, 0},
+                    OnLineCase{{1, 2}, {0, 0}, {0, 4}, 0},
                     // Slopes compared with the tolerance.
                     OnLineCase{{2, 2 + 5e-8}, {0, 0}, {4, 4}, 1},
                     OnLineCase{{2, 2 + 4e-7}, {0, 0}, {4, 4}, 0}));
@@ -270,8 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"FirstAndThrough", {0, 0}, {4, 0}, {0, 0}, 2, {2, 0}, {0, 0}, {0, 0}},
         ArcCase{"SecondAndThrough", {0, 0}, {4, 0}, {4, 0}, 2, {2, 0}, {4, 0}, {4, 0}},
         ArcCase{"Collinear", {0, 0}, {4, 4}, {2, 2}, 0, kUnwritten, kUnwritten, kUnwritten},
-        ArcCase{"CollinearLevel", {0, 0}, {4, 0}, {9, 0}, 0, kUnwritten, kUnwritten,
-                kUnwritten}),
+        ArcCase{"CollinearLevel", {0, 0}, {4, 0}, {9, 0}, 0, kUnwritten, kUnwritten, kUnwritten}),
     [](const testing::TestParamInfo<ArcCase>& info) { return info.param.name; });
 
 TEST(GetArcPoints2D, NullOutputGivesNothing) {
@@ -318,10 +315,12 @@ TEST(GetArcInfo, DegenerateArcsHaveAZeroAngle) {
   EXPECT_EQ(angle, 0.0);
   EXPECT_EQ(ls, P3());
   // A chord longer than the diameter.
-  ASSERT_EQ(GetArcInfo(0.5, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, &angle, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(GetArcInfo(0.5, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, &angle, nullptr, nullptr, nullptr),
+            1);
   EXPECT_EQ(angle, 0.0);
   // Equal ends with a radius below the margin: 0, not the arcsine of -100.
-  ASSERT_EQ(GetArcInfo(1e-12, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}, &angle, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(GetArcInfo(1e-12, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}, &angle, nullptr, nullptr, nullptr),
+            1);
   EXPECT_EQ(angle, 0.0);
 }
 

@@ -16,7 +16,8 @@ constexpr double kPi = 3.141592653589793;
 Matrix FromRows(const std::vector<std::vector<double>>& rows) {
   Matrix m(std::int32_t(rows.size()), std::int32_t(rows[0].size()));
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c) m.Set(std::int32_t(r), std::int32_t(c), rows[r][c]);
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      m.Set(std::int32_t(r), std::int32_t(c), rows[r][c]);
   }
   return m;
 }
@@ -59,16 +60,15 @@ TEST_P(MatrixSizeCap, HoldsAtMostOneHundredMillionBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, MatrixSizeCap,
-    testing::Values(SizeCase{3500, 3500, true},       // 98000000 bytes
-                    SizeCase{20000, 20000, false},    // 3.2e9 bytes
-                    SizeCase{12500000, 1, true},      // exactly at the limit
-                    SizeCase{12500001, 1, false}, SizeCase{1, 12500001, false},
-                    SizeCase{std::numeric_limits<std::int32_t>::max(),
-                             std::numeric_limits<std::int32_t>::max(), false},
-                    SizeCase{0, 3, false}, SizeCase{-2, 3, false}, SizeCase{3, -2, false},
-                    SizeCase{2, 3, true}));
+INSTANTIATE_TEST_SUITE_P(Sizes, MatrixSizeCap,
+                         testing::Values(SizeCase{3500, 3500, true},     // 98000000 bytes
+                                         SizeCase{20000, 20000, false},  // 3.2e9 bytes
+                                         SizeCase{12500000, 1, true},    // exactly at the limit
+                                         SizeCase{12500001, 1, false}, SizeCase{1, 12500001, false},
+                                         SizeCase{std::numeric_limits<std::int32_t>::max(),
+                                                  std::numeric_limits<std::int32_t>::max(), false},
+                                         SizeCase{0, 3, false}, SizeCase{-2, 3, false},
+                                         SizeCase{3, -2, false}, SizeCase{2, 3, true}));
 
 TEST(Matrix, RowsOfPointsAreHomogeneous) {
   const P3 pts[2] = {P3(1, 2, 3), P3(-4, 5, -6)};
@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InverseCase{"Swap", {{0, 1}, {1, 0}}},
                     InverseCase{"ZeroPivotLater", {{1, 2, 3}, {2, 4, 7}, {1, 3, 3}}},
                     InverseCase{"Cycle", {{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}},
-                    InverseCase{"Translation", {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, -3, 2, 1}}}),
+                    InverseCase{"Translation",
+                                {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, -3, 2, 1}}}),
     [](const testing::TestParamInfo<InverseCase>& info) { return info.param.name; });
 
 TEST(Matrix, InverseOfRotationsAndMirrorsIsExact) {
@@ -250,11 +251,11 @@ TEST(Matrix, InverseRefusesSingularAndMisfitMatrices) {
   ExpectRows(singular, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
 
   Matrix small(2, 2);
-  EXPECT_EQ(Matrix(3, 3).Inv(&small), 0);      // result too small
-  EXPECT_EQ(Matrix(2, 3).Inv(&small), 0);      // not square
+  EXPECT_EQ(Matrix(3, 3).Inv(&small), 0);  // result too small
+  EXPECT_EQ(Matrix(2, 3).Inv(&small), 0);  // not square
   EXPECT_EQ(Matrix(2, 2).Inv(nullptr), 0);
   Matrix rect(2, 3);
-  EXPECT_EQ(Matrix(2, 2).Inv(&rect), 0);       // result not square
+  EXPECT_EQ(Matrix(2, 2).Inv(&rect), 0);  // result not square
   EXPECT_EQ(Matrix().Inv(&small), 0);
 }
 
@@ -327,23 +328,44 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LookAt,
     testing::Values(
         // On the z axis the up direction becomes +y.
-        LookAtCase{"AboveTheOrigin", {0, 0, 10}, {0, 0, 0}, {0, 0, 1},
+        LookAtCase{"AboveTheOrigin",
+                   {0, 0, 10},
+                   {0, 0, 0},
+                   {0, 0, 1},
                    {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -10}, {0, 0, 0, 1}}},
-        LookAtCase{"WithinTheTolerance", {5e-8, 0, 10}, {5e-8, 0, 0}, {0, 0, 1},
+        LookAtCase{"WithinTheTolerance",
+                   {5e-8, 0, 10},
+                   {5e-8, 0, 0},
+                   {0, 0, 1},
                    {{1, 0, 0, -5e-8}, {0, 1, 0, 0}, {0, 0, 1, -10}, {0, 0, 0, 1}}},
         // Strictly less than 1e-7: at 1e-7 the z up stays, s is +y.
-        LookAtCase{"AtTheTolerance", {1e-7, 0, 10}, {0, 0, 0}, {0, 0, 1},
+        LookAtCase{"AtTheTolerance",
+                   {1e-7, 0, 10},
+                   {0, 0, 0},
+                   {0, 0, 1},
                    {{0, 1, 0, 0}, {-1, 0, 1e-8, 0}, {1e-8, 0, 1, -10}, {0, 0, 0, 1}}},
         // Straight down on a target off the z axis: the z up lies along the
         // line of sight and +y is used instead of a collapsed matrix.
-        LookAtCase{"DownOnAnotherTarget", {3, 0, 10}, {3, 0, 0}, {0, 0, 1},
+        LookAtCase{"DownOnAnotherTarget",
+                   {3, 0, 10},
+                   {3, 0, 0},
+                   {0, 0, 1},
                    {{1, 0, 0, -3}, {0, 1, 0, 0}, {0, 0, 1, -10}, {0, 0, 0, 1}}},
-        LookAtCase{"AlongTheYUp", {0, 5, 1}, {0, 0, 1}, {0, 1, 0},
+        LookAtCase{"AlongTheYUp",
+                   {0, 5, 1},
+                   {0, 0, 1},
+                   {0, 1, 0},
                    {{-1, 0, 0, 0}, {0, 0, 1, -1}, {0, 1, 0, -5}, {0, 0, 0, 1}}},
         // An eye on the target is lifted by 1e-5.
-        LookAtCase{"EyeOnTarget", {0, 0, 0}, {0, 0, 0}, {0, 0, 1},
+        LookAtCase{"EyeOnTarget",
+                   {0, 0, 0},
+                   {0, 0, 0},
+                   {0, 0, 1},
                    {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -1e-5}, {0, 0, 0, 1}}},
-        LookAtCase{"FromTheSide", {10, 0, 0}, {0, 0, 0}, {0, 0, 1},
+        LookAtCase{"FromTheSide",
+                   {10, 0, 0},
+                   {0, 0, 0},
+                   {0, 0, 1},
                    {{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, -10}, {0, 0, 0, 1}}}),
     [](const testing::TestParamInfo<LookAtCase>& info) { return info.param.name; });
 

@@ -42,9 +42,7 @@ P3 Cross(const P3& a, const P3& b) {
 double Dot(const P3& a, const P3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Twice the signed area of the outline, seen from n.
-double Area2(const P3A& p, const P3& n) {
-  return Dot(p.GetFaceNormal(), n);
-}
+double Area2(const P3A& p, const P3& n) { return Dot(p.GetFaceNormal(), n); }
 
 // The pieces' signed areas along the face's normal add up to the face's.
 void ExpectCovers(Pgon& g, double* smallest = nullptr) {
@@ -81,14 +79,17 @@ TEST(PgonTest, ConvexityAndDivision) {
     const char* name;
     std::vector<P3> points;
     int convex;
-    std::vector<Numbers> anySize;  // DivideByConvex(-1)
+    std::vector<Numbers> anySize;    // DivideByConvex(-1)
     std::vector<Numbers> triangles;  // DivideByConvex(3)
   };
   const std::vector<Case> cases = {
       {"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 1, {{0, 1, 2}}, {{0, 1, 2}}},
       // A closed triangle counts as convex without an angle test, whichever
       // way it runs.
-      {"closed triangle", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}}, 1, {{0, 1, 2, 3}},
+      {"closed triangle",
+       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+       1,
+       {{0, 1, 2, 3}},
        {{0, 1, 2}, {0, 2, 3}}},
       {"square", kSquare, 1, {{0, 1, 2, 3}}, {{0, 1, 2}, {0, 2, 3}}},
       // The normal follows the points: reversed, the outline still turns
@@ -96,7 +97,10 @@ TEST(PgonTest, ConvexityAndDivision) {
       {"square reversed", Reversed(kSquare), 1, {{0, 1, 2, 3}}, {{0, 1, 2}, {0, 2, 3}}},
       // A closed loop's fan ends with (first, last distinct, first).
       {"closed square", kClosedSquare, 1, {{0, 1, 2, 3, 4}}, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}},
-      {"pentagon 179.85", Pentagon(179.85), 1, {{0, 1, 2, 3, 4}},
+      {"pentagon 179.85",
+       Pentagon(179.85),
+       1,
+       {{0, 1, 2, 3, 4}},
        {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}},
       // One reflex vertex in a closed loop: a fan of triangles from it.
       {"closed L",
@@ -106,8 +110,16 @@ TEST(PgonTest, ConvexityAndDivision) {
        {{3, 0, 1}, {3, 1, 2}, {3, 4, 5}, {3, 5, 6}}},
       // Two disjoint loops stay two loops, each one convex piece.
       {"two squares",
-       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0},
-        {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}, {3, 0, 0}},
+       {{0, 0, 0},
+        {1, 0, 0},
+        {1, 1, 0},
+        {0, 1, 0},
+        {0, 0, 0},
+        {3, 0, 0},
+        {4, 0, 0},
+        {4, 1, 0},
+        {3, 1, 0},
+        {3, 0, 0}},
        0,
        {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}},
        {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {5, 6, 7}, {5, 7, 8}, {5, 8, 9}}},
@@ -137,8 +149,16 @@ TEST(PgonTest, NearlyStraightVertexIsNotConvex) {
 }
 
 TEST(PgonTest, LoopsAndHoles) {
-  Pgon two(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0},
-                   {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}, {3, 0, 0}}));
+  Pgon two(Points({{0, 0, 0},
+                   {1, 0, 0},
+                   {1, 1, 0},
+                   {0, 1, 0},
+                   {0, 0, 0},
+                   {3, 0, 0},
+                   {4, 0, 0},
+                   {4, 1, 0},
+                   {3, 1, 0},
+                   {3, 0, 0}}));
   ASSERT_EQ(two.DividePlural(), 1);
   EXPECT_EQ(two.IsHoleMade(), 0);
   EXPECT_EQ(two.GetPCount(0), 5);
@@ -147,16 +167,32 @@ TEST(PgonTest, LoopsAndHoles) {
   EXPECT_EQ(two.IsPConvex(1), 1);
   EXPECT_EQ(two.GetPIndex(1, 2), 7);
 
-  Pgon holed(Points({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0},
-                     {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1, 1, 0}}));
+  Pgon holed(Points({{0, 0, 0},
+                     {4, 0, 0},
+                     {4, 4, 0},
+                     {0, 4, 0},
+                     {0, 0, 0},
+                     {1, 1, 0},
+                     {2, 1, 0},
+                     {2, 2, 0},
+                     {1, 2, 0},
+                     {1, 1, 0}}));
   ASSERT_EQ(holed.DividePlural(), 1);
   EXPECT_EQ(holed.IsHoleMade(), 1);
   EXPECT_EQ(holed.GetPCount(0), 10);
   EXPECT_EQ(holed.GetPCount(1), 0);
   EXPECT_EQ(holed.IsPConvex(1), 0);
   // The outer loop given second holds the first: merged all the same.
-  Pgon around(Points({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1, 1, 0},
-                      {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}}));
+  Pgon around(Points({{1, 1, 0},
+                      {2, 1, 0},
+                      {2, 2, 0},
+                      {1, 2, 0},
+                      {1, 1, 0},
+                      {0, 0, 0},
+                      {4, 0, 0},
+                      {4, 4, 0},
+                      {0, 4, 0},
+                      {0, 0, 0}}));
   around.DividePlural();
   EXPECT_EQ(around.IsHoleMade(), 1);
   EXPECT_EQ(around.GetPCount(0), 10);
@@ -197,8 +233,8 @@ TEST(PgonTest, OpenLShapeFallsBackToTriangulation) {
     std::vector<std::wstring> l = LoadTextFile(p.wstring().c_str());
     if (std::find(l.begin(), l.end(), L"1,2,0,1") != l.end()) lines = l;
   }
-  const std::vector<std::wstring> body = {L"L", L"0,0,0,1", L"2,0,0,1", L"2,1,0,1", L"1,1,0,1",
-                                          L"1,2,0,1", L"0,2,0,1", L"", L"F"};
+  const std::vector<std::wstring> body = {
+      L"L", L"0,0,0,1", L"2,0,0,1", L"2,1,0,1", L"1,1,0,1", L"1,2,0,1", L"0,2,0,1", L"", L"F"};
   auto at = std::search(lines.begin(), lines.end(), body.begin(), body.end());
   EXPECT_NE(at, lines.end());
   EXPECT_EQ(lines.front(), L"#\t");
@@ -240,8 +276,16 @@ TEST(PgonTest, RepeatedDivisionAndCopies) {
   EXPECT_EQ(g.DivideByConvex(0), 0);
 
   // Assignment keeps the target's own loop tables.
-  Pgon two(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0},
-                   {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}, {3, 0, 0}}));
+  Pgon two(Points({{0, 0, 0},
+                   {1, 0, 0},
+                   {1, 1, 0},
+                   {0, 1, 0},
+                   {0, 0, 0},
+                   {3, 0, 0},
+                   {4, 0, 0},
+                   {4, 1, 0},
+                   {3, 1, 0},
+                   {3, 0, 0}}));
   two.DivideByConvex(-1);
   two = g;
   EXPECT_EQ(two.GetCount(), 5);
@@ -308,14 +352,22 @@ TEST(PgonTest, DegenerateFaces) {
 // clipping cuts what it can, stops after a bounded number of turns and keeps
 // those pieces.
 TEST(PgonTest, ClippingWithoutProgressEnds) {
-  Pgon g(Points({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 3, 0}, {-2, 1, 0}, {-2, 3, 0},
-                 {0, 1, 0}}));
+  Pgon g(Points(
+      {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 3, 0}, {-2, 1, 0}, {-2, 3, 0}, {0, 1, 0}}));
   ASSERT_EQ(g.DividePlural(), 1);
   EXPECT_EQ(g.DivideConcaveN(3, 0), 0);
   EXPECT_GT(g.GetCvexCount(), 0);
   // A loop turning the wrong way gives nothing at all.
-  Pgon cw(Points({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0},
-                  {3, 0, 0}, {3, 1, 0}, {4, 1, 0}, {4, 0, 0}, {3, 0, 0}}));
+  Pgon cw(Points({{0, 0, 0},
+                  {2, 0, 0},
+                  {2, 2, 0},
+                  {0, 2, 0},
+                  {0, 0, 0},
+                  {3, 0, 0},
+                  {3, 1, 0},
+                  {4, 1, 0},
+                  {4, 0, 0},
+                  {3, 0, 0}}));
   ASSERT_EQ(cw.DividePlural(), 1);
   EXPECT_EQ(cw.DivideConcaveN(3, 1), 0);
   EXPECT_EQ(cw.GetCvexCount(), 0);

@@ -55,8 +55,7 @@ TYPED_TEST(GrowAndScratch, IndexedWritesGrowOrThrow) {
     int sizeAfter;
   };
   const Case cases[] = {
-      {-1, 5, false, 6}, {10, 5, false, 6}, {1, 0, false, 1},
-      {0, 5, true, 0},   {0, 0, true, 0},
+      {-1, 5, false, 6}, {10, 5, false, 6}, {1, 0, false, 1}, {0, 5, true, 0}, {0, 0, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "growBy " << c.growBy << " index " << c.writeIndex);
@@ -165,8 +164,7 @@ class SearchFixture : public testing::Test {
  protected:
   // The tick keeps rising across tests, so that no test sees a limit read
   // by the one before.
-  SearchFixture()
-      : m_tick([] { return s_now += 11000; }) {
+  SearchFixture() : m_tick([] { return s_now += 11000; }) {
     P3A_SetMaxSearchReader(&ReadLimit);
     g_limit = -1;
     P3A_SetSearchBackward(true);
@@ -306,7 +304,7 @@ TEST_F(SearchByIndex, LimitFromTheSuiteSettings) {
 TEST_F(SearchByIndex, DirectionFollowsTheHits) {
   P3A a;
   for (int i = 0; i < 1000; ++i) a.Add(P3(i % 500, 0, 0));  // every value twice
-  EXPECT_EQ(a.Search(P3(10, 0, 0)), 510);  // backward: the later copy
+  EXPECT_EQ(a.Search(P3(10, 0, 0)), 510);                   // backward: the later copy
   EXPECT_TRUE(P3A_SearchBackward());
   P3A b;
   for (int i = 0; i < 1000; ++i) b.Add(P3(i, 0, 0));
@@ -444,8 +442,8 @@ TEST(PointArrayOps, MakeArcPoints) {
   const Case cases[] = {
       {{2, 0}, {2, 0}, -1, 1 + 73 + 1},  // full circle in 5 degree steps
       {{1, 0}, {0, 1}, 30, 1 + 4 + 1},
-      {{1, 0}, {0, 1}, 0, 1 + 19 + 1},   // 0 chooses the step as -1 does
-      {{0, 1}, {1, 0}, -1, 1 + 55 + 1},  // 270 degrees counter-clockwise
+      {{1, 0}, {0, 1}, 0, 1 + 19 + 1},                            // 0 chooses the step as -1 does
+      {{0, 1}, {1, 0}, -1, 1 + 55 + 1},                           // 270 degrees counter-clockwise
       {{1, 0}, {std::cos(0.07), std::sin(0.07)}, -1, 1 + 6 + 1},  // sweep below 5 degrees
   };
   for (const Case& c : cases) {
@@ -483,8 +481,8 @@ TEST(PointArrayOps, InConvexAndInsideTriangle) {
     int in;
   };
   const Case cases[] = {
-      {{1, 1}, 1},  {{0, 0}, 1},  {{4, 0}, 1},   {{2, 2}, 1},  {{0, 2}, 1},
-      {{3, 3}, 0},  {{5, 0}, 0},  {{-1, 1}, 0},
+      {{1, 1}, 1}, {{0, 0}, 1}, {{4, 0}, 1}, {{2, 2}, 1},
+      {{0, 2}, 1}, {{3, 3}, 0}, {{5, 0}, 0}, {{-1, 1}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(tri.InConvex(c.p), c.in) << c.p.x << ", " << c.p.y;
   EXPECT_EQ(Outline({{0, 0}, {4, 0}}).InConvex(P2(1, 0)), 0);

@@ -19,27 +19,15 @@ TEST(P3Direction, CodesForAxesPlanesAndGeneralDirections) {
     int getDirection;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 0, 0},
-      {{5e-8, -5e-8, 0}, 0, 0},  // within the tolerance of the zero vector
-      {{3, 0, 0}, 0x11, 0x11},
-      {{-3, 0, 0}, 0x12, 0x12},
-      {{0, 2, 0}, 0x21, 0x21},
-      {{0, -2, 0}, 0x22, 0x22},
-      {{0, 0, 5}, 0x31, 0x31},
-      {{0, 0, -5}, 0x32, 0x32},
+      {{0, 0, 0}, 0, 0},           {{5e-8, -5e-8, 0}, 0, 0},  // within the tolerance of the zero
+                                                              // vector
+      {{3, 0, 0}, 0x11, 0x11},     {{-3, 0, 0}, 0x12, 0x12},   {{0, 2, 0}, 0x21, 0x21},
+      {{0, -2, 0}, 0x22, 0x22},    {{0, 0, 5}, 0x31, 0x31},    {{0, 0, -5}, 0x32, 0x32},
       {{1, 1e-9, 0}, 0x11, 0x11},  // near +x after normalising
-      {{0, 1, 1}, 0x82, 0x8211},
-      {{0, 1, -1}, 0x82, 0x8212},
-      {{0, -1, 1}, 0x82, 0x8221},
-      {{0, -1, -1}, 0x82, 0x8222},
-      {{1, 0, 1}, 0x83, 0x8311},
-      {{-1, 0, -1}, 0x83, 0x8322},
-      {{1, 1, 0}, 0x81, 0x8111},
-      {{1, -1, 0}, 0x81, 0x8112},
-      {{-1, 1, 0}, 0x81, 0x8121},
-      {{-1, -1, 0}, 0x81, 0x8122},
-      {{1, 1, 1}, 0, 0xF111},
-      {{1, -1, -1}, 0, 0xF122},
+      {{0, 1, 1}, 0x82, 0x8211},   {{0, 1, -1}, 0x82, 0x8212}, {{0, -1, 1}, 0x82, 0x8221},
+      {{0, -1, -1}, 0x82, 0x8222}, {{1, 0, 1}, 0x83, 0x8311},  {{-1, 0, -1}, 0x83, 0x8322},
+      {{1, 1, 0}, 0x81, 0x8111},   {{1, -1, 0}, 0x81, 0x8112}, {{-1, 1, 0}, 0x81, 0x8121},
+      {{-1, -1, 0}, 0x81, 0x8122}, {{1, 1, 1}, 0, 0xF111},     {{1, -1, -1}, 0, 0xF122},
       {{-1, -1, -1}, 0, 0xF222},
   };
   for (const Case& c : cases) {
@@ -64,8 +52,8 @@ TEST(P3Tolerance, NearIsStrictAndEqualityExact) {
   EXPECT_TRUE(V1_is_near(1.0, 1.0 + 5e-8, 1e-7));
   EXPECT_NE(P3(0, 0, 1), P3(0, 0, std::nextafter(1.0, 2.0)));
   EXPECT_EQ(P3(-0.0, 0, 0), P3(0.0, 0, 0));
-  EXPECT_TRUE(V3_is_near(Vector3<float>(1.0f, 2.0f, 3.0f), Vector3<float>(1.0f, 2.0f, 3.00001f),
-                         1e-4));
+  EXPECT_TRUE(
+      V3_is_near(Vector3<float>(1.0f, 2.0f, 3.0f), Vector3<float>(1.0f, 2.0f, 3.00001f), 1e-4));
 }
 
 TEST(P3Tolerance, IsNearComparesDigitsOnlyWithinOne) {
@@ -76,9 +64,9 @@ TEST(P3Tolerance, IsNearComparesDigitsOnlyWithinOne) {
   };
   const Case cases[] = {
       {{1, 2, 3}, {1, 2, 3}, 0, true},
-      {{1, 2, 3}, {1, 2, 3.00000005}, 0, true},            // within the tolerance
-      {{1, 2, 3}, {1, 2, 4.5}, 10, false},                 // not within 1
-      {{1.2341, 2, 3}, {1.2344, 2, 3}, 3, true},           // 1.234e+00 both
+      {{1, 2, 3}, {1, 2, 3.00000005}, 0, true},   // within the tolerance
+      {{1, 2, 3}, {1, 2, 4.5}, 10, false},        // not within 1
+      {{1.2341, 2, 3}, {1.2344, 2, 3}, 3, true},  // 1.234e+00 both
       {{1.2341, 2, 3}, {1.2344, 2, 3}, 4, false},
       {{0.5, 0, 0}, {0.50001, 0, 0}, 3, true},
   };
@@ -134,7 +122,7 @@ TEST(Rectangles, NormalisingAndInRect) {
       {{0, 0, 10, 10}, {0, 0}, true},
       {{0, 0, 10, 10}, {10, 10}, true},
       {{0, 0, 10, 10}, {10.000001, 5}, false},
-      {{0, 0, 0, 10}, {99, 5}, true},   // zero width: x not tested
+      {{0, 0, 0, 10}, {99, 5}, true},  // zero width: x not tested
       {{0, 0, 0, 10}, {99, 11}, false},
       {{0, 3, 10, 3}, {5, -40}, true},  // zero height: y not tested
       {{0, 0, 0, 0}, {-7, 7}, true},
@@ -189,7 +177,8 @@ TEST(VectorTypes, NormaliseAndExtents) {
   zero.Normalize();
   EXPECT_EQ(zero, Vector3<double>());
   // Multiplied by the reciprocal of the length, not divided by it.
-  EXPECT_EQ(Vector3<double>(0, 3, 4).Normalized(), Vector3<double>(0, 3 * (1 / 5.0), 4 * (1 / 5.0)));
+  EXPECT_EQ(Vector3<double>(0, 3, 4).Normalized(),
+            Vector3<double>(0, 3 * (1 / 5.0), 4 * (1 / 5.0)));
   EXPECT_EQ(Vector3<float>(0, 3, 4).Normalized(), Vector3<float>(0, 0.6f, 0.8f));
   EXPECT_EQ(Vector2<double>(3, 4).Length(), 5.0);
   EXPECT_EQ(Vector2<double>(1, 0).Cross(Vector2<double>(0, 1)), 1.0);

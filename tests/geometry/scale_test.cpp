@@ -76,8 +76,8 @@ struct RefCase {
 
 TEST_F(ScaleTest, SetSPlacesTheCentreOrACorner) {
   const RefCase cases[] = {
-      {0, {50, 50}, {320, 200}},  {7, {50, 50}, {320, 200}},   {1, {0, 100}, {0, 0}},
-      {2, {0, 0}, {0, 400}},      {3, {100, 100}, {640, 0}},   {4, {100, 0}, {640, 400}},
+      {0, {50, 50}, {320, 200}}, {7, {50, 50}, {320, 200}}, {1, {0, 100}, {0, 0}},
+      {2, {0, 0}, {0, 400}},     {3, {100, 100}, {640, 0}}, {4, {100, 0}, {640, 400}},
   };
   for (const RefCase& c : cases) {
     Scale sc = WindowScale();
@@ -106,10 +106,10 @@ struct LineCase {
 
 TEST_F(ScaleTest, ModelLinesAreWidenedToASquare) {
   const LineCase cases[] = {
-      {{5, 0, 5, 10}, 36, {5, 5}},     // vertical line
-      {{0, 3, 10, 3}, 36, {5, 3}},     // horizontal line
-      {{-5, 0, 5, 0}, 36, {0, 0}},     // centred on the axis
-      {{0, -8, 0, 8}, 22.5, {0, 0}},   // centred on the other axis
+      {{5, 0, 5, 10}, 36, {5, 5}},    // vertical line
+      {{0, 3, 10, 3}, 36, {5, 3}},    // horizontal line
+      {{-5, 0, 5, 0}, 36, {0, 0}},    // centred on the axis
+      {{0, -8, 0, 8}, 22.5, {0, 0}},  // centred on the other axis
   };
   for (const LineCase& c : cases) {
     Scale sc;
@@ -319,7 +319,7 @@ TEST_F(ScaleTest, DevicePointsTruncateTowardZeroAndSaturate) {
   EXPECT_EQ(sc.Ps(-0.5, 2.7), Pi2(0, 2));
   EXPECT_EQ(sc.Ps(-1.7, -2.2), Pi2(-1, -2));
   EXPECT_EQ(sc.Ps(1e300, -1e300), Pi2(std::numeric_limits<std::int32_t>::max(),
-                                       std::numeric_limits<std::int32_t>::min()));
+                                      std::numeric_limits<std::int32_t>::min()));
   EXPECT_EQ(sc.Ps(std::nan(""), 3), Pi2(0, 3));
   EXPECT_EQ(sc.Xs(-1.7), -1);
   EXPECT_EQ(sc.Ys(5e20), std::numeric_limits<std::int32_t>::max());

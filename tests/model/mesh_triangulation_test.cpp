@@ -82,7 +82,7 @@ TEST(GonsTriangulation, AgreesWithPolygonByPolygon) {
 // (equal to nothing), -0.0 beside 0.0 and repeated coordinates.
 TEST(GonsTriangulation, OddCornersAgreeWithPolygonByPolygon) {
   const double nan = std::nan("");
-  const std::vector<V3> pos{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-0.0, 0, 0}, {0, 0, 0},
+  const std::vector<V3> pos{{1, 0, 0}, {1, 1, 0},   {0, 1, 0}, {-0.0, 0, 0}, {0, 0, 0},
                             {2, 0, 0}, {2, 1, nan}, {1, 1, 0}, {0, 2, 0}};
   const Polys polys{
       {C(-1), C(0), C(1), C(2)},        // the origin by a negative number

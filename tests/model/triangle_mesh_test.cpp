@@ -134,19 +134,22 @@ TEST(PgonsToTriangleTest, OnePolygon) {
   P3A pent = Points({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}, {0, 2, 0}, {0, 0, 0}});
   out.clear();
   EXPECT_EQ(Pgons_ToTriangle(&pent, &none, &noTex, &out), 1);
-  EXPECT_EQ(Numbers(out), (std::vector<std::vector<int>>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 0}}));
+  EXPECT_EQ(Numbers(out),
+            (std::vector<std::vector<int>>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 0}}));
   // An open L: the pieces of the ear clipper that stands in when the fan
   // from the reflex corner leaves a corner out.
   P3A ell = Points({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
   out.clear();
   EXPECT_EQ(Pgons_ToTriangle(&ell, &none, &noTex, &out), 1);
-  EXPECT_EQ(Numbers(out), (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5}, {0, 2, 3}, {3, 5, 0}}));
+  EXPECT_EQ(Numbers(out),
+            (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5}, {0, 2, 3}, {3, 5, 0}}));
   // A closed L: a fan from the reflex corner.
   P3A closedEll = ell;
   closedEll.Add(P3(0, 0, 0));
   out.clear();
   EXPECT_EQ(Pgons_ToTriangle(&closedEll, &none, &noTex, &out), 1);
-  EXPECT_EQ(Numbers(out), (std::vector<std::vector<int>>{{3, 0, 1}, {3, 1, 2}, {3, 4, 5}, {3, 5, 0}}));
+  EXPECT_EQ(Numbers(out),
+            (std::vector<std::vector<int>>{{3, 0, 1}, {3, 1, 2}, {3, 4, 5}, {3, 5, 0}}));
   // A large closed face finds its closing point among the first numbers too.
   P3A circle;
   for (int i = 0; i < 40; ++i) {

@@ -98,7 +98,7 @@ GonsA MixedModel() {
 // threads, and the copying form leaves its argument as it was.
 TEST(VectorMeshOps, TakenModelGivesWhatTheCopyGives) {
   using Copying = std::function<GonsA(const GonsA&)>;
-  using Taking = std::function<GonsA(GonsA&&)>;
+  using Taking = std::function<GonsA(GonsA &&)>;
   struct Case {
     const char* name;
     Copying copying;

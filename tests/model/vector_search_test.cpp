@@ -31,8 +31,8 @@ TEST(VectorSearchTest, TwoEndedScanRanks) {
       {{o, o, a, o, o}, 0xFFFFFFFF, 2},     // the middle entry
       {{o, o, a, o, o}, 2, -1},             // the middle lies beyond two steps
       {{o, o, a, o, o}, 3, 2},
-      {{a, o, o, o, o}, 1, 0},              // max 1: the first ...
-      {{o, o, o, o, a}, 1, 4},              // ... and the last only
+      {{a, o, o, o, o}, 1, 0},  // max 1: the first ...
+      {{o, o, o, o, a}, 1, 4},  // ... and the last only
       {{o, a, o, o, o}, 1, -1},
       {{o, a, o, o}, 0, -1},
   };

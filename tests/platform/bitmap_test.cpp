@@ -48,7 +48,7 @@ TEST(Bitmap, ScaledToFitKeepsTheAspectAndNeverEnlarges) {
     int box_width, box_height, width, height;
   };
   const Case cases[] = {
-      {200, 200, 200, 150}, {128, 128, 128, 96}, {300, 100, 133, 100},
+      {200, 200, 200, 150}, {128, 128, 128, 96},    {300, 100, 133, 100},
       {256, 192, 256, 192}, {1000, 1000, 256, 192}, {1, 1, 1, 1},
   };
   for (const Case& c : cases) {

@@ -12,7 +12,7 @@
 namespace platform {
 
 class FakeHost : public Host {
-public:
+ public:
   struct Box {
     std::wstring text;
     std::wstring caption;
@@ -29,8 +29,8 @@ public:
   std::wstring title = L"Main";
   bool clipboard_open = true;  // false: the clipboard cannot be opened
   std::vector<Monitor> monitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}};  // primary first
-  std::optional<std::vector<std::wstring>> chosen_files;  // nothing: cancelled
-  std::optional<std::wstring> chosen_folder;              // nothing: cancelled
+  std::optional<std::vector<std::wstring>> chosen_files;                    // nothing: cancelled
+  std::optional<std::wstring> chosen_folder;                                // nothing: cancelled
 
   // What the code under test did.
   std::vector<Box> boxes;
@@ -82,7 +82,8 @@ public:
   int monitor_count() const override { return static_cast<int>(monitors.size()); }
   Monitor primary_monitor() const override { return monitors.front(); }
   Monitor nearest_monitor(int x, int y) const override { return nearest_of(monitors, x, y); }
-  std::optional<std::vector<std::wstring>> choose_files(const FileChooserRequest& request) override {
+  std::optional<std::vector<std::wstring>> choose_files(
+      const FileChooserRequest& request) override {
     file_requests.push_back(request);
     return chosen_files;
   }

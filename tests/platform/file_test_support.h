@@ -35,7 +35,9 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::wstring file(const std::string& name) const { return platform::from_utf8((path_ / name).string()); }
+  std::wstring file(const std::string& name) const {
+    return platform::from_utf8((path_ / name).string());
+  }
 
  private:
   std::filesystem::path path_;

@@ -70,10 +70,12 @@ TEST(MessageBoxAnswer, DefaultButtonOfEverySet) {
 TEST(HeadlessHost, MessageBoxAnswersDefaultAndWritesUtf8ToStandardError) {
   HeadlessHost headless;
   ::testing::internal::CaptureStderr();
-  const int answer = headless.message_box(L"上書きしますか", L"Quenta", mb_yes_no | mb_default_button2);
+  const int answer =
+      headless.message_box(L"上書きしますか", L"Quenta", mb_yes_no | mb_default_button2);
   headless.message_box(L"done\n", L"", mb_ok);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Quenta: \xE4\xB8\x8A\xE6\x9B\xB8\xE3\x81\x8D\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\n"
+            "Quenta: "
+            "\xE4\xB8\x8A\xE6\x9B\xB8\xE3\x81\x8D\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\n"
             "done\n");
   EXPECT_EQ(answer, id_no);
 }
@@ -115,9 +117,9 @@ TEST(Monitors, NearestHoldsThePointElseIsClosest) {
     std::size_t expected;
   };
   const Case cases[] = {
-      {0, 0, 0},        {1919, 1079, 0}, {1920, 0, 1},  // right edge is outside
-      {5000, 500, 1},   {-1, 300, 2},    {-300, 100, 2},  // above the left one: 100 away
-      {100, -50, 0},    {1000, 1500, 0}, {-5000, 0, 2},
+      {0, 0, 0},      {1919, 1079, 0}, {1920, 0, 1},    // right edge is outside
+      {5000, 500, 1}, {-1, 300, 2},    {-300, 100, 2},  // above the left one: 100 away
+      {100, -50, 0},  {1000, 1500, 0}, {-5000, 0, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(&nearest_of(monitors, c.x, c.y), &monitors[c.expected]) << c.x << "," << c.y;

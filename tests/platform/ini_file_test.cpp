@@ -61,25 +61,25 @@ TEST(IniFile, ReadsWithTheWindowsRules) {
   write_bytes(file, utf16_file(kSemantics));
   const ReadCase cases[] = {
       {L"Alpha", L"Key", L"plain"},
-      {L"ALPHA", L"kEY", L"plain"},                        // case of A-Z ignored
-      {L"  Alpha ", L"\tKey ", L"plain"},                  // names trimmed
-      {L"alpha", L"mixedcase", L"Value With Spaces"},      // value trimmed, inner spaces kept
-      {L"Alpha", L"quoted", L"  inside quotes  "},         // one pair of quotes removed
+      {L"ALPHA", L"kEY", L"plain"},                    // case of A-Z ignored
+      {L"  Alpha ", L"\tKey ", L"plain"},              // names trimmed
+      {L"alpha", L"mixedcase", L"Value With Spaces"},  // value trimmed, inner spaces kept
+      {L"Alpha", L"quoted", L"  inside quotes  "},     // one pair of quotes removed
       {L"Alpha", L"single", L"single"},
       {L"Alpha", L"mismatched", L"\"open"},
       {L"Alpha", L"lonequote", L"\""},
-      {L"Alpha", L"empty", L""},                           // present but empty: not the default
+      {L"Alpha", L"empty", L""},  // present but empty: not the default
       {L"Alpha", L"noequals line", L"<default>"},
-      {L"Alpha", L"dup", L"first"},                        // first of two wins
-      {L"Alpha", L"spaced key", L"x"},                     // U+3000 and tabs are white space
+      {L"Alpha", L"dup", L"first"},     // first of two wins
+      {L"Alpha", L"spaced key", L"x"},  // U+3000 and tabs are white space
       {L"Alpha", L"remark", L"value ; not a comment"},
-      {L"Beta", L"k", L"beta"},                            // header trimmed
-      {L"Alpha", L"later", L"from the second part"},       // a repeated section continues
-      {L"Position\\MainFrame", L"ICONIC", L"1"},           // backslash in a section name
+      {L"Beta", L"k", L"beta"},                       // header trimmed
+      {L"Alpha", L"later", L"from the second part"},  // a repeated section continues
+      {L"Position\\MainFrame", L"ICONIC", L"1"},      // backslash in a section name
       {L"\u00C4rger", L"k", L"umlaut"},
-      {L"\u00E4rger", L"k", L"<default>"},                 // only A-Z fold
+      {L"\u00E4rger", L"k", L"<default>"},  // only A-Z fold
       {L"Gamma", L"Key", L"<default>"},
-      {L"", L"top", L"<default>"},                         // lines before the first header
+      {L"", L"top", L"<default>"},  // lines before the first header
       {L"Alpha", L"; comment", L"<default>"},
   };
   for (const auto& c : cases) {
@@ -114,9 +114,8 @@ TEST(IniFile, ReadsIntegersAsWindowsDoes) {
   const struct {
     const wchar_t* key;
     std::uint32_t expected;
-  } cases[] = {{L"neg", 0xFFFFFFFBu}, {L"tail", 12},   {L"text", 0},  {L"empty", 77},
-               {L"plus", 7},          {L"max", 4294967295u}, {L"spaced", 8}, {L"quoted", 9},
-               {L"missing", 77}};
+  } cases[] = {{L"neg", 0xFFFFFFFBu}, {L"tail", 12},  {L"text", 0},   {L"empty", 77},  {L"plus", 7},
+               {L"max", 4294967295u}, {L"spaced", 8}, {L"quoted", 9}, {L"missing", 77}};
   for (const auto& c : cases) {
     EXPECT_EQ(ini_get_int(file, L"I", c.key, 77), c.expected) << platform::to_utf8(c.key);
   }
@@ -134,10 +133,12 @@ TEST(IniFile, NewFileIsUtf16WithMarkAndCrLf) {
 TEST(IniFile, EditsKeepEverythingElseInPlace) {
   ScratchFolder folder;
   const auto file = folder.file("edit.ini");
-  write_bytes(file, utf16_file(L"; head\r\n[A]\r\nx=1\r\n\r\n; about B\r\n[B]\r\ny=2\r\n[a]\r\nx=old twin\r\n"));
-  ASSERT_TRUE(ini_set_string(file, L"a", L"X", L"10"));       // stored spelling kept
-  ASSERT_TRUE(ini_set_string(file, L"A", L"z", L" 3 "));      // after the last entry of [A]
-  ASSERT_TRUE(ini_set_string(file, L"C", L"w", L"\"q\""));    // new section at the end
+  write_bytes(
+      file,
+      utf16_file(L"; head\r\n[A]\r\nx=1\r\n\r\n; about B\r\n[B]\r\ny=2\r\n[a]\r\nx=old twin\r\n"));
+  ASSERT_TRUE(ini_set_string(file, L"a", L"X", L"10"));     // stored spelling kept
+  ASSERT_TRUE(ini_set_string(file, L"A", L"z", L" 3 "));    // after the last entry of [A]
+  ASSERT_TRUE(ini_set_string(file, L"C", L"w", L"\"q\""));  // new section at the end
   EXPECT_EQ(read_bytes(file),
             utf16_file(L"; head\r\n[A]\r\nx=10\r\nz= 3 \r\n\r\n; about B\r\n[B]\r\ny=2\r\n[a]\r\n"
                        L"x=old twin\r\n[C]\r\nw=\"q\"\r\n"));
@@ -148,7 +149,8 @@ TEST(IniFile, EditsKeepEverythingElseInPlace) {
   ASSERT_TRUE(ini_delete_key(file, L"A", L"x"));
   EXPECT_EQ(ini_get_string(file, L"A", L"x", L"gone", kBuffer), L"gone");
   ASSERT_TRUE(ini_delete_section(file, L"b"));
-  EXPECT_EQ(read_bytes(file), utf16_file(L"; head\r\n[A]\r\nz= 3 \r\n\r\n; about B\r\n[a]\r\n[C]\r\nw=\"q\"\r\n"));
+  EXPECT_EQ(read_bytes(file),
+            utf16_file(L"; head\r\n[A]\r\nz= 3 \r\n\r\n; about B\r\n[a]\r\n[C]\r\nw=\"q\"\r\n"));
   ASSERT_TRUE(ini_delete_section(file, L"A"));
   EXPECT_EQ(read_bytes(file), utf16_file(L"; head\r\n[C]\r\nw=\"q\"\r\n"));
 
@@ -203,7 +205,8 @@ TEST(IniFile, NullArgumentsDeleteAndEmptyKeyIsRefused) {
 TEST(IniFile, ListsSectionsAndKeysOnce) {
   ScratchFolder folder;
   const auto file = folder.file("lists.ini");
-  write_bytes(file, utf16_file(L"[One]\r\na=1\r\nB=2\r\n; c=3\r\n[Two]\r\n[one]\r\nb=4\r\nd=5\r\n=6\r\n"));
+  write_bytes(
+      file, utf16_file(L"[One]\r\na=1\r\nB=2\r\n; c=3\r\n[Two]\r\n[one]\r\nb=4\r\nd=5\r\n=6\r\n"));
   EXPECT_EQ(platform::ini_section_names(file), (std::vector<std::wstring>{L"One", L"Two"}));
   EXPECT_EQ(platform::ini_key_names(file, L"ONE"), (std::vector<std::wstring>{L"a", L"B", L"d"}));
   EXPECT_TRUE(platform::ini_key_names(file, L"Two").empty());
@@ -221,7 +224,8 @@ TEST(IniFile, TheThreeReadEncodingsGiveTheSameValues) {
     EXPECT_EQ(ini_get_int(file, L"General", L"Count", 0), 42u);
     EXPECT_EQ(ini_get_string(file, L"General", L"path", L"", kBuffer), L"/data/模型/");
     EXPECT_EQ(ini_get_string(file, L"日本語", L"キー", L"", kBuffer), L"値");
-    EXPECT_EQ(platform::ini_section_names(file), (std::vector<std::wstring>{L"General", L"日本語"}));
+    EXPECT_EQ(platform::ini_section_names(file),
+              (std::vector<std::wstring>{L"General", L"日本語"}));
   }
 }
 

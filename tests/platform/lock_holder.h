@@ -13,7 +13,7 @@
 namespace test_support {
 
 class LockHolder {
-public:
+ public:
   // Forks a child that opens `path` (created when missing) and takes its
   // lock, exclusive or shared; returns once the lock is held. held() is false
   // when that did not work.
@@ -67,7 +67,7 @@ public:
     held_ = false;
   }
 
-private:
+ private:
   pid_t child_ = -1;
   int release_ = -1;
   bool held_ = false;

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <future>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 // Sleeping only moves a fake tick on, so time-outs pass without waiting.
 class ClockHost : public platform::HeadlessHost {
-public:
+ public:
   void sleep(std::uint32_t ms) override {
     tick += ms;
     ++sleeps;
@@ -30,10 +30,12 @@ std::wstring unique_name(const std::wstring& base) {
 
 // Whether a thread holding nothing gets the name at once.
 bool free_for_another_thread(const std::wstring& name) {
-  return std::async(std::launch::async, [&] {
-    platform::NamedMutex other(name);
-    return other.lock(0) && other.unlock();
-  }).get();
+  return std::async(std::launch::async,
+                    [&] {
+                      platform::NamedMutex other(name);
+                      return other.lock(0) && other.unlock();
+                    })
+      .get();
 }
 
 TEST(LockFileName, KeepsLettersAndEncodesEveryOtherByte) {

@@ -18,8 +18,9 @@ using Paths = StandInPrograms;
 
 void write_file(const std::filesystem::path& file, const std::string& content, bool executable) {
   std::ofstream(file) << content;
-  std::filesystem::permissions(file, executable ? std::filesystem::perms::owner_all
-                                                : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(
+      file, executable ? std::filesystem::perms::owner_all
+                       : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(FindProgram, LooksOnAbsolutePathEntriesOnlyNeverInTheCurrentFolder) {
@@ -82,15 +83,18 @@ TEST(RunAndWait, PassesEachArgumentIntactInTheGivenFolder) {
   const auto out = programs.root() / "out.txt";
   // Also shows whether descriptor 7 of ours reached the program.
   write_file(program,
-             "#!/bin/sh\nprintf '%s\\n' \"$@\"\npwd\n[ -e /dev/fd/7 ] && echo leaked\nexit 3\n", true);
+             "#!/bin/sh\nprintf '%s\\n' \"$@\"\npwd\n[ -e /dev/fd/7 ] && echo leaked\nexit 3\n",
+             true);
   const int fd = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::dup2(fd, 7), 7);
 
-  const std::vector<std::wstring> arguments = {L"a b", L"\"q\"", L"-x", L"", L"back\\slash", L"日本 語", L"$HOME;*"};
+  const std::vector<std::wstring> arguments = {L"a b",         L"\"q\"",   L"-x",     L"",
+                                               L"back\\slash", L"日本 語", L"$HOME;*"};
   int error = -1;
   const auto status = platform::run_and_wait(
-      {Paths::wide(program), arguments, Paths::wide(programs.work()), Paths::wide(out), L""}, &error);
+      {Paths::wide(program), arguments, Paths::wide(programs.work()), Paths::wide(out), L""},
+      &error);
   ::close(7);
   ::close(fd);
   ASSERT_TRUE(status);
@@ -100,8 +104,8 @@ TEST(RunAndWait, PassesEachArgumentIntactInTheGivenFolder) {
   std::ifstream in(out);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  const std::vector<std::string> expected = {"a b", "\"q\"", "-x", "", "back\\slash", "日本 語", "$HOME;*",
-                                             programs.work().string()};
+  const std::vector<std::string> expected = {
+      "a b", "\"q\"", "-x", "", "back\\slash", "日本 語", "$HOME;*", programs.work().string()};
   EXPECT_EQ(lines, expected);
 }
 
@@ -127,7 +131,8 @@ TEST(RunAndWait, ReportsWhyAProgramCouldNotStart) {
 TEST(StartDetached, StartsWithoutWaitingAndLeavesNoChildBehind) {
   StandInPrograms programs;
   const auto program = programs.add("tool");
-  EXPECT_EQ(platform::start_detached({Paths::wide(program), {L"-n", L"two words"}, L"", L"", L""}), 0);
+  EXPECT_EQ(platform::start_detached({Paths::wide(program), {L"-n", L"two words"}, L"", L"", L""}),
+            0);
   const auto recorded = programs.wait_for("tool");
   ASSERT_TRUE(recorded);
   EXPECT_EQ(*recorded, (std::vector<std::string>{"-n", "two words"}));
@@ -139,7 +144,8 @@ TEST(StartDetached, StartsWithoutWaitingAndLeavesNoChildBehind) {
 
 TEST(StartDetached, ReportsAFailedStart) {
   StandInPrograms programs;
-  EXPECT_EQ(platform::start_detached({Paths::wide(programs.root() / "missing"), {}, L"", L"", L""}), ENOENT);
+  EXPECT_EQ(platform::start_detached({Paths::wide(programs.root() / "missing"), {}, L"", L"", L""}),
+            ENOENT);
   EXPECT_EQ(platform::start_detached({L"", {}, L"", L"", L""}), ENOENT);
 }
 

@@ -56,11 +56,19 @@ TEST(RegistryStore, AnyCharacterSurvivesInNamesAndStrings) {
   const auto file = folder.file("registry.ini");
   RegistryStore store(file);
   const std::wstring key = L"Software\\Quenta\\a/b [c]=d;e%f \\ lead\u3000";
-  const Names value_names = {L"",        L"@",          L"@x",  L" lead",        L"trail ", L"C:\\x\\y.ini",
-                             L"x=y",     L";comment",   L"[h]", L"RegKey_Base は", L"%41"};
-  const std::wstring strings[] = {L"",       L"  spaced  ", L"\"quoted\"", L"'single'",
-                                  L"a\r\nb", L"%41",        L"日本語\u3000", L"tab\t",
-                                  std::wstring(L"nul\0inside", 10), L"\U0001F600"};
+  const Names value_names = {
+      L"",    L"@",        L"@x",  L" lead",          L"trail ", L"C:\\x\\y.ini",
+      L"x=y", L";comment", L"[h]", L"RegKey_Base は", L"%41"};
+  const std::wstring strings[] = {L"",
+                                  L"  spaced  ",
+                                  L"\"quoted\"",
+                                  L"'single'",
+                                  L"a\r\nb",
+                                  L"%41",
+                                  L"日本語\u3000",
+                                  L"tab\t",
+                                  std::wstring(L"nul\0inside", 10),
+                                  L"\U0001F600"};
   for (std::size_t i = 0; i < value_names.size(); ++i) {
     ASSERT_TRUE(store.set(key, value_names[i], RegValue::string(strings[i % std::size(strings)])));
   }
@@ -88,8 +96,9 @@ TEST(RegistryStore, KeysAreCreatedListedAndDeletedAsInTheRegistry) {
   ASSERT_TRUE(store.create_key(L"Software\\Quenta\\Position\\MainFrame"));
   ASSERT_TRUE(store.create_key(L"\\Software\\\\quenta\\bar\\"));  // empty names left out
   ASSERT_TRUE(store.create_key(L"Software\\Quenta\\WindowLayout"));
-  ASSERT_TRUE(store.create_key(L"Software\\Quenta\\position"));    // exists already
-  EXPECT_EQ(*store.subkey_names(L"Software\\Quenta"), (Names{L"bar", L"Position", L"WindowLayout"}));
+  ASSERT_TRUE(store.create_key(L"Software\\Quenta\\position"));  // exists already
+  EXPECT_EQ(*store.subkey_names(L"Software\\Quenta"),
+            (Names{L"bar", L"Position", L"WindowLayout"}));
   EXPECT_EQ(*store.subkey_names(L""), (Names{L"Software"}));
   EXPECT_TRUE(store.subkey_names(L"Software\\Quenta\\Position\\MainFrame")->empty());
   EXPECT_TRUE(store.value_names(L"Software\\Quenta\\Position")->empty());
@@ -104,7 +113,7 @@ TEST(RegistryStore, KeysAreCreatedListedAndDeletedAsInTheRegistry) {
   EXPECT_FALSE(store.delete_key(L"Software\\Quenta\\Nothing"));
   EXPECT_FALSE(store.delete_key(L""));
   EXPECT_TRUE(store.delete_key(L"Software\\Quenta\\Position\\MAINFRAME"));
-  EXPECT_TRUE(store.key_exists(L"Software\\Quenta\\Position"));     // the parent stays
+  EXPECT_TRUE(store.key_exists(L"Software\\Quenta\\Position"));  // the parent stays
   EXPECT_TRUE(store.delete_key(L"Software\\Quenta\\Position"));
   EXPECT_FALSE(store.key_exists(L"Software\\Quenta\\Position"));
   EXPECT_EQ(*store.subkey_names(L"Software\\Quenta"), (Names{L"bar", L"WindowLayout"}));
@@ -113,8 +122,9 @@ TEST(RegistryStore, KeysAreCreatedListedAndDeletedAsInTheRegistry) {
 TEST(RegistryStore, ValuesOfUnknownTypeAreKeptAndReportedAsOther) {
   ScratchFolder folder;
   const auto file = folder.file("registry.ini");
-  test_support::write_bytes(file, "[Software]\r\nraw=hex:00,ff\r\nnumber=dword:99999999999\r\n"
-                                  "[Software\\Hand%5CMade]\r\nx=sz:y\r\n");
+  test_support::write_bytes(file,
+                            "[Software]\r\nraw=hex:00,ff\r\nnumber=dword:99999999999\r\n"
+                            "[Software\\Hand%5CMade]\r\nx=sz:y\r\n");
   RegistryStore store(file);
   EXPECT_EQ(store.get(L"Software", L"raw")->type, RegType::other);
   EXPECT_EQ(store.get(L"Software", L"number")->type, RegType::other);  // does not fit 32 bits

@@ -97,9 +97,9 @@ TEST(SharedFile, LocksOfOtherOpensMakeOpensBusy) {
     OpenResult expected;
   };
   const Case cases[] = {
-      {true, FileAccess::read, OpenResult::busy},      {true, FileAccess::replace, OpenResult::busy},
-      {false, FileAccess::read, OpenResult::opened},   {false, FileAccess::replace, OpenResult::busy},
-      {false, FileAccess::append, OpenResult::busy},   {false, FileAccess::update, OpenResult::busy},
+      {true, FileAccess::read, OpenResult::busy},    {true, FileAccess::replace, OpenResult::busy},
+      {false, FileAccess::read, OpenResult::opened}, {false, FileAccess::replace, OpenResult::busy},
+      {false, FileAccess::append, OpenResult::busy}, {false, FileAccess::update, OpenResult::busy},
   };
   for (const auto& c : cases) {
     test_support::LockHolder holder(native(path), c.holder_exclusive);

@@ -22,7 +22,7 @@
 #include <vector>
 
 class StandInPrograms {
-public:
+ public:
   StandInPrograms() {
     std::string pattern = (std::filesystem::temp_directory_path() / "programs-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
@@ -51,7 +51,9 @@ public:
   std::filesystem::path root() const { return root_; }
   std::filesystem::path bin() const { return root_ / "bin"; }
   std::filesystem::path work() const { return root_ / "work"; }
-  static std::wstring wide(const std::filesystem::path& p) { return platform::from_utf8(p.string()); }
+  static std::wstring wide(const std::filesystem::path& p) {
+    return platform::from_utf8(p.string());
+  }
 
   // A recording program `name` in `folder` (the bin folder by default).
   // Its arguments go to record(name), one per line.
@@ -68,7 +70,9 @@ public:
     return program;
   }
 
-  std::filesystem::path record_path(const std::string& name) const { return root_ / (name + ".args"); }
+  std::filesystem::path record_path(const std::string& name) const {
+    return root_ / (name + ".args");
+  }
 
   // Waits (up to 10 s) until the program `name` has run, then gives its
   // arguments; nothing when it did not run.
@@ -89,7 +93,7 @@ public:
     return lines;
   }
 
-private:
+ private:
   std::filesystem::path root_;
   std::filesystem::path saved_cwd_;
   std::string saved_path_;

@@ -58,12 +58,14 @@ TEST(SuiteTempFolder, IsMadePrivateAndNeverEnteredThroughALink) {
   EXPECT_TRUE(fs::is_empty(scratch.path() / "elsewhere"));
 
   // A link inside the tree is not followed either.
-  fs::create_directory_symlink(scratch.path() / "elsewhere", fs::path(platform::to_utf8(own)) / "link");
+  fs::create_directory_symlink(scratch.path() / "elsewhere",
+                               fs::path(platform::to_utf8(own)) / "link");
   EXPECT_FALSE(platform::make_suite_temp_folder(own + L"/link/x"));
   EXPECT_FALSE(fs::exists(scratch.path() / "elsewhere" / "x"));
   // Nor is a folder outside the tree made through it.
   EXPECT_FALSE(platform::make_suite_temp_folder(own + L"/../outside"));
-  EXPECT_FALSE(platform::make_suite_temp_folder(platform::from_utf8(scratch.path().string()) + L"/other"));
+  EXPECT_FALSE(
+      platform::make_suite_temp_folder(platform::from_utf8(scratch.path().string()) + L"/other"));
   EXPECT_FALSE(fs::exists(scratch.path() / "outside"));
 }
 
@@ -84,7 +86,8 @@ TEST(UserFolders, DocumentsAndHome) {
   {
     ScopedEnv documents("XDG_DOCUMENTS_DIR", "relative/ignored");
     EXPECT_EQ(platform::home_folder(), platform::from_utf8(scratch.path().string()));
-    EXPECT_EQ(platform::documents_folder(), platform::from_utf8(scratch.path().string()) + L"/Documents");
+    EXPECT_EQ(platform::documents_folder(),
+              platform::from_utf8(scratch.path().string()) + L"/Documents");
   }
   ScopedEnv documents("XDG_DOCUMENTS_DIR", "/data/docs/");
   EXPECT_EQ(platform::documents_folder(), L"/data/docs");

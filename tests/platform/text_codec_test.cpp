@@ -1,5 +1,5 @@
-#include "platform/char_class.h"
 #include "platform/text_codec.h"
+#include "platform/char_class.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,11 @@ TEST(TextCodec, Utf16leUsesSurrogatePairsBeyondBmp) {
   const std::string bytes = to_utf16le(L"A\U0001F600");
   EXPECT_EQ(bytes, std::string("A\0\x3D\xD8\x00\xDE", 6));
   EXPECT_EQ(from_utf16le(bytes), L"A\U0001F600");
-  EXPECT_EQ(from_utf16le(std::string("\x00\xD8" "A\0", 4)), L"\uFFFDA");  // lone high surrogate
-  EXPECT_EQ(from_utf16le(std::string("A\0B", 3)), L"A");                  // odd trailing byte
+  EXPECT_EQ(from_utf16le(std::string("\x00\xD8"
+                                     "A\0",
+                                     4)),
+            L"\uFFFDA");                                  // lone high surrogate
+  EXPECT_EQ(from_utf16le(std::string("A\0B", 3)), L"A");  // odd trailing byte
 }
 
 TEST(TextCodec, Cp932RoundTripOfJapaneseText) {

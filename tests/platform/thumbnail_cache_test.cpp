@@ -19,7 +19,7 @@ using platform::ThumbnailFlavour;
 using namespace thumbnail_test;
 
 class ThumbnailCache : public ::testing::Test {
-protected:
+ protected:
   ThumbnailCache() : cache_(scratch_.path() / "cache"), env_("XDG_CACHE_HOME", cache_.string()) {
     std::filesystem::create_directories(scratch_.path() / "pictures");
   }
@@ -221,10 +221,11 @@ TEST_F(ThumbnailCache, EntriesOfTheFailFolderAreNotThumbnails) {
   PngSpec spec;
   spec.texts = texts_for(source);
   write_file((cache_ / "thumbnails" / "fail" / "gnome-thumbnail-factory" /
-              (platform::md5_hex(source.uri) + ".png")).string(),
+              (platform::md5_hex(source.uri) + ".png"))
+                 .string(),
              png_bytes(spec));
-  for (auto flavour : {ThumbnailFlavour::normal, ThumbnailFlavour::large,
-                       ThumbnailFlavour::x_large, ThumbnailFlavour::xx_large}) {
+  for (auto flavour : {ThumbnailFlavour::normal, ThumbnailFlavour::large, ThumbnailFlavour::x_large,
+                       ThumbnailFlavour::xx_large}) {
     EXPECT_FALSE(platform::load_thumbnail(source, flavour));
   }
 }

@@ -20,11 +20,12 @@ using namespace platform;
 
 namespace {
 
-const auto* const wx_environment = ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
+const auto* const wx_environment =
+    ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
 
 // A main frame shown on the display, with the reporter's status bar or none.
 class TestFrame : public wxFrame {
-public:
+ public:
   explicit TestFrame(bool status_bar) : wxFrame(nullptr, wxID_ANY, "Drawing") {
     if (status_bar) {
       CreateStatusBar(2);
@@ -48,12 +49,12 @@ struct FrameGuard {
 
 // Answers every dialog through `answer` instead of showing it.
 class AnsweringHost : public WxHost {
-public:
+ public:
   using WxHost::WxHost;
   std::function<int(wxDialog&)> answer = [](wxDialog&) { return wxID_CANCEL; };
   int shown = 0;
 
-protected:
+ protected:
   int show_modal(wxDialog& dialog) override {
     ++shown;
     return answer(dialog);

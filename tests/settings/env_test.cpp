@@ -13,17 +13,17 @@ using settings_test::settings_file;
 
 // A main window on a display of the given density.
 class DpiHost : public platform::HeadlessHost {
-public:
+ public:
   explicit DpiHost(int dpi) : dpi_(dpi) {}
   bool has_main_window() const override { return true; }
   int dpi() const override { return dpi_; }
 
-private:
+ private:
   int dpi_;
 };
 
 class EnvTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     settings_test::clear_cache();
     std::filesystem::remove(platform::to_utf8(suite_));

@@ -18,7 +18,7 @@ using settings_test::run_in_fresh_process;
 
 // An OpenGL error queue that hands out the codes it was given.
 class FakeGlQueue : public GlErrorQueue {
-public:
+ public:
   bool current = true;
   std::vector<std::uint32_t> codes;
 
@@ -29,17 +29,19 @@ public:
     codes.erase(codes.begin());
     return code;
   }
-  std::wstring describe(std::uint32_t code) const override { return code == 0x500 ? L"invalid enumerant" : L"other"; }
+  std::wstring describe(std::uint32_t code) const override {
+    return code == 0x500 ? L"invalid enumerant" : L"other";
+  }
 };
 
 class ScopedGlQueue {
-public:
+ public:
   explicit ScopedGlQueue(GlErrorQueue& queue) : previous_(Error::SetGlErrorQueue(&queue)) {}
   ~ScopedGlQueue() { Error::SetGlErrorQueue(previous_); }
   ScopedGlQueue(const ScopedGlQueue&) = delete;
   ScopedGlQueue& operator=(const ScopedGlQueue&) = delete;
 
-private:
+ private:
   GlErrorQueue* previous_;
 };
 
@@ -76,7 +78,8 @@ TEST(ErrorCollector, OpenGlErrorsUpToOneHundred) {
   errno = 0;
   queue.codes = {0x500, 0x502};
   EXPECT_EQ(error.CheckError(L"Swap"), 1);
-  EXPECT_EQ(error.Get(), L"GL Error(00000500) Swap invalid enumerant\nGL Error(00000502) Swap other\n");
+  EXPECT_EQ(error.Get(),
+            L"GL Error(00000500) Swap invalid enumerant\nGL Error(00000502) Swap other\n");
   error.Clear();
 
   queue.codes.assign(150, 0x505);

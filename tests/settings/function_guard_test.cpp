@@ -22,8 +22,10 @@ using settings_test::in_child;
 Profile own() { return Profile(L""); }
 Env common() { return Env(Profile::GetReg_Common().c_str()); }
 
-const std::wstring kSwitchedOffText = L"Risky\r\nこの機能は，無効に設定されています．\r\n機能を使用できる様に切替えますか？\r\n";
-const std::wstring kAbortedText = L"Risky\r\nこの機能は，前回異常終了しています．\r\n機能を無効に設定しますか？\r\n";
+const std::wstring kSwitchedOffText =
+    L"Risky\r\nこの機能は，無効に設定されています．\r\n機能を使用できる様に切替えますか？\r\n";
+const std::wstring kAbortedText =
+    L"Risky\r\nこの機能は，前回異常終了しています．\r\n機能を無効に設定しますか？\r\n";
 
 // One run of the guarded function: true when it ran.
 bool run_guarded() {
@@ -108,7 +110,8 @@ TEST(CounterTest, MissingCountersReadZeroAndStayMissing) {
     store.SetStr(L"Counter", L"starts", nullptr);
     Counter counter(isCommon);
     EXPECT_EQ(counter.GetCount(L"starts"), 0);
-    EXPECT_EQ(platform::ini_get_string(store.GetName(), L"Counter", L"starts", L"none", 100), L"none");
+    EXPECT_EQ(platform::ini_get_string(store.GetName(), L"Counter", L"starts", L"none", 100),
+              L"none");
     EXPECT_EQ(counter.Increment(L"starts"), 1);
     EXPECT_EQ(counter.Increment(L"starts"), 1);
     EXPECT_EQ(store.GetInt(L"Counter", L"starts", 0), 2u);
@@ -117,7 +120,8 @@ TEST(CounterTest, MissingCountersReadZeroAndStayMissing) {
     EXPECT_EQ(counter.SetCount(L"starts", -3), 1);
     EXPECT_EQ(Counter(isCommon).GetCount(L"starts"), -3);
     EXPECT_EQ(counter.Clear(L"starts"), 1);
-    EXPECT_EQ(platform::ini_get_string(store.GetName(), L"Counter", L"starts", L"none", 100), L"none");
+    EXPECT_EQ(platform::ini_get_string(store.GetName(), L"Counter", L"starts", L"none", 100),
+              L"none");
   }
 }
 

@@ -23,7 +23,7 @@ std::wstring wide(const fs::path& p) { return platform::from_utf8(p.string()); }
 // A scratch folder whose "bin" is the whole PATH while it lives, so that a
 // stand-in mail program can be put there, or none.
 class MailScratch {
-public:
+ public:
   MailScratch() {
     std::string pattern = (fs::temp_directory_path() / "mail-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
@@ -52,8 +52,8 @@ public:
   // An xdg-email that writes its arguments one per line and ends with `status`.
   void mail_program(int status) const {
     const fs::path program = root_ / "bin/xdg-email";
-    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record().string() << "'\nexit "
-                           << status << "\n";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record().string()
+                           << "'\nexit " << status << "\n";
     fs::permissions(program, fs::perms::owner_all);
   }
   fs::path record() const { return root_ / "args"; }
@@ -64,7 +64,7 @@ public:
     return lines;
   }
 
-private:
+ private:
   fs::path root_;
   std::string saved_path_;
 };
@@ -103,7 +103,8 @@ TEST(SendMail, AttachmentsNamesSubjectAndNoteText) {
   const std::wstring b_png = dir.file("b.png");
   SendMail mail;
   EXPECT_EQ(mail.IsSupport(), 1);
-  EXPECT_EQ(mail.SetPathName({a_obj, dir.folder("sub"), a_obj + L".missing", a_mtl, a_obj, b_png}), 1);
+  EXPECT_EQ(mail.SetPathName({a_obj, dir.folder("sub"), a_obj + L".missing", a_mtl, a_obj, b_png}),
+            1);
   EXPECT_EQ(mail.GetPathNames(), (std::vector<std::wstring>{a_obj, a_mtl, b_png}));
   EXPECT_EQ(mail.GetFileNames(), (std::vector<std::wstring>{L"a.obj", L"a.mtl", L"b.png"}));
   EXPECT_EQ(mail.GetSubject(), L"a b\r\n");
@@ -131,11 +132,11 @@ TEST(SendMail, SizeAlertAddsUpInSixtyFourBits) {
     int alerts;
   };
   const Case cases[] = {
-      {2, {big, small}, 1},             // 2,100,000 >= 2,000,000
+      {2, {big, small}, 1},  // 2,100,000 >= 2,000,000
       {3, {big, small}, 0},
-      {-1, {big, small}, 0},            // switched off
-      {0, {big + L".missing"}, 1},      // a sum of 0 still reaches 0
-      {0, {}, 0},                       // nothing to send
+      {-1, {big, small}, 0},        // switched off
+      {0, {big + L".missing"}, 1},  // a sum of 0 still reaches 0
+      {0, {}, 0},                   // nothing to send
   };
   for (const Case& c : cases) {
     host.boxes.clear();
@@ -168,9 +169,15 @@ TEST(SendMail, SendHandsTheFilesToTheMailProgram) {
   mail.AddRecipient(L"someone@example.com");
   mail.AddRecipient(L"--attach=/etc/passwd");
   EXPECT_EQ(mail.Send(), 1);
-  const std::vector<std::string> expected{"--utf8",   "--subject", "model",
-                                          "--body",   "model.obj", "",  // the note ends with CR LF
-                                          "--attach", platform::to_utf8(model), "someone@example.com"};
+  const std::vector<std::string> expected{"--utf8",
+                                          "--subject",
+                                          "model",
+                                          "--body",
+                                          "model.obj",
+                                          "",  // the note ends with CR LF
+                                          "--attach",
+                                          platform::to_utf8(model),
+                                          "someone@example.com"};
   std::vector<std::string> args = dir.recorded();
   for (auto& a : args) {
     if (!a.empty() && a.back() == '\r') a.pop_back();

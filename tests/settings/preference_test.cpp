@@ -29,15 +29,15 @@ std::int64_t range(std::int64_t header, std::int64_t end) { return header << 32 
 
 TEST(PreferenceSearch, SectionRanges) {
   const std::vector<std::wstring> lines{
-      L"; [Preference] in a comment",      // 0
-      L"[other]",                          // 1
-      L"a=1",                              // 2
-      L"  [preference]  ",                 // 3: any case, blanks around
-      L"",                                 // 4
-      L"; remark",                         // 5
-      L"[Remark] after the header",        // 6: not a header that ends the section
-      L"b=2",                              // 7
-      L"[next]",                           // 8
+      L"; [Preference] in a comment",  // 0
+      L"[other]",                      // 1
+      L"a=1",                          // 2
+      L"  [preference]  ",             // 3: any case, blanks around
+      L"",                             // 4
+      L"; remark",                     // 5
+      L"[Remark] after the header",    // 6: not a header that ends the section
+      L"b=2",                          // 7
+      L"[next]",                       // 8
   };
   EXPECT_EQ(P_ini_Search(lines, L"Preference"), range(3, 8));
   EXPECT_EQ(P_ini_Search(lines, L"other"), range(1, 3));
@@ -50,7 +50,8 @@ TEST(PreferenceSearch, SectionRanges) {
 }
 
 TEST(PreferenceSearch, EntriesMatchTheirWholeName) {
-  const std::vector<std::wstring> lines{L"[s]", L"pathname=long", L"  PATH  =short", L"no equals", L"[t]", L"path=t"};
+  const std::vector<std::wstring> lines{L"[s]",       L"pathname=long", L"  PATH  =short",
+                                        L"no equals", L"[t]",           L"path=t"};
   EXPECT_EQ(P_ini_Search(lines, L"s", L"path"), 2);
   EXPECT_EQ(P_ini_Search(lines, L"s", L"pathname"), 1);
   EXPECT_EQ(P_ini_Search(lines, L"s", L"pat"), -1);
@@ -71,11 +72,11 @@ TEST(PreferenceOwnReader, Values) {
   for (const Case& c : {Case{L"late", L"yes"}, Case{L"name", L"def"}}) {
     EXPECT_EQ(P_ini_Get(ini, L"upload", c.ent, L"def"), c.expected) << platform::to_utf8(c.ent);
   }
-  write_ini(ini, {L"[Upload]", L"  name  =  \"quoted value\"  ", L"single='x y'", L"remark=v ; not a comment",
-                  L"empty=", L"q=\""});
+  write_ini(ini, {L"[Upload]", L"  name  =  \"quoted value\"  ", L"single='x y'",
+                  L"remark=v ; not a comment", L"empty=", L"q=\""});
   for (const Case& c : {Case{L"name", L"quoted value"}, Case{L"single", L"x y"},
-                        Case{L"remark", L"v ; not a comment"}, Case{L"empty", L""}, Case{L"q", L"\""},
-                        Case{L"missing", L"def"}}) {
+                        Case{L"remark", L"v ; not a comment"}, Case{L"empty", L""},
+                        Case{L"q", L"\""}, Case{L"missing", L"def"}}) {
     EXPECT_EQ(P_ini_Get(ini, L"Upload", c.ent, L"def"), c.expected) << platform::to_utf8(c.ent);
   }
   EXPECT_EQ(P_ini_Get(settings_file(L"NoSuchFile.ini"), L"Upload", L"name", L"def"), L"def");
@@ -93,7 +94,8 @@ void check_reader(const std::vector<std::wstring>& gpps, const wchar_t* expected
   write_ini(P_get_ini_path(), lines);
   EXPECT_EQ(P_ini_Get(L"Preference", L"dup", L""), expected);
   // Fixed for the process: changing the file does not switch readers.
-  write_ini(P_get_ini_path(), {L"[Preference]", L"dup=first", L"[Preference]", L"is_GPPS=7", L"dup=second"});
+  write_ini(P_get_ini_path(),
+            {L"[Preference]", L"dup=first", L"[Preference]", L"is_GPPS=7", L"dup=second"});
   EXPECT_EQ(P_ini_Get(L"Preference", L"dup", L""), expected);
 }
 
@@ -117,14 +119,15 @@ TEST(PreferenceSuiteReader, ChosenOnceByIsGpps) {
 }
 
 TEST(PreferenceSwitches, LowSixteenBitsOfTheDecimalValue) {
-  write_ini(P_get_ini_path(), {L"[preference]", L"is_One=1", L"is_Two=2", L"is_Letters=abc", L"is_Big=65536",
-                               L"is_Neg=-1", L"is_Zero=0"});
+  write_ini(P_get_ini_path(), {L"[preference]", L"is_One=1", L"is_Two=2", L"is_Letters=abc",
+                               L"is_Big=65536", L"is_Neg=-1", L"is_Zero=0"});
   struct Case {
     const wchar_t* ent;
     bool on;
   };
-  for (const Case& c : {Case{L"One", true}, Case{L"Two", true}, Case{L"Letters", false}, Case{L"Big", false},
-                        Case{L"Neg", true}, Case{L"Zero", false}, Case{L"Missing", false}}) {
+  for (const Case& c :
+       {Case{L"One", true}, Case{L"Two", true}, Case{L"Letters", false}, Case{L"Big", false},
+        Case{L"Neg", true}, Case{L"Zero", false}, Case{L"Missing", false}}) {
     EXPECT_EQ(P_ini_is_(c.ent), c.on) << platform::to_utf8(c.ent);
   }
 }
@@ -132,7 +135,8 @@ TEST(PreferenceSwitches, LowSixteenBitsOfTheDecimalValue) {
 TEST(PreferenceValues, ReadThePreferenceSectionOfTheSuiteFile) {
   EXPECT_EQ(P_get_ini_path(), platform::settings_folder() + L"/Quenta.ini");
   settings_test::clear_cache();
-  write_ini(P_get_ini_path(), {L"[Preference]", L"ImageMax=2048", L"ToolPath=/opt/tool", L"[Server]", L"port=8080"});
+  write_ini(P_get_ini_path(),
+            {L"[Preference]", L"ImageMax=2048", L"ToolPath=/opt/tool", L"[Server]", L"port=8080"});
   EXPECT_EQ(Prefer_GetInt(L"ImageMax", 0), 2048);
   EXPECT_EQ(Prefer_GetInt(L"Missing", -5), -5);
   EXPECT_EQ(Prefer_Get(L"ToolPath", L""), L"/opt/tool");

@@ -16,7 +16,7 @@ namespace {
 using settings_test::CachedApp;
 
 class ProfileCacheTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override { std::filesystem::remove(platform::to_utf8(file_)); }
 
   // A change made behind the cache's back, as another program makes it.
@@ -114,7 +114,8 @@ TEST(ProfileCacheSwitch, ReadByTheFirstConstructions) {
 
 TEST(ProfileCacheSwitch, RunsReadByTheFirstConstructionsInAFreshProcess) {
   if (settings_test::is_fresh_process()) GTEST_SKIP();
-  EXPECT_TRUE(settings_test::run_in_fresh_process("ProfileCacheSwitch.ReadByTheFirstConstructions"));
+  EXPECT_TRUE(
+      settings_test::run_in_fresh_process("ProfileCacheSwitch.ReadByTheFirstConstructions"));
 }
 
 // Threads of one program share the cache; the settings lock keeps every
@@ -131,7 +132,9 @@ TEST_F(ProfileCacheTest, ThreadsShareTheCacheSafely) {
       for (int i = 0; i < kEntries; ++i) {
         const std::wstring entry = L"e" + std::to_wstring(i);
         p.SetInt(section.c_str(), entry.c_str(), t * 1000 + i);
-        if (p.GetInt(section.c_str(), entry.c_str(), -1) != static_cast<std::uint32_t>(t * 1000 + i)) ++wrong;
+        if (p.GetInt(section.c_str(), entry.c_str(), -1) !=
+            static_cast<std::uint32_t>(t * 1000 + i))
+          ++wrong;
         if (i % 10 == 0) Profile::CacheFree(Profile::P_CacheStr, 0);
       }
     });
@@ -165,8 +168,10 @@ TEST_F(ProfileCacheTest, AnotherProcessReadsTypedValuesAfterItsCacheWindow) {
     ok = ok && p.GetFlt(L"T", L"f", 1.0) == 1.0;  // still inside the window
     app_.advance_seconds(11);
     p.SetInt(L"T", L"poke", 1);  // the first save after the window empties the cache
-    ok = ok && p.GetFlt(L"T", L"f", 1.0) == 2.5 && p.GetI64(L"T", L"i", 0) == -(std::int64_t{1} << 40) &&
-         p.GetRct(L"T", L"r", {}) == platform::Rect{1, -2, 3, 4} && p.GetPnt(L"T", L"p", P3{}) == P3{0.5, 1, -2};
+    ok = ok && p.GetFlt(L"T", L"f", 1.0) == 2.5 &&
+         p.GetI64(L"T", L"i", 0) == -(std::int64_t{1} << 40) &&
+         p.GetRct(L"T", L"r", {}) == platform::Rect{1, -2, 3, 4} &&
+         p.GetPnt(L"T", L"p", P3{}) == P3{0.5, 1, -2};
     ::_exit(ok ? 0 : 1);
   }
   char token = 0;

@@ -49,7 +49,8 @@ TEST(SettingsFilesTest, SuiteNamesAndKeys) {
   EXPECT_EQ(PIR_Path_Join(L"", L"b/"), L"b");
   EXPECT_EQ(Profile::GetIniFullBase(), platform::settings_folder());
   // The folder in use is noted in the registry.
-  EXPECT_EQ(RegAccess().GetStr(RegRoot::current_user, L"Software\\Quenta\\Quenta", L"IniFullBase は", L""),
+  EXPECT_EQ(RegAccess().GetStr(RegRoot::current_user, L"Software\\Quenta\\Quenta",
+                               L"IniFullBase は", L""),
             platform::settings_folder());
 }
 
@@ -59,9 +60,11 @@ TEST(RegistryKeyBase, DefaultValueMovesTheSuitesKeys) {
   EXPECT_EQ(Profile::GetRegKey_Base(), L"QuentaMoved");
   EXPECT_EQ(Profile::GetRegKey_Common(), L"QuentaMoved\\Quenta");
   EXPECT_EQ(ProfileINI_ThisMTimeS_GetRegSubKey(), L"Software\\QuentaMoved\\Quenta\\ProfileINI");
-  EXPECT_EQ(RegAccess().GetStr(RegRoot::current_user, L"Software\\Quenta", L"RegKey_Base は", L""), L"QuentaMoved");
+  EXPECT_EQ(RegAccess().GetStr(RegRoot::current_user, L"Software\\Quenta", L"RegKey_Base は", L""),
+            L"QuentaMoved");
   Profile::GetIniFullBase();
-  EXPECT_EQ(RegAccess().GetStr(RegRoot::current_user, L"Software\\QuentaMoved\\Quenta", L"IniFullBase は", L""),
+  EXPECT_EQ(RegAccess().GetStr(RegRoot::current_user, L"Software\\QuentaMoved\\Quenta",
+                               L"IniFullBase は", L""),
             platform::settings_folder());
 }
 
@@ -69,7 +72,8 @@ TEST(RegistryKeyBase, RunsDefaultValueMovesTheSuitesKeysInAFreshProcess) {
   if (settings_test::is_fresh_process()) GTEST_SKIP();
   RegAccess reg;
   ASSERT_EQ(reg.SetStr(RegRoot::current_user, L"Software\\Quenta", L"", L"QuentaMoved"), 1);
-  EXPECT_TRUE(settings_test::run_in_fresh_process("RegistryKeyBase.DefaultValueMovesTheSuitesKeys"));
+  EXPECT_TRUE(
+      settings_test::run_in_fresh_process("RegistryKeyBase.DefaultValueMovesTheSuitesKeys"));
   reg.SetStr(RegRoot::current_user, L"Software\\Quenta", L"", nullptr);
   platform::RegistryStore::current_user().delete_key(L"Software\\QuentaMoved\\Quenta");
   platform::RegistryStore::current_user().delete_key(L"Software\\QuentaMoved");
@@ -90,10 +94,14 @@ TEST(SettingsFilesTest, RegistryOverrideMovesBareNamesOnly) {
   settings_test::ScratchFolder scratch;
   const std::wstring moved = scratch.path("moved");
   RegAccess reg;
-  ASSERT_EQ(reg.SetStr(RegRoot::current_user, L"Software\\Quenta\\Quenta", L"IniFullBase", moved.c_str()), 1);
+  ASSERT_EQ(
+      reg.SetStr(RegRoot::current_user, L"Software\\Quenta\\Quenta", L"IniFullBase", moved.c_str()),
+      1);
   EXPECT_EQ(Profile::CheckAndChangeINI(L"Quenta"), moved + L"/Quenta.ini");
-  EXPECT_EQ(Profile::CheckAndChangeINI(settings_test::own_file().c_str()), settings_test::own_file());
-  EXPECT_EQ(reg.GetStr(RegRoot::current_user, L"Software\\Quenta\\Quenta", L"IniFullBase は", L""), moved);
+  EXPECT_EQ(Profile::CheckAndChangeINI(settings_test::own_file().c_str()),
+            settings_test::own_file());
+  EXPECT_EQ(reg.GetStr(RegRoot::current_user, L"Software\\Quenta\\Quenta", L"IniFullBase は", L""),
+            moved);
   reg.SetStr(RegRoot::current_user, L"Software\\Quenta\\Quenta", L"IniFullBase", nullptr);
   EXPECT_EQ(Profile::CheckAndChangeINI(L"Quenta"), settings_file(L"Quenta.ini"));
 }
@@ -113,7 +121,8 @@ TEST(SettingsFilesTest, CodePage932FileIsConvertedOnceWithItsHeader) {
   EXPECT_TRUE(stamp.size() == 19 && stamp[4] == L'/' && stamp[7] == L'/' && stamp[10] == L' ' &&
               stamp[13] == L':' && stamp[16] == L':')
       << platform::to_utf8(stamp);
-  EXPECT_EQ(text.substr(rule.size() + 21), L"\r\n" + rule + L"; 設定\r\n[表示]\r\n名前=日本語の値\r\nSize=12\r\n");
+  EXPECT_EQ(text.substr(rule.size() + 21),
+            L"\r\n" + rule + L"; 設定\r\n[表示]\r\n名前=日本語の値\r\nSize=12\r\n");
   EXPECT_EQ(p.GetStr(L"表示", L"名前", L""), before);
   EXPECT_EQ(p.GetInt(L"表示", L"Size", 0), 12u);
 
@@ -134,7 +143,7 @@ TEST(SettingsFilesTest, UnreadableFileIsNeverReplaced) {
 }
 
 class ProfileIniTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override { fs::remove(native(file_)); }
 
   const std::wstring file_ = settings_file(L"Stamped.ini");
@@ -156,13 +165,14 @@ TEST_F(ProfileIniTest, WritesGoStraightToTheFileAndStampIt) {
   EXPECT_EQ(entry.size(), std::wstring(L"ThisMTimeS_").size() + 32 + file_.size());
   EXPECT_NE(platform::ini_get_string(file_, L"ProfileINI", L"ThisMTimeV", L"", 100), L"");
   EXPECT_EQ(platform::ini_get_string(file_, L"ProfileINI", entry, L"", 100),
-            RegAccess().GetStr(RegRoot::current_user, ProfileINI_ThisMTimeS_GetRegSubKey().c_str(), entry.c_str(),
-                               L"none"));
+            RegAccess().GetStr(RegRoot::current_user, ProfileINI_ThisMTimeS_GetRegSubKey().c_str(),
+                               entry.c_str(), L"none"));
   {
     // While an object lives the stamp is out of the file.
     ProfileINI ini(L"Stamped");
     EXPECT_EQ(ini.IsChanged(), 0);
-    EXPECT_EQ(platform::ini_get_string(file_, L"ProfileINI", L"ThisMTimeV", L"absent", 100), L"absent");
+    EXPECT_EQ(platform::ini_get_string(file_, L"ProfileINI", L"ThisMTimeV", L"absent", 100),
+              L"absent");
   }
 }
 
@@ -184,7 +194,8 @@ TEST_F(ProfileIniTest, ChangesMadeElsewhereAreNoticed) {
 TEST_F(ProfileIniTest, UnwritableFolderFallsBackToTheTemporaryFolder) {
   ProfileINI ini(L"/nonexistent-folder/Fallback");
   EXPECT_EQ(platform::from_utf8(native(ini.GetName()).filename().string()), L"Fallback.ini");
-  EXPECT_NE(ini.GetName().find(L"Quenta.tmp"), std::wstring::npos) << platform::to_utf8(ini.GetName());
+  EXPECT_NE(ini.GetName().find(L"Quenta.tmp"), std::wstring::npos)
+      << platform::to_utf8(ini.GetName());
   EXPECT_EQ(ini.SetStr(L"S", L"k", L"v"), 1);
   EXPECT_EQ(ini.GetStr(L"S", L"k", L""), L"v");
 }

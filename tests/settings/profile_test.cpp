@@ -16,14 +16,12 @@ using settings_test::has_line;
 using settings_test::settings_file;
 
 class ProfileTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     settings_test::clear_cache();
     std::filesystem::remove(platform::to_utf8(file_));
   }
-  void TearDown() override {
-    settings_test::clear_cache();
-  }
+  void TearDown() override { settings_test::clear_cache(); }
 
   const std::wstring file_ = settings_file(L"Typed.ini");
 };

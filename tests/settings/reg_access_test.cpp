@@ -12,10 +12,11 @@ namespace {
 constexpr RegRoot kUser = RegRoot::current_user;
 
 class RegAccessTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     // Each test starts from an empty key of its own.
-    const std::wstring name = platform::from_utf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::wstring name =
+        platform::from_utf8(testing::UnitTest::GetInstance()->current_test_info()->name());
     key_ = L"Software\\QuentaTest\\" + name;
     for (auto path = Get_SubKey_tree(kUser, key_.c_str()); !path.empty(); path.pop_back()) {
       platform::RegistryStore::current_user().delete_key(path.back());
@@ -96,8 +97,8 @@ TEST_F(RegAccessTest, TypedValuesUseTheSuffixedForms) {
   // No plain form is written under the bare names.
   std::vector<std::wstring> names;
   reg_.EnumValueName(kUser, key_.c_str(), names);
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"n_I64_", L"n_H", L"n_L", L"pt_L_XY", L"one_L_XY", L"f_Flt_",
-                                              L"r_LTRB", L"p_P_3_"}));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"n_I64_", L"n_H", L"n_L", L"pt_L_XY", L"one_L_XY",
+                                              L"f_Flt_", L"r_LTRB", L"p_P_3_"}));
 }
 
 TEST_F(RegAccessTest, Enumerations) {
@@ -128,7 +129,9 @@ TEST_F(RegAccessTest, TwoProcessesWritingAtOnceLoseNothing) {
       bool ok = true;
       const std::wstring key = sub(name);
       for (int i = 0; i < kValues; ++i) {
-        ok = reg.SetInt(kUser, key.c_str(), (L"v" + std::to_wstring(i)).c_str(), static_cast<std::uint32_t>(i)) == 1 && ok;
+        ok = reg.SetInt(kUser, key.c_str(), (L"v" + std::to_wstring(i)).c_str(),
+                        static_cast<std::uint32_t>(i)) == 1 &&
+             ok;
       }
       return ok;
     };

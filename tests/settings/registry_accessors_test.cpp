@@ -20,10 +20,10 @@ using settings_test::settings_file;
 
 // An application object whose own settings live in the registry.
 class RegistryApp {
-public:
+ public:
   AppSettings app{L"test_settings", L"Quenta"};
 
-private:
+ private:
   ScopedAppSettings scoped_{app};
 };
 
@@ -112,9 +112,12 @@ TEST(RIApp, RegistryTypeMismatchGivesTheDefaultAndSaysSo) {
   EXPECT_EQ(group.get_QW(L"Sec", L"dw", 6), 6u);
   EXPECT_EQ(group.get_DW(L"Sec", L"none", 7), 7u);
   const std::string lines = err.text();
-  EXPECT_NE(lines.find("REG_get != REG_SZ Software\\Quenta\\RiTypes\\Sec dw\n"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("REG_get != REG_DWORD Software\\Quenta\\RiTypes\\Sec sz\n"), std::string::npos);
-  EXPECT_NE(lines.find("REG_get != REG_QWORD Software\\Quenta\\RiTypes\\Sec dw\n"), std::string::npos);
+  EXPECT_NE(lines.find("REG_get != REG_SZ Software\\Quenta\\RiTypes\\Sec dw\n"), std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("REG_get != REG_DWORD Software\\Quenta\\RiTypes\\Sec sz\n"),
+            std::string::npos);
+  EXPECT_NE(lines.find("REG_get != REG_QWORD Software\\Quenta\\RiTypes\\Sec dw\n"),
+            std::string::npos);
   EXPECT_NE(lines.find("REG_get error Software\\Quenta\\RiTypes\\Sec none\n"), std::string::npos);
 }
 
@@ -149,20 +152,23 @@ TEST(REGKey, OpensCreatesAndDeletes) {
   user_registry().delete_key(L"Software\\Quenta\\RegKeyT");
   REG_key key;
   CapturedStderr err;
-  EXPECT_FALSE(key.REG_get_key(RegRoot::current_user, L"Software\\Quenta\\RegKeyT", reg_read, false));
+  EXPECT_FALSE(
+      key.REG_get_key(RegRoot::current_user, L"Software\\Quenta\\RegKeyT", reg_read, false));
   EXPECT_NE(err.text().find("REG_get_key error Software\\Quenta\\RegKeyT\n"), std::string::npos);
   EXPECT_FALSE(key.is_open());
   EXPECT_FALSE(key.set_DW(L"v", 1));
   EXPECT_EQ(key.get(L"v", L"d"), L"d");
 
   EXPECT_TRUE(key.REG_get_key(RegRoot::current_user, L"Software\\Quenta\\RegKeyT", reg_read, true));
-  EXPECT_TRUE(key.REG_get_key(RegRoot::current_user, L"Software\\Quenta\\RegKeyT", reg_read, false));
+  EXPECT_TRUE(
+      key.REG_get_key(RegRoot::current_user, L"Software\\Quenta\\RegKeyT", reg_read, false));
   EXPECT_EQ(key.open_count(), 1);
   EXPECT_TRUE(key.set(L"s", L"text"));
   EXPECT_EQ(key.get(L"s", L""), L"text");
   EXPECT_TRUE(key.delete_value(RegRoot::current_user, L"Software\\Quenta\\RegKeyT", L"s"));
   EXPECT_EQ(key.get(L"s", L"gone"), L"gone");
-  EXPECT_TRUE(key.REG_get_key(RegRoot::current_user, L"Software\\Quenta\\RegKeyT\\Sub", reg_all_access, false));
+  EXPECT_TRUE(key.REG_get_key(RegRoot::current_user, L"Software\\Quenta\\RegKeyT\\Sub",
+                              reg_all_access, false));
   EXPECT_TRUE(key.delete_key(RegRoot::current_user, L"Software\\Quenta\\RegKeyT", L"Sub"));
   EXPECT_FALSE(user_registry().key_exists(L"Software\\Quenta\\RegKeyT\\Sub"));
   EXPECT_FALSE(key.delete_key(RegRoot::current_user, nullptr, L"Sub"));
@@ -212,7 +218,9 @@ TEST(IniGetSet, FailedWriteIsReportedAndRetriedTenTimes) {
   EXPECT_EQ(host.sleeps, std::vector<std::uint32_t>(10, 10));
   const std::string lines = err.text();
   std::size_t count = 0;
-  for (std::size_t at = 0; (at = lines.find("::WritePrivateProfileString S a=b ", at)) != std::string::npos; ++at) ++count;
+  for (std::size_t at = 0;
+       (at = lines.find("::WritePrivateProfileString S a=b ", at)) != std::string::npos; ++at)
+    ++count;
   EXPECT_EQ(count, 11u);
 }
 
@@ -223,7 +231,8 @@ TEST(RIEnv, IsTheSuiteFileAndItsCounterPersistsAcrossProcesses) {
   for (int run = 0; run < 3; ++run) {
     ASSERT_TRUE(in_child([] {
       RI_env child;
-      return child.set(L"UF_upload", L"upload count", child.get(L"UF_upload", L"upload count", 0) + 1);
+      return child.set(L"UF_upload", L"upload count",
+                       child.get(L"UF_upload", L"upload count", 0) + 1);
     }));
   }
   EXPECT_EQ(RI_env().get(L"UF_upload", L"upload count", 0), 3);

@@ -12,7 +12,7 @@ namespace {
 using settings_test::has_line;
 
 class RollBackTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     settings_test::clear_cache();
     std::filesystem::remove(platform::to_utf8(file_));
@@ -22,7 +22,9 @@ protected:
   bool present(const wchar_t* entry) const {
     return platform::ini_get_string(file_, L"G", entry, L"\x01", 100) != L"\x01";
   }
-  std::wstring value(const wchar_t* entry) const { return platform::ini_get_string(file_, L"G", entry, L"", 100); }
+  std::wstring value(const wchar_t* entry) const {
+    return platform::ini_get_string(file_, L"G", entry, L"", 100);
+  }
 
   const std::wstring file_ = settings_test::settings_file(L"Journal.ini");
   const std::wstring key_ = L"Software\\QuentaTest\\Journal";
@@ -88,7 +90,8 @@ TEST_F(RollBackTest, TypedWritesAreJournaledEntryByEntry) {
   EXPECT_TRUE(has_line(file_, L"n_H=0"));
   rb.RollBack();
   EXPECT_EQ(value(L"d"), L"1.5");
-  for (const wchar_t* gone : {L"d_Flt_", L"n_I64_", L"n_H", L"n_L"}) EXPECT_FALSE(present(gone)) << gone;
+  for (const wchar_t* gone : {L"d_Flt_", L"n_I64_", L"n_H", L"n_L"})
+    EXPECT_FALSE(present(gone)) << gone;
 }
 
 TEST_F(RollBackTest, RegistryChangesAreJournaledToo) {

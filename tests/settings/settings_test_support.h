@@ -35,7 +35,8 @@ inline std::string file_bytes(const std::wstring& path) {
 inline std::wstring utf16_text(const std::wstring& path) {
   const std::string bytes = file_bytes(path);
   EXPECT_TRUE(bytes.starts_with("\xFF\xFE")) << "not UTF-16LE: " << platform::to_utf8(path);
-  return bytes.size() < 2 ? std::wstring() : platform::from_utf16le(std::string_view(bytes).substr(2));
+  return bytes.size() < 2 ? std::wstring()
+                          : platform::from_utf16le(std::string_view(bytes).substr(2));
 }
 
 // True when the file holds the line exactly (CR LF ended).
@@ -44,13 +45,15 @@ inline bool has_line(const std::wstring& path, const std::wstring& line) {
          utf16_text(path).starts_with(line + L"\r\n");
 }
 
-inline std::wstring settings_file(const std::wstring& name) { return platform::settings_folder() + L"/" + name; }
+inline std::wstring settings_file(const std::wstring& name) {
+  return platform::settings_folder() + L"/" + name;
+}
 
 // The program's own INI file (the test program's name).
 inline std::wstring own_file() { return settings_file(L"test_settings.ini"); }
 
 class ScratchFolder {
-public:
+ public:
   ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "settings-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
@@ -63,9 +66,11 @@ public:
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  std::wstring path(const std::string& name) const { return platform::from_utf8((root_ / name).string()); }
+  std::wstring path(const std::string& name) const {
+    return platform::from_utf8((root_ / name).string());
+  }
 
-private:
+ private:
   std::filesystem::path root_;
 };
 
@@ -78,7 +83,7 @@ inline void clear_cache() {
 // An application object on the program's INI file, an empty value cache
 // that is switched on, and a hand-moved tick.
 class CachedApp {
-public:
+ public:
   CachedApp() {
     clear_cache();
     Profile::UseP_Cache = 1;
@@ -95,7 +100,7 @@ public:
   std::uint32_t now_ms = 5'000'000;
   AppSettings app{own_file(), L""};
 
-private:
+ private:
   ScopedAppSettings scoped_{app};
   platform::ScopedTickSource tick_{[this] { return now_ms; }};
 };

@@ -15,7 +15,7 @@ namespace {
 using platform::Rect;
 
 class FakeDialog : public PositionedWindow {
-public:
+ public:
   explicit FakeDialog(std::wstring cls) : cls_(std::move(cls)) {}
   bool exists() const override { return shown; }
   std::wstring class_name() const override { return cls_; }
@@ -33,12 +33,12 @@ public:
   Rect rect{100, 100, 500, 400};
   int moves = 0;
 
-private:
+ private:
   std::wstring cls_;
 };
 
 class FakeFrame : public PositionedFrame {
-public:
+ public:
   int dpi() const override { return dots; }
   FramePlacement placement() const override { return current; }
   void set_placement(const FramePlacement& p) override { applied.push_back(p); }
@@ -51,15 +51,18 @@ public:
 // The program's own settings with no positions saved, on a fake host with
 // one 1920 x 1080 monitor whose work area is 1920 x 1040.
 class WindowPositionTest : public ::testing::Test {
-protected:
+ protected:
   WindowPositionTest() {
-    for (const wchar_t* section : {L"Position", L"Position\\MainFrame", L"Position\\Dialog_2002_08"}) {
+    for (const wchar_t* section :
+         {L"Position", L"Position\\MainFrame", L"Position\\Dialog_2002_08"}) {
       profile.SetStr(section, nullptr, nullptr);
     }
     settings_test::clear_cache();
   }
 
-  void add_right_monitor() { host.monitors.push_back({{1920, 0, 3200, 1024}, {1920, 0, 3200, 1000}}); }
+  void add_right_monitor() {
+    host.monitors.push_back({{1920, 0, 3200, 1024}, {1920, 0, 3200, 1000}});
+  }
 
   settings_test::CachedApp cached;
   platform::FakeHost host;
@@ -73,12 +76,12 @@ TEST(FitRectTest, MovesAndShrinksIntoBounds) {
     Rect in;
     Rect out;
   } cases[] = {
-      {{100, 100, 500, 400}, {100, 100, 500, 400}},          // inside: unchanged
-      {{-50, -20, 350, 280}, {0, 0, 400, 300}},              // over the top-left corner
-      {{1800, 1000, 2200, 1300}, {1520, 740, 1920, 1040}},   // over the bottom-right corner
-      {{5000, 5000, 5400, 5300}, {1520, 740, 1920, 1040}},   // wholly off
-      {{-100, -100, 2900, 1900}, {0, 0, 1920, 1040}},        // larger on both sides
-      {{200, 300, 3200, 2300}, {0, 0, 1920, 1040}},          // larger, starting inside
+      {{100, 100, 500, 400}, {100, 100, 500, 400}},         // inside: unchanged
+      {{-50, -20, 350, 280}, {0, 0, 400, 300}},             // over the top-left corner
+      {{1800, 1000, 2200, 1300}, {1520, 740, 1920, 1040}},  // over the bottom-right corner
+      {{5000, 5000, 5400, 5300}, {1520, 740, 1920, 1040}},  // wholly off
+      {{-100, -100, 2900, 1900}, {0, 0, 1920, 1040}},       // larger on both sides
+      {{200, 300, 3200, 2300}, {0, 0, 1920, 1040}},         // larger, starting inside
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FitRect(c.in, b), c.out) << c.in.left << "," << c.in.top;
@@ -146,7 +149,8 @@ TEST_F(WindowPositionTest, MinimisedOrMissingDialogIsNotSaved) {
   FakeDialog gone(L"CFindDialog");
   gone.shown = false;
   EXPECT_EQ(SaveWinPosition(profile, &gone, L"Find", nullptr), 0);
-  EXPECT_EQ(SaveWinPosition(profile, static_cast<const PositionedWindow*>(nullptr), L"Find", nullptr), 0);
+  EXPECT_EQ(
+      SaveWinPosition(profile, static_cast<const PositionedWindow*>(nullptr), L"Find", nullptr), 0);
   EXPECT_EQ(profile.GetRct(L"Position\\Dialog_2002_08", L"Position_Find_CFindDialog", Rect{}),
             (Rect{300, 200, 700, 500}));
 }
@@ -237,12 +241,15 @@ TEST(WindowPositionDpiTest, RestoreAtAnotherDpiDiscardsTheRegistryLayout) {
   const std::wstring base = L"Software\\QuentaTestApp\\Layout";
   RegAccess reg;
   const auto make_layout = [&] {
-    EXPECT_EQ(reg.SetInt(RegRoot::current_user, (base + L"\\Bar\\Bar0\\Docked").c_str(), L"n", 1), 1);
-    EXPECT_EQ(reg.SetInt(RegRoot::current_user, (base + L"\\WindowLayout\\Pane").c_str(), L"n", 1), 1);
+    EXPECT_EQ(reg.SetInt(RegRoot::current_user, (base + L"\\Bar\\Bar0\\Docked").c_str(), L"n", 1),
+              1);
+    EXPECT_EQ(reg.SetInt(RegRoot::current_user, (base + L"\\WindowLayout\\Pane").c_str(), L"n", 1),
+              1);
   };
   const auto has_layout = [&] {
     std::vector<std::wstring> names;
-    return reg.EnumSubKey(RegRoot::current_user, (base + L"\\Bar").c_str(), names) == 1 && !names.empty();
+    return reg.EnumSubKey(RegRoot::current_user, (base + L"\\Bar").c_str(), names) == 1 &&
+           !names.empty();
   };
   {
     Profile profile(L"");
@@ -273,8 +280,9 @@ TEST(WindowPositionDpiTest, RestoreAtAnotherDpiDiscardsTheRegistryLayout) {
     EXPECT_TRUE(has_layout());
   }
   platform::RegistryStore store = platform::RegistryStore::current_user();
-  for (const wchar_t* key : {L"\\Bar\\Bar0\\Docked", L"\\Bar\\Bar0", L"\\Bar", L"\\WindowLayout\\Pane",
-                             L"\\WindowLayout", L"\\Position\\MainFrame", L"\\Position", L""}) {
+  for (const wchar_t* key :
+       {L"\\Bar\\Bar0\\Docked", L"\\Bar\\Bar0", L"\\Bar", L"\\WindowLayout\\Pane",
+        L"\\WindowLayout", L"\\Position\\MainFrame", L"\\Position", L""}) {
     store.delete_key(base + key);
   }
   store.delete_key(L"Software\\QuentaTestApp");

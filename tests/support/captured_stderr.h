@@ -12,7 +12,7 @@
 #include <string>
 
 class CapturedStderr {
-public:
+ public:
   CapturedStderr() {
     char name[] = "/tmp/stderr-XXXXXX";
     file_ = ::mkstemp(name);
@@ -35,11 +35,12 @@ public:
     std::string out;
     char buffer[4096];
     ssize_t n = 0;
-    for (off_t at = 0; (n = ::pread(file_, buffer, sizeof buffer, at)) > 0; at += n) out.append(buffer, static_cast<std::size_t>(n));
+    for (off_t at = 0; (n = ::pread(file_, buffer, sizeof buffer, at)) > 0; at += n)
+      out.append(buffer, static_cast<std::size_t>(n));
     return out;
   }
 
-private:
+ private:
   void restore() {
     if (saved_ < 0) return;
     std::fflush(stderr);

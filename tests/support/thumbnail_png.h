@@ -34,10 +34,14 @@ struct PngSpec {
 
 inline int channels_of(int color_type) {
   switch (color_type) {
-    case PNG_COLOR_TYPE_GRAY: return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    default: return 4;
+    case PNG_COLOR_TYPE_GRAY:
+      return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -87,8 +91,8 @@ inline std::string png_bytes(const PngSpec& spec) {
   png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
                spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const bool written = write_png(png, info, rows.data(), texts.data(), int(texts.size()),
-                                 spec.texts_after_pixels);
+  const bool written =
+      write_png(png, info, rows.data(), texts.data(), int(texts.size()), spec.texts_after_pixels);
   png_destroy_write_struct(&png, &info);
   EXPECT_TRUE(written);
   return out;

@@ -10,7 +10,7 @@
 namespace quenta_test {
 
 class WxEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     wxApp::SetInstance(new wxApp);  // wxWidgets owns the application object
     static char name[] = "quenta_test";

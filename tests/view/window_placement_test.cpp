@@ -17,7 +17,8 @@ namespace {
 
 using platform::Rect;
 
-const auto* const wx_environment = ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
+const auto* const wx_environment =
+    ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
 
 bool inside(const Rect& outer, const Rect& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
@@ -26,7 +27,7 @@ bool inside(const Rect& outer, const Rect& inner) {
 
 // The program's own settings on a real display, with the wxWidgets host.
 class WindowPlacementTest : public ::testing::Test {
-protected:
+ protected:
   WindowPlacementTest() { profile.SetStr(L"Position\\Dialog_2002_08", nullptr, nullptr); }
   ~WindowPlacementTest() override {
     dialog->Destroy();
@@ -75,8 +76,8 @@ TEST_F(WindowPlacementTest, FrameRectangleIsSavedAndRestoredRelativeToTheWorkAre
 
   frame->SetSize(work.left + 5, work.top + 5, 300, 200);
   ASSERT_EQ(LoadWinPosition(profile, positioned.get()), 1);
-  EXPECT_EQ(platform::rect_of(frame->GetRect()), (Rect{work.left + 200, work.top + 100,
-                                                        work.left + 840, work.top + 580}));
+  EXPECT_EQ(platform::rect_of(frame->GetRect()),
+            (Rect{work.left + 200, work.top + 100, work.left + 840, work.top + 580}));
 
   // Larger than the work area: fitted to its size.
   FramePlacement huge;

@@ -12,7 +12,8 @@
 
 namespace {
 
-const auto* const wx_environment = ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
+const auto* const wx_environment =
+    ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
 
 TEST(MessageText, TheWholeCommandLineWithPlainLineEnds) {
   const struct {

@@ -21,7 +21,7 @@ namespace {
 
 // The console handler's pauses are long for a test; one millisecond each.
 class QuickHost : public platform::HeadlessHost {
-public:
+ public:
   void sleep(std::uint32_t) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 };
 
