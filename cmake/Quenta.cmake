@@ -23,8 +23,14 @@ function(quenta_tests name)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
     QUENTA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
   add_test(NAME ${name} COMMAND test_${name})
+  quenta_private_home(${name})
+endfunction()
+
+# Runs test <name> with HOME, the XDG folders and TMPDIR in a folder of its
+# own under the build tree, made by a set-up test before it runs.
+function(quenta_private_home name)
+  set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED test_home
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;TMP=;TEMP=;LC_ALL=C.UTF-8")
@@ -44,4 +50,22 @@ function(quenta_display_tests name)
   set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR "${XVFB_RUN};-a")
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/wx_lsan.supp:print_suppressions=0")
+endfunction()
+
+# A libFuzzer target over one reader, declared in fuzz/CMakeLists.txt. Its
+# seed corpus is the reader's test fixtures (files or folders).
+function(quenta_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE" "DEPENDS;CORPUS" ${ARGN})
+  add_executable(fuzz_${name} "${ARG_SOURCE}")
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPENDS})
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+  if(QUENTA_FUZZ)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(fuzz_${name} PRIVATE quenta_fuzz_replay)
+    if(QUENTA_TESTS)
+      add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${ARG_CORPUS})
+      quenta_private_home(fuzz_replay_${name})
+    endif()
+  endif()
 endfunction()
