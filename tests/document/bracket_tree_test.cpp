@@ -5,6 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "document/text_document.h"
+#include "foundation/string_split.h"
+#include "foundation/text_file.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+std::wstring Data(const char* name) {
+  return platform::from_utf8(std::string(QUENTA_TEST_DATA "/bracket/") + name);
+}
+
+}  // namespace
+
 TEST(BracketTree, AGroupGivesAnOuterAndAnInnerNode) {
   const Nst_E root = ParseBracket(L"a { b } end", L"{");
   EXPECT_EQ(root.GetText(), L"");  // what follows the last group is in no node
@@ -117,4 +130,21 @@ TEST(BracketHelpers, EnclosingPairs) {
   EXPECT_EQ(Bracket_Add(static_cast<const wchar_t*>(nullptr), L'('), L"()");
   EXPECT_EQ(GetBracketPair(L'<'), L'>');
   EXPECT_EQ(GetBracketPair(L'\''), L'\'');
+}
+
+TEST(BracketTree, ModelTextsAreWalkedByName) {
+  const Nst_E mqo = ParseBracket(LoadText(Data("cube.mqo").c_str()), L"{");
+  const Nst_E& box = mqo.GetElement(L"\"box\"");
+  ASSERT_EQ(box.GetChildCount(), 1);
+  const Nst_E& body = box.GetChild(0);
+  ASSERT_EQ(body.GetChildCount(), 2);  // the vertex and face chunks
+  EXPECT_EQ(body.GetChild(1).GetName(), L"1");
+  EXPECT_NE(body.GetChild(0).GetChild(0).GetText().find(L"100.0 100.0 0.0"), std::wstring::npos);
+
+  const std::vector<std::wstring> lines =
+      Parse_TrimComment(qDocText::v_Load(Data("shape.wrl").c_str()), L"#");
+  const Nst_E wrl = ParseBracket(String_Join(lines, L"\n"), L"{[");
+  EXPECT_EQ(wrl.GetElement(L"point").GetChild(0).GetText(), L" 0 0 0, 1 0 0, 1 1 0 ");
+  EXPECT_EQ(wrl.GetElement(L"coordIndex").GetChild(0).GetText(), L" 0 1 2 -1 ");
+  EXPECT_EQ(wrl.GetChild(0).GetName(), L"Transform");
 }

@@ -14,6 +14,10 @@ using Lines = std::vector<std::wstring>;
 
 namespace {
 
+std::wstring Data(const char* name) {
+  return platform::from_utf8(std::string(QUENTA_TEST_DATA "/csv/") + name);
+}
+
 std::unique_ptr<qDocCSV1> Record(const Lines& fields) {
   auto record = std::make_unique<qDocCSV1>();
   record->SetArray(fields);
@@ -115,6 +119,24 @@ TEST(CsvDocument, ReadsAndWritesRfc4180) {
   table.GetData1(3)->SetArray({L"日本"});
   EXPECT_TRUE(table.Write(out.c_str()));
   EXPECT_EQ(file_bytes(out).substr(0, 3), "\xEF\xBB\xBF");  // a mark only for such characters
+}
+
+TEST(CsvDocument, ReadsTheFixtureFiles) {
+  qDocCSV table;
+  EXPECT_TRUE(table.Read(Data("texture_table.csv").c_str()));
+  ASSERT_EQ(table.GetCount(), 3u);
+  EXPECT_EQ(table.GetData1(0)->GetItem(1), L"C:\\tex\\wood grain.bmp");
+  EXPECT_EQ(table.GetData1(1)->GetItem(0), L"say \"hi\"");
+  EXPECT_EQ(table.GetData1(1)->GetItem(1), L"multi\r\nline");
+  EXPECT_EQ(table.GetData1(1)->GetCount(), 3u);  // the empty last field is dropped
+  EXPECT_EQ(table.GetData1(2)->GetItem(0), L"it's");
+
+  qDocCSV japanese;
+  EXPECT_TRUE(japanese.Read(Data("shift_jis.csv").c_str()));
+  EXPECT_EQ(japanese.GetHead1()->GetItem(1), L"サイズ");
+  EXPECT_EQ(japanese.GetData1(1)->GetItem(0), L"長い, 名前");
+  EXPECT_EQ(japanese.GetWidthItem(0), 10u);
+  EXPECT_TRUE(japanese.IsAlignRight(1));
 }
 
 TEST(CsvDocument, RecordPlacesAreKeptByIndex) {

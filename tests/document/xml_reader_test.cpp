@@ -10,7 +10,7 @@
 namespace {
 
 std::wstring Data(const char* name) {
-  return platform::from_utf8(std::string(QUENTA_TEST_DATA "/") + name);
+  return platform::from_utf8(std::string(QUENTA_TEST_DATA "/xml/") + name);
 }
 
 // A text nested `depth` elements deep.

@@ -12,7 +12,7 @@
 namespace {
 
 std::string Golden(const char* name) {
-  return file_bytes(platform::from_utf8(std::string(QUENTA_TEST_DATA "/") + name));
+  return file_bytes(platform::from_utf8(std::string(QUENTA_TEST_DATA "/xml/") + name));
 }
 
 // The layout's cases: attributes, a comment, an empty child, a text, and a
