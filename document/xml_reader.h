@@ -15,8 +15,12 @@
 // tag, takes the following siblings as children); a closing tag that matches
 // no open element is ignored.
 //
-// Nesting deeper than kXmlMaxDepth refuses the whole text: the result is
-// then that of an empty text, and the refusal is written to the trace log.
+// A piece that does not end (a truncated file) ends the element it is in.
+// At the top level an unterminated comment, processing instruction or CDATA
+// section is passed over from its "<" on, and any other unterminated piece
+// ends the text. Nesting deeper than kXmlMaxDepth refuses the whole text:
+// the result is then that of an empty text, and the refusal is written to
+// the trace log. Reading takes time linear in the length of the text.
 #pragma once
 
 #include <string>
