@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class Nst_E {
@@ -52,7 +53,8 @@ class Nst_E {
   Nst_E GetElement(const std::wstring& name) &&;
 
   const std::wstring& Text() const { return m_text; }
-  const std::vector<Nst_E>& GetChildren() const { return m_children; }
+  const std::vector<Nst_E>& GetChildren() const& { return m_children; }
+  std::vector<Nst_E> GetChildren() && { return std::move(m_children); }
 
   static const Nst_E& Empty();
 

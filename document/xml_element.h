@@ -17,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Xml_Attribute {
@@ -133,8 +134,12 @@ class Xml_E {
   bool AddAttributeUtf8(std::string_view attN, std::string_view value);
   // The first attribute's value of that name; empty when there is none.
   const std::string& GetAttributeUtf8(std::string_view attrName) const;
-  const std::vector<Xml_Attribute>& GetAttributes() const { return m_attributes; }
-  const std::vector<Xml_E>& GetChildren() const { return m_children; }
+  // On a temporary element the lists come by value, so that a range-for
+  // over Load_xml_2018_12(p).GetChildren() walks a living list.
+  const std::vector<Xml_Attribute>& GetAttributes() const& { return m_attributes; }
+  std::vector<Xml_Attribute> GetAttributes() && { return std::move(m_attributes); }
+  const std::vector<Xml_E>& GetChildren() const& { return m_children; }
+  std::vector<Xml_E> GetChildren() && { return std::move(m_children); }
 
   // The element that lookups answer when they find nothing.
   static const Xml_E& Empty();

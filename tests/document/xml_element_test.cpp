@@ -96,6 +96,9 @@ TEST(XmlElement, LookupsOnATemporaryTreeGiveValues) {
   EXPECT_TRUE(missing.IsEmpty());
   EXPECT_TRUE(Xml_E::Empty().IsEmpty());
   EXPECT_EQ(TreeWithTwoX().GetElement(L"r").GetChildCount(), 2);
+  int names = 0;
+  for (const Xml_E& child : TreeWithTwoX().GetChildren()) names += !child.GetNameUtf8().empty();
+  EXPECT_EQ(names, 2);
 }
 
 TEST(XmlElement, CopiesAreDeepAndAnElementCanTakeItsOwnChild) {
