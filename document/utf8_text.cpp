@@ -194,13 +194,13 @@ Utf8File::Utf8File(const wchar_t* pathName) {
     m_converted = utf16_to_utf8(all.substr(2), false);
   } else if (starts_with(m_bytes, "\xFE\xFF")) {
     m_converted = utf16_to_utf8(all.substr(2), true);
+  } else if (IsValidUtf8(all)) {
+    // What the detection would also find, at a fraction of its cost.
+    m_text = up_to_nul(starts_with(m_bytes, "\xEF\xBB\xBF") ? all.substr(3) : all);
+    return;
   } else if (starts_with(m_bytes, "\xEF\xBB\xBF") || reads_as_utf8(m_bytes)) {
     const std::string_view text =
         up_to_nul(starts_with(m_bytes, "\xEF\xBB\xBF") ? all.substr(3) : all);
-    if (IsValidUtf8(text)) {
-      m_text = text;
-      return;
-    }
     m_converted = ToUtf8(platform::from_utf8(text));
   } else {
     m_converted = cp932_to_utf8(up_to_nul(all));
