@@ -178,31 +178,68 @@ struct ChildRun {
   bool ok = false;
 };
 
-// Runs a program and waits for it: wall time, peak resident size, success.
-ChildRun Run(const std::vector<std::string>& arguments) {
+// Starts a program with its output sent to `output` and waits for it.
+bool Spawn(const std::vector<std::string>& arguments, const char* output, int* status,
+           rusage* usage) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   pid_t pid = 0;
-  ChildRun run;
+  bool waited = false;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid) {
-      run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      run.peakMiB = double(usage.ru_maxrss) / 1024.0;
-      run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    waited = wait4(pid, status, 0, usage) == pid;
   }
   posix_spawn_file_actions_destroy(&actions);
-  return run;
+  return waited;
+}
+
+// The measuring child: runs the program and prints its wall time, peak
+// resident size (KiB) and exit status. Linux counts the resident size of
+// the process that starts a program into the program's peak, so the
+// measurement is made from this small process, not from the benchmark.
+int Measure(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 2, argv + argc);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  rusage usage{};
+  if (!Spawn(arguments, "/dev/null", &status, &usage)) return 1;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, exit);
+  return 0;
 }
 
 std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+// Runs a program through the measuring child: wall time, peak resident
+// size, success.
+ChildRun Run(const std::vector<std::string>& arguments) {
+  const std::filesystem::path report =
+      std::filesystem::temp_directory_path() / "quenta_bench_measure.txt";
+  std::vector<std::string> measured{SelfPath(), "--measure"};
+  measured.insert(measured.end(), arguments.begin(), arguments.end());
+  int status = 0;
+  rusage usage{};
+  ChildRun run;
+  if (Spawn(measured, report.c_str(), &status, &usage)) {
+    long kib = 0;
+    int exit = -1;
+    if (std::FILE* in = std::fopen(report.c_str(), "r")) {
+      if (std::fscanf(in, "%lf %ld %d", &run.seconds, &kib, &exit) == 3) {
+        run.peakMiB = double(kib) / 1024.0;
+        run.ok = exit == 0;
+      }
+      std::fclose(in);
+    }
+  }
+  std::filesystem::remove(report);
+  return run;
+}
 
 void XmlWrite(benchmark::State& state) {
   const Xml_E tree = Collada(static_cast<int>(state.range(0)));
@@ -262,6 +299,7 @@ BENCHMARK(XmlReadVsXmllint)->Arg(100)->Iterations(3)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--measure") == 0) return Measure(argc, argv);
   // The child of XmlReadVsXmllint: one read, alone in its process.
   if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {
     const Xml_E root = Load_xml_2018_12(platform::from_utf8(argv[2]).c_str());
