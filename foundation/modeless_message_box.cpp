@@ -22,7 +22,9 @@ std::wstring as_command_line(const std::wstring& text) { return QuoteArgument(te
 
 }  // namespace
 
-constinit ShellExec LessMsgBox::SeMsgBox;
+// Constant-initialised wherever the standard library's strings can be (not
+// asserted with constinit: clang 14 over libstdc++ 12, the fuzz build, cannot).
+ShellExec LessMsgBox::SeMsgBox;
 
 LessMsgBox::LessMsgBox(const std::wstring& message) {
   SetMessage(message);

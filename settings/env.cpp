@@ -123,6 +123,12 @@ int EnvOpenGL::Is_L_StartDrawWire() {
   return static_cast<int>(Profile(L"").GetInt(L"OpenGL", L"StartDrawWire", 1));
 }
 
+int EnvOpenGL::SetTexture100mm(unsigned tmm) {
+  return SetInt(L"OpenGL", L"Texture100mmToPixel", static_cast<int>(tmm));
+}
+
+int EnvOpenGL::SetMakeThumbnail(int thm) { return SetInt(L"OpenGL", L"MakeThumbnail", thm); }
+
 Log::Log() : Profile(L"Log") {
   const AppSettings* app = app_settings();
   section_ = app != nullptr ? app->profile_name : L"ErrorLog";

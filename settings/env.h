@@ -76,6 +76,11 @@ class EnvOpenGL : public Env {
   static int IsSupportTexture();
   // "OpenGL" / "StartDrawWire", default 1.
   static int Is_L_StartDrawWire();
+
+  // "OpenGL" / "Texture100mmToPixel" and "MakeThumbnail" of the settings the
+  // object was made for; what SetInt answers.
+  virtual int SetTexture100mm(unsigned tmm);
+  virtual int SetMakeThumbnail(int thm);
 };
 
 class Log : public Profile {

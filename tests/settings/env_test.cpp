@@ -118,6 +118,15 @@ TEST_F(EnvTest, OpenGlSwitchesOfTheProgramsOwnSettings) {
   platform::ini_delete_section(own, L"OpenGL");
 }
 
+TEST_F(EnvTest, OpenGlSettersWriteTheirKeys) {
+  EnvOpenGL env(L"");
+  EXPECT_EQ(env.SetTexture100mm(300), 1);
+  EXPECT_EQ(env.SetMakeThumbnail(1), 1);
+  EXPECT_EQ(env.GetInt(L"OpenGL", L"Texture100mmToPixel", 600), 300u);
+  EXPECT_EQ(env.GetInt(L"OpenGL", L"MakeThumbnail", 0), 1u);
+  platform::ini_delete_section(settings_test::own_file(), L"OpenGL");
+}
+
 TEST_F(EnvTest, LogKeepsOneSectionPerProgram) {
   const std::wstring file = settings_file(L"Log.ini");
   std::filesystem::remove(platform::to_utf8(file));

@@ -1,0 +1,44 @@
+// UTF-8 as the XML tree holds it: wide text in and out, validity checks, and
+// a text file read into UTF-8 bytes with the same encoding detection as
+// LoadText, without making a wide copy of the whole file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Appends the UTF-8 form of one character; a value that is no Unicode
+// character becomes U+FFFD.
+void AppendUtf8(std::string& out, char32_t c);
+// Appends the UTF-8 form of a wide text.
+void AppendUtf8(std::string& out, std::wstring_view text);
+std::string ToUtf8(std::wstring_view text);
+std::string ToUtf8(const wchar_t* text);  // null is the empty text
+// Malformed sequences become U+FFFD.
+std::wstring FromUtf8(std::string_view bytes);
+
+// True for well-formed UTF-8 (no overlong forms, surrogates or values beyond
+// U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+// The bytes when they are valid UTF-8, else a copy with U+FFFD in place of
+// every malformed sequence.
+std::string ValidUtf8(std::string bytes);
+
+// The text of a file as valid UTF-8, decoded as LoadText decodes it: a
+// byte-order mark (UTF-8, UTF-16 or UTF-32, either order) decides and is
+// dropped; without one the bytes are UTF-8 when they read as such, else code
+// page 932. Like LoadText, the text ends at its first NUL character (UTF-32
+// drops NUL characters instead). A missing or unreadable file is empty.
+class Utf8File {
+ public:
+  explicit Utf8File(const wchar_t* pathName);
+  Utf8File(const Utf8File&) = delete;
+  Utf8File& operator=(const Utf8File&) = delete;
+
+  std::string_view Text() const { return m_text; }
+
+ private:
+  std::vector<char> m_bytes;  // the file as read
+  std::string m_converted;    // its text, when it had to be converted
+  std::string_view m_text;    // into one of the two
+};
