@@ -55,6 +55,27 @@ std::wstring join3(T x, T y, T z, std::wstring_view sp) {
   return out;
 }
 
+void append_point(std::wstring& out, const Vector2<double>& p, std::wstring_view sp) {
+  append(out, p.x);
+  out += sp;
+  append(out, p.y);
+}
+
+void append_point(std::wstring& out, const Vector3<double>& p, std::wstring_view sp) {
+  append3(out, p.x, p.y, p.z, sp);
+}
+
+template <typename Point>
+std::wstring point_lines(const std::vector<Point>& points, std::wstring_view sp,
+                         std::wstring_view lineEnd) {
+  std::wstring out;
+  for (const Point& p : points) {
+    append_point(out, p, sp);
+    out += lineEnd;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::wstring V2_To_tstring(const Vector2<double>& v, std::wstring_view sp) {
@@ -97,24 +118,12 @@ std::wstring Vx_To_tstring(const std::vector<std::int32_t>& v, std::wstring_view
 
 std::wstring V2_To_tstring(const std::vector<Vector2<double>>& v, std::wstring_view sp,
                            std::wstring_view lineEnd) {
-  std::wstring out;
-  for (const Vector2<double>& p : v) {
-    append(out, p.x);
-    out += sp;
-    append(out, p.y);
-    out += lineEnd;
-  }
-  return out;
+  return point_lines(v, sp, lineEnd);
 }
 
 std::wstring V3_To_tstring(const std::vector<Vector3<double>>& v, std::wstring_view sp,
                            std::wstring_view lineEnd) {
-  std::wstring out;
-  for (const Vector3<double>& p : v) {
-    append3(out, p.x, p.y, p.z, sp);
-    out += lineEnd;
-  }
-  return out;
+  return point_lines(v, sp, lineEnd);
 }
 
 std::wstring To_tstring(const P3& p, std::wstring_view sp, int width, int precision) {
