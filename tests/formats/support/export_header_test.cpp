@@ -2,37 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "foundation/string_split.h"
 #include "model/gons.h"
-#include "platform/time_now.h"
 #include "settings/env.h"
-#include "tests/support/scoped_env.h"
+#include "tests/formats/support/fixed_clock.h"
 
 namespace {
 
 using Lines = std::vector<std::wstring>;
 
-// 2025/03/01 12:34:56 in UTC, which the tests make the local time.
-std::int64_t Now() {
-  std::tm t{};
-  t.tm_year = 125;
-  t.tm_mon = 2;
-  t.tm_mday = 1;
-  t.tm_hour = 12;
-  t.tm_min = 34;
-  t.tm_sec = 56;
-  return std::int64_t(timegm(&t));
-}
-
 class ExportHeader : public testing::Test {
  protected:
-  ExportHeader() { tzset(); }
-  ~ExportHeader() override { tzset(); }
-
   // A cube from (0,0,0) to (1000,2000,500) mm with one part.
   static HeaderRequest Cube(const HeaderWriter& row) {
     HeaderRequest r{row, {L"Wed Jul  7 16:40:10 2021", L"gons_out.cpp"}};
@@ -46,8 +29,7 @@ class ExportHeader : public testing::Test {
     return r;
   }
 
-  ScopedEnv tz_{"TZ", "UTC"};
-  platform::ScopedTimeSource clock_{Now};
+  FixedClock clock_{2025, 3, 1, 12, 34, 56};
 };
 
 const std::wstring kTitle = L"\t2021/07/07 16:40:10\tgons_out.cpp";

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,38 +15,22 @@
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
 #include "platform/text_codec.h"
-#include "platform/time_now.h"
-#include "tests/support/scoped_env.h"
+#include "tests/formats/support/fixed_clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// 2025-02-18 10:50:10 UTC, the local time of these tests.
-std::int64_t Now() {
-  std::tm t{};
-  t.tm_year = 125;
-  t.tm_mon = 1;
-  t.tm_mday = 18;
-  t.tm_hour = 10;
-  t.tm_min = 50;
-  t.tm_sec = 10;
-  return std::int64_t(timegm(&t));
-}
-
 class WorkFolder : public testing::Test {
  protected:
-  WorkFolder() { tzset(); }
   ~WorkFolder() override {
     std::error_code ec;
     fs::remove_all(platform::to_utf8(Root() + L"/convert"), ec);
-    tzset();
   }
 
   static std::wstring Root() { return Path_GetDir(Path_DelLastSP(Get_Quenta_tmp())); }
 
-  ScopedEnv tz_{"TZ", "UTC"};
-  platform::ScopedTimeSource clock_{Now};
+  FixedClock clock_{2025, 2, 18, 10, 50, 10};
 };
 
 TEST_F(WorkFolder, NamedByExtensionDateAndTime) {
