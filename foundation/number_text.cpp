@@ -334,30 +334,33 @@ double ttod(const char* first, const char* last, const char** end) {
   if (end != nullptr) *end = first;
   const char* p = first;
   while (p < last && is_ascii_space(*p)) ++p;
-  const bool negative = p < last && *p == '-';
-  if (p < last && (*p == '-' || *p == '+')) ++p;
-  // A second sign is no number; the parsers below would take it.
-  if (p == last || *p == '-' || *p == '+') return 0.0;
-
+  if (p < last && *p == '+') {
+    ++p;
+    // A second sign is no number; fast_float would take a minus.
+    if (p < last && (*p == '-' || *p == '+')) return 0.0;
+  }
+  const char* digits = p < last && *p == '-' ? p + 1 : p;
   double value = 0.0;
   const char* number_end = p;
-  if (last - p > 2 && p[0] == '0' && (p[1] | 0x20) == 'x' &&
-      (digit_value(p[2]) < 16 || p[2] == '.')) {
-    const auto r = std::from_chars(p + 2, last, value, std::chars_format::hex);
+  if (last - digits > 2 && digits[0] == '0' && (digits[1] | 0x20) == 'x' &&
+      (digit_value(digits[2]) < 16 || digits[2] == '.')) {
+    const auto r = std::from_chars(digits + 2, last, value, std::chars_format::hex);
     if (r.ec == std::errc::result_out_of_range) {
-      value = overflows(p + 2, last, 16) ? std::numeric_limits<double>::infinity() : 0.0;
+      value = overflows(digits + 2, last, 16) ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (r.ec != std::errc{}) {
       return 0.0;
     }
+    if (digits != p) value = -value;
     number_end = r.ptr;
   } else {
-    // Out of range gives an infinity or 0 here, as wcstod does.
+    // Takes the minus sign itself; out of range gives an infinity or 0, as
+    // wcstod does.
     const auto r = fast_float::from_chars(p, last, value);
     if (r.ec != std::errc{}) return 0.0;
     number_end = r.ptr;
   }
   if (end != nullptr) *end = number_end;
-  return negative ? -value : value;
+  return value;
 }
 
 double ttod(std::wstring_view str) {
