@@ -132,7 +132,7 @@ std::wstring Header_Contact() {
 
 HeaderRequest Header_Request(const HeaderWriter& writer, const WriterStamp& stamp,
                              const GonsA& model, const std::wstring& savePath) {
-  HeaderRequest r{writer, stamp};
+  HeaderRequest r(writer, stamp);
   const Extent3<double> extent = GonsA_GetExtent(model);
   r.extentMin = extent.min;
   r.extentMax = extent.max;
@@ -144,7 +144,7 @@ HeaderRequest Header_Request(const HeaderWriter& writer, const WriterStamp& stam
 
 HeaderRequest Header_Request(const HeaderWriter& writer, const WriterStamp& stamp,
                              const d3D_PgonsA& model, const std::wstring& savePath) {
-  HeaderRequest r{writer, stamp};
+  HeaderRequest r(writer, stamp);
   const E6 extent = model.GetExtent();
   r.extentMin = ToVd3(extent.min);
   r.extentMax = ToVd3(extent.max);

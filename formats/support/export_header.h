@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/path.h"
@@ -134,6 +135,9 @@ std::wstring Header_Contact();
 // Everything one header says. The defaults are the running program's; a
 // writer fills in its row, its stamp and the model.
 struct HeaderRequest {
+  explicit HeaderRequest(const HeaderWriter& row, WriterStamp writerStamp = {})
+      : writer(row), stamp(std::move(writerStamp)) {}
+
   HeaderWriter writer;
   WriterStamp stamp;
   BuildStamp build = Program_BuildStamp();

@@ -18,7 +18,7 @@ class ExportHeader : public testing::Test {
  protected:
   // A cube from (0,0,0) to (1000,2000,500) mm with one part.
   static HeaderRequest Cube(const HeaderWriter& row) {
-    HeaderRequest r{row, {L"Wed Jul  7 16:40:10 2021", L"gons_out.cpp"}};
+    HeaderRequest r(row, {L"Wed Jul  7 16:40:10 2021", L"gons_out.cpp"});
     r.build = {L"Feb 18 2025", L"10:50:10"};
     r.module = L"/opt/quenta/Pelkan";
     r.extentMax = {1000, 2000, 500};
@@ -153,7 +153,7 @@ TEST_F(ExportHeader, ValuesCarryNoLineBreaks) {
 }
 
 TEST_F(ExportHeader, StampsAndTheRunningProgram) {
-  const HeaderRequest r{HeaderRow::GonsA_ToOBJ, QUENTA_WRITER_STAMP};
+  const HeaderRequest r(HeaderRow::GonsA_ToOBJ, QUENTA_WRITER_STAMP);
   EXPECT_EQ(r.stamp.source, L"export_header_test.cpp");
   const Lines lines = Header_Lines(r);
   // "Www Mmm dd hh:mm:ss yyyy" becomes "yyyy/mm/dd hh:mm:ss".
