@@ -8,6 +8,8 @@
 
 #include "platform/char_class.h"
 
+#include <fast_float/fast_float.h>
+
 namespace {
 
 // The notation a stream picks from its floatfield flags.
@@ -75,19 +77,14 @@ std::wstring prepend_minus(std::wstring digits) {
   return digits;
 }
 
-// Copies the ASCII run that may belong to a number at the start of a text;
-// from_chars reads narrow characters only.
-std::string number_candidate(const wchar_t* p) {
-  std::string out;
-  for (; *p != L'\0'; ++p) {
-    const wchar_t c = *p;
-    if (!(platform::is_alnum(c) || c == L'.' || c == L'+' || c == L'-' || c == L'(' || c == L')' ||
-          c == L'_'))
-      break;
-    out.push_back(static_cast<char>(c));
-  }
-  return out;
+// Whether c may belong to a number text that ttod reads (digits, signs,
+// points, exponents, hexadecimal digits, "inf", "nan(...)").
+bool number_char(wchar_t c) {
+  return platform::is_alnum(c) || c == L'.' || c == L'+' || c == L'-' || c == L'(' || c == L')' ||
+         c == L'_';
 }
+
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -167,7 +164,26 @@ std::wstring To_tstring_rz(const std::wstring& str, wchar_t sp) {
 }
 
 std::wstring To_tstring_rz(double v, int w, int p) {
-  return To_tstring_rz(To_tstring_f(v, w, p), L'\0');
+  if (w > 0 || p > kPutRzMaxPrecision) return To_tstring_rz(To_tstring_f(v, w, p), L'\0');
+  char text[kPutRzRoom];
+  return std::wstring(text, Put_rz(text, v, p));
+}
+
+char* Put_rz(char* out, double v, int p) {
+  if (p < 0) p = 6;
+  p = std::min(p, kPutRzMaxPrecision);
+  char* const room_end = out + kPutRzRoom;
+  // Beyond 1e50 (infinities included) the exponent form keeps the text
+  // short; it is not trimmed.
+  if (v > 1e50 || v < -1e50)
+    return std::to_chars(out, room_end, v, std::chars_format::scientific, p).ptr;
+  char* end = std::to_chars(out, room_end, v, std::chars_format::fixed, p).ptr;
+  // A NaN has no decimal point and stays as it is.
+  if (p > 0 && std::isfinite(v)) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  return end;
 }
 
 std::wstring utot(std::uint64_t val_, unsigned radix_) {
@@ -261,22 +277,27 @@ std::wstring ToStringA(const std::vector<std::uint16_t>& value) { return hex_dum
 std::wstring ToStringA(const std::vector<std::uint8_t>& value) { return hex_dump(value, 2, 1); }
 std::wstring ToStringA(const std::vector<std::uint32_t>& value) { return hex_dump(value, 8, 4); }
 
-std::int32_t ttoi4(const wchar_t* str) {
-  if (str == nullptr) return 0;
-  const wchar_t* p = str;
-  while (platform::is_space(*p)) ++p;
-  const bool negative = *p == L'-';
-  if (*p == L'-' || *p == L'+') ++p;
+std::int32_t ttoi4(std::wstring_view str) {
+  const wchar_t* p = str.data();
+  const wchar_t* const end = p + str.size();
+  while (p < end && platform::is_space(*p)) ++p;
+  const bool negative = p < end && *p == L'-';
+  if (p < end && (*p == L'-' || *p == L'+')) ++p;
   // Accumulates past the limit only as far as needed to know it saturates.
   constexpr std::int64_t kBeyond = std::int64_t{1} << 32;
   std::int64_t magnitude = 0;
-  for (; platform::is_digit(*p); ++p) magnitude = std::min(magnitude * 10 + (*p - L'0'), kBeyond);
+  for (; p < end && platform::is_digit(*p); ++p)
+    magnitude = std::min(magnitude * 10 + (*p - L'0'), kBeyond);
   const std::int64_t value = negative ? -magnitude : magnitude;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t ttoi4(const std::wstring& str) { return ttoi4(str.c_str()); }
+std::int32_t ttoi4(const wchar_t* str) {
+  return str == nullptr ? 0 : ttoi4(std::wstring_view(str));
+}
+
+std::int32_t ttoi4(const std::wstring& str) { return ttoi4(std::wstring_view(str)); }
 
 std::uint32_t ttou4(const std::wstring& str, int base) {
   if (base < 0 || base == 1 || base > 36) return 0;
@@ -309,33 +330,59 @@ std::uint32_t ttou4(const std::wstring& str, int base) {
   return negative ? 0u - result : result;
 }
 
-double ttod(const wchar_t* str) {
-  if (str == nullptr) return 0.0;
-  while (platform::is_space(*str)) ++str;
-  const std::string text = number_candidate(str);
-  const char* first = text.data();
-  const char* last = first + text.size();
-  const bool negative = first < last && *first == '-';
-  if (first < last && (*first == '-' || *first == '+')) ++first;
-  // A second sign is no number; from_chars would take it.
-  if (first == last || *first == '-' || *first == '+') return 0.0;
-
-  int radix = 10;
-  std::chars_format format = std::chars_format::general;
-  if (last - first > 2 && first[0] == '0' && (first[1] | 0x20) == 'x' &&
-      (digit_value(first[2]) < 16 || first[2] == '.')) {
-    first += 2;
-    radix = 16;
-    format = std::chars_format::hex;
+double ttod(const char* first, const char* last, const char** end) {
+  if (end != nullptr) *end = first;
+  const char* p = first;
+  while (p < last && is_ascii_space(*p)) ++p;
+  if (p < last && *p == '+') {
+    ++p;
+    // A second sign is no number; fast_float would take a minus.
+    if (p < last && (*p == '-' || *p == '+')) return 0.0;
   }
+  const char* digits = p < last && *p == '-' ? p + 1 : p;
   double value = 0.0;
-  const auto r = std::from_chars(first, last, value, format);
-  if (r.ec == std::errc::result_out_of_range) {
-    value = overflows(first, last, radix) ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (r.ec != std::errc{}) {
-    value = 0.0;
+  const char* number_end = p;
+  if (last - digits > 2 && digits[0] == '0' && (digits[1] | 0x20) == 'x' &&
+      (digit_value(digits[2]) < 16 || digits[2] == '.')) {
+    const auto r = std::from_chars(digits + 2, last, value, std::chars_format::hex);
+    if (r.ec == std::errc::result_out_of_range) {
+      value = overflows(digits + 2, last, 16) ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (r.ec != std::errc{}) {
+      return 0.0;
+    }
+    if (digits != p) value = -value;
+    number_end = r.ptr;
+  } else {
+    // Takes the minus sign itself; out of range gives an infinity or 0, as
+    // wcstod does.
+    const auto r = fast_float::from_chars(p, last, value);
+    if (r.ec != std::errc{}) return 0.0;
+    number_end = r.ptr;
   }
-  return negative ? -value : value;
+  if (end != nullptr) *end = number_end;
+  return value;
 }
 
-double ttod(const std::wstring& str) { return ttod(str.c_str()); }
+double ttod(std::wstring_view str) {
+  const wchar_t* p = str.data();
+  const wchar_t* const end = p + str.size();
+  while (p < end && platform::is_space(*p)) ++p;
+  // The parsers read narrow characters: the run that may belong to a number
+  // is copied, on the stack unless it is unusually long.
+  const wchar_t* run_end = p;
+  while (run_end < end && number_char(*run_end)) ++run_end;
+  const std::size_t n = static_cast<std::size_t>(run_end - p);
+  char small[64];
+  std::string large;
+  char* text = small;
+  if (n > sizeof small) {
+    large.resize(n);
+    text = large.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>(p[i]);
+  return ttod(text, text + n, nullptr);
+}
+
+double ttod(const wchar_t* str) { return str == nullptr ? 0.0 : ttod(std::wstring_view(str)); }
+
+double ttod(const std::wstring& str) { return ttod(std::wstring_view(str)); }

@@ -4,8 +4,10 @@
 // (period as decimal point, no digit grouping).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Doubles. f_ is a std::ios_base format-flag word (pass std::ios_base::fixed
@@ -19,6 +21,13 @@ std::wstring To_tstring_f(double v, int w, int p);
 std::wstring To_tstring_rz(const std::wstring& str, wchar_t sp);
 // Fixed notation with at most p decimals and no trailing zeros.
 std::wstring To_tstring_rz(double v, int w, int p);
+
+// The byte form of To_tstring_rz(v, 0, p) for writers that fill their own
+// buffers: at most kPutRzRoom bytes at `out`, p from 0 to kPutRzMaxPrecision
+// (a negative p means 6). Returns the end of the text.
+inline constexpr int kPutRzMaxPrecision = 20;
+inline constexpr std::size_t kPutRzRoom = 80;
+char* Put_rz(char* out, double v, int p);
 
 // Integers. Digits above 9 are 'a' to 'z'; no radix prefix is written. The
 // radix is bounded to 2..36.
@@ -62,6 +71,12 @@ std::int32_t ttoi4(const wchar_t* str);
 // base 0 detects a 0x or 0 prefix; a minus sign negates modulo 2^32; an
 // out-of-range value gives 0xffffffff; an invalid base gives 0.
 std::uint32_t ttou4(const std::wstring& str, int base);
+std::int32_t ttoi4(std::wstring_view str);
 // "10.0.19041.1" gives 10.0; overflow gives an infinity, underflow 0.
 double ttod(const wchar_t* str);
 double ttod(const std::wstring& str);
+double ttod(std::wstring_view str);
+// The same reading of bytes, for readers that parse their file in place:
+// *end (when end is not null) receives the end of the number read, or
+// `first` when there is none.
+double ttod(const char* first, const char* last, const char** end);

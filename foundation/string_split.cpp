@@ -12,16 +12,17 @@ std::wstring_view view_of(const wchar_t* s) {
 
 bool is_quote(wchar_t c) { return c == L'"' || c == L'\''; }
 
-std::vector<std::wstring> split_fields(std::wstring_view text, bool isLine, std::wstring_view sp) {
+std::vector<std::wstring_view> split_views(std::wstring_view text, bool isLine,
+                                           std::wstring_view sp) {
   text = text.substr(0, text.find(L'\0'));
-  std::vector<std::wstring> fields;
+  std::vector<std::wstring_view> fields;
   std::size_t cursor = 0;
   for (;;) {
     std::size_t from = cursor;
     if (cursor < text.size() && is_quote(text[cursor])) {
       const std::size_t closing = text.find(text[cursor], cursor + 1);
       if (closing == std::wstring_view::npos) {
-        fields.emplace_back(text.substr(cursor));
+        fields.push_back(text.substr(cursor));
         break;
       }
       from = closing + 1;
@@ -32,13 +33,18 @@ std::vector<std::wstring> split_fields(std::wstring_view text, bool isLine, std:
                            : isLine   ? text.find(sp, from)
                                       : text.find_first_of(sp, from);
     if (at == std::wstring_view::npos) {
-      if (cursor < text.size()) fields.emplace_back(text.substr(cursor));
+      if (cursor < text.size()) fields.push_back(text.substr(cursor));
       break;
     }
-    fields.emplace_back(text.substr(cursor, at - cursor));
+    fields.push_back(text.substr(cursor, at - cursor));
     cursor = at + (isLine ? sp.size() : 1);
   }
   return fields;
+}
+
+std::vector<std::wstring> split_fields(std::wstring_view text, bool isLine, std::wstring_view sp) {
+  const std::vector<std::wstring_view> views = split_views(text, isLine, sp);
+  return std::vector<std::wstring>(views.begin(), views.end());
 }
 
 std::wstring join(const std::vector<std::wstring>& srcAry, std::wstring_view sp) {
@@ -78,7 +84,15 @@ std::vector<std::wstring> String_SplitLine(const wchar_t* strL, bool isLine) {
 }
 
 std::vector<std::wstring> String_SplitSpace(const wchar_t* strL, const wchar_t* sp) {
-  return SkipEmpty(split_fields(view_of(strL), false, view_of(sp)));
+  const std::vector<std::wstring_view> views = String_SplitSpaceViews(view_of(strL), view_of(sp));
+  return std::vector<std::wstring>(views.begin(), views.end());
+}
+
+std::vector<std::wstring_view> String_SplitSpaceViews(std::wstring_view text,
+                                                      std::wstring_view sp) {
+  std::vector<std::wstring_view> fields = split_views(text, false, sp);
+  std::erase_if(fields, [](std::wstring_view f) { return f.empty(); });
+  return fields;
 }
 
 std::vector<std::wstring> SkipEmpty(const std::vector<std::wstring>& srcAry) {

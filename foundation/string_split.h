@@ -19,6 +19,9 @@ std::vector<std::wstring> String_Split(const std::wstring& str, std::wstring sp)
 std::vector<std::wstring> String_SplitLine(const wchar_t* strL, bool isLine);
 // Fields at runs of the characters of sp, without empty fields.
 std::vector<std::wstring> String_SplitSpace(const wchar_t* strL, const wchar_t* sp);
+// The same fields as views into `text`, for readers that parse long runs of
+// numbers without a string per field; `text` must outlive them.
+std::vector<std::wstring_view> String_SplitSpaceViews(std::wstring_view text, std::wstring_view sp);
 
 std::vector<std::wstring> SkipEmpty(const std::vector<std::wstring>& srcAry);
 

@@ -19,9 +19,10 @@ std::wstring hex8(std::uint32_t code) { return u32to0t(code, 16, 8); }
 
 }  // namespace
 
-// Constant-initialised, so that errors recorded by other static objects'
+// Constant-initialised (not asserted with constinit, which the fuzz build's
+// clang cannot), so that errors recorded by other static objects'
 // constructors are kept; what it holds at exit is flushed by its destructor.
-constinit Error EM(0);
+Error EM(0);
 
 Error::~Error() { Flush(); }
 

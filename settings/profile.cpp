@@ -56,15 +56,16 @@ std::wstring tabbed(std::initializer_list<std::wstring> fields) {
 
 }  // namespace
 
-// Constant-initialised: Profile objects made or used by other static objects
-// find the lock and the cache ready whatever the order of start-up.
-constinit _CriticalS_ Profile::CS;
+// Constant-initialised (not asserted with constinit: clang 14 over libstdc++
+// 12, the fuzz build, cannot): Profile objects made or used by other static
+// objects find the lock and the cache ready whatever the order of start-up.
+_CriticalS_ Profile::CS;
 // Made at start so that the name exists for every program of the suite; the
 // value cache belongs to this process, so nothing locks it.
 _MutexS_ Profile::ME(0, L"Profile::ProfileCache");
 std::atomic<int> Profile::UseP_Cache{1};
-constinit std::vector<ProfileC_1> Profile::P_CacheInt;
-constinit std::vector<ProfileC_1> Profile::P_CacheStr;
+std::vector<ProfileC_1> Profile::P_CacheInt;
+std::vector<ProfileC_1> Profile::P_CacheStr;
 
 Profile::Profile(const wchar_t* name) {
   // The cache switch is read again by every construction for the program's

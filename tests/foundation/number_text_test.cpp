@@ -64,6 +64,18 @@ TEST(NumberText, TrailingZerosOfDoubles) {
   };
   for (const auto& c : cases) EXPECT_EQ(To_tstring_rz(c.v, c.w, c.p), c.expected) << c.v;
   EXPECT_EQ(To_tstring_rz(1.25, 10, 6), L"  1.25");
+  // The byte form gives the same texts for writers' own buffers.
+  for (const auto& c : cases) {
+    char text[kPutRzRoom];
+    const std::wstring expected = c.expected;
+    EXPECT_EQ(std::string(text, Put_rz(text, c.v, c.p)),
+              std::string(expected.begin(), expected.end()))
+        << c.v;
+  }
+  // The widest fixed text, 51 integer digits and all decimals, fits the room.
+  EXPECT_EQ(To_tstring_rz(-1e50, 0, kPutRzMaxPrecision),
+            L"-100000000000000007629769841091887003294964970946560");
+  EXPECT_EQ(To_tstring_rz(1.0 / 3, 0, 25), L"0.3333333333333333148296163");
 }
 
 TEST(NumberText, TrailingZerosOfTexts) {
@@ -245,6 +257,21 @@ TEST(NumberText, ParseDouble) {
   }
   EXPECT_TRUE(std::isnan(ttod(L"nan")));
   EXPECT_EQ(ttod(static_cast<const wchar_t*>(nullptr)), 0.0);
+  // A view ends the text where it ends, not at a NUL.
+  EXPECT_EQ(ttod(std::wstring_view(L"12345", 2)), 12.0);
+  EXPECT_EQ(ttoi4(std::wstring_view(L"12345", 3)), 123);
+}
+
+TEST(NumberText, BytesAreReadInPlace) {
+  const std::string text = " -1.5e3,0x10 abc";
+  const char* end = nullptr;
+  EXPECT_EQ(ttod(text.data(), text.data() + text.size(), &end), -1500.0);
+  EXPECT_EQ(end - text.data(), 7);
+  EXPECT_EQ(ttod(end + 1, text.data() + text.size(), &end), 16.0);
+  EXPECT_EQ(*end, ' ');
+  const char* no_number = end + 1;
+  EXPECT_EQ(ttod(no_number, text.data() + text.size(), &end), 0.0);
+  EXPECT_EQ(end, no_number);
 }
 
 // Number texts go into files: a comma-decimal user locale must not change them.

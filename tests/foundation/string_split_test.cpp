@@ -88,6 +88,10 @@ TEST(StringSplit, SplitSpaceCutsAtRunsAndKeepsQuotedStretches) {
   EXPECT_EQ(String_SplitSpace(L"", ws), List{});
   EXPECT_EQ(String_SplitSpace(L" \t ", ws), List{});
   EXPECT_EQ(String_SplitSpace(L"'部品 一' 寸法", ws), (List{L"'部品 一'", L"寸法"}));
+  const std::wstring text = L" 1  2,'3 4'";
+  const auto views = String_SplitSpaceViews(text, L" ,");
+  EXPECT_EQ(std::vector<std::wstring>(views.begin(), views.end()), (List{L"1", L"2", L"'3 4'"}));
+  EXPECT_EQ(views[0].data(), text.data() + 1);
 }
 
 TEST(StringSplit, SkipEmptyKeepsOrder) {

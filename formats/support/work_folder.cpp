@@ -1,0 +1,76 @@
+#include "formats/support/work_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "foundation/deferred_delete.h"
+#include "foundation/file_ops.h"
+#include "foundation/number_text.h"
+#include "foundation/path.h"
+#include "foundation/suite_folders.h"
+#include "foundation/time_text.h"
+#include "foundation/trace_log.h"
+#include "platform/temp_folders.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+// The folders from below root down to folder that do not exist yet, the
+// outermost first.
+std::vector<std::wstring> missing_levels(const std::wstring& root, std::wstring folder) {
+  std::vector<std::wstring> missing;
+  while (folder.size() > root.size() && !Folder_IsExist(folder)) {
+    missing.insert(missing.begin(), folder);
+    folder = Path_GetDir(folder);
+  }
+  return missing;
+}
+
+enum class Made { made, taken, parent_gone, failed };
+
+Made make_folder(const std::wstring& path) {
+  if (::mkdir(platform::to_utf8(path).c_str(), 0700) == 0) return Made::made;
+  if (errno == EEXIST) return Made::taken;
+  if (errno == ENOENT) return Made::parent_gone;
+  return Made::failed;
+}
+
+}  // namespace
+
+std::wstring Get_convert_tmp(const wchar_t* saveName) {
+  const std::wstring root = Path_GetDir(Path_DelLastSP(Get_Quenta_tmp()));
+  std::wstring base = root + L"/convert/" + Path_GetExtLow(saveName);
+  base = Path_Normalize(Path_AddLastSP(base) + Now_Format(L"%y%m%d/%H%M%S"), L'/');
+  const std::wstring parent = Path_GetDir(base);
+
+  // Every level this call makes is removed again at the end when empty.
+  std::vector<std::wstring> made;
+  auto make_parent = [&] {
+    const std::vector<std::wstring> missing = missing_levels(root, parent);
+    made.insert(made.end(), missing.begin(), missing.end());
+    return platform::make_private_folder(root, parent);
+  };
+  int remakes = 3;
+  bool ready = make_parent();
+  for (int counter = -1; ready && counter <= 999;) {
+    const std::wstring name = counter < 0 ? base : base + L"." + u32to0t(counter, 10, 3);
+    const Made result = make_folder(name);
+    if (result == Made::made) {
+      made.push_back(name);
+      DelFF_AE_Add(made);
+      return name;
+    }
+    if (result == Made::taken) {
+      ++counter;
+      continue;
+    }
+    // Another program's clean-up may remove the empty date folder between
+    // the two steps: it is made again.
+    ready = result == Made::parent_gone && remakes-- > 0 && make_parent();
+  }
+  DelFF_AE_Add(made);
+  LogMessage((L"Get_convert_tmp: no work folder could be made for " + base).c_str());
+  return {};
+}

@@ -1,0 +1,16 @@
+// Work folders in which the package writers assemble one output before they
+// pack it: below the suite's temporary root, "convert", the output's
+// extension, the date and the time of the call.
+#pragma once
+
+#include <string>
+
+// Makes a new, empty folder for writing saveName and returns its path
+// (without a trailing separator): <temporary root>/convert/<extension in
+// lower case>/<yymmdd>/<hhmmss>, or that name with ".000" to ".999" when
+// another call (of this or another program) has it already. The name is
+// taken by creating the folder, so two callers never share one. The
+// folders this call made are removed at the program's end when they are
+// empty by then; nobody else's are touched. Empty, with a line in the trace
+// log, when no folder could be made.
+std::wstring Get_convert_tmp(const wchar_t* saveName);

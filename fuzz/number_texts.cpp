@@ -1,0 +1,26 @@
+// Runs of numbers as the text readers meet them: the bytes read number by
+// number in place, and the same text, decoded, read into vectors and lists.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "formats/support/vector_parse.h"
+#include "foundation/number_text.h"
+#include "platform/text_codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const char* p = reinterpret_cast<const char*>(data);
+  const char* const last = p + size;
+  while (p < last) {
+    const char* end = p;
+    ttod(p, last, &end);
+    p = end == p ? p + 1 : end;
+  }
+  const std::wstring text =
+      platform::from_utf8(std::string_view(reinterpret_cast<const char*>(data), size));
+  String_ToVd3A(text, L" ,\t\r\n");
+  String_To_v_long(text, L" ,");
+  String_ToVl3(text, L" ");
+  D3_PointAry_ToP3A(text);
+  return 0;
+}
