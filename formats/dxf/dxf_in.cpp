@@ -1,6 +1,6 @@
 #include "formats/dxf/dxf_in.h"
 
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -11,14 +11,13 @@
 
 namespace {
 
-// One line off the front of `rest`, without its LF and a CR before it.
+// One line off the front of `rest`, without its LF and a CR before it. DXF
+// lines are short: a plain loop beats a call to memchr for each.
 std::string_view take_line(std::string_view& rest) {
-  const void* lf = std::memchr(rest.data(), '\n', rest.size());
-  const std::size_t length =
-      lf == nullptr ? rest.size()
-                    : static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data());
+  std::size_t length = 0;
+  while (length < rest.size() && rest[length] != '\n') ++length;
   std::string_view line = rest.substr(0, length);
-  rest.remove_prefix(lf == nullptr ? length : length + 1);
+  rest.remove_prefix(std::min(length + 1, rest.size()));
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
@@ -80,6 +79,7 @@ class Parser {
   bool ReadBlocks(DxfBlocks& blocks);
   bool ReadBlock(DxfBlock& block);
   bool ReadEntities(DxfEntities& entities);
+  void ReserveEntities(DxfEntities& entities) const;
   Step ReadEntity(DxfEntities& entities);
   bool ReadPolyline(DxfPolyline& polyline);
 
@@ -300,7 +300,41 @@ bool Parser::ReadBlock(DxfBlock& block) {
 }
 
 bool Parser::ReadEntities(DxfEntities& entities) {
+  ReserveEntities(entities);
   return Next() && ReadUntil("ENDSEC", [&] { return ReadEntity(entities); });
+}
+
+// The lists get their size from a first look over the section, so that a
+// large drawing is not moved from one array to a larger one while it grows.
+void Parser::ReserveEntities(DxfEntities& entities) const {
+  std::size_t lines = 0, points = 0, circles = 0, arcs = 0, solids = 0, texts = 0, polylines = 0,
+              d3faces = 0, inserts = 0;
+  std::string_view rest = rest_;
+  while (!rest.empty()) {
+    const std::string_view code = take_line(rest);
+    const std::string_view value = take_line(rest);
+    if (code.empty()) break;
+    if (DxfToInt(code) != 0) continue;
+    if (value == "ENDSEC") break;
+    lines += value == "LINE";
+    points += value == "POINT";
+    circles += value == "CIRCLE";
+    arcs += value == "ARC";
+    solids += value == "SOLID";
+    texts += value == "TEXT";
+    polylines += value == "POLYLINE";
+    d3faces += value == "3DFACE";
+    inserts += value == "INSERT";
+  }
+  entities.lines.reserve(lines);
+  entities.points.reserve(points);
+  entities.circles.reserve(circles);
+  entities.arcs.reserve(arcs);
+  entities.solids.reserve(solids);
+  entities.texts.reserve(texts);
+  entities.polylines.reserve(polylines);
+  entities.d3faces.reserve(d3faces);
+  entities.inserts.reserve(inserts);
 }
 
 Parser::Step Parser::ReadEntity(DxfEntities& entities) {

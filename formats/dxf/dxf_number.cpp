@@ -31,6 +31,26 @@ long exponent_of(std::string_view digits, bool negative) {
   return negative ? -value : value;
 }
 
+// What a number too large or too small for a double reads as: the decimal
+// magnitude of its first significant digit tells which.
+double out_of_range(std::string_view number) {
+  const std::size_t e = std::min(number.find_first_of("eE"), number.size());
+  const std::string_view mantissa = number.substr(0, e);
+  long magnitude = static_cast<long>(count_digits(mantissa, 0));
+  for (std::size_t k = 0; k < mantissa.size() && (mantissa[k] == '0' || mantissa[k] == '.'); ++k) {
+    if (mantissa[k] == '0') --magnitude;
+  }
+  long exponent = 0;
+  if (e < number.size()) {
+    std::string_view digits = number.substr(e + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+      digits.remove_prefix(1);
+    exponent = exponent_of(digits, negative);
+  }
+  return magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
 // The wide text as bytes for the parsers above: a character beyond ASCII
 // becomes a byte that no number holds.
 std::string narrowed(std::wstring_view text) {
@@ -61,40 +81,15 @@ int DxfToInt(std::string_view text) {
 
 double DxfToReal(std::string_view text) {
   text = skip_blanks(text);
-  std::size_t i = 0;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  const std::size_t start = i;
-  const std::size_t whole = count_digits(text, i);
-  i += whole;
-  std::size_t fraction = 0;
-  if (i < text.size() && text[i] == '.') {
-    fraction = count_digits(text, i + 1);
-    i += 1 + fraction;
-  }
-  if (whole + fraction == 0) return 0.0;
-  const std::size_t mantissa_end = i;
-  long exponent = 0;
-  // An exponent counts only with at least one digit: "1e" reads as 1.
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t e = i + 1;
-    const bool negative_exponent = e < text.size() && text[e] == '-';
-    if (e < text.size() && (text[e] == '-' || text[e] == '+')) ++e;
-    if (const std::size_t digits = count_digits(text, e); digits > 0) {
-      exponent = exponent_of(text.substr(e, digits), negative_exponent);
-      i = e + digits;
-    }
-  }
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  // from_chars would also read "inf" and "nan", which are no numbers here.
+  if (text.empty() || !(is_digit(text.front()) || text.front() == '.')) return 0.0;
   double value = 0.0;
-  const auto result = std::from_chars(text.data() + start, text.data() + i, value);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::invalid_argument) return 0.0;
   if (result.ec == std::errc::result_out_of_range) {
-    // The decimal magnitude of the first significant digit tells whether the
-    // number was too large or too small.
-    long magnitude = static_cast<long>(whole);
-    for (std::size_t k = start; k < mantissa_end && (text[k] == '0' || text[k] == '.'); ++k) {
-      if (text[k] == '0') --magnitude;
-    }
-    value = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    value = out_of_range(text.substr(0, static_cast<std::size_t>(result.ptr - text.data())));
   }
   return negative ? -value : value;
 }

@@ -11,6 +11,13 @@ namespace {
 constexpr wchar_t kReplacement = 0xFFFD;
 constexpr int kFirstUtf8Version = 1021;
 
+// ASCII without a caret or a backslash reads as it stands.
+bool is_plain(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && c != '^' && c != '\\';
+  });
+}
+
 bool is_ascii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -105,6 +112,7 @@ void DxfTextDecoder::SetCodePage(std::string_view dwgcodepage) {
 }
 
 std::wstring DxfTextDecoder::Decode(std::string_view bytes) const {
+  if (is_plain(bytes)) return std::wstring(bytes.begin(), bytes.end());
   std::wstring text;
   if (is_ascii(bytes)) {
     text.assign(bytes.begin(), bytes.end());
