@@ -4,15 +4,13 @@
 // resident size of the process so far; run one size alone
 // (--benchmark_filter=Read/1000000) to read its own peak.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "formats/dxf/dxf_in.h"
 #include "formats/dxf/dxf_out.h"
 #include "foundation/suite_folders.h"
@@ -67,12 +65,6 @@ const std::wstring& DrawingFile(std::int64_t entities) {
   return at->second;
 }
 
-double MaxRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;
-}
-
 std::size_t Entities(const Dxf& dxf) {
   const DxfEntities& e = dxf.entities;
   return e.lines.size() + e.circles.size() + e.arcs.size() + e.texts.size() + e.d3faces.size();
@@ -102,26 +94,13 @@ void BM_DxfRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-#define DXF_SIZES                                                                  \
-  ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->MinTime(2.0)->Unit( \
-      benchmark::kMillisecond)
-
-BENCHMARK(BM_DxfWrite) DXF_SIZES;
-BENCHMARK(BM_DxfRead) DXF_SIZES;
+BENCHMARK(BM_DxfWrite) SIZES_10K_TO_1M;
+BENCHMARK(BM_DxfRead) SIZES_10K_TO_1M;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As in mesh_pipeline: keep freed memory in the process, so that every
-  // size runs on the memory its warm-up took and the ratio does not measure
-  // the allocator.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  mallopt(M_TOP_PAD, 64 << 20);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = RunBenchmarks(argc, argv);
   for (const auto& [entities, file] : readFiles) Remove(file);
-  return 0;
+  return status;
 }
