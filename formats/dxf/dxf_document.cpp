@@ -51,9 +51,14 @@ void DxfVport::SetTargetY(std::wstring_view value) { target.y = DxfToReal(value)
 void DxfVport::SetTargetZ(std::wstring_view value) { target.z = DxfToReal(value); }
 
 void DxfTable::Clear() {
-  const DxfTCommon own = *this;
-  *this = DxfTable();
-  static_cast<DxfTCommon&>(*this) = own;
+  appids.clear();
+  dimstyles.clear();
+  ltypes.clear();
+  layers.clear();
+  styles.clear();
+  ucss.clear();
+  views.clear();
+  vports.clear();
 }
 
 P3 DxfTable::GetView() const {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -40,20 +41,18 @@ void put_literal(std::string& out, int code, std::string_view value) {
   out += "\r\n";
 }
 
-void put_int(std::string& out, int code, int value) {
-  std::array<char, 16> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-  put_literal(out, code,
-              std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-}
-
-// The shortest text that reads back as the same double.
-void put_real(std::string& out, int code, double value) {
+// An integer, or a real as the shortest text that reads back as the same
+// double.
+template <class Number>
+void put_number(std::string& out, int code, Number value) {
   std::array<char, 32> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   put_literal(out, code,
               std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
+
+void put_int(std::string& out, int code, int value) { put_number(out, code, value); }
+void put_real(std::string& out, int code, double value) { put_number(out, code, value); }
 
 // The point's groups from `x_code` on (10, 20, 30 or 11, 21, 31 ...).
 void put_point(std::string& out, int x_code, const P3& p, bool with_z) {
