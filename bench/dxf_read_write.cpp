@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -90,6 +91,8 @@ void BM_DxfRead(benchmark::State& state) {
     benchmark::DoNotOptimize(entities);
   }
   state.counters["entities"] = double(entities);
+  state.counters["file_MiB"] =
+      double(std::filesystem::file_size(platform::to_utf8(file))) / (1 << 20);
   state.counters["maxrss_MiB"] = MaxRssMiB();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
