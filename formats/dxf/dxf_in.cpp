@@ -105,6 +105,19 @@ class Parser {
     }
     return true;
   }
+  // A section of records that start with `keyword` (TABLE, BLOCK), each
+  // read by `read_item` and added to `list` when complete.
+  template <class Item>
+  bool ReadSection(std::string_view keyword, std::vector<Item>& list,
+                   bool (Parser::*read_item)(Item&)) {
+    return Next() && ReadUntil("ENDSEC", [&] {
+             if (!At(keyword)) return Step::other;
+             Item item;
+             if (!(this->*read_item)(item)) return Step::failed;
+             list.push_back(std::move(item));
+             return Step::read;
+           });
+  }
   // A record read as above and added to `list` when complete.
   template <class Record, class Keep>
   Step ReadInto(std::vector<Record>& list, Keep keep) {
@@ -234,13 +247,7 @@ void Parser::ReadHeaderValue(DxfHeader& header, std::string_view variable) {
 }
 
 bool Parser::ReadTables(DxfTables& tables) {
-  return Next() && ReadUntil("ENDSEC", [&] {
-           if (!At("TABLE")) return Step::other;
-           DxfTable table;
-           if (!ReadTable(table)) return Step::failed;
-           tables.SetTable(std::move(table));
-           return Step::read;
-         });
+  return ReadSection("TABLE", tables.tables, &Parser::ReadTable);
 }
 
 bool Parser::ReadTable(DxfTable& table) {
@@ -277,13 +284,7 @@ Parser::Step Parser::ReadTableEntry(DxfTable& table) {
 }
 
 bool Parser::ReadBlocks(DxfBlocks& blocks) {
-  return Next() && ReadUntil("ENDSEC", [&] {
-           if (!At("BLOCK")) return Step::other;
-           DxfBlock block;
-           if (!ReadBlock(block)) return Step::failed;
-           blocks.SetBlock(std::move(block));
-           return Step::read;
-         });
+  return ReadSection("BLOCK", blocks.blocks, &Parser::ReadBlock);
 }
 
 bool Parser::ReadBlock(DxfBlock& block) {
