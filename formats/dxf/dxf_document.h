@@ -155,8 +155,7 @@ struct DxfBlocks {
   int GetCount() const { return static_cast<int>(blocks.size()); }
 };
 
-class Dxf {
- public:
+struct Dxf {
   DxfHeader header;
   DxfTables tables;
   DxfBlocks blocks;
