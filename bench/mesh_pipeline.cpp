@@ -5,14 +5,12 @@
 // peak resident size of the process so far; run one size alone
 // (--benchmark_filter=Pipeline/1000000) to read its own peak.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "model/gons.h"
 #include "model/mesh_triangulation.h"
 #include "model/vector_mesh_ops.h"
@@ -61,12 +59,6 @@ GonsA Model(std::int64_t triangles) {
   return model;
 }
 
-double MaxRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;
-}
-
 std::int64_t Polygons(const GonsA& model) {
   std::int64_t n = 0;
   for (const Gons1& part : model) n += part.GetCountPoly();
@@ -104,35 +96,11 @@ void BM_Pipeline(benchmark::State& state) {
       [](const GonsA& m) { return GonsA_ReCalcNormal(GonsA_Triangulation(GonsA_Pack(m)), 30); });
 }
 
-// Every size is measured warm: the first runs of a size fill the heap and
-// the page tables that the timed runs then reuse, as the many runs of the
-// small sizes do anyway (see main). Timing the first run of 1M alone made
-// it look superlinear. Two seconds of timed runs give 1M several
-// iterations even on two cores, where one run alone varies by half.
-#define MESH_SIZES                                                                 \
-  ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->MinTime(2.0)->Unit( \
-      benchmark::kMillisecond)
-
-BENCHMARK(BM_Pack) MESH_SIZES;
-BENCHMARK(BM_Triangulation) MESH_SIZES;
-BENCHMARK(BM_Normals) MESH_SIZES;
-BENCHMARK(BM_Pipeline) MESH_SIZES;
+BENCHMARK(BM_Pack) SIZES_10K_TO_1M;
+BENCHMARK(BM_Triangulation) SIZES_10K_TO_1M;
+BENCHMARK(BM_Normals) SIZES_10K_TO_1M;
+BENCHMARK(BM_Pipeline) SIZES_10K_TO_1M;
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // By default glibc gives freed blocks above a moving threshold back to
-  // the system, and a worker thread's heap (64 MiB at most) as soon as it
-  // is empty, so each run of 1M faults its pages in afresh while the
-  // smaller sizes keep reusing theirs, and the ratio would measure the
-  // allocator. A fixed threshold, no trimming and a pad of one heap (which
-  // keeps emptied heaps) leave every size on the memory its warm-up took.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  mallopt(M_TOP_PAD, 64 << 20);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

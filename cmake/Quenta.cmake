@@ -9,6 +9,10 @@ function(quenta_library name)
   add_library(quenta_${name} STATIC ${sources})
   target_include_directories(quenta_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(quenta_${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  # The libraries below the windows, for programs that take them all (benchmarks).
+  if(NOT name MATCHES "^(view|platform_wx|apps_)")
+    set_property(GLOBAL APPEND PROPERTY QUENTA_HEADLESS_LIBRARIES quenta_${name})
+  endif()
 endfunction()
 
 # One test program per test folder, run by ctest in a private home so that

@@ -223,6 +223,30 @@ std::wstring from_cp932(std::string_view bytes) {
   return out;
 }
 
+std::optional<std::wstring> from_code_page(std::string_view bytes, const char* charset) {
+  Iconv cd("WCHAR_T", charset);
+  if (!cd.ok()) return std::nullopt;
+  std::wstring out;
+  out.reserve(bytes.size());
+  std::array<wchar_t, 2048> buffer{};
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    char* in = const_cast<char*>(bytes.data() + pos);
+    std::size_t in_left = bytes.size() - pos;
+    char* dst = reinterpret_cast<char*>(buffer.data());
+    std::size_t dst_left = buffer.size() * sizeof(wchar_t);
+    const std::size_t rc = iconv(cd.get(), &in, &in_left, &dst, &dst_left);
+    out.append(buffer.data(), buffer.size() - dst_left / sizeof(wchar_t));
+    pos = bytes.size() - in_left;
+    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out.push_back(static_cast<wchar_t>(kReplacement));
+      ++pos;
+      iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return out;
+}
+
 bool fits_cp932(std::wstring_view text) { return !to_cp932(text).used_default; }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // code page 932. wchar_t is 32 bits here: one wide character, one code point.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute);
 // Bytes that do not form a code page 932 character become U+30FB, as the
 // code page does for unmapped double-byte codes.
 std::wstring from_cp932(std::string_view bytes);
+
+// Bytes of another code page, by the name iconv knows it by ("CP1252");
+// bytes that do not form a character become U+FFFD. Nothing when iconv does
+// not know the code page.
+std::optional<std::wstring> from_code_page(std::string_view bytes, const char* charset);
 
 // True when every character of `text` has a form in code page 932.
 bool fits_cp932(std::wstring_view text);

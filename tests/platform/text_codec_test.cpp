@@ -58,6 +58,13 @@ TEST(TextCodec, BrokenCp932BytesDoNotStopDecoding) {
   EXPECT_EQ(from_cp932("x\xA0y"), L"x\u30FBy");
 }
 
+TEST(TextCodec, OtherCodePagesByTheirIconvName) {
+  EXPECT_EQ(platform::from_code_page("caf\xE9 \xB0", "CP1252"), L"caf\u00E9 \u00B0");
+  EXPECT_EQ(platform::from_code_page("\xC0\xE1", "CP1251"), L"\u0410\u0431");
+  EXPECT_EQ(platform::from_code_page("a\x81", "CP1252"), L"a\uFFFD");  // 0x81 is unassigned
+  EXPECT_EQ(platform::from_code_page("x", "NO-SUCH-PAGE"), std::nullopt);
+}
+
 TEST(CharClass, FixedTablesIndependentOfLocale) {
   EXPECT_TRUE(platform::is_space(L'\u3000'));
   EXPECT_TRUE(platform::is_space(L'\t'));

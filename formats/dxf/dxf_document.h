@@ -1,0 +1,173 @@
+// One DXF drawing in memory: the header values kept (limits and extents),
+// the tables with their entries, the blocks with their entities, and the
+// entities of the ENTITIES section. Containers hold their elements by value,
+// so every copy of a document is deep.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/dxf/dxf_entities.h"
+#include "geometry/point.h"
+
+// The HEADER variables $EXTMIN, $EXTMAX, $LIMMIN and $LIMMAX; all zero when
+// the file gave none.
+struct DxfHeader {
+  P3 extmin;
+  P3 extmax;
+  P2 limmin;
+  P2 limmax;
+
+  void SetExtminX(std::wstring_view value);
+  void SetExtminY(std::wstring_view value);
+  void SetExtminZ(std::wstring_view value);
+  void SetExtmaxX(std::wstring_view value);
+  void SetExtmaxY(std::wstring_view value);
+  void SetExtmaxZ(std::wstring_view value);
+  void SetLimminX(std::wstring_view value);
+  void SetLimminY(std::wstring_view value);
+  void SetLimmaxX(std::wstring_view value);
+  void SetLimmaxY(std::wstring_view value);
+  void SetExtmin(const P3& point) { extmin = point; }
+  void SetExtmax(const P3& point) { extmax = point; }
+  P3 GetExtmin() const { return extmin; }
+  P3 GetExtmax() const { return extmax; }
+};
+
+// What every table entry (and every table) has.
+struct DxfTCommon {
+  std::wstring name;  // 2
+  int flag = 0;       // 70
+
+  void SetName(std::wstring_view value) { name = value; }
+  void SetFlag(std::wstring_view value);
+  // Takes a group value that is not kept.
+  void SetDummy(std::wstring_view) {}
+  std::wstring GetName() const { return name; }
+};
+
+struct DxfAppid : DxfTCommon {};
+struct DxfDimstyle : DxfTCommon {};
+struct DxfLtype : DxfTCommon {};
+struct DxfStyle : DxfTCommon {};
+struct DxfUcs : DxfTCommon {};
+struct DxfView : DxfTCommon {};
+
+struct DxfLayer : DxfTCommon {
+  std::wstring ltype;  // 6
+  int color = 0;       // 62; negative for a layer that is off
+
+  void SetLType(std::wstring_view value) { ltype = value; }
+  void SetColor(std::wstring_view value);
+};
+
+struct DxfVport : DxfTCommon {
+  P3 view;    // 16/26/36, the view direction
+  P3 target;  // 17/27/37, the view target
+
+  void SetViewX(std::wstring_view value);
+  void SetViewY(std::wstring_view value);
+  void SetViewZ(std::wstring_view value);
+  void SetTargetX(std::wstring_view value);
+  void SetTargetY(std::wstring_view value);
+  void SetTargetZ(std::wstring_view value);
+  P3 GetView() const { return view; }
+  P3 GetTarget() const { return target; }
+};
+
+// One table: its own name and flag, and its entries by kind. An entry goes
+// into the list of its kind whatever the table's name is.
+struct DxfTable : DxfTCommon {
+  std::vector<DxfAppid> appids;
+  std::vector<DxfDimstyle> dimstyles;
+  std::vector<DxfLtype> ltypes;
+  std::vector<DxfLayer> layers;
+  std::vector<DxfStyle> styles;
+  std::vector<DxfUcs> ucss;
+  std::vector<DxfView> views;
+  std::vector<DxfVport> vports;
+
+  // Empties the entry lists; the name and flag stay.
+  void Clear();
+  void SetAppid(DxfAppid entry) { appids.push_back(std::move(entry)); }
+  void SetDimstyle(DxfDimstyle entry) { dimstyles.push_back(std::move(entry)); }
+  void SetLtype(DxfLtype entry) { ltypes.push_back(std::move(entry)); }
+  void SetLayer(DxfLayer entry) { layers.push_back(std::move(entry)); }
+  void SetStyle(DxfStyle entry) { styles.push_back(std::move(entry)); }
+  void SetUcs(DxfUcs entry) { ucss.push_back(std::move(entry)); }
+  void SetView(DxfView entry) { views.push_back(std::move(entry)); }
+  void SetVport(DxfVport entry) { vports.push_back(std::move(entry)); }
+
+  int GetVpCount() const { return static_cast<int>(vports.size()); }
+  // The view direction and target of the first view port named exactly
+  // "*ACTIVE"; without one (0, 0, 1) and (0, 0, 0).
+  P3 GetView() const;
+  P3 GetTarget() const;
+};
+
+struct DxfTables {
+  std::vector<DxfTable> tables;
+
+  void Clear() { tables.clear(); }
+  void SetTable(DxfTable table) { tables.push_back(std::move(table)); }
+  // Null for an index outside the list.
+  const DxfTable* GetTable(int index) const;
+  // The first table that has view ports answers, even without an "*ACTIVE"
+  // one; with no such table (0, 0, 1) and (0, 0, 0).
+  P3 GetView() const;
+  P3 GetTarget() const;
+};
+
+// A block: its entities, the BLOCK record's own values (`point` is the base
+// point), the ENDBLK record, and the extent of its lines, solids and 3D
+// faces. extMin lies above extMax while the block has none of those.
+struct DxfBlock : DxfEntities, DxfPoint {
+  std::wstring name;   // 2
+  std::wstring name3;  // 3
+  int flag = 0;        // 70
+  DxfEndblk endblk;
+  P3 extMin{0.1, 0.1, 0.1};
+  P3 extMax{-0.1, -0.1, -0.1};
+
+  void SetName(std::wstring_view value) { name = value; }
+  void SetName3(std::wstring_view value) { name3 = value; }
+  void SetFlag(std::wstring_view value);
+  void SetEndblk(const DxfEndblk& value) { endblk = value; }
+  // The extent of the block's lines, then solids, then 3D faces, starting
+  // from the first of them; kept as it is when the block has none.
+  void SetExtents();
+  std::wstring GetName() const { return name; }
+  P3 GetExtMin() const { return extMin; }
+  P3 GetExtMax() const { return extMax; }
+};
+
+struct DxfBlocks {
+  std::vector<DxfBlock> blocks;
+
+  void Clear() { blocks.clear(); }
+  void SetBlock(DxfBlock block) { blocks.push_back(std::move(block)); }
+  // The first block whose name equals `name` exactly (case counts); null
+  // when there is none.
+  const DxfBlock* GetBlock(std::wstring_view name) const;
+  // Null for an index outside the list.
+  const DxfBlock* GetBlock(int index) const;
+  int GetCount() const { return static_cast<int>(blocks.size()); }
+};
+
+struct Dxf {
+  DxfHeader header;
+  DxfTables tables;
+  DxfBlocks blocks;
+  DxfEntities entities;
+
+  void SetHeader(const DxfHeader& value) { header = value; }
+  void SetTables(DxfTables value) { tables = std::move(value); }
+  void SetBlocks(DxfBlocks value) { blocks = std::move(value); }
+  void SetEntities(DxfEntities value) { entities = std::move(value); }
+  // The active view port's view direction and target (see DxfTables).
+  P3 GetView() const { return tables.GetView(); }
+  P3 GetTarget() const { return tables.GetTarget(); }
+  P3 GetEye() const { return GetView(); }
+  P3 GetCenter() const { return GetTarget(); }
+};

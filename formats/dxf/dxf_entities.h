@@ -1,0 +1,222 @@
+// The entities of a DXF drawing as plain values that mirror the file: LINE,
+// POINT, CIRCLE, ARC, SOLID, 3DFACE, TEXT, POLYLINE with its VERTEX and
+// SEQEND records, INSERT, and the ENDBLK record of a block, each with the
+// group values it keeps; and DxfEntities, the entities of the ENTITIES
+// section or of one block in one list per kind. Fields carry the names of the
+// group values; the setters take a group value as its text. Every copy is
+// deep: an entity owns its texts and a polyline its vertices.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "geometry/point.h"
+
+// What every entity has. Colour 256 is "by layer" and 0 "by block"; neither
+// is resolved here.
+struct DxfCommon {
+  std::wstring layer = L"0";  // 8
+  std::wstring ltype;         // 6
+  int color = 256;            // 62
+  std::wstring handle;        // 5
+  P3 normal{0.0, 0.0, 1.0};   // 210/220/230, the extrusion direction
+  double thick = 0.0;         // 39
+
+  void SetLayer(std::wstring_view value) { layer = value; }
+  void SetLType(std::wstring_view value) { ltype = value; }
+  void SetColor(std::wstring_view value);
+  void SetHandle(std::wstring_view value) { handle = value; }
+  void SetNormalX(std::wstring_view value);
+  void SetNormalY(std::wstring_view value);
+  void SetNormalZ(std::wstring_view value);
+  void SetThick(std::wstring_view value);
+
+  // The RGB colour (COLORREF) of the colour number's low 16 bits taken as a
+  // signed number; the layer's colour is not consulted.
+  std::uint32_t GetColor() const;
+  std::wstring GetLayer() const { return layer; }
+  // A point of the entity's own coordinate system in world coordinates, by
+  // the arbitrary axis rule of DXF with the extrusion direction as stored.
+  P3 GetWCS(const P3& ecs) const;
+};
+
+struct DxfPoint : DxfCommon {
+  P3 point;  // 10/20/30
+
+  void SetPoint1X(std::wstring_view value);
+  void SetPoint1Y(std::wstring_view value);
+  void SetPoint1Z(std::wstring_view value);
+  P3 GetPoint() const { return point; }
+  // Both corners of the entity's extent: its point.
+  void GetExtents(P3& extMin, P3& extMax) const;
+};
+
+// `point` is the centre.
+struct DxfCircle : DxfPoint {
+  double r = 0.0;  // 40
+
+  void SetR(std::wstring_view value);
+};
+
+// Angles in degrees, counter-clockwise from the start to the end.
+struct DxfArc : DxfCircle {
+  double angleS = 0.0;  // 50
+  double angleE = 0.0;  // 51
+
+  void SetAngleS(std::wstring_view value);
+  void SetAngleE(std::wstring_view value);
+};
+
+// index1..index4 are the corner numbers (from 1, negative for an invisible
+// edge) of a polyface mesh's face record.
+struct DxfVertex : DxfPoint {
+  int flag = 0;    // 70
+  int index1 = 0;  // 71
+  int index2 = 0;  // 72
+  int index3 = 0;  // 73
+  int index4 = 0;  // 74
+
+  void SetFlag(std::wstring_view value);
+  void SetIndex1(std::wstring_view value);
+  void SetIndex2(std::wstring_view value);
+  void SetIndex3(std::wstring_view value);
+  void SetIndex4(std::wstring_view value);
+  P3 GetPoint1() const { return point; }
+};
+
+// A reference to a block; `point` is the insertion point.
+struct DxfInsert : DxfPoint {
+  std::wstring name;    // 2, the block's name
+  int attrib = 0;       // 66, attributes follow
+  double scaleX = 1.0;  // 41
+  double scaleY = 1.0;  // 42
+  double scaleZ = 1.0;  // 43
+  double rotate = 0.0;  // 50, degrees
+
+  void SetName(std::wstring_view value) { name = value; }
+  void SetAttrib(std::wstring_view value);
+  void SetScaleX(std::wstring_view value);
+  void SetScaleY(std::wstring_view value);
+  void SetScaleZ(std::wstring_view value);
+  void SetRotate(std::wstring_view value);
+  // A point of the block in world coordinates: turned about the z axis,
+  // scaled per axis, then moved to the insertion point. A new insert leaves
+  // every point as it is.
+  P3 InsertPoint(const P3& p) const;
+};
+
+struct DxfLine : DxfCommon {
+  P3 point1;  // 10/20/30
+  P3 point2;  // 11/21/31
+
+  void SetPoint1X(std::wstring_view value);
+  void SetPoint1Y(std::wstring_view value);
+  void SetPoint1Z(std::wstring_view value);
+  void SetPoint2X(std::wstring_view value);
+  void SetPoint2Y(std::wstring_view value);
+  void SetPoint2Z(std::wstring_view value);
+  // The box of point1 and point2.
+  void GetExtents(P3& extMin, P3& extMax) const;
+};
+
+struct DxfSolid : DxfLine {
+  P3 point3;  // 12/22/32
+  P3 point4;  // 13/23/33
+
+  void SetPoint3X(std::wstring_view value);
+  void SetPoint3Y(std::wstring_view value);
+  void SetPoint3Z(std::wstring_view value);
+  void SetPoint4X(std::wstring_view value);
+  void SetPoint4Y(std::wstring_view value);
+  void SetPoint4Z(std::wstring_view value);
+};
+
+struct Dxf3dface : DxfSolid {
+  int edge = 0;  // 70, invisible-edge flags
+
+  void SetEdge(std::wstring_view value);
+  // The box of the four corners.
+  void GetExtents(P3& extMin, P3& extMax) const;
+};
+
+// point1 is the first alignment point, point2 the second.
+struct DxfText : DxfLine {
+  std::wstring text;    // 1
+  int horPos = 0;       // 72, horizontal justification
+  int verPos = 0;       // 73, vertical justification
+  double height = 0.0;  // 40
+  double width = 0.0;   // 41, relative width factor; 0 when the file gave none
+  double rotate = 0.0;  // 50, degrees
+  double italic = 0.0;  // 51, oblique angle in degrees
+
+  void SetText(std::wstring_view value) { text = value; }
+  void SetHorPos(std::wstring_view value);
+  void SetVerPos(std::wstring_view value);
+  void SetHeight(std::wstring_view value);
+  void SetWidth(std::wstring_view value);
+  void SetRotate(std::wstring_view value);
+  void SetItalic(std::wstring_view value);
+};
+
+// The record that ends a polyline's vertices.
+struct DxfSeqend : DxfCommon {};
+
+// The record that ends a block.
+struct DxfEndblk : DxfCommon {};
+
+// Bit 1 of `flag` closes the polyline, bit 16 makes it a 3D polygon mesh of
+// morV x norS vertices, bit 64 a polyface mesh of morV vertices followed by
+// norS face records.
+struct DxfPolyline : DxfCommon {
+  P3 point;                         // 10/20/30
+  int vertexFlag = 0;               // 66, vertices follow
+  int flag = 0;                     // 70
+  int morV = 0;                     // 71, mesh M count or vertex count
+  int norS = 0;                     // 72, mesh N count or face count
+  std::vector<DxfVertex> vertices;  // in file order
+  DxfSeqend seqend;
+
+  void Clear() { vertices.clear(); }
+  void SetPoint1X(std::wstring_view value);
+  void SetPoint1Y(std::wstring_view value);
+  void SetPoint1Z(std::wstring_view value);
+  void SetVertex(DxfVertex vertex) { vertices.push_back(std::move(vertex)); }
+  void SetVertex(std::wstring_view value);
+  void SetFlag(std::wstring_view value);
+  void SetMorV(std::wstring_view value);
+  void SetNorS(std::wstring_view value);
+  void SetSeqend(const DxfSeqend& value) { seqend = value; }
+};
+
+// The entities of the ENTITIES section or of one block, one list per kind,
+// each in the order the entities were added.
+struct DxfEntities {
+  std::vector<DxfLine> lines;
+  std::vector<DxfPoint> points;
+  std::vector<DxfCircle> circles;
+  std::vector<DxfArc> arcs;
+  std::vector<DxfSolid> solids;
+  std::vector<DxfText> texts;
+  std::vector<DxfPolyline> polylines;
+  std::vector<Dxf3dface> d3faces;
+  std::vector<DxfInsert> inserts;
+
+  void Clear();
+  // Each adds a copy (or takes over a moved entity) at the end of its list.
+  void SetLine(DxfLine line) { lines.push_back(std::move(line)); }
+  void SetPoint(DxfPoint point) { points.push_back(std::move(point)); }
+  void SetCircle(DxfCircle circle) { circles.push_back(std::move(circle)); }
+  void SetArc(DxfArc arc) { arcs.push_back(std::move(arc)); }
+  void SetSolid(DxfSolid solid) { solids.push_back(std::move(solid)); }
+  void SetText(DxfText text) { texts.push_back(std::move(text)); }
+  void SetPolyline(DxfPolyline polyline) { polylines.push_back(std::move(polyline)); }
+  void Set3dface(Dxf3dface d3face) { d3faces.push_back(std::move(d3face)); }
+  void SetInsert(DxfInsert insert) { inserts.push_back(std::move(insert)); }
+};
+
+// The text without any of its blanks (U+0020), wherever they stand; other
+// white space stays.
+std::wstring DxfTrimSpace(std::wstring_view text);
