@@ -37,7 +37,10 @@ Xml_E Appearance(const Vector3<float>& diffuseColor) {
 
 Xml_E Coordinate(const std::vector<Vector3<double>>& points) {
   Xml_E e(L"Coordinate");
-  e.AddAttribute(L"point", L"\r\n" + V3_To_tstring(points, L"\t", L"\r\n"));
+  // The lines joined as String_Join_Line joins them: no points still give
+  // one line end.
+  e.AddAttribute(L"point",
+                 L"\r\n" + (points.empty() ? L"\r\n" : V3_To_tstring(points, L"\t", L"\r\n")));
   return e;
 }
 

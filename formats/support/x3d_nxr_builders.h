@@ -18,7 +18,7 @@ namespace X3dOut {
 // red, green and blue (0..1) separated by blanks.
 Xml_E Appearance(const Vector3<float>& diffuseColor);
 // "Coordinate" whose "point" is CR LF and then every point, its values
-// TAB-separated, ended by CR LF.
+// TAB-separated, ended by CR LF; CR LF CR LF without points.
 Xml_E Coordinate(const std::vector<Vector3<double>>& points);
 
 }  // namespace X3dOut

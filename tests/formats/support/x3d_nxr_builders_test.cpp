@@ -121,7 +121,7 @@ TEST(X3dBuilders, AppearanceAndCoordinates) {
   EXPECT_EQ(appearance.GetChild(0).GetName(), L"Material");
   EXPECT_EQ(appearance.GetChild(0).GetAttribute(L"diffuseColor"), L"1 0.5 0.1");
 
-  EXPECT_EQ(X3dOut::Coordinate({}).GetAttribute(L"point"), L"\r\n");
+  EXPECT_EQ(X3dOut::Coordinate({}).GetAttribute(L"point"), L"\r\n\r\n");
   EXPECT_EQ(X3dOut::Coordinate({{1, 2.5, -0.125}, {0, 0, 1.0 / 3}}).GetAttribute(L"point"),
             L"\r\n1\t2.5\t-0.125\r\n0\t0\t0.333333333333333\r\n");
 }
