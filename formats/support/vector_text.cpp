@@ -61,13 +61,15 @@ std::wstring join3(T x, T y, T z, std::wstring_view sp) {
   return out;
 }
 
-void append_point(std::wstring& out, const Vector2<double>& p, std::wstring_view sp) {
+template <typename T>
+void append_point(std::wstring& out, const Vector2<T>& p, std::wstring_view sp) {
   append(out, p.x);
   out += sp;
   append(out, p.y);
 }
 
-void append_point(std::wstring& out, const Vector3<double>& p, std::wstring_view sp) {
+template <typename T>
+void append_point(std::wstring& out, const Vector3<T>& p, std::wstring_view sp) {
   append3(out, p.x, p.y, p.z, sp);
 }
 
@@ -114,13 +116,11 @@ std::wstring V4_To_tstring(const Vector4<std::uint16_t>& v, std::wstring_view sp
 }
 
 void V2_Append(std::wstring& out, const Vector2<float>& v, std::wstring_view sp) {
-  append(out, v.x);
-  out += sp;
-  append(out, v.y);
+  append_point(out, v, sp);
 }
 
 void V3_Append(std::wstring& out, const Vector3<float>& v, std::wstring_view sp) {
-  append3(out, v.x, v.y, v.z, sp);
+  append_point(out, v, sp);
 }
 
 void Vx_Append(std::wstring& out, std::int64_t v) { append(out, v); }
