@@ -28,3 +28,10 @@ std::vector<std::uint8_t> To_v_u__8(const std::wstring& name) {
   out.push_back(0);
   return out;
 }
+
+Xml_E To_qx3(const Chunk_3DS& chnk, Ch3_ElementOf element_of) {
+  Xml_E element = element_of(chnk);
+  // AddChild appends the children of an unnamed element in its place.
+  for (const Chunk_3DS& child : chnk.Children()) element.AddChild(To_qx3(child, element_of));
+  return element;
+}

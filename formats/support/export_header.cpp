@@ -1,5 +1,6 @@
 #include "formats/support/export_header.h"
 
+#include "document/xml_writer.h"
 #include "formats/support/time_stamps.h"
 #include "formats/support/vector_text.h"
 #include "foundation/number_text.h"
@@ -204,4 +205,20 @@ std::wstring Header_Text(const HeaderRequest& r) {
     default:
       return String_JoinQuiet(lines, L"\r\n") + L"\r\n";
   }
+}
+
+Xml_E Header_Comment(const HeaderRequest& r) {
+  Xml_E comments;
+  switch (r.writer.family) {
+    case CommentFamily::XmlPerLine:
+      Xml_Out::AddComment(comments, Header_CommentLines(r));
+      break;
+    case CommentFamily::XmlOneComment:
+    case CommentFamily::HtmlOneComment:
+      comments.SetComment(Header_Text(r));
+      break;
+    default:
+      break;
+  }
+  return comments;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/xml_element.h"
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
 #include "geometry/vector.h"
@@ -173,3 +174,10 @@ std::vector<std::wstring> Header_CommentLines(const HeaderRequest& request);
 // the one-comment families CR LF, then every line ended by CR LF, the text
 // of a single comment node.
 std::wstring Header_Text(const HeaderRequest& request);
+// The header as XML comments, to be added where the writer wants it
+// (parent.AddChild): for XmlPerLine an unnamed element holding one comment
+// per line, which AddChild puts in its place; for the one-comment families
+// (qx3, the web page) the one comment of Header_Text. The line-comment
+// families give the empty element, which adds nothing. A "--" in a value
+// never reaches the file: comments break it.
+Xml_E Header_Comment(const HeaderRequest& request);

@@ -1,5 +1,9 @@
 #include "formats/support/time_stamps.h"
 
+#include <cstdio>
+
+#include "document/utf8_text.h"
+
 #include "foundation/suite_folders.h"
 #include "foundation/text_file.h"
 #include "foundation/time_text.h"
@@ -17,6 +21,27 @@ std::wstring To_tstring(const std::vector<Material>& materials) {
   for (const Material& m : materials) out += m.To_tstring() + L"\r\n";
   return out;
 }
+
+std::wstring element_to_tstring(const Xml_E& element) {
+  if (element.IsEmpty()) return {};
+  std::wstring text = element.GetName();
+  if (element.GetAttributeCount() > 0) {
+    const Xml_Attribute& first = element.GetAttribute(0);
+    text += L"\t" + std::to_wstring(element.GetAttributeCount()) + L"\t" + first.GetName() + L"\t" +
+            first.GetValue();
+  }
+  return text;
+}
+
+bool dump_dae_xml(const Xml_E& element) {
+  const std::wstring text = element_to_tstring(element);
+  if (text.empty()) return false;
+  const std::string line = ToUtf8(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return true;
+}
+
+bool dump_dae(const Xml_E&) { return true; }
 
 bool q_Dump(const std::vector<char>& bytes, const wchar_t* fileName) {
   // Without a name the path would be the folder itself, which no save takes.

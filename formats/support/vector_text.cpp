@@ -1,6 +1,8 @@
 #include "formats/support/vector_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <type_traits>
 
 #include "foundation/number_text.h"
@@ -10,9 +12,13 @@ namespace {
 constexpr int kDoubleDecimals = 15;
 constexpr int kFloatDecimals = 7;
 
-// The byte texts are ASCII, so widening is a plain copy.
+// The byte texts are ASCII, so widening is a plain copy; made in place,
+// since append(first, last) of another character type builds a temporary
+// string first.
 void append_bytes(std::wstring& out, const char* first, const char* last) {
-  out.append(first, last);
+  const std::size_t at = out.size();
+  out.resize(at + std::size_t(last - first));
+  std::copy(first, last, out.begin() + std::ptrdiff_t(at));
 }
 
 void append(std::wstring& out, double v, int precision = kDoubleDecimals) {
@@ -55,13 +61,15 @@ std::wstring join3(T x, T y, T z, std::wstring_view sp) {
   return out;
 }
 
-void append_point(std::wstring& out, const Vector2<double>& p, std::wstring_view sp) {
+template <typename T>
+void append_point(std::wstring& out, const Vector2<T>& p, std::wstring_view sp) {
   append(out, p.x);
   out += sp;
   append(out, p.y);
 }
 
-void append_point(std::wstring& out, const Vector3<double>& p, std::wstring_view sp) {
+template <typename T>
+void append_point(std::wstring& out, const Vector3<T>& p, std::wstring_view sp) {
   append3(out, p.x, p.y, p.z, sp);
 }
 
@@ -106,6 +114,16 @@ std::wstring V4_To_tstring(const Vector4<std::uint16_t>& v, std::wstring_view sp
   append(out, v.w);
   return out;
 }
+
+void V2_Append(std::wstring& out, const Vector2<float>& v, std::wstring_view sp) {
+  append_point(out, v, sp);
+}
+
+void V3_Append(std::wstring& out, const Vector3<float>& v, std::wstring_view sp) {
+  append_point(out, v, sp);
+}
+
+void Vx_Append(std::wstring& out, std::int64_t v) { append(out, v); }
 
 std::wstring Vx_To_tstring(const std::vector<std::int32_t>& v, std::wstring_view sp) {
   std::wstring out;

@@ -21,6 +21,12 @@ std::wstring V3_To_tstring(const P3& v, std::wstring_view sp);
 std::wstring V3_To_tstring(const Vector3<float>& v, std::wstring_view sp);
 std::wstring V3_To_tstring(const Vector3<std::int32_t>& v, std::wstring_view sp);
 std::wstring V4_To_tstring(const Vector4<std::uint16_t>& v, std::wstring_view sp);
+// The same texts appended to out, for writers that build long texts
+// without a string per vector.
+void V2_Append(std::wstring& out, const Vector2<float>& v, std::wstring_view sp);
+void V3_Append(std::wstring& out, const Vector3<float>& v, std::wstring_view sp);
+void Vx_Append(std::wstring& out, std::int64_t v);
+
 // Every value followed by sp, the last one included.
 std::wstring Vx_To_tstring(const std::vector<std::int32_t>& v, std::wstring_view sp);
 

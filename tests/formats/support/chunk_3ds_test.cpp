@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "formats/support/chunk_encoding.h"
+#include "foundation/number_text.h"
+#include "tests/formats/support/xml_files.h"
 #include "tests/foundation/scratch_folder.h"
 
 namespace {
@@ -180,3 +182,46 @@ TEST(ChunkEncoding, CountsAboveTheFieldAreNeverWrapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the qx3 writer's element of a chunk: "_<id>" with the
+// length, and for 0x0001 an unnamed element holding "a" and "b".
+Xml_E ElementOf(const Chunk_3DS& chnk) {
+  if (chnk.is(0x0001)) {
+    Xml_E group;
+    group.AddChild(Xml_E(L"a"));
+    group.AddChild(Xml_E(L"b"));
+    return group;
+  }
+  Xml_E e((L"_" + u32to0t(chnk.GetID(), 16, 4)).c_str());
+  e.AddAttribute(L"len", std::to_wstring(chnk.GetLen()));
+  return e;
+}
+
+std::vector<std::wstring> ChildNames(const Xml_E& e) {
+  std::vector<std::wstring> names;
+  for (const Xml_E& child : e.GetChildren()) names.push_back(child.GetName());
+  return names;
+}
+
+}  // namespace
+
+TEST(Qx3Tree, ChunksBecomeElementsAndUnnamedOnesDissolve) {
+  Chunk_3DS root = SmallTree();
+  Chunk_3DS group(0x0001);
+  group.AddChild(Leaf(0x0003, 1));
+  root.AddChild(group);
+  root.AddChild(Leaf(0x0004, 0));
+  root.CountLen();
+
+  const Xml_E tree = To_qx3(root, ElementOf);
+  EXPECT_EQ(tree.GetName(), L"_4d4d");
+  EXPECT_EQ(tree.GetAttribute(L"len"), L"50");
+  // The unnamed element of 0x0001 gives way to its children, its own
+  // first, then the element of its child chunk.
+  EXPECT_EQ(ChildNames(tree),
+            (std::vector<std::wstring>{L"_0002", L"_3d3d", L"a", L"b", L"_0003", L"_0004"}));
+  EXPECT_EQ(ChildNames(tree.GetChild(1)), std::vector<std::wstring>{L"_4000"});
+  EXPECT_EQ(WrittenXml(tree), GoldenXml("qx3_tree.xml"));
+}

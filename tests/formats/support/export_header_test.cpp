@@ -9,6 +9,7 @@
 #include "model/gons.h"
 #include "settings/env.h"
 #include "tests/formats/support/fixed_clock.h"
+#include "tests/formats/support/xml_files.h"
 
 namespace {
 
@@ -123,6 +124,37 @@ TEST_F(ExportHeader, XmlFamilies) {
   dae.remark = L"first\r\nsecond";
   const Lines dae_lines = Header_Lines(dae);
   EXPECT_EQ(Lines(dae_lines.end() - 3, dae_lines.end()), (Lines{L"c", L"first", L"second"}));
+}
+
+// The XML forms as the writer puts them into files, with values that try
+// to end the comment.
+TEST_F(ExportHeader, XmlCommentNodes) {
+  HeaderRequest amf = Cube(HeaderRow::GonsA_ToAMF);
+  amf.savePath = L"/out/a--b-";
+  amf.contact = L"--> <x>";
+  Xml_E root(L"amf");
+  root.AddChild(Header_Comment(amf));
+  root.AddChild(Xml_E(L"object"));
+  ASSERT_EQ(root.GetChildCount(), 8);
+  for (int i = 0; i < 7; ++i) EXPECT_TRUE(root.GetChild(i).IsComment()) << i;
+  const std::string amfFile = WrittenXml(root, "amf.xml");
+  EXPECT_EQ(amfFile, GoldenXml("header_amf.xml"));
+  EXPECT_TRUE(HyphensOnlyInCommentMarks(amfFile));
+
+  HeaderRequest qx3 = Cube(HeaderRow::GonsA_Toqx3);
+  qx3.readName = L"a-";
+  Xml_E tree(L"q_xml_3DS");
+  tree.AddChild(Header_Comment(qx3));
+  ASSERT_EQ(tree.GetChildCount(), 1);
+  const std::string qx3File = WrittenXml(tree, "qx3.xml");
+  EXPECT_EQ(qx3File, GoldenXml("header_qx3.xml"));
+  EXPECT_TRUE(HyphensOnlyInCommentMarks(qx3File));
+
+  const HeaderRequest page = Cube(HeaderRow::HtmOut_comment);
+  const Xml_E pageComment = Header_Comment(page);
+  EXPECT_TRUE(pageComment.IsComment());
+  EXPECT_EQ(pageComment.GetText(), L"\t" + Header_Text(page) + L"\t");
+  EXPECT_TRUE(Header_Comment(Cube(HeaderRow::GonsA_ToOBJ)).IsEmpty());
 }
 
 TEST_F(ExportHeader, ContactLineFromTheSetting) {

@@ -19,6 +19,26 @@ TEST(TimeStamps, CompilerStampsReformatted) {
   EXPECT_EQ(TS_to_Time_string(L"Feb 18 2025", L"", kStampForm), L"");
 }
 
+TEST(TimeStamps, ElementDumps) {
+  Xml_E node(L"node");
+  EXPECT_EQ(element_to_tstring(node), L"node");
+  node.AddAttribute(L"id", L"a");
+  node.AddAttribute(L"name", L"b");
+  node.AddChild(Xml_E(L"matrix"));
+  EXPECT_EQ(element_to_tstring(node), L"node\t2\tid\ta");
+  EXPECT_EQ(element_to_tstring(Xml_E()), L"");
+
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(dump_dae_xml(node));
+  EXPECT_FALSE(dump_dae_xml(Xml_E()));
+  EXPECT_TRUE(dump_dae_xml(Xml_E(L"日本")));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "node\t2\tid\ta\n日本\n");
+
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(dump_dae(node));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(TimeStamps, MaterialListDump) {
   Material wood;
   wood.SetName(L"wood");
