@@ -6,6 +6,7 @@
 #include "image/codecs/jpeg.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -46,12 +47,24 @@ const DctTables& Dct() {
 
 std::uint8_t Clamp255(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
-// Sums one coefficient's basis into the accumulators. The sums wrap in 32
-// bits; for any block of baseline data the total fits.
-__attribute__((target_clones("avx2", "default"))) void AddBasis(std::uint32_t* acc,
-                                                                const std::int32_t* basis,
-                                                                std::uint32_t f) {
-  for (int p = 0; p < 64; ++p) acc[p] += static_cast<std::uint32_t>(basis[p]) * f;
+// One block of samples from its non-zero coefficients (already scaled by
+// C(u) * C(v) * 1000): each adds its basis, the sums are divided by
+// 4,000,000 toward zero, shifted and clamped. The sums wrap in 32 bits; for
+// any block of baseline data the total fits.
+__attribute__((target_clones("avx2", "default"))) void InverseDct(const std::int32_t (*basis)[64],
+                                                                  const std::uint32_t* scaled,
+                                                                  const std::uint8_t* positions,
+                                                                  int count, std::int32_t shift,
+                                                                  std::uint8_t* out) {
+  std::uint32_t acc[64] = {};
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t* b = basis[positions[i]];
+    const std::uint32_t f = scaled[i];
+    for (int p = 0; p < 64; ++p) acc[p] += static_cast<std::uint32_t>(b[p]) * f;
+  }
+  for (int p = 0; p < 64; ++p) {
+    out[p] = Clamp255(static_cast<std::int32_t>(acc[p]) / 4000000 + shift);
+  }
 }
 
 // Replicates an 8 x 8 block into a plane, each sample covering rowScale x
@@ -63,22 +76,38 @@ void Upsample(const std::uint8_t* block, std::uint8_t* plane, unsigned stride, u
     std::uint8_t* out = plane + r * stride;
     if (colScale == 1) {
       std::memcpy(out, in, 8);
+    } else if (colScale == 2) {
+      for (unsigned c = 0; c < 8; ++c) out[2 * c] = out[2 * c + 1] = in[c];
     } else {
       for (unsigned c = 0; c < 8 * colScale; ++c) out[c] = in[c / colScale];
     }
   }
 }
 
-// The red and blue terms of the colour conversion as whole numbers: for a
-// whole luminance, truncating the clamped sum is adding the floor of the
-// term, since neither term is ever a whole number but at 0.
+// The colour conversion's terms as whole numbers. For a whole luminance Y
+// and a term t that is not itself whole, truncating the clamped Y + t is
+// clamping Y + floor(t), and t lies at least 1/10000 from any whole number,
+// far beyond the rounding of the double arithmetic. The red and blue terms
+// are whole only at 0; the green term is whole for a few pairs of chroma
+// values, which keep the arithmetic in doubles.
 struct ColourTables {
-  std::int32_t red[256];   // floor(1.402 * cr)
-  std::int32_t blue[256];  // floor(1.7718 * cb)
+  static constexpr std::int16_t kWholeGreen = INT16_MIN;
+  std::int32_t red[256];         // floor(1.402 * cr)
+  std::int32_t blue[256];        // floor(1.7718 * cb)
+  std::int16_t green[256][256];  // [Cb][Cr]: floor(-0.3441 * cb - 0.7139 * cr)
   ColourTables() {
     for (int i = 0; i < 256; ++i) {
       red[i] = static_cast<std::int32_t>(std::floor(1.402 * (i - 128)));
       blue[i] = static_cast<std::int32_t>(std::floor(1.7718 * (i - 128)));
+    }
+    for (int cb = -128; cb < 128; ++cb) {
+      for (int cr = -128; cr < 128; ++cr) {
+        const int tenThousandths = -(3441 * cb + 7139 * cr);
+        const bool whole = tenThousandths % 10000 == 0;
+        const int floor =
+            tenThousandths >= 0 ? tenThousandths / 10000 : -((-tenThousandths + 9999) / 10000);
+        green[cb + 128][cr + 128] = whole ? kWholeGreen : static_cast<std::int16_t>(floor);
+      }
     }
   }
 };
@@ -229,19 +258,24 @@ int ImageJPG::InverseQuantization(int sc) {
 int ImageJPG::ImportJpgInvDCT() {
   const DctTables& dct = Dct();
   const std::int32_t shift = m_sof0.P == 8 ? 128 : 2048;
-  std::uint32_t acc[64] = {};
+  std::uint32_t scaled[64];
+  std::uint8_t positions[64];
   int count = 0;
   for (int i = 0; i < m_nonZeroCount; ++i) {
     const int n = m_nonZero[i];
     const std::uint32_t f =
         static_cast<std::uint32_t>(m_coef[n]) * static_cast<std::uint32_t>(dct.scale[n]);
     if (f == 0) continue;
-    AddBasis(acc, dct.basis[n], f);
-    ++count;
+    scaled[count] = f;
+    positions[count++] = static_cast<std::uint8_t>(n);
   }
-  for (int p = 0; p < 64; ++p) {
-    m_sample[p] = Clamp255(static_cast<std::int32_t>(acc[p]) / 4000000 + shift);
+  // A block of its DC alone is flat: every basis value of the DC is 1000.
+  if (count == 0 || (count == 1 && positions[0] == 0)) {
+    const std::uint32_t sum = count == 0 ? 0 : scaled[0] * 1000u;
+    std::memset(m_sample, Clamp255(static_cast<std::int32_t>(sum) / 4000000 + shift), 64);
+    return count;
   }
+  InverseDct(dct.basis, scaled, positions, count, shift, m_sample);
   return count;
 }
 
@@ -291,10 +325,14 @@ int ImageJPG::ImportJpgMakeRGB(unsigned x, unsigned y) {
     const std::uint8_t* crRow = m_mcuCr.data() + r * m_mcuWidth;
     for (unsigned c = 0; c < columns; ++c) {
       const std::int32_t yv = lum[c];
-      const std::int32_t cb = cbRow[c] - 128;
-      const std::int32_t cr = crRow[c] - 128;
-      const double green = yv - 0.3441 * cb - 0.7139 * cr;
-      const auto g = static_cast<std::uint32_t>(std::clamp(green, 0.0, 255.0));
+      const std::int16_t term = colours.green[cbRow[c]][crRow[c]];
+      std::uint32_t g;
+      if (term != ColourTables::kWholeGreen) {
+        g = Clamp255(yv + term);
+      } else {
+        const double green = yv - 0.3441 * (cbRow[c] - 128) - 0.7139 * (crRow[c] - 128);
+        g = static_cast<std::uint32_t>(std::clamp(green, 0.0, 255.0));
+      }
       const auto red = Clamp255(yv + colours.red[crRow[c]]);
       const auto blue = Clamp255(yv + colours.blue[cbRow[c]]);
       out[c] = 0xFF000000u | std::uint32_t{red} << 16 | g << 8 | blue;
