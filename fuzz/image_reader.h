@@ -23,7 +23,7 @@ int FuzzImageReader(const wchar_t* name, const std::uint8_t* data, std::size_t s
   ImageArchive head(name, bytes);
   header(info, head);
   // Writing is linear in the pixels; the readers' bounds are tested above.
-  if (image.GetImageSize() <= (1u << 20)) {
+  if (image.GetCount() <= (1u << 20) && image.GetImageSize() <= (1u << 20)) {
     for (const wchar_t* out : {L"out.bmp", L"out.tga", L"out.txt"}) {
       ImageArchive written{std::wstring(out)};
       image.Serialize(written);

@@ -141,6 +141,10 @@ class ImageRoot {
   bool CheckSize(std::int64_t width, std::int64_t height, std::uint64_t fileBytes,
                  std::uint64_t pixelsPerByte);
 
+  // Whether the writers can write the picture: no side beyond kMaxImageSide,
+  // which no reader would take back and no picture of pixels can have.
+  bool SizeWritable() const { return m_width <= kMaxImageSide && m_height <= kMaxImageSide; }
+
   // Shows an error notice about the file being read, once per read: a bad
   // file gives one notice, not one per bad spot. Clear starts a new read.
   void Notify(const std::wstring& message, unsigned long timer);

@@ -296,11 +296,8 @@ void ImageBMP::WriteBmp(ImageArchive& ar) {
   if (header.biClrUsed == 0 && GetBitCount() <= 8) header.biClrUsed = 1u << GetBitCount();
   const std::uint64_t pixelBytes = std::uint64_t{GetWidth()} * GetHeight() * 4;
   const std::uint64_t offBits = 54 + std::uint64_t{4} * header.biClrUsed;
-  // Sizes a bitmap's 32-bit fields cannot state are not written at all.
-  if (GetWidth() > 0x7FFFFFFFu || GetHeight() > 0x7FFFFFFFu || header.biClrUsed > 256 ||
-      offBits + pixelBytes > 0xFFFFFFFFu) {
-    return;
-  }
+  // Within the bound of pictures every size fits the header's 32-bit fields.
+  if (!SizeWritable() || header.biClrUsed > 256) return;
   header.biSize = BitmapInfoHeader::kBytes;
   header.biWidth = static_cast<std::int32_t>(GetWidth());
   header.biHeight = static_cast<std::int32_t>(GetHeight());

@@ -260,7 +260,9 @@ void ImageTGA::SerializeTga(ImageArchive& ar) {
 void ImageTGA::WriteTga(ImageArchive& ar) {
   const unsigned width = GetWidth();
   const unsigned height = GetHeight();
-  if (width > 0xFFFF || height > 0xFFFF) return;
+  // The header states each side in 16 bits: a side above 65535 is never
+  // written, nor any beyond the bound of pictures.
+  if (width > 0xFFFF || height > 0xFFFF || !SizeWritable()) return;
   std::vector<std::uint8_t> out(kHeaderBytes, 0);
   out[2] = 2;
   out[12] = static_cast<std::uint8_t>(width);

@@ -245,6 +245,7 @@ int ImageTXT::ReadInfoTxt(ImageArchive& ar) {
 
 void ImageTXT::SerializeTxt(ImageArchive& ar) {
   if (ar.IsStoring()) {
+    if (!SizeWritable()) return;
     std::vector<std::uint8_t> bytes;
     WriteDump(*this, [&bytes](std::string_view line) {
       bytes.insert(bytes.end(), line.begin(), line.end());

@@ -132,6 +132,22 @@ TEST(ImageSave, FailuresLeaveNoFileAndKeepTheOld) {
   EXPECT_EQ(file_bytes(scratch.path("out.xyz")).rfind(";Width\r\n7\r\n", 0), 0u);
 }
 
+TEST(ImageSave, RefusedHeadersLeaveNothingToWrite) {
+  ScratchFolder scratch;
+  // The size a refused header states stays with the picture; no writer
+  // writes a picture beyond the bound, pixel by pixel or at all.
+  for (const char* name :
+       {"fuzz_wide_header.bmp", "fuzz_wide_header.tga", "fuzz_wide_header.pcx"}) {
+    Image image;
+    EXPECT_EQ(image.ReadWrite(0, Fixture(name)), 0) << name;
+    EXPECT_GT(std::max(image.GetWidth(), image.GetHeight()), 20000u) << name;
+    for (const char* out : {"out.txt", "out.bmp", "out.tga"}) {
+      EXPECT_EQ(image.ReadWrite(1, scratch.path(out)), 0) << name << " " << out;
+      EXPECT_FALSE(std::filesystem::exists(scratch.native(out))) << name << " " << out;
+    }
+  }
+}
+
 TEST(ImageInfo, ExtensionsAndHeaders) {
   struct Case {
     const wchar_t* name;
