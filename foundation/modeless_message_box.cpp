@@ -22,7 +22,10 @@ std::wstring as_command_line(const std::wstring& text) { return QuoteArgument(te
 
 }  // namespace
 
-constinit ShellExec LessMsgBox::SeMsgBox;
+// Constant-initialised by every compiler that can evaluate the strings'
+// constructors at compile time (GCC); clang 14 cannot with this standard
+// library, so a constinit here would keep the fuzz build from compiling.
+ShellExec LessMsgBox::SeMsgBox;
 
 LessMsgBox::LessMsgBox(const std::wstring& message) {
   SetMessage(message);
