@@ -5,7 +5,7 @@
 // pixels, the least any reader can do.
 //
 // The picture is smooth shading with fine texture, as a photograph has: the
-// JPEG (libjpeg-turbo, quality 75, 4:2:0) holds about 1.5 bits a pixel.
+// JPEG (libjpeg-turbo, quality 75, 4:2:0) holds about 0.8 bits a pixel.
 #include <benchmark/benchmark.h>
 
 #include "image/bitmap_info.h"

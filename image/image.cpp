@@ -161,7 +161,7 @@ int Image::Load(const platform::CodecPicture& imgBuf) {
   // The bitmap a decoder hands over runs bottom-up in memory, as a DIB
   // section does; its pitch is negative.
   const long long pitch = -static_cast<long long>((std::uint64_t{width} * bits + 31) / 32 * 4);
-  SetInfo(L"　　" + u32tot(width, 10) + L" Ｘ " + u32tot(height, 10) + L"　　" + ToString(bits) +
+  SetInfo(L"　　" + ToString(width) + L" Ｘ " + ToString(height) + L"　　" + ToString(bits) +
           L"　　Pitch　" + i64tot(pitch, 10) + L" Bytes" + L"　　DIB Section　Yes" +
           L"　　Indexed　" + (bits <= 8 ? L"Yes" : L"No"));
   // Only a picture with alpha keeps it; the others are opaque.

@@ -231,6 +231,8 @@ int ErrorMessage(const std::wstring& message, unsigned long) {
   return 1;
 }
 
+std::wstring ToString(unsigned int value) { return u32tot(value, 10); }
+
 void Import_PB(std::vector<std::uint8_t>* dst, std::span<const std::uint8_t> src,
                std::size_t limit) {
   dst->clear();

@@ -6,6 +6,7 @@
 // Alpha 255 is opaque. Also the small helpers the codecs share.
 #pragma once
 
+#include "foundation/number_text.h"
 #include "foundation/progress.h"
 #include "image/bitmap_info.h"
 
@@ -193,6 +194,10 @@ class ReadProgress : public Message {
 // the error beep) and writes it to the trace log; returns 1. `timer` is how
 // long the notice is meant to be read; nothing waits for it.
 int ErrorMessage(const std::wstring& message, unsigned long timer);
+
+// The value in decimal. With ToString(int) of the number texts (a Part's
+// "long" is 32 bits there) it writes the counts of file headers.
+std::wstring ToString(unsigned int value);
 
 // PackBits decoding: a header byte n (signed) copies the next n + 1 bytes
 // (0 to 127), repeats the next byte 1 - n times (-1 to -127) or is skipped

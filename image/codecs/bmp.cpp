@@ -86,7 +86,7 @@ int ImageBMP::ReadInfoBmp(ImageArchive& ar) {
   SetBitCount(bits);
   SetInfo(L"　　" + ToString(header.biWidth) + L" Ｘ " + ToString(header.biHeight) + L" 　 " +
           u64tot(ar.GetLength(), 10) + L" Byte" + L"　　" + ToString(int(bits)) + L"　　" +
-          u32tot(header.biCompression, 10));
+          ToString(header.biCompression));
   // A bitmap stored top-down (negative height) is not read.
   if (!CheckSize(header.biWidth, header.biHeight, ar.GetLength(), kPixelsPerByte)) return 0;
 

@@ -55,11 +55,6 @@ inline std::uint8_t ImportGetBitL(ImageBytes image, std::uint64_t index,
   return ImportInside(image, index, imageLength) ? image[index] & 15 : 0;
 }
 
-// copyCount bits (1 to 16, else 0) from bit bIndex on, most significant bit
-// of each byte first; bytes outside read as 255.
-std::uint16_t ImportGetBits(ImageBytes image, std::uint64_t bIndex, std::uint64_t imageLength,
-                            int copyCount);
-
 // Up to copyCount bytes from index as characters of the same code, stopping
 // before a 0 byte; a byte outside gives the character 255 and ends the text.
 std::wstring ImportGetByteS(ImageBytes image, std::uint64_t index, std::uint64_t imageLength,

@@ -190,7 +190,7 @@ int ImageJPG::ImportJpgSOF0(ImageBytes image) {
   SetHeight(f.Y);
   SetBitCount(unsigned{components} * f.P);
   AppendInfo(L"　　" + ToString(int(f.X)) + L" Ｘ " + ToString(int(f.Y)) + L" 　 " +
-             u64tot(ImageLength, 10) + L" Byte" + L"　　" + u32tot(GetBitCount(), 10));
+             u64tot(ImageLength, 10) + L" Byte" + L"　　" + ToString(GetBitCount()));
   if (components > 3) {
     Notify(L"この形式は未サポートです SOF0 Nf=" + ToString(int(components)), 500);
     return 0;

@@ -136,7 +136,7 @@ int ImagePNM::ImportPnm(ImageArchive& ar, int readAll) {
   }
   m_position = static_cast<std::uint32_t>(std::min<std::uint64_t>(pos, bytes.size()));
   SetInfo(L"　　" + ToString(width) + L" Ｘ " + ToString(height) + L" 　 " +
-          u64tot(bytes.size(), 10) + L" Byte" + L"　　" + u32tot(GetBitCount(), 10) + L"    " +
+          u64tot(bytes.size(), 10) + L" Byte" + L"　　" + ToString(GetBitCount()) + L"    " +
           magic + L"    " + comments);
   if (!CheckSize(width, height, bytes.size(), kPixelsPerByte)) return 0;
   if (readAll == 0) return 1;

@@ -439,15 +439,15 @@ int ImageTIF::ImportTifIFD_1(ImageBytes image, std::size_t tagStart, std::size_t
         break;
     }
   }
-  std::wstring summary = L"　　" + u32tot(GetWidth(), 10) + L" Ｘ " + u32tot(GetHeight(), 10) +
+  std::wstring summary = L"　　" + ToString(GetWidth()) + L" Ｘ " + ToString(GetHeight()) +
                          L" 　 " + u64tot(m_length, 10) + L" Byte" + L"　　" +
-                         u32tot(GetBitCount(), 10) + L"    " + wchar_t(m_headerBytes[0]) +
-                         wchar_t(m_headerBytes[1]) + L"    " + u32tot(m_ifh.version, 10) + L"    " +
-                         u32tot(m_ifh.firstIFD, 10) + L"    " + u32tot(m_ifdCount, 10) + L"    " +
+                         ToString(GetBitCount()) + L"    " + wchar_t(m_headerBytes[0]) +
+                         wchar_t(m_headerBytes[1]) + L"    " + ToString(m_ifh.version) + L"    " +
+                         ToString(m_ifh.firstIFD) + L"    " + ToString(m_ifdCount) + L"    " +
                          u64tot(m_tagTotal, 10) + CompressionName(m_compression, false) +
                          PhotometricName(m_photometric, false);
   if (m_tileWidth != 0 && m_tileLength != 0) {
-    summary += L"　Tile " + u32tot(m_tileWidth, 10) + L" Ｘ " + u32tot(m_tileLength, 10);
+    summary += L"　Tile " + ToString(m_tileWidth) + L" Ｘ " + ToString(m_tileLength);
   }
   SetInfo(summary);
   if (!CheckSize(GetWidth(), GetHeight(), m_length, kPixelsPerByte)) return 0;

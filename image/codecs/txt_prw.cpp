@@ -238,7 +238,7 @@ int ImageTXT::ReadInfoTxt(ImageArchive& ar) {
   }
   SetWidth(width);
   SetHeight(height);
-  SetInfo(L"　　" + u32tot(width, 10) + L" Ｘ " + u32tot(height, 10) + L" 　 " +
+  SetInfo(L"　　" + ToString(width) + L" Ｘ " + ToString(height) + L" 　 " +
           u64tot(ar.GetLength(), 10) + L" Byte");
   return CheckSize(width, height, ar.GetLength(), kPixelsPerByte) ? 1 : 0;
 }

@@ -166,6 +166,24 @@ TEST(Bmp, IndexedSourceKeepsItsColourTableInFront) {
   EXPECT_EQ(BitmapFileHeader::Read(span).bfOffBits, 54u + 8u);
 }
 
+TEST(Bmp, BitmapsFromMemory) {
+  BitmapInfo bmi;
+  bmi.bmiHeader = BitmapInfoHeader::Initial();
+  bmi.bmiHeader.biWidth = 2;
+  bmi.bmiHeader.biHeight = 1;
+  bmi.bmiHeader.biBitCount = 24;
+  const std::uint8_t bits[] = {0x30, 0x20, 0x10, 0x03, 0x02, 0x01, 0, 0};
+  Image image;
+  ASSERT_EQ(image.SetImageBmp(bmi, bits), 1);
+  EXPECT_EQ(image.GetBitCount(), 24u);
+  EXPECT_EQ(image.GetARGB(0, 0), 0xFF102030u);
+  EXPECT_EQ(image.GetARGB(1, 0), 0xFF010203u);
+  // Indexed bitmaps are not taken, and the picture stays as it was.
+  bmi.bmiHeader.biBitCount = 8;
+  EXPECT_EQ(image.SetImageBmp(bmi, bits), 0);
+  EXPECT_EQ(image.GetARGB(1, 0), 0xFF010203u);
+}
+
 TEST(Bmp, ReadInfoOnItsOwn) {
   ImageBMP codec;
   EXPECT_EQ(codec.ReadInfo(L""), 0);
