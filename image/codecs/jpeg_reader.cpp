@@ -1,5 +1,6 @@
-#include "foundation/number_text.h"
 #include "image/codecs/jpeg.h"
+
+#include "foundation/number_text.h"
 #include "image/image_archive.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@ namespace {
 constexpr std::uint64_t kPixelsPerByte = 1024;
 // A magnitude category above this would shift past what a coefficient holds.
 constexpr int kMaxCategory = 11;
-
-// Zigzag position to natural (row-major) position.
-constexpr std::uint8_t kDeZigzag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 std::wstring Hex2(unsigned value) {
   wchar_t text[8];
@@ -249,7 +244,7 @@ int ImageJPG::ImportJpgDQT(ImageBytes image) {
       tq %= 4;
     }
     for (int i = 0; i < 64; ++i) {
-      m_quant[tq][kDeZigzag[i]] = ImportGetByte(image, at + 1 + std::uint64_t(i), ImageLength);
+      m_quant[tq][kJpegDeZigzag[i]] = ImportGetByte(image, at + 1 + std::uint64_t(i), ImageLength);
     }
   }
   return 1;

@@ -2,8 +2,9 @@
 // decoding of each block, dequantisation, the integer inverse DCT,
 // upsampling by replication and the conversion from YCbCr to the picture's
 // pixels. The arithmetic is fixed by the constants below.
-#include "foundation/number_text.h"
 #include "image/codecs/jpeg.h"
+
+#include "foundation/number_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,11 +12,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::uint8_t kDeZigzag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // The inverse DCT of T.81 (A.3.3) with both cosine factors and both C
 // factors scaled by 1000 and truncated. The basis is kept per coefficient,
@@ -238,8 +234,8 @@ int ImageJPG::DecodeHuffmanBlock(int sc) {
     k += run;
     const std::int32_t value = size == 0 ? 0 : extend(size);
     if (value != 0) {
-      m_coef[kDeZigzag[k]] = value;
-      m_nonZero[m_nonZeroCount++] = kDeZigzag[k];
+      m_coef[kJpegDeZigzag[k]] = value;
+      m_nonZero[m_nonZeroCount++] = kJpegDeZigzag[k];
     }
     ++k;
   }

@@ -1,5 +1,6 @@
-#include "foundation/number_text.h"
 #include "image/codecs/tiff.h"
+
+#include "foundation/number_text.h"
 #include "image/image_archive.h"
 
 #include <algorithm>
