@@ -1,0 +1,7 @@
+// The own BMP reader, fed bytes as a file named *.bmp would reach it.
+#include "fuzz/image_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return FuzzImageReader(L"fuzz.bmp", data, size,
+                         [](Image& image, ImageArchive& ar) { return image.ReadInfoBmp(ar); });
+}

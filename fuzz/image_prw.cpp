@@ -1,0 +1,7 @@
+// The own PRW reader, fed bytes as a file named *.prw would reach it.
+#include "fuzz/image_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return FuzzImageReader(L"fuzz.prw", data, size,
+                         [](Image& image, ImageArchive& ar) { return image.ReadInfoPrw(ar); });
+}
