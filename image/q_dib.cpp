@@ -50,6 +50,18 @@ void FillFrom24(q_DIB& dib, std::span<const std::uint8_t> bytes) {
   }
 }
 
+// Reads exactly `count` bytes; false when the file ends or fails first.
+bool ReadFully(platform::SharedFile& file, void* data, std::size_t count) {
+  auto* at = static_cast<std::uint8_t*>(data);
+  while (count > 0) {
+    const auto n = file.read(at, count);
+    if (!n || *n == 0) return false;
+    at += *n;
+    count -= *n;
+  }
+  return true;
+}
+
 std::uint32_t Straight(std::uint32_t premultiplied) {
   const std::uint32_t alpha = premultiplied >> 24;
   if (alpha == 255) return premultiplied;
@@ -244,37 +256,35 @@ q_DIB Load_BMP(const wchar_t* loadName) {
   if (size < kMinBmpBytes || size > kMaxBmpBytes) return dib;
   platform::SharedFile file = Open_File(loadName, L"rb", 10);
   if (!file) return dib;
-  std::vector<std::uint8_t> bytes(size);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const auto n = file.read(bytes.data() + got, bytes.size() - got);
-    if (!n || *n == 0) break;
-    got += *n;
-  }
-  if (got < bytes.size()) return dib;
+  std::uint8_t head[kMinBmpBytes];
+  if (!ReadFully(file, head, sizeof head)) return dib;
 
-  const BitmapFileHeader head = BitmapFileHeader::Read(bytes);
+  const BitmapFileHeader fileHeader = BitmapFileHeader::Read(head);
   const BitmapInfoHeader info =
-      BitmapInfoHeader::Read(std::span(bytes).subspan(BitmapFileHeader::kBytes));
+      BitmapInfoHeader::Read(std::span(head).subspan(BitmapFileHeader::kBytes));
   // Colour tables and channel masks between the header and the pixels are
   // refused; the masks of a larger header are not read.
-  if (head.bfType != kBmpType || info.biSize < BitmapInfoHeader::kBytes ||
-      head.bfOffBits != std::uint64_t{info.biSize} + BitmapFileHeader::kBytes ||
+  if (fileHeader.bfType != kBmpType || info.biSize < BitmapInfoHeader::kBytes ||
+      fileHeader.bfOffBits != std::uint64_t{info.biSize} + BitmapFileHeader::kBytes ||
       (info.biBitCount != 32 && info.biBitCount != 24) ||
       (info.biCompression != kBiRgb && info.biCompression != kBiBitfields) ||
       !SideFits(info.biWidth) || !SideFits(info.biHeight)) {
     return dib;
   }
   dib.Create(info.biWidth, info.biHeight);
-  const std::span<const std::uint8_t> rows = head.bfOffBits < bytes.size()
-                                                 ? std::span(bytes).subspan(head.bfOffBits)
-                                                 : std::span<const std::uint8_t>();
+  const std::uint64_t rowBytes = size > fileHeader.bfOffBits ? size - fileHeader.bfOffBits : 0;
+  if (rowBytes == 0) return dib;
+  if (!file.seek(fileHeader.bfOffBits)) return q_DIB();
+  // The pixels of a 32-bit file go straight into the bitmap.
   if (info.biBitCount == 32) {
-    const std::size_t count = std::min(dib.Pixels().size_bytes(), rows.size());
-    std::memcpy(dib.Pixels().data(), rows.data(), count);
-  } else {
-    FillFrom24(dib, rows);
+    const std::size_t count = std::min<std::uint64_t>(dib.Pixels().size_bytes(), rowBytes);
+    return ReadFully(file, dib.Pixels().data(), count) ? std::move(dib) : q_DIB();
   }
+  const std::uint64_t width = static_cast<std::uint64_t>(info.biWidth);
+  std::vector<std::uint8_t> rows(
+      std::min<std::uint64_t>(rowBytes, (width * 3 + width % 4) * std::uint64_t(info.biHeight)));
+  if (!ReadFully(file, rows.data(), rows.size())) return q_DIB();
+  FillFrom24(dib, rows);
   return dib;
 }
 
