@@ -122,6 +122,8 @@ int Texture::Clear() {
 
 int Texture::MakeImage(std::int32_t type) {
   ImageRoot::Clear();
+  // No picture may be larger than a reader would take.
+  if (m_makeWidth > kMaxImageSide || m_makeHeight > kMaxImageSide) return 1;
   SetImageSize(m_makeWidth, m_makeHeight);
   const int count = static_cast<int>(GetCount());
   CrtRand& rand = ThreadRand();

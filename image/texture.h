@@ -45,11 +45,12 @@ class Texture : public Image {
   virtual int SetMakeSize(unsigned size);
   virtual int SetMakeWidth(unsigned width);
   virtual int SetMakeHeight(unsigned height);
-  // Generates a picture of the make size: 0 a gradient between the four
-  // colours mirrored into the four quarters (it tiles without seams), 1
-  // speckles of the four colours and their six halfway mixtures, 2 speckles
-  // of the four colours, any other type grey noise. The random numbers come
-  // from this thread's CrtRand, as the original's did. Returns 1.
+  // Generates a picture of the make size (none for a side beyond 20000): 0
+  // a gradient between the four colours mirrored into the four quarters (it
+  // tiles without seams), 1 speckles of the four colours and their six
+  // halfway mixtures, 2 speckles of the four colours, any other type grey
+  // noise. The random numbers come from this thread's CrtRand, as the
+  // original's did. Returns 1.
   virtual int MakeImage(std::int32_t type);
   // Makes the picture square with a side of 8 to 1024 that is a power of two
   // (the nearest on a logarithmic scale) and at most the views' limit (the

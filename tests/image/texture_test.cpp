@@ -72,6 +72,10 @@ TEST(Texture, TheGradientTileIsMirroredIntoFourQuarters) {
   dot.SetMakeSize(1);
   EXPECT_EQ(dot.MakeImage(0), 1);
   EXPECT_EQ(dot.GetARGB(0), 0u);
+  Texture huge;
+  huge.SetMakeSize(100000);
+  EXPECT_EQ(huge.MakeImage(2), 1);
+  EXPECT_EQ(huge.GetARGB(), nullptr);
 }
 
 TEST(Texture, ScalePow2MakesSquarePowersOfTwoWithinTheLimit) {
