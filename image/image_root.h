@@ -140,6 +140,16 @@ class ImageRoot {
   // positive or a part lies outside), so that its corners meet in the middle
   // and a texture's seams show.
   virtual int SortTile(const Vector2<std::int32_t>& cPos);
+
+  // The stretch mode set before a picture is drawn directly (suite-wide
+  // "Draw" / "StretchBltMode", default 3, colour on colour) and the raster
+  // operation with which a picture drawn through a memory bitmap is copied
+  // (the program's "Draw" / "RasterOperation", default 0xCC0020, a plain
+  // copy). The getters read the settings on every call; the setters return 1.
+  static int SetStretchMode(int mode);
+  static int GetStretchMode();
+  static int SetRasterOp(std::uint32_t rop);
+  static std::uint32_t GetRasterOp();
   // Grows the pixels to width * height where they are fewer and brings the
   // working header's size (and biSizeImage, the pixel count) up to date in
   // the drawing header.

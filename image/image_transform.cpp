@@ -1,6 +1,7 @@
 #include "image/image_transform.h"
 
 #include "image/image_root.h"
+#include "settings/env.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,20 @@
 namespace {
 
 bool SideFits(unsigned side) { return side <= kMaxImageSide; }
+
+constexpr wchar_t kDraw[] = L"Draw";
+constexpr int kColorOnColor = 3;
+constexpr std::uint32_t kSourceCopy = 0xCC0020;
+
+Env& SuiteSettings() {
+  static Env settings(Profile::GetReg_Common().c_str());
+  return settings;
+}
+
+Profile& ProgramSettings() {
+  static Profile settings(L"");
+  return settings;
+}
 
 }  // namespace
 
@@ -148,6 +163,24 @@ int ImageRoot::SortTile(const Vector2<std::int32_t>& cPos) {
     }
   }
   return 1;
+}
+
+int ImageRoot::SetStretchMode(int mode) {
+  SuiteSettings().SetInt(kDraw, L"StretchBltMode", mode);
+  return 1;
+}
+
+int ImageRoot::GetStretchMode() {
+  return static_cast<int>(SuiteSettings().GetInt(kDraw, L"StretchBltMode", kColorOnColor));
+}
+
+int ImageRoot::SetRasterOp(std::uint32_t rop) {
+  ProgramSettings().SetInt(kDraw, L"RasterOperation", static_cast<int>(rop));
+  return 1;
+}
+
+std::uint32_t ImageRoot::GetRasterOp() {
+  return ProgramSettings().GetInt(kDraw, L"RasterOperation", static_cast<int>(kSourceCopy));
 }
 
 std::uint32_t MakeHalftone(std::uint32_t c1, std::uint32_t c2, double weight) {

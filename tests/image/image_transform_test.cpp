@@ -143,4 +143,15 @@ TEST(ImageTransform, GradationRunsFromTheBottomCornersUp) {
   EXPECT_EQ(none.GetImageSize(), 0u);
 }
 
+TEST(ImageTransform, DrawingSettings) {
+  EXPECT_EQ(ImageRoot::GetStretchMode(), 3);
+  EXPECT_EQ(ImageRoot::GetRasterOp(), 0xCC0020u);
+  EXPECT_EQ(ImageRoot::SetStretchMode(4), 1);
+  EXPECT_EQ(ImageRoot::SetRasterOp(0x8800C6u), 1);
+  EXPECT_EQ(ImageRoot::GetStretchMode(), 4);
+  EXPECT_EQ(ImageRoot::GetRasterOp(), 0x8800C6u);
+  ImageRoot::SetStretchMode(3);
+  ImageRoot::SetRasterOp(0xCC0020u);
+}
+
 }  // namespace
