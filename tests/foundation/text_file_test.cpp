@@ -1,6 +1,7 @@
 #include "foundation/text_file.h"
 
 #include "foundation/progress.h"
+#include "tests/foundation/file_size_limit.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/foundation/waiting_host.h"
 #include "tests/platform/lock_holder.h"
@@ -10,13 +11,11 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -306,6 +305,21 @@ TEST_F(TextFile, HeadsAndContentTests) {
   EXPECT_FALSE(String_Is_xml(L"<?XML"));
 }
 
+TEST_F(TextFile, OnlyTheHeadOfALargeFileIsProbed) {
+  // Text for its first megabyte, then eight megabytes of zeros: the probe
+  // judges by the head and never loads the rest.
+  std::string line = "a line of plain text\r\n";
+  std::string head;
+  while (head.size() < (1 << 20)) head += line;
+  const std::wstring path = folder.file("large", head);
+  std::filesystem::resize_file(native(path), head.size() + (8 << 20));
+  EXPECT_TRUE(File_Is_Text(path.c_str()));
+
+  std::string binary_head = head;
+  binary_head[100] = '\0';
+  EXPECT_FALSE(File_Is_Text(folder.file("binary head", binary_head).c_str()));
+}
+
 TEST_F(TextFile, DeclaredEncodings) {
   struct Case {
     std::wstring text;
@@ -333,26 +347,17 @@ TEST_F(TextFile, AFullDiskLeavesEveryOldFileIntact) {
   for (const auto& name : names) folder.file(name, "old content");
   const std::string big(100, 'x');
   const std::wstring wide_big(100, L'x');
-  const int status = [&] {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{16, 16};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
-      int wrong = 0;
-      if (SaveUTF8(folder.path("utf8").c_str(), {wide_big}, true)) wrong |= 1;
-      if (SaveText(folder.path("text"), wide_big, 0) != 0) wrong |= 2;
-      if (SaveText(folder.path("lines"), std::vector<std::wstring>{wide_big}, 1) != 0) wrong |= 4;
-      if (FileSaveBA(folder.path("bytes"), std::vector<std::uint8_t>(100, 1)) != 0) wrong |= 8;
-      if (v_c_Save(folder.path("verified").c_str(), v(big), 0)) wrong |= 16;
-      if (ChangeText(L"old", wide_big, folder.path("change"), L"")) wrong |= 32;
-      if (FileChangeWideChar(folder.path("wide")) != 0) wrong |= 64;
-      ::_exit(wrong);
-    }
-    int s = 0;
-    ::waitpid(child, &s, 0);
-    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  }();
+  const int status = with_file_size_limit(16, [&] {
+    int wrong = 0;
+    if (SaveUTF8(folder.path("utf8").c_str(), {wide_big}, true)) wrong |= 1;
+    if (SaveText(folder.path("text"), wide_big, 0) != 0) wrong |= 2;
+    if (SaveText(folder.path("lines"), std::vector<std::wstring>{wide_big}, 1) != 0) wrong |= 4;
+    if (FileSaveBA(folder.path("bytes"), std::vector<std::uint8_t>(100, 1)) != 0) wrong |= 8;
+    if (v_c_Save(folder.path("verified").c_str(), v(big), 0)) wrong |= 16;
+    if (ChangeText(L"old", wide_big, folder.path("change"), L"")) wrong |= 32;
+    if (FileChangeWideChar(folder.path("wide")) != 0) wrong |= 64;
+    return wrong;
+  });
   EXPECT_EQ(status, 0) << "writers that reported success: bit mask";
   for (const auto& name : names) EXPECT_EQ(bytes_of(folder.path(name)), "old content") << name;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.native("")), {}),
