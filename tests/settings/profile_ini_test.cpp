@@ -3,6 +3,7 @@
 #include "platform/registry_store.h"
 #include "settings/reg_access.h"
 #include "settings_test_support.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ TEST(SettingsFilesTest, SuiteNamesAndKeys) {
 }
 
 // Run in a fresh process: the key base is computed once per process.
-TEST(RegistryKeyBase, DefaultValueMovesTheSuitesKeys) {
-  if (!settings_test::is_fresh_process()) GTEST_SKIP() << "runs in a fresh process only";
+TEST(RegistryKeyBase, DISABLED_DefaultValueMovesTheSuitesKeys) {
+  QUENTA_FRESH_PROCESS_ONLY();
   EXPECT_EQ(Profile::GetRegKey_Base(), L"QuentaMoved");
   EXPECT_EQ(Profile::GetRegKey_Common(), L"QuentaMoved\\Quenta");
   EXPECT_EQ(ProfileINI_ThisMTimeS_GetRegSubKey(), L"Software\\QuentaMoved\\Quenta\\ProfileINI");
@@ -69,11 +70,10 @@ TEST(RegistryKeyBase, DefaultValueMovesTheSuitesKeys) {
 }
 
 TEST(RegistryKeyBase, RunsDefaultValueMovesTheSuitesKeysInAFreshProcess) {
-  if (settings_test::is_fresh_process()) GTEST_SKIP();
   RegAccess reg;
   ASSERT_EQ(reg.SetStr(RegRoot::current_user, L"Software\\Quenta", L"", L"QuentaMoved"), 1);
   EXPECT_TRUE(
-      settings_test::run_in_fresh_process("RegistryKeyBase.DefaultValueMovesTheSuitesKeys"));
+      quenta_test::run_in_fresh_process("RegistryKeyBase.DISABLED_DefaultValueMovesTheSuitesKeys"));
   reg.SetStr(RegRoot::current_user, L"Software\\Quenta", L"", nullptr);
   platform::RegistryStore::current_user().delete_key(L"Software\\QuentaMoved\\Quenta");
   platform::RegistryStore::current_user().delete_key(L"Software\\QuentaMoved");
