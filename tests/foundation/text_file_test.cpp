@@ -189,19 +189,24 @@ TEST_F(TextFile, WritersProduceTheExactBytes) {
     const std::wstring path = folder.file("out.txt", "previous content");
     EXPECT_TRUE(c.write(path));
     EXPECT_EQ(bytes_of(path), c.bytes);
-    EXPECT_TRUE(c.write(folder.path("new/out.txt")) == false ||
-                bytes_of(folder.path("new/out.txt")) == c.bytes);
+    // No writer makes a missing folder: the open fails (at once, or after
+    // the waiting open's tries), and nothing is left behind.
+    host.sleeps.clear();
+    EXPECT_FALSE(c.write(folder.path("new/out.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.native("new")));
+    EXPECT_LE(host.sleeps.size(), 99u);
   }
   EXPECT_EQ(ws_To_UTF8(L"aé", -1), "a\xC3\xA9");
   EXPECT_EQ(ws_To_UTF8(L"abc", 2), "ab");
 }
 
 TEST_F(TextFile, AVerifiedSaveGivesUpOnAFileThatStaysEmpty) {
-  // A null device of our own, so that a fault here cannot replace the
-  // system's.
+  // A null device of our own where one can be made (as root, where a fault
+  // here could replace the system's), else a link to the system's, which a
+  // fault of an ordinary user cannot replace.
   const std::wstring null_device = folder.path("null");
   if (::mknod(native(null_device).c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
-    GTEST_SKIP() << "no device node can be made here";
+    ASSERT_EQ(::symlink("/dev/null", native(null_device).c_str()), 0);
   }
   EXPECT_FALSE(v_c_Save(null_device.c_str(), v("abc"), 0));
   EXPECT_EQ(host.sleeps, std::vector<std::uint32_t>(11, 10));  // 12 writes, 10 ms apart
@@ -364,15 +369,27 @@ TEST_F(TextFile, AFullDiskLeavesEveryOldFileIntact) {
             static_cast<std::ptrdiff_t>(names.size()));  // no temporary files left
 }
 
+bool write_proc_file(const char* file, const std::string& text) {
+  std::ofstream out(file);
+  return static_cast<bool>(out << text << std::flush);
+}
+
 // Mounts a 64 KiB tmpfs on `folder` in a mount namespace of the calling
-// (child) process only; false when this system does not allow it.
+// (child) process only. An ordinary user gets one in a user namespace of its
+// own, where it is root over its own user and group only. False when this
+// system allows neither.
 bool mount_small_tmpfs(const std::string& folder) {
   const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
   if (::unshare(CLONE_NEWNS) != 0) {
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    const std::string map = "0 " + std::to_string(uid) + " 1";
-    std::ofstream("/proc/self/setgroups") << "deny";
-    std::ofstream("/proc/self/uid_map") << map;
+    // Files made there need their group mapped too; mapping it needs
+    // setgroups refused first.
+    if (!write_proc_file("/proc/self/setgroups", "deny") ||
+        !write_proc_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write_proc_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      return false;
+    }
   }
   return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
@@ -394,7 +411,9 @@ TEST_F(TextFile, ASmallFileSystemFillsUp) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+  if (WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "needs root or user namespaces to mount a small file system";
+  }
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
