@@ -5,6 +5,7 @@
 #include "tests/foundation/scratch_folder.h"
 #include "tests/foundation/waiting_host.h"
 #include "tests/platform/lock_holder.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ const std::vector<std::wstring> kLines = {L"日本語のテキスト", L"line 2:
 std::string native(const std::wstring& path) { return platform::to_utf8(path); }
 
 std::wstring fixture(const char* name) {
-  return platform::from_utf8(std::string(QUENTA_TEST_DATA) + "/text/" + name);
+  return platform::from_utf8(std::string(quenta_test::test_data_folder) + "/text/" + name);
 }
 
 std::string bytes_of(const std::wstring& path) {

@@ -34,16 +34,19 @@ class StandInPrograms {
     saved_cwd_ = std::filesystem::current_path();
   }
   ~StandInPrograms() {
-    // A program whose end nobody waited for may still be waiting to report
-    // it: a reader that goes at once lets it end.
+    // A program whose end nobody waited for may still be on its way to
+    // report it: a reader lets one that waits for it go on, and it stays
+    // open until the folder is gone, so that none comes to wait later.
+    std::vector<int> readers;
     for (const auto& fifo : fifos_) {
       const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd);
+      if (fd >= 0) readers.push_back(fd);
     }
     std::error_code ec;
     std::filesystem::current_path(saved_cwd_, ec);
     ::setenv("PATH", saved_path_.c_str(), 1);
     std::filesystem::remove_all(root_, ec);
+    for (const int fd : readers) ::close(fd);
   }
   StandInPrograms(const StandInPrograms&) = delete;
   StandInPrograms& operator=(const StandInPrograms&) = delete;
@@ -81,6 +84,9 @@ class StandInPrograms {
     if (fd < 0) return std::nullopt;
     pollfd event{fd, POLLIN, 0};
     const bool ran = ::poll(&event, 1, 10000) == 1 && (event.revents & POLLIN) != 0;
+    // Taken, so that a report not read yet cannot pass for the next run's.
+    char report[16];
+    if (ran) (void)::read(fd, report, sizeof report);
     ::close(fd);
     if (!ran) return std::nullopt;
     return recorded(name);

@@ -4,6 +4,7 @@
 #include "settings/reg_access.h"
 #include "settings_test_support.h"
 #include "tests/support/fresh_process.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,8 @@ TEST(SettingsFilesTest, RegistryOverrideMovesBareNamesOnly) {
 
 TEST(SettingsFilesTest, CodePage932FileIsConvertedOnceWithItsHeader) {
   const std::wstring file = settings_file(L"Converted.ini");
-  fs::copy_file(QUENTA_TEST_DATA "/cp932.ini", native(file), fs::copy_options::overwrite_existing);
+  fs::copy_file(std::string(quenta_test::test_data_folder) + "/cp932.ini", native(file),
+                fs::copy_options::overwrite_existing);
   const std::wstring before = platform::ini_get_string(file, L"表示", L"名前", L"", 100);
   ASSERT_EQ(before, L"日本語の値");
 
@@ -201,7 +203,8 @@ TEST_F(ProfileIniTest, UnwritableFolderFallsBackToTheTemporaryFolder) {
 }
 
 TEST_F(ProfileIniTest, AnsiFileIsRewrittenAsUtf16WithoutHeader) {
-  fs::copy_file(QUENTA_TEST_DATA "/cp932.ini", native(file_), fs::copy_options::overwrite_existing);
+  fs::copy_file(std::string(quenta_test::test_data_folder) + "/cp932.ini", native(file_),
+                fs::copy_options::overwrite_existing);
   ProfileINI ini(L"Stamped");
   EXPECT_TRUE(settings_test::utf16_text(file_).starts_with(L"; 設定\r\n[表示]\r\n"));
   EXPECT_EQ(ini.GetStr(L"表示", L"名前", L""), L"日本語の値");
