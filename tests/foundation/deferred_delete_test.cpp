@@ -165,7 +165,11 @@ TEST(DeferredDeletion, AChildsTemporaryFilesGoWhenItEnds) {
     ASSERT_EQ(child.read_line(), "ready");
     EXPECT_TRUE(fs::exists(scratch.native("a.tmp")));
     EXPECT_TRUE(fs::exists(program_folder));
-    if (c.signal_number != 0) child.signal(c.signal_number);
+    if (c.signal_number != 0) {
+      child.signal(c.signal_number);
+    } else {
+      child.close_input();
+    }
     if (std::string(c.mode) == "job") {
       EXPECT_EQ(child.read_line(), "stopped");
       EXPECT_EQ(child.read_line(), "continued");
