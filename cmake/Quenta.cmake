@@ -27,10 +27,10 @@ function(quenta_tests name)
     "namespace quenta_test {\nextern const char* const test_data_folder = \"${CMAKE_CURRENT_SOURCE_DIR}/data\";\n}\n")
   add_executable(test_${name} ${sources} "${data_source}")
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
-  # Tests spend their time in the code they test: compiling their many
-  # assertions unoptimised halves the build, and the test framework's header
-  # is compiled once per program.
-  target_compile_options(test_${name} PRIVATE -O0)
+  # Tests spend their time in the code they test: their many assertions are
+  # compiled with light optimisation (-Og, about half the time of -O1), and
+  # the test framework's header once per program.
+  target_compile_options(test_${name} PRIVATE -Og)
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND test_${name})
   quenta_private_home(${name})
