@@ -6,11 +6,16 @@
 
 #include <filesystem>
 
+namespace quenta_test {
+// The second program, built beside the tests.
+extern const char* const tree_delete_child;
+}  // namespace quenta_test
+
 namespace {
 
 bool RunChild(const char* how, const std::wstring& folder) {
   platform::StartRequest request;
-  request.program = platform::from_utf8(TREE_DELETE_CHILD);
+  request.program = platform::from_utf8(quenta_test::tree_delete_child);
   request.arguments = {platform::from_utf8(how), folder};
   const auto status = platform::run_and_wait(request);
   return status && *status == 0;

@@ -11,6 +11,11 @@
 #include <filesystem>
 #include <thread>
 
+namespace quenta_test {
+// The second program, built beside the tests.
+extern const char* const texture_copy_child;
+}  // namespace quenta_test
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -191,7 +196,7 @@ TEST_F(TextureStore, TwoProgramsAddingAtOnceLoseNoRow) {
   }
   const auto run = [](const std::vector<std::wstring>& files, bool* ok) {
     platform::StartRequest request;
-    request.program = platform::from_utf8(TEXTURE_COPY_CHILD);
+    request.program = platform::from_utf8(quenta_test::texture_copy_child);
     request.arguments = files;
     const auto status = platform::run_and_wait(request);
     *ok = status && *status == 0;
