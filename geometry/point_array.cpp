@@ -319,6 +319,7 @@ P3A::P3A(P3A&& other) noexcept : ElementArray<P3>(std::move(other)) { other.Drop
 
 P3A& P3A::operator=(const P3A& other) {
   if (this != &other) {
+    std::lock_guard<std::mutex> lock(m_lock);
     ElementArray<P3>::operator=(other);
     DropIndex();
   }
@@ -327,6 +328,7 @@ P3A& P3A::operator=(const P3A& other) {
 
 P3A& P3A::operator=(P3A&& other) noexcept {
   if (this != &other) {
+    std::scoped_lock lock(m_lock, other.m_lock);
     ElementArray<P3>::operator=(std::move(other));
     DropIndex();
     other.DropIndex();
@@ -343,6 +345,7 @@ P3A::Ref& P3A::Ref::operator=(const P3& p) {
   if (m_index < 0) {
     Scratch() = p;
   } else {
+    std::lock_guard<std::mutex> lock(m_owner->m_lock);
     m_owner->WriteAt(m_index, p);
   }
   return *this;
@@ -351,28 +354,38 @@ P3A::Ref& P3A::Ref::operator=(const P3& p) {
 P3A::Ref P3A::operator[](int index) {
   if (index >= GetSize()) {
     if (!m_autoGrow) throw std::invalid_argument("array index out of range");
-    Resize(index + 1);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (index >= GetSize()) Resize(index + 1);
   }
   return Ref(this, index);
 }
 
-void P3A::SetSize(int newSize, int /*growBy*/) { Resize(std::max(newSize, 0)); }
+void P3A::SetSize(int newSize, int /*growBy*/) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  Resize(std::max(newSize, 0));
+}
 
 int P3A::SetAt(int index, const P3& p) {
   if (index < 0) return 0;
+  std::lock_guard<std::mutex> lock(m_lock);
   WriteAt(index, p);
   return 1;
 }
 
 int P3A::Add(const P3& p) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return AddUnlocked(p);
+}
+
+int P3A::AddUnlocked(const P3& p) {
   const int pos = ElementArray<P3>::Add(p);
-  if (m_indexReady.load(std::memory_order_relaxed)) m_index->Insert(pos, p);
+  if (m_index) m_index->Insert(pos, p);
   return pos;
 }
 
 void P3A::Resize(int newSize) {
   const int oldSize = GetSize();
-  const bool indexed = m_indexReady.load(std::memory_order_relaxed);
+  const bool indexed = m_index != nullptr;
   if (indexed) {
     for (int i = oldSize - 1; i >= newSize; --i) m_index->Erase(i, m_data[std::size_t(i)]);
   }
@@ -384,43 +397,37 @@ void P3A::Resize(int newSize) {
 
 void P3A::WriteAt(int index, const P3& p) {
   if (index >= GetSize()) Resize(index + 1);
-  const bool indexed = m_indexReady.load(std::memory_order_relaxed);
+  const bool indexed = m_index != nullptr;
   if (indexed) m_index->Erase(index, m_data[std::size_t(index)]);
   m_data[std::size_t(index)] = p;
   if (indexed) m_index->Insert(index, p);
 }
 
 const PositionIndex& P3A::Index() const {
-  if (!m_indexReady.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> lock(m_indexMutex);
-    if (!m_indexReady.load(std::memory_order_relaxed)) {
-      m_index = std::make_unique<PositionIndex>(m_data);
-      m_indexReady.store(true, std::memory_order_release);
-    }
-  }
+  if (!m_index) m_index = std::make_unique<PositionIndex>(m_data);
   return *m_index;
 }
 
-void P3A::DropIndex() {
-  m_indexReady.store(false, std::memory_order_relaxed);
-  m_index.reset();
-}
+void P3A::DropIndex() { m_index.reset(); }
 
 P3 P3A::GetFaceNormal() const { return P3_GetFaceNormal(m_data.data(), GetSize()); }
 
 E6 P3A::GetExtent() const { return P3_GetExtent(m_data.data(), GetSize()); }
 
 int P3A::Rotate(const P3& rot) {
+  std::lock_guard<std::mutex> lock(m_lock);
   if (P3_Rotate(m_data.data(), GetSize(), rot) && rot != P3()) DropIndex();
   return 1;
 }
 
 int P3A::Inverse(const Pi3& inv, int isFace) {
+  std::lock_guard<std::mutex> lock(m_lock);
   if (P3_Inverse(m_data.data(), GetSize(), inv, isFace) && inv != Pi3()) DropIndex();
   return 1;
 }
 
 int P3A::Move(const P3& mov) {
+  std::lock_guard<std::mutex> lock(m_lock);
   if (P3_Move(m_data.data(), GetSize(), mov) && mov != P3()) DropIndex();
   return 1;
 }
@@ -466,6 +473,11 @@ void P3A_SetSearchBackward(bool backward) {
 }
 
 int P3A::Search(const P3& p) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return SearchUnlocked(p);
+}
+
+int P3A::SearchUnlocked(const P3& p) const {
   const std::int32_t limit = SearchLimit();
   const std::int32_t count = GetSize();
   const std::int32_t start = (limit >= 0 && limit < count) ? count - limit : 0;
@@ -495,6 +507,7 @@ int P3A::Search(const P3& p) const {
 }
 
 std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max) {
+  std::lock_guard<std::mutex> lock(pnts.m_lock);
   const std::int64_t n = pnts.GetSize();
   const PositionIndex::Group g = pnts.Index().Find(pos);
   if (g.first < 0) return -1;

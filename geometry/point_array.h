@@ -5,7 +5,6 @@
 // linear.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -97,6 +96,11 @@ class P2A : public ElementArray<P2> {
 // P3A; bulk changes drop it until the next search.
 class PositionIndex;
 
+// Threads: Search, Search_Add and the writes (Add, indexed writes, resizing,
+// the transforms, assignment) may run on several threads at once: each holds
+// the array's lock. Other reads (operator[],
+// GetData, the extent) need no write at the same time, as any container.
+
 class P3A : private ElementArray<P3> {
  public:
   // Proxy handed out by the non-const operator[] so that a write through it
@@ -149,19 +153,36 @@ class P3A : private ElementArray<P3> {
   // "P3A::Search__MaxSearch" positions, scanned in the process-wide
   // direction; -1 when there is none.
   int Search(const P3& p) const;
+  // Search and, when nothing is found, Add, as one step for other threads,
+  // so that threads adding the same point at once get one position.
+  // onAdd(number) runs for a new position before any other thread sees it,
+  // for an owner that keeps data beside each position.
+  template <typename OnAdd>
+  int Search_Add(const P3& p, OnAdd&& onAdd) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    int number = SearchUnlocked(p);
+    if (number < 0) {
+      number = AddUnlocked(p);
+      onAdd(number);
+    }
+    return number;
+  }
 
  private:
   friend std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max);
+  int SearchUnlocked(const P3& p) const;
+  int AddUnlocked(const P3& p);
   void Resize(int newSize);
   void WriteAt(int index, const P3& p);
+  // Both under m_lock.
   const PositionIndex& Index() const;
   void DropIndex();
 
-  // Built lazily under the mutex, so that concurrent searches of one array
-  // (reads only, as the plain scan was) stay safe.
+  // Held by every search and every write. A reader-writer lock would
+  // starve the writer of an array that other threads search without pause.
+  mutable std::mutex m_lock;
+  // Built by the first search, kept up to date by the writes.
   mutable std::unique_ptr<PositionIndex> m_index;
-  mutable std::mutex m_indexMutex;
-  mutable std::atomic<bool> m_indexReady{false};
 };
 
 // The position exactly equal to pos, looking at 0, the last, 1, the last but

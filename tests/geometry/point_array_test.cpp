@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/tick.h"
@@ -349,6 +352,54 @@ TEST_F(SearchByIndex, WritesAfterASearchKeepTheIndexRight) {
   moved = std::move(a);
   EXPECT_EQ(moved.Search(P3(4, 3, 3)), 0);
   EXPECT_EQ(moved.Search(P3(2, 1, 1)), -1);
+}
+
+// Searches from several threads while another thread appends: the drawing
+// model merges positions from parallel loops. Position 0 is always there, so
+// every search must find it, also while the index grows.
+TEST_F(SearchByIndex, SearchesStayRightWhileAnotherThreadAppends) {
+  platform::ScopedTickSource still([] { return 0u; });
+  P3A a;
+  a.Add(P3(-1, -1, -1));
+  ASSERT_EQ(a.Search(P3(-1, -1, -1)), 0);  // the index now exists
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        if (a.Search(P3(-1, -1, -1)) != 0) wrong.fetch_add(1);
+      }
+    });
+  }
+  for (int i = 0; i < 300000; ++i) a.Add(P3(i, 0, 0));
+  done.store(true);
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(a.Search(P3(299999, 0, 0)), 300000);
+}
+
+// Threads that add the same points at once get one position per point.
+TEST_F(SearchByIndex, SearchAddFromSeveralThreadsAddsEachPointOnce) {
+  platform::ScopedTickSource still([] { return 0u; });
+  constexpr int kPoints = 20000;
+  P3A a;
+  std::vector<std::uint8_t> added(kPoints * 4, 0);
+  std::vector<std::thread> adders;
+  for (int t = 0; t < 4; ++t) {
+    adders.emplace_back([&, t] {
+      for (int i = 0; i < kPoints; ++i) {
+        const int v = (t % 2 == 0) ? i : kPoints - 1 - i;
+        a.Search_Add(P3(v, 0, 0), [&](int number) { added[std::size_t(number)] += 1; });
+      }
+    });
+  }
+  for (std::thread& t : adders) t.join();
+  ASSERT_EQ(a.GetCount(), kPoints);
+  for (int n = 0; n < kPoints; ++n) EXPECT_EQ(added[std::size_t(n)], 1) << n;
+  std::vector<P3> sorted = Values(a);
+  std::sort(sorted.begin(), sorted.end(), [](const P3& l, const P3& r) { return l.x < r.x; });
+  for (int i = 0; i < kPoints; ++i) ASSERT_EQ(sorted[std::size_t(i)], P3(i, 0, 0));
 }
 
 // ---------------------------------------------------------------------------
