@@ -123,6 +123,16 @@ int EnvOpenGL::Is_L_StartDrawWire() {
   return static_cast<int>(Profile(L"").GetInt(L"OpenGL", L"StartDrawWire", 1));
 }
 
+int EnvOpenGL::SetMakeThumbnail(int value) { return SetInt(L"OpenGL", L"MakeThumbnail", value); }
+
+int EnvOpenGL::SetTexture100mm(int value) {
+  return SetInt(L"OpenGL", L"Texture100mmToPixel", value);
+}
+
+int EnvOpenGL::GetDrawFaceType() { return int(GetInt(L"OpenGL", L"DrawFaceColor", 0)); }
+
+int EnvOpenGL::GetDrawLineType() { return int(GetInt(L"OpenGL", L"DrawLineColor", 0)); }
+
 Log::Log() : Profile(L"Log") {
   const AppSettings* app = app_settings();
   section_ = app != nullptr ? app->profile_name : L"ErrorLog";

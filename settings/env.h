@@ -76,6 +76,14 @@ class EnvOpenGL : public Env {
   static int IsSupportTexture();
   // "OpenGL" / "StartDrawWire", default 1.
   static int Is_L_StartDrawWire();
+
+  // "OpenGL" / "MakeThumbnail" and "Texture100mmToPixel" of this store;
+  // the store's result.
+  int SetMakeThumbnail(int value);
+  int SetTexture100mm(int value);
+  // "OpenGL" / "DrawFaceColor" and "DrawLineColor", default 0.
+  int GetDrawFaceType();
+  int GetDrawLineType();
 };
 
 class Log : public Profile {
