@@ -4,9 +4,7 @@
 #include <bit>
 #include <cmath>
 
-namespace {
-
-std::uint32_t HashOf(std::span<const double> key) {
+std::uint32_t ExactHash(std::span<const double> key) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
   for (double d : key) {
     // Adding 0.0 turns -0.0 into 0.0, as == already treats them.
@@ -16,6 +14,11 @@ std::uint32_t HashOf(std::span<const double> key) {
   h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
   return std::uint32_t(h ^ (h >> 33));
 }
+
+namespace {
+
+// The hash of exact_index.h under the name the tables below use.
+std::uint32_t HashOf(std::span<const double> key) { return ExactHash(key); }
 
 bool SameKey(const double* a, std::span<const double> b) {
   for (std::size_t i = 0; i < b.size(); ++i) {

@@ -21,6 +21,8 @@ inline ExactKey<2> KeyOf(const P2& p) { return {p.x, p.y}; }
 inline ExactKey<3> KeyOf(const P3& p) { return {p.x, p.y, p.z}; }
 
 bool HasNaN(std::span<const double> key);
+// The hash of a key under this equality (-0.0 and 0.0 hash alike).
+std::uint32_t ExactHash(std::span<const double> key);
 
 // The distinct keys of one width, numbered densely from 0 in the order they
 // were added. Open addressing with linear probing: a slot is eight bytes

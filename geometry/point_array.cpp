@@ -206,11 +206,14 @@ int InsideTriangle(const P2& p, const P2& a, const P2& b, const P2& c) {
 // ---------------------------------------------------------------------------
 // The position index
 
-// The positions of each value: the exact table numbers the values, each
-// number keeps the lowest position of its value, and the rare further
-// positions sit in a sorted side list keyed by that lowest position.
-// Callers keep the array and the index in step: a value is erased while it
-// is still in the array and inserted once it is there.
+// The positions of each value in one open-addressing table of eight-byte
+// slots: a slot keeps the lowest position of its value and its hash, and
+// the value itself is read from the array, where merging mostly finds it
+// still in the cache; a look-up of a large array so reads one line of a
+// small table. The rare further positions of a value sit in a sorted side
+// list keyed by that lowest position. Callers keep the array and the index
+// in step: a value is erased while it is still in the array and inserted
+// once it is there.
 class PositionIndex {
  public:
   // The positions holding one value, ascending: first, then the side list.
@@ -227,82 +230,159 @@ class PositionIndex {
     }
   };
 
-  explicit PositionIndex(const std::vector<P3>& data) {
-    for (std::size_t i = 0; i < data.size(); ++i) Insert(std::int32_t(i), data[i]);
+  // data: the array's storage, which the index reads the values from.
+  explicit PositionIndex(const std::vector<P3>* data) : m_data(data) {
+    std::size_t slots = 16;
+    while (slots < 2 * data->size() + 2) slots *= 2;
+    m_slots.resize(slots);
+    for (std::size_t i = 0; i < data->size(); ++i) Insert(std::int32_t(i), (*data)[i]);
   }
 
-  Group Find(const P3& p) const {
-    const std::int32_t n = m_table.Find(KeyOf(p));
-    if (n < 0) return {};
-    const Value& v = m_values[std::size_t(n)];
-    if (!v.hasMore) return {v.first, nullptr};
-    return {v.first, &m_more.find(v.first)->second};
+  static std::uint32_t HashOf(const P3& p) { return ExactHash(KeyOf(p)) & 0x7FFFFFFFu; }
+
+  // Asks the processor to start loading the slot of a value.
+  void Prefetch(std::uint32_t hash) const {
+    __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+  }
+
+  Group Find(const P3& p) const { return Find(p, HashOf(p)); }
+  // hash: HashOf(p).
+  Group Find(const P3& p, std::uint32_t hash) const {
+    if (HasNaN(KeyOf(p))) return {};
+    const std::int32_t recent = FindRecent(p, hash);
+    if (recent >= 0) return {recent, nullptr};
+    const Slot& s = m_slots[Locate(p, hash)];
+    if (s.first < 0) return {};
+    if (!s.hasMore) return {s.first, nullptr};
+    return {s.first, &m_more.find(s.first)->second};
   }
 
   void Insert(std::int32_t pos, const P3& p) {
-    const std::int32_t n = m_table.Insert(KeyOf(p));
-    if (n < 0) return;
-    if (std::size_t(n) == m_values.size()) {
-      m_values.push_back(Value{pos, false});
+    if (HasNaN(KeyOf(p))) return;
+    if ((m_count + 1) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
+    const std::uint32_t hash = HashOf(p);
+    if (!m_recent.empty()) m_recent[hash & (m_recent.size() - 1)] = pos;
+    Slot& s = m_slots[Locate(p, hash)];
+    if (s.first < 0) {
+      s = Slot{pos, hash, 0};
+      ++m_count;
       return;
     }
-    Value& v = m_values[std::size_t(n)];
-    std::vector<std::int32_t> more = TakeMore(v);
-    if (pos < v.first) {
-      more.insert(more.begin(), v.first);
-      v.first = pos;
+    std::vector<std::int32_t> more = TakeMore(s);
+    if (pos < s.first) {
+      more.insert(more.begin(), s.first);
+      s.first = pos;
     } else if (more.empty() || pos > more.back()) {
       more.push_back(pos);
     } else {
       more.insert(std::lower_bound(more.begin(), more.end(), pos), pos);
     }
-    PutMore(v, std::move(more));
+    PutMore(s, std::move(more));
   }
 
   void Erase(std::int32_t pos, const P3& p) {
-    const std::int32_t n = m_table.Find(KeyOf(p));
-    if (n < 0) return;
-    Value& v = m_values[std::size_t(n)];
-    if (!v.hasMore) {
-      if (v.first != pos) return;
-      // The table gives the last value this number: its data follows.
-      m_table.Erase(KeyOf(p));
-      v = m_values.back();
-      m_values.pop_back();
+    if (HasNaN(KeyOf(p))) return;
+    const std::size_t at = Locate(p, HashOf(p));
+    Slot& s = m_slots[at];
+    if (s.first < 0) return;
+    if (!s.hasMore) {
+      if (s.first == pos) RemoveSlot(at);
       return;
     }
-    std::vector<std::int32_t> more = TakeMore(v);
-    if (v.first == pos) {
-      v.first = more.front();
+    std::vector<std::int32_t> more = TakeMore(s);
+    if (s.first == pos) {
+      s.first = more.front();
       more.erase(more.begin());
     } else {
-      auto at = std::lower_bound(more.begin(), more.end(), pos);
-      if (at != more.end() && *at == pos) more.erase(at);
+      auto it = std::lower_bound(more.begin(), more.end(), pos);
+      if (it != more.end() && *it == pos) more.erase(it);
     }
-    PutMore(v, std::move(more));
+    PutMore(s, std::move(more));
   }
 
  private:
-  struct Value {
-    std::int32_t first = -1;
-    bool hasMore = false;
+  struct Slot {
+    std::int32_t first = -1;  // -1: empty
+    std::uint32_t hash : 31 = 0;
+    std::uint32_t hasMore : 1 = 0;
   };
 
-  std::vector<std::int32_t> TakeMore(Value& v) {
-    if (!v.hasMore) return {};
-    v.hasMore = false;
-    auto node = m_more.extract(v.first);
+  // Tables from this size on keep the recent table.
+  static constexpr std::size_t kRecentFrom = 1 << 16;
+  static constexpr std::size_t kRecentSize = 1 << 12;
+
+  // The position of p by the recent table: merging mostly meets values
+  // added a little earlier, whose slots in a large table are no longer in
+  // the cache, while the recent table is. It answers only while every value
+  // has one position, so that the position found is the only one; -1 when
+  // it cannot answer.
+  std::int32_t FindRecent(const P3& p, std::uint32_t hash) const {
+    if (m_recent.empty() || !m_more.empty()) return -1;
+    const std::int32_t at = m_recent[hash & (m_recent.size() - 1)];
+    if (at < 0 || std::size_t(at) >= m_data->size() || !((*m_data)[std::size_t(at)] == p))
+      return -1;
+    return at;
+  }
+
+  // The slot holding p, or the empty slot where it would go.
+  std::size_t Locate(const P3& p, std::uint32_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i].first >= 0) {
+      const Slot& s = m_slots[i];
+      if (s.hash == hash && (*m_data)[std::size_t(s.first)] == p) return i;
+      i = (i + 1) & mask;
+    }
+    return i;
+  }
+
+  // Later slots of the probe run move back over the hole, so that look-ups
+  // need no tombstones.
+  void RemoveSlot(std::size_t i) {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t j = (i + 1) & mask; m_slots[j].first >= 0; j = (j + 1) & mask) {
+      const std::size_t home = m_slots[j].hash & mask;
+      const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
+      if (!stays) {
+        m_slots[i] = m_slots[j];
+        i = j;
+      }
+    }
+    m_slots[i] = Slot();
+    --m_count;
+  }
+
+  void Rehash(std::size_t slots) {
+    if (slots >= kRecentFrom && m_recent.empty()) m_recent.assign(kRecentSize, -1);
+    std::vector<Slot> old(slots);
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& s : old) {
+      if (s.first < 0) continue;
+      std::size_t i = s.hash & mask;
+      while (m_slots[i].first >= 0) i = (i + 1) & mask;
+      m_slots[i] = s;
+    }
+  }
+
+  std::vector<std::int32_t> TakeMore(Slot& s) {
+    if (!s.hasMore) return {};
+    s.hasMore = false;
+    auto node = m_more.extract(s.first);
     return std::move(node.mapped());
   }
 
-  void PutMore(Value& v, std::vector<std::int32_t> more) {
+  void PutMore(Slot& s, std::vector<std::int32_t> more) {
     if (more.empty()) return;
-    m_more.emplace(v.first, std::move(more));
-    v.hasMore = true;
+    m_more.emplace(s.first, std::move(more));
+    s.hasMore = true;
   }
 
-  ExactTable m_table{3};
-  std::vector<Value> m_values;  // by number in m_table
+  const std::vector<P3>* m_data;
+  std::vector<Slot> m_slots;  // a power of two, at most half full
+  // The position last inserted under each hash; empty for small tables.
+  std::vector<std::int32_t> m_recent;
+  std::size_t m_count = 0;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_more;
 };
 
@@ -404,7 +484,7 @@ void P3A::WriteAt(int index, const P3& p) {
 }
 
 const PositionIndex& P3A::Index() const {
-  if (!m_index) m_index = std::make_unique<PositionIndex>(m_data);
+  if (!m_index) m_index = std::make_unique<PositionIndex>(&m_data);
   return *m_index;
 }
 
@@ -474,12 +554,20 @@ void P3A_SetSearchBackward(bool backward) {
 
 int P3A::Search(const P3& p) const {
   std::lock_guard<std::mutex> lock(m_lock);
-  return SearchUnlocked(p);
+  return SearchWithin(p, SearchLimit());
 }
 
-int P3A::SearchUnlocked(const P3& p) const {
-  const std::int32_t limit = SearchLimit();
+std::int32_t P3A::CurrentSearchLimit() { return SearchLimit(); }
+
+void P3A::Prefetch(std::span<const P3> points) const {
+  if (!m_index || points.size() < 2) return;
+  for (const P3& p : points) m_index->Prefetch(PositionIndex::HashOf(p));
+}
+
+int P3A::SearchWithin(const P3& p, std::int32_t limit) const {
   const std::int32_t count = GetSize();
+  // Only a search that reaches the index hashes p.
+  auto find = [&] { return Index().Find(p, PositionIndex::HashOf(p)); };
   const std::int32_t start = (limit >= 0 && limit < count) ? count - limit : 0;
   const bool backward = g_searchBackward.load(std::memory_order_relaxed);
   std::int32_t hit = -1;
@@ -493,14 +581,14 @@ int P3A::SearchUnlocked(const P3& p) const {
     if (hit < 0 && recentEnd > start) {
       // Otherwise the highest equal position in the window, as the scan
       // from its end would meet it first.
-      const PositionIndex::Group g = Index().Find(p);
+      const PositionIndex::Group g = find();
       if (g.first >= 0 && g.Last() >= start) hit = g.Last();
     }
     if (hit >= 0 && hit < count / 2) g_searchBackward.store(false, std::memory_order_relaxed);
     return hit;
   }
   // Forward: the lowest equal position in the window.
-  const PositionIndex::Group g = Index().Find(p);
+  const PositionIndex::Group g = find();
   if (g.first >= 0) hit = g.FirstFrom(start);
   if (hit > count / 2) g_searchBackward.store(true, std::memory_order_relaxed);
   return hit;

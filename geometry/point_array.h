@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "geometry/point.h"
@@ -159,18 +160,34 @@ class P3A : private ElementArray<P3> {
   // for an owner that keeps data beside each position.
   template <typename OnAdd>
   int Search_Add(const P3& p, OnAdd&& onAdd) {
-    std::lock_guard<std::mutex> lock(m_lock);
-    int number = SearchUnlocked(p);
-    if (number < 0) {
-      number = AddUnlocked(p);
-      onAdd(number);
-    }
+    std::int32_t number = -1;
+    Search_Add(std::span<const P3>(&p, 1), &number, onAdd);
     return number;
+  }
+  // Search_Add of each point in turn, as one step: numbers[i] receives the
+  // number of points[i]. The look-ups of a few points overlap in memory.
+  template <typename OnAdd>
+  void Search_Add(std::span<const P3> points, std::int32_t* numbers, OnAdd&& onAdd) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const std::int32_t limit = CurrentSearchLimit();
+    Prefetch(points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      std::int32_t number = SearchWithin(points[i], limit);
+      if (number < 0) {
+        number = AddUnlocked(points[i]);
+        onAdd(number);
+      }
+      numbers[i] = number;
+    }
   }
 
  private:
   friend std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max);
-  int SearchUnlocked(const P3& p) const;
+  // The limit of the window, read again from its source at most every 10
+  // seconds; SearchWithin searches a window of that many newest positions.
+  static std::int32_t CurrentSearchLimit();
+  int SearchWithin(const P3& p, std::int32_t limit) const;
+  void Prefetch(std::span<const P3> points) const;
   int AddUnlocked(const P3& p);
   void Resize(int newSize);
   void WriteAt(int index, const P3& p);
