@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ std::vector<P3> ClosedAndExtended(const P3A& pts) {
 }
 
 // A face's ridge number k, or its first one when k is beyond the list.
-std::int32_t EdgeOrFirst(const std::vector<std::int32_t>& edgeNo, std::size_t k) {
+std::int32_t EdgeOrFirst(std::span<const std::int32_t> edgeNo, std::size_t k) {
   if (edgeNo.empty()) return -1;
   return k < edgeNo.size() ? edgeNo[k] : edgeNo[0];
 }
@@ -337,9 +338,9 @@ Parts* Parts::CCS_FDivMove(Parts* out) const {
     const P3 fp = GetPosition(face.GetMPntNo());
     out->SetVertex(fp, 0);
     const std::vector<P3> loop = ClosedAndExtended(pts);
-    std::vector<std::int32_t> edgeNo = face.EdgeNos();
+    std::vector<std::int32_t> edgeNo(face.EdgeNos().begin(), face.EdgeNos().end());
     if (edgeNo.size() >= 3 && edgeNo.back() < 0) edgeNo.back() = edgeNo.front();
-    const std::vector<std::int32_t>& vertNo = face.VertNos();
+    const std::span<const std::int32_t> vertNo = face.VertNos();
     for (std::size_t j = 1; j + 1 < loop.size(); ++j) {
       const P3& a = loop[j - 1];
       const P3& b = loop[j];

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "settings/env.h"
 
@@ -294,7 +296,13 @@ int Parts::Append(const Parts& other) {
 // Positions and element building
 
 int Parts::Search_Add(const P3& pos, int real) {
-  return positions.Search_Add(pos, [&](int number) {
+  std::int32_t number = -1;
+  Search_Add(std::span<const P3>(&pos, 1), &number, real);
+  return number;
+}
+
+void Parts::Search_Add(std::span<const P3> points, std::int32_t* numbers, int real) {
+  positions.Search_Add(points, numbers, [&](int number) {
     if (realFlags.size() <= std::size_t(number)) realFlags.resize(std::size_t(number) + 1, 0);
     realFlags[std::size_t(number)] = std::uint32_t(real);
   });
@@ -306,10 +314,11 @@ int Parts::SetName(const P3& p, const std::wstring& name) {
 }
 
 int Parts::SetLine(const P3& s, const P3& e) {
-  const std::int32_t ns = Search_Add(s, 1);
-  const std::int32_t ne = Search_Add(e, 1);
+  const P3 ends[2] = {s, e};
+  std::int32_t n[2];
+  Search_Add(ends, n, 1);
   std::lock_guard<std::mutex> lock(g_setLineLock);
-  lines.AddLine(Line1(ns, ne));
+  lines.AddLine(Line1(n[0], n[1]));
   return 1;
 }
 
@@ -331,9 +340,8 @@ int Parts::SetCircle(const P3& p, double r, int paint, const P3& arcS, const P3&
 namespace {
 
 std::vector<std::int32_t> AddAll(Parts* parts, std::span<const P3> points) {
-  std::vector<std::int32_t> numbers;
-  numbers.reserve(points.size());
-  for (const P3& p : points) numbers.push_back(parts->Search_Add(p, 1));
+  std::vector<std::int32_t> numbers(points.size());
+  parts->Search_Add(points, numbers.data(), 1);
   return numbers;
 }
 
@@ -391,14 +399,10 @@ int Parts::SetFace(const P3& p1, const P3& p2, const P3& p3, const P3& p4) {
     --count;
   }
   if (count < 3) return 0;
-  const std::int32_t na = Search_Add(a, 1);
-  const std::int32_t nb = Search_Add(b, 1);
-  const std::int32_t nc = Search_Add(c, 1);
-  if (count == 3) {
-    faces.AddFace(Face(na, nb, nc));
-  } else {
-    faces.AddFace(Face(na, nb, nc, Search_Add(d, 1)));
-  }
+  const P3 corners[4] = {a, b, c, d};
+  std::int32_t n[4];
+  Search_Add(std::span<const P3>(corners, std::size_t(count)), n, 1);
+  faces.AddFace(count == 3 ? Face(n[0], n[1], n[2]) : Face(n[0], n[1], n[2], n[3]));
   return 1;
 }
 
@@ -407,11 +411,12 @@ int Parts::SetFace(const P3& p1, const P3& p2, const P3& p3) { return SetFace(p1
 int Parts::SetEdge(const P3& s, const P3& e, std::int32_t type, std::int32_t l, std::int32_t r,
                    int sharp) {
   const int before = GetPositionCount();
-  const std::int32_t ns = Search_Add(s, 1);
-  const std::int32_t ne = Search_Add(e, 1);
-  if ((l == -1 || r == -1) && ns < before && ne < before) faces.Search(ns, ne, &l, &r);
+  const P3 ends[2] = {s, e};
+  std::int32_t n[2];
+  Search_Add(ends, n, 1);
+  if ((l == -1 || r == -1) && n[0] < before && n[1] < before) faces.Search(n[0], n[1], &l, &r);
   std::lock_guard<std::mutex> lock(g_setEdgeLock);
-  edges.AddEdge(Edge1(ns, ne, type, l, r, sharp));
+  edges.AddEdge(Edge1(n[0], n[1], type, l, r, sharp));
   return 1;
 }
 

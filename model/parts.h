@@ -49,6 +49,8 @@ class Parts {
   // flag when there is none (the search and the append are one step for
   // other threads). real 1: the position counts for the extent.
   int Search_Add(const P3& pos, int real);
+  // Search_Add of each point in turn, numbers[i] the number of points[i].
+  void Search_Add(std::span<const P3> points, std::int32_t* numbers, int real);
 
   int SetName(const P3& p, const std::wstring& name);
   int SetLine(const P3& s, const P3& e);

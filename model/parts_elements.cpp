@@ -13,14 +13,15 @@ namespace {
 [[noreturn]] void ThrowBadIndex() { throw std::invalid_argument("element index out of range"); }
 
 // The number lists of a record: past the end the list grows with zeros.
-int SetListEntry(std::vector<std::int32_t>* list, std::int32_t index, std::int32_t no) {
+template <typename List>
+int SetListEntry(List* list, std::int32_t index, std::int32_t no) {
   if (index < 0) return 0;
   if (std::size_t(index) >= list->size()) list->resize(std::size_t(index) + 1, 0);
   (*list)[std::size_t(index)] = no;
   return 1;
 }
 
-std::int32_t GetListEntry(const std::vector<std::int32_t>& list, std::int32_t index) {
+std::int32_t GetListEntry(std::span<const std::int32_t> list, std::int32_t index) {
   if (index < 0 || std::size_t(index) >= list.size()) ThrowBadIndex();
   return list[std::size_t(index)];
 }
@@ -104,14 +105,15 @@ Face::Face(std::int32_t p1, std::int32_t p2, std::int32_t p3) : vertNo{p1, p2, p
 Face::Face(std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t p4)
     : vertNo{p1, p2, p3, p4}, edgeNo(4, -1) {}
 
-Face::Face(const std::vector<std::int32_t>& pvi, int paint)
+Face::Face(std::span<const std::int32_t> pvi, int paint)
     : paint(paint), vertNo(pvi), edgeNo(pvi.size(), -1) {}
 
-Face::Face(std::vector<std::int32_t>&& pvi, int paint)
-    : paint(paint), vertNo(std::move(pvi)), edgeNo(vertNo.size(), -1) {}
-
-std::int32_t Face::GetVertNo(std::int32_t index) const { return GetListEntry(vertNo, index); }
-std::int32_t Face::GetEdgeNo(std::int32_t index) const { return GetListEntry(edgeNo, index); }
+std::int32_t Face::GetVertNo(std::int32_t index) const {
+  return GetListEntry(vertNo.span(), index);
+}
+std::int32_t Face::GetEdgeNo(std::int32_t index) const {
+  return GetListEntry(edgeNo.span(), index);
+}
 
 int Face::SetVertNo(std::int32_t index, std::int32_t no) {
   return SetListEntry(&vertNo, index, no);
@@ -337,7 +339,7 @@ class FaceSideIndex {
   }
 
   void Add(std::int32_t face, const Face& f) {
-    const std::vector<std::int32_t>& v = f.VertNos();
+    const std::span<const std::int32_t> v = f.VertNos();
     for (std::size_t i = 0; i < v.size(); ++i) {
       const std::int32_t a = v[i];
       const std::int32_t b = v[(i + 1) % v.size()];

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "geometry/point.h"
 #include "geometry/point_array.h"
+#include "model/number_list.h"
 
 class Parts;
 
@@ -67,8 +69,7 @@ class Face {
   Face() = default;
   Face(std::int32_t p1, std::int32_t p2, std::int32_t p3);
   Face(std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t p4);
-  Face(const std::vector<std::int32_t>& pvi, int paint);
-  Face(std::vector<std::int32_t>&& pvi, int paint);
+  Face(std::span<const std::int32_t> pvi, int paint);
 
   int GetCount() const { return int(vertNo.size()); }
   int GetCountV() const { return GetCount(); }
@@ -96,15 +97,15 @@ class Face {
   int Search(std::int32_t edgeS, std::int32_t edgeE, int* lfFound, int* rfFound) const;
 
   // The lists themselves, for reading without copies.
-  const std::vector<std::int32_t>& VertNos() const { return vertNo; }
-  const std::vector<std::int32_t>& EdgeNos() const { return edgeNo; }
+  std::span<const std::int32_t> VertNos() const { return vertNo.span(); }
+  std::span<const std::int32_t> EdgeNos() const { return edgeNo.span(); }
 
  private:
   friend class Parts;
 
   std::int32_t paint = 1;
-  std::vector<std::int32_t> vertNo;
-  std::vector<std::int32_t> edgeNo;
+  NumberList vertNo;
+  NumberList edgeNo;
   std::int32_t mPntNo = -1;
 };
 

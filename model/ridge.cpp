@@ -100,7 +100,7 @@ int Parts::MakeEdge() {
     LargeStepBar progress(L"稜線情報生成中 ... L", faceCount, 1000, BarRgb(192, 128, 128));
     std::vector<std::int64_t> firstSide(fs.size() + 1, 0);
     ParallelSteps(faceCount, nullptr, [&](std::int64_t f) {
-      const std::vector<std::int32_t>& v = fs[std::size_t(f)].VertNos();
+      const std::span<const std::int32_t> v = fs[std::size_t(f)].VertNos();
       std::int64_t n = 0;
       if (!IsZeroNormal(normals[std::size_t(f)])) {
         for (std::size_t i = 0; i < v.size(); ++i) n += v[i] != v[(i + 1) % v.size()];
@@ -110,7 +110,7 @@ int Parts::MakeEdge() {
     for (std::size_t f = 0; f < fs.size(); ++f) firstSide[f + 1] += firstSide[f];
     sides.Resize(std::size_t(firstSide.back()));
     ParallelSteps(faceCount, progress.Get(), [&](std::int64_t f) {
-      const std::vector<std::int32_t>& v = fs[std::size_t(f)].VertNos();
+      const std::span<const std::int32_t> v = fs[std::size_t(f)].VertNos();
       std::size_t at = std::size_t(firstSide[std::size_t(f)]);
       if (at == std::size_t(firstSide[std::size_t(f) + 1])) return;
       for (std::size_t i = 0; i < v.size(); ++i) {
@@ -193,7 +193,7 @@ int Parts::MakeFaceEdge() {
   // Only ridge numbers change: the faces' side index stays right.
   ParallelSteps(std::int64_t(fs.size()), &bar, [&](std::int64_t f) {
     Face& face = fs[std::size_t(f)];
-    const std::vector<std::int32_t>& v = face.vertNo;
+    const std::span<const std::int32_t> v = face.vertNo.span();
     if (v.size() < 2) return;
     if (face.edgeNo.size() < v.size()) face.edgeNo.resize(v.size(), -1);
     for (std::size_t i = 0; i < v.size(); ++i) {

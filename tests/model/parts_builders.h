@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <vector>
 
 #include "model/parts.h"
 
@@ -35,4 +37,9 @@ inline Parts Grid(int cells) {
     }
   }
   return p;
+}
+
+// A face's number list, to compare.
+inline std::vector<std::int32_t> ToNumbers(std::span<const std::int32_t> numbers) {
+  return {numbers.begin(), numbers.end()};
 }

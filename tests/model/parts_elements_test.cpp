@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/model/parts_builders.h"
+
 namespace {
 
 using Numbers = std::vector<std::int32_t>;
@@ -14,8 +16,8 @@ TEST(PartsElements, DefaultsAndConstructors) {
   EXPECT_EQ(Edge1().GetType(), '-');
   EXPECT_EQ(Edge1().GetFaceNoL(), -1);
   const Face tri(1, 2, 3);
-  EXPECT_EQ(tri.VertNos(), (Numbers{1, 2, 3}));
-  EXPECT_EQ(tri.EdgeNos(), (Numbers{-1, -1, -1}));
+  EXPECT_EQ(ToNumbers(tri.VertNos()), (Numbers{1, 2, 3}));
+  EXPECT_EQ(ToNumbers(tri.EdgeNos()), (Numbers{-1, -1, -1}));
   EXPECT_EQ(tri.IsPaint(), 1);
   const Face loop(Numbers{4, 5, 6, 7, 8}, 0);
   EXPECT_EQ(loop.GetCountE(), 5);
@@ -31,29 +33,29 @@ TEST(PartsElements, RecordListsThrowOnBadReadsAndGrowOnWrites) {
   EXPECT_THROW(f.GetVertNo(3), std::invalid_argument);
   EXPECT_THROW(f.GetEdgeNo(-1), std::invalid_argument);
   EXPECT_EQ(f.SetEdgeNo(5, 9), 1);
-  EXPECT_EQ(f.EdgeNos(), (Numbers{-1, -1, -1, 0, 0, 9}));
+  EXPECT_EQ(ToNumbers(f.EdgeNos()), (Numbers{-1, -1, -1, 0, 0, 9}));
   EXPECT_EQ(f.SetVertNo(-1, 9), 0);
   Point p(3, 1);
   EXPECT_THROW(p.GetEdgeNo(0), std::invalid_argument);
   p.SetEdgeNo(1, 7);
-  EXPECT_EQ(p.EdgeNos(), (Numbers{0, 7}));
+  EXPECT_EQ(ToNumbers(p.EdgeNos()), (Numbers{0, 7}));
 }
 
 TEST(PartsElements, FaceInverseKeepsEdgesWithTheirVertices) {
   Face tri(Numbers{0, 1, 2}, 1);  // A B C with edges AB BC CA
   for (int i = 0; i < 3; ++i) tri.SetEdgeNo(i, 10 + i);
   tri.Inverse();
-  EXPECT_EQ(tri.VertNos(), (Numbers{2, 1, 0}));
-  EXPECT_EQ(tri.EdgeNos(), (Numbers{11, 10, 12}));
+  EXPECT_EQ(ToNumbers(tri.VertNos()), (Numbers{2, 1, 0}));
+  EXPECT_EQ(ToNumbers(tri.EdgeNos()), (Numbers{11, 10, 12}));
   tri.Inverse();
-  EXPECT_EQ(tri.VertNos(), (Numbers{0, 1, 2}));
-  EXPECT_EQ(tri.EdgeNos(), (Numbers{10, 11, 12}));
+  EXPECT_EQ(ToNumbers(tri.VertNos()), (Numbers{0, 1, 2}));
+  EXPECT_EQ(ToNumbers(tri.EdgeNos()), (Numbers{10, 11, 12}));
 
   Face penta(Numbers{0, 1, 2, 3, 4}, 1);  // A..E, edges AB BC CD DE EA
   for (int i = 0; i < 5; ++i) penta.SetEdgeNo(i, 10 + i);
   penta.Inverse();
-  EXPECT_EQ(penta.VertNos(), (Numbers{4, 3, 2, 1, 0}));
-  EXPECT_EQ(penta.EdgeNos(), (Numbers{13, 12, 11, 10, 14}));
+  EXPECT_EQ(ToNumbers(penta.VertNos()), (Numbers{4, 3, 2, 1, 0}));
+  EXPECT_EQ(ToNumbers(penta.EdgeNos()), (Numbers{13, 12, 11, 10, 14}));
 
   Face two(Numbers{0, 1}, 1);
   EXPECT_THROW(two.Inverse(), std::invalid_argument);
@@ -86,7 +88,7 @@ TEST(PartsElements, ArrayWritesPastTheEndPutTheFillRecord) {
 
   FaceA faces;
   Face& grown = faces[0];
-  EXPECT_EQ(grown.VertNos(), (Numbers{-1, -1, -1}));
+  EXPECT_EQ(ToNumbers(grown.VertNos()), (Numbers{-1, -1, -1}));
   const FaceA& constFaces = faces;
   EXPECT_EQ(constFaces[1].GetCount(), 0);
   faces[-1].SetPaint(0);  // the scratch record

@@ -41,8 +41,8 @@ TEST(PgonsAToPartsA, PolygonsBecomeFacesAndLinesLines) {
   EXPECT_EQ(part.GetBColor(), 0xFFFFFFu);
   EXPECT_EQ(part.GetPWidth(), 0.3);
   ASSERT_EQ(part.GetFaceCount(), 2);
-  EXPECT_EQ(part.GetFace(0).VertNos(), (Numbers{0, 1, 2, 3}));
-  EXPECT_EQ(part.GetFace(1).VertNos(), (Numbers{1, 4, 2}));
+  EXPECT_EQ(ToNumbers(part.GetFace(0).VertNos()), (Numbers{0, 1, 2, 3}));
+  EXPECT_EQ(ToNumbers(part.GetFace(1).VertNos()), (Numbers{1, 4, 2}));
   EXPECT_EQ(part.GetFace(0).IsPaint(), 0);
   EXPECT_EQ(part.GetLineCount(), 1);
   EXPECT_EQ(Values(part.Positions()), Values(mesh.Get(0).Positions()));
@@ -177,7 +177,7 @@ TEST_F(PartsAToPgonsA, RoundTripThroughBothMeshes) {
     EXPECT_EQ(Values(b.Positions()), Values(a.Positions()));
     ASSERT_EQ(b.GetFaceCount(), a.GetFaceCount());
     for (int f = 0; f < a.GetFaceCount(); ++f) {
-      EXPECT_EQ(b.GetFace(f).VertNos(), a.GetFace(f).VertNos());
+      EXPECT_EQ(ToNumbers(b.GetFace(f).VertNos()), ToNumbers(a.GetFace(f).VertNos()));
     }
     ASSERT_EQ(b.GetLineCount(), a.GetLineCount());
     for (int l = 0; l < a.GetLineCount(); ++l) {

@@ -217,14 +217,14 @@ TEST(PartsAccess, TransformsChangePositionsSizesAndFaces) {
 
   p.Inverse(Pi3(1, 0, 0));
   EXPECT_EQ(p.GetPosition(1), P3(-4, 0, 0));
-  EXPECT_EQ(p.GetFace(0).VertNos(), (Numbers{2, 1, 0}));
+  EXPECT_EQ(ToNumbers(p.GetFace(0).VertNos()), (Numbers{2, 1, 0}));
   p.Inverse(Pi3(1, 1, 0));
-  EXPECT_EQ(p.GetFace(0).VertNos(), (Numbers{2, 1, 0}));
+  EXPECT_EQ(ToNumbers(p.GetFace(0).VertNos()), (Numbers{2, 1, 0}));
 
   // A face too small to reverse with its ridges is reversed all the same.
   p.SetFace(1, Face(Numbers{0, 1}, 1));
   EXPECT_EQ(p.Inverse(Pi3(0, 0, 1)), 1);
-  EXPECT_EQ(p.GetFace(1).VertNos(), (Numbers{1, 0}));
+  EXPECT_EQ(ToNumbers(p.GetFace(1).VertNos()), (Numbers{1, 0}));
 
   p.Move(Points({{9, 9, 9}}));
   EXPECT_EQ(p.GetPosition(0), P3(9, 9, 9));
@@ -303,10 +303,10 @@ TEST(PartsCombining, MergeKeepsTheLargerPartFirst) {
   EXPECT_EQ(merged.GetLineCount(), 3);
   EXPECT_EQ(merged.GetFaceCount(), 1);
   EXPECT_EQ(merged.GetLine(0).GetLineS(), 0);  // the larger part's numbers kept
-  EXPECT_EQ(merged.GetFace(0).VertNos(), (Numbers{6, 7, 8}));
+  EXPECT_EQ(ToNumbers(merged.GetFace(0).VertNos()), (Numbers{6, 7, 8}));
   Parts appended = small;
   appended.Append(large);
-  EXPECT_EQ(appended.GetFace(0).VertNos(), (Numbers{0, 1, 2}));
+  EXPECT_EQ(ToNumbers(appended.GetFace(0).VertNos()), (Numbers{0, 1, 2}));
 }
 
 TEST(PartsCombining, AssignmentKeepsSelectionCopiesDisplayCopy) {

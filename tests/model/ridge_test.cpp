@@ -92,7 +92,7 @@ TEST(Ridges, FacesWithoutAreaGiveNoSides) {
   p.SetFace(Points({{0, 0, 0}, {1, 0, 0}}), 1);
   p.MakeEdge();
   EXPECT_EQ(p.GetEdgeCount(), 0);
-  EXPECT_EQ(p.GetFace(0).EdgeNos(), (Numbers{-1, -1, -1}));
+  EXPECT_EQ(ToNumbers(p.GetFace(0).EdgeNos()), (Numbers{-1, -1, -1}));
 }
 
 TEST(Ridges, NonManifoldSidesPairInListOrder) {
@@ -174,9 +174,9 @@ TEST(Ridges, SameResultWithOneAndFourThreads) {
     ASSERT_EQ(a.GetFaceNoR(), b.GetFaceNoR());
   }
   for (int i = 0; i < one.GetFaceCount(); ++i) {
-    ASSERT_EQ(one.GetFace(i).EdgeNos(), four.GetFace(i).EdgeNos());
+    ASSERT_EQ(ToNumbers(one.GetFace(i).EdgeNos()), ToNumbers(four.GetFace(i).EdgeNos()));
   }
-  EXPECT_EQ(one.GetVertex(0).EdgeNos(), four.GetVertex(0).EdgeNos());
+  EXPECT_EQ(ToNumbers(one.GetVertex(0).EdgeNos()), ToNumbers(four.GetVertex(0).EdgeNos()));
   EXPECT_EQ(one.GetVertex(0).GetCountE(), 6);
 }
 
