@@ -1,6 +1,7 @@
 #include "model/parts_mesh_convert.h"
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,7 @@ d3D_Polygons Parts_ToPolygons(const Parts& parts) {
   Pi2A lines;
   for (const Line1& l : parts.Lines().Elements()) lines.Add(Pi2(l.GetLineS(), l.GetLineE()));
   for (const Face& f : parts.Polylines().Elements()) {
-    const std::vector<std::int32_t>& v = f.VertNos();
+    const std::span<const std::int32_t> v = f.VertNos();
     for (std::size_t j = 1; j < v.size(); ++j) lines.Add(Pi2(v[j - 1], v[j]));
   }
   mesh.SetLine(lines);
@@ -58,17 +59,27 @@ d3D_Polygons Parts_ToPolygons(const Parts& parts) {
 }
 
 d3D_PgonsA PartsA_ToPgonsA(const PartsA& pa_) {
-  const PartsA display = pa_.GetDrawPartsA();
+  // The display copy part by part: only subdivided parts differ from it,
+  // so no other part is copied.
   d3D_PgonsA result;
-  for (const Parts1& part : display.PartList()) {
-    d3D_Pgons1 mesh(Parts_ToPolygons(part), 0, L"", L"");
+  for (const Parts1& part : pa_.PartList()) {
+    d3D_Polygons polygons;
+    if (part.GetType() == 1) {
+      Parts1 divided(part);
+      divided.CheckMakeParts();
+      polygons = Parts_ToPolygons(divided.GetDrawParts());
+    } else {
+      polygons = Parts_ToPolygons(part);
+    }
+    d3D_Pgons1 mesh;
+    static_cast<d3D_Polygons&>(mesh) = std::move(polygons);
     mesh.SetName(part.GetLayer());
     mesh.SetColor(part.GetPColor() != 0 ? part.GetPColor() : part.GetBColor());
     result.Add(std::move(mesh));
   }
-  result = PgonsA_CalcTexUV(result, 0);
+  result = PgonsA_CalcTexUV(std::move(result), 0);
   const std::uint32_t angle = Env_GetInt(L"OpenGL", L"SmoothAngle", 30);
-  if (angle > 0) result = PgonsA_CalcVertexNormal(result, double(angle));
+  if (angle > 0) result = PgonsA_CalcVertexNormal(std::move(result), double(angle));
   result.SetName(pa_.GetName().c_str());
   return result;
 }
