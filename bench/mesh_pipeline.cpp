@@ -5,14 +5,12 @@
 // peak resident size of the process so far; run one size alone
 // (--benchmark_filter=Pipeline/1000000) to read its own peak.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/large_runs.h"
 #include "model/gons.h"
 #include "model/mesh_triangulation.h"
 #include "model/vector_mesh_ops.h"
@@ -59,12 +57,6 @@ GonsA Model(std::int64_t triangles) {
   model.SetName(L"grid");
   for (int k = 0; k < kParts; ++k) model.push_back(GridPart(triangles / kParts, k));
   return model;
-}
-
-double MaxRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;
 }
 
 std::int64_t Polygons(const GonsA& model) {
@@ -120,19 +112,4 @@ BENCHMARK(BM_Pipeline) MESH_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // By default glibc gives freed blocks above a moving threshold back to
-  // the system, and a worker thread's heap (64 MiB at most) as soon as it
-  // is empty, so each run of 1M faults its pages in afresh while the
-  // smaller sizes keep reusing theirs, and the ratio would measure the
-  // allocator. A fixed threshold, no trimming and a pad of one heap (which
-  // keeps emptied heaps) leave every size on the memory its warm-up took.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  mallopt(M_TOP_PAD, 64 << 20);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunLargeBenchmarks(argc, argv); }

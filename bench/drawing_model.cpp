@@ -1,0 +1,139 @@
+// The drawing model on generated parts of 10k, 100k and 1M triangles: a
+// part built face by face with position merging, its ridge information
+// (MakeEdge, and MakeFaceEdge alone on faces whose ridge numbers were
+// dropped), and the conversions to and from the array mesh. Time should
+// grow about linearly. The counter maxrss_MiB is the peak resident size of
+// the process so far; run one size alone
+// (--benchmark_filter=Build/1000000) to read its own peak.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "bench/large_runs.h"
+#include "model/parts_array.h"
+#include "model/parts_mesh_convert.h"
+
+namespace {
+
+// A wavy grid cut into triangles, added face by face: every corner is
+// looked up among the positions, as a reader of a triangle file does.
+Parts GridPart(std::int64_t triangles) {
+  const int cells = int(std::sqrt(double(triangles) / 2.0));
+  Parts p;
+  auto at = [](int i, int j) { return P3(i, j, std::sin(i * 0.1) * std::cos(j * 0.13)); };
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      p.SetFace(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      p.SetFace(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  }
+  return p;
+}
+
+// The same part with its ridges made and each face's ridge numbers
+// dropped again, for MakeFaceEdge to fill.
+Parts WithoutFaceRidges(std::int64_t triangles) {
+  Parts p = GridPart(triangles);
+  p.MakeEdge();
+  for (int i = 0; i < p.GetFaceCount(); ++i) {
+    const Face f = p.GetFace(i);
+    p.SetFace(i, Face(f.VertNos(), f.IsPaint()));
+  }
+  return p;
+}
+
+void Finish(benchmark::State& state, std::int64_t count) {
+  state.counters["elements"] = double(count);
+  state.counters["maxrss_MiB"] = MaxRssMiB();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Build(benchmark::State& state) {
+  std::int64_t positions = 0;
+  for (auto _ : state) {
+    const Parts p = GridPart(state.range(0));
+    positions = p.GetPositionCount();
+    benchmark::DoNotOptimize(positions);
+  }
+  Finish(state, positions);
+}
+
+// range(1): OpenMP threads.
+void BM_MakeEdge(benchmark::State& state) {
+  const Parts input = GridPart(state.range(0));
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(int(state.range(1)));
+  std::int64_t edges = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Parts p = input;
+    state.ResumeTiming();
+    p.MakeEdge();
+    edges = p.GetEdgeCount();
+  }
+  omp_set_num_threads(before);
+  Finish(state, edges);
+}
+
+void BM_MakeFaceEdge(benchmark::State& state) {
+  const Parts input = WithoutFaceRidges(state.range(0));
+  std::int64_t faces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Parts p = input;
+    state.ResumeTiming();
+    p.MakeFaceEdge();
+    faces = p.GetFaceCount();
+  }
+  Finish(state, faces);
+}
+
+PartsA Model(std::int64_t triangles) {
+  PartsA model;
+  model.SetName(L"grid");
+  model.Add(Parts1(GridPart(triangles), 0x808080, 0, L"grid"));
+  return model;
+}
+
+void BM_ToPgonsA(benchmark::State& state) {
+  const PartsA model = Model(state.range(0));
+  std::int64_t polygons = 0;
+  for (auto _ : state) {
+    const d3D_PgonsA mesh = PartsA_ToPgonsA(model);
+    polygons = mesh.Get(0).GetCount();
+    benchmark::DoNotOptimize(polygons);
+  }
+  Finish(state, polygons);
+}
+
+void BM_ToPartsA(benchmark::State& state) {
+  const d3D_PgonsA mesh = PartsA_ToPgonsA(Model(state.range(0)));
+  std::int64_t faces = 0;
+  for (auto _ : state) {
+    const PartsA model = PgonsA_ToPartsA(mesh);
+    faces = model.GetFaceCount();
+    benchmark::DoNotOptimize(faces);
+  }
+  Finish(state, faces);
+}
+
+#define DRAWING_SIZES                                                              \
+  ->Arg(10000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.5)->MinTime(2.0)->Unit( \
+      benchmark::kMillisecond)
+
+BENCHMARK(BM_Build) DRAWING_SIZES;
+BENCHMARK(BM_MakeEdge)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 4}})
+    ->MinWarmUpTime(0.5)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFaceEdge) DRAWING_SIZES;
+BENCHMARK(BM_ToPgonsA) DRAWING_SIZES;
+BENCHMARK(BM_ToPartsA) DRAWING_SIZES;
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunLargeBenchmarks(argc, argv); }

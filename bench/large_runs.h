@@ -1,0 +1,34 @@
+// What the benchmarks of large models share: the peak resident size as a
+// counter, and a main that keeps the allocator from skewing the comparison
+// of sizes.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <climits>
+
+// The peak resident size of the process so far, in MiB.
+inline double MaxRssMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+// By default glibc gives freed blocks above a moving threshold back to the
+// system, and a worker thread's heap (64 MiB at most) as soon as it is
+// empty, so each run of 1M faults its pages in afresh while the smaller
+// sizes keep reusing theirs, and the ratio would measure the allocator. A
+// fixed threshold, no trimming and a pad of one heap (which keeps emptied
+// heaps) leave every size on the memory its warm-up took.
+inline int RunLargeBenchmarks(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_TOP_PAD, 64 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
