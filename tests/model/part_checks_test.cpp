@@ -39,6 +39,41 @@ TEST(PartChecks, AnLShapedFaceIsCutIntoConvexPieces) {
   EXPECT_EQ(p.GetDrawPartsP(), copy);
 }
 
+// A face of two loops, the second inside the first and running the other
+// way: a square with a square hole. The display copy covers the ring and
+// leaves the hole open.
+TEST(PartChecks, AFaceWithAHoleIsCutAroundIt) {
+  Parts p;
+  p.SetFace(Points({{0, 0, 0},
+                    {4, 0, 0},
+                    {4, 4, 0},
+                    {0, 4, 0},
+                    {0, 0, 0},
+                    {1, 1, 0},
+                    {1, 2, 0},
+                    {2, 2, 0},
+                    {2, 1, 0},
+                    {1, 1, 0}}),
+            1);
+  EXPECT_EQ(p.CheckMakeParts(), 1);
+  const Parts* copy = p.GetDrawPartsP();
+  ASSERT_NE(copy, nullptr);
+  double area = 0;
+  for (int i = 0; i < copy->GetFaceCount(); ++i) {
+    const P3A piece = copy->GetPAFace(i);
+    EXPECT_LE(piece.GetCount(), 4 + 2);  // convex pieces, not the whole ring
+    area += piece.GetFaceNormal().z / 2;
+    // No piece covers the middle of the hole.
+    const P3 mid = (piece.GetExtent().min + piece.GetExtent().max) * 0.5;
+    EXPECT_FALSE(mid.x > 1 && mid.x < 2 && mid.y > 1 && mid.y < 2) << i;
+  }
+  EXPECT_NEAR(area, 16 - 1, 1e-9);
+  // The outline and the hole's outline are ridges on one side only.
+  int open = 0;
+  for (const Edge1& e : copy->Edges().Elements()) open += e.GetFaceNoR() < 0 ? 1 : 0;
+  EXPECT_GE(open, 8);
+}
+
 TEST(PartChecks, SubdividedPartsGetTheirDivisionAsDisplayCopy) {
   Parts p = Cube();
   for (int i = 0; i < 8; ++i) p.SetVertex(p.GetPosition(i), 0);
