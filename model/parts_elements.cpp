@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "geometry/exact_index.h"
@@ -330,32 +331,202 @@ template class PartsArray<TextV>;
 // ---------------------------------------------------------------------------
 // The side index of FaceA
 
-// For every pair of positions that some face joins by a side, the faces that
-// do, ascending, each once with the direction of its first side joining them.
-class FaceSideIndex {
+namespace {
+
+// How the first side of a face that joins two positions runs: from the
+// lower number to the higher, back, or from a position to itself.
+enum class Dir : std::uint32_t { kUp = 0, kDown = 1, kBoth = 2 };
+
+Dir DirOf(std::int32_t a, std::int32_t b) {
+  return a == b ? Dir::kBoth : (a < b ? Dir::kUp : Dir::kDown);
+}
+
+// A face number and a direction in one word.
+std::uint32_t FaceDir(std::int32_t face, Dir dir) {
+  return std::uint32_t(face) << 2 | std::uint32_t(dir);
+}
+std::int32_t FaceOf(std::uint32_t faceDir) { return std::int32_t(faceDir >> 2); }
+Dir DirOfEntry(std::uint32_t faceDir) { return Dir(faceDir & 3); }
+
+// Calls visit(a, b) for every side of f in order, the last closing the loop.
+template <typename Visit>
+void ForEachSide(const Face& f, Visit visit) {
+  const std::span<const std::int32_t> v = f.VertNos();
+  for (std::size_t i = 0; i < v.size(); ++i) visit(v[i], v[(i + 1) % v.size()]);
+}
+
+// The sides of the faces there were when it was made, bucketed by the lower
+// position number (direct addressing) and sorted by the higher one and the
+// face: one eight-byte entry per side. Pairs with a number outside the
+// range sit in a sorted side list.
+class BulkSides {
  public:
-  explicit FaceSideIndex(const std::vector<Face>& faces) {
-    for (std::size_t f = 0; f < faces.size(); ++f) Add(std::int32_t(f), faces[f]);
+  explicit BulkSides(const std::vector<Face>& faces) : m_faceCount(std::int32_t(faces.size())) {
+    std::int64_t sides = 0;
+    std::int32_t top = -1;
+    for (const Face& f : faces) {
+      sides += std::int64_t(f.GetCountV());
+      for (std::int32_t n : f.VertNos()) top = std::max(top, n);
+    }
+    // A stale huge number must not size the buckets.
+    m_range = std::int32_t(std::min<std::int64_t>(std::int64_t(top) + 1, 2 * sides + 16));
+    std::vector<std::int64_t> start(std::size_t(m_range) + 1, 0);
+    auto inside = [&](std::int32_t lo, std::int32_t hi) { return lo >= 0 && hi < m_range; };
+    for (const Face& f : faces) {
+      ForEachSide(f, [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t lo = std::min(a, b);
+        if (inside(lo, std::max(a, b))) ++start[std::size_t(lo) + 1];
+      });
+    }
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    m_entries.resize(std::size_t(start.back()));
+    std::vector<std::int64_t> next(start.begin(), start.end() - 1);
+    for (std::size_t face = 0; face < faces.size(); ++face) {
+      ForEachSide(faces[face], [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t lo = std::min(a, b);
+        const std::int32_t hi = std::max(a, b);
+        const std::uint32_t fd = FaceDir(std::int32_t(face), DirOf(a, b));
+        if (inside(lo, hi)) {
+          m_entries[std::size_t(next[std::size_t(lo)]++)] = Entry{hi, fd};
+        } else {
+          m_outside.push_back(Outside{lo, hi, fd});
+        }
+      });
+    }
+    // Each bucket by the higher number, faces and sides kept in order; then
+    // only the first side of a face on a pair.
+    auto byHigh = [](const Entry& l, const Entry& r) { return l.high < r.high; };
+    auto sameFace = [](const Entry& l, const Entry& r) {
+      return l.high == r.high && FaceOf(l.faceDir) == FaceOf(r.faceDir);
+    };
+    m_start.assign(std::size_t(m_range) + 1, 0);
+    std::size_t kept = 0;
+    for (std::size_t b = 0; b < std::size_t(m_range); ++b) {
+      const auto first = m_entries.begin() + start[b];
+      const auto last = m_entries.begin() + start[b + 1];
+      if (last - first > 1) std::stable_sort(first, last, byHigh);
+      const auto end = std::unique(first, last, sameFace);
+      kept = std::size_t(std::move(first, end, m_entries.begin() + std::ptrdiff_t(kept)) -
+                         m_entries.begin());
+      m_start[b + 1] = std::int64_t(kept);
+    }
+    m_entries.resize(kept);
+    m_entries.shrink_to_fit();
+    std::stable_sort(m_outside.begin(), m_outside.end(), [](const Outside& l, const Outside& r) {
+      return std::tie(l.low, l.high) < std::tie(r.low, r.high);
+    });
+    m_outside.erase(std::unique(m_outside.begin(), m_outside.end(),
+                                [](const Outside& l, const Outside& r) {
+                                  return l.low == r.low && l.high == r.high &&
+                                         FaceOf(l.faceDir) == FaceOf(r.faceDir);
+                                }),
+                    m_outside.end());
   }
 
+  std::int32_t FaceCount() const { return m_faceCount; }
+
+  // visit(faceDir) for the faces on the pair lo-hi, ascending.
+  template <typename Visit>
+  void ForEach(std::int32_t lo, std::int32_t hi, Visit visit) const {
+    if (lo >= 0 && hi < m_range) {
+      const auto first = m_entries.begin() + m_start[std::size_t(lo)];
+      const auto last = m_entries.begin() + m_start[std::size_t(lo) + 1];
+      auto it = std::lower_bound(first, last, hi,
+                                 [](const Entry& e, std::int32_t h) { return e.high < h; });
+      for (; it != last && it->high == hi; ++it) visit(it->faceDir);
+      return;
+    }
+    auto it =
+        std::lower_bound(m_outside.begin(), m_outside.end(), std::pair(lo, hi),
+                         [](const Outside& e, const std::pair<std::int32_t, std::int32_t>& k) {
+                           return std::tie(e.low, e.high) < std::tie(k.first, k.second);
+                         });
+    for (; it != m_outside.end() && it->low == lo && it->high == hi; ++it) visit(it->faceDir);
+  }
+
+ private:
+  struct Entry {
+    std::int32_t high;
+    std::uint32_t faceDir;
+  };
+  struct Outside {
+    std::int32_t low;
+    std::int32_t high;
+    std::uint32_t faceDir;
+  };
+
+  std::int32_t m_faceCount;
+  std::int32_t m_range = 0;
+  std::vector<std::int64_t> m_start;  // m_range + 1 entries
+  std::vector<Entry> m_entries;
+  std::vector<Outside> m_outside;
+};
+
+// The sides of faces appended since the bulk index was made, by pair.
+class AppendedSides {
+ public:
   void Add(std::int32_t face, const Face& f) {
-    const std::span<const std::int32_t> v = f.VertNos();
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      const std::int32_t a = v[i];
-      const std::int32_t b = v[(i + 1) % v.size()];
+    ForEachSide(f, [&](std::int32_t a, std::int32_t b) {
       const std::int32_t number = m_pairs.Insert(PairKey(a, b));
       if (std::size_t(number) == m_groups.size()) m_groups.push_back(Group{});
       Group& g = m_groups[std::size_t(number)];
-      if (g.tail >= 0 && m_entries[std::size_t(g.tail)].face == face) continue;
-      const Dir dir = a == b ? Dir::kBoth : (a < b ? Dir::kUp : Dir::kDown);
+      if (g.tail >= 0 && FaceOf(m_entries[std::size_t(g.tail)].faceDir) == face) return;
       const std::int32_t at = std::int32_t(m_entries.size());
-      m_entries.push_back(Entry{face, -1, dir});
+      m_entries.push_back(Entry{FaceDir(face, DirOf(a, b)), -1});
       if (g.tail >= 0) {
         m_entries[std::size_t(g.tail)].next = at;
       } else {
         g.head = at;
       }
       g.tail = at;
+    });
+    ++m_faces;
+  }
+
+  std::int32_t FaceCount() const { return m_faces; }
+
+  template <typename Visit>
+  void ForEach(std::int32_t lo, std::int32_t hi, Visit visit) const {
+    if (m_faces == 0) return;
+    const std::int32_t number = m_pairs.Find(PairKey(lo, hi));
+    if (number < 0) return;
+    for (std::int32_t at = m_groups[std::size_t(number)].head; at >= 0;
+         at = m_entries[std::size_t(at)].next) {
+      visit(m_entries[std::size_t(at)].faceDir);
+    }
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t faceDir;
+    std::int32_t next;
+  };
+  struct Group {
+    std::int32_t head = -1;
+    std::int32_t tail = -1;
+  };
+
+  std::int32_t m_faces = 0;
+  ExactTable m_pairs{2};
+  std::vector<Group> m_groups;  // by number in m_pairs
+  std::vector<Entry> m_entries;
+};
+
+}  // namespace
+
+// For every pair of positions that some face joins by a side, the faces that
+// do, ascending, each once with the direction of its first side joining
+// them. Faces appended after it was made go to a second, growing index,
+// which is folded into the first once it is as large.
+class FaceSideIndex {
+ public:
+  explicit FaceSideIndex(const std::vector<Face>& faces) : m_faces(&faces), m_bulk(faces) {}
+
+  void Add(std::int32_t face, const Face& f) {
+    m_appended.Add(face, f);
+    if (m_appended.FaceCount() > m_bulk.FaceCount()) {
+      m_bulk = BulkSides(*m_faces);
+      m_appended = AppendedSides();
     }
   }
 
@@ -363,39 +534,29 @@ class FaceSideIndex {
   // from the start.
   int Search(std::int32_t edgeS, std::int32_t edgeE, std::int32_t hint, std::int32_t* left,
              std::int32_t* right) const {
-    const std::int32_t number = m_pairs.Find(PairKey(edgeS, edgeE));
-    if (number < 0) return 0;
-    const Group& g = m_groups[std::size_t(number)];
+    const std::int32_t lo = std::min(edgeS, edgeE);
+    const std::int32_t hi = std::max(edgeS, edgeE);
     const Dir leftDir = edgeS < edgeE ? Dir::kUp : Dir::kDown;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::int32_t at = g.head; at >= 0; at = m_entries[std::size_t(at)].next) {
-        const Entry& e = m_entries[std::size_t(at)];
-        if (pass == 0 && e.face < hint) continue;
-        const bool isLeft = e.dir == Dir::kBoth || e.dir == leftDir;
-        const bool isRight = e.dir == Dir::kBoth || e.dir != leftDir;
-        if (isLeft && *left < 0) *left = e.face;
-        if (isRight && *right < 0) *right = e.face;
-        if (*left >= 0 && *right >= 0) return 1;
-      }
+    bool done = false;
+    for (int pass = 0; pass < 2 && !done; ++pass) {
+      auto visit = [&](std::uint32_t faceDir) {
+        const std::int32_t face = FaceOf(faceDir);
+        if (done || (pass == 0 && face < hint)) return;
+        const Dir dir = DirOfEntry(faceDir);
+        if ((dir == Dir::kBoth || dir == leftDir) && *left < 0) *left = face;
+        if ((dir == Dir::kBoth || dir != leftDir) && *right < 0) *right = face;
+        done = *left >= 0 && *right >= 0;
+      };
+      m_bulk.ForEach(lo, hi, visit);
+      m_appended.ForEach(lo, hi, visit);
     }
-    return 0;
+    return done ? 1 : 0;
   }
 
  private:
-  enum class Dir : std::uint8_t { kUp, kDown, kBoth };  // lower to higher number, back, a loop
-  struct Entry {
-    std::int32_t face;
-    std::int32_t next;
-    Dir dir;
-  };
-  struct Group {
-    std::int32_t head = -1;
-    std::int32_t tail = -1;
-  };
-
-  ExactTable m_pairs{2};
-  std::vector<Group> m_groups;  // by number in m_pairs
-  std::vector<Entry> m_entries;
+  const std::vector<Face>* m_faces;
+  BulkSides m_bulk;
+  AppendedSides m_appended;
 };
 
 int FaceA::Search(std::int32_t edgeS, std::int32_t edgeE, std::int32_t* leftFace,

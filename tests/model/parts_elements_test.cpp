@@ -145,7 +145,12 @@ struct ScanSearch {
 
 TEST(PartsElements, FaceSearchMatchesTheScanOnRandomFaces) {
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int> vertex(0, 7);
+  // Mostly a few positions; now and then a number no position has.
+  std::uniform_int_distribution<int> pick(0, 9);
+  auto vertex = [&pick](std::mt19937& r) {
+    const int v = pick(r);
+    return v == 8 ? -1 : v == 9 ? (1 << 30) : v;
+  };
   std::uniform_int_distribution<int> size(1, 5);
   for (int round = 0; round < 20; ++round) {
     FaceA faces;
