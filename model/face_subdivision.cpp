@@ -50,6 +50,36 @@ P3A ToP3A(const std::vector<P3>& v) {
   return a;
 }
 
+// The second half of Parts__CCS_VertEdgeCopy but for the ridge information:
+// the vertices of s at positions not yet copied and the ridges of s on pairs
+// of positions not yet copied.
+void CopyVerticesAndEdges(Parts* out, const Parts& s) {
+  {
+    LargeStepBar steps(L"VertexCopy ...", s.GetVertexCount(), 1000, BarRgb(128, 0, 0));
+    PointKeys copied;
+    for (int i = 0; i < s.GetVertexCount(); ++i) {
+      steps.Inc();
+      const P3 p = s.GetPVertex(i);
+      // A position that is not a number never equals a copied one.
+      const auto [number, fresh] = copied.Insert(p);
+      if (fresh || number < 0) out->SetVertex(p, s.Vertices().Elements()[std::size_t(i)].IsSharp());
+    }
+  }
+  {
+    LargeStepBar steps(L"EdgeCopy ...", s.GetEdgeCount(), 2000, BarRgb(128, 128, 0));
+    ExactTable pairs(2);
+    for (int i = 0; i < s.GetEdgeCount(); ++i) {
+      steps.Inc();
+      const Edge1& e = s.Edges().Elements()[std::size_t(i)];
+      const std::int32_t lo = std::min(e.GetLineS(), e.GetLineE());
+      const std::int32_t hi = std::max(e.GetLineS(), e.GetLineE());
+      const std::int32_t before = pairs.Size();
+      if (pairs.Insert(ExactKey<2>{double(lo), double(hi)}) != before) continue;
+      out->SetEdge(s.GetPEdgeS(i), s.GetPEdgeE(i), e.GetType(), -1, -1, e.IsSharp());
+    }
+  }
+}
+
 bool UseFDivMove() { return Profile(L"").GetInt(L"Debug", L"Parts::CCS_FDivMove", 1) != 0; }
 
 }  // namespace
@@ -371,8 +401,12 @@ Parts* Parts::CCS_FDivMove(Parts* out) const {
       segment(EdgeOrFirst(edgeNo, j), mBC);
     }
   }
-  Parts result;
-  Parts__CCS_VertEdgeCopy(&result, work, *out);
+  // The faces and points of the work part, the vertices and ridges of out:
+  // the work part is not needed any more, so it is taken over, not copied.
+  Parts result = std::move(work);
+  CopyVerticesAndEdges(&result, *out);
+  *out = Parts();  // its vertices and ridges are copied: room for the ridge building
+  result.MakeEdge();
   *out = std::move(result);
   return out;
 }
@@ -384,30 +418,7 @@ Parts* Parts__CCS_VertEdgeCopy(Parts* out, const Parts& fdParts, const Parts& sP
   const Parts* s = &sParts;
   if (&sParts == out && &fdParts != out) s = &sCopy.emplace(sParts);
   if (&fdParts != out) *out = fdParts;
-  {
-    LargeStepBar steps(L"VertexCopy ...", s->GetVertexCount(), 1000, BarRgb(128, 0, 0));
-    PointKeys copied;
-    for (int i = 0; i < s->GetVertexCount(); ++i) {
-      steps.Inc();
-      const P3 p = s->GetPVertex(i);
-      // A position that is not a number never equals a copied one.
-      const auto [number, fresh] = copied.Insert(p);
-      if (fresh || number < 0) out->SetVertex(p, s->GetVertex(i).IsSharp());
-    }
-  }
-  {
-    LargeStepBar steps(L"EdgeCopy ...", s->GetEdgeCount(), 2000, BarRgb(128, 128, 0));
-    ExactTable pairs(2);
-    for (int i = 0; i < s->GetEdgeCount(); ++i) {
-      steps.Inc();
-      const Edge1 e = s->GetEdge(i);
-      const std::int32_t lo = std::min(e.GetLineS(), e.GetLineE());
-      const std::int32_t hi = std::max(e.GetLineS(), e.GetLineE());
-      const std::int32_t before = pairs.Size();
-      if (pairs.Insert(ExactKey<2>{double(lo), double(hi)}) != before) continue;
-      out->SetEdge(s->GetPEdgeS(i), s->GetPEdgeE(i), e.GetType(), -1, -1, e.IsSharp());
-    }
-  }
+  CopyVerticesAndEdges(out, *s);
   out->MakeEdge();
   return out;
 }
