@@ -1,7 +1,8 @@
 // The drawing model on generated parts of 10k, 100k and 1M triangles: a
 // part built face by face with position merging, its ridge information
 // (MakeEdge, and MakeFaceEdge alone on faces whose ridge numbers were
-// dropped), and the conversions to and from the array mesh. Time should
+// dropped), one level of face subdivision, and the conversions to and from
+// the array mesh. Time should
 // grow about linearly. The counter maxrss_MiB is the peak resident size of
 // the process so far; run one size alone
 // (--benchmark_filter=Build/1000000) to read its own peak.
@@ -91,6 +92,21 @@ void BM_MakeFaceEdge(benchmark::State& state) {
   Finish(state, faces);
 }
 
+// One level of subdivision of the part with a smooth vertex at every
+// position and its ridges made.
+void BM_Subdivide(benchmark::State& state) {
+  Parts input = GridPart(state.range(0));
+  for (int i = 0; i < input.GetPositionCount(); ++i) input.SetVertex(input.GetPosition(i), 0);
+  input.MakeEdge();
+  std::int64_t faces = 0;
+  for (auto _ : state) {
+    Parts out;
+    input.GetCCS(&out, 1);
+    faces = out.GetFaceCount();
+  }
+  Finish(state, faces);
+}
+
 PartsA Model(std::int64_t triangles) {
   PartsA model;
   model.SetName(L"grid");
@@ -131,6 +147,7 @@ BENCHMARK(BM_MakeEdge)
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFaceEdge) DRAWING_SIZES;
+BENCHMARK(BM_Subdivide) DRAWING_SIZES;
 BENCHMARK(BM_ToPgonsA) DRAWING_SIZES;
 BENCHMARK(BM_ToPartsA) DRAWING_SIZES;
 
