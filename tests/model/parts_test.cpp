@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "settings/env.h"
@@ -92,6 +93,30 @@ TEST(PartsBuilding, EdgeBetweenExistingPositionsTakesTheFaces) {
   p.SetEdge(P3(5, 5, 5), P3(6, 6, 6), 'N', -1, 7, 0);  // new positions: kept
   EXPECT_EQ(p.GetEdge(1).GetFaceNoL(), -1);
   EXPECT_EQ(p.GetEdge(1).GetFaceNoR(), 7);
+}
+
+// Threads that add lines to one part at once, over shared end points, get
+// one position per point and every line.
+TEST(PartsBuilding, ThreadsAddingToOnePartShareItsPositions) {
+  constexpr int kThreads = 4;
+  constexpr int kLines = 3000;
+  Parts p;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&p, t] {
+      for (int i = 0; i < kLines; ++i) {
+        const int k = (t % 2 == 0) ? i : kLines - 1 - i;
+        p.SetLine(P3(k, 0, 0), P3(k + 1, 0, 0));
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(p.GetPositionCount(), kLines + 1);
+  ASSERT_EQ(p.GetLineCount(), kThreads * kLines);
+  EXPECT_EQ(p.RealFlags().size(), std::size_t(kLines + 1));
+  for (int i = 0; i < p.GetLineCount(); ++i) {
+    ASSERT_EQ(p.GetPLineE(i).x - p.GetPLineS(i).x, 1.0) << i;
+  }
 }
 
 TEST(PartsBuilding, Boxes) {
