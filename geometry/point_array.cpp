@@ -309,7 +309,7 @@ class PositionIndex {
 
   // Tables from this size on keep the recent table.
   static constexpr std::size_t kRecentFrom = 1 << 16;
-  static constexpr std::size_t kRecentSize = 1 << 12;
+  static constexpr std::size_t kRecentSize = 1 << 14;
 
   // The position of p by the recent table: merging mostly meets values
   // added a little earlier, whose slots in a large table are no longer in
