@@ -237,6 +237,37 @@ TEST_F(SearchByIndex, SameHitsAsThePlainScanOnRandomEdits) {
   EXPECT_GT(forwardHits, 100);
 }
 
+// A large array, whose index keeps a table of recent positions: the hits
+// stay those of the scan while values are written over, repeated and
+// removed. Searches compare against the scan only now and then, as the
+// scan is slow at this size.
+TEST_F(SearchByIndex, LargeArraysKeepTheScansHits) {
+  std::mt19937 rng(99);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  P3A a;
+  for (int i = 0; i < 40000; ++i) a.Add(P3(i, i % 7, 0));
+  ScanSearch ref;
+  ref.backward = P3A_SearchBackward();
+  for (int step = 0; step < 3000; ++step) {
+    const int op = pick(100);
+    if (op < 20) {
+      a.Add(P3(pick(50000), pick(7), 0));  // sometimes a second copy
+    } else if (op < 25) {
+      a.SetAt(pick(a.GetSize()), P3(pick(50000), pick(7), 0));
+    } else if (op < 27) {
+      a.SetSize(a.GetSize() - pick(20));
+    } else {
+      const P3 p = pick(3) == 0 ? P3(pick(50000), pick(7), 0) : P3(a[pick(a.GetSize())]);
+      const int got = a.Search(p);
+      if (step % 10 == 0) {
+        ASSERT_EQ(got, ref.Search(Values(a), p, -1)) << step;
+      } else {
+        ref.backward = P3A_SearchBackward();
+      }
+    }
+  }
+}
+
 TEST_F(SearchByIndex, BothEndsSearchMatchesTheScan) {
   std::mt19937 rng(99);
   const std::uint32_t maxes[] = {0, 1, 2, 3, 5, 17, 0xFFFFFFFFu};
