@@ -339,32 +339,36 @@ int Parts::SetCircle(const P3& p, double r, int paint, const P3& arcS, const P3&
 
 namespace {
 
-std::vector<std::int32_t> AddAll(Parts* parts, std::span<const P3> points) {
-  std::vector<std::int32_t> numbers(points.size());
-  parts->Search_Add(points, numbers.data(), 1);
-  return numbers;
-}
-
 std::span<const P3> AsSpan(const P3A& points) {
   return std::span<const P3>(points.GetData(), std::size_t(points.GetCount()));
 }
 
 }  // namespace
 
+Face Parts::LoopOf(std::span<const P3> points, int paint) {
+  // The numbers go straight into the record, which holds short lists itself.
+  Face f;
+  f.paint = paint;
+  f.vertNo.resize(points.size(), 0);
+  Search_Add(points, f.vertNo.data(), 1);
+  f.edgeNo.resize(points.size(), -1);
+  return f;
+}
+
 int Parts::SetPolyline(const P3A& points, int paint) {
-  polylines.AddFace(Face(AddAll(this, AsSpan(points)), paint));
+  polylines.AddFace(LoopOf(AsSpan(points), paint));
   return 1;
 }
 
 int Parts::SetSpline(const P3A& points, int paint) {
-  splines.AddFace(Face(AddAll(this, AsSpan(points)), paint));
+  splines.AddFace(LoopOf(AsSpan(points), paint));
   return 1;
 }
 
 int Parts::SetFace(const P3A& points, int paint) { return SetFace(AsSpan(points), paint); }
 
 int Parts::SetFace(std::span<const P3> points, int paint) {
-  Face f(AddAll(this, points), paint);
+  Face f = LoopOf(points, paint);
   std::lock_guard<std::mutex> lock(g_setFaceLock);
   faces.AddFace(std::move(f));
   return 1;
