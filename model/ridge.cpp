@@ -54,17 +54,17 @@ void PairGroup(std::span<const PairBuckets::Entry> items, Sides* sides, std::vec
   auto up = [&](std::int32_t s) {
     return sides->start[std::size_t(s)] < sides->end[std::size_t(s)];
   };
-  // Where the search for a side of each direction goes on: sides before it
-  // are earlier than every side still to come, paired away, or of the
-  // other direction.
+  // Where the search for a partner running up (1) or down (0) goes on: the
+  // sides before it are earlier than every side still to come, paired
+  // away, or running the other way.
   std::size_t cursor[2] = {0, 0};
   for (std::size_t k = 0; k < items.size(); ++k) {
     const std::int32_t a = items[k].item;
     if ((*dead)[std::size_t(a)]) continue;
-    const int wanted = up(a) ? 0 : 1;
-    std::size_t& c = cursor[wanted];
+    const bool partnerUp = !up(a);
+    std::size_t& c = cursor[partnerUp ? 1 : 0];
     while (c < items.size() &&
-           (c <= k || (*dead)[std::size_t(items[c].item)] || int(up(items[c].item)) != wanted)) {
+           (c <= k || (*dead)[std::size_t(items[c].item)] || up(items[c].item) != partnerUp)) {
       ++c;
     }
     if (c == items.size()) continue;
@@ -126,7 +126,9 @@ int Parts::MakeEdge() {
   }
 
   // Pairing: each group of sides on one pair of positions is independent.
+  // A side between two numbers that are both below 0 is no live side.
   std::vector<char> dead(std::size_t(sides.Size()), 0);
+  for (std::size_t k = 0; k < dead.size(); ++k) dead[k] = sides.start[k] < 0 && sides.end[k] < 0;
   {
     LargeStepBar progress(L"稜線情報生成中 ... R", sides.Size(), 2000, BarRgb(128, 240, 192));
     const PairBuckets groups(sides.Size(), GetPositionCount(), [&](std::int64_t s) {

@@ -140,12 +140,19 @@ TEST(Ridges, VertexRecordsGetTheirRidges) {
 
 TEST(Ridges, StaleNumbersInFacesStayOutsideThePositions) {
   Parts p = Cube();
-  p.SetFace(6, Face(Numbers{0, 100, -5}, 1));  // a face with bad numbers
+  p.SetFace(6, Face(Numbers{0, 100, -5}, 1));    // a face with bad numbers
+  p.SetFace(7, Face(Numbers{-2, -3, 1, 2}, 1));  // a side between two of them
   p.SetVertex(P3(0, 0, 0), 0);
   p.SetVertex(0, Point(-3, 0));
   EXPECT_EQ(p.MakeEdge(), 1);
-  EXPECT_EQ(p.GetPositionCount(), 8);
-  EXPECT_EQ(p.GetVertex(0).GetCountE(), 0);
+  EXPECT_EQ(p.GetPositionCount(), 8);  // nothing added for the bad numbers
+  // The side -3 to 1 is a ridge like any other; -2 to -3 is none.
+  EXPECT_EQ(p.GetVertex(0).GetCountE(), 1);
+  for (const Edge1& e : p.Edges().Elements()) {
+    EXPECT_FALSE(e.GetLineS() < 0 && e.GetLineE() < 0);
+  }
+  EXPECT_EQ(p.GetFace(7).EdgeNos()[0], -1);
+  EXPECT_GE(p.GetFace(7).EdgeNos()[1], 0);
 }
 
 // The same result for any number of threads, on a part large enough to be
