@@ -5,7 +5,7 @@
 
 void PairBuckets::Sort() {
   auto byHighThenItem = [](const Entry& l, const Entry& r) {
-    return l.high != r.high ? l.high < r.high : l.item < r.item;
+    return l.high != r.high ? l.high < r.high : l.Item() < r.Item();
   };
   const std::int64_t buckets = std::int64_t(m_range);
   // Most buckets hold a few entries in item order already.
@@ -25,8 +25,8 @@ void PairBuckets::Sort() {
   std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
     const Entry& el = m_entries[from + l];
     const Entry& er = m_entries[from + r];
-    return std::tie(m_outsideLow[l], el.high, el.item) <
-           std::tie(m_outsideLow[r], er.high, er.item);
+    return std::tuple(m_outsideLow[l], el.high, el.Item()) <
+           std::tuple(m_outsideLow[r], er.high, er.Item());
   });
   std::vector<Entry> entries(n);
   std::vector<std::int32_t> lows(n);
@@ -51,7 +51,7 @@ std::int32_t PairBuckets::First(std::int32_t a, std::int32_t b) const {
     const std::span<const Entry> bucket = Bucket(lo);
     auto it = std::lower_bound(bucket.begin(), bucket.end(), hi,
                                [](const Entry& e, std::int32_t h) { return e.high < h; });
-    return it != bucket.end() && it->high == hi ? it->item : -1;
+    return it != bucket.end() && it->high == hi ? it->Item() : -1;
   }
   const std::span<const Entry> outside = Bucket(m_range);
   std::size_t l = 0;
@@ -64,6 +64,6 @@ std::int32_t PairBuckets::First(std::int32_t a, std::int32_t b) const {
       r = mid;
     }
   }
-  return l < outside.size() && m_outsideLow[l] == lo && outside[l].high == hi ? outside[l].item
+  return l < outside.size() && m_outsideLow[l] == lo && outside[l].high == hi ? outside[l].Item()
                                                                               : -1;
 }

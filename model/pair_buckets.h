@@ -15,8 +15,11 @@
 class PairBuckets {
  public:
   struct Entry {
-    std::int32_t high;  // the larger number of the pair
-    std::int32_t item;  // the item's number
+    std::int32_t high;     // the larger number of the pair
+    std::uint32_t itemUp;  // the item's number, and in the top bit whether it runs up
+    std::int32_t Item() const { return std::int32_t(itemUp & 0x7FFFFFFFu); }
+    // Whether the item runs from the smaller number to the larger one.
+    bool Up() const { return (itemUp >> 31) != 0; }
   };
 
   // The items 0 .. count - 1, pair(i) giving the two numbers of item i;
@@ -64,7 +67,7 @@ PairBuckets::PairBuckets(std::int64_t count, std::int32_t range, GetPair pair)
     const std::int32_t hi = a < b ? b : a;
     const std::size_t bucket = inside(lo, hi) ? std::size_t(lo) : std::size_t(range);
     const std::int64_t at = next[bucket]++;
-    m_entries[std::size_t(at)] = Entry{hi, std::int32_t(i)};
+    m_entries[std::size_t(at)] = Entry{hi, std::uint32_t(i) | (a < b ? 0x80000000u : 0u)};
     if (bucket == std::size_t(range)) m_outsideLow[std::size_t(at - m_start[bucket])] = lo;
   }
   Sort();

@@ -51,24 +51,21 @@ bool IsZeroNormal(const P3& n) { return n.Near(P3(), kGeomTolerance); }
 // runs the other way, which drops out. items are ascending.
 void PairGroup(std::span<const PairBuckets::Entry> items, Sides* sides, std::vector<char>* dead) {
   if (items.size() < 2) return;
-  auto up = [&](std::int32_t s) {
-    return sides->start[std::size_t(s)] < sides->end[std::size_t(s)];
-  };
   // Where the search for a partner running up (1) or down (0) goes on: the
   // sides before it are earlier than every side still to come, paired
   // away, or running the other way.
   std::size_t cursor[2] = {0, 0};
   for (std::size_t k = 0; k < items.size(); ++k) {
-    const std::int32_t a = items[k].item;
+    const std::int32_t a = items[k].Item();
     if ((*dead)[std::size_t(a)]) continue;
-    const bool partnerUp = !up(a);
+    const bool partnerUp = !items[k].Up();
     std::size_t& c = cursor[partnerUp ? 1 : 0];
     while (c < items.size() &&
-           (c <= k || (*dead)[std::size_t(items[c].item)] || up(items[c].item) != partnerUp)) {
+           (c <= k || items[c].Up() != partnerUp || (*dead)[std::size_t(items[c].Item())])) {
       ++c;
     }
     if (c == items.size()) continue;
-    const std::int32_t b = items[c].item;
+    const std::int32_t b = items[c].Item();
     (*dead)[std::size_t(b)] = 1;
     sides->right[std::size_t(a)] = sides->left[std::size_t(b)];
     ++c;
