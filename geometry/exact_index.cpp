@@ -90,21 +90,10 @@ void ExactTable::Prefetch(std::span<const double> key) const {
 
 std::int32_t ExactTable::Erase(std::span<const double> key) {
   if (HasNaN(key)) return -1;
-  const std::size_t mask = m_slots.size() - 1;
-  std::size_t i = Locate(key, HashOf(key));
+  const std::size_t i = Locate(key, HashOf(key));
   const std::int32_t number = m_slots[i].number;
   if (number < 0) return -1;
-  // Later slots of the probe run move back over the hole, so that lookups
-  // need no tombstones.
-  for (std::size_t j = (i + 1) & mask; m_slots[j].number >= 0; j = (j + 1) & mask) {
-    const std::size_t home = m_slots[j].hash & mask;
-    const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
-    if (!stays) {
-      m_slots[i] = m_slots[j];
-      i = j;
-    }
-  }
-  m_slots[i] = Slot();
+  EraseProbed(m_slots, i, FreeSlot(), SlotHash());
   const std::int32_t last = Size() - 1;
   if (number != last) {
     const std::span<const double> moved(KeyAt(last), m_width);
@@ -118,17 +107,7 @@ std::int32_t ExactTable::Erase(std::span<const double> key) {
 
 void ExactTable::Grow() { Rehash(m_slots.size() * 2); }
 
-void ExactTable::Rehash(std::size_t slots) {
-  std::vector<Slot> old(slots);
-  old.swap(m_slots);
-  const std::size_t mask = m_slots.size() - 1;
-  for (const Slot& s : old) {
-    if (s.number < 0) continue;
-    std::size_t i = s.hash & mask;
-    while (m_slots[i].number >= 0) i = (i + 1) & mask;
-    m_slots[i] = s;
-  }
-}
+void ExactTable::Rehash(std::size_t slots) { RehashProbed(m_slots, slots, FreeSlot(), SlotHash()); }
 
 // ---------------------------------------------------------------------------
 // ExactIndex

@@ -336,33 +336,17 @@ class PositionIndex {
     return i;
   }
 
-  // Later slots of the probe run move back over the hole, so that look-ups
-  // need no tombstones.
   void RemoveSlot(std::size_t i) {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t j = (i + 1) & mask; m_slots[j].first >= 0; j = (j + 1) & mask) {
-      const std::size_t home = m_slots[j].hash & mask;
-      const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
-      if (!stays) {
-        m_slots[i] = m_slots[j];
-        i = j;
-      }
-    }
-    m_slots[i] = Slot();
+    EraseProbed(m_slots, i, FreeSlot, SlotHash);
     --m_count;
   }
 
+  static bool FreeSlot(const Slot& s) { return s.first < 0; }
+  static std::uint32_t SlotHash(const Slot& s) { return s.hash; }
+
   void Rehash(std::size_t slots) {
     if (slots >= kRecentFrom && m_recent.empty()) m_recent.assign(kRecentSize, -1);
-    std::vector<Slot> old(slots);
-    old.swap(m_slots);
-    const std::size_t mask = m_slots.size() - 1;
-    for (const Slot& s : old) {
-      if (s.first < 0) continue;
-      std::size_t i = s.hash & mask;
-      while (m_slots[i].first >= 0) i = (i + 1) & mask;
-      m_slots[i] = s;
-    }
+    RehashProbed(m_slots, slots, FreeSlot, SlotHash);
   }
 
   std::vector<std::int32_t> TakeMore(Slot& s) {
