@@ -16,23 +16,14 @@
 #include "bench/large_runs.h"
 #include "model/parts_array.h"
 #include "model/parts_mesh_convert.h"
+#include "tests/model/parts_builders.h"
 
 namespace {
 
-// A wavy grid cut into triangles, added face by face: every corner is
-// looked up among the positions, as a reader of a triangle file does.
-Parts GridPart(std::int64_t triangles) {
-  const int cells = int(std::sqrt(double(triangles) / 2.0));
-  Parts p;
-  auto at = [](int i, int j) { return P3(i, j, std::sin(i * 0.1) * std::cos(j * 0.13)); };
-  for (int j = 0; j < cells; ++j) {
-    for (int i = 0; i < cells; ++i) {
-      p.SetFace(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-      p.SetFace(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-    }
-  }
-  return p;
-}
+// The wavy grid of the tests with about that many triangles, added face by
+// face: every corner is looked up among the positions, as a reader of a
+// triangle file does.
+Parts GridPart(std::int64_t triangles) { return Grid(int(std::sqrt(double(triangles) / 2.0))); }
 
 // The same part with its ridges made and each face's ridge numbers
 // dropped again, for MakeFaceEdge to fill.
