@@ -53,34 +53,36 @@ void BM_Build(benchmark::State& state) {
   Finish(state, positions);
 }
 
+// op timed on a fresh copy of input in every run; count(part) afterwards
+// is the counter.
+template <typename Op, typename Count>
+void OnCopies(benchmark::State& state, const Parts& input, Op op, Count count) {
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Parts p = input;
+    state.ResumeTiming();
+    op(p);
+    n = count(p);
+  }
+  Finish(state, n);
+}
+
 // range(1): OpenMP threads.
 void BM_MakeEdge(benchmark::State& state) {
   const Parts input = GridPart(state.range(0));
   const int before = omp_get_max_threads();
   omp_set_num_threads(int(state.range(1)));
-  std::int64_t edges = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Parts p = input;
-    state.ResumeTiming();
-    p.MakeEdge();
-    edges = p.GetEdgeCount();
-  }
+  OnCopies(
+      state, input, [](Parts& p) { p.MakeEdge(); },
+      [](const Parts& p) { return p.GetEdgeCount(); });
   omp_set_num_threads(before);
-  Finish(state, edges);
 }
 
 void BM_MakeFaceEdge(benchmark::State& state) {
-  const Parts input = WithoutFaceRidges(state.range(0));
-  std::int64_t faces = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Parts p = input;
-    state.ResumeTiming();
-    p.MakeFaceEdge();
-    faces = p.GetFaceCount();
-  }
-  Finish(state, faces);
+  OnCopies(
+      state, WithoutFaceRidges(state.range(0)), [](Parts& p) { p.MakeFaceEdge(); },
+      [](const Parts& p) { return p.GetFaceCount(); });
 }
 
 // One level of subdivision of the part with a smooth vertex at every
