@@ -9,7 +9,6 @@ void PairBuckets::Sort() {
   };
   const std::int64_t buckets = std::int64_t(m_range);
   // Most buckets hold a few entries in item order already.
-#pragma omp parallel for schedule(static, 4096) if (buckets > 4096)
   for (std::int64_t b = 0; b < buckets; ++b) {
     auto first = m_entries.begin() + m_start[std::size_t(b)];
     auto last = m_entries.begin() + m_start[std::size_t(b) + 1];

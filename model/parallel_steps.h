@@ -37,7 +37,7 @@ class LargeStepBar {
 template <typename Body>
 void ParallelSteps(std::int64_t n, MessageBase* bar, Body&& body) {
   // Small loops cost more to share out than to run.
-  constexpr std::int64_t kSerial = 2048;
+  constexpr std::int64_t kSerial = 1 << 15;
   constexpr std::int64_t kBlock = 1 << 15;
   for (std::int64_t start = 0; start < n; start += kBlock) {
     const std::int64_t end = std::min(n, start + kBlock);

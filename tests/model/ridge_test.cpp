@@ -161,7 +161,7 @@ TEST(Ridges, SameResultWithOneAndFourThreads) {
   auto run = [](int threads) {
     const int before = omp_get_max_threads();
     omp_set_num_threads(threads);
-    Parts p = Grid(40);
+    Parts p = Grid(130);  // enough faces and sides to be shared out
     p.SetVertex(P3(3, 4, std::sin(3 * 0.1) * std::cos(4 * 0.13)), 0);
     p.MakeEdge();
     omp_set_num_threads(before);
@@ -170,7 +170,7 @@ TEST(Ridges, SameResultWithOneAndFourThreads) {
   const Parts one = run(1);
   const Parts four = run(4);
   ASSERT_EQ(one.GetEdgeCount(), four.GetEdgeCount());
-  ASSERT_GT(one.GetEdgeCount(), 3000);
+  ASSERT_GT(one.GetEdgeCount(), 50000);
   for (int i = 0; i < one.GetEdgeCount(); ++i) {
     const Edge1 a = one.GetEdge(i);
     const Edge1 b = four.GetEdge(i);
