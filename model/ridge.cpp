@@ -163,6 +163,8 @@ int Parts::MakeEdge() {
 
   {
     LargeStepBar progress(L"稜線情報生成中 ... E", sides.Size(), 2000, BarRgb(192, 128, 128));
+    const std::size_t live = std::size_t(std::count(dead.begin(), dead.end(), 0));
+    edges.elements.reserve(edges.elements.size() + live);
     for (std::int64_t s = 0; s < sides.Size(); ++s) {
       if (dead[std::size_t(s)]) continue;
       const std::size_t k = std::size_t(s);
