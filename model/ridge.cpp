@@ -161,20 +161,26 @@ int Parts::MakeEdge() {
     });
   }
 
+  // The kind of each side from the angle between its faces, on all threads;
+  // then the ridges and lines in list order.
+  std::vector<char> kinds(dead.size(), 0);
+  ParallelSteps(sides.Size(), nullptr, [&](std::int64_t s) {
+    const std::size_t k = std::size_t(s);
+    if (dead[k]) return;
+    const P3 n1 = sides.left[k] >= 0 ? normals[std::size_t(sides.left[k])] : P3();
+    const P3 n2 = sides.right[k] >= 0 ? normals[std::size_t(sides.right[k])] : P3();
+    const double x = std::clamp(n1.x * n2.x + n1.y * n2.y + n1.z * n2.z, -1.0, 1.0);
+    const double angle = std::fabs(std::acos(x)) * 180.0 / std::numbers::pi;
+    kinds[k] = angle < kCoplanarDegrees ? 'e' : angle < kSmoothDegrees ? 'h' : 'N';
+  });
   {
     LargeStepBar progress(L"稜線情報生成中 ... E", sides.Size(), 2000, BarRgb(192, 128, 128));
     const std::size_t live = std::size_t(std::count(dead.begin(), dead.end(), 0));
     edges.elements.reserve(edges.elements.size() + live);
-    for (std::int64_t s = 0; s < sides.Size(); ++s) {
-      if (dead[std::size_t(s)]) continue;
-      const std::size_t k = std::size_t(s);
-      const P3 n1 = sides.left[k] >= 0 ? normals[std::size_t(sides.left[k])] : P3();
-      const P3 n2 = sides.right[k] >= 0 ? normals[std::size_t(sides.right[k])] : P3();
-      const double x = std::clamp(n1.x * n2.x + n1.y * n2.y + n1.z * n2.z, -1.0, 1.0);
-      const double angle = std::fabs(std::acos(x)) * 180.0 / std::numbers::pi;
-      const std::int32_t kind = angle < kCoplanarDegrees ? 'e' : angle < kSmoothDegrees ? 'h' : 'N';
-      edges.AddEdge(Edge1(sides.start[k], sides.end[k], kind, sides.left[k], sides.right[k]));
-      if (kind == 'N') lines.AddLine(Line1(sides.start[k], sides.end[k]));
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      if (dead[k]) continue;
+      edges.AddEdge(Edge1(sides.start[k], sides.end[k], kinds[k], sides.left[k], sides.right[k]));
+      if (kinds[k] == 'N') lines.AddLine(Line1(sides.start[k], sides.end[k]));
       progress.Inc();
     }
   }
