@@ -168,7 +168,11 @@ int d3D_Polygons::Rotate(const P3& rot) {
 void PgonsA_SetTexture100mmReader(std::uint32_t (*reader)()) { g_texture100mm.store(reader); }
 
 d3D_PgonsA PgonsA_CalcTexUV(const d3D_PgonsA& pa, int force) {
-  d3D_PgonsA result(pa);
+  return PgonsA_CalcTexUV(d3D_PgonsA(pa), force);
+}
+
+d3D_PgonsA PgonsA_CalcTexUV(d3D_PgonsA&& pa, int force) {
+  d3D_PgonsA result(std::move(pa));
   std::uint32_t (*reader)() = g_texture100mm.load();
   const std::uint32_t px = reader != nullptr ? reader() : 600;
   const double side = px != 0 ? 60000.0 * (1.0 / double(px)) : 0.0;
