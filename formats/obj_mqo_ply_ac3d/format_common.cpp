@@ -1,0 +1,34 @@
+#include "formats/obj_mqo_ply_ac3d/format_common.h"
+
+#include <algorithm>
+#include "formats/support/texture_path.h"
+
+#include "foundation/file_ops.h"
+#include "foundation/file_status.h"
+
+std::wstring ExistingTexture(const std::wstring& docPath, const std::wstring& reference,
+                             bool firstInTree) {
+  if (reference.empty()) return {};
+  const std::wstring path =
+      firstInTree ? GetTextureFullPath(docPath, reference) : GetTexturePath(docPath, reference);
+  return File_IsExist(path, false) && !F_Stat::IsDirectory(path.c_str()) ? path : std::wstring();
+}
+
+void PutLines(TextOut& out, const std::vector<std::wstring>& lines) {
+  for (const std::wstring& line : lines) out.Wide(line).End();
+}
+
+std::int32_t Renumbering::Take(std::size_t i) {
+  if (i >= m_number.size()) m_number.resize(std::max(i + 1, m_number.size() * 2), -1);
+  std::int32_t& n = m_number[i];
+  if (n < 0) {
+    n = std::int32_t(m_used.size());
+    m_used.push_back(std::int32_t(i));
+  }
+  return n;
+}
+
+void Renumbering::Clear() {
+  for (std::int32_t i : m_used) m_number[std::size_t(i)] = -1;
+  m_used.clear();
+}

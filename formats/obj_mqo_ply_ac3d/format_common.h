@@ -1,0 +1,44 @@
+// What the readers and writers of OBJ, Metasequoia, PLY and AC3D share
+// beyond bytes in and out: texture references resolved next to the model
+// file, the quarter turns between the y-up files and the z-up models, the
+// comment header at the top of a written file, and the renumbering that
+// builds a part from file-wide lists without copying them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/obj_mqo_ply_ac3d/text_out.h"
+#include "formats/support/export_header.h"
+#include "geometry/vector.h"
+
+// The texture file that a reference in the model file docPath names, as
+// GetTextureFullPath (firstInTree) or GetTexturePath resolve it; empty
+// when no such file exists, so that the part stays untextured.
+std::wstring ExistingTexture(const std::wstring& docPath, const std::wstring& reference,
+                             bool firstInTree);
+
+// +90 degrees about x, from a y-up file into the model; -90 degrees back.
+inline const Vector3<double> kTurnIn{1.5707963267948966, 0.0, 0.0};
+inline const Vector3<double> kTurnOut{-1.5707963267948966, 0.0, 0.0};
+
+// The header block's lines, each ended by CR LF.
+void PutLines(TextOut& out, const std::vector<std::wstring>& lines);
+
+// New numbers, in order of first use, for the entries of a file-wide list
+// that one part uses: the part takes only those entries. Reused from part
+// to part, at a cost proportional to the part.
+class Renumbering {
+ public:
+  // The part's number for file entry i (taken now when new).
+  std::int32_t Take(std::size_t i);
+  // File entries in the order of their new numbers.
+  const std::vector<std::int32_t>& Used() const { return m_used; }
+  // Forgets the part's numbers.
+  void Clear();
+
+ private:
+  std::vector<std::int32_t> m_number;  // by file entry; -1 when unused
+  std::vector<std::int32_t> m_used;
+};
