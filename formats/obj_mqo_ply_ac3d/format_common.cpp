@@ -28,6 +28,17 @@ std::int32_t Renumbering::Take(std::size_t i) {
   return n;
 }
 
+std::vector<std::int32_t> Renumbering::SortUsed() {
+  std::sort(m_used.begin(), m_used.end());
+  std::vector<std::int32_t> remap(m_used.size());
+  for (std::size_t k = 0; k < m_used.size(); ++k) {
+    std::int32_t& n = m_number[std::size_t(m_used[k])];
+    remap[std::size_t(n)] = std::int32_t(k);
+    n = std::int32_t(k);
+  }
+  return remap;
+}
+
 void Renumbering::Clear() {
   for (std::int32_t i : m_used) m_number[std::size_t(i)] = -1;
   m_used.clear();

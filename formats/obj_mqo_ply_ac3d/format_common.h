@@ -35,6 +35,9 @@ class Renumbering {
   std::int32_t Take(std::size_t i);
   // File entries in the order of their new numbers.
   const std::vector<std::int32_t>& Used() const { return m_used; }
+  // Renumbers the entries taken so far in ascending file order; the result
+  // maps each earlier number to its new one.
+  std::vector<std::int32_t> SortUsed();
   // Forgets the part's numbers.
   void Clear();
 
