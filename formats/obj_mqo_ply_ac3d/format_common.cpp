@@ -14,6 +14,21 @@ std::wstring ExistingTexture(const std::wstring& docPath, const std::wstring& re
   return File_IsExist(path, false) && !F_Stat::IsDirectory(path.c_str()) ? path : std::wstring();
 }
 
+std::vector<std::wstring> UniquePartNames(const GonsA& model, bool quoted) {
+  // Only the names are made unique: a model of empty parts does it without
+  // copying the geometry.
+  GonsA names;
+  for (const Gons1& part : model) {
+    Gons1 named;
+    named.SetName(part.GetName());
+    names.push_back(std::move(named));
+  }
+  std::vector<std::wstring> out;
+  for (const Gons1& part : GonsA_SetUniqueName(names))
+    out.push_back(LineSafe(part.GetName(), quoted));
+  return out;
+}
+
 void PutLines(TextOut& out, const std::vector<std::wstring>& lines) {
   for (const std::wstring& line : lines) out.Wide(line).End();
 }

@@ -12,6 +12,7 @@
 #include "formats/obj_mqo_ply_ac3d/text_out.h"
 #include "formats/support/export_header.h"
 #include "geometry/vector.h"
+#include "model/gons.h"
 
 // The texture file that a reference in the model file docPath names, as
 // GetTextureFullPath (firstInTree) or GetTexturePath resolve it; empty
@@ -22,6 +23,11 @@ std::wstring ExistingTexture(const std::wstring& docPath, const std::wstring& re
 // +90 degrees about x, from a y-up file into the model; -90 degrees back.
 inline const Vector3<double> kTurnIn{1.5707963267948966, 0.0, 0.0};
 inline const Vector3<double> kTurnOut{-1.5707963267948966, 0.0, 0.0};
+
+// The parts' names as the vector-mesh writers write them: unique among the
+// parts (GonsA_SetUniqueName), with control characters (and, for quoted
+// names, double quotes) replaced.
+std::vector<std::wstring> UniquePartNames(const GonsA& model, bool quoted);
 
 // The header block's lines, each ended by CR LF.
 void PutLines(TextOut& out, const std::vector<std::wstring>& lines);

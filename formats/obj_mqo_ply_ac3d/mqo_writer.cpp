@@ -5,6 +5,7 @@
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
 #include "formats/obj_mqo_ply_ac3d/text_out.h"
 #include "formats/support/texture_path.h"
+#include "model/mesh_read.h"
 #include "model/vector_search.h"
 
 namespace {
@@ -74,17 +75,10 @@ void FaceLine(TextOut& out, const std::vector<std::int32_t>& positions,
 }  // namespace
 
 bool GonsA_ToMQO(const GonsA& gnsa, const std::wstring& outName) {
-  GonsA names;
-  for (const Gons1& part : gnsa) {
-    Gons1 named;
-    named.SetName(part.GetName());
-    names.push_back(std::move(named));
-  }
-  names = GonsA_SetUniqueName(names);
+  const std::vector<std::wstring> names = UniquePartNames(gnsa, true);
   std::vector<PartText> parts;
   for (std::size_t i = 0; i < gnsa.size(); ++i) {
-    parts.push_back({LineSafe(names[i].GetName(), true),
-                     LineSafe(GetSaveTexturePath(outName, gnsa[i].GetTexture()), true),
+    parts.push_back({names[i], LineSafe(GetSaveTexturePath(outName, gnsa[i].GetTexture()), true),
                      gnsa[i].GetColor()});
   }
   TextOut out(outName, false);
@@ -136,9 +130,7 @@ bool PgonsA_ToMQO(const d3D_PgonsA& pgonsAry, const std::wstring& outName) {
   std::vector<PartText> parts;
   for (int i = 0; i < model.GetCount(); ++i) {
     d3D_Pgons1& part = model[i];
-    const std::vector<Pi3A>& polys = part.Polys();
-    if (!polys.empty() && polys.front().GetSize() > 0 && polys.front()[0].z < 0)
-      part.CalcTexUV(P2(100, 100));
+    GiveDefaultTexUV(&part);
     parts.push_back({LineSafe(part.GetName(), true),
                      LineSafe(GetSaveTextureName(outName, part.GetTexture()), true),
                      part.GetColor()});

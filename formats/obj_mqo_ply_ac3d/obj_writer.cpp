@@ -17,6 +17,7 @@
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
 #include "geometry/normal.h"
+#include "model/mesh_read.h"
 #include "model/vector_search.h"
 
 namespace {
@@ -98,19 +99,6 @@ void PutMaterials(TextOut& out, const std::vector<std::wstring>& header,
   for (const std::wstring& block : blocks) out.Wide(block).End();
 }
 
-std::vector<std::wstring> UniqueNames(const GonsA& model) {
-  GonsA names;
-  for (const Gons1& part : model) {
-    Gons1 named;
-    named.SetName(part.GetName());
-    names.push_back(std::move(named));
-  }
-  std::vector<std::wstring> out;
-  for (const Gons1& part : GonsA_SetUniqueName(names))
-    out.push_back(LineSafe(part.GetName(), false));
-  return out;
-}
-
 // Writes the OBJ file and, for an "obj" file, its material file.
 template <typename WriteBody>
 bool WriteFiles(const std::wstring& outPath, const std::wstring& mtlName,
@@ -176,7 +164,7 @@ std::wstring Pgons1_To_MTL(const d3D_Pgons1& part, const std::wstring& outPath) 
 }
 
 bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
-  const std::vector<std::wstring> names = UniqueNames(gnsa);
+  const std::vector<std::wstring> names = UniquePartNames(gnsa, false);
   const std::wstring mtlName = MaterialFileName(outPath, &g_vectorCounter);
   const std::vector<std::wstring> header =
       Header_CommentLines(Header_Request(HeaderRow::GonsA_ToOBJ, kVectorStamp, gnsa, outPath));
@@ -276,9 +264,7 @@ int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
   std::vector<std::wstring> blocks;
   for (int i = 0; i < model.GetCount(); ++i) {
     d3D_Pgons1& part = model[i];
-    const std::vector<Pi3A>& polys = part.Polys();
-    if (!polys.empty() && polys.front().GetSize() > 0 && polys.front()[0].z < 0)
-      part.CalcTexUV(P2(100, 100));
+    GiveDefaultTexUV(&part);
     names.push_back(LineSafe(part.GetName(), false));
     blocks.push_back(Pgons1_To_MTL(part, outPath));
   }

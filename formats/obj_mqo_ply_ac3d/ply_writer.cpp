@@ -7,6 +7,7 @@
 #include "formats/support/texture_path.h"
 #include "foundation/progress.h"
 #include "model/mesh_convert.h"
+#include "model/mesh_read.h"
 
 namespace {
 
@@ -143,9 +144,7 @@ bool PgonsA_ToPLY(const d3D_PgonsA& pgonsAry, const std::wstring& outName) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     n.Add(i, GetSaveTextureName(outName, parts[i].GetTexture()));
     d3D_Polygons mesh = Pgons_ToTriangle(parts[i]);
-    const std::vector<Pi3A>& polys = mesh.Polys();
-    if (!polys.empty() && polys.front().GetSize() > 0 && polys.front()[0].z < 0)
-      mesh.CalcTexUV(P2(100, 100));
+    GiveDefaultTexUV(&mesh);
     faces += mesh.Polys().size();
     for (const Pi3A& poly : mesh.Polys()) vertices += std::size_t(poly.GetSize());
     meshes.push_back(std::move(mesh));
