@@ -177,3 +177,27 @@ TEST_F(Obj, AssimpReadsOurFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Obj, ThreeJsLoadsOurObjAndMtl) {
+  Write("wood.png", "png");
+  const GonsA model = SmallModel(dir_.wstring());
+  ASSERT_TRUE(GonsA_ToOBJ(model, Path("small.obj")));
+  platform::StartRequest run;
+  run.program = L"" QUENTA_NODE;
+  run.arguments = {L"" QUENTA_THREEJS_SCRIPT, Path("small.obj"), Path("small.mtl")};
+  run.output_file = Path("three.txt");
+  run.error_file = Path("three.err");
+  const auto status = platform::run_and_wait(run);
+  ASSERT_TRUE(status && *status == 0) << Read("three.err");
+  // Per mesh: name, vertices (three per triangle), material, map, colour;
+  // the "l" statement is a line set of two segments. A textured part's
+  // colour line is a comment, so three.js keeps its white.
+  EXPECT_EQ(Read("three.txt"),
+            "mesh|wood|6|wood|map|ffffff\n"
+            "mesh|paint|3|paint|-|ff8000\n"
+            "lines|paint|4|paint|-|ff8000\n");
+}
+
+}  // namespace
