@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/text_out.h"
 #include "formats/support/export_header.h"
+#include "geometry/exact_index.h"
 #include "geometry/vector.h"
 #include "model/gons.h"
 
@@ -31,6 +33,38 @@ std::vector<std::wstring> UniquePartNames(const GonsA& model, bool quoted);
 
 // The header block's lines, each ended by CR LF.
 void PutLines(TextOut& out, const std::vector<std::wstring>& lines);
+
+// Values stored once each, numbered in order of first use, through an
+// index of exact values (geometry/exact_index.h). A value holding NaN is
+// never equal to another and is stored anew.
+template <typename V, std::size_t W>
+class ValueMerge {
+ public:
+  std::int32_t Take(const V& v) {
+    const std::int32_t n = m_table.Insert(KeyOf(v));
+    if (n >= 0 && std::size_t(n) < m_listIndex.size()) return m_listIndex[std::size_t(n)];
+    const std::int32_t at = std::int32_t(m_values.size());
+    m_values.push_back(v);
+    if (n >= 0) m_listIndex.push_back(at);
+    return at;
+  }
+  // The values taken, leaving the merge empty for the next part.
+  std::vector<V> Release() {
+    m_table.Clear();
+    m_listIndex.clear();
+    return std::exchange(m_values, {});
+  }
+
+ private:
+  ExactTable m_table{W};
+  std::vector<std::int32_t> m_listIndex;  // list entry of each table number
+  std::vector<V> m_values;
+};
+
+// Gons_Pack done through exact-value indexes: the part keeps only the
+// values its polygons and polylines use, equal values once, numbered in
+// order of first use.
+void PackPart(Gons1* part);
 
 // New numbers, in order of first use, for the entries of a file-wide list
 // that one part uses: the part takes only those entries. Reused from part

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
@@ -116,6 +118,21 @@ std::string_view LibraryName(std::string_view objText, bool* found) {
   return {};
 }
 
+// The sixteen colours of the suite's palette (which the settings may
+// change), each looked up once per file: a file of many groups would
+// otherwise read the settings for every part.
+class Palette {
+ public:
+  std::uint32_t operator()(std::size_t index) {
+    std::optional<std::uint32_t>& c = m_colors[index % 16];
+    if (!c) c = ColorToRef(short(index % 16), 0);
+    return *c;
+  }
+
+ private:
+  std::array<std::optional<std::uint32_t>, 16> m_colors;
+};
+
 // How a part was ended: by "o" or "g" (named after them, with a palette
 // colour when the current material has no name) or by "usemtl" and the end
 // of the file (named and coloured by the current material).
@@ -127,16 +144,42 @@ struct ObjState {
   std::vector<V3> positions;
   std::vector<V3> normals;
   std::vector<V2> texUV;
-  std::vector<std::vector<VL3>> polys;
-  std::vector<std::vector<std::int32_t>> polylines;
+  // The part being collected, flat: corners (file numbers, checked) and
+  // where each face ends; polyline points likewise.
+  std::vector<VL3> corners;
+  std::vector<std::uint32_t> faceEnds;
+  std::vector<std::int32_t> points;
+  std::vector<std::uint32_t> lineEnds;
   std::wstring objectName;
   std::wstring groupName;
   std::wstring lastGroup;
   Material current;
   std::vector<Material> library;
+  Palette palette;
 
   bool Pending(const Flavour& f) const {
-    return !polys.empty() || (f.vectorMesh && !polylines.empty());
+    return !faceEnds.empty() || (f.vectorMesh && !lineEnds.empty());
+  }
+  // Calls each(first, end) for the corners of every face in order.
+  template <typename Each>
+  void ForEachFace(Each each) const {
+    std::size_t first = 0;
+    for (std::uint32_t end : faceEnds) {
+      each(first, std::size_t(end));
+      first = end;
+    }
+  }
+  // Empties the part; a large one gives its memory back.
+  void ClearPart() {
+    constexpr std::size_t kKeep = 1 << 16;
+    if (corners.capacity() > kKeep) {
+      std::vector<VL3>().swap(corners);
+      std::vector<std::uint32_t>().swap(faceEnds);
+    }
+    corners.clear();
+    faceEnds.clear();
+    points.clear();
+    lineEnds.clear();
   }
   std::wstring PartName() const { return groupName.empty() ? objectName : groupName; }
 };
@@ -159,8 +202,6 @@ class VectorParts {
     if (!s.current.GetTexture().empty())
       part.SetTexture(ExistingTexture(m_path, s.current.GetTexture(), true));
     model.push_back(std::move(part));
-    s.polys.clear();
-    s.polylines.clear();
   }
 
   std::size_t Count() const { return model.size(); }
@@ -168,35 +209,42 @@ class VectorParts {
   GonsA model;
 
  private:
-  Gons1 Build(const ObjState& s) {
+  Gons1 Build(ObjState& s) {
     std::vector<std::vector<VL3>> polys;
-    polys.reserve(s.polys.size());
-    for (const std::vector<VL3>& poly : s.polys) {
+    polys.reserve(s.faceEnds.size());
+    s.ForEachFace([&](std::size_t first, std::size_t end) {
       std::vector<VL3> corners;
-      corners.reserve(poly.size());
-      for (const VL3& c : poly) {
+      corners.reserve(end - first);
+      for (std::size_t k = first; k < end; ++k) {
+        const VL3& c = s.corners[k];
         corners.emplace_back(m_pos.Take(std::size_t(c.x)),
                              c.y < 0 ? -1 : m_nrm.Take(std::size_t(c.y)),
                              c.z < 0 ? -1 : m_tex.Take(std::size_t(c.z)));
       }
       polys.push_back(std::move(corners));
-    }
+    });
     std::vector<std::vector<std::int32_t>> lines;
-    lines.reserve(s.polylines.size());
-    for (const std::vector<std::int32_t>& line : s.polylines) {
+    lines.reserve(s.lineEnds.size());
+    std::size_t first = 0;
+    for (std::uint32_t end : s.lineEnds) {
       std::vector<std::int32_t> points;
-      points.reserve(line.size());
-      for (std::int32_t p : line) points.push_back(m_pos.Take(std::size_t(p)));
+      points.reserve(end - first);
+      for (std::size_t k = first; k < end; ++k)
+        points.push_back(m_pos.Take(std::size_t(s.points[k])));
       lines.push_back(std::move(points));
+      first = end;
     }
+    s.ClearPart();
     Gons1 part;
     part.SetPosition(Taken(s.positions, &m_pos));
     part.SetNormal(Taken(s.normals, &m_nrm));
     part.SetTexUV(Taken(s.texUV, &m_tex));
     part.SetPoly(std::move(polys));
     part.SetLine(std::move(lines));
+    // Normals are shared by the file's numbering of the positions, before
+    // equal positions are merged.
     if (s.normals.empty()) Gons_CalcNormal(&part, 30);
-    Gons_Pack(&part);
+    PackPart(&part);
     return part;
   }
 
@@ -228,13 +276,11 @@ class ArrayParts {
       part.SetColor(s.current.GetColor());
     } else {
       part.SetName(s.PartName());
-      part.SetColor(ColorToRef(short(palette % 16), 1));
+      part.SetColor(s.palette(palette));
     }
     if (!s.current.GetTexture().empty())
       part.SetTexture(ExistingTexture(m_path, s.current.GetTexture(), false));
     model.Add(std::move(part));
-    s.polys.clear();
-    s.polylines.clear();
   }
 
   std::size_t Count() const { return std::size_t(model.GetCount()); }
@@ -242,17 +288,19 @@ class ArrayParts {
   d3D_PgonsA model;
 
  private:
-  d3D_Pgons1 Build(const ObjState& s) {
+  d3D_Pgons1 Build(ObjState& s) {
     std::vector<Pi3A> polys;
-    polys.reserve(s.polys.size());
-    for (const std::vector<VL3>& poly : s.polys) {
+    polys.reserve(s.faceEnds.size());
+    s.ForEachFace([&](std::size_t first, std::size_t end) {
       Pi3A corners;
-      for (const VL3& c : poly) {
+      for (std::size_t k = first; k < end; ++k) {
+        const VL3& c = s.corners[k];
         corners.Add(Pi3(m_pos.Take(std::size_t(c.x)), c.y < 0 ? -1 : m_nrm.Take(std::size_t(c.y)),
                         c.z < 0 ? -1 : m_tex.Take(std::size_t(c.z))));
       }
       polys.push_back(std::move(corners));
-    }
+    });
+    s.ClearPart();
     d3D_Pgons1 part;
     P3A positions;
     for (std::int32_t i : m_pos.Used()) {
@@ -289,29 +337,45 @@ class ArrayParts {
   Renumbering m_tex;
 };
 
-// A face's corners: file numbers made zero-based and checked. A corner
-// without a position read so far is dropped.
-std::vector<VL3> ReadFace(std::string_view args, const ObjState& s) {
-  std::vector<VL3> corners;
-  for (const VL3& raw : OBJ_f_ToIndexes(args)) {
-    const std::int32_t p = FromFileNumber(raw.x, s.positions.size());
-    if (p < 0 || std::size_t(p) >= s.positions.size()) continue;
-    corners.emplace_back(p, WithinOrNone(FromFileNumber(raw.y, s.normals.size()), s.normals.size()),
-                         WithinOrNone(FromFileNumber(raw.z, s.texUV.size()), s.texUV.size()));
+// The fields of one corner word v/vt/vn as the file numbers them, 0 for an
+// empty or missing field: (position, normal, texture coordinate).
+VL3 CornerOf(std::string_view word) {
+  std::array<std::int32_t, 3> field{};
+  for (std::size_t k = 0; k < 3 && !word.empty(); ++k) {
+    const std::size_t slash = word.find('/');
+    field[k] = ReadInt(word.substr(0, slash));
+    word = slash == std::string_view::npos ? std::string_view() : word.substr(slash + 1);
   }
-  return corners;
+  return {field[0], field[2], field[1]};
 }
 
-std::vector<std::int32_t> ReadPolyline(std::string_view args, const ObjState& s) {
+// A face's corners, made zero-based and checked, added to the part. A
+// corner without a position read so far is dropped, and so is a face that
+// named corners and kept none.
+void ReadFace(std::string_view args, ObjState& s) {
+  const std::size_t before = s.corners.size();
+  bool named = false;
+  for (std::string_view word = NextWord(&args); !word.empty(); word = NextWord(&args)) {
+    named = true;
+    const VL3 raw = CornerOf(word);
+    const std::int32_t p = FromFileNumber(raw.x, s.positions.size());
+    if (p < 0 || std::size_t(p) >= s.positions.size()) continue;
+    s.corners.emplace_back(p,
+                           WithinOrNone(FromFileNumber(raw.y, s.normals.size()), s.normals.size()),
+                           WithinOrNone(FromFileNumber(raw.z, s.texUV.size()), s.texUV.size()));
+  }
+  if (s.corners.size() > before || !named) s.faceEnds.push_back(std::uint32_t(s.corners.size()));
+}
+
+void ReadPolyline(std::string_view args, ObjState& s) {
   const std::vector<Vector2<std::int32_t>> segments = OBJ_l_ToIndexes(args);
-  std::vector<std::int32_t> points;
   const auto add = [&](std::int32_t raw) {
     const std::int32_t p = FromFileNumber(raw, s.positions.size());
-    if (p >= 0 && std::size_t(p) < s.positions.size()) points.push_back(p);
+    if (p >= 0 && std::size_t(p) < s.positions.size()) s.points.push_back(p);
   };
   if (!segments.empty()) add(segments.front().x);
   for (const Vector2<std::int32_t>& seg : segments) add(seg.y);
-  return points;
+  s.lineEnds.push_back(std::uint32_t(s.points.size()));
 }
 
 template <typename Parts>
@@ -334,11 +398,9 @@ void ReadStatements(std::string_view text, const Flavour& f, ObjState& s, Parts&
     } else if (key == "vn") {
       if (!Trim(rest).empty()) s.normals.push_back(ReadNumbers<V3, 3>(rest, f));
     } else if (key == "f") {
-      std::vector<VL3> corners = ReadFace(rest, s);
-      // A face that named corners and kept none is dropped.
-      if (!corners.empty() || Trim(rest).empty()) s.polys.push_back(std::move(corners));
+      ReadFace(rest, s);
     } else if (key == "l") {
-      if (f.vectorMesh) s.polylines.push_back(ReadPolyline(rest, s));
+      if (f.vectorMesh) ReadPolyline(rest, s);
     } else if (key == "o") {
       if (s.Pending(f)) parts.End(s, EndedBy::ObjectOrGroup, i);
       s.objectName = Wide(Trim(line.substr(1)));
@@ -359,11 +421,10 @@ void ReadStatements(std::string_view text, const Flavour& f, ObjState& s, Parts&
         s.current = *found;
       } else {
         s.current.SetColor(f.vectorMesh ? To_Color(static_cast<unsigned char>(i & 15))
-                                        : ColorToRef(short(i % 16), 0));
+                                        : s.palette(i));
       }
     }
   }
-  if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
 }
 
 std::size_t CountLines(std::string_view text) {
@@ -378,15 +439,8 @@ std::size_t CountLines(std::string_view text) {
 
 std::vector<Vector3<std::int32_t>> OBJ_f_ToIndexes(std::string_view args) {
   std::vector<VL3> corners;
-  for (std::string_view word = NextWord(&args); !word.empty(); word = NextWord(&args)) {
-    std::array<std::int32_t, 3> field{};
-    for (std::size_t k = 0; k < 3 && !word.empty(); ++k) {
-      const std::size_t slash = word.find('/');
-      field[k] = ReadInt(word.substr(0, slash));
-      word = slash == std::string_view::npos ? std::string_view() : word.substr(slash + 1);
-    }
-    corners.emplace_back(field[0], field[2], field[1]);
-  }
+  for (std::string_view word = NextWord(&args); !word.empty(); word = NextWord(&args))
+    corners.push_back(CornerOf(word));
   return corners;
 }
 
@@ -417,10 +471,11 @@ std::vector<Material> OBJ_MTL_To(std::string_view objText, const std::wstring& p
 }
 
 GonsA OBJ_ToGonsA(const std::wstring& path) {
-  const ModelText file(path);
-  const std::string_view text = file.Text();
+  auto file = std::make_unique<ModelText>(path);
+  const std::string_view text = file->Text();
   if (text.empty()) return GonsA();
   const Flavour f{true};
+  const bool fbx = WrittenByFbx(text, f);
   ObjState s;
   s.library = OBJ_MTL_To(text, path, true);
   if (s.library.size() >= 2) {
@@ -430,31 +485,37 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
   }
   VectorParts parts(path);
   ReadStatements(text, f, s, parts);
+  // The text is not needed for the last part, often the only one.
+  file.reset();
+  if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
   GonsA model = std::move(parts.model);
   model.SetName(path.c_str());
   model.SetVisible(true);
-  if (!WrittenByFbx(text, f)) {
+  if (!fbx) {
     for (Gons1& part : model) Gons_Rotate(&part, kTurnIn);
   }
   return model;
 }
 
 d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path) {
-  const ModelText file(path);
-  const std::string_view text = file.Text();
+  auto file = std::make_unique<ModelText>(path);
+  const std::string_view text = file->Text();
   if (text.empty()) return d3D_PgonsA();
   const Flavour f{false};
+  const bool fbx = WrittenByFbx(text, f);
   ObjState s;
   s.library = OBJ_MTL_To(text, path, false);
   if (s.library.size() >= 2) {
     s.current = s.library.front();
   } else {
-    s.current.SetColor(ColorToRef(short(CountLines(text) % 16), 0));
+    s.current.SetColor(s.palette(CountLines(text)));
   }
   ArrayParts parts(path);
   ReadStatements(text, f, s, parts);
+  file.reset();
+  if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
   d3D_PgonsA model = std::move(parts.model);
-  if (!WrittenByFbx(text, f)) model.Rotate(P3(kTurnIn.x, kTurnIn.y, kTurnIn.z));
+  if (!fbx) model.Rotate(P3(kTurnIn.x, kTurnIn.y, kTurnIn.z));
   model.SetName(path.c_str());
   return model;
 }

@@ -63,7 +63,7 @@ void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
 }
 
 // "p/t/n" with empty fields for missing numbers, then four blanks.
-void Corner(TextOut& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
+void Corner(TextBuffer& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
             std::int64_t T, std::int64_t N) {
   if (p >= 0) out.Int(p + P + 1);
   out << '/';
@@ -74,7 +74,7 @@ void Corner(TextOut& out, std::int32_t p, std::int32_t t, std::int32_t n, std::i
 }
 
 // The number text of the array-mesh writer (15 significant digits).
-void Significant(TextOut& out, double v) { out.Wide(ToString(v, 15)); }
+void Significant(TextBuffer& out, double v) { out.Wide(ToString(v, 15)); }
 
 std::wstring FixedTriple(std::uint32_t c) {
   char text[64];
@@ -182,11 +182,12 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
     for (std::size_t i = 0; i < gnsa.size(); ++i) {
       const std::vector<V3> positions = V3_Rotate(gnsa[i].Positions(), kTurnOut);
       CountLine(out, positions.size(), names[i]);
-      for (const V3& p : positions) {
-        (out << "v   ").Rz(p.x, 15) << "    ";
-        out.Rz(p.y, 15) << "    ";
-        out.Rz(p.z, 15).End();
-      }
+      out.Items(positions.size(), [&positions](TextBuffer& b, std::size_t k) {
+        const V3& p = positions[k];
+        (b << "v   ").Rz(p.x, 15) << "    ";
+        b.Rz(p.y, 15) << "    ";
+        b.Rz(p.z, 15).End();
+      });
       out << "#";
       out.End();
     }
@@ -194,10 +195,11 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
     out.End();
     for (std::size_t i = 0; i < gnsa.size(); ++i) {
       CountLine(out, gnsa[i].TexUVs().size(), names[i]);
-      for (const V2& t : gnsa[i].TexUVs()) {
-        (out << "vt  ").Rz(float(t.x), 7) << "    ";
-        out.Rz(float(t.y), 7).End();
-      }
+      const std::vector<V2>& uvs = gnsa[i].TexUVs();
+      out.Items(uvs.size(), [&uvs](TextBuffer& b, std::size_t k) {
+        (b << "vt  ").Rz(float(uvs[k].x), 7) << "    ";
+        b.Rz(float(uvs[k].y), 7).End();
+      });
       out << "#";
       out.End();
     }
@@ -206,13 +208,13 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
     for (std::size_t i = 0; i < gnsa.size(); ++i) {
       const std::vector<V3> normals = V3_Rotate(gnsa[i].Normals(), kTurnOut);
       CountLine(out, normals.size(), names[i]);
-      for (const V3& n : normals) {
-        const Vector3<float> f(float(n.x), float(n.y), float(n.z));
-        (out << "vn  ").Rz(f.x, 7) << "    ";
-        out.Rz(f.y, 7) << "    ";
-        out.Rz(f.z, 7) << "# ";
-        out.Hex(std::uint32_t(V3_GetDirection(f))).End();
-      }
+      out.Items(normals.size(), [&normals](TextBuffer& b, std::size_t k) {
+        const Vector3<float> f(float(normals[k].x), float(normals[k].y), float(normals[k].z));
+        (b << "vn  ").Rz(f.x, 7) << "    ";
+        b.Rz(f.y, 7) << "    ";
+        b.Rz(f.z, 7) << "# ";
+        b.Hex(std::uint32_t(V3_GetDirection(f))).End();
+      });
       out << "#";
       out.End();
     }
@@ -229,12 +231,13 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
       out.Wide(names[i]).End() << "g       ";
       out.Wide(names[i]).End();
       CountLine(out, part.Polys().size(), names[i]);
-      for (const std::vector<VL3>& poly : part.Polys()) {
-        out << (poly.size() < 3 ? "#f  " : "f   ");
-        for (const VL3& c : poly) Corner(out, c.x, c.z, c.y, P, T, N);
-        out.TrimLineEnd();
-        out.End();
-      }
+      out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t k) {
+        const std::vector<VL3>& poly = part.Polys()[k];
+        b << (poly.size() < 3 ? "#f  " : "f   ");
+        for (const VL3& c : poly) Corner(b, c.x, c.z, c.y, P, T, N);
+        b.TrimLineEnd();
+        b.End();
+      });
       out << "g       ";
       out.Wide(names[i]).End();
       for (const std::vector<std::int32_t>& line : part.Lines()) {

@@ -454,31 +454,6 @@ void ReadBody(const Header& h, std::string_view body, PLY_Records* r) {
   }
 }
 
-// The values of one part, equal ones stored once (through an index of
-// exact values, emptied at every part).
-template <typename V, std::size_t W>
-class PartValues {
- public:
-  std::int32_t Take(const V& v) {
-    const std::int32_t n = m_table.Insert(KeyOf(v));
-    if (n >= 0 && std::size_t(n) < m_listIndex.size()) return m_listIndex[std::size_t(n)];
-    const std::int32_t at = std::int32_t(m_values.size());
-    m_values.push_back(v);
-    if (n >= 0) m_listIndex.push_back(at);
-    return at;
-  }
-  std::vector<V> Release() {
-    m_table.Clear();
-    m_listIndex.clear();
-    return std::exchange(m_values, {});
-  }
-
- private:
-  ExactTable m_table{W};
-  std::vector<std::int32_t> m_listIndex;  // list entry of each table number
-  std::vector<V> m_values;
-};
-
 // Walks the faces in runs of equal (colour, texture number): begin(col,
 // tex) before a run's first face, corner(face, vertex, i) for each corner
 // naming a vertex, face() after each kept face, end(col, tex) after a run.
@@ -553,9 +528,9 @@ class VectorParts {
  private:
   const std::wstring& m_path;
   const std::vector<std::wstring>& m_textures;
-  PartValues<V3, 3> m_pos;
-  PartValues<V3, 3> m_nrm;
-  PartValues<V2, 2> m_tex;
+  ValueMerge<V3, 3> m_pos;
+  ValueMerge<V3, 3> m_nrm;
+  ValueMerge<V2, 2> m_tex;
   std::vector<VL3> m_corners;
   std::vector<std::vector<VL3>> m_polys;
 };

@@ -12,49 +12,59 @@ constexpr int kWaitSeconds = 10;
 
 TextOut::TextOut(const std::wstring& path, bool withMark)
     : m_file(Open_File(path.c_str(), L"wb", kWaitSeconds)) {
-  m_buffer.reserve(kBlock + (kBlock >> 2));
-  if (withMark) m_buffer.append("\xEF\xBB\xBF");
+  Bytes().reserve(kBlock + (kBlock >> 2));
+  if (withMark) Bytes().append("\xEF\xBB\xBF");
 }
 
-TextOut& TextOut::Wide(std::wstring_view s) {
+TextBuffer& TextBuffer::Wide(std::wstring_view s) {
   const std::size_t nul = s.find(L'\0');
   if (nul != std::wstring_view::npos) s = s.substr(0, nul);
-  AppendUtf8(m_buffer, s);
+  AppendUtf8(m_bytes, s);
   return *this;
 }
 
-TextOut& TextOut::Rz(double v, int p) {
+TextBuffer& TextBuffer::Rz(double v, int p) {
   char text[kPutRzRoom];
-  m_buffer.append(text, Put_rz(text, v, p));
+  m_bytes.append(text, Put_rz(text, v, p));
   return *this;
 }
 
-TextOut& TextOut::Int(std::int64_t v) {
+TextBuffer& TextBuffer::Int(std::int64_t v) {
   char text[24];
-  m_buffer.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+  m_bytes.append(text, std::to_chars(text, text + sizeof text, v).ptr);
   return *this;
 }
 
-TextOut& TextOut::Hex8(std::uint32_t v) {
+TextBuffer& TextBuffer::Hex8(std::uint32_t v) {
   char text[8];
   for (int i = 7; i >= 0; --i, v >>= 4) text[i] = "0123456789abcdef"[v & 15];
-  m_buffer.append(text, 8);
+  m_bytes.append(text, 8);
   return *this;
 }
 
-TextOut& TextOut::Hex(std::uint32_t v) {
+TextBuffer& TextBuffer::Hex(std::uint32_t v) {
   char text[8];
-  m_buffer.append(text, std::to_chars(text, text + sizeof text, v, 16).ptr);
+  m_bytes.append(text, std::to_chars(text, text + sizeof text, v, 16).ptr);
   return *this;
 }
 
-void TextOut::TrimLineEnd() {
-  while (!m_buffer.empty() && m_buffer.back() == ' ') m_buffer.pop_back();
+void TextBuffer::TrimLineEnd() {
+  while (!m_bytes.empty() && m_bytes.back() == ' ') m_bytes.pop_back();
 }
 
 void TextOut::Flush() {
-  if (!m_failed && !(m_file.is_open() && m_file.write(m_buffer))) m_failed = true;
-  m_buffer.clear();
+  if (!m_failed && !(m_file.is_open() && m_file.write(Bytes()))) m_failed = true;
+  Bytes().clear();
+}
+
+void TextOut::Append(std::string& bytes) {
+  if (Bytes().size() + bytes.size() >= kBlock) Flush();
+  if (bytes.size() >= kBlock) {
+    if (!m_failed && !(m_file.is_open() && m_file.write(bytes))) m_failed = true;
+  } else {
+    Bytes().append(bytes);
+  }
+  bytes.clear();
 }
 
 bool TextOut::Close() {

@@ -1,6 +1,7 @@
 #include "formats/obj_mqo_ply_ac3d/text_scan.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "foundation/number_text.h"
@@ -10,9 +11,18 @@ namespace text_scan {
 ModelText::ModelText(const std::wstring& path) : m_file(std::make_unique<Utf8File>(path.c_str())) {}
 
 bool Lines::Next(std::string_view* line) {
-  if (m_done) return false;
-  const std::size_t end = m_rest.find_first_of("\r\n");
-  if (end == std::string_view::npos) {
+  if (m_done || m_rest.empty()) {
+    m_done = true;
+    return false;
+  }
+  const char* const begin = m_rest.data();
+  const std::size_t size = m_rest.size();
+  // memchr twice is far cheaper than a search for either character.
+  const void* lf = std::memchr(begin, '\n', size);
+  const std::size_t lfAt = lf ? std::size_t(static_cast<const char*>(lf) - begin) : size;
+  const void* cr = std::memchr(begin, '\r', lfAt);
+  const std::size_t end = cr ? std::size_t(static_cast<const char*>(cr) - begin) : lfAt;
+  if (end == size) {
     m_done = true;
     *line = m_rest;
     m_rest = {};
@@ -21,7 +31,7 @@ bool Lines::Next(std::string_view* line) {
   }
   *line = m_rest.substr(0, end);
   std::size_t next = end + 1;
-  if (m_rest[end] == '\r' && next < m_rest.size() && m_rest[next] == '\n') ++next;
+  if (begin[end] == '\r' && next < size && begin[next] == '\n') ++next;
   m_rest.remove_prefix(next);
   if (m_rest.empty()) m_done = true;
   return true;
