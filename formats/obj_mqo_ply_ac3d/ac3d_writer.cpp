@@ -19,12 +19,6 @@ const WriterStamp kArrayStamp{L"Mon Apr 17 17:44:56 2023", L"PgA_AC3"};
 constexpr const char* kMaterialTail =
     "amb 0.2 0.2 0.2  emis 0 0 0  spec 0.2 0.2 0.2  shi 128  trans 0";
 
-struct PartText {
-  std::wstring name;
-  std::wstring texture;  // the reference to write
-  std::uint32_t color;
-};
-
 void Head(TextOut& out, const HeaderRequest& header, const std::vector<PartText>& parts) {
   out << "AC3Db";
   out.End();
@@ -85,12 +79,7 @@ void ObjectEnd(TextOut& out) {
 }  // namespace
 
 bool GonsA_ToAC3(const GonsA& gnsa, const std::wstring& outName) {
-  const std::vector<std::wstring> names = UniquePartNames(gnsa, true);
-  std::vector<PartText> parts;
-  for (std::size_t i = 0; i < gnsa.size(); ++i) {
-    parts.push_back({names[i], LineSafe(GetSaveTexturePath(outName, gnsa[i].GetTexture()), true),
-                     gnsa[i].GetColor()});
-  }
+  const std::vector<PartText> parts = PartTexts(gnsa, outName);
   TextOut out(outName, false);
   Head(out, Header_Request(HeaderRow::GonsA_ToAC3, kVectorStamp, gnsa, outName), parts);
   for (std::size_t i = 0; i < gnsa.size(); ++i) {
@@ -113,17 +102,8 @@ bool GonsA_ToAC3(const GonsA& gnsa, const std::wstring& outName) {
 }
 
 bool PgonsA_ToAC3(const d3D_PgonsA& pgonsAry, const std::wstring& outName) {
-  d3D_PgonsA model = pgonsAry;
-  model.Rotate(P3(kTurnOut.x, kTurnOut.y, kTurnOut.z));
-  model.SetUniqueName();
   std::vector<PartText> parts;
-  for (int i = 0; i < model.GetCount(); ++i) {
-    d3D_Pgons1& part = model[i];
-    GiveDefaultTexUV(&part);
-    parts.push_back({LineSafe(part.GetName(), true),
-                     LineSafe(GetSaveTextureName(outName, part.GetTexture()), true),
-                     part.GetColor()});
-  }
+  const d3D_PgonsA model = ArrayForWriting(pgonsAry, outName, &parts);
   TextOut out(outName, false);
   Head(out, Header_Request(HeaderRow::PgonsA_ToAC3, kArrayStamp, pgonsAry, outName), parts);
   const std::vector<d3D_Pgons1>& list = model.PartList();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "formats/support/texture_path.h"
+#include "model/mesh_read.h"
 
 #include "foundation/file_ops.h"
 #include "foundation/file_status.h"
@@ -27,6 +28,32 @@ std::vector<std::wstring> UniquePartNames(const GonsA& model, bool quoted) {
   for (const Gons1& part : GonsA_SetUniqueName(names))
     out.push_back(LineSafe(part.GetName(), quoted));
   return out;
+}
+
+std::vector<PartText> PartTexts(const GonsA& model, const std::wstring& outName) {
+  const std::vector<std::wstring> names = UniquePartNames(model, true);
+  std::vector<PartText> parts;
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    parts.push_back({names[i], LineSafe(GetSaveTexturePath(outName, model[i].GetTexture()), true),
+                     model[i].GetColor()});
+  }
+  return parts;
+}
+
+d3D_PgonsA ArrayForWriting(const d3D_PgonsA& model, const std::wstring& outName,
+                           std::vector<PartText>* parts) {
+  d3D_PgonsA copy = model;
+  copy.Rotate(P3(kTurnOut.x, kTurnOut.y, kTurnOut.z));
+  copy.SetUniqueName();
+  parts->clear();
+  for (int i = 0; i < copy.GetCount(); ++i) {
+    d3D_Pgons1& part = copy[i];
+    GiveDefaultTexUV(&part);
+    parts->push_back({LineSafe(part.GetName(), true),
+                      LineSafe(GetSaveTextureName(outName, part.GetTexture()), true),
+                      part.GetColor()});
+  }
+  return copy;
 }
 
 void PutLines(TextOut& out, const std::vector<std::wstring>& lines) {
@@ -55,33 +82,70 @@ class ListMerge {
   ValueMerge<V, W> m_merge;
 };
 
-}  // namespace
-
-void PackPart(Gons1* part) {
-  ListMerge<Vector3<double>, 3> position(part->Positions());
-  ListMerge<Vector3<double>, 3> normal(part->Normals());
-  ListMerge<Vector2<double>, 2> tex(part->TexUVs());
-  // Corners on one position mostly carry equal normals (one per corner
-  // after smoothing): the normal last merged at the position is tried
-  // before the index of all normals.
-  const std::vector<Vector3<double>>& normals = part->Normals();
-  std::vector<std::pair<std::int32_t, std::int32_t>> lastAt;  // (source, merged) by position
-  const auto normalAt = [&](std::int32_t p, std::int32_t n) {
-    if (n < 0 || p < 0 || std::size_t(n) >= normals.size()) return normal(n);
-    if (std::size_t(p) >= lastAt.size()) lastAt.resize(std::size_t(p) + 1, {-1, -1});
-    auto& [source, merged] = lastAt[std::size_t(p)];
-    if (source < 0 || !(normals[std::size_t(source)] == normals[std::size_t(n)])) {
-      source = n;
-      merged = normal(n);
+// Whether the corners name their normals in non-decreasing order, as the
+// normals computed for a part do (one per corner, or one per polygon).
+bool NormalsInCornerOrder(const std::vector<std::vector<Vector3<std::int32_t>>>& polys) {
+  std::int32_t last = -1;
+  for (const auto& poly : polys) {
+    for (const Vector3<std::int32_t>& c : poly) {
+      if (c.y < 0) continue;
+      if (c.y < last) return false;
+      last = c.y;
     }
-    return merged;
-  };
+  }
+  return true;
+}
+
+// Equal normals merged inside their own list: with the corners naming them
+// in non-decreasing order, an entry is read before the merged list can
+// reach it, so the list is rewritten in place. (Smoothed normals, one per
+// corner, are the largest list a part has.)
+class NormalsInPlace {
+ public:
+  explicit NormalsInPlace(std::vector<Vector3<double>> normals) : m_normals(std::move(normals)) {}
+
+  std::int32_t operator()(std::int32_t n) {
+    if (n < 0) return -1;
+    if (std::size_t(n) >= m_normals.size()) return Add(Vector3<double>());
+    if (n == m_lastSource) return m_lastMerged;
+    m_lastSource = n;
+    m_lastMerged = Add(m_normals[std::size_t(n)]);
+    return m_lastMerged;
+  }
+  std::vector<Vector3<double>> Release() {
+    m_normals.resize(m_count);
+    m_normals.shrink_to_fit();
+    return std::move(m_normals);
+  }
+
+ private:
+  std::int32_t Add(const Vector3<double>& v) {
+    const std::int32_t t = m_table.Insert(KeyOf(v));
+    if (t >= 0 && std::size_t(t) < m_merged.size()) return m_merged[std::size_t(t)];
+    if (t >= 0) m_merged.push_back(std::int32_t(m_count));
+    if (m_count < m_normals.size()) {
+      m_normals[m_count] = v;
+    } else {
+      m_normals.push_back(v);
+    }
+    return std::int32_t(m_count++);
+  }
+
+  std::vector<Vector3<double>> m_normals;
+  std::size_t m_count = 0;  // the merged normals, at the front of the list
+  ExactTable m_table{3};
+  std::vector<std::int32_t> m_merged;  // merged number of each table number
+  std::int32_t m_lastSource = -1;
+  std::int32_t m_lastMerged = -1;
+};
+
+template <typename NormalOf>
+void Renumber(Gons1* part, NormalOf normal) {
+  ListMerge<Vector3<double>, 3> position(part->Positions());
+  ListMerge<Vector2<double>, 2> tex(part->TexUVs());
   std::vector<std::vector<Vector3<std::int32_t>>> polys = part->TakePoly();
   for (auto& poly : polys) {
-    for (Vector3<std::int32_t>& c : poly) {
-      const std::int32_t p = position(c.x);
-      c = {p, normalAt(p, c.y), tex(c.z)};
-    }
+    for (Vector3<std::int32_t>& c : poly) c = {position(c.x), normal(c.y), tex(c.z)};
   }
   std::vector<std::vector<std::int32_t>> lines;
   lines.reserve(part->Lines().size());
@@ -94,8 +158,21 @@ void PackPart(Gons1* part) {
   part->SetPoly(std::move(polys));
   part->SetLine(std::move(lines));
   part->SetPosition(position.Release());
-  part->SetNormal(normal.Release());
   part->SetTexUV(tex.Release());
+}
+
+}  // namespace
+
+void PackPart(Gons1* part) {
+  if (NormalsInCornerOrder(part->Polys())) {
+    NormalsInPlace normal(part->TakeNormal());
+    Renumber(part, [&normal](std::int32_t n) { return normal(n); });
+    part->SetNormal(normal.Release());
+  } else {
+    ListMerge<Vector3<double>, 3> normal(part->Normals());
+    Renumber(part, [&normal](std::int32_t n) { return normal(n); });
+    part->SetNormal(normal.Release());
+  }
 }
 
 std::int32_t Renumbering::Take(std::size_t i) {

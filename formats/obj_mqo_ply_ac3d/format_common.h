@@ -15,6 +15,7 @@
 #include "geometry/exact_index.h"
 #include "geometry/vector.h"
 #include "model/gons.h"
+#include "model/pgons.h"
 
 // The texture file that a reference in the model file docPath names, as
 // GetTextureFullPath (firstInTree) or GetTexturePath resolve it; empty
@@ -30,6 +31,22 @@ inline const Vector3<double> kTurnOut{-1.5707963267948966, 0.0, 0.0};
 // parts (GonsA_SetUniqueName), with control characters (and, for quoted
 // names, double quotes) replaced.
 std::vector<std::wstring> UniquePartNames(const GonsA& model, bool quoted);
+
+// What the Metasequoia and AC3D writers put into a part's quoted name and
+// texture reference, and its colour.
+struct PartText {
+  std::wstring name;
+  std::wstring texture;  // the reference to write
+  std::uint32_t color;
+};
+// The vector mesh's parts: unique names, texture references for outName
+// (GetSaveTexturePath).
+std::vector<PartText> PartTexts(const GonsA& model, const std::wstring& outName);
+// The array mesh as those writers write it: a copy turned y-up, with unique
+// names and texture coordinates where the first corner has none; *parts
+// receives its texts (references by GetSaveTextureName).
+d3D_PgonsA ArrayForWriting(const d3D_PgonsA& model, const std::wstring& outName,
+                           std::vector<PartText>* parts);
 
 // The header block's lines, each ended by CR LF.
 void PutLines(TextOut& out, const std::vector<std::wstring>& lines);

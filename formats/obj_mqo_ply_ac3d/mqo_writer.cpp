@@ -16,13 +16,6 @@ using V3 = Vector3<double>;
 const WriterStamp kVectorStamp{L"Wed Jul  7 16:44:37 2021", L"ga_mqo"};
 const WriterStamp kArrayStamp{L"Mon Apr 17 17:44:20 2023", L"PgA_MQO"};
 
-// What one part contributes, whichever mesh it comes from.
-struct PartText {
-  std::wstring name;
-  std::wstring texture;  // the reference to write
-  std::uint32_t color;
-};
-
 void Start(TextOut& out, const HeaderRequest& header) {
   out << "Metasequoia Document";
   out.End() << "Format Text Ver 1.0";
@@ -75,12 +68,7 @@ void FaceLine(TextOut& out, const std::vector<std::int32_t>& positions,
 }  // namespace
 
 bool GonsA_ToMQO(const GonsA& gnsa, const std::wstring& outName) {
-  const std::vector<std::wstring> names = UniquePartNames(gnsa, true);
-  std::vector<PartText> parts;
-  for (std::size_t i = 0; i < gnsa.size(); ++i) {
-    parts.push_back({names[i], LineSafe(GetSaveTexturePath(outName, gnsa[i].GetTexture()), true),
-                     gnsa[i].GetColor()});
-  }
+  const std::vector<PartText> parts = PartTexts(gnsa, outName);
   TextOut out(outName, false);
   Start(out, Header_Request(HeaderRow::GonsA_ToMQO, kVectorStamp, gnsa, outName));
   Materials(out, parts);
@@ -124,17 +112,8 @@ bool GonsA_ToMQO(const GonsA& gnsa, const std::wstring& outName) {
 }
 
 bool PgonsA_ToMQO(const d3D_PgonsA& pgonsAry, const std::wstring& outName) {
-  d3D_PgonsA model = pgonsAry;
-  model.Rotate(P3(kTurnOut.x, kTurnOut.y, kTurnOut.z));
-  model.SetUniqueName();
   std::vector<PartText> parts;
-  for (int i = 0; i < model.GetCount(); ++i) {
-    d3D_Pgons1& part = model[i];
-    GiveDefaultTexUV(&part);
-    parts.push_back({LineSafe(part.GetName(), true),
-                     LineSafe(GetSaveTextureName(outName, part.GetTexture()), true),
-                     part.GetColor()});
-  }
+  const d3D_PgonsA model = ArrayForWriting(pgonsAry, outName, &parts);
   TextOut out(outName, false);
   Start(out, Header_Request(HeaderRow::PgonsA_ToMQO, kArrayStamp, pgonsAry, outName));
   Materials(out, parts);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
@@ -75,6 +77,43 @@ void Corner(TextBuffer& out, std::int32_t p, std::int32_t t, std::int32_t n, std
 
 // The number text of the array-mesh writer (15 significant digits).
 void Significant(TextBuffer& out, double v) { out.Wide(ToString(v, 15)); }
+
+// The key, then the values separated by four blanks, each written by put.
+template <typename Put>
+void Values(TextBuffer& b, std::string_view key, std::initializer_list<double> values, Put put) {
+  b << key;
+  bool first = true;
+  for (double v : values) {
+    if (!first) b << "    ";
+    put(b, v);
+    first = false;
+  }
+}
+
+// A section of the file: its title line, then for every part its count
+// line, one line per item (line(buffer, part, item)) and "#".
+template <typename Count, typename Line>
+void Section(TextOut& out, const char* title, const std::vector<std::wstring>& names, Count count,
+             Line line) {
+  out << title;
+  out.End();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::size_t n = count(i);
+    CountLine(out, n, names[i]);
+    out.Items(n, [&](TextBuffer& b, std::size_t k) { line(b, i, k); });
+    out << "#";
+    out.End();
+  }
+}
+
+// The lines in front of a part's faces.
+void FaceHead(TextOut& out, const std::wstring& name, std::size_t faces) {
+  out << "#";
+  out.End() << "usemtl  ";
+  out.Wide(name).End() << "g       ";
+  out.Wide(name).End();
+  CountLine(out, faces, name);
+}
 
 std::wstring FixedTriple(std::uint32_t c) {
   char text[64];
@@ -176,48 +215,34 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
   }
   MessageMFC progress(L"Export OBJ ...", std::uint32_t(gnsa.size()));
 
+  const auto rz15 = [](TextBuffer& b, double v) { b.Rz(v, 15); };
+  const auto rz7 = [](TextBuffer& b, double v) { b.Rz(v, 7); };
   return WriteFiles(outPath, mtlName, header, blocks, [&](TextOut& out) {
-    out << kVertexSection;
-    out.End();
-    for (std::size_t i = 0; i < gnsa.size(); ++i) {
-      const std::vector<V3> positions = V3_Rotate(gnsa[i].Positions(), kTurnOut);
-      CountLine(out, positions.size(), names[i]);
-      out.Items(positions.size(), [&positions](TextBuffer& b, std::size_t k) {
-        const V3& p = positions[k];
-        (b << "v   ").Rz(p.x, 15) << "    ";
-        b.Rz(p.y, 15) << "    ";
-        b.Rz(p.z, 15).End();
-      });
-      out << "#";
-      out.End();
-    }
-    out << kTextureSection;
-    out.End();
-    for (std::size_t i = 0; i < gnsa.size(); ++i) {
-      CountLine(out, gnsa[i].TexUVs().size(), names[i]);
-      const std::vector<V2>& uvs = gnsa[i].TexUVs();
-      out.Items(uvs.size(), [&uvs](TextBuffer& b, std::size_t k) {
-        (b << "vt  ").Rz(float(uvs[k].x), 7) << "    ";
-        b.Rz(float(uvs[k].y), 7).End();
-      });
-      out << "#";
-      out.End();
-    }
-    out << kNormalSection;
-    out.End();
-    for (std::size_t i = 0; i < gnsa.size(); ++i) {
-      const std::vector<V3> normals = V3_Rotate(gnsa[i].Normals(), kTurnOut);
-      CountLine(out, normals.size(), names[i]);
-      out.Items(normals.size(), [&normals](TextBuffer& b, std::size_t k) {
-        const Vector3<float> f(float(normals[k].x), float(normals[k].y), float(normals[k].z));
-        (b << "vn  ").Rz(f.x, 7) << "    ";
-        b.Rz(f.y, 7) << "    ";
-        b.Rz(f.z, 7) << "# ";
-        b.Hex(std::uint32_t(V3_GetDirection(f))).End();
-      });
-      out << "#";
-      out.End();
-    }
+    std::vector<V3> turned;
+    const auto turn = [&turned](const std::vector<V3>& list) {
+      turned = V3_Rotate(list, kTurnOut);
+      return turned.size();
+    };
+    Section(
+        out, kVertexSection, names, [&](std::size_t i) { return turn(gnsa[i].Positions()); },
+        [&](TextBuffer& b, std::size_t, std::size_t k) {
+          Values(b, "v   ", {turned[k].x, turned[k].y, turned[k].z}, rz15);
+          b.End();
+        });
+    Section(
+        out, kTextureSection, names, [&](std::size_t i) { return gnsa[i].TexUVs().size(); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const V2& t = gnsa[i].TexUVs()[k];
+          Values(b, "vt  ", {float(t.x), float(t.y)}, rz7);
+          b.End();
+        });
+    Section(
+        out, kNormalSection, names, [&](std::size_t i) { return turn(gnsa[i].Normals()); },
+        [&](TextBuffer& b, std::size_t, std::size_t k) {
+          const Vector3<float> f(float(turned[k].x), float(turned[k].y), float(turned[k].z));
+          Values(b, "vn  ", {f.x, f.y, f.z}, rz7);
+          (b << "# ").Hex(std::uint32_t(V3_GetDirection(f))).End();
+        });
     out << kFaceSection;
     out.End();
     std::int64_t P = 0;
@@ -226,11 +251,7 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
     for (std::size_t i = 0; i < gnsa.size(); ++i) {
       progress.SetBarInc();
       const Gons1& part = gnsa[i];
-      out << "#";
-      out.End() << "usemtl  ";
-      out.Wide(names[i]).End() << "g       ";
-      out.Wide(names[i]).End();
-      CountLine(out, part.Polys().size(), names[i]);
+      FaceHead(out, names[i], part.Polys().size());
       out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t k) {
         const std::vector<VL3>& poly = part.Polys()[k];
         b << (poly.size() < 3 ? "#f  " : "f   ");
@@ -275,58 +296,30 @@ int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
   q_Trace(L"objAry に連結");
   const std::vector<d3D_Pgons1>& parts = model.PartList();
   const bool written = WriteFiles(outPath, mtlName, header, blocks, [&](TextOut& out) {
-    out << kVertexSection;
-    out.End();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      const P3A& positions = parts[i].Positions();
-      CountLine(out, std::size_t(positions.GetSize()), names[i]);
-      for (int k = 0; k < positions.GetSize(); ++k) {
-        const P3 p = positions[k];
-        out << "v   ";
-        Significant(out, p.x);
-        out << "    ";
-        Significant(out, p.y);
-        out << "    ";
-        Significant(out, p.z);
-        out.End();
-      }
-      out << "#";
-      out.End();
-    }
-    out << kTextureSection;
-    out.End();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      const P2A& texUV = parts[i].TexUVs();
-      CountLine(out, std::size_t(texUV.GetSize()), names[i]);
-      for (int k = 0; k < texUV.GetSize(); ++k) {
-        out << "vt  ";
-        Significant(out, texUV[k].x);
-        out << "    ";
-        Significant(out, texUV[k].y);
-        out.End();
-      }
-      out << "#";
-      out.End();
-    }
-    out << kNormalSection;
-    out.End();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      const P3A& normals = parts[i].Normals();
-      CountLine(out, std::size_t(normals.GetSize()), names[i]);
-      for (int k = 0; k < normals.GetSize(); ++k) {
-        const P3 n = normals[k];
-        out << "vn  ";
-        Significant(out, n.x);
-        out << "    ";
-        Significant(out, n.y);
-        out << "    ";
-        Significant(out, n.z);
-        out << "   # ";
-        out.Hex(std::uint32_t(n.GetDirection())).End();
-      }
-      out << "#";
-      out.End();
-    }
+    Section(
+        out, kVertexSection, names,
+        [&](std::size_t i) { return std::size_t(parts[i].GetPositionCount()); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const P3 p = parts[i].Positions()[int(k)];
+          Values(b, "v   ", {p.x, p.y, p.z}, Significant);
+          b.End();
+        });
+    Section(
+        out, kTextureSection, names,
+        [&](std::size_t i) { return std::size_t(parts[i].GetTexUV_Count()); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const P2 t = parts[i].TexUVs()[int(k)];
+          Values(b, "vt  ", {t.x, t.y}, Significant);
+          b.End();
+        });
+    Section(
+        out, kNormalSection, names,
+        [&](std::size_t i) { return std::size_t(parts[i].GetNormalCount()); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const P3 n = parts[i].Normals()[int(k)];
+          Values(b, "vn  ", {n.x, n.y, n.z}, Significant);
+          (b << "   # ").Hex(std::uint32_t(n.GetDirection())).End();
+        });
     out << kFaceSection;
     out.End();
     std::int64_t P = 0;
@@ -335,11 +328,7 @@ int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
       progress.SetBarInc();
       const d3D_Pgons1& part = parts[i];
-      out << "#";
-      out.End() << "usemtl  ";
-      out.Wide(names[i]).End() << "g       ";
-      out.Wide(names[i]).End();
-      CountLine(out, part.Polys().size(), names[i]);
+      FaceHead(out, names[i], part.Polys().size());
       for (const Pi3A& poly : part.Polys()) {
         out << "f   ";
         for (int k = 0; k < poly.GetSize(); ++k)
