@@ -438,6 +438,9 @@ void ReadBody(const Header& h, std::string_view body, PLY_Records* r) {
   }
   BinaryBody in(body, h.encoding == Encoding::BigEndian);
   for (const Element& e : h.elements) {
+    // An element without properties takes no bytes: its count is no limit
+    // the body sets, and nothing is read for it.
+    if (e.properties.empty()) continue;
     for (std::uint64_t k = 0; k < e.count && in.Ok(); ++k) {
       if (e.kind == Element::Vertex) {
         PLY_Vert v;

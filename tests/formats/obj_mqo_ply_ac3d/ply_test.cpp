@@ -99,6 +99,14 @@ TEST_F(Ply, BinaryBigEndianAndTruncatedBodies) {
   EXPECT_TRUE(r.faces.empty());
 }
 
+// Found by fuzzing: elements of no properties and huge counts in a binary
+// body used to be counted through, one empty record at a time.
+TEST_F(Ply, ElementsWithoutPropertiesTakeNoTime) {
+  const PLY_Records r = PLY_Read(Fixture("fuzz_elements_without_properties.ply"));
+  EXPECT_TRUE(r.vertices.empty());
+  EXPECT_TRUE(r.faces.empty());
+}
+
 TEST_F(Ply, WritersMatchTheirGoldenFilesAndReadBack) {
   Write("wood.png", "png");
   const GonsA model = SmallModel(dir_.wstring());
