@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "document/utf8_text.h"
@@ -417,20 +419,34 @@ std::size_t Room(std::uint64_t count, std::size_t bytes) {
   return std::size_t(std::min<std::uint64_t>(count, bytes / 2 + 1));
 }
 
-void ReadBody(const Header& h, std::string_view body, PLY_Records* r) {
+// Where the faces go as they are read: to the records, or, once every
+// vertex is known, straight on to the parts.
+using FaceSink = std::function<void(PLY_Face&&)>;
+
+void ReadBody(const Header& h, std::string_view body, PLY_Records* r, const FaceSink& sink) {
+  const auto face = [&](PLY_Face&& f) {
+    if (sink) {
+      sink(std::move(f));
+    } else {
+      r->faces.push_back(std::move(f));
+    }
+  };
   if (h.encoding == Encoding::Ascii) {
     AsciiBody in(body);
     std::string_view line;
     for (const Element& e : h.elements) {
       if (e.kind == Element::Vertex)
         r->vertices.reserve(r->vertices.size() + Room(e.count, body.size()));
-      if (e.kind == Element::Face) r->faces.reserve(r->faces.size() + Room(e.count, body.size()));
+      if (e.kind == Element::Face && !sink)
+        r->faces.reserve(r->faces.size() + Room(e.count, body.size()));
       for (std::uint64_t k = 0; k < e.count; ++k) {
         if (!in.NextLine(&line)) return;
         if (e.kind == Element::Vertex) {
           in.Vertex(e, line, &r->vertices.emplace_back());
         } else if (e.kind == Element::Face) {
-          in.Face(e, line, &r->faces.emplace_back());
+          PLY_Face f;
+          in.Face(e, line, &f);
+          face(std::move(f));
         }
       }
     }
@@ -449,7 +465,7 @@ void ReadBody(const Header& h, std::string_view body, PLY_Records* r) {
       } else if (e.kind == Element::Face) {
         PLY_Face f;
         in.Face(e, &f);
-        if (in.Ok()) r->faces.push_back(std::move(f));
+        if (in.Ok()) face(std::move(f));
       } else {
         in.Skip(e);
       }
@@ -457,48 +473,60 @@ void ReadBody(const Header& h, std::string_view body, PLY_Records* r) {
   }
 }
 
-// Walks the faces in runs of equal (colour, texture number): begin(col,
-// tex) before a run's first face, corner(face, vertex, i) for each corner
-// naming a vertex, face() after each kept face, end(col, tex) after a run.
+// The faces in runs of equal (colour, texture number), each run one part:
+// Corner(face, vertex, i) for each corner naming a vertex, EndFace() after
+// each kept face, End(run) after a run.
 struct PartRun {
   std::uint32_t col = 0;
   std::int32_t tex = 0;
 };
 
 template <typename Parts>
-void BuildParts(const PLY_Records& r, Parts& parts) {
-  PartRun previous;
-  bool open = false;
-  for (const PLY_Face& face : r.faces) {
-    PartRun run{previous.col, face.texnumber};
+class FaceRuns {
+ public:
+  FaceRuns(const std::vector<PLY_Vert>& vertices, Parts* parts)
+      : m_vertices(vertices), m_parts(parts) {}
+
+  void Add(const PLY_Face& face) {
+    PartRun run{m_previous.col, face.texnumber};
     // A face whose first corner names no vertex keeps the previous colour.
     if (!face.vertices.empty() && face.vertices[0] >= 0 &&
-        std::size_t(face.vertices[0]) < r.vertices.size())
-      run.col = r.vertices[std::size_t(face.vertices[0])].col;
-    if (open && (run.col != previous.col || run.tex != previous.tex)) {
-      parts.End(previous);
-      open = false;
+        std::size_t(face.vertices[0]) < m_vertices.size())
+      run.col = m_vertices[std::size_t(face.vertices[0])].col;
+    if (m_open && (run.col != m_previous.col || run.tex != m_previous.tex)) {
+      m_parts->End(m_previous);
+      m_open = false;
     }
-    previous = run;
+    m_previous = run;
     bool kept = false;
     for (std::size_t i = 0; i < face.vertices.size(); ++i) {
       const std::int32_t v = face.vertices[i];
-      if (v < 0 || std::size_t(v) >= r.vertices.size()) continue;
-      parts.Corner(face, r.vertices[std::size_t(v)], i);
+      if (v < 0 || std::size_t(v) >= m_vertices.size()) continue;
+      m_parts->Corner(face, m_vertices[std::size_t(v)], i);
       kept = true;
     }
     if (kept || face.vertices.empty()) {
-      parts.EndFace();
-      open = true;
+      m_parts->EndFace();
+      m_open = true;
     }
   }
-  if (open) parts.End(previous);
-}
+  void Finish() {
+    if (m_open) m_parts->End(m_previous);
+    m_open = false;
+  }
+
+ private:
+  const std::vector<PLY_Vert>& m_vertices;
+  Parts* m_parts;
+  PartRun m_previous;
+  bool m_open = false;
+};
 
 class VectorParts {
  public:
-  VectorParts(const std::wstring& path, const std::vector<std::wstring>& textures)
-      : m_path(path), m_textures(textures) {}
+  explicit VectorParts(const std::wstring& path) : m_path(path) {}
+
+  std::vector<std::wstring> textures;
 
   void Corner(const PLY_Face& face, const PLY_Vert& v, std::size_t i) {
     m_corners.emplace_back(m_pos.Take(v.pnt), v.nrm == V3() ? -1 : m_nrm.Take(v.nrm),
@@ -513,8 +541,8 @@ class VectorParts {
     part.SetPoly(std::exchange(m_polys, {}));
     part.SetColor(run.col);
     part.SetName(L"");
-    if (run.tex >= 0 && std::size_t(run.tex) < m_textures.size()) {
-      const std::wstring& name = m_textures[std::size_t(run.tex)];
+    if (run.tex >= 0 && std::size_t(run.tex) < textures.size()) {
+      const std::wstring& name = textures[std::size_t(run.tex)];
       part.SetName(name);
       const std::wstring file = ExistingTexture(m_path, name, true);
       if (!file.empty()) {
@@ -530,7 +558,6 @@ class VectorParts {
 
  private:
   const std::wstring& m_path;
-  const std::vector<std::wstring>& m_textures;
   ValueMerge<V3, 3> m_pos;
   ValueMerge<V3, 3> m_nrm;
   ValueMerge<V2, 2> m_tex;
@@ -540,8 +567,9 @@ class VectorParts {
 
 class ArrayParts {
  public:
-  ArrayParts(const std::wstring& path, const std::vector<std::wstring>& textures)
-      : m_path(path), m_textures(textures) {}
+  explicit ArrayParts(const std::wstring& path) : m_path(path) {}
+
+  std::vector<std::wstring> textures;
 
   void Corner(const PLY_Face& face, const PLY_Vert& v, std::size_t i) {
     Pi3 c(m_pos.Add(P3(v.pnt.x, v.pnt.y, v.pnt.z)), -1, -1);
@@ -561,8 +589,8 @@ class ArrayParts {
     m_tex.Clear();
     m_polys.clear();
     part.SetColor(run.col);
-    if (run.tex >= 0 && std::size_t(run.tex) < m_textures.size()) {
-      const std::wstring& name = m_textures[std::size_t(run.tex)];
+    if (run.tex >= 0 && std::size_t(run.tex) < textures.size()) {
+      const std::wstring& name = textures[std::size_t(run.tex)];
       part.SetName(name);
       const std::wstring file = ExistingTexture(m_path, name, false);
       if (!file.empty()) {
@@ -578,7 +606,6 @@ class ArrayParts {
 
  private:
   const std::wstring& m_path;
-  const std::vector<std::wstring>& m_textures;
   P3A m_pos;
   P3A m_nrm;
   P2A m_tex;
@@ -586,33 +613,76 @@ class ArrayParts {
   std::vector<Pi3A> m_polys;
 };
 
+// A file's header and body: binary bodies and UTF-8 text as read, text
+// in another encoding converted.
+struct PlyFile {
+  std::vector<char> bytes;
+  std::unique_ptr<Utf8File> converted;
+  Header header;
+  std::string_view body;
+};
+
+std::unique_ptr<PlyFile> OpenPly(const std::wstring& pathName) {
+  auto f = std::make_unique<PlyFile>();
+  if (!File_IsExist(pathName, false)) return f;
+  f->bytes = v_c_Load(pathName.c_str());
+  std::string_view raw(f->bytes.data(), f->bytes.size());
+  f->header = ReadHeader(raw);
+  if (f->header.encoding == Encoding::Ascii && !IsValidUtf8(raw)) {
+    std::vector<char>().swap(f->bytes);
+    f->converted = std::make_unique<Utf8File>(pathName.c_str());
+    raw = f->converted->Text();
+    f->header = ReadHeader(raw);
+  }
+  if (raw.starts_with("\xEF\xBB\xBF") && f->header.bodyStart == 0) raw.remove_prefix(3);
+  f->body = raw.substr(f->header.bodyStart);
+  return f;
+}
+
+// Whether every vertex element comes before the first face element, so
+// that faces can become parts as they are read.
+bool VerticesFirst(const Header& h) {
+  bool face = false;
+  for (const Element& e : h.elements) {
+    if (e.kind == Element::Face) face = true;
+    if (e.kind == Element::Vertex && face) return false;
+  }
+  return true;
+}
+
+template <typename Parts>
+void ReadParts(const std::wstring& pathName, Parts* parts) {
+  MessageMFC progress(L"Import PLY ...", 0);
+  std::unique_ptr<PlyFile> file = OpenPly(pathName);
+  parts->textures = file->header.textures;
+  PLY_Records r;
+  FaceRuns<Parts> runs(r.vertices, parts);
+  if (VerticesFirst(file->header)) {
+    ReadBody(file->header, file->body, &r, [&runs](PLY_Face&& f) { runs.Add(f); });
+  } else {
+    ReadBody(file->header, file->body, &r, nullptr);
+  }
+  // The file is not needed for the last part, often the only one.
+  file.reset();
+  for (const PLY_Face& f : r.faces) runs.Add(f);
+  // Nor are the records: the last part is made from its own lists.
+  r = PLY_Records();
+  runs.Finish();
+}
+
 }  // namespace
 
 PLY_Records PLY_Read(const std::wstring& pathName) {
+  const std::unique_ptr<PlyFile> file = OpenPly(pathName);
   PLY_Records r;
-  if (!File_IsExist(pathName, false)) return r;
-  MessageMFC progress(L"Import PLY ...", 0);
-  const std::vector<char> bytes = v_c_Load(pathName.c_str());
-  std::string_view raw(bytes.data(), bytes.size());
-  const Header h = ReadHeader(raw);
-  r.textures = h.textures;
-  if (h.encoding != Encoding::Ascii || IsValidUtf8(raw)) {
-    if (raw.starts_with("\xEF\xBB\xBF") && h.bodyStart == 0) raw.remove_prefix(3);
-    ReadBody(h, raw.substr(h.bodyStart), &r);
-    return r;
-  }
-  // Text in another encoding: read it again as UTF-8.
-  const Utf8File text(pathName.c_str());
-  const Header again = ReadHeader(text.Text());
-  r.textures = again.textures;
-  ReadBody(again, text.Text().substr(again.bodyStart), &r);
+  r.textures = file->header.textures;
+  ReadBody(file->header, file->body, &r, nullptr);
   return r;
 }
 
 GonsA PLY_ToGonsA(const std::wstring& pathName) {
-  const PLY_Records r = PLY_Read(pathName);
-  VectorParts parts(pathName, r.textures);
-  BuildParts(r, parts);
+  VectorParts parts(pathName);
+  ReadParts(pathName, &parts);
   GonsA model = std::move(parts.model);
   model.SetName(pathName.c_str());
   model.SetVisible(true);
@@ -620,9 +690,8 @@ GonsA PLY_ToGonsA(const std::wstring& pathName) {
 }
 
 d3D_PgonsA PLY_ToPgonsA(const std::wstring& pathName) {
-  const PLY_Records r = PLY_Read(pathName);
-  ArrayParts parts(pathName, r.textures);
-  BuildParts(r, parts);
+  ArrayParts parts(pathName);
+  ReadParts(pathName, &parts);
   d3D_PgonsA model = std::move(parts.model);
   model.SetName(pathName.c_str());
   return model;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <omp.h>
+
 #include "platform/shared_file.h"
 
 // Text being gathered as UTF-8 bytes, with the number forms the writers
@@ -102,7 +104,9 @@ void TextOut::Items(std::size_t n, Each each) {
     }
     return;
   }
-  const std::size_t tasks = 64;
+  // Two blocks per processor at a time keep the memory of the formatted
+  // text small.
+  const std::size_t tasks = 2 * std::size_t(std::max(omp_get_max_threads(), 1));
   std::vector<TextBuffer> parts(tasks);
   for (std::size_t first = 0; first < n; first += tasks * kItemsPerTask) {
     const std::size_t count = std::min(n - first, tasks * kItemsPerTask);
