@@ -67,7 +67,7 @@ void Head(TextOut& out, const HeaderRequest& header, const Numbering& n, std::si
   out.End();
 }
 
-void VertexLine(TextOut& out, const V3& p, const V3& n, std::uint32_t col) {
+void VertexLine(TextBuffer& out, const V3& p, const V3& n, std::uint32_t col) {
   out.Rz(p.x, 15) << ' ';
   out.Rz(p.y, 15) << ' ';
   out.Rz(p.z, 15) << "     ";
@@ -81,7 +81,7 @@ void VertexLine(TextOut& out, const V3& p, const V3& n, std::uint32_t col) {
 // One face line of `corners` corners numbered from `first`, with their
 // texture coordinates from uv(k).
 template <typename UV>
-void FaceLine(TextOut& out, std::size_t corners, std::int64_t first, std::int32_t texNumber,
+void FaceLine(TextBuffer& out, std::size_t corners, std::int64_t first, std::int32_t texNumber,
               UV uv) {
   out.Int(std::int64_t(corners)) << ' ';
   for (std::size_t k = 0; k < corners; ++k) out.Int(first + std::int64_t(k)) << ' ';
@@ -118,19 +118,27 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
   for (const Gons1& part : gnsa) {
     progress.SetBarInc();
     const std::uint32_t col = VertexColor(part);
-    for (const auto& poly : part.Polys()) {
-      for (const auto& c : poly)
-        VertexLine(out, At(part.Positions(), c.x), At(part.Normals(), c.y), col);
-    }
+    out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
+      for (const auto& c : part.Polys()[f])
+        VertexLine(b, At(part.Positions(), c.x), At(part.Normals(), c.y), col);
+    });
   }
   std::int64_t first = 0;
+  std::vector<std::int64_t> firsts;
   for (std::size_t i = 0; i < gnsa.size(); ++i) {
     const Gons1& part = gnsa[i];
+    // The first vertex number of every polygon, so that lines can be made
+    // in any order.
+    firsts.clear();
     for (const auto& poly : part.Polys()) {
-      FaceLine(out, poly.size(), first, n.numbers[i],
-               [&](std::size_t k) { return At(part.TexUVs(), poly[k].z); });
+      firsts.push_back(first);
       first += std::int64_t(poly.size());
     }
+    out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
+      const auto& poly = part.Polys()[f];
+      FaceLine(b, poly.size(), firsts[f], n.numbers[i],
+               [&](std::size_t k) { return At(part.TexUVs(), poly[k].z); });
+    });
   }
   return out.Close();
 }
