@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "document/utf8_text.h"
+#include "formats/support/fixed_text.h"
 #include "foundation/number_text.h"
 #include "foundation/open_file.h"
 
@@ -25,7 +26,7 @@ TextBuffer& TextBuffer::Wide(std::wstring_view s) {
 
 TextBuffer& TextBuffer::Rz(double v, int p) {
   char text[kPutRzRoom];
-  m_bytes.append(text, Put_rz(text, v, p));
+  m_bytes.append(text, Put_rz_fast(text, v, p));
   return *this;
 }
 
