@@ -1,0 +1,498 @@
+#include "formats/vrml_x3d_web/wrl_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "document/utf8_text.h"
+#include "formats/support/texture_path.h"
+#include "formats/support/vector_parse.h"
+#include "formats/vrml_x3d_web/number_lists.h"
+#include "formats/vrml_x3d_web/vrml_values.h"
+#include "foundation/file_ops.h"
+#include "foundation/number_text.h"
+#include "foundation/progress.h"
+#include "foundation/quoting.h"
+#include "foundation/text_file.h"
+#include "foundation/trace_log.h"
+#include "model/mesh_convert.h"
+#include "model/mesh_normals.h"
+#include "model/vector_mesh_ops.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The bracket tree of a text, as ParseBracket builds it, over the bytes of
+// the text: the nodes lie in document order (an outer node, its inner node,
+// then the nodes of the groups nested in it), so that the subtree of a node
+// is the run of nodes up to its end and a search in document order is a
+// scan of that run.
+
+constexpr std::size_t kNamedTextLimit = 1000;
+
+struct TreeNode {
+  std::size_t begin = 0;  // the node's text in the tree's bytes
+  std::size_t size = 0;
+  std::uint32_t end = 0;  // one past the last node of its subtree
+};
+
+class ClassicTree {
+ public:
+  // The tree of text (which must outlive the tree); false when the nesting
+  // is deeper than kBracketMaxDepth.
+  bool Parse(std::string_view text);
+  // The tree of a bracket tree's node, as its own copy of the texts.
+  explicit ClassicTree(const Nst_E& root);
+  ClassicTree() = default;
+
+  std::string_view Text(std::uint32_t i) const {
+    return {Base() + m_nodes[i].begin, m_nodes[i].size};
+  }
+  std::uint32_t End(std::uint32_t i) const { return m_nodes[i].end; }
+
+ private:
+  const char* Base() const { return m_own.empty() ? m_text.data() : m_own.data(); }
+  void Append(const Nst_E& node);
+
+  std::string m_own;
+  std::string_view m_text;
+  std::vector<TreeNode> m_nodes;
+};
+
+bool ClassicTree::Parse(std::string_view text) {
+  m_text = text;
+  m_nodes.assign(1, TreeNode{});
+  // The open groups, innermost last: the index of each one's inner node and
+  // the character that closes it. The root never closes.
+  struct Open {
+    std::uint32_t inner;
+    char closer;
+  };
+  std::vector<Open> open{{0, '\0'}};
+  std::size_t since = 0;
+  const auto close_inner = [&](std::size_t at, bool keepText) {
+    TreeNode& inner = m_nodes[open.back().inner];
+    if (keepText) {
+      inner.begin = since;
+      inner.size = at - since;
+    }
+    inner.end = std::uint32_t(m_nodes.size());
+    m_nodes[open.back().inner - 1].end = inner.end;  // its outer node
+    open.pop_back();
+  };
+  for (std::size_t p = 0; p < text.size(); ++p) {
+    const char c = text[p];
+    if (open.size() > 1 && c == open.back().closer) {
+      close_inner(p, true);
+      since = p + 1;
+    } else if (c == '{' || c == '[') {
+      if (open.size() > std::size_t(kBracketMaxDepth)) {
+        LogMessage(L"WRL_ToGonsA: nesting too deep, the file was not read");
+        m_nodes.assign(1, TreeNode{0, 0, 1});
+        return false;
+      }
+      m_nodes.push_back({since, p - since, 0});  // the outer node: the header
+      m_nodes.push_back({});
+      open.push_back({std::uint32_t(m_nodes.size() - 1), c == '{' ? '}' : ']'});
+      since = p + 1;
+    }
+  }
+  // Groups still open at the end run to it and keep no text of their own.
+  while (open.size() > 1) close_inner(text.size(), false);
+  m_nodes[0].end = std::uint32_t(m_nodes.size());
+  return true;
+}
+
+ClassicTree::ClassicTree(const Nst_E& root) {
+  Append(root);
+  if (m_own.empty()) m_own.push_back('\0');  // keeps Base() on the own copy
+}
+
+void ClassicTree::Append(const Nst_E& node) {
+  const std::uint32_t at = std::uint32_t(m_nodes.size());
+  const std::string text = ToUtf8(node.Text());
+  m_nodes.push_back({m_own.size(), text.size(), 0});
+  m_own += text;
+  for (const Nst_E& child : node.GetChildren()) Append(child);
+  m_nodes[at].end = std::uint32_t(m_nodes.size());
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (is_blank(s.front()) || s.front() == '\v' || s.front() == '\f'))
+    s.remove_prefix(1);
+  while (!s.empty() && (is_blank(s.back()) || s.back() == '\v' || s.back() == '\f'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// The last word of a text (Nst_E::GetName): the whole text when it is long
+// or holds no word.
+std::string_view last_word(std::string_view text) {
+  if (text.size() >= kNamedTextLimit) return text;
+  const std::string_view trimmed = trim(text);
+  if (trimmed.empty()) return text;
+  std::size_t at = trimmed.size();
+  while (at > 0 && !is_blank(trimmed[at - 1])) --at;
+  return trimmed.substr(at);
+}
+
+// One node of a tree; the node past the end stands for "none".
+class Node {
+ public:
+  Node(const ClassicTree& tree, std::uint32_t index, std::uint32_t limit)
+      : m_tree(&tree), m_index(index), m_limit(limit) {}
+
+  bool IsNone() const { return m_index >= m_limit; }
+  std::string_view Text() const { return IsNone() ? std::string_view() : m_tree->Text(m_index); }
+  std::string_view Name() const { return last_word(Text()); }
+  bool IsIncludeName(std::string_view name) const {
+    const std::string_view text = Text();
+    return text == name || (text.size() < kNamedTextLimit && last_word(text) == name);
+  }
+  // The children in order, and the text of the first one.
+  template <typename F>
+  void ForEachChild(F f) const {
+    if (IsNone()) return;
+    const std::uint32_t end = m_tree->End(m_index);
+    for (std::uint32_t c = m_index + 1; c < end; c = m_tree->End(c)) f(Node(*m_tree, c, end));
+  }
+  std::uint32_t ChildCount() const {
+    std::uint32_t n = 0;
+    ForEachChild([&n](const Node&) { ++n; });
+    return n;
+  }
+  std::string_view FirstChildText() const {
+    if (IsNone() || m_index + 1 >= m_tree->End(m_index)) return {};
+    return m_tree->Text(m_index + 1);
+  }
+  // This node or the first node below it, in document order, that includes
+  // the name (Nst_E::GetElement).
+  Node Find(std::string_view name) const {
+    if (!IsNone()) {
+      const std::uint32_t end = m_tree->End(m_index);
+      for (std::uint32_t i = m_index; i < end; ++i) {
+        const Node n(*m_tree, i, end);
+        if (n.IsIncludeName(name)) return n;
+      }
+    }
+    return Node(*m_tree, m_limit, m_limit);
+  }
+
+ private:
+  const ClassicTree* m_tree;
+  std::uint32_t m_index;
+  std::uint32_t m_limit;
+};
+
+std::string_view after(std::string_view text, std::string_view word) {
+  const std::size_t at = text.find(word);
+  return at == std::string_view::npos ? std::string_view() : text.substr(at + word.size());
+}
+
+// ---------------------------------------------------------------------------
+// Shapes.
+
+struct Dialect {
+  std::string_view coordinate;
+  std::string_view texCoord;
+  std::string_view texture;
+  std::string_view fileField;
+  std::string_view texIndex;
+};
+constexpr Dialect kVrml2{"Coordinate", "TextureCoordinate", "ImageTexture", "url", "texCoordIndex"};
+constexpr Dialect kVrml1{"Coordinate3", "TextureCoordinate2", "Texture2", "filename",
+                         "textureCoordIndex"};
+
+// The texture file of a file field's value: the first quoted string, its
+// escapes resolved; an unquoted value as it stands, enclosing quotes removed.
+std::wstring texture_name(std::string_view value) {
+  value = trim(value);
+  if (value.size() >= 2 && value.front() == '"') {
+    std::size_t close = 1;
+    while (close < value.size() && value[close] != '"') close += value[close] == '\\' ? 2 : 1;
+    if (close < value.size()) return FromUtf8(VRML_UnquotedText(value.substr(1, close - 1)));
+  }
+  return QuotM_Del_All(FromUtf8(value));
+}
+
+// The lists of one shape as they stand in the file.
+Gons1 read_shape(const Node& node, const Dialect& d) {
+  Gons1 part;
+  const Node coords = node.Find(d.coordinate);
+  if (coords.IsNone()) return part;
+  std::vector<Vector3<double>> positions = List_Triples(coords.Find("point").FirstChildText());
+  std::vector<Vector2<double>> texUVs;
+  if (const Node tc = node.Find(d.texCoord); !tc.IsNone()) {
+    texUVs = List_Pairs(tc.Find("point").FirstChildText());
+  }
+  if (node.Name() == "Shape") {
+    const std::string_view head = node.Text();
+    const std::size_t def = head.find("DEF");
+    if (def != std::string_view::npos) {
+      std::string_view rest = trim(head.substr(def + 3));
+      std::size_t word = 0;
+      while (word < rest.size() && !is_blank(rest[word])) ++word;
+      part.SetName(FromUtf8(rest.substr(0, word)));
+    }
+  }
+  if (const Node material = node.Find("Material"); !material.IsNone()) {
+    const std::string_view text = material.FirstChildText();
+    if (text.find("diffuseColor") != std::string_view::npos) {
+      const Vector3<double> c = String_ToVd3(FromUtf8(after(text, "diffuseColor")), L" \t\r\n");
+      part.SetColor(Color_Channel(c.x) | Color_Channel(c.y) << 8 | Color_Channel(c.z) << 16);
+    }
+  }
+  if (const Node texture = node.Find(d.texture); !texture.IsNone()) {
+    const std::string_view text = texture.FirstChildText();
+    if (text.find(d.fileField) != std::string_view::npos) {
+      part.SetTexture(texture_name(after(text, d.fileField)));
+    }
+  }
+  if (const Node ifs = node.Find("IndexedFaceSet"); !ifs.IsNone()) {
+    part.SetPoly(Index_Faces(List_Integers(ifs.Find("coordIndex").FirstChildText()),
+                             List_Integers(ifs.Find(d.texIndex).FirstChildText()),
+                             {positions.size(), 0, texUVs.size()}));
+  }
+  if (!positions.empty()) part.SetPosition(std::move(positions));
+  if (!texUVs.empty()) part.SetTexUV(std::move(texUVs));
+  return part;
+}
+
+// The vector mesh keeps only the positions its faces use when they use few,
+// and gets vertex normals.
+Gons1 finish(Gons1 part) {
+  if (2 * std::int64_t(part.GetCountPoly()) < part.GetCountPosition()) Gons_Pack(&part);
+  Gons_CalcNormal(&part, 30);
+  return part;
+}
+
+// The array mesh keeps its positions and gets vertex normals, or face
+// normals where those cannot be had.
+d3D_Pgons1 finish_array(const Gons1& raw) {
+  d3D_Pgons1 part = To_Pgons1(raw);
+  if (part.GetNormalCount() == 0) part = CalcVertexNormal(part, 30.0);
+  if (part.GetNormalCount() == 0) part.CalcNormal();
+  return part;
+}
+
+// ---------------------------------------------------------------------------
+// Walkers. Parts collects the parts of either mesh form.
+
+struct VectorParts {
+  GonsA model;
+  void Add(const Node& shape, const Dialect& d) { model.push_back(finish(read_shape(shape, d))); }
+};
+
+struct ArrayParts {
+  d3D_PgonsA model;
+  void Add(const Node& shape, const Dialect& d) { model.Add(finish_array(read_shape(shape, d))); }
+};
+
+template <typename Parts>
+void walk_vrml2(const Node& node, Parts& parts, bool report) {
+  if (node.Name() == "Shape") parts.Add(node, kVrml2);
+  std::optional<MessageMFC> progress;
+  if (report) progress.emplace(L"Import WRL ...", node.ChildCount());
+  node.ForEachChild([&](const Node& child) {
+    if (progress) progress->SetBarInc();
+    walk_vrml2(child, parts, report);
+  });
+}
+
+bool is_grouping(const Node& node) {
+  const std::string_view name = node.Name();
+  return name == "Separator" || name == "Group";
+}
+
+// A grouping node whose body (its children) holds a node of one of the
+// names, directly or, for a body of no name of its own, one level down.
+bool holds_one_of(const Node& node, std::string_view a, std::string_view b) {
+  if (!is_grouping(node)) return false;
+  const auto named = [&](std::string_view n) { return n == a || n == b; };
+  bool found = false;
+  node.ForEachChild([&](const Node& body) {
+    const std::string_view name = trim(body.Name());
+    if (named(name)) found = true;
+    if (name.empty()) body.ForEachChild([&](const Node& c) { found = found || named(c.Name()); });
+  });
+  return found;
+}
+
+bool is_vrml1_shape(const Node& node) {
+  return holds_one_of(node, "Coordinate3", "IndexedFaceSet");
+}
+bool is_vrml1_material(const Node& node) { return holds_one_of(node, "Material", "Material"); }
+
+template <typename Parts>
+void walk_vrml1(const Node& node, Parts& parts) {
+  if (is_vrml1_shape(node)) {
+    parts.Add(node, kVrml1);
+    return;
+  }
+  node.ForEachChild([&](const Node& child) { walk_vrml1(child, parts); });
+}
+
+Node root_of(const ClassicTree& tree) { return Node(tree, 0, tree.End(0)); }
+
+// ---------------------------------------------------------------------------
+// The file entries.
+
+struct Loaded {
+  std::string text;  // the file's text without its comments, UTF-8
+  bool vrml2 = false;
+  bool turn = true;  // no generator signature: Y-up metres
+};
+
+// The file's text as UTF-8: read as it is unless it is no UTF-8 (a byte-order
+// mark of UTF-16, or another code page), which is decoded first.
+std::string file_text(const wchar_t* path) {
+  if (!File_IsExist(path)) return {};
+  const std::vector<char> bytes = v_c_Load(path);
+  std::string text(bytes.begin(), bytes.end());
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  if (IsValidUtf8(text)) return text;
+  std::wstring decoded;
+  LoadText(bytes, decoded, 0);
+  return ToUtf8(decoded);
+}
+
+// Every line cut at its first "#"; a line left empty is dropped.
+void strip_comments(std::string& text) {
+  char* const d = text.data();
+  const std::size_t n = text.size();
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < n;) {
+    const void* nl = std::memchr(d + r, '\n', n - r);
+    const std::size_t eol = nl ? std::size_t(static_cast<const char*>(nl) - d) : n;
+    const void* hash = std::memchr(d + r, '#', eol - r);
+    if (hash == nullptr) {
+      const std::size_t len = std::min(eol + 1, n) - r;
+      std::memmove(d + w, d + r, len);
+      w += len;
+    } else if (const std::size_t keep = std::size_t(static_cast<const char*>(hash) - d) - r) {
+      std::memmove(d + w, d + r, keep);
+      w += keep;
+      d[w++] = '\n';
+    }
+    r = eol + 1;
+  }
+  text.resize(w);
+}
+
+Loaded load(const wchar_t* path) {
+  Loaded f;
+  f.text = file_text(path);
+  f.vrml2 = f.text.find("utf8") != std::string::npos;
+  f.turn = f.text.find("StoneMeister") == std::string::npos &&
+           f.text.find("PHOTRON") == std::string::npos &&
+           f.text.find("K.Orlent") == std::string::npos;
+  strip_comments(f.text);
+  return f;
+}
+
+template <typename Parts>
+Parts read_file(const Loaded& f) {
+  Parts parts;
+  ClassicTree tree;
+  if (!tree.Parse(f.text)) return parts;
+  const Node root = root_of(tree);
+  if (f.vrml2) {
+    walk_vrml2(root, parts, std::is_same_v<Parts, VectorParts>);
+  } else {
+    walk_vrml1(root, parts);
+  }
+  return parts;
+}
+
+}  // namespace
+
+GonsA WRL_ToGonsA(const wchar_t* path) {
+  const Loaded f = load(path);
+  GonsA model = read_file<VectorParts>(f).model;
+  if (f.turn) {
+    model = GonsA_Scale(GonsA_Rotate(std::move(model), kFromFileAxes),
+                        {kFromMetres, kFromMetres, kFromMetres});
+  }
+  model.SetName(path);
+  model.SetVisible(true);
+  return GonsA_SetTexturePath(model);
+}
+
+d3D_PgonsA WRL_ToPgonsA(const wchar_t* path) {
+  const Loaded f = load(path);
+  d3D_PgonsA model = read_file<ArrayParts>(f).model;
+  for (int i = 0; i < model.GetCount(); ++i) {
+    const std::wstring texture = model[i].GetTexture();
+    if (!texture.empty()) model[i].SetTexture(GetTexturePath(path, texture));
+  }
+  if (f.turn) {
+    model.Rotate(P3(kFromFileAxes.x, kFromFileAxes.y, kFromFileAxes.z));
+    model.Scale(P3(kFromMetres, kFromMetres, kFromMetres));
+  }
+  model.SetName(path);
+  return model;
+}
+
+GonsA WRL_ToGonsA(const Nst_E& node) {
+  const ClassicTree tree(node);
+  VectorParts parts;
+  walk_vrml2(root_of(tree), parts, true);
+  return std::move(parts.model);
+}
+
+d3D_PgonsA WRL_ToPgonsA(const Nst_E& node) {
+  const ClassicTree tree(node);
+  ArrayParts parts;
+  walk_vrml2(root_of(tree), parts, false);
+  return std::move(parts.model);
+}
+
+GonsA WR1_ToGonsA(const Nst_E& node) {
+  const ClassicTree tree(node);
+  VectorParts parts;
+  walk_vrml1(root_of(tree), parts);
+  return std::move(parts.model);
+}
+
+d3D_PgonsA WR1_ToPgonsA(const Nst_E& node) {
+  const ClassicTree tree(node);
+  ArrayParts parts;
+  walk_vrml1(root_of(tree), parts);
+  return std::move(parts.model);
+}
+
+Gons1 WRL_Shape_To_(const Nst_E& node) {
+  const ClassicTree tree(node);
+  return finish(read_shape(root_of(tree), kVrml2));
+}
+
+d3D_Pgons1 WRL_Shape_To(const Nst_E& node) {
+  const ClassicTree tree(node);
+  return finish_array(read_shape(root_of(tree), kVrml2));
+}
+
+Gons1 WR1_Shape_To_(const Nst_E& node) {
+  const ClassicTree tree(node);
+  return finish(read_shape(root_of(tree), kVrml1));
+}
+
+d3D_Pgons1 WR1_Shape_To(const Nst_E& node) {
+  const ClassicTree tree(node);
+  return finish_array(read_shape(root_of(tree), kVrml1));
+}
+
+bool WR1_ToGonsA_IsShape(const Nst_E& node) { return is_vrml1_shape(root_of(ClassicTree(node))); }
+bool WR1_ToGonsA_IsMaterial(const Nst_E& node) {
+  return is_vrml1_material(root_of(ClassicTree(node)));
+}
+bool WR1_ToPgonsA_IsShape(const Nst_E& node) { return WR1_ToGonsA_IsShape(node); }
+bool WR1_ToPgonsA_IsMaterial(const Nst_E& node) { return WR1_ToGonsA_IsMaterial(node); }
