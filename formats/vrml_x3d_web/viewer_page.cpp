@@ -7,6 +7,7 @@
 #include <ios>
 #include <vector>
 
+#include "document/utf8_text.h"
 #include "formats/support/time_stamps.h"
 #include "formats/vrml_x3d_web/html_page.h"
 #include "formats/vrml_x3d_web/web_folders.h"
@@ -21,6 +22,9 @@
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
 #include "settings/env.h"
+
+// The folder in which the build laid out the script library.
+extern const char* const quenta_web_lib_folder;
 
 namespace {
 
@@ -244,7 +248,7 @@ bool HT_Make_three_js_html(const std::wstring& name, const Extent3<double>& exte
 std::wstring HT_Get_script_library() {
   const std::wstring setting =
       Env(Profile::GetReg_Common().c_str()).GetStr(L"FilePath", L"htm_lib_source", L"");
-  return setting.empty() ? std::wstring(L"" QUENTA_WEB_LIB_DIR) : setting;
+  return setting.empty() ? FromUtf8(quenta_web_lib_folder) : setting;
 }
 
 bool HT_Install_script_library(const std::wstring& outRoot) {

@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/process.h"
 #include "tests/formats/support/fixed_clock.h"
+#include "tests/support/test_data.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +36,9 @@ inline void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline fs::path DataPath(const std::string& name) { return fs::path(QUENTA_TEST_DATA) / name; }
+inline fs::path DataPath(const std::string& name) {
+  return fs::path(quenta_test::test_data_folder) / name;
+}
 
 // Waiting opens retry at once: a file that cannot be written fails without
 // the ten seconds of waiting.
