@@ -1,7 +1,9 @@
 // X3D documents in the XML encoding (profile "Immersive") of both mesh
 // forms: the comment head, a Scene with a fixed Background, and one Shape
-// per part with its appearance, its faces as an IndexedFaceSet and, for an
-// untextured part, its lines as an IndexedLineSet. Like the VRML writers
+// per part with its appearance and its faces as an IndexedFaceSet; the lines
+// of an untextured part, as an IndexedLineSet, go into a Shape of their own
+// (the part's name and "_lines") in front of it, since a Shape holds one
+// geometry. Like the VRML writers
 // they turn the model so that its Z axis becomes the file's Y axis and
 // write metres. X3D_out builds the elements of the vector-mesh writer,
 // X3dOut (with the Appearance and Coordinate builders of the export
