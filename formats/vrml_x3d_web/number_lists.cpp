@@ -39,6 +39,7 @@ bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i)
 
 std::vector<double> List_Doubles(std::string_view text) {
   std::vector<double> values;
+  values.reserve(text.size() / 8);
   for_each_piece(text, [&values](const char* first, const char* last) {
     values.push_back(ttod(first, last, nullptr));
   });
@@ -47,6 +48,7 @@ std::vector<double> List_Doubles(std::string_view text) {
 
 std::vector<std::int32_t> List_Integers(std::string_view text) {
   std::vector<std::int32_t> values;
+  values.reserve(text.size() / 3);
   for_each_piece(text, [&values](const char* first, const char* last) {
     values.push_back(piece_integer(first, last));
   });
@@ -68,28 +70,50 @@ std::vector<Vector2<double>> List_Pairs(std::string_view text) {
   return points;
 }
 
-std::vector<std::vector<Vector3<std::int32_t>>> Index_Faces(
-    const std::vector<std::int32_t>& coordIndex, const std::vector<std::int32_t>& texIndex,
-    const IndexLimits& limits) {
-  std::vector<std::vector<Vector3<std::int32_t>>> faces;
-  std::vector<Vector3<std::int32_t>> corners;
+FlatFaces Index_Faces(const std::vector<std::int32_t>& coordIndex,
+                      const std::vector<std::int32_t>& texIndex, const IndexLimits& limits) {
+  FlatFaces faces;
+  faces.corners.reserve(coordIndex.size());
   const std::vector<std::int32_t>& uvIndex =
       texIndex.empty() && limits.texUVs > 0 ? coordIndex : texIndex;
   for (std::size_t i = 0; i < coordIndex.size(); ++i) {
     const std::int32_t p = coordIndex[i];
     if (p == -1) {
-      faces.push_back(std::move(corners));
-      corners.clear();
+      faces.ends.push_back(faces.corners.size());
       continue;
     }
     if (!inside(p, limits.positions)) continue;
-    const std::int32_t n = faces.size() < limits.normals ? std::int32_t(faces.size()) : -1;
+    const std::int32_t n =
+        faces.ends.size() < limits.normals ? std::int32_t(faces.ends.size()) : -1;
     const std::int32_t t =
         i < uvIndex.size() && inside(uvIndex[i], limits.texUVs) ? uvIndex[i] : -1;
-    corners.push_back({p, n, t});
+    faces.corners.push_back({p, n, t});
   }
-  if (!corners.empty()) faces.push_back(std::move(corners));
+  const std::size_t closed = faces.ends.empty() ? 0 : faces.ends.back();
+  if (faces.corners.size() > closed) faces.ends.push_back(faces.corners.size());
   return faces;
+}
+
+std::vector<std::vector<Vector3<std::int32_t>>> Faces_Nested(const FlatFaces& faces) {
+  std::vector<std::vector<Vector3<std::int32_t>>> nested(faces.ends.size());
+  std::size_t begin = 0;
+  for (std::size_t f = 0; f < faces.ends.size(); begin = faces.ends[f++]) {
+    nested[f].assign(faces.corners.begin() + std::ptrdiff_t(begin),
+                     faces.corners.begin() + std::ptrdiff_t(faces.ends[f]));
+  }
+  return nested;
+}
+
+std::vector<Pi3A> Faces_Pi3A(const FlatFaces& faces) {
+  std::vector<Pi3A> out(faces.ends.size());
+  std::size_t begin = 0;
+  for (std::size_t f = 0; f < faces.ends.size(); begin = faces.ends[f++]) {
+    for (std::size_t c = begin; c < faces.ends[f]; ++c) {
+      const Vector3<std::int32_t>& v = faces.corners[c];
+      out[f].Add(Pi3(v.x, v.y, v.z));
+    }
+  }
+  return out;
 }
 
 std::vector<std::vector<std::int32_t>> Index_Lines(const std::vector<std::int32_t>& coordIndex,

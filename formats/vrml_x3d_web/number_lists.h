@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/point_array.h"
 #include "geometry/vector.h"
 
 std::vector<double> List_Doubles(std::string_view text);
@@ -24,6 +25,14 @@ struct IndexLimits {
   std::size_t texUVs = 0;
 };
 
+// Faces as one list of corners and the end of each face in it, so that a
+// reader makes the face lists of either mesh form without a list per face
+// in between.
+struct FlatFaces {
+  std::vector<Vector3<std::int32_t>> corners;
+  std::vector<std::size_t> ends;
+};
+
 // The faces of an index list: -1 closes a face (also an empty one), corners
 // after the last -1 form a last face. A corner is (position, normal, texture
 // coordinate): the normal is the face's number while there are normals for
@@ -32,9 +41,11 @@ struct IndexLimits {
 // (as VRML and X3D define a missing texture index list). A corner
 // whose position is outside the position list is dropped; a texture number
 // outside its list reads as none (-1).
-std::vector<std::vector<Vector3<std::int32_t>>> Index_Faces(
-    const std::vector<std::int32_t>& coordIndex, const std::vector<std::int32_t>& texIndex,
-    const IndexLimits& limits);
+FlatFaces Index_Faces(const std::vector<std::int32_t>& coordIndex,
+                      const std::vector<std::int32_t>& texIndex, const IndexLimits& limits);
+// The faces as the vector mesh and as the array mesh keep them.
+std::vector<std::vector<Vector3<std::int32_t>>> Faces_Nested(const FlatFaces& faces);
+std::vector<Pi3A> Faces_Pi3A(const FlatFaces& faces);
 // The polylines of an index list, split at -1 as faces are; numbers outside
 // the position list are dropped.
 std::vector<std::vector<std::int32_t>> Index_Lines(const std::vector<std::int32_t>& coordIndex,

@@ -22,7 +22,7 @@
 #include "foundation/quoting.h"
 #include "foundation/text_file.h"
 #include "foundation/trace_log.h"
-#include "model/mesh_convert.h"
+#include "geometry/array_convert.h"
 #include "model/mesh_normals.h"
 #include "model/vector_mesh_ops.h"
 
@@ -224,15 +224,22 @@ std::wstring texture_name(std::string_view value) {
   return QuotM_Del_All(FromUtf8(value));
 }
 
-// The lists of one shape as they stand in the file.
-Gons1 read_shape(const Node& node, const Dialect& d) {
-  Gons1 part;
-  const Node coords = node.Find(d.coordinate);
-  if (coords.IsNone()) return part;
-  std::vector<Vector3<double>> positions = List_Triples(coords.Find("point").FirstChildText());
+// One shape as it stands in the file: its material and its lists.
+struct RawShape {
+  Material material;
+  std::vector<Vector3<double>> positions;
   std::vector<Vector2<double>> texUVs;
+  FlatFaces faces;
+};
+
+RawShape read_shape(const Node& node, const Dialect& d) {
+  RawShape shape;
+  shape.material = Gons1().GetMaterial();
+  const Node coords = node.Find(d.coordinate);
+  if (coords.IsNone()) return shape;
+  shape.positions = List_Triples(coords.Find("point").FirstChildText());
   if (const Node tc = node.Find(d.texCoord); !tc.IsNone()) {
-    texUVs = List_Pairs(tc.Find("point").FirstChildText());
+    shape.texUVs = List_Pairs(tc.Find("point").FirstChildText());
   }
   if (node.Name() == "Shape") {
     const std::string_view head = node.Text();
@@ -241,35 +248,39 @@ Gons1 read_shape(const Node& node, const Dialect& d) {
       std::string_view rest = trim(head.substr(def + 3));
       std::size_t word = 0;
       while (word < rest.size() && !is_blank(rest[word])) ++word;
-      part.SetName(FromUtf8(rest.substr(0, word)));
+      shape.material.SetName(FromUtf8(rest.substr(0, word)));
     }
   }
   if (const Node material = node.Find("Material"); !material.IsNone()) {
     const std::string_view text = material.FirstChildText();
     if (text.find("diffuseColor") != std::string_view::npos) {
       const Vector3<double> c = String_ToVd3(FromUtf8(after(text, "diffuseColor")), L" \t\r\n");
-      part.SetColor(Color_Channel(c.x) | Color_Channel(c.y) << 8 | Color_Channel(c.z) << 16);
+      shape.material.SetColor(Color_Channel(c.x) | Color_Channel(c.y) << 8 |
+                              Color_Channel(c.z) << 16);
     }
   }
   if (const Node texture = node.Find(d.texture); !texture.IsNone()) {
     const std::string_view text = texture.FirstChildText();
     if (text.find(d.fileField) != std::string_view::npos) {
-      part.SetTexture(texture_name(after(text, d.fileField)));
+      shape.material.SetTexture(texture_name(after(text, d.fileField)));
     }
   }
   if (const Node ifs = node.Find("IndexedFaceSet"); !ifs.IsNone()) {
-    part.SetPoly(Index_Faces(List_Integers(ifs.Find("coordIndex").FirstChildText()),
-                             List_Integers(ifs.Find(d.texIndex).FirstChildText()),
-                             {positions.size(), 0, texUVs.size()}));
+    shape.faces = Index_Faces(List_Integers(ifs.Find("coordIndex").FirstChildText()),
+                              List_Integers(ifs.Find(d.texIndex).FirstChildText()),
+                              {shape.positions.size(), 0, shape.texUVs.size()});
   }
-  if (!positions.empty()) part.SetPosition(std::move(positions));
-  if (!texUVs.empty()) part.SetTexUV(std::move(texUVs));
-  return part;
+  return shape;
 }
 
 // The vector mesh keeps only the positions its faces use when they use few,
 // and gets vertex normals.
-Gons1 finish(Gons1 part) {
+Gons1 finish(RawShape shape) {
+  Gons1 part;
+  part.SetMaterial(shape.material);
+  part.SetPoly(Faces_Nested(shape.faces));
+  if (!shape.positions.empty()) part.SetPosition(std::move(shape.positions));
+  if (!shape.texUVs.empty()) part.SetTexUV(std::move(shape.texUVs));
   if (2 * std::int64_t(part.GetCountPoly()) < part.GetCountPosition()) Gons_Pack(&part);
   Gons_CalcNormal(&part, 30);
   return part;
@@ -277,8 +288,12 @@ Gons1 finish(Gons1 part) {
 
 // The array mesh keeps its positions and gets vertex normals, or face
 // normals where those cannot be had.
-d3D_Pgons1 finish_array(const Gons1& raw) {
-  d3D_Pgons1 part = To_Pgons1(raw);
+d3D_Pgons1 finish_array(const RawShape& shape) {
+  d3D_Pgons1 part;
+  part.SetMaterial(shape.material);
+  part.SetPosition(ToP3A(shape.positions));
+  part.SetTexUV(ToP2A(shape.texUVs));
+  part.SetPoly(Faces_Pi3A(shape.faces));
   if (part.GetNormalCount() == 0) part = CalcVertexNormal(part, 30.0);
   if (part.GetNormalCount() == 0) part.CalcNormal();
   return part;
@@ -376,7 +391,7 @@ void strip_comments(std::string& text) {
     const void* hash = std::memchr(d + r, '#', eol - r);
     if (hash == nullptr) {
       const std::size_t len = std::min(eol + 1, n) - r;
-      std::memmove(d + w, d + r, len);
+      if (w != r) std::memmove(d + w, d + r, len);
       w += len;
     } else if (const std::size_t keep = std::size_t(static_cast<const char*>(hash) - d) - r) {
       std::memmove(d + w, d + r, keep);

@@ -49,9 +49,9 @@ Gons1 X3D_Shape_To_(const Xml_E& shape) {
     part.SetTexture(first_url(texture.GetAttributeUtf8("url")));
   }
   if (const Xml_E& ifs = shape.GetElement(std::string_view("IndexedFaceSet")); !ifs.IsEmpty()) {
-    part.SetPoly(Index_Faces(List_Integers(ifs.GetAttributeUtf8("coordIndex")),
-                             List_Integers(ifs.GetAttributeUtf8("texCoordIndex")),
-                             {positions.size(), normals.size(), texUVs.size()}));
+    part.SetPoly(Faces_Nested(Index_Faces(List_Integers(ifs.GetAttributeUtf8("coordIndex")),
+                                          List_Integers(ifs.GetAttributeUtf8("texCoordIndex")),
+                                          {positions.size(), normals.size(), texUVs.size()})));
   }
   if (const Xml_E& ils = shape.GetElement(std::string_view("IndexedLineSet")); !ils.IsEmpty()) {
     part.SetLine(Index_Lines(List_Integers(ils.GetAttributeUtf8("coordIndex")), positions.size()));

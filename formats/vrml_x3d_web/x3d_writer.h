@@ -4,11 +4,10 @@
 // of an untextured part, as an IndexedLineSet, go into a Shape of their own
 // (the part's name and "_lines") in front of it, since a Shape holds one
 // geometry. Like the VRML writers they turn the model so that its Z axis
-// becomes the file's Y axis and write metres. X3D_out builds the elements of the vector-mesh writer,
-// X3dOut (with the Appearance and Coordinate builders of the export
-// support) those of the array-mesh writer. The builders lay their number
-// lists out in lines (TAB between numbers, CR LF around lines); the files
-// carry the same lists separated by blanks, which is what every XML reader
+// becomes the file's Y axis and write metres. X3D_out builds the elements of the vector-mesh
+// writer, X3dOut (with the Appearance and Coordinate builders of the export support) those of the
+// array-mesh writer. The builders lay their number lists out in lines (TAB between numbers, CR LF
+// around lines); the files carry the same lists separated by blanks, which is what every XML reader
 // makes of those lines, since the XML writer would keep TABs and line breaks
 // as character references that X3D readers refuse.
 #pragma once
