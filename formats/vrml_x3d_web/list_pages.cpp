@@ -1,6 +1,7 @@
 #include "formats/vrml_x3d_web/list_pages.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "document/xml_style.h"
@@ -11,10 +12,13 @@
 #include "foundation/file_ops.h"
 #include "foundation/path.h"
 #include "foundation/progress.h"
+#include "foundation/shell_thumbnail.h"
 #include "foundation/string_edit.h"
 #include "foundation/string_split.h"
 #include "foundation/suite_folders.h"
 #include "foundation/time_text.h"
+#include "image/image.h"
+#include "image/q_dib.h"
 #include "settings/env.h"
 #include "settings/preference.h"
 
@@ -176,7 +180,24 @@ std::vector<std::wstring> HT_Make_other_tr_td(const std::vector<std::wstring>& c
   return rows;
 }
 
-std::wstring HT_Make_other_tr(const FileList& files) {
+bool Make_Thumb_Other(const std::wstring& file, const std::wstring& thumbPath, int size) {
+  size = std::max(size, 10);
+  const q_DIB dib = ToPelkan(SE_ExtractImage(file.c_str(), size, size));
+  if (Env(Profile::GetReg_Common().c_str()).GetInt(L"Debug", L"dump_dib", 0) != 0) {
+    DIB_Save(dib, (thumbPath + L".dib").c_str());
+  }
+  if (!dib.IsEmpty() && dib.GetPixelCount() > 0) {
+    Image image;
+    image.SetBitCount(32);
+    image.SetImageSize(unsigned(dib.GetWidth()), unsigned(dib.GetHeight()));
+    const std::span<const std::uint32_t> pixels = dib.Pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) image.SetARGB(int(i), pixels[i]);
+    if (image.Save(thumbPath)) File_SetSameMTime(thumbPath.c_str(), file.c_str());
+  }
+  return File_IsExist(thumbPath);
+}
+
+std::wstring HT_Make_other_tr(const FileList& files, bool makeThumb) {
   MessageMFC progress(L"HT_Make_other_tr ...", std::uint32_t(files.size()));
   std::vector<std::wstring> withThumb;
   std::vector<std::wstring> without;
@@ -184,19 +205,23 @@ std::wstring HT_Make_other_tr(const FileList& files) {
     progress.SetBarInc();
     const std::wstring file = Path_DelLastSP(listed);
     const std::wstring thumb = HT_GetThumbPath(file);
+    if (makeThumb && !HT_IsExistThumb(file)) {
+      Make_Thumb_Other(file, thumb, Prefer_GetInt(L"thumb_width", 1000));
+    }
     File_DelDiffMTime(thumb.c_str(), file.c_str());
     (HT_IsExistThumb(file) ? withThumb : without).push_back(HT_Make_other_td(file));
   }
   return join_lines(HT_Make_other_tr_td(withThumb)) + join_lines(HT_Make_other_tr_td(without));
 }
 
-Xml_E HT_Make_other_a(FileList& files, const std::wstring& prefix) {
+Xml_E HT_Make_other_a(FileList& files, bool makeThumb, const std::wstring& prefix) {
   const SplitList split = Extract_name_ext(files, prefix, L"");
   const FileList first = Extract_target(split);
   files = Extract_other(split);
   Xml_E table(L"table");
   table.AddAttribute(L"style", CSS_margin_auto());
-  table.SetMarkup(L"\r\n" + HT_Make_other_tr(first) + HT_Make_other_tr(files));
+  table.SetMarkup(L"\r\n" + HT_Make_other_tr(first, makeThumb) +
+                  HT_Make_other_tr(files, makeThumb));
   Xml_E centred = HtmOut::div_c();
   centred.AddChild(std::move(table));
   return centred;

@@ -52,12 +52,19 @@ std::wstring HT_Get_content_thumb(const std::wstring& file, const std::wstring& 
 std::wstring HT_Make_other_td(const std::wstring& file);
 // The cells in rows of "other_tr_count" (1 to 5), each row as HTML text.
 std::vector<std::wstring> HT_Make_other_tr_td(const std::vector<std::wstring>& cells);
-// The rows of the files: those with a thumbnail first. A thumbnail whose
-// time differs from its file's is deleted first.
-std::wstring HT_Make_other_tr(const FileList& files);
+// The rows of the files: those with a thumbnail first. With makeThumb a
+// file without a thumbnail gets one (Make_Thumb_Other, "thumb_width"
+// pixels); a thumbnail whose time differs from its file's is deleted.
+std::wstring HT_Make_other_tr(const FileList& files, bool makeThumb);
 // A centred table of the files whose names begin with prefix, then of the
 // rest; files is left holding the rest.
-Xml_E HT_Make_other_a(FileList& files, const std::wstring& prefix);
+Xml_E HT_Make_other_a(FileList& files, bool makeThumb, const std::wstring& prefix);
+// Makes the thumbnail of a file at thumbPath from the desktop's thumbnail
+// of it (size at least 10 pixels), with the file's modification time, and
+// with "Debug" / "dump_dib" set also a BMP copy with ".dib" appended;
+// whether the thumbnail exists afterwards. The file type's icon, which
+// stands in where the desktop has no thumbnail, is not drawn here.
+bool Make_Thumb_Other(const std::wstring& file, const std::wstring& thumbPath, int size);
 
 // Splits the files by the lower-case head and tail of their names.
 SplitList Extract_name_ext(const FileList& files, const std::wstring& prefix,

@@ -6,10 +6,12 @@
 #include "formats/vrml_x3d_web/list_pages.h"
 #include "formats/vrml_x3d_web/viewer_page.h"
 #include "formats/vrml_x3d_web/web_folders.h"
+#include "foundation/file_status.h"
 #include "settings/env.h"
 #include "tests/formats/vrml_x3d_web/headless_browser.h"
 #include "tests/formats/vrml_x3d_web/local_web_server.h"
 #include "tests/formats/vrml_x3d_web/web_files.h"
+#include "tests/support/thumbnail_png.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ TEST_F(WebPages, ThumbnailsMirrorTheApplicationTree) {
   // listed without image.
   fs::last_write_time(fs::path(thumb),
                       fs::last_write_time(models / "a b.obj") + std::chrono::hours(1));
-  const std::wstring rows = HT_Make_other_tr({file});
+  const std::wstring rows = HT_Make_other_tr({file}, false);
   EXPECT_FALSE(fs::exists(fs::path(thumb)));
   EXPECT_EQ(rows.find(L"<img"), std::wstring::npos);
 }
@@ -154,7 +156,7 @@ TEST_F(WebPages, ChromiumLoadsListAndSliderPages) {
           {(site / "wood.png").wstring(), (site / "wood two.png").wstring()}));
     }
     FileList files{(site / "cube.obj").wstring(), (site / "wood.png").wstring()};
-    body.AddChild(HT_Make_other_a(files, L"cube"));
+    body.AddChild(HT_Make_other_a(files, false, L"cube"));
     body.AddChild(HT_Make_hr_m_time());
     body.AddChild(HtmOut::comment());
     Xml_E html = HtmOut::html();
@@ -173,6 +175,40 @@ TEST_F(WebPages, ChromiumLoadsListAndSliderPages) {
   const BrowserResult slider = LoadInChromium(server.Url("/site/slider.html"), dir_);
   EXPECT_NE(slider.dom.find("bx-wrapper"), std::string::npos) << slider.dom;
   EXPECT_FALSE(HasScriptError(slider.log)) << slider.log;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace thumbnail_test;
+
+// A file whose picture the desktop's thumbnail cache holds gets a
+// thumbnail of it, dated like the file; a file without one gets none.
+TEST_F(WebPages, ThumbnailsFromTheDesktopCache) {
+  const fs::path models = dir_ / "www/site/models";
+  fs::create_directories(models);
+  WriteBytes(models / "a.obj", "v 0 0 0\n");
+  WriteBytes(models / "b.obj", "v 0 0 0\n");
+  const std::wstring file = (models / "a.obj").wstring();
+  const auto source = platform::thumbnail_source((models / "a.obj").string());
+  ASSERT_TRUE(source);
+  PngSpec spec;
+  spec.width = spec.height = 128;
+  spec.texts = {{"Thumb::URI", source->uri}, {"Thumb::MTime", std::to_string(source->mtime)}};
+  write_file(platform::thumbnail_file(source->uri, platform::ThumbnailFlavour::normal),
+             png_bytes(spec));
+
+  const std::wstring thumb = HT_GetThumbPath(file);
+  EXPECT_TRUE(Make_Thumb_Other(file, thumb, 5));
+  EXPECT_EQ(F_Stat(thumb).GetMTime(), F_Stat(file).GetMTime());
+  const std::wstring other = (models / "b.obj").wstring();
+  EXPECT_FALSE(Make_Thumb_Other(other, HT_GetThumbPath(other), 100));
+
+  // A table asked to make thumbnails lists a with its image first.
+  FileList files{other, file};
+  const std::wstring rows = HT_Make_other_tr(files, true);
+  EXPECT_LT(rows.find(L"a.obj.jpg"), rows.find(L"b.obj"));
 }
 
 }  // namespace
