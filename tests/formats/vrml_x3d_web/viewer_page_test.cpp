@@ -40,6 +40,13 @@ TEST_F(ViewerPage, BuiltInTemplate) {
   }
 }
 
+TEST_F(ViewerPage, GoldenPage) {
+  const GonsA model = SmallModel(dir_.wstring());
+  ASSERT_TRUE(HT_Make_three_js_html(Site("small.html"), L"", Site("small.qmo"),
+                                    GonsA_GetExtent(model), nullptr));
+  ExpectGolden("www/site/small.html", "small_viewer.html");
+}
+
 TEST_F(ViewerPage, PageFromTheDefaultTemplate) {
   const std::wstring page = Site("model.html");
   ASSERT_TRUE(

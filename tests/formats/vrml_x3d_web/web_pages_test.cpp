@@ -166,6 +166,7 @@ TEST_F(WebPages, ChromiumLoadsListAndSliderPages) {
   };
   ASSERT_TRUE(page("list.html", false));
   ASSERT_TRUE(page("slider.html", true));
+  ExpectGolden("www/site/slider.html", "slider.html");
 
   LocalWebServer server(dir_ / "www");
   ASSERT_NE(server.Port(), 0);
