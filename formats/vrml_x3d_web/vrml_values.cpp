@@ -1,5 +1,8 @@
 #include "formats/vrml_x3d_web/vrml_values.h"
 
+#include "formats/support/texture_path.h"
+#include "model/gons.h"
+
 namespace {
 
 bool breaks_name(wchar_t c) {
@@ -46,4 +49,11 @@ Vector3<float> Color_Channels(std::uint32_t color, bool doublePrecision) {
   float c[3];
   for (int i = 0; i < 3; ++i) c[i] = doublePrecision ? float(bytes[i] / 255.0) : bytes[i] / 255.0f;
   return {c[0], c[1], c[2]};
+}
+
+void Resolve_Textures(GonsA& model, const std::wstring& modelPath) {
+  for (Gons1& part : model) {
+    const std::wstring texture = part.GetTexture();
+    if (!texture.empty()) part.SetTexture(GetTextureFullPath(modelPath, texture));
+  }
 }

@@ -32,3 +32,10 @@ inline const Vector3<double> kToFileAxes{-std::numbers::pi / 2, 0, 0};
 inline const Vector3<double> kFromFileAxes{std::numbers::pi / 2, 0, 0};
 inline constexpr double kToMetres = 0.001;
 inline constexpr double kFromMetres = 1000.0;
+
+class GonsA;
+
+// Every non-empty texture name of the model turned into a full path
+// against the folder of modelPath, in place (GonsA_SetTexturePath without
+// a copy of the model).
+void Resolve_Textures(GonsA& model, const std::wstring& modelPath);

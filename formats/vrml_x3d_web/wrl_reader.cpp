@@ -362,28 +362,34 @@ Node root_of(const ClassicTree& tree) { return Node(tree, 0, tree.End(0)); }
 // The file entries.
 
 struct Loaded {
-  std::string text;  // the file's text without its comments, UTF-8
+  std::vector<char> bytes;  // the file's text without its comments, UTF-8
+  std::size_t begin = 0;    // past a byte-order mark
+  std::size_t end = 0;
   bool vrml2 = false;
   bool turn = true;  // no generator signature: Y-up metres
+
+  std::string_view Text() const { return {bytes.data() + begin, end - begin}; }
 };
 
 // The file's text as UTF-8: read as it is unless it is no UTF-8 (a byte-order
 // mark of UTF-16, or another code page), which is decoded first.
-std::string file_text(const wchar_t* path) {
-  if (!File_IsExist(path)) return {};
-  const std::vector<char> bytes = v_c_Load(path);
-  std::string text(bytes.begin(), bytes.end());
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  if (IsValidUtf8(text)) return text;
+void read_text(const wchar_t* path, Loaded& f) {
+  if (!File_IsExist(path)) return;
+  f.bytes = v_c_Load(path);
+  f.end = f.bytes.size();
+  if (f.Text().starts_with("\xEF\xBB\xBF")) f.begin = 3;
+  if (IsValidUtf8(f.Text())) return;
   std::wstring decoded;
-  LoadText(bytes, decoded, 0);
-  return ToUtf8(decoded);
+  LoadText(f.bytes, decoded, 0);
+  const std::string text = ToUtf8(decoded);
+  f.bytes.assign(text.begin(), text.end());
+  f.begin = 0;
+  f.end = f.bytes.size();
 }
 
-// Every line cut at its first "#"; a line left empty is dropped.
-void strip_comments(std::string& text) {
-  char* const d = text.data();
-  const std::size_t n = text.size();
+// Every line of the text d[0, n) cut at its first "#"; a line left empty is
+// dropped. The new length.
+std::size_t strip_comments(char* const d, const std::size_t n) {
   std::size_t w = 0;
   for (std::size_t r = 0; r < n;) {
     const void* nl = std::memchr(d + r, '\n', n - r);
@@ -400,17 +406,18 @@ void strip_comments(std::string& text) {
     }
     r = eol + 1;
   }
-  text.resize(w);
+  return w;
 }
 
 Loaded load(const wchar_t* path) {
   Loaded f;
-  f.text = file_text(path);
-  f.vrml2 = f.text.find("utf8") != std::string::npos;
-  f.turn = f.text.find("StoneMeister") == std::string::npos &&
-           f.text.find("PHOTRON") == std::string::npos &&
-           f.text.find("K.Orlent") == std::string::npos;
-  strip_comments(f.text);
+  read_text(path, f);
+  const std::string_view text = f.Text();
+  f.vrml2 = text.find("utf8") != std::string_view::npos;
+  f.turn = text.find("StoneMeister") == std::string_view::npos &&
+           text.find("PHOTRON") == std::string_view::npos &&
+           text.find("K.Orlent") == std::string_view::npos;
+  f.end = f.begin + strip_comments(f.bytes.data() + f.begin, f.end - f.begin);
   return f;
 }
 
@@ -418,7 +425,7 @@ template <typename Parts>
 Parts read_file(const Loaded& f) {
   Parts parts;
   ClassicTree tree;
-  if (!tree.Parse(f.text)) return parts;
+  if (!tree.Parse(f.Text())) return parts;
   const Node root = root_of(tree);
   if (f.vrml2) {
     walk_vrml2(root, parts, std::is_same_v<Parts, VectorParts>);
@@ -439,7 +446,8 @@ GonsA WRL_ToGonsA(const wchar_t* path) {
   }
   model.SetName(path);
   model.SetVisible(true);
-  return GonsA_SetTexturePath(model);
+  Resolve_Textures(model, path);
+  return model;
 }
 
 d3D_PgonsA WRL_ToPgonsA(const wchar_t* path) {

@@ -5,7 +5,6 @@
 
 #include "document/utf8_text.h"
 #include "document/xml_reader.h"
-#include "formats/support/texture_path.h"
 #include "formats/support/vector_parse.h"
 #include "formats/vrml_x3d_web/number_lists.h"
 #include "formats/vrml_x3d_web/vrml_values.h"
@@ -84,5 +83,6 @@ GonsA X3D_ToGonsA(const wchar_t* path) {
   GonsA model = X3D_ToGonsA(root);
   model.SetName(path);
   model.SetVisible(true);
-  return GonsA_SetTexturePath(model);
+  Resolve_Textures(model, path);
+  return model;
 }
