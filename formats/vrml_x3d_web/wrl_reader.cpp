@@ -24,6 +24,7 @@
 #include "foundation/trace_log.h"
 #include "geometry/array_convert.h"
 #include "model/mesh_normals.h"
+#include "model/polygon_list.h"
 #include "model/vector_mesh_ops.h"
 
 namespace {
@@ -303,13 +304,36 @@ d3D_Pgons1 finish_array(const RawShape& shape) {
 // Walkers. Parts collects the parts of either mesh form.
 
 struct VectorParts {
+  using Part = Gons1;
   GonsA model;
-  void Add(const Node& shape, const Dialect& d) { model.push_back(finish(read_shape(shape, d))); }
+  static Part Read(const Node& shape, const Dialect& d) { return finish(read_shape(shape, d)); }
+  void Add(const Node& shape, const Dialect& d) { model.push_back(Read(shape, d)); }
+  void Append(Part part) { model.push_back(std::move(part)); }
+  void AppendAll(VectorParts other) {
+    for (Part& part : other.model) model.push_back(std::move(part));
+  }
+  static bool HasFace(const Part& part) { return part.GetCountPoly() > 0; }
+  static bool HasPosition(const Part& part) { return part.GetCountPosition() > 0; }
+  // The accumulator keeps its material; the shape's lists are appended.
+  static void Join(Part& into, const Part& part) { Gons_Add(&into, part); }
 };
 
 struct ArrayParts {
+  using Part = d3D_Pgons1;
   d3D_PgonsA model;
-  void Add(const Node& shape, const Dialect& d) { model.Add(finish_array(read_shape(shape, d))); }
+  static Part Read(const Node& shape, const Dialect& d) {
+    return finish_array(read_shape(shape, d));
+  }
+  void Add(const Node& shape, const Dialect& d) { model.Add(Read(shape, d)); }
+  void Append(Part part) { model.Add(std::move(part)); }
+  void AppendAll(ArrayParts other) {
+    for (const Part& part : other.model.PartList()) model.Add(part);
+  }
+  static bool HasFace(const Part& part) { return part.GetCount() > 0; }
+  static bool HasPosition(const Part& part) { return part.GetPositionCount() > 0; }
+  static void Join(Part& into, const Part& part) {
+    static_cast<d3D_Polygons&>(into) = PGS_Add(&into, part);
+  }
 };
 
 template <typename Parts>
@@ -356,6 +380,38 @@ void walk_vrml1(const Node& node, Parts& parts) {
   node.ForEachChild([&](const Node& child) { walk_vrml1(child, parts); });
 }
 
+// The merging walker of the files of the two named generators: the shapes
+// among a node's children (for VRML 1.0, the groups that hold a Material)
+// become one part with the first one's material, standing behind the parts
+// of the nested levels.
+template <typename Parts>
+Parts walk_merging(const Node& node, bool vrml2, const wchar_t* progressText) {
+  Parts parts;
+  typename Parts::Part merged;
+  std::optional<MessageMFC> progress;
+  if (progressText) progress.emplace(progressText, node.ChildCount());
+  node.ForEachChild([&](const Node& child) {
+    if (progress) progress->SetBarInc();
+    const bool shape = vrml2 ? child.Name() == "Shape" : is_vrml1_material(child);
+    if (!shape) {
+      parts.AppendAll(walk_merging<Parts>(child, vrml2, progressText));
+    } else if (typename Parts::Part part = Parts::Read(child, vrml2 ? kVrml2 : kVrml1);
+               !Parts::HasFace(merged)) {
+      merged = std::move(part);
+    } else {
+      Parts::Join(merged, part);
+    }
+  });
+  if (Parts::HasPosition(merged)) parts.Append(std::move(merged));
+  return parts;
+}
+
+template <typename Parts>
+Parts walk_merging(const Node& node, bool vrml2) {
+  const wchar_t* text = vrml2 ? L"Import WRL ..." : L"Import WRL 1 ...";
+  return walk_merging<Parts>(node, vrml2, std::is_same_v<Parts, VectorParts> ? text : nullptr);
+}
+
 Node root_of(const ClassicTree& tree) { return Node(tree, 0, tree.End(0)); }
 
 // ---------------------------------------------------------------------------
@@ -366,7 +422,8 @@ struct Loaded {
   std::size_t begin = 0;    // past a byte-order mark
   std::size_t end = 0;
   bool vrml2 = false;
-  bool turn = true;  // no generator signature: Y-up metres
+  bool turn = true;      // no generator signature: Y-up metres
+  bool merging = false;  // a file of the two named other generators
 
   std::string_view Text() const { return {bytes.data() + begin, end - begin}; }
 };
@@ -414,9 +471,9 @@ Loaded load(const wchar_t* path) {
   read_text(path, f);
   const std::string_view text = f.Text();
   f.vrml2 = text.find("utf8") != std::string_view::npos;
-  f.turn = text.find("StoneMeister") == std::string_view::npos &&
-           text.find("PHOTRON") == std::string_view::npos &&
-           text.find("K.Orlent") == std::string_view::npos;
+  f.merging = text.find("StoneMeister") != std::string_view::npos ||
+              text.find("PHOTRON") != std::string_view::npos;
+  f.turn = !f.merging && text.find("K.Orlent") == std::string_view::npos;
   f.end = f.begin + strip_comments(f.bytes.data() + f.begin, f.end - f.begin);
   return f;
 }
@@ -427,6 +484,7 @@ Parts read_file(const Loaded& f) {
   ClassicTree tree;
   if (!tree.Parse(f.Text())) return parts;
   const Node root = root_of(tree);
+  if (f.merging) return walk_merging<Parts>(root, f.vrml2);
   if (f.vrml2) {
     walk_vrml2(root, parts, std::is_same_v<Parts, VectorParts>);
   } else {
@@ -519,3 +577,23 @@ bool WR1_ToGonsA_IsMaterial(const Nst_E& node) {
 }
 bool WR1_ToPgonsA_IsShape(const Nst_E& node) { return WR1_ToGonsA_IsShape(node); }
 bool WR1_ToPgonsA_IsMaterial(const Nst_E& node) { return WR1_ToGonsA_IsMaterial(node); }
+
+GonsA P_WRL_ToGonsA(const Nst_E& node) {
+  const ClassicTree tree(node);
+  return walk_merging<VectorParts>(root_of(tree), true).model;
+}
+
+d3D_PgonsA P_WRL_ToPgonsA(const Nst_E& node) {
+  const ClassicTree tree(node);
+  return walk_merging<ArrayParts>(root_of(tree), true).model;
+}
+
+GonsA P_WR1_ToGonsA(const Nst_E& node) {
+  const ClassicTree tree(node);
+  return walk_merging<VectorParts>(root_of(tree), false).model;
+}
+
+d3D_PgonsA P_WR1_ToPgonsA(const Nst_E& node) {
+  const ClassicTree tree(node);
+  return walk_merging<ArrayParts>(root_of(tree), false).model;
+}

@@ -32,6 +32,14 @@ d3D_PgonsA WRL_ToPgonsA(const wchar_t* path);
 // VRML 2.0: every node named "Shape" is a part.
 GonsA WRL_ToGonsA(const Nst_E& node);
 d3D_PgonsA WRL_ToPgonsA(const Nst_E& node);
+// The merging walkers of the files of the two named generators: the shapes
+// among one node's children become one part with the first one's material,
+// behind the parts of the levels below (VRML 1.0: the "Separator" and
+// "Group" children that hold a Material).
+GonsA P_WRL_ToGonsA(const Nst_E& node);
+d3D_PgonsA P_WRL_ToPgonsA(const Nst_E& node);
+GonsA P_WR1_ToGonsA(const Nst_E& node);
+d3D_PgonsA P_WR1_ToPgonsA(const Nst_E& node);
 // VRML 1.0: a "Separator" or "Group" holding a Coordinate3 or an
 // IndexedFaceSet is a part (nested groups inside it are not walked).
 GonsA WR1_ToGonsA(const Nst_E& node);

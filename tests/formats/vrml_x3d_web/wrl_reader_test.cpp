@@ -83,6 +83,46 @@ TEST_F(WrlReader, GeneratorSignatureKeepsTheCoordinates) {
   EXPECT_NEAR(plain[0].Positions()[2].y, 0, 1e-9);
 }
 
+TEST_F(WrlReader, NamedGeneratorsJoinSiblingShapes) {
+  std::string group = "Group { children [\n";
+  for (const char* colour : {"1 0 0", "0 1 0", "0 0 1"}) {
+    group += "Shape { appearance Appearance { material Material { diffuseColor " +
+             std::string(colour) +
+             " } }\n geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] }"
+             "\n coordIndex [ 0 1 2 -1 ] } }\n";
+  }
+  group += "] }\n" + kTriangle;
+  // "PHOTRON" only in a comment chooses the merging walker; the generator's
+  // files are taken as they are.
+  const std::wstring path = Write("m.wrl", Vrml2(group, "made by PHOTRON"));
+  const GonsA model = WRL_ToGonsA(path.c_str());
+  ASSERT_EQ(model.size(), 2u);  // the group's three shapes, then the top-level one
+  EXPECT_EQ(model[0].GetColor(), 0x000000FFu);
+  EXPECT_EQ(model[0].GetCountPoly(), 3);
+  EXPECT_EQ(model[0].GetCountPosition(), 9);
+  EXPECT_EQ(model[0].Positions()[4], (V3{1, 0, 0}));
+  EXPECT_EQ(model[1].GetName(), L"Wall");
+  const d3D_PgonsA array = WRL_ToPgonsA(path.c_str());
+  ASSERT_EQ(array.GetCount(), 2);
+  EXPECT_EQ(array.PartList()[0].GetCount(), 3);
+  EXPECT_EQ(array.PartList()[0].GetColor(), 0x000000FFu);
+  // The plain walker would give four parts.
+  EXPECT_EQ(WRL_ToGonsA(ParseBracket(FromUtf8(group), L"{[")).size(), 4u);
+
+  const std::string v1 =
+      "#VRML V1.0 ascii\n# StoneMeister\nSeparator {\n"
+      " Separator { Material { diffuseColor 1 0 0 } Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }"
+      " IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] } }\n"
+      " Separator { Material { diffuseColor 0 1 0 } Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }"
+      " IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] } }\n}\n";
+  const GonsA one = WRL_ToGonsA(Write("v1.wrl", v1).c_str());
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].GetCountPoly(), 2);
+  EXPECT_EQ(one[0].GetColor(), 0x000000FFu);
+  EXPECT_EQ(P_WR1_ToGonsA(ParseBracket(FromUtf8(v1), L"{[")).size(), 1u);
+  EXPECT_EQ(P_WRL_ToPgonsA(ParseBracket(FromUtf8(group), L"{[")).GetCount(), 2);
+}
+
 TEST_F(WrlReader, FacesFromIndexLists) {
   struct Case {
     std::string indexes;
