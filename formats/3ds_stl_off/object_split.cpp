@@ -1,8 +1,12 @@
 #include "formats/3ds_stl_off/object_split.h"
 
 #include <limits>
+#include <optional>
 
 #include "formats/3ds_stl_off/chunk_ids_3ds.h"
+#include "model/mesh_convert.h"
+#include "model/mesh_read.h"
+#include "model/pgons.h"
 
 std::vector<ObjectPiece> Split_3DSObjects(
     const std::vector<std::array<std::uint32_t, 3>>& triangles, std::size_t vertexCount) {
@@ -58,4 +62,22 @@ std::wstring Last10(const std::wstring& name) {
 std::wstring Piece_Name(const std::wstring& name, std::size_t k) {
   if (k == 0) return name;
   return Last10(name + L"_" + std::to_wstring(k + 1));
+}
+
+PartMesh3DS Triangulate_3DS(const d3D_Pgons1& part, bool giveTexUV) {
+  std::optional<d3D_Polygons> holder;
+  const d3D_Polygons tri = Pgons_ToTriangle(giveTexUV ? MeshWithTexUV(part, &holder) : part);
+  PartMesh3DS mesh;
+  const int n = tri.Positions().GetCount();
+  mesh.positions.assign(tri.Positions().GetData(), tri.Positions().GetData() + n);
+  mesh.texUV.resize(std::size_t(n));
+  for (int i = 0; i < n && i < tri.TexUVs().GetCount(); ++i)
+    mesh.texUV[std::size_t(i)] = tri.TexUVs()[i];
+  for (const Pi3A& poly : tri.Polys()) {
+    if (poly.GetCount() < 3) continue;
+    const std::array<std::int32_t, 3> v{poly[0].x, poly[1].x, poly[2].x};
+    if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] >= n || v[1] >= n || v[2] >= n) continue;
+    mesh.triangles.push_back({std::uint32_t(v[0]), std::uint32_t(v[1]), std::uint32_t(v[2])});
+  }
+  return mesh;
 }

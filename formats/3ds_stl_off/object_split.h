@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/point.h"
 #include "geometry/vector.h"
+
+class d3D_Pgons1;
 
 struct ObjectPiece {
   // The mesh's vertex number of each of the piece's vertices, in the order
@@ -35,3 +38,15 @@ std::wstring Piece_Name(const std::wstring& name, std::size_t k);
 // The last 10 characters of a name (the longest name 3DS objects and
 // materials are given).
 std::wstring Last10(const std::wstring& name);
+
+// One part of the array mesh in triangles over vertices that pair position
+// i with texture coordinate i (zero where the part has none), as the 3DS
+// and qx3 writers of the array mesh write it.
+struct PartMesh3DS {
+  std::vector<P3> positions;
+  std::vector<P2> texUV;
+  std::vector<std::array<std::uint32_t, 3>> triangles;
+};
+// giveTexUV: a part whose first corner has no texture coordinate gets them
+// first (size 100 x 100).
+PartMesh3DS Triangulate_3DS(const d3D_Pgons1& part, bool giveTexUV);

@@ -137,31 +137,6 @@ Xml_E MaterialElement(const std::wstring& name, std::uint32_t color, const std::
   return mat;
 }
 
-// One part's triangles over vertices that pair position i with texture
-// coordinate i.
-struct PartMesh {
-  std::vector<P3> positions;
-  std::vector<P2> texUV;
-  std::vector<std::array<std::uint32_t, 3>> triangles;
-};
-
-PartMesh TriangulatedPart(const d3D_Pgons1& part) {
-  const d3D_Polygons tri = Pgons_ToTriangle(part);
-  PartMesh mesh;
-  const int n = tri.Positions().GetCount();
-  mesh.positions.assign(tri.Positions().GetData(), tri.Positions().GetData() + n);
-  mesh.texUV.resize(std::size_t(n));
-  for (int i = 0; i < n && i < tri.TexUVs().GetCount(); ++i)
-    mesh.texUV[std::size_t(i)] = tri.TexUVs()[i];
-  for (const Pi3A& poly : tri.Polys()) {
-    if (poly.GetCount() < 3) continue;
-    const std::array<std::int32_t, 3> v{poly[0].x, poly[1].x, poly[2].x};
-    if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] >= n || v[1] >= n || v[2] >= n) continue;
-    mesh.triangles.push_back({std::uint32_t(v[0]), std::uint32_t(v[1]), std::uint32_t(v[2])});
-  }
-  return mesh;
-}
-
 // The object elements of vertices (by the mesh's numbers) and faces: the
 // vertex and coordinate lists, the faces, and one group per entry of
 // groups (name and the object's face numbers it holds).
@@ -316,13 +291,13 @@ int PgonsA_To_qx3(const d3D_PgonsA& pgonsAry, const std::wstring& outPath, int o
                                   GetSaveTextureName(outPath, part.GetTexture())));
   }
   MessageMFC msg(L"PgonsA_To_qx3 ...", ProgressMaxOf(model.PartList().size()));
-  std::vector<PartMesh> meshes;
+  std::vector<PartMesh3DS> meshes;
   meshes.reserve(model.PartList().size());
-  for (const d3D_Pgons1& part : model.PartList()) meshes.push_back(TriangulatedPart(part));
+  for (const d3D_Pgons1& part : model.PartList()) meshes.push_back(Triangulate_3DS(part, false));
 
   if (objIs1 != 0) {
     // All parts in one object, one group per part, unless it does not fit.
-    PartMesh all;
+    PartMesh3DS all;
     std::vector<Group> groups;
     std::wstring objectName;
     for (std::size_t k = 0; k < meshes.size(); ++k) {
@@ -355,7 +330,7 @@ int PgonsA_To_qx3(const d3D_PgonsA& pgonsAry, const std::wstring& outPath, int o
   } else {
     for (std::size_t k = 0; k < meshes.size(); ++k) {
       msg.SetBarInc();
-      const PartMesh& mesh = meshes[k];
+      const PartMesh3DS& mesh = meshes[k];
       std::vector<ObjectPiece> pieces = Split_3DSObjects(mesh.triangles, mesh.positions.size());
       if (pieces.empty()) {
         ObjectPiece& all = pieces.emplace_back();
