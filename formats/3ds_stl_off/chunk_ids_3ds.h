@@ -5,6 +5,7 @@
 #include <cstdint>
 
 namespace id3ds {
+inline constexpr std::uint16_t COL_RGB = 0x0010;  // three floats, 0 to 1
 inline constexpr std::uint16_t COL_TRU = 0x0011;
 inline constexpr std::uint16_t INT_PERCENTAGE = 0x0030;
 inline constexpr std::uint16_t EDIT3DS = 0x3D3D;

@@ -90,7 +90,9 @@ std::vector<Material> Ch3_ToMaterial(const Chunk_3DS& edit) {
       if (child.is(id3ds::MAT_NAME01)) {
         mat.SetName(child.GetStr());
       } else if (child.is(id3ds::MAT_DIFFUSE)) {
-        if (const Chunk_3DS* col = FindFirst(child, id3ds::COL_TRU)) mat.SetColor(col->GetRGB());
+        const Chunk_3DS* col = FindFirst(child, id3ds::COL_TRU);
+        if (col == nullptr) col = FindFirst(child, id3ds::COL_RGB);
+        if (col != nullptr) mat.SetColor(col->GetRGB());
       } else if (child.is(id3ds::MAT_TEXMAP)) {
         if (const Chunk_3DS* map = FindFirst(child, id3ds::MAT_MAPNAME))
           mat.SetTexture(map->GetStr());

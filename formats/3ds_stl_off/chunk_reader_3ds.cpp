@@ -6,6 +6,7 @@
 #include "document/utf8_text.h"
 #include "formats/3ds_stl_off/byte_io.h"
 #include "formats/3ds_stl_off/chunk_ids_3ds.h"
+#include "geometry/color.h"
 
 namespace {
 
@@ -62,6 +63,18 @@ Chunk_3DS ColorChunk(std::string_view buf, std::size_t p) {
   const Header h = ReadHeader(buf, p);
   Chunk_3DS node = NodeOf(h);
   node.SetRGB(get_3ds_RGB(buf, p + 6, h.len > 6 ? h.len - 6 : 0));
+  return node;
+}
+
+// The colour of three floats from 0 to 1 (written by other programs in
+// place of COL_TRU); a short chunk gives black.
+Chunk_3DS FloatColorChunk(std::string_view buf, std::size_t p) {
+  const Header h = ReadHeader(buf, p);
+  Chunk_3DS node = NodeOf(h);
+  if (h.len >= 18 && p + 18 <= buf.size()) {
+    const char* d = buf.data() + p + 6;
+    node.SetRGB(To_Color(Vector3<double>(Get_F32(d), Get_F32(d + 4), Get_F32(d + 8))));
+  }
   return node;
 }
 
@@ -187,7 +200,9 @@ Chunk_3DS get_3ds_e_material(std::string_view buffer, std::size_t p) {
 
 Chunk_3DS get_3ds_diffuse(std::string_view buffer, std::size_t p) {
   return Container(buffer, p, id3ds::MAT_DIFFUSE, [](std::uint16_t id) -> Reader {
-    return id == id3ds::COL_TRU ? ColorChunk : nullptr;
+    if (id == id3ds::COL_TRU) return ColorChunk;
+    if (id == id3ds::COL_RGB) return FloatColorChunk;
+    return nullptr;
   });
 }
 

@@ -1,6 +1,7 @@
 #include "formats/3ds_stl_off/d3ds_in.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "formats/3ds_stl_off/byte_io.h"
@@ -24,8 +25,10 @@ const char* Take(D3dsStream& f, std::size_t n) {
   return p;
 }
 
-// The chunks a material or a mesh passes over without ending.
+// The chunks a material or a mesh passes over without ending: every
+// material property (other programs write more than the listed ones).
 bool SkippedInMaterial(std::uint16_t id) {
+  if (id >= 0xA000 && id < id3ds::MATERIAL) return true;
   switch (id) {
     case 0xA010:
     case 0xA030:
@@ -224,11 +227,14 @@ int D3dsIn::ReadEMat(D3dsStream& f) {
     } else if (id == id3ds::MAT_DIFFUSE) {
       D3ds_Chunk sub;
       if (sub.Read(f) == 0) break;
-      if (sub.GetID() == id3ds::COL_TRU) {
-        if (sub.ReadCl3(f) != 0) {
-          const std::uint32_t c = sub.GetCl3();
-          mat.SetColor(c == 0xFFFFFF ? 0xDCDCDC : c == 0 ? 0x242424 : c);
-        }
+      std::optional<std::uint32_t> c;
+      if (sub.GetID() == id3ds::COL_TRU && sub.ReadCl3(f) != 0) c = sub.GetCl3();
+      if (sub.GetID() == id3ds::COL_RGB && sub.ReadFl3(f) != 0) {
+        const P3 rgb = sub.GetDb3();
+        c = To_Color(Vector3<double>(rgb.x, rgb.y, rgb.z));
+      }
+      if (c) {
+        mat.SetColor(*c == 0xFFFFFF ? 0xDCDCDC : *c == 0 ? 0x242424 : *c);
       } else {
         sub.SkipReadData(f);
       }

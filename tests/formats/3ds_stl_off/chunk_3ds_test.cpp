@@ -3,6 +3,7 @@
 #include "formats/3ds_stl_off/chunk_mesh_3ds.h"
 #include "formats/3ds_stl_off/chunk_reader_3ds.h"
 #include "formats/3ds_stl_off/object_split.h"
+#include "geometry/color.h"
 #include "tests/formats/3ds_stl_off/test_files.h"
 #include "tests/formats/3ds_stl_off/test_models.h"
 
@@ -51,6 +52,8 @@ TEST(Chunk3ds, AssimpFileReadsIntoItsMaterials) {
   EXPECT_EQ(g[0].GetName(), L"Red_1");
   EXPECT_EQ(g[1].GetName(), L"Wood_2");
   EXPECT_EQ(g[1].Polys().size(), 2u);
+  // Colours given as floats are read too.
+  EXPECT_EQ(g[0].GetColor(), To_Color(Vector3<double>(0.8, 0.2, 0.2)));
   // The texture is found beside the file.
   EXPECT_EQ(g[1].GetTexture(), Wide(DataPath("wood.png")));
   EXPECT_TRUE(g[0].GetTexture().empty());
