@@ -177,12 +177,16 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
   return gnsa;
 }
 
-GonsA d3DS_ToGonsA(const wchar_t* pathName) {
-  const std::wstring path = pathName == nullptr ? L"" : pathName;
-  GonsA gnsa = Ch3_ToGonsA(Load_3DS(path.c_str()));
-  gnsa.SetName(path.c_str());
+GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
+  GonsA gnsa = Ch3_ToGonsA(root);
+  gnsa.SetName(pathName.c_str());
   gnsa.SetVisible(true);
   return GonsA_SetTexturePath(gnsa);
+}
+
+GonsA d3DS_ToGonsA(const wchar_t* pathName) {
+  const std::wstring path = pathName == nullptr ? L"" : pathName;
+  return Ch3_ToGonsA(Load_3DS(path.c_str()), path);
 }
 
 std::int32_t V_3ds_search(const std::vector<Vector3<double>>& pnts,

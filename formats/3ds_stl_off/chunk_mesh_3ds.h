@@ -25,8 +25,10 @@ std::vector<Material> Ch3_ToMaterial(const Chunk_3DS& edit);
 // vertex number outside the vertex list are dropped; a corner whose vertex
 // has no mapping coordinate has none. Vertex normals at 30 degrees.
 GonsA Ch3_ToGonsA(const Chunk_3DS& root);
-// The 3DS file read into the mesh, named pathName and visible, texture
-// names resolved against the file's folder.
+// The tree read from the file pathName (3DS or qx3) into the mesh, named
+// pathName and visible, texture names resolved against the file's folder.
+GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName);
+// The 3DS file read into the mesh so.
 GonsA d3DS_ToGonsA(const wchar_t* pathName);
 
 // The chunk tree of the mesh for the output outPath, every length filled

@@ -229,19 +229,7 @@ int d3dsOut::Write(D3sChunkOut* main3ds, const wchar_t* fileName) {
 
 int PgonsA_To3DS(const d3D_PgonsA& pgonsAry, const wchar_t* pathName, int objIs1) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;
-  d3D_PgonsA model(pgonsAry);
-  model.SetUniqueName();
-  if (objIs1 == 0) {
-    bool cut = false;
-    for (int k = 0; k < model.GetCount(); ++k) {
-      const std::wstring name = model[k].GetName();
-      if (name.size() > 10) {
-        model[k].SetName(Last10(name));
-        cut = true;
-      }
-    }
-    if (cut) model.SetUniqueName();
-  }
+  const d3D_PgonsA model = Names_3DS(pgonsAry, objIs1 == 0);
   D3sChunkOut main(id3ds::MAIN3DS);
   D3sChunkOut edit(id3ds::EDIT3DS);
   std::vector<std::wstring> names;

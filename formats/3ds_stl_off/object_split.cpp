@@ -81,3 +81,19 @@ PartMesh3DS Triangulate_3DS(const d3D_Pgons1& part, bool giveTexUV) {
   }
   return mesh;
 }
+
+d3D_PgonsA Names_3DS(const d3D_PgonsA& model, bool cut) {
+  d3D_PgonsA named(model);
+  named.SetUniqueName();
+  if (!cut) return named;
+  bool changed = false;
+  for (int k = 0; k < named.GetCount(); ++k) {
+    const std::wstring name = named[k].GetName();
+    if (name.size() > 10) {
+      named[k].SetName(Last10(name));
+      changed = true;
+    }
+  }
+  if (changed) named.SetUniqueName();
+  return named;
+}

@@ -14,6 +14,7 @@
 #include "geometry/vector.h"
 
 class d3D_Pgons1;
+class d3D_PgonsA;
 
 struct ObjectPiece {
   // The mesh's vertex number of each of the piece's vertices, in the order
@@ -34,6 +35,10 @@ std::vector<ObjectPiece> Split_3DSObjects(
 // The object name of piece k of a part named name: the name itself for the
 // first piece, otherwise the last 10 characters of name + "_" + (k + 1).
 std::wstring Piece_Name(const std::wstring& name, std::size_t k);
+
+// A copy whose part names are unique (d3D_PgonsA::SetUniqueName) and, with
+// cut, at most 10 characters long (their last 10, made unique again).
+d3D_PgonsA Names_3DS(const d3D_PgonsA& model, bool cut);
 
 // The last 10 characters of a name (the longest name 3DS objects and
 // materials are given).

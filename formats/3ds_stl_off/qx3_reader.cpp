@@ -8,7 +8,6 @@
 #include "document/xml_reader.h"
 #include "formats/3ds_stl_off/chunk_ids_3ds.h"
 #include "formats/3ds_stl_off/chunk_mesh_3ds.h"
-#include "formats/support/texture_path.h"
 #include "foundation/number_text.h"
 
 namespace {
@@ -271,8 +270,5 @@ GonsA qx3_ToGonsA(const Xml_E& root) { return Ch3_ToGonsA(get_qx3(root)); }
 
 GonsA qx3_ToGonsA(const wchar_t* pathName) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;
-  GonsA gnsa = qx3_ToGonsA(Load_xml_2018_12(path.c_str()));
-  gnsa.SetName(path.c_str());
-  gnsa.SetVisible(true);
-  return GonsA_SetTexturePath(gnsa);
+  return Ch3_ToGonsA(get_qx3(Load_xml_2018_12(path.c_str())), path);
 }

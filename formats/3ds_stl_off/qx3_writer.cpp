@@ -268,19 +268,7 @@ bool GonsA_Toqx3(const GonsA& gonsAry, const std::wstring& outPath) {
 }
 
 int PgonsA_To_qx3(const d3D_PgonsA& pgonsAry, const std::wstring& outPath, int objIs1) {
-  d3D_PgonsA model(pgonsAry);
-  model.SetUniqueName();
-  if (objIs1 == 0) {
-    bool cut = false;
-    for (int k = 0; k < model.GetCount(); ++k) {
-      const std::wstring name = model[k].GetName();
-      if (name.size() > 10) {
-        model[k].SetName(Last10(name));
-        cut = true;
-      }
-    }
-    if (cut) model.SetUniqueName();
-  }
+  const d3D_PgonsA model = Names_3DS(pgonsAry, objIs1 == 0);
   Xml_E root = Qx3Root(HeaderRow::PgonsA_To_qx3, kArrayStamp, model, outPath);
   Xml_E main("_4D4D_MAIN3DS");
   Xml_E edit("_3D3D_EDIT3DS");
