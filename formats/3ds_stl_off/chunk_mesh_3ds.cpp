@@ -201,15 +201,12 @@ std::int32_t V_3ds_search(const std::vector<Vector3<double>>& pnts,
 std::int32_t V_3ds_search_add(V_3ds_Index* index, std::vector<Vector3<double>>* pnts,
                               std::vector<Vector2<double>>* uvs, const Vector3<double>& p,
                               const Vector2<double>& uv) {
-  const std::array<double, 5> key{p.x, p.y, p.z, uv.x, uv.y};
-  const std::int32_t size = index->table.Size();
-  // A key with NaN equals nothing, itself included: always a new entry.
-  const std::int32_t n = HasNaN(key) ? -1 : index->table.Insert(key);
-  if (n >= 0 && n < size) return index->entryOf[std::size_t(n)];
-  const std::int32_t entry = std::int32_t(pnts->size());
-  pnts->push_back(p);
-  uvs->push_back(uv);
-  if (n >= 0) index->entryOf.push_back(entry);
+  bool added = false;
+  const std::int32_t entry = index->Find_Add({p.x, p.y, p.z, uv.x, uv.y}, &added);
+  if (added) {
+    pnts->push_back(p);
+    uvs->push_back(uv);
+  }
   return entry;
 }
 
@@ -220,7 +217,7 @@ std::vector<Vector4<std::uint32_t>> to_pnt_uv(const Gons& gons, std::vector<Vect
   std::vector<Vector4<std::uint32_t>> faces;
   faces.reserve(gons.Polys().size());
   V_3ds_Index index;
-  index.table.Reserve(positions.size());
+  index.Reserve(positions.size());
   MessageMFC msg(L"to_pnt_uv ...", ProgressMaxOf(gons.Polys().size()));
   for (const auto& poly : gons.Polys()) {
     if (poly.size() < 3) continue;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/3ds_stl_off/exact_entries.h"
 #include "formats/support/chunk_3ds.h"
-#include "geometry/exact_index.h"
 #include "geometry/vector.h"
 #include "model/gons.h"
 #include "model/material.h"
@@ -49,10 +49,7 @@ std::int32_t V_3ds_search(const std::vector<Vector3<double>>& pnts,
                           const std::vector<Vector2<double>>& uvs, const Vector3<double>& p,
                           const Vector2<double>& uv);
 // The entries of the two lists by exact value, kept by V_3ds_search_add.
-struct V_3ds_Index {
-  ExactTable table{5};
-  std::vector<std::int32_t> entryOf;  // by number in table
-};
+using V_3ds_Index = ExactEntries<5>;
 // The same through the index of the lists, appending p and uv when there is
 // none.
 std::int32_t V_3ds_search_add(V_3ds_Index* index, std::vector<Vector3<double>>* pnts,

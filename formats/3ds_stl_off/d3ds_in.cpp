@@ -380,3 +380,11 @@ int D3dsIn::Dump() {
   }
   return 1;
 }
+
+d3D_PgonsA d3DS_ToPgonsA(const wchar_t* pathName) {
+  D3dsIn in;
+  if (in.Read(pathName) == 0) return d3D_PgonsA();
+  d3D_PgonsA mesh = in.Get();
+  mesh.SetName(pathName);
+  return mesh;
+}

@@ -115,3 +115,7 @@ class D3dsIn {
   std::wstring m_objName;
   T_Ary<Material> m_materials;
 };
+
+// The 3DS file read with D3dsIn, named pathName; an empty mesh without a
+// name when the file could not be read.
+d3D_PgonsA d3DS_ToPgonsA(const wchar_t* pathName);

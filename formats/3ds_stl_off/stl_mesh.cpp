@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "formats/3ds_stl_off/byte_io.h"
+#include "formats/3ds_stl_off/exact_entries.h"
 #include "formats/3ds_stl_off/stl_scan.h"
 #include "foundation/charset.h"
 #include "foundation/number_text.h"
 #include "foundation/path.h"
 #include "foundation/progress.h"
-#include "model/vector_search.h"
 #include "platform/text_codec.h"
 
 namespace {
 
 constexpr std::uint16_t kAsciiColor = 0xE208;  // To_STL_Color(0x4080C0)
-constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
 
 std::string_view WithoutUtf8Mark(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
@@ -47,15 +46,23 @@ void AddFacet(STL_solid* stl, const StlFacet& f) {
 // Builds the parts of STL_ToGonsA facet by facet.
 class MeshBuilder {
  public:
+  // Room for a run of that many facets (a closed mesh has about half as
+  // many positions), so that large files do not rehash on the way.
+  void Reserve(std::size_t facets) {
+    m_positionIndex.Reserve(facets / 2);
+    m_normalIndex.Reserve(facets);
+    m_polys.reserve(facets);
+  }
+
   void Add(const Vector3<double>& normal, const Vector3<double>* vertex, std::uint16_t color) {
     if (color != m_color) {
       Flush();
       m_color = color;
     }
-    const std::int32_t n = m_normalSearch.Search_Add(normal, kNoLimit);
+    const std::int32_t n = Add(&m_normals, &m_normalIndex, normal);
     std::vector<Vector3<std::int32_t>> poly(3);
     for (int k = 0; k < 3; ++k)
-      poly[std::size_t(k)] = {m_positionSearch.Search_Add(vertex[k], kNoLimit), n, -1};
+      poly[std::size_t(k)] = {Add(&m_positions, &m_positionIndex, vertex[k]), n, -1};
     m_polys.push_back(std::move(poly));
   }
 
@@ -66,6 +73,14 @@ class MeshBuilder {
   }
 
  private:
+  static std::int32_t Add(std::vector<Vector3<double>>* list, ExactEntries<3>* index,
+                          const Vector3<double>& v) {
+    bool added = false;
+    const std::int32_t n = index->Find_Add({v.x, v.y, v.z}, &added);
+    if (added) list->push_back(v);
+    return n;
+  }
+
   void Flush() {
     if (m_positions.empty()) return;
     Gons1 part;
@@ -77,8 +92,8 @@ class MeshBuilder {
     m_positions.clear();
     m_normals.clear();
     m_polys.clear();
-    m_positionSearch.Reset();
-    m_normalSearch.Reset();
+    m_positionIndex.Clear();
+    m_normalIndex.Clear();
   }
 
   GonsA m_model;
@@ -86,8 +101,8 @@ class MeshBuilder {
   std::vector<Vector3<double>> m_positions;
   std::vector<Vector3<double>> m_normals;
   std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
-  V3_Searcher m_positionSearch{&m_positions};
-  V3_Searcher m_normalSearch{&m_normals};
+  ExactEntries<3> m_positionIndex;
+  ExactEntries<3> m_normalIndex;
 };
 
 template <typename Visit>
@@ -195,6 +210,8 @@ GonsA STL_ToGonsA(const STL_solid& stl) {
 GonsA STL_ToGonsA(std::string_view bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
   MeshBuilder builder;
+  if (bytes.size() >= 84 && STL_IsBinary(bytes))
+    builder.Reserve(std::min<std::size_t>(Get_U32(bytes.data() + 80), (bytes.size() - 84) / 50));
   ScanFile(bytes, [&](const StlFacet& f) { builder.Add(f.normal, f.vertex.data(), f.color); });
   return builder.Finish();
 }

@@ -40,6 +40,10 @@ TEST(D3dsIn, AssimpFileWithItsMaterials) {
   EXPECT_EQ(m.PartList()[1].GetColor(), 0xDCDCDCu);
   EXPECT_EQ(m.PartList()[0].GetColor(), To_Color(Vector3<double>(0.8, 0.2, 0.2)));
   EXPECT_EQ(in.Read(Wide(DataPath("missing.3ds")).c_str()), 0);
+  const d3D_PgonsA named = d3DS_ToPgonsA(Wide(DataPath("assimp_cube.3ds")).c_str());
+  EXPECT_EQ(named.GetName(), Wide(DataPath("assimp_cube.3ds")));
+  EXPECT_EQ(named.GetCount(), 2);
+  EXPECT_TRUE(d3DS_ToPgonsA(Wide(DataPath("missing.3ds")).c_str()).GetName().empty());
 }
 
 TEST(D3dsIn, WalkRules) {
