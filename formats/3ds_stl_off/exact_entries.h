@@ -29,6 +29,9 @@ class ExactEntries {
     if (n >= 0) m_entryOf.push_back(m_count);
     return m_count++;
   }
+  // Starts loading what a Find_Add of the key will read first (see
+  // ExactTable::Prefetch).
+  void Prefetch(const std::array<double, N>& key) const { m_table.Prefetch(key); }
   void Clear() {
     m_table.Clear();
     m_entryOf.clear();

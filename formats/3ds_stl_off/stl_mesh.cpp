@@ -1,5 +1,6 @@
 #include "formats/3ds_stl_off/stl_mesh.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 #include <vector>
@@ -64,6 +65,12 @@ class MeshBuilder {
     for (int k = 0; k < 3; ++k)
       poly[std::size_t(k)] = {Add(&m_positions, &m_positionIndex, vertex[k]), n, -1};
     m_polys.push_back(std::move(poly));
+  }
+
+  // Starts loading the index slots the facet will need.
+  void Prefetch(const StlFacet& f) const {
+    m_normalIndex.Prefetch({f.normal.x, f.normal.y, f.normal.z});
+    for (const Vector3<double>& v : f.vertex) m_positionIndex.Prefetch({v.x, v.y, v.z});
   }
 
   GonsA Finish() {
@@ -212,7 +219,19 @@ GonsA STL_ToGonsA(std::string_view bytes) {
   MeshBuilder builder;
   if (bytes.size() >= 84 && STL_IsBinary(bytes))
     builder.Reserve(std::min<std::size_t>(Get_U32(bytes.data() + 80), (bytes.size() - 84) / 50));
-  ScanFile(bytes, [&](const StlFacet& f) { builder.Add(f.normal, f.vertex.data(), f.color); });
+  // Facets are added a few behind the scan, their index slots asked for
+  // when they are read: large indexes then cost little waiting on memory.
+  constexpr std::size_t kAhead = 16;
+  std::array<StlFacet, kAhead> ring;
+  std::size_t n = 0;
+  auto add = [&](const StlFacet& f) { builder.Add(f.normal, f.vertex.data(), f.color); };
+  ScanFile(bytes, [&](const StlFacet& f) {
+    StlFacet& slot = ring[n++ % kAhead];
+    if (n > kAhead) add(slot);
+    builder.Prefetch(f);
+    slot = f;
+  });
+  for (std::size_t i = n > kAhead ? n - kAhead : 0; i < n; ++i) add(ring[i % kAhead]);
   return builder.Finish();
 }
 
