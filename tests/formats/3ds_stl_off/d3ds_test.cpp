@@ -101,7 +101,7 @@ TEST(PgonsA3ds, LayoutsSizesAndAssimp) {
     EXPECT_EQ(counts.at("Faces"), 6);
     EXPECT_EQ(counts.at("Materials"), 2);
   }
-  EXPECT_EQ(PgonsA_To3DS(model, Wide(dir / "missing" / "m.3ds").c_str(), 0), 0);
+  EXPECT_EQ(PgonsA_To3DS(model, L"/dev/full", 0), 0);
 }
 
 TEST(PgonsA3ds, SeventyThousandTrianglesComeBackWhole) {

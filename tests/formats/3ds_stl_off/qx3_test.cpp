@@ -81,7 +81,7 @@ TEST(Qx3, VectorMeshRoundTripAndGoldenFile) {
   // The same parts as the 3DS reading of the tree it describes.
   const GonsA direct = Ch3_ToGonsA(GonsA_ToCh3(model, Wide(dir / "small.qx3")));
   EXPECT_EQ(back[0].Positions(), direct[0].Positions());
-  EXPECT_FALSE(GonsA_Toqx3(model, Wide(dir / "missing" / "x.qx3")));
+  EXPECT_FALSE(GonsA_Toqx3(model, L"/dev/full"));
 }
 
 TEST(Qx3, ArrayMeshRoundTripKeepsTextures) {

@@ -60,6 +60,6 @@ TEST(StlOut, AsciiTextBinaryBytesAndFailure) {
   EXPECT_EQ(bytes.substr(80, 4), U32(1));
   EXPECT_EQ(bytes.substr(132), U16(0x8000));
   EXPECT_EQ(AssimpCounts(dir / "b.stl").at("Faces"), 1);
-  StlOut none(Wide(dir / "missing" / "c.stl").c_str(), 1);
+  StlOut none(L"/dev/full", 1);
   EXPECT_FALSE(none.Close());
 }

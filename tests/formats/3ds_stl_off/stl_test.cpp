@@ -147,8 +147,9 @@ TEST(StlWrite, AsciiTextAndBinaryBytes) {
   EXPECT_EQ(bytes.substr(0, 84), std::string(80, '\0') + U32(1));
   EXPECT_EQ(bytes.substr(84, 12), F32(0) + F32(0) + F32(-0.0f));
   EXPECT_EQ(bytes.substr(132), U16(0x8000));
-  // A folder that does not exist: false, nothing written.
-  EXPECT_FALSE(STL_Write(stl, Wide(dir / "missing" / "x.stl").c_str()));
+  // A write that fails (the device is full) is reported.
+  EXPECT_FALSE(STL_Write_Binary(stl, L"/dev/full"));
+  EXPECT_FALSE(STL_Write_ASCII(stl, L"/dev/full"));
 }
 
 TEST(StlWrite, AssimpReadsOurFilesWithTheSameCounts) {
