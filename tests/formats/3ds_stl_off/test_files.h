@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/text_codec.h"
+#include "tests/support/test_data.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,9 @@ inline void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-inline fs::path DataPath(const std::string& name) { return fs::path(QUENTA_TEST_DATA) / name; }
+inline fs::path DataPath(const std::string& name) {
+  return fs::path(quenta_test::test_data_folder) / name;
+}
 inline std::wstring Wide(const fs::path& path) { return platform::from_utf8(path.string()); }
 
 // A fresh folder under the test's private TMPDIR.
