@@ -49,7 +49,8 @@ class D3sChunkOut : public d3dsChunk_Base {
   // A copy; for a bad index a node 0xFFFF without data or children.
   virtual D3sChunkOut GetChild(int index) const;
   // This chunk and its sub-tree with the stored lengths: identifier,
-  // length, data, then each child. 0 when a write failed.
+  // length, data, then each child. 1; a write that failed makes the
+  // writer's Close fail.
   virtual int Write(BlockWriter& file) const;
   // The tree, lengths measured first, into a file that replaces fileName
   // only when every write and the close succeeded. 0 otherwise (an old file
