@@ -40,15 +40,52 @@ Material DefaultMaterial() {
   return mat;
 }
 
-// One part from the object's lists and some of its faces: only the
-// positions and coordinates the faces use, normals at 30 degrees.
-Gons1 MakePart(const std::vector<Vector3<double>>& positions,
-               const std::vector<Vector2<double>>& texUV,
-               std::vector<std::vector<Vector3<std::int32_t>>>&& polys, const Material& mat) {
+// The entries of all that the corners' member `which` refers to, in order
+// of first use, the corners renumbered to them. map holds -1 for every entry
+// of all and is left so: a part costs what its own faces cost, however long
+// the object's lists are.
+template <typename T>
+std::vector<T> TakeUsed(const std::vector<T>& all,
+                        std::vector<std::vector<Vector3<std::int32_t>>>* polys,
+                        std::int32_t Vector3<std::int32_t>::*which,
+                        std::vector<std::int32_t>* map) {
+  std::vector<T> used;
+  std::vector<std::int32_t> taken;
+  for (auto& poly : *polys) {
+    for (Vector3<std::int32_t>& corner : poly) {
+      std::int32_t& i = corner.*which;
+      if (i < 0 || std::size_t(i) >= all.size()) continue;
+      std::int32_t& n = (*map)[std::size_t(i)];
+      if (n < 0) {
+        n = std::int32_t(used.size());
+        used.push_back(all[std::size_t(i)]);
+        taken.push_back(i);
+      }
+      i = n;
+    }
+  }
+  for (std::int32_t i : taken) (*map)[std::size_t(i)] = -1;
+  return used;
+}
+
+// The lists of one object and the maps its parts take entries through.
+struct ObjectLists {
+  std::vector<Vector3<double>> positions;
+  std::vector<Vector2<double>> texUV;
+  std::vector<std::int32_t> positionMap;
+  std::vector<std::int32_t> texMap;
+};
+
+// One part of some of the object's faces: only the positions and
+// coordinates they use, equal values merged (Gons_Pack), normals at 30
+// degrees.
+Gons1 MakePart(ObjectLists* lists, std::vector<std::vector<Vector3<std::int32_t>>>&& polys,
+               const Material& mat) {
   Gons1 part;
   part.SetMaterial(mat);
-  part.SetPosition(positions);
-  part.SetTexUV(texUV);
+  part.SetPosition(
+      TakeUsed(lists->positions, &polys, &Vector3<std::int32_t>::x, &lists->positionMap));
+  part.SetTexUV(TakeUsed(lists->texUV, &polys, &Vector3<std::int32_t>::z, &lists->texMap));
   part.SetPoly(std::move(polys));
   Gons_Pack(&part);
   Gons_CalcNormal(&part, 30);
@@ -120,8 +157,9 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
     const Chunk_3DS* facel = FindFirst(*trimesh, id3ds::FACEL);
     if (facel == nullptr) continue;
 
-    std::vector<Vector3<double>> positions;
-    std::vector<Vector2<double>> texUV;
+    ObjectLists lists;
+    std::vector<Vector3<double>>& positions = lists.positions;
+    std::vector<Vector2<double>>& texUV = lists.texUV;
     if (vertexl != nullptr) {
       const std::vector<Vector3<float>> v = vertexl->GetVf3A();
       positions.assign(v.size(), {});
@@ -132,6 +170,8 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
       texUV.assign(t.size(), {});
       for (std::size_t i = 0; i < t.size(); ++i) texUV[i] = {t[i].x, t[i].y};
     }
+    lists.positionMap.assign(positions.size(), -1);
+    lists.texMap.assign(texUV.size(), -1);
     // The faces as triangles; a face with a vertex number outside the list
     // is none (an empty polygon, never copied into a part).
     const std::vector<Vector4<std::uint16_t>> faces = facel->GetVw4A();
@@ -160,7 +200,7 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
           break;
         }
       }
-      gnsa.push_back(MakePart(positions, texUV, std::move(polys), mat));
+      gnsa.push_back(MakePart(&lists, std::move(polys), mat));
     }
     if (!grouped && !faces.empty()) {
       // Faces without any group still make a part, of the default material
@@ -171,7 +211,7 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
       }
       Material named = DefaultMaterial();
       named.SetName(object.GetStr());
-      gnsa.push_back(MakePart(positions, texUV, std::move(polys), named));
+      gnsa.push_back(MakePart(&lists, std::move(polys), named));
     }
   }
   return gnsa;

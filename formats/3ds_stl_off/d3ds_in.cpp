@@ -295,12 +295,41 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
     const auto n = std::uint32_t(vertices.GetCount());
     return t[0] < n && t[1] < n && t[2] < n;
   };
-  auto addTriangle = [&](d3D_Pgons1& part, const std::array<std::uint16_t, 3>& t) {
-    Pi3A poly;
-    for (std::uint16_t v : t) poly.Add(Pi3(v, -1, v < mapping.GetCount() ? v : -1));
-    part.d3D_Polygons::Add(poly);
-  };
-  auto finish = [&](d3D_Pgons1&& part) {
+  // A part holds only the vertices and coordinates its own triangles use
+  // (numbered in order of first use, as packing would number them), so that
+  // it costs what its faces cost, however many vertices the mesh has.
+  std::vector<std::int32_t> positionMap;
+  std::vector<std::int32_t> texMap;
+  auto finish = [&](d3D_Pgons1&& part, const std::vector<std::array<std::uint16_t, 3>>& tris) {
+    positionMap.resize(std::size_t(vertices.GetCount()), -1);
+    texMap.resize(std::size_t(mapping.GetCount()), -1);
+    P3A positions;
+    P2A texUV;
+    std::vector<std::uint16_t> taken;
+    for (const auto& t : tris) {
+      Pi3A poly;
+      for (std::uint16_t v : t) {
+        std::int32_t& n = positionMap[v];
+        if (n < 0) {
+          n = positions.Add(vertices[v]);
+          taken.push_back(v);
+        }
+        std::int32_t uv = -1;
+        if (v < mapping.GetCount()) {
+          std::int32_t& m = texMap[v];
+          if (m < 0) m = texUV.Add(mapping[v]);
+          uv = m;
+        }
+        poly.Add(Pi3(n, -1, uv));
+      }
+      part.d3D_Polygons::Add(poly);
+    }
+    for (std::uint16_t v : taken) {
+      positionMap[v] = -1;
+      if (v < texMap.size()) texMap[v] = -1;
+    }
+    part.SetPosition(positions);
+    part.SetTexUV(texUV);
     part.PackPosition();
     part.CalcNormal();
     m_pgonsA.Add(std::move(part));
@@ -333,8 +362,6 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
       d3D_Pgons1 part;
       part.SetColor(0x8080C0);
       part.SetName(name);
-      part.SetPosition(vertices);
-      part.SetTexUV(mapping);
       for (std::int32_t m = 0; m < m_materials.GetCount(); ++m) {
         if (m_materials[m].GetName() == name) {
           part.SetMaterial(m_materials[m]);
@@ -343,11 +370,12 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
       }
       if (chunk.ReadWrd(f) == 0) continue;
       const std::uint16_t n = chunk.GetWrd();
+      std::vector<std::array<std::uint16_t, 3>> listed;
       for (std::uint16_t i = 0; i < n && chunk.ReadWrd(f) != 0; ++i) {
         const std::uint16_t face = chunk.GetWrd();
-        if (face < triangles.size() && valid(triangles[face])) addTriangle(part, triangles[face]);
+        if (face < triangles.size() && valid(triangles[face])) listed.push_back(triangles[face]);
       }
-      finish(std::move(part));
+      finish(std::move(part), listed);
       grouped = true;
     } else if (SkippedInMesh(id)) {
       chunk.SkipReadData(f);
@@ -362,12 +390,11 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
     d3D_Pgons1 part;
     ColorHSV hsv(ColorToRef(short(m_pgonsA.GetCount() % 16), 1));
     part.SetColor(hsv.ChangeValueR(128).ToRef());
-    part.SetPosition(vertices);
-    part.SetTexUV(mapping);
+    std::vector<std::array<std::uint16_t, 3>> all;
     for (const auto& t : triangles) {
-      if (valid(t)) addTriangle(part, t);
+      if (valid(t)) all.push_back(t);
     }
-    finish(std::move(part));
+    finish(std::move(part), all);
   }
   return 1;
 }
