@@ -10,6 +10,8 @@
 
 namespace {
 
+const WriterStamp kOffStamp{L"Fri Dec  5 14:11:32 2014", L"P_A_OFF"};
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::vector<std::string_view> Tokens(std::string_view line) {
@@ -204,4 +206,56 @@ bool OFF_Write(const OFF_Model& model, const HeaderRequest& header, const std::w
   }
   flush(true);
   return out.Close();
+}
+
+PartsA OFF_ToPartsA(const OFF_Model& off) {
+  PartsA model;
+  Parts1 part;
+  std::uint32_t current = part.GetColor();
+  P3A points;
+  for (const OFF_Face& face : off.faces) {
+    if (face.color && *face.color != current) {
+      model.Add(part);
+      part = Parts1();
+      part.SetColor(*face.color);
+      current = *face.color;
+    }
+    points.Clear();
+    for (std::uint32_t v : face.corners) points.Add(off.vertices[v]);
+    part.SetFace(points, 0);
+  }
+  model.Add(std::move(part));
+  return model;
+}
+
+PartsA OFF_ToPartsA(const wchar_t* pathName) {
+  const auto bytes = Load_FileBytes(pathName == nullptr ? L"" : pathName);
+  if (!bytes) return PartsA();
+  return OFF_ToPartsA(OFF_Read(std::string_view(*bytes)));
+}
+
+int PartsA_ToOFF(const PartsA& pa_, const wchar_t* pathName) {
+  const PartsA draw = pa_.GetDrawPartsA();
+  OFF_Model off;
+  off.edgeCount = std::uint32_t(std::max(0, draw.GetEdgeCount()));
+  std::uint32_t base = 0;
+  for (const Parts1& part : draw.PartList()) {
+    for (int i = 0; i < part.GetPositionCount(); ++i) off.vertices.push_back(part.GetPosition(i));
+    for (int f = 0; f < part.GetFaceCount(); ++f) {
+      OFF_Face face;
+      const Face source = part.GetFace(f);
+      for (std::int32_t v : source.VertNos()) face.corners.push_back(base + std::uint32_t(v));
+      face.color = part.GetColor();
+      off.faces.push_back(std::move(face));
+    }
+    base += std::uint32_t(part.GetPositionCount());
+  }
+  const std::wstring path = pathName == nullptr ? L"" : pathName;
+  HeaderRequest header(HeaderRow::PartsA_ToOFF, kOffStamp);
+  const E6 extent = draw.GetExtent();
+  header.extentMin = {extent.min.x, extent.min.y, extent.min.z};
+  header.extentMax = {extent.max.x, extent.max.y, extent.max.z};
+  header.objectCount = draw.GetCount();
+  header.savePath = path;
+  return OFF_Write(off, header, path) ? 1 : 0;
 }

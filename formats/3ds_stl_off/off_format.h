@@ -12,6 +12,7 @@
 
 #include "formats/support/export_header.h"
 #include "geometry/point.h"
+#include "model/parts_array.h"
 
 struct OFF_Face {
   std::vector<std::uint32_t> corners;  // vertex numbers, all in the list
@@ -48,3 +49,12 @@ bool OFF_Write(const OFF_Model& model, const HeaderRequest& header, const std::w
 
 // A coordinate as the OFF writer writes it (ToString with precision 15).
 char* Put_ToString15(char* out, double v);
+
+// The drawing model of an OFF file: a new part wherever the face colour
+// changes (the first part has the default pen colour 0x7F7F7F); empty when
+// the file cannot be read.
+PartsA OFF_ToPartsA(const wchar_t* pathName);
+PartsA OFF_ToPartsA(const OFF_Model& off);
+// The display copy of the model as an OFF file: every part's positions,
+// its faces in its pen colour. Non-zero when the file was written.
+int PartsA_ToOFF(const PartsA& pa_, const wchar_t* pathName);

@@ -5,8 +5,10 @@
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "foundation/file_status.h"
 #include "foundation/number_text.h"
+#include "foundation/progress.h"
 #include "foundation/text_file.h"
 #include "foundation/trace_log.h"
+#include "model/unique_name.h"
 #include "platform/text_codec.h"
 #include "settings/env.h"
 
@@ -246,6 +248,35 @@ int StlIn::ReadBinary(std::string_view bytes) {
     m_solid.AddFace(STL_Face(point(0), vertices, Get_U16(p + 48)));
   }
   return 1;
+}
+
+PartsA StlIn::GetPartsA() const {
+  MessageMFC msg(L"STL 読み込み中 ...", GetFaceCount());
+  std::vector<Parts1> runs;
+  Parts1 current;
+  std::uint32_t previous = 0;
+  auto close = [&](std::uint32_t color) {
+    if (current.GetPositionCount() == 0) return;
+    current.SetColor(color);
+    runs.push_back(std::move(current));
+    current = Parts1();
+  };
+  const std::vector<STL_Face>& faces = m_solid.Faces();
+  for (std::size_t i = 0; i < faces.size() && i < GetFaceCount(); ++i) {
+    const std::uint32_t c = STL_Color_To(faces[i].GetColor());
+    if (c != previous) close(previous);
+    current.SetFace(faces[i].GetVertex(), 0);
+    previous = c;
+  }
+  close(previous);
+  PartsA model;
+  for (std::size_t j = 0; j < runs.size(); ++j) {
+    runs[j].SetLayer(L"STL_" + PartNumber3(std::int64_t(j) + 1));
+    runs[j].SetStyle(0);
+    runs[j].SetDrawFace(1);
+    model.Add(std::move(runs[j]));
+  }
+  return model;
 }
 
 int StlIn::Dump() {

@@ -13,6 +13,7 @@
 #include "geometry/pgon.h"
 #include "geometry/point.h"
 #include "geometry/point_array.h"
+#include "model/parts_array.h"
 
 class STL_Face {
  public:
@@ -78,6 +79,9 @@ class StlIn {
   // Facets get the colour of the setting "PartsAry\Convert3D" / "Color_STL".
   virtual int ReadASCII(const wchar_t* fileName);
   virtual int ReadBinary(const wchar_t* fileName);
+  // One part per run of facets of one colour (STL_Color_To of their colour
+  // words), named STL_001, STL_002, ..., solid pen, faces drawn.
+  virtual PartsA GetPartsA() const;
   // The facets and the solid to the trace log.
   virtual int Dump();
   // The rule of every STL reader (STL_IsBinary); a file that cannot be

@@ -68,3 +68,28 @@ TEST(OffWrite, TextAndRoundTrip) {
   EXPECT_EQ(AssimpCounts(dir / "t.off").at("Faces"), 2);
   EXPECT_FALSE(OFF_Write(m, header, L"/dev/full"));
 }
+
+TEST(OffDrawingModel, PartsFollowColourRunsAndComeBack) {
+  const OFF_Model off = OFF_Read(
+      std::string_view("COFF 4 4 0\n0 0 0\n1 0 0\n1 1 0\n0 1 1\n3 0 1 2 1.0 0 0\n3 0 2 3 255 0 0\n"
+                       "3 0 1 3 0 0 255\n3 1 2 3 255 0 0\n"));
+  const PartsA model = OFF_ToPartsA(off);
+  // The colour changes away from the default before the first face.
+  ASSERT_EQ(model.GetCount(), 4);
+  EXPECT_EQ(model[0].GetFaceCount(), 0);
+  EXPECT_EQ(model[1].GetFaceCount(), 2);
+  EXPECT_EQ(model[1].GetColor(), 0x0000FFu);
+  EXPECT_EQ(model[2].GetColor(), 0xFF0000u);
+  EXPECT_EQ(model[1].GetPositionCount(), 4);
+
+  TempDir dir;
+  ASSERT_EQ(PartsA_ToOFF(model, Wide(dir / "m.off").c_str()), 1);
+  const OFF_Model back = OFF_Read(Wide(dir / "m.off").c_str());
+  EXPECT_EQ(back.vertices.size(), 10u);  // 0 + 4 + 3 + 3 positions
+  ASSERT_EQ(back.faces.size(), 4u);
+  EXPECT_EQ(back.faces[2].corners, (std::vector<std::uint32_t>{4, 5, 6}));
+  const PartsA again = OFF_ToPartsA(Wide(dir / "m.off").c_str());
+  EXPECT_EQ(again.GetFaceCount(), 4);
+  EXPECT_EQ(again[again.GetCount() - 1].GetColor(), 0x0000FFu);
+  EXPECT_EQ(OFF_ToPartsA(Wide(DataPath("missing.off")).c_str()).GetCount(), 0);
+}

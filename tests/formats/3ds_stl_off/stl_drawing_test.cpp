@@ -31,6 +31,32 @@ TEST(StlIn, FixturesAndLooseAscii) {
   EXPECT_EQ(StlIn().Read(Wide(DataPath("missing.stl")).c_str()), 0);
 }
 
+TEST(StlIn, DrawingModelFollowsColourRuns) {
+  StlIn ascii;
+  ASSERT_EQ(ascii.Read(Wide(DataPath("assimp_cube_ascii.stl")).c_str()), 1);
+  const PartsA cube = ascii.GetPartsA();
+  ASSERT_EQ(cube.GetCount(), 1);
+  EXPECT_EQ(cube[0].GetLayer(), L"STL_001");
+  EXPECT_EQ(cube[0].GetColor(), 0x40C040u);
+  EXPECT_EQ(cube[0].GetFaceCount(), 12);
+  EXPECT_EQ(cube[0].GetPositionCount(), 8);
+
+  // Colours A, B, A: three parts; words without bit 15 all read as black.
+  std::string records;
+  for (std::uint16_t c : {std::uint16_t(0x801F), std::uint16_t(0xFC00), std::uint16_t(0x801F)}) {
+    records += F32(0) + F32(0) + F32(1);
+    for (int k = 0; k < 3; ++k) records += F32(float(k)) + F32(float(k == 1)) + F32(0);
+    records += U16(c);
+  }
+  StlIn binary;
+  ASSERT_EQ(binary.ReadBinary(std::string(80, '\0') + U32(3) + records), 1);
+  const PartsA runs = binary.GetPartsA();
+  ASSERT_EQ(runs.GetCount(), 3);
+  EXPECT_EQ(runs[1].GetLayer(), L"STL_002");
+  EXPECT_EQ(runs[0].GetColor(), 0xF80000u);
+  EXPECT_EQ(runs[1].GetColor(), 0x0000F8u);
+}
+
 TEST(StlOut, AsciiTextBinaryBytesAndFailure) {
   TempDir dir;
   {
