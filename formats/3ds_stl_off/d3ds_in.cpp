@@ -14,6 +14,7 @@
 #include "foundation/progress.h"
 #include "foundation/trace_log.h"
 #include "geometry/color.h"
+#include "model/parts_mesh_convert.h"
 
 namespace {
 
@@ -300,13 +301,18 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
   // it costs what its faces cost, however many vertices the mesh has.
   std::vector<std::int32_t> positionMap;
   std::vector<std::int32_t> texMap;
-  auto finish = [&](d3D_Pgons1&& part, const std::vector<std::array<std::uint16_t, 3>>& tris) {
+  auto finish = [&](d3D_Pgons1&& part, Parts1&& drawing,
+                    const std::vector<std::array<std::uint16_t, 3>>& tris) {
     positionMap.resize(std::size_t(vertices.GetCount()), -1);
     texMap.resize(std::size_t(mapping.GetCount()), -1);
     P3A positions;
     P2A texUV;
     std::vector<std::uint16_t> taken;
+    P3A corners;
     for (const auto& t : tris) {
+      corners.Clear();
+      for (std::uint16_t v : t) corners.Add(vertices[v]);
+      drawing.SetFace(corners, 0);
       Pi3A poly;
       for (std::uint16_t v : t) {
         std::int32_t& n = positionMap[v];
@@ -332,6 +338,7 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
     part.SetTexUV(texUV);
     part.PackPosition();
     part.CalcNormal();
+    m_partsA.Add(std::move(drawing));
     m_pgonsA.Add(std::move(part));
   };
   for (;;) {
@@ -362,9 +369,13 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
       d3D_Pgons1 part;
       part.SetColor(0x8080C0);
       part.SetName(name);
+      Parts1 drawing;
+      drawing.SetColor(0x8080C0);
+      drawing.SetLayer(name);
       for (std::int32_t m = 0; m < m_materials.GetCount(); ++m) {
         if (m_materials[m].GetName() == name) {
           part.SetMaterial(m_materials[m]);
+          drawing.SetColor(m_materials[m].GetColor());
           break;
         }
       }
@@ -375,7 +386,7 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
         const std::uint16_t face = chunk.GetWrd();
         if (face < triangles.size() && valid(triangles[face])) listed.push_back(triangles[face]);
       }
-      finish(std::move(part), listed);
+      finish(std::move(part), std::move(drawing), listed);
       grouped = true;
     } else if (SkippedInMesh(id)) {
       chunk.SkipReadData(f);
@@ -388,22 +399,26 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
     // The whole mesh as one part, coloured from the palette by the number
     // of parts before it.
     d3D_Pgons1 part;
-    ColorHSV hsv(ColorToRef(short(m_pgonsA.GetCount() % 16), 1));
-    part.SetColor(hsv.ChangeValueR(128).ToRef());
+    ColorHSV hsv(ColorToRef(short(m_partsA.GetCount() % 16), 1));
+    const std::uint32_t color = hsv.ChangeValueR(128).ToRef();
+    part.SetColor(color);
+    Parts1 drawing;
+    drawing.SetColor(color);
+    drawing.SetLayer(m_objName);
     std::vector<std::array<std::uint16_t, 3>> all;
     for (const auto& t : triangles) {
       if (valid(t)) all.push_back(t);
     }
-    finish(std::move(part), all);
+    finish(std::move(part), std::move(drawing), all);
   }
   return 1;
 }
 
 int D3dsIn::Dump() {
   LogMessage(m_fileName.c_str());
-  for (const d3D_Pgons1& part : m_pgonsA.PartList()) {
-    LogMessage((L"\t" + part.GetName()).c_str());
-    LogMessage((L"\t" + std::to_wstring(part.GetCount())).c_str());
+  for (const Parts1& part : m_partsA.PartList()) {
+    LogMessage((L"\t" + part.GetLayer()).c_str());
+    LogMessage((L"\t" + std::to_wstring(part.GetFaceCount())).c_str());
   }
   return 1;
 }
@@ -415,3 +430,5 @@ d3D_PgonsA d3DS_ToPgonsA(const wchar_t* pathName) {
   mesh.SetName(pathName);
   return mesh;
 }
+
+PartsA d3DS_ToPartsA(const wchar_t* pathName) { return PgonsA_ToPartsA(d3DS_ToPgonsA(pathName)); }

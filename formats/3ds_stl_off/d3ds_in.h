@@ -12,6 +12,7 @@
 
 #include "geometry/point.h"
 #include "model/material.h"
+#include "model/parts_array.h"
 #include "model/pgons.h"
 
 // The bytes of a 3DS file and the position of the next read.
@@ -96,6 +97,9 @@ class D3dsIn {
   virtual int Dump();
   // A copy of the mesh read (without a name).
   virtual d3D_PgonsA Get() const { return m_pgonsA; }
+  // The drawing model read beside it: one part per mesh part, named after
+  // its material (the object for a mesh without groups).
+  const PartsA& GetPartsA() const { return m_partsA; }
   // The walkers, each at the header of a MATERIAL, an OBJECT or a TRIMESH.
   virtual int ReadEMat(D3dsStream& f);
   virtual int ReadEObj(D3dsStream& f);
@@ -111,6 +115,7 @@ class D3dsIn {
 
  private:
   std::wstring m_fileName;
+  PartsA m_partsA;
   d3D_PgonsA m_pgonsA;
   std::wstring m_objName;
   T_Ary<Material> m_materials;
@@ -119,3 +124,7 @@ class D3dsIn {
 // The 3DS file read with D3dsIn, named pathName; an empty mesh without a
 // name when the file could not be read.
 d3D_PgonsA d3DS_ToPgonsA(const wchar_t* pathName);
+
+// The 3DS file as a drawing model (PgonsA_ToPartsA of d3DS_ToPgonsA); empty
+// when the file could not be read.
+PartsA d3DS_ToPartsA(const wchar_t* pathName);

@@ -44,6 +44,14 @@ TEST(D3dsIn, AssimpFileWithItsMaterials) {
   EXPECT_EQ(named.GetName(), Wide(DataPath("assimp_cube.3ds")));
   EXPECT_EQ(named.GetCount(), 2);
   EXPECT_TRUE(d3DS_ToPgonsA(Wide(DataPath("missing.3ds")).c_str()).GetName().empty());
+  // The drawing model read beside the mesh.
+  ASSERT_EQ(in.GetPartsA().GetCount(), 2);
+  EXPECT_EQ(in.GetPartsA()[0].GetLayer(), L"Red_1");
+  EXPECT_EQ(in.GetPartsA().GetFaceCount(), 12);
+  const PartsA drawing = d3DS_ToPartsA(Wide(DataPath("assimp_cube.3ds")).c_str());
+  EXPECT_EQ(drawing.GetCount(), 2);
+  EXPECT_EQ(drawing.GetFaceCount(), 12);
+  EXPECT_EQ(d3DS_ToPartsA(Wide(DataPath("missing.3ds")).c_str()).GetCount(), 0);
 }
 
 TEST(D3dsIn, WalkRules) {
@@ -64,6 +72,9 @@ TEST(D3dsIn, WalkRules) {
   ASSERT_EQ(m.GetCount(), 1);
   EXPECT_EQ(m.PartList()[0].GetCount(), 1);
   EXPECT_EQ(in.GetObjName(), L"Obj");
+  ASSERT_EQ(in.GetPartsA().GetCount(), 1);
+  EXPECT_EQ(in.GetPartsA()[0].GetLayer(), L"Obj");
+  EXPECT_EQ(in.GetPartsA()[0].GetColor(), m.PartList()[0].GetColor());
   EXPECT_EQ(D3dsIn().ReadBytes(Chunk(0x1234, "")), 0);
   // Truncated anywhere: what was read stays, nothing hangs.
   const std::string whole = Chunk(0x4D4D, Chunk(0x3D3D, material + object));
