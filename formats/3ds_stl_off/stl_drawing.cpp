@@ -8,6 +8,8 @@
 #include "foundation/progress.h"
 #include "foundation/text_file.h"
 #include "foundation/trace_log.h"
+#include "model/mesh_convert.h"
+#include "model/parts_mesh_convert.h"
 #include "model/unique_name.h"
 #include "platform/text_codec.h"
 #include "settings/env.h"
@@ -387,4 +389,19 @@ bool StlOut::Close() {
   }
   m_result = m_file.Close();
   return m_result;
+}
+
+int PartsA_ToSTL(const PartsA& pa_, const wchar_t* pathName) {
+  const PartsA draw = pa_.GetDrawPartsA();
+  StlOut out(pathName, 1);
+  for (const Parts1& part : draw.PartList()) {
+    const d3D_Polygons triangles = Pgons_ToTriangle(Parts_ToPolygons(part));
+    for (const Pi3A& poly : triangles.Polys()) {
+      if (poly.GetCount() != 3) continue;
+      out.Face(triangles.Positions(),
+               {std::uint32_t(poly[0].x), std::uint32_t(poly[1].x), std::uint32_t(poly[2].x)},
+               part.GetColor());
+    }
+  }
+  return out.Close() ? 1 : 0;
 }

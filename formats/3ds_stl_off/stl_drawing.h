@@ -146,3 +146,8 @@ class StlOut {
   bool m_closed = false;
   bool m_result = false;
 };
+
+// The display copy of the drawing model as a binary STL file: every face in
+// triangles, each facet in its part's pen colour. 1 when the file was
+// written whole; 0 otherwise (an old file stays as it was).
+int PartsA_ToSTL(const PartsA& pa_, const wchar_t* pathName);

@@ -89,3 +89,30 @@ TEST(StlOut, AsciiTextBinaryBytesAndFailure) {
   StlOut none(L"/dev/full", 1);
   EXPECT_FALSE(none.Close());
 }
+
+TEST(PartsAToStl, FacesInTrianglesAndPartColours) {
+  TempDir dir;
+  PartsA model;
+  Parts1 quad;
+  quad.SetFace(P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0));
+  quad.SetColor(0x0000FF);
+  Parts1 tri;
+  tri.SetFace(P3(0, 0, 1), P3(1, 0, 1), P3(0, 1, 1));
+  tri.SetColor(0x000000);
+  model.Add(quad);
+  model.Add(tri);
+  ASSERT_EQ(PartsA_ToSTL(model, Wide(dir / "m.stl").c_str()), 1);
+  EXPECT_EQ(ReadBytes(dir / "m.stl").size(), 84u + 3 * 50);
+  EXPECT_EQ(AssimpCounts(dir / "m.stl").at("Faces"), 3);
+  StlIn in;
+  ASSERT_EQ(in.Read(Wide(dir / "m.stl").c_str()), 1);
+  const PartsA back = in.GetPartsA();
+  ASSERT_EQ(back.GetCount(), 2);
+  EXPECT_EQ(back[0].GetColor(), 0x0000F8u);
+  EXPECT_EQ(back[1].GetColor(), 0u);  // black, carried as 0x8000
+  EXPECT_EQ(in.GetStlSolid().GetFace(2).GetColor(), 0x8000);
+  // An empty model: the header and a count of 0.
+  ASSERT_EQ(PartsA_ToSTL(PartsA(), Wide(dir / "e.stl").c_str()), 1);
+  EXPECT_EQ(ReadBytes(dir / "e.stl"), std::string(80, '\0') + U32(0));
+  EXPECT_EQ(PartsA_ToSTL(model, L"/dev/full"), 0);
+}
