@@ -4,6 +4,7 @@
 
 #include "foundation/file_status.h"
 #include "foundation/open_file.h"
+#include "foundation/trace_log.h"
 
 std::optional<std::string> Load_FileBytes(const std::wstring& path) {
   if (path.empty()) return std::nullopt;
@@ -20,6 +21,16 @@ std::optional<std::string> Load_FileBytes(const std::wstring& path) {
     if (!n || *n == 0) return std::nullopt;
     got += *n;
   }
+  return bytes;
+}
+
+std::optional<std::string> Load_ReportedBytes(const std::wstring& path, bool checkExists) {
+  if (checkExists && !FileIsExist(path)) {
+    LogMessage((L"ファイルが存在しない...." + path).c_str());
+    return std::nullopt;
+  }
+  auto bytes = Load_FileBytes(path);
+  if (!bytes) LogMessageBox((L"ファイルを開くことができません......." + path).c_str());
   return bytes;
 }
 

@@ -17,6 +17,12 @@
 // one held by another program is retried for 10 seconds.
 std::optional<std::string> Load_FileBytes(const std::wstring& path);
 
+// The same for the older class readers, which report: a missing file to the
+// trace log ("ファイルが存在しない...." and the path), one that cannot be
+// read in a logged message box ("ファイルを開くことができません......." and
+// the path).
+std::optional<std::string> Load_ReportedBytes(const std::wstring& path, bool checkExists);
+
 inline std::uint16_t Get_U16(const char* p) {
   const auto* b = reinterpret_cast<const unsigned char*>(p);
   return std::uint16_t(b[0] | (b[1] << 8));

@@ -174,13 +174,8 @@ int D3dsIn::Read(const wchar_t* pathName) {
 }
 
 int D3dsIn::ReadBinary(const wchar_t* pathName) {
-  const std::wstring path = pathName == nullptr ? L"" : pathName;
-  const auto bytes = Load_FileBytes(path);
-  if (!bytes) {
-    LogMessageBox((L"ファイルを開くことができません......." + path).c_str());
-    return 0;
-  }
-  return ReadBytes(*bytes);
+  const auto bytes = Load_ReportedBytes(pathName == nullptr ? L"" : pathName, false);
+  return bytes ? ReadBytes(*bytes) : 0;
 }
 
 int D3dsIn::ReadBytes(std::string_view bytes) {

@@ -127,16 +127,9 @@ int StlIn::SetFileName(const std::wstring& name) {
 
 int StlIn::Read(const wchar_t* fileName) {
   const std::wstring path = fileName == nullptr ? L"" : fileName;
-  if (!FileIsExist(path)) {
-    LogMessage((L"ファイルが存在しない...." + path).c_str());
-    return 0;
-  }
+  const auto bytes = Load_ReportedBytes(path, true);
+  if (!bytes) return 0;
   SetFileName(path);
-  const auto bytes = Load_FileBytes(path);
-  if (!bytes) {
-    LogMessageBox((L"ファイルを開くことができません......." + path).c_str());
-    return 0;
-  }
   if (STL_IsBinary(*bytes)) {
     if (bytes->size() < 80) {
       LogMessageBox((L"STL ファイルでない可能性があります... " + path).c_str());
@@ -162,11 +155,8 @@ int StlIn::ReadASCII(const wchar_t* fileName) {
 
 int StlIn::ReadBinary(const wchar_t* fileName) {
   const std::wstring path = fileName == nullptr ? L"" : fileName;
-  const auto bytes = Load_FileBytes(path);
-  if (!bytes) {
-    LogMessageBox((L"ファイルを開くことができません......." + path).c_str());
-    return 0;
-  }
+  const auto bytes = Load_ReportedBytes(path, false);
+  if (!bytes) return 0;
   if (bytes->size() < 80) {
     LogMessageBox((L"STL ファイルでない可能性があります... " + path).c_str());
     return 0;
