@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/utf8_text.h"
+#include "formats/obj_mqo_ply_ac3d/obj_writer.h"
 #include "formats/support/time_stamps.h"
 #include "formats/vrml_x3d_web/html_page.h"
 #include "formats/vrml_x3d_web/web_folders.h"
@@ -21,6 +22,7 @@
 #include "foundation/text_file.h"
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
+#include "model/gons.h"
 #include "settings/env.h"
 
 // The folder in which the build laid out the script library.
@@ -243,6 +245,19 @@ bool HT_Make_three_js_html(const std::wstring& name, const Extent3<double>& exte
   const std::wstring page = isPage ? name : Path_ChangeExt(name, L"html");
   const std::wstring model = isPage ? Path_ChangeExt(name, L"qmo") : name;
   return HT_Make_three_js_html(page, Path_GetTitle(page), model, extent, tmplName);
+}
+
+bool GonsA_ToWGL(const GonsA& gonsA, const wchar_t* outName) {
+  const Extent3<double> extent = GonsA_GetExtent(gonsA);
+  if (extent.max.x == extent.min.x && extent.max.y == extent.min.y &&
+      extent.max.z == extent.min.z) {
+    return false;
+  }
+  std::wstring page = outName ? outName : L"";
+  const std::wstring ext = Path_GetExtLow(page);
+  if (ext != L"html" && ext != L"htm") page = Path_ChangeExt(page, L"html");
+  if (!GonsA_ToOBJ(gonsA, Path_ChangeExt(page, L"qmo"))) return false;
+  return HT_Make_three_js_html(page, extent, nullptr);
 }
 
 std::wstring HT_Get_script_library() {

@@ -15,6 +15,8 @@
 
 #include "geometry/vector.h"
 
+class GonsA;
+
 // The built-in template text, every line ended by CR LF.
 std::wstring HT_threejs_base_r131();
 // The default template of a model: "three_js_2023_02.html" in the template
@@ -38,6 +40,13 @@ bool HT_Make_three_js_html(const std::wstring& pagePath, const std::wstring& tit
 // the model; any other name is the model and its "html" the page.
 bool HT_Make_three_js_html(const std::wstring& name, const Extent3<double>& extent,
                            const wchar_t* tmplName);
+
+// The web page of a vector mesh: the model written as qmo beside the page
+// (the page's name with "qmo"), and the page (an output name of another
+// extension than "html" or "htm" gets "html"). False, and nothing written,
+// for a model without extent; false when the model or the page could not be
+// written.
+bool GonsA_ToWGL(const GonsA& gonsA, const wchar_t* outName);
 
 // The folder whose "_lib" tree holds the script library as the pages
 // address it: "FilePath" / "htm_lib_source" of the suite's settings, else

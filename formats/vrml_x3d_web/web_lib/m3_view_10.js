@@ -1,6 +1,7 @@
 // Quenta: the viewer of the model pages (three.js r131). ViewerStart10 loads
-// the model file (OBJ text in the suite's qmo form, with its material file
-// when it names one), shows it Z-up in millimetres inside its extent, and
+// the model file (OBJ text in the suite's qmo form, y-up, with its material
+// file when it names one: the qmo file itself carries its materials),
+// shows it z-up in millimetres inside its extent (given z-up), and
 // lets the mouse turn, move and zoom the view. What it did is kept on the
 // page's body for whoever looks: data-m3-status ("loading", "loaded",
 // "failed"), data-m3-vertices and data-m3-meshes.
@@ -60,6 +61,8 @@ function ViewerStart10(qmoFile, lw, ld, lh, gw, gd, gh) {
 	m3View = { scene: scene, camera: camera, renderer: renderer, vertexCount: 0 };
 
 	function done(object) {
+		// The model file is y-up, as OBJ files are: turned back to z-up.
+		object.rotation.x = Math.PI / 2;
 		scene.add(object);
 		var vertices = 0;
 		var meshes = 0;

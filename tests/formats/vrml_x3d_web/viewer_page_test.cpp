@@ -20,6 +20,17 @@ class ViewerPage : public WebFiles {
 
   std::wstring Site(const std::string& name) const { return Path("www/site/" + name); }
 
+  // Serves the site and shows the page in Chromium: the model reaches the
+  // scene with that many vertices, and no script fails.
+  void ExpectShown(const std::string& page, const std::string& vertices) const {
+    LocalWebServer server(dir_ / "www");
+    ASSERT_NE(server.Port(), 0);
+    const BrowserResult result = LoadInChromium(server.Url("/site/" + page), dir_);
+    EXPECT_EQ(BodyData(result.dom, "m3-status"), "loaded") << result.dom << result.log;
+    EXPECT_EQ(BodyData(result.dom, "m3-vertices"), vertices);
+    EXPECT_FALSE(HasScriptError(result.log)) << result.log;
+  }
+
   Extent3<double> extent_{{-1, -2, 0}, {1, 2, 3}};
 };
 
@@ -117,6 +128,26 @@ TEST_F(ViewerPage, ScriptServerSetting) {
   EXPECT_NE(text.find("create\t:\t2021/08/11 14:47:03\thtm_tj_t"), std::string::npos);
 }
 
+TEST_F(ViewerPage, PageOfAVectorMesh) {
+  EXPECT_FALSE(GonsA_ToWGL(GonsA(), Site("none.html").c_str()));
+  EXPECT_FALSE(fs::exists(dir_ / "www/site/none.qmo"));
+  ASSERT_TRUE(GonsA_ToWGL(SmallModel(dir_.wstring()), Site("model.obj").c_str()));
+  EXPECT_TRUE(fs::exists(dir_ / "www/site/model.qmo"));
+  EXPECT_NE(Read("www/site/model.html").find("qmoFile\t= \"model.qmo\";"), std::string::npos);
+  EXPECT_FALSE(GonsA_ToWGL(SmallModel(dir_.wstring()), Path("no/such/x.htm").c_str()));
+}
+
+// A page that GonsA_ToWGL writes, with the qmo file beside it, shown in
+// Chromium: the textured quad (2 triangles) and the coloured triangle reach
+// the scene.
+TEST_F(ViewerPage, ChromiumShowsAnExportedModel) {
+  fs::copy_file(DataPath("wood.png"), dir_ / "www/site/wood.png");
+  GonsA model = SmallModel(Site(""));
+  model[1].SetLine({});
+  ASSERT_TRUE(GonsA_ToWGL(model, Site("small.html").c_str()));
+  ExpectShown("small.html", "9");
+}
+
 TEST_F(ViewerPage, ChromiumShowsTheModel) {
   for (const char* name : {"cube.obj", "cube.mtl", "wood.png"}) {
     fs::copy_file(DataPath(name), dir_ / "www/site" / name);
@@ -124,13 +155,8 @@ TEST_F(ViewerPage, ChromiumShowsTheModel) {
   fs::rename(dir_ / "www/site/cube.obj", dir_ / "www/site/cube.qmo");
   ASSERT_TRUE(HT_Make_three_js_html(Site("cube.html"), L"", Site("cube.qmo"),
                                     Extent3<double>{{0, 0, 0}, {1, 1, 1}}, nullptr));
-  LocalWebServer server(dir_ / "www");
-  ASSERT_NE(server.Port(), 0);
-  const BrowserResult result = LoadInChromium(server.Url("/site/cube.html"), dir_);
-  EXPECT_EQ(BodyData(result.dom, "m3-status"), "loaded") << result.dom << result.log;
   // Six quadrilaterals: twelve triangles of three vertices each.
-  EXPECT_EQ(BodyData(result.dom, "m3-vertices"), "36");
-  EXPECT_FALSE(HasScriptError(result.log)) << result.log;
+  ExpectShown("cube.html", "36");
 }
 
 }  // namespace
