@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geometry/vector.h"
 
@@ -33,7 +34,14 @@ inline const Vector3<double> kFromFileAxes{std::numbers::pi / 2, 0, 0};
 inline constexpr double kToMetres = 0.001;
 inline constexpr double kFromMetres = 1000.0;
 
+class Gons;
 class GonsA;
+
+// The part names that GonsA_SetUniqueName gives the model, in part order,
+// made without a copy of the parts' lists.
+std::vector<std::wstring> Unique_Part_Names(const GonsA& model);
+// The part turned to the axes of the files and scaled to metres, in place.
+void To_File_Axes(Gons& part);
 
 // Every non-empty texture name of the model turned into a full path
 // against the folder of modelPath, in place (GonsA_SetTexturePath without

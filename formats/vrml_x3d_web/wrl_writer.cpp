@@ -108,19 +108,22 @@ void write_shape(TextSink& out, const ShapeHead& s, const Positions& positions,
 
 bool GonsA_ToWRL(const GonsA& gonsA, const wchar_t* outName) {
   const std::wstring path = outName ? outName : L"";
-  const GonsA copy = GonsA_SetUniqueName(
-      GonsA_Scale(GonsA_Rotate(gonsA, kToFileAxes), {kToMetres, kToMetres, kToMetres}));
+  const std::vector<std::wstring> names = Unique_Part_Names(gonsA);
   TextSink out(path);
   if (!out.IsOpen()) return false;
   write_head_line(out, path);
   out.Wide(Header_Text(Header_Request(HeaderRow::GonsA_ToWRL,
                                       {L"Wed Jul  7 16:48:24 2021", L"ga_wrl"}, gonsA, path)));
-  MessageMFC progress(L"Export WRL ...", std::uint32_t(copy.size()));
-  for (const Gons1& part : copy) {
+  MessageMFC progress(L"Export WRL ...", std::uint32_t(gonsA.size()));
+  for (std::size_t i = 0; i < gonsA.size(); ++i) {
     progress.SetBarInc();
-    if (part.GetCountPosition() == 0) continue;
-    const ShapeHead head{part.GetName(), GetSaveTexturePath(path, part.GetTexture()),
-                         Color_Channels(part.GetColor(), true), !part.TexUVs().empty()};
+    const Gons1& stored = gonsA[i];
+    if (stored.GetCountPosition() == 0) continue;
+    // One part at a time is turned and scaled: the model is never copied whole.
+    Gons part = stored;
+    To_File_Axes(part);
+    const ShapeHead head{names[i], GetSaveTexturePath(path, stored.GetTexture()),
+                         Color_Channels(stored.GetColor(), true), !part.TexUVs().empty()};
     write_shape(out, head, part.Positions(), part.TexUVs(), part.Polys());
   }
   return out.Close();

@@ -52,8 +52,9 @@ std::string point_lines(const std::vector<Point>& points, const Layout& l, Messa
   std::string text(l.eol);
   if (points.empty()) return text.append(l.eol);
   text.reserve(points.size() * 40);
+  std::uint32_t done = 0;
   for (const Point& p : points) {
-    if (progress) progress->SetBarInc();
+    if (progress && (++done & 1023) == 0) progress->SetBarCount(done);
     put(text, p);
     text += l.eol;
   }
@@ -63,7 +64,7 @@ std::string point_lines(const std::vector<Point>& points, const Layout& l, Messa
 Xml_E coordinate(const std::vector<Vector3<double>>& points, const Layout& l,
                  MessageMFC* progress) {
   Xml_E e(L"Coordinate");
-  e.AddAttributeUtf8(
+  e.MoveAttributeUtf8(
       "point", point_lines(points, l, progress, [&l](std::string& t, const Vector3<double>& p) {
         put_rz(t, p.x, 15);
         t += l.sep;
@@ -76,7 +77,7 @@ Xml_E coordinate(const std::vector<Vector3<double>>& points, const Layout& l,
 
 Xml_E texture_coordinate(const std::vector<Vector2<double>>& points, const Layout& l) {
   Xml_E e(L"TextureCoordinate");
-  e.AddAttributeUtf8(
+  e.MoveAttributeUtf8(
       "point", point_lines(points, l, nullptr, [&l](std::string& t, const Vector2<double>& p) {
         put_rz(t, p.x, 15);
         t += l.sep;
@@ -90,9 +91,11 @@ Xml_E texture_coordinate(const std::vector<Vector2<double>>& points, const Layou
 std::string face_index_text(const X3dFaces& faces, bool texture, const Layout& l,
                             MessageMFC* progress) {
   std::string text(l.eol);
+  text.reserve(faces.size() * 32);
+  std::uint32_t done = 0;
   for (const auto& face : faces) {
     if (face.empty()) continue;
-    if (progress) progress->SetBarInc();
+    if (progress && (++done & 1023) == 0) progress->SetBarCount(done);
     for (const Vector3<std::int32_t>& c : face) {
       put_int(text, texture ? c.z : c.x);
       text += l.sep;
@@ -108,6 +111,7 @@ std::string face_index_text(const X3dFaces& faces, bool texture, const Layout& l
 template <typename Line>
 std::string line_index_text(const std::vector<Line>& lines, const Layout& l) {
   std::string text(l.eol);
+  text.reserve(lines.size() * 24);
   for (const Line& line : lines) {
     for (const std::int32_t i : line) {
       put_int(text, i);
@@ -127,9 +131,9 @@ Xml_E indexed_face_set(const std::vector<Vector3<double>>& points, const X3dFace
                        MessageMFC* progress) {
   if (!named && faces.empty()) return Xml_E();
   Xml_E e(L"IndexedFaceSet");
-  e.AddAttributeUtf8("coordIndex", face_index_text(faces, false, l, progress));
+  e.MoveAttributeUtf8("coordIndex", face_index_text(faces, false, l, progress));
   if (!texUVs.empty())
-    e.AddAttributeUtf8("texCoordIndex", face_index_text(faces, true, l, nullptr));
+    e.MoveAttributeUtf8("texCoordIndex", face_index_text(faces, true, l, nullptr));
   std::optional<MessageMFC> pointProgress;
   if (progress) pointProgress.emplace(L"X3D_out::Coordinate ...", std::uint32_t(points.size()));
   e.AddChild(coordinate(points, l, pointProgress ? &*pointProgress : nullptr));
@@ -154,7 +158,7 @@ std::vector<std::vector<std::int32_t>> long_lines(
 Xml_E line_set(const std::vector<Vector3<double>>& points, std::string coordIndex,
                const Layout& l) {
   Xml_E e(L"IndexedLineSet");
-  e.AddAttributeUtf8("coordIndex", coordIndex);
+  e.MoveAttributeUtf8("coordIndex", std::move(coordIndex));
   e.AddChild(coordinate(points, l, nullptr));
   return e;
 }
@@ -267,17 +271,21 @@ Xml_E X3dOut__IndexedFaceSet(const P3A& points, const std::vector<Pi3A>& faces, 
 
 bool GonsA_ToX3D(const GonsA& gonsA, const wchar_t* outName) {
   const std::wstring path = outName ? outName : L"";
-  const GonsA copy = GonsA_SetUniqueName(
-      GonsA_Scale(GonsA_Rotate(gonsA, kToFileAxes), {kToMetres, kToMetres, kToMetres}));
+  // Each part is packed, then turned and scaled, one at a time: the model is
+  // never copied whole.
+  const std::vector<std::wstring> names = Unique_Part_Names(gonsA);
   Xml_E root = X3D_out::X3D();
   root.AddChild(Header_Comment(Header_Request(
       HeaderRow::GonsA_ToX3D, {L"Wed Jul  7 16:50:13 2021", L"ga_x3d"}, gonsA, path)));
   Xml_E scene = scene_with_background();
-  MessageMFC progress(L"Export X3D ...", std::uint32_t(copy.size()));
-  for (const Gons1& stored : copy) {
+  MessageMFC progress(L"Export X3D ...", std::uint32_t(gonsA.size()));
+  for (std::size_t i = 0; i < gonsA.size(); ++i) {
     progress.SetBarInc();
-    const Gons part = Gons_Packed(stored);
-    Xml_E s = shape(stored.GetName());
+    const Gons1& stored = gonsA[i];
+    // Normals are not written: they are left out of the packing.
+    Gons part = Gons_Packed(stored, false);
+    To_File_Axes(part);
+    Xml_E s = shape(names[i]);
     const std::wstring texture = stored.GetTexture();
     s.AddChild(texture.empty() ? X3D_out::Appearance(Color_Channels(stored.GetColor(), true))
                                : texture_appearance(GetSaveTexturePath(path, texture)));
