@@ -23,10 +23,19 @@ function(quenta_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(test_${name} ${sources})
+  # The fixtures' folder goes into a source of its own: on the compiler's
+  # command line it would differ between clones and keep every object of the
+  # program from the compiler cache.
+  set(data_source "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_data.cpp")
+  file(CONFIGURE OUTPUT "${data_source}" CONTENT
+    "namespace quenta_test {\nextern const char* const test_data_folder = \"${CMAKE_CURRENT_SOURCE_DIR}/data\";\n}\n")
+  add_executable(test_${name} ${sources} "${data_source}")
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
-  target_compile_definitions(test_${name} PRIVATE
-    QUENTA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Tests spend their time in the code they test: their many assertions are
+  # compiled with light optimisation (-Og, about half the time of -O1), and
+  # the test framework's header once per program.
+  target_compile_options(test_${name} PRIVATE -Og)
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND test_${name})
   quenta_private_home(${name})
 endfunction()
@@ -35,7 +44,9 @@ endfunction()
 # own under the build tree, made by a set-up test before it runs.
 function(quenta_private_home name)
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
+  # A test that hangs fails in minutes instead of holding CI until its end.
   set_tests_properties(${name} PROPERTIES
+    TIMEOUT 600
     FIXTURES_REQUIRED test_home
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;TMP=;TEMP=;LC_ALL=C.UTF-8")
   add_test(NAME ${name}_home COMMAND ${CMAKE_COMMAND} -E

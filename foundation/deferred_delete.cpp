@@ -15,8 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -209,10 +207,7 @@ int DelFileE::Remove() {
 }
 
 bool DelFileE::CopyOne(const std::wstring& src, const std::wstring& dst) {
-  std::error_code error;
-  return std::filesystem::copy_file(platform::to_utf8(src), platform::to_utf8(dst),
-                                    std::filesystem::copy_options::overwrite_existing, error) &&
-         !error;
+  return Folder_IsExist(Path_GetDir(dst)) && File_Copy(src, dst, false);
 }
 
 void DelFileE::RemovePass() {

@@ -41,7 +41,8 @@ class DeletionList {
 
   // The delete pass, under the list's lock.
   virtual void RemovePass() = 0;
-  // One copy of the move pass, overwriting.
+  // One copy of the move pass, overwriting: through a temporary file beside
+  // the destination, so that a failed copy leaves an old one as it was.
   virtual bool CopyOne(const std::wstring& src, const std::wstring& dst) = 0;
 
   std::vector<std::wstring> files;
@@ -97,7 +98,8 @@ class DelFileE : public DeletionList {
   // List order, repeated neighbours dropped; folders not yet empty are
   // tried again at the end, deepest first.
   void RemovePass() override;
-  // Into an existing folder only.
+  // Into an existing folder only; an old destination is replaced only by a
+  // whole copy.
   bool CopyOne(const std::wstring& src, const std::wstring& dst) override;
 };
 

@@ -1,6 +1,7 @@
 #include "foundation/disk_info.h"
 
 #include "foundation/size_text.h"
+#include "platform/posix_util.h"
 #include "platform/text_codec.h"
 
 #include <algorithm>
@@ -105,19 +106,28 @@ std::wstring label_of(const std::wstring& device) {
 }
 
 struct MountStatus {
-  MountEntry mount;
+  std::optional<MountEntry> mount;
   struct statvfs vfs;
 };
 
-// The mount holding the path and its file system's status; nothing when
-// the path has no root here or the file system does not answer.
+// The status of the file system that holds the path itself, asked of the
+// path or, for one not made yet, of the nearest folder above it that exists,
+// never above the mount point the table names for it; and the table's line
+// for that mount. The table gives names and types only: in a container or a
+// chroot it may name mount points this process cannot reach, or none at all
+// for the path. Nothing when the path has no root here or the file system
+// does not answer.
 std::optional<MountStatus> mount_status(const std::wstring& path) {
-  std::optional<MountEntry> mount = has_root(path) ? mount_of(path) : std::nullopt;
+  if (!has_root(path)) return std::nullopt;
+  std::optional<MountEntry> mount = mount_of(path);
+  const std::size_t top = mount ? platform::to_utf8(mount->mount_point).size() : 1;
+  std::string asked = platform::to_utf8(path);
   struct statvfs vfs {};
-  if (!mount || ::statvfs(platform::to_utf8(mount->mount_point).c_str(), &vfs) != 0) {
-    return std::nullopt;
+  while (::statvfs(asked.c_str(), &vfs) != 0) {
+    if (asked.size() <= top) return std::nullopt;
+    asked = platform::folder_of(asked);
   }
-  return MountStatus{std::move(*mount), vfs};
+  return MountStatus{std::move(mount), vfs};
 }
 
 // A drive of the list: a mounted device, a network share, or the root.
@@ -262,11 +272,13 @@ int DiskInfo::GetVolumeInformationW(const wchar_t* path) {
     return 0;
   }
   const struct statvfs& vfs = status->vfs;
-  VolumeName = label_of(status->mount.device);
+  if (status->mount) {
+    VolumeName = label_of(status->mount->device);
+    FileSystemName = status->mount->type;
+  }
   VolumeSerialNumber = static_cast<std::uint32_t>(vfs.f_fsid);
   MaximumComponentLength = clamp32(vfs.f_namemax);
   FileSystemFlags = case_flags | ((vfs.f_flag & ST_RDONLY) != 0 ? read_only_volume : 0);
-  FileSystemName = status->mount.type;
   return 1;
 }
 

@@ -1,7 +1,8 @@
 // What kind of drive holds a path (fixed, removable, network...), its volume
-// and its free and total space, with short texts for display. A drive here
-// is the mount that holds an absolute path, found in the mount table;
-// drive-letter and network-share paths have no drive.
+// and its free and total space, with short texts for display. Space, serial
+// number and flags are those of the file system that holds the absolute path
+// itself; the mount table's line for it gives the drive type and the names.
+// Drive-letter and network-share paths have no drive.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "foundation/file_op.h"
 
 #include "foundation/disk_info.h"
+#include "foundation/file_ops.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
@@ -88,6 +89,29 @@ bool move_new(const fs::path& from, const fs::path& to) {
   fs::remove_all(from, ec);
   if (ec) errno = ec.value();
   return !ec;
+}
+
+// Copies a plain file through a temporary file beside `to` that becomes `to`
+// only once it is whole, so a copy that fails (a full disk, a read error)
+// leaves an old `to` as it was. Into an existing folder only, as a plain copy
+// does. 0, or why not: EEXIST for an existing `to` that may not be replaced.
+int copy_file_whole(const fs::path& from, const fs::path& to, bool replace) {
+  if (!replace && exists_no_follow(to)) return EEXIST;
+  if (!is_folder(to.parent_path())) return ENOENT;
+  errno = 0;
+  if (File_Copy(wide(from), wide(to), false)) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+// Moves `from` over the existing file `to`: renamed over it in one step, or
+// across file systems copied whole over it before the source goes. The old
+// file is gone only once the new one stands in its place. 0, or why not.
+int move_over(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno != EXDEV) return errno;
+  errno = 0;
+  if (File_Move(wide(from).c_str(), wide(to).c_str(), false)) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 // Into an existing folder the entry keeps its own name.
@@ -358,16 +382,17 @@ int FileOp::Copy(const std::wstring& d) {
   }
   const fs::path from = native(fileName);
   const fs::path to = native(target.GetFullName());
-  std::error_code ec;
-  if (fs::copy_file(from, to, fs::copy_options::none, ec)) return 1;
-  lastError = static_cast<std::uint32_t>(ec.value());
+  int error = copy_file_whole(from, to, false);
+  if (error == 0) return 1;
+  lastError = static_cast<std::uint32_t>(error);
   SetFailedCall(fullName, L"CopyFile");
-  if (ec.value() == EEXIST) {
+  if (error == EEXIST) {
     SetFailedCall(target.GetFullName(), L"CopyFile");
     if (!AskContinue()) return 0;
     ClearError();
-    if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) return 1;
-    lastError = static_cast<std::uint32_t>(ec.value());
+    error = copy_file_whole(from, to, true);
+    if (error == 0) return 1;
+    lastError = static_cast<std::uint32_t>(error);
     SetFailedCall(fullName, L"CopyFile");
     ShowError();
   }
@@ -383,16 +408,26 @@ int FileOp::Move(const std::wstring& d) {
   if (d.empty()) return Refuse(fullName + L"\r\n移動先が指定されていません");
   if (d == fileName) return Refuse(fullName + L"\r\n同じファイルに移動することはできません");
   FileOp target(d);
+  const fs::path from = native(fileName);
+  const fs::path to = native(d);
   if (exists && target.IsExist() && !(target.GetAttribute() & platform::file_attribute_directory)) {
     SetError(target.GetFullName() + L"\r\n移動先のファイルが既に存在します");
     if (!AskContinue()) return 0;
     ClearError();
-    target.Delete();
+    // The file the user lets go is replaced, never deleted first: a move
+    // that fails leaves it as it was.
+    const int error = move_over(from, to);
+    if (error == 0) {
+      SetFileName(std::wstring());
+      return 1;
+    }
+    lastError = static_cast<std::uint32_t>(error);
+    SetFailedCall(fullName, L"FO_MOVE");
+    ShowError();
+    return 0;
   }
   // A plain rename never replaces: an existing entry left here is a folder
-  // to move into, or a file the user would not let go.
-  const fs::path from = native(fileName);
-  const fs::path to = native(d);
+  // to move into.
   if (!exists_no_follow(to) && ::rename(from.c_str(), to.c_str()) == 0) {
     SetFileName(std::wstring());
     return 1;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 std::atomic<std::int32_t> MessageBase::NestLevel{0};
 std::atomic<std::uint32_t> MessageBase::R_Counter{0};
@@ -26,6 +27,11 @@ constexpr std::uint32_t warning_beep = platform::beep_information;
 constexpr std::uint32_t error_beep = platform::beep_question;
 
 double now_ms() { return static_cast<double>(platform::tick_count()); }
+
+// The outermost reporter's start and the last one's end change the level and
+// restart the overall counters in one step, which no other reporter's start
+// or end may split.
+std::mutex level_lock;
 
 // Only the thread that owns the main window may draw or ask about windows.
 bool can_draw(const platform::Host& host) { return host.is_ui_thread() && host.has_main_window(); }
@@ -65,26 +71,27 @@ std::uint32_t ProgressMaxOf(std::size_t count) {
 // ---- MessageBase ----
 
 MessageBase::MessageBase(const wchar_t* msg, std::uint32_t max) : Msg(To_tstring(msg)) {
-  if (NestLevel < 0) {
-    NestLevel = 0;
+  {
+    const std::lock_guard guard(level_lock);
+    if (NestLevel <= 0) {
+      NestLevel = 0;
+      R_Counter = 0;
+      RMCounter = 0;
+    }
+    ++NestLevel;
   }
-  if (NestLevel == 0) {
-    R_Counter = 0;
-    RMCounter = 0;
-  }
-  ++NestLevel;
   if (max >= 10) {
     SetBarMax(max);
   }
-  if (Last_Tick == 0.0) {
-    Last_Tick = now_ms();
-  }
+  double unset = 0.0;
+  Last_Tick.compare_exchange_strong(unset, now_ms());
 }
 
 MessageBase::~MessageBase() {
   BarCount = 0;
   BarMax = 0;
   Drawn = false;
+  const std::lock_guard guard(level_lock);
   if (--NestLevel <= 0) {
     NestLevel = 0;
     R_Counter = 0;
@@ -109,7 +116,7 @@ bool MessageBase::SetBarMax(std::uint32_t max) {
   if (max < 10) {
     return false;
   }
-  RMCounter = RMCounter + max - BarMax;
+  RMCounter.fetch_add(max - BarMax);  // unsigned: lowers it for a smaller maximum
   BarMax = max;
   return true;
 }
@@ -143,8 +150,8 @@ bool MessageBase::SetBarCount(std::uint32_t cnt) {
     return false;
   }
   BarCount = cnt;
-  if (R_Counter < BarCount) {
-    R_Counter = BarCount;
+  std::uint32_t counter = R_Counter;
+  while (counter < BarCount && !R_Counter.compare_exchange_weak(counter, BarCount)) {
   }
   if (!CheckDraw()) {
     return true;
@@ -203,11 +210,12 @@ void MessageBase::SetLastTick(double tick) { Last_Tick = tick; }
 
 bool MessageBase::CheckDraw() {
   const double now = now_ms();
-  if (std::fabs(now - Last_Tick) < 100.0) {
+  double last = Last_Tick;
+  if (std::fabs(now - last) < 100.0) {
     return false;
   }
-  Last_Tick = now;
-  return true;
+  // Of reporters that find a redraw due at once, one draws.
+  return Last_Tick.compare_exchange_strong(last, now);
 }
 
 // ---- MessageMFC ----

@@ -72,9 +72,9 @@ class MessageBase {
   std::uint32_t BarMax = 0;
   bool Drawn = false;
 
-  // Shared by every reporter of the process. Callers that step reporters from
-  // parallel loops serialise the steps; the atomics only keep unserialised
-  // construction on worker threads from being undefined.
+  // Shared by every reporter of the process, also those made and stepped on
+  // the worker threads of parallel loops: every change of a count is one
+  // atomic operation, so none is lost.
   static std::atomic<std::int32_t> NestLevel;
   static std::atomic<std::uint32_t> R_Counter;
   static std::atomic<std::uint32_t> RMCounter;

@@ -65,6 +65,18 @@ bool wait_write_all(const std::wstring& fileName, std::string_view bytes) {
   return file.write(bytes) && file.close();
 }
 
+// How much of a file the text probe looks at.
+constexpr std::size_t kTextProbeBytes = 64 * 1024;
+
+// Up to `limit` bytes from the beginning of the file, opened as v_c_Load
+// opens it; empty without any wait for a missing file.
+std::vector<char> load_head(const wchar_t* pathName, std::size_t limit) {
+  if (!File_IsExist(pathName, false)) return {};
+  platform::SharedFile file = Open_File(pathName, L"rb", kWaitSeconds);
+  if (!file) return {};
+  return read_head(file, limit).value_or(std::vector<char>());
+}
+
 bool is_readable_and_not_empty(const std::wstring& fileName) {
   const F_Stat status(fileName);
   return !status.IsError() && status.GetSize() != 0;
@@ -189,16 +201,17 @@ bool File_Is_ZIP(const wchar_t* fileName) {
 
 bool File_Is_Text(const wchar_t* fileName) {
   if (File_Is_ZIP(fileName)) return false;
-  const std::wstring text = LoadText(fileName);
+  // The head tells as well as the whole file would, and a large file is
+  // never loaded (its text would take four times its size).
+  const std::vector<char> head = load_head(fileName, kTextProbeBytes);
+  const std::wstring text = To_tstring(head);
   if (String_Is_xml(text)) return true;
   if (String_GetCharCode(text.c_str()) != kCharCodeUnknown) return true;
   if (text.find(L'\0') != std::wstring::npos) return false;
   // Roughly one character for every eight bytes or better. Characters are
   // counted as code points here, which only differs beyond U+FFFF.
-  const std::uint64_t size = F_Stat(fileName == nullptr ? L"" : fileName).GetSize();
-  if (size / 4 <= 2 * static_cast<std::uint64_t>(text.size())) return true;
-  const std::vector<char> bytes = v_c_Load(fileName);
-  return std::find(bytes.begin(), bytes.end(), '\0') == bytes.end();
+  if (head.size() / 4 <= 2 * text.size()) return true;
+  return std::find(head.begin(), head.end(), '\0') == head.end();
 }
 
 bool String_Is_xml(const std::wstring& str) { return str.find(L"<?xml") != std::wstring::npos; }

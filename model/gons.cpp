@@ -282,7 +282,10 @@ bool Gons_Scale(Gons* gons, const Vector3<double>& scale) {
   if (negatives % 2 == 1) {
     for (auto& poly : gons->m_polys) std::reverse(poly.begin(), poly.end());
   }
-  if (negatives != 0) {
+  // Normals go by the inverse transpose whenever their directions change: a
+  // mirror, or unequal factors. A uniform positive scale keeps them as they are.
+  const bool uniform = scale.x > 0.0 && scale.x == scale.y && scale.y == scale.z;
+  if (!uniform) {
     const Vector3<double> cof = V3_NormalScale(scale);
     for (Vector3<double>& n : gons->m_normals) n = (n * cof).Normalize();
   }

@@ -135,9 +135,10 @@ bool Gons_Pack(Gons* gons);
 Gons Gons_Packed(const Gons& gons);
 // Positions and normals turned about x, then y, then z (radians).
 bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
-// Positions scaled; with negative factors the normals follow the inverse
-// transpose and are made unit again, and an odd number of them (a mirror)
-// reverses every polygon so that faces keep their side.
+// Positions scaled; unless the scale is uniform and positive the normals
+// follow the inverse transpose and are made unit again, and an odd number of
+// negative factors (a mirror) reverses every polygon so that faces keep
+// their side.
 bool Gons_Scale(Gons* gons, const Vector3<double>& scale);
 
 // A model with gnsa's name and visibility and as many parts, each new and

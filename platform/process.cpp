@@ -4,6 +4,7 @@
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -116,6 +118,30 @@ std::optional<int> wait_for(pid_t pid) {
   return status;
 }
 
+extern "C" void* reap(void* child) {
+  wait_for(static_cast<pid_t>(reinterpret_cast<std::intptr_t>(child)));
+  return nullptr;
+}
+
+// A thread of its own waits for the child's end, so that nobody else waits
+// for it and it never stays a zombie. Should no thread start, the child is
+// reaped with this process.
+void reap_when_ended(pid_t pid) {
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return;
+  ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  // Signals sent to the process are left to its other threads.
+  sigset_t all;
+  sigset_t previous;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  pthread_t thread;
+  ::pthread_create(&thread, &attributes, reap,
+                   reinterpret_cast<void*>(static_cast<std::intptr_t>(pid)));
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::pthread_attr_destroy(&attributes);
+}
+
 }  // namespace
 
 std::wstring find_program(const std::wstring& name) {
@@ -153,22 +179,13 @@ bool is_program_file(const std::wstring& path) {
 
 int start_detached(const StartRequest& request) {
   if (request.program.empty()) return ENOENT;
+  // posix_spawn starts the program from this process without copying it,
+  // which is safe with other threads running, as fork is not.
   SpawnSetup setup(request);
-  // The go-between starts the program and ends at once, so the program is
-  // adopted and reaped by the system; its exit code carries the result of
-  // the start back to us.
-  const pid_t between = ::fork();
-  if (between < 0) return errno;
-  if (between == 0) {
-    pid_t pid = 0;
-    const int rc = setup.spawn(&pid);
-    ::_exit(rc == 0 ? 0 : std::clamp(rc, 1, 255));
-  }
-  const auto status = wait_for(between);
-  // Unknown when someone else reaps our children (SIGCHLD ignored): the
-  // start itself went ahead.
-  if (!status) return 0;
-  return WIFEXITED(*status) ? WEXITSTATUS(*status) : ECHILD;
+  pid_t pid = 0;
+  if (const int rc = setup.spawn(&pid); rc != 0) return rc;
+  reap_when_ended(pid);
+  return 0;
 }
 
 std::optional<int> run_and_wait(const StartRequest& request, int* error) {

@@ -34,8 +34,8 @@ struct StartRequest {
 
 // Starts the program and returns at once: 0 once it runs, else the errno of
 // the failed start. The program gets no descriptor of ours beyond standard
-// output and error, reads /dev/null, and is never left as a zombie: it runs
-// as a grandchild whose parent has already ended.
+// output and error, reads /dev/null, and is never left as a zombie: a thread
+// of ours reaps it when it ends, so nobody else need wait for it.
 int start_detached(const StartRequest& request);
 
 // Starts the program and waits for it: its exit status, or nothing when it

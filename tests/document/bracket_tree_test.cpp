@@ -9,11 +9,12 @@
 #include "foundation/string_split.h"
 #include "foundation/text_file.h"
 #include "platform/text_codec.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
 std::wstring Data(const char* name) {
-  return platform::from_utf8(std::string(QUENTA_TEST_DATA "/bracket/") + name);
+  return platform::from_utf8(std::string(quenta_test::test_data_folder) + "/bracket/" + name);
 }
 
 }  // namespace

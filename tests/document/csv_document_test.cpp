@@ -9,13 +9,14 @@
 #include "document/csv_fixed_width.h"
 #include "foundation/display_width.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 using Lines = std::vector<std::wstring>;
 
 namespace {
 
 std::wstring Data(const char* name) {
-  return platform::from_utf8(std::string(QUENTA_TEST_DATA "/csv/") + name);
+  return platform::from_utf8(std::string(quenta_test::test_data_folder) + "/csv/" + name);
 }
 
 std::unique_ptr<qDocCSV1> Record(const Lines& fields) {

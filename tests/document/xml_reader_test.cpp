@@ -6,11 +6,12 @@
 #include <string>
 
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
 std::wstring Data(const char* name) {
-  return platform::from_utf8(std::string(QUENTA_TEST_DATA "/xml/") + name);
+  return platform::from_utf8(std::string(quenta_test::test_data_folder) + "/xml/" + name);
 }
 
 // A text nested `depth` elements deep.

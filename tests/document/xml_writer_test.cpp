@@ -8,11 +8,13 @@
 #include "document/xml_reader.h"
 #include "tests/document/xmllint.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
 std::string Golden(const char* name) {
-  return file_bytes(platform::from_utf8(std::string(QUENTA_TEST_DATA "/xml/") + name));
+  return file_bytes(
+      platform::from_utf8(std::string(quenta_test::test_data_folder) + "/xml/" + name));
 }
 
 // The layout's cases: attributes, a comment, an empty child, a text, and a

@@ -1,4 +1,5 @@
 #include "foundation/charset.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@ namespace {
 std::vector<char> bytes(std::string_view s) { return std::vector<char>(s.begin(), s.end()); }
 
 std::vector<char> read_fixture(const std::string& name) {
-  std::ifstream in(std::string(QUENTA_TEST_DATA) + "/charset/" + name, std::ios::binary);
+  std::ifstream in(std::string(quenta_test::test_data_folder) + "/charset/" + name,
+                   std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -15,9 +15,17 @@
 
 extern char** environ;
 
+namespace quenta_test {
+
+// The helper program's path, set by the build.
+extern const char* const child_program;
+
+}  // namespace quenta_test
+
 class Child {
  public:
-  explicit Child(std::vector<std::string> args, const std::string& program = QUENTA_CHILD) {
+  explicit Child(std::vector<std::string> args,
+                 const std::string& program = quenta_test::child_program) {
     int to_child[2], from_child[2];
     if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) {
       ADD_FAILURE() << "pipe";

@@ -1,60 +1,33 @@
 #include "foundation/command_line.h"
 
-#include "platform/text_codec.h"
-
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/text_codec.h"
+#include "tests/support/fresh_process.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-const char* const child_switch = "QUENTA_COMMAND_LINE_CHILD";
+const std::vector<std::string> kArguments = {"a b", "c", "", platform::to_utf8(L"図面\u3000一")};
 
-// Runs this test program again with the given arguments after the filter
-// that selects the child test; its exit status tells whether the child saw
-// exactly those arguments.
-int run_child(const std::vector<std::string>& extra) {
-  std::vector<std::string> args{"/proc/self/exe", "--gtest_filter=CommandLineChild.*"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> env_texts{std::string(child_switch) + "=1"};
-  for (char** e = environ; *e; ++e) env_texts.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : env_texts) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
-    return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-TEST(CommandLineChild, SeesTheArgumentsItWasStartedWith) {
-  if (!std::getenv(child_switch)) GTEST_SKIP() << "runs only when started by CommandLine tests";
+TEST(CommandLineChild, DISABLED_SeesTheArgumentsItWasStartedWith) {
+  QUENTA_FRESH_PROCESS_ONLY();
   const std::vector<std::wstring> args = get_arg();
-  ASSERT_EQ(args.size(), 6u);
+  ASSERT_GT(args.size(), kArguments.size());
   EXPECT_EQ(args[0], L"/proc/self/exe");
-  EXPECT_EQ(args[2], L"a b");
-  EXPECT_EQ(args[3], L"c");
-  EXPECT_EQ(args[4], L"");
-  EXPECT_EQ(args[5], L"図面\u3000一");
+  // The test framework's own arguments come first.
+  std::vector<std::string> last;
+  for (auto it = args.end() - kArguments.size(); it != args.end(); ++it) {
+    last.push_back(platform::to_utf8(*it));
+  }
+  EXPECT_EQ(last, kArguments);
 }
 
 TEST(CommandLine, ArgumentsComeAsTheProgramWasStarted) {
-  EXPECT_EQ(run_child({"a b", "c", "", platform::to_utf8(L"図面\u3000一")}), 0);
+  EXPECT_TRUE(quenta_test::run_in_fresh_process(
+      "CommandLineChild.DISABLED_SeesTheArgumentsItWasStartedWith", kArguments));
 }
 
 TEST(CommandLine, EveryCallGivesTheSameFilledList) {

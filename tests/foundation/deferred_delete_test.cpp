@@ -5,6 +5,7 @@
 #include "platform/text_codec.h"
 #include "platform/time_now.h"
 #include "scratch_folder.h"
+#include "tests/foundation/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -105,6 +107,24 @@ TEST(DelFileE, MovesAndLeavesUnregisteredFiles) {
   EXPECT_TRUE(fs::exists(scratch.native("box/keep.txt")));
 }
 
+TEST(DelFileE, AMoveWhoseCopyFailsLeavesTheOldDestination) {
+  ScratchFolder scratch;
+  scratch.file("big.txt", std::string(64 * 1024, 'n'));
+  scratch.file("dst.txt", "old");
+  // The disk fills up in the middle of the copy.
+  EXPECT_EQ(with_file_size_limit(16 * 1024,
+                                 [&] {
+                                   DelFileE list;
+                                   list.AddMove(scratch.path("big.txt").c_str(),
+                                                scratch.path("dst.txt").c_str());
+                                   return list.Copy();
+                                 }),
+            1);
+  EXPECT_EQ(file_bytes(scratch.path("dst.txt")).substr(0, 8), "old");
+  EXPECT_EQ(file_bytes(scratch.path("big.txt")).size(), 64u * 1024);
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.native("")), {}), 2);
+}
+
 TEST(DeferredDeletion, UniqueSortsAndDropsRepeats) {
   EXPECT_EQ(Unique({L"b", L"a", L"b", L"A"}), (std::vector<std::wstring>{L"A", L"a", L"b"}));
 }
@@ -145,7 +165,11 @@ TEST(DeferredDeletion, AChildsTemporaryFilesGoWhenItEnds) {
     ASSERT_EQ(child.read_line(), "ready");
     EXPECT_TRUE(fs::exists(scratch.native("a.tmp")));
     EXPECT_TRUE(fs::exists(program_folder));
-    if (c.signal_number != 0) child.signal(c.signal_number);
+    if (c.signal_number != 0) {
+      child.signal(c.signal_number);
+    } else {
+      child.close_input();
+    }
     if (std::string(c.mode) == "job") {
       EXPECT_EQ(child.read_line(), "stopped");
       EXPECT_EQ(child.read_line(), "continued");

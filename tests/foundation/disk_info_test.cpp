@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -130,20 +133,61 @@ TEST(DiskInfo, DriveNames) {
   EXPECT_EQ(GetFileDrive(L"x"), L"?:");
 }
 
-TEST(DiskInfo, SpaceAndVolumeOfTheRealFolder) {
+// What the file system holding the folder says of itself.
+struct FolderVolume {
+  std::wstring total;
+  std::uint32_t serial = 0;
+};
+
+FolderVolume volume_of(const std::string& folder) {
+  struct statvfs vfs {};
+  EXPECT_EQ(::statvfs(folder.c_str(), &vfs), 0) << folder;
+  const std::uint64_t block = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
+  return {ToStringX(static_cast<std::int64_t>(vfs.f_blocks * block)),
+          static_cast<std::uint32_t>(vfs.f_fsid)};
+}
+
+std::string temp_folder() {
   const char* tmp = std::getenv("TMPDIR");
-  const std::wstring folder = platform::from_utf8(tmp != nullptr ? tmp : "/tmp");
+  return tmp != nullptr ? tmp : "/tmp";
+}
+
+TEST(DiskInfo, SpaceAndVolumeOfTheRealFolder) {
+  const std::wstring folder = platform::from_utf8(temp_folder());
+  const FolderVolume expected = volume_of(temp_folder());
   DiskInfo disk(folder.c_str());
   EXPECT_EQ(disk.GetDiskFreeSpaceW(nullptr), 1);
   EXPECT_EQ(disk.GetVolumeInformationW(nullptr), 1);
-  EXPECT_FALSE(disk.GetFileSystemName().empty());
-  const std::uint32_t serial = disk.GetVolumeSerialNumber();
-  const std::wstring total = disk.GetTotalString();
-  EXPECT_EQ(total.size(), 8u);
-  EXPECT_NE(total, ToStringX(0));
+  EXPECT_EQ(disk.GetVolumeSerialNumber(), expected.serial);
+  EXPECT_EQ(disk.GetTotalString(), expected.total);
+  EXPECT_NE(disk.GetTotalString(), ToStringX(0));
+  // A file not made yet is on its folder's volume.
+  EXPECT_EQ(DiskInfo((folder + L"/not/made/yet.txt").c_str()).GetTotalString(), expected.total);
   // The serial number is that of the last query, not of the path now held.
   disk.SetPathName(L"relative");
-  EXPECT_EQ(disk.GetVolumeSerialNumber(), serial);
+  EXPECT_EQ(disk.GetVolumeSerialNumber(), expected.serial);
+}
+
+TEST(DiskInfo, TheMountTableGivesOnlyNamesAndTypes) {
+  const std::wstring folder = platform::from_utf8(temp_folder());
+  const FolderVolume expected = volume_of(temp_folder());
+  {
+    // As in a container or a chroot: the table names no mount point this
+    // process can reach, none that holds the folder.
+    ScopedMountTable table("/dev/vda1 /host/only ext4 rw 0 0\n");
+    DiskInfo disk(folder.c_str());
+    EXPECT_EQ(disk.GetDiskFreeSpaceW(nullptr), 1);
+    EXPECT_EQ(disk.GetTotalString(), expected.total);
+    EXPECT_EQ(disk.GetVolumeInformationW(nullptr), 1);
+    EXPECT_EQ(disk.GetVolumeSerialNumber(), expected.serial);
+    EXPECT_EQ(disk.GetFileSystemName(), L"");
+    EXPECT_EQ(disk.GetDriveTypeW(), DRIVE_UNKNOWN);
+  }
+  ScopedMountTable table("tmpfs / tmpfs rw 0 0\n");
+  DiskInfo disk(folder.c_str());
+  EXPECT_EQ(disk.GetFileSystemName(), L"tmpfs");
+  EXPECT_EQ(disk.GetDriveTypeW(), DRIVE_RAMDISK);
+  EXPECT_EQ(disk.GetTotalString(), expected.total);
 }
 
 TEST(DiskInfo, DriveListHasOneLinePerDriveByMountPoint) {

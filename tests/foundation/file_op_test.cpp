@@ -3,6 +3,7 @@
 #include "foundation/disk_info.h"
 #include "platform/text_codec.h"
 #include "scratch_folder.h"
+#include "tests/foundation/file_size_limit.h"
 #include "tests/platform/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,28 @@ TEST(FileOp, CopyOntoAnExistingFileReplacesItOnlyAfterYes) {
     EXPECT_EQ(question_count(host), 1);
     EXPECT_TRUE(host.boxes.front().text.starts_with(dst + L"\r\nError("));
   }
+}
+
+TEST(FileOp, AFailedCopyOrMoveLeavesTheFileItWouldReplace) {
+  ScratchFolder dir;
+  const std::wstring big = dir.file("big.txt", std::string(64 * 1024, 'n'));
+  const std::wstring dst = dir.file("b.txt", "old");
+  platform::FakeHost host;
+  host.answer = platform::id_yes;
+  platform::ScopedHost scoped(host);
+
+  // The disk fills up in the middle of the agreed copy.
+  EXPECT_EQ(with_file_size_limit(16 * 1024, [&] { return FileOp(big).Copy(dst); }), 0);
+  EXPECT_EQ(read(dir.native("b.txt")).substr(0, 8), "old");
+
+  // The source is gone by the time of the agreed move, so the move fails.
+  const std::wstring gone = dir.file("gone.txt", "new");
+  FileOp move(gone);
+  fs::remove(dir.native("gone.txt"));
+  EXPECT_EQ(move.Move(dst), 0);
+  EXPECT_EQ(read(dir.native("b.txt")), "old");
+  EXPECT_NE(move.GetError().find(L"FO_MOVE"), std::wstring::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.native("")), {}), 2);  // nothing left over
 }
 
 TEST(FileOp, CopyIntoAFolderAndCopyOfAFolder) {

@@ -149,7 +149,7 @@ TEST_F(MessageBoxProgram, BoxesOfSeveralThreadsShareTheRequest) {
 TEST_F(MessageBoxProgram, TheProgramBesideTheRunningOneComesFirst) {
   const fs::path suite = programs.root() / "suite";
   fs::create_directories(suite);
-  fs::copy_file(QUENTA_CHILD, suite / "quenta_child");
+  fs::copy_file(quenta_test::child_program, suite / "quenta_child");
   const auto found = [&] {
     Child child({"msgbox-program"}, (suite / "quenta_child").string());
     return child.read_line();

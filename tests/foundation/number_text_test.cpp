@@ -1,11 +1,17 @@
 #include "foundation/number_text.h"
 
+#include "platform/process.h"
+#include "platform/text_codec.h"
+#include "tests/foundation/scratch_folder.h"
+#include "tests/support/scoped_env.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 #include <ios>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -275,10 +281,21 @@ TEST(NumberText, BytesAreReadInPlace) {
 }
 
 // Number texts go into files: a comma-decimal user locale must not change them.
+// The locale is made for the test, from the system's locale sources (the
+// locales package), into a folder of its own.
 TEST(NumberText, SameUnderCommaDecimalLocale) {
+  ScratchFolder locales;
+  const std::optional<int> made =
+      platform::run_and_wait({platform::find_program(L"localedef"),
+                              {L"-i", L"de_DE", L"-f", L"UTF-8", locales.path("de_DE.UTF-8")},
+                              L"",
+                              L"",
+                              L""});
+  ASSERT_EQ(made, 0) << "localedef could not make de_DE.UTF-8";
+  const ScopedEnv locale_path("LOCPATH", platform::to_utf8(locales.path()));
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(To_tstring(1.5, 0, 3, kFixed), L"1.500");
   EXPECT_EQ(To_tstring_rz(1234.5, 0, 6), L"1234.5");
   EXPECT_EQ(ToString(0.25, 15), L"0.25");

@@ -321,6 +321,27 @@ TEST_F(Progress, WorkerThreadStepsWithoutDrawing) {
   EXPECT_TRUE(host.status_texts.empty());
 }
 
+TEST_F(Progress, ReportersOfParallelLoopsLoseNoCounts) {
+  host.ui_thread = false;
+  MessageBase outer(L"outer", 100);
+  constexpr std::uint32_t threads = 8;
+  constexpr std::uint32_t reporters = 500;
+  constexpr std::uint32_t steps = 10;
+  std::vector<std::thread> workers;
+  for (std::uint32_t t = 0; t < threads; ++t) {
+    workers.emplace_back([] {
+      for (std::uint32_t r = 0; r < reporters; ++r) {
+        MessageBase inner(L"inner", steps);
+        for (std::uint32_t s = 0; s < steps; ++s) inner.SetBarInc();
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(MessageBase::GetLevel(), 1);
+  EXPECT_EQ(MessageBase::GetCountMaxR(), 100 + threads * reporters * steps);
+  EXPECT_EQ(MessageBase::GetCounterR(), threads * reporters * steps);
+}
+
 TEST_F(Progress, MessageTextsDrawAtOnceAndResetTheBar) {
   Message m(L"");
   EXPECT_TRUE(host.status_texts.empty());

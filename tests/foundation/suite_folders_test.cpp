@@ -82,7 +82,7 @@ TEST(ProcessIdentity, ModuleAndUser) {
 
 TEST(ProcessIdentity, ARenamedProgramKeepsTheFoldersOfItsOriginalName) {
   ScratchFolder scratch;
-  fs::copy_file(QUENTA_CHILD, scratch.native("renamed_tool"));
+  fs::copy_file(quenta_test::child_program, scratch.native("renamed_tool"));
   Child child({"self"}, platform::to_utf8(scratch.path("renamed_tool")));
   EXPECT_EQ(child.read_line(), "quenta_child");
   const std::string folder = child.read_line();

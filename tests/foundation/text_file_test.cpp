@@ -1,22 +1,22 @@
 #include "foundation/text_file.h"
 
 #include "foundation/progress.h"
+#include "tests/foundation/file_size_limit.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/foundation/waiting_host.h"
 #include "tests/platform/lock_holder.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,7 +30,7 @@ const std::vector<std::wstring> kLines = {L"日本語のテキスト", L"line 2:
 std::string native(const std::wstring& path) { return platform::to_utf8(path); }
 
 std::wstring fixture(const char* name) {
-  return platform::from_utf8(std::string(QUENTA_TEST_DATA) + "/text/" + name);
+  return platform::from_utf8(std::string(quenta_test::test_data_folder) + "/text/" + name);
 }
 
 std::string bytes_of(const std::wstring& path) {
@@ -190,19 +190,24 @@ TEST_F(TextFile, WritersProduceTheExactBytes) {
     const std::wstring path = folder.file("out.txt", "previous content");
     EXPECT_TRUE(c.write(path));
     EXPECT_EQ(bytes_of(path), c.bytes);
-    EXPECT_TRUE(c.write(folder.path("new/out.txt")) == false ||
-                bytes_of(folder.path("new/out.txt")) == c.bytes);
+    // No writer makes a missing folder: the open fails (at once, or after
+    // the waiting open's tries), and nothing is left behind.
+    host.sleeps.clear();
+    EXPECT_FALSE(c.write(folder.path("new/out.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.native("new")));
+    EXPECT_LE(host.sleeps.size(), 99u);
   }
   EXPECT_EQ(ws_To_UTF8(L"aé", -1), "a\xC3\xA9");
   EXPECT_EQ(ws_To_UTF8(L"abc", 2), "ab");
 }
 
 TEST_F(TextFile, AVerifiedSaveGivesUpOnAFileThatStaysEmpty) {
-  // A null device of our own, so that a fault here cannot replace the
-  // system's.
+  // A null device of our own where one can be made (as root, where a fault
+  // here could replace the system's), else a link to the system's, which a
+  // fault of an ordinary user cannot replace.
   const std::wstring null_device = folder.path("null");
   if (::mknod(native(null_device).c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
-    GTEST_SKIP() << "no device node can be made here";
+    ASSERT_EQ(::symlink("/dev/null", native(null_device).c_str()), 0);
   }
   EXPECT_FALSE(v_c_Save(null_device.c_str(), v("abc"), 0));
   EXPECT_EQ(host.sleeps, std::vector<std::uint32_t>(11, 10));  // 12 writes, 10 ms apart
@@ -306,6 +311,21 @@ TEST_F(TextFile, HeadsAndContentTests) {
   EXPECT_FALSE(String_Is_xml(L"<?XML"));
 }
 
+TEST_F(TextFile, OnlyTheHeadOfALargeFileIsProbed) {
+  // Text for its first megabyte, then eight megabytes of zeros: the probe
+  // judges by the head and never loads the rest.
+  std::string line = "a line of plain text\r\n";
+  std::string head;
+  while (head.size() < (1 << 20)) head += line;
+  const std::wstring path = folder.file("large", head);
+  std::filesystem::resize_file(native(path), head.size() + (8 << 20));
+  EXPECT_TRUE(File_Is_Text(path.c_str()));
+
+  std::string binary_head = head;
+  binary_head[100] = '\0';
+  EXPECT_FALSE(File_Is_Text(folder.file("binary head", binary_head).c_str()));
+}
+
 TEST_F(TextFile, DeclaredEncodings) {
   struct Case {
     std::wstring text;
@@ -333,41 +353,44 @@ TEST_F(TextFile, AFullDiskLeavesEveryOldFileIntact) {
   for (const auto& name : names) folder.file(name, "old content");
   const std::string big(100, 'x');
   const std::wstring wide_big(100, L'x');
-  const int status = [&] {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{16, 16};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
-      int wrong = 0;
-      if (SaveUTF8(folder.path("utf8").c_str(), {wide_big}, true)) wrong |= 1;
-      if (SaveText(folder.path("text"), wide_big, 0) != 0) wrong |= 2;
-      if (SaveText(folder.path("lines"), std::vector<std::wstring>{wide_big}, 1) != 0) wrong |= 4;
-      if (FileSaveBA(folder.path("bytes"), std::vector<std::uint8_t>(100, 1)) != 0) wrong |= 8;
-      if (v_c_Save(folder.path("verified").c_str(), v(big), 0)) wrong |= 16;
-      if (ChangeText(L"old", wide_big, folder.path("change"), L"")) wrong |= 32;
-      if (FileChangeWideChar(folder.path("wide")) != 0) wrong |= 64;
-      ::_exit(wrong);
-    }
-    int s = 0;
-    ::waitpid(child, &s, 0);
-    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  }();
+  const int status = with_file_size_limit(16, [&] {
+    int wrong = 0;
+    if (SaveUTF8(folder.path("utf8").c_str(), {wide_big}, true)) wrong |= 1;
+    if (SaveText(folder.path("text"), wide_big, 0) != 0) wrong |= 2;
+    if (SaveText(folder.path("lines"), std::vector<std::wstring>{wide_big}, 1) != 0) wrong |= 4;
+    if (FileSaveBA(folder.path("bytes"), std::vector<std::uint8_t>(100, 1)) != 0) wrong |= 8;
+    if (v_c_Save(folder.path("verified").c_str(), v(big), 0)) wrong |= 16;
+    if (ChangeText(L"old", wide_big, folder.path("change"), L"")) wrong |= 32;
+    if (FileChangeWideChar(folder.path("wide")) != 0) wrong |= 64;
+    return wrong;
+  });
   EXPECT_EQ(status, 0) << "writers that reported success: bit mask";
   for (const auto& name : names) EXPECT_EQ(bytes_of(folder.path(name)), "old content") << name;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.native("")), {}),
             static_cast<std::ptrdiff_t>(names.size()));  // no temporary files left
 }
 
+bool write_proc_file(const char* file, const std::string& text) {
+  std::ofstream out(file);
+  return static_cast<bool>(out << text << std::flush);
+}
+
 // Mounts a 64 KiB tmpfs on `folder` in a mount namespace of the calling
-// (child) process only; false when this system does not allow it.
+// (child) process only. An ordinary user gets one in a user namespace of its
+// own, where it is root over its own user and group only. False when this
+// system allows neither.
 bool mount_small_tmpfs(const std::string& folder) {
   const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
   if (::unshare(CLONE_NEWNS) != 0) {
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    const std::string map = "0 " + std::to_string(uid) + " 1";
-    std::ofstream("/proc/self/setgroups") << "deny";
-    std::ofstream("/proc/self/uid_map") << map;
+    // Files made there need their group mapped too; mapping it needs
+    // setgroups refused first.
+    if (!write_proc_file("/proc/self/setgroups", "deny") ||
+        !write_proc_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write_proc_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      return false;
+    }
   }
   return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
@@ -389,7 +412,9 @@ TEST_F(TextFile, ASmallFileSystemFillsUp) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+  if (WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "needs root or user namespaces to mount a small file system";
+  }
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/text_codec.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/foundation/title_host.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 #include <vector>
 
 inline std::wstring Fixture(const std::string& name) {
-  return platform::from_utf8(std::string(QUENTA_TEST_DATA) + "/" + name);
+  return platform::from_utf8(std::string(quenta_test::test_data_folder) + "/" + name);
 }
 
 inline std::string FixtureBytes(const std::string& name) { return file_bytes(Fixture(name)); }

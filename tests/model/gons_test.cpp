@@ -153,7 +153,8 @@ TEST(GonsScaleTest, MirrorsReverseFacesAndNormalsFollowTheInverseTranspose) {
       {{-1, 1, 1}, {{-1, 0, 0}, {-s, s, 0}}, true},
       {{-1, -1, 1}, {{-1, 0, 0}, {-s, -s, 0}}, false},
       {{2, 2, 2}, {{1, 0, 0}, {s, s, 0}}, false},
-      {{2, 1, 1}, {{1, 0, 0}, {s, s, 0}}, false},  // no mirror: normals stay
+      // No mirror, but unequal factors turn the normals all the same.
+      {{2, 1, 1}, {{1, 0, 0}, {1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0}}, false},
       // Non-uniform mirror: (1, 1, 0) / (-2, 1, 1) made unit, not times it.
       {{-2, 1, 1}, {{-1, 0, 0}, {-1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0}}, true},
       {{1, 1, 1}, {{1, 0, 0}, {s, s, 0}}, false},

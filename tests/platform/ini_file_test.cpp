@@ -2,6 +2,7 @@
 
 #include "file_test_support.h"
 #include "platform/text_codec.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,7 @@ TEST(IniFile, ListsSectionsAndKeysOnce) {
 }
 
 TEST(IniFile, TheThreeReadEncodingsGiveTheSameValues) {
-  const std::string data = QUENTA_TEST_DATA;
+  const std::string data = quenta_test::test_data_folder;
   for (const char* name : {"settings_utf16le.ini", "settings_utf8_bom.ini", "settings_utf8.ini",
                            "settings_cp932.ini"}) {
     const std::wstring file = platform::from_utf8(data + "/" + name);
@@ -231,7 +232,7 @@ TEST(IniFile, TheThreeReadEncodingsGiveTheSameValues) {
 
 TEST(IniFile, AWriteKeepsTheEncodingOfTheFile) {
   ScratchFolder folder;
-  const std::string data = QUENTA_TEST_DATA;
+  const std::string data = quenta_test::test_data_folder;
   struct {
     const char* name;
     std::string mark;

@@ -3,6 +3,7 @@
 #include "tests/platform/stand_in_programs.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +11,12 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -138,10 +142,39 @@ TEST(StartDetached, StartsWithoutWaitingAndLeavesNoChildBehind) {
   const auto recorded = programs.wait_for("tool");
   ASSERT_TRUE(recorded);
   EXPECT_EQ(*recorded, (std::vector<std::string>{"-n", "two words"}));
-  // The go-between has been reaped and the program is not our child.
-  int status = 0;
-  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
+}
+
+std::atomic<int> forks{0};
+
+TEST(StartDetached, SpawnsWithoutForkingThisProcessAndReapsTheProgram) {
+  // Fork handlers run for every fork of this process, and for nothing else.
+  static const bool counted = ::pthread_atfork([] { ++forks; }, nullptr, nullptr) == 0;
+  ASSERT_TRUE(counted);
+  StandInPrograms programs;
+  const auto program = programs.root() / "ids";
+  const auto out = programs.root() / "ids.txt";
+  write_file(program,
+             "#!/bin/sh\necho $$ $PPID > '" + out.string() + ".tmp'\n/bin/mv '" + out.string() +
+                 ".tmp' '" + out.string() + "'\n",
+             true);
+  const int forks_before = forks;
+  ASSERT_EQ(platform::start_detached({Paths::wide(program), {}, L"", L"", L""}), 0);
+  EXPECT_EQ(forks, forks_before);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  pid_t pid = 0;
+  pid_t parent = 0;
+  ASSERT_TRUE(std::ifstream(out) >> pid >> parent) << "the program did not run";
+  EXPECT_EQ(parent, ::getpid());  // no go-between
+  // Once it has ended it is reaped: not even a zombie is left.
+  const auto entry = std::filesystem::path("/proc") / std::to_string(pid);
+  while (std::filesystem::exists(entry) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 TEST(StartDetached, ReportsAFailedStart) {

@@ -14,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class StandInPrograms {
@@ -34,16 +37,19 @@ class StandInPrograms {
     saved_cwd_ = std::filesystem::current_path();
   }
   ~StandInPrograms() {
-    // A program whose end nobody waited for may still be waiting to report
-    // it: a reader that goes at once lets it end.
+    // A program whose end nobody waited for may still be on its way to
+    // report it: a reader lets one that waits for it go on, and it stays
+    // open until the folder is gone, so that none comes to wait later.
+    std::vector<int> readers;
     for (const auto& fifo : fifos_) {
       const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd);
+      if (fd >= 0) readers.push_back(fd);
     }
     std::error_code ec;
     std::filesystem::current_path(saved_cwd_, ec);
     ::setenv("PATH", saved_path_.c_str(), 1);
     std::filesystem::remove_all(root_, ec);
+    for (const int fd : readers) ::close(fd);
   }
   StandInPrograms(const StandInPrograms&) = delete;
   StandInPrograms& operator=(const StandInPrograms&) = delete;
@@ -77,13 +83,26 @@ class StandInPrograms {
   // Waits (up to 10 s) until the program `name` has run, then gives its
   // arguments; nothing when it did not run.
   std::optional<std::vector<std::string>> wait_for(const std::string& name) const {
-    const int fd = ::open((root_ / (name + ".done")).c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    pollfd event{fd, POLLIN, 0};
-    const bool ran = ::poll(&event, 1, 10000) == 1 && (event.revents & POLLIN) != 0;
-    ::close(fd);
-    if (!ran) return std::nullopt;
-    return recorded(name);
+    const auto fifo = root_ / (name + ".done");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      if (fd < 0) return std::nullopt;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd event{fd, POLLIN, 0};
+      const int ready = ::poll(&event, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+      const bool ran = ready == 1 && (event.revents & POLLIN) != 0;
+      // Taken, so that a report not read yet cannot pass for the next run's.
+      char report[16];
+      if (ran) (void)::read(fd, report, sizeof report);
+      ::close(fd);
+      if (ran) return recorded(name);
+      if (ready != 1) return std::nullopt;
+      // The program of an earlier run let go of the pipe after its report
+      // was read: wait on a pipe of its own for this run.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   std::vector<std::string> recorded(const std::string& name) const {

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/fontenum.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -308,4 +313,41 @@ TEST(WxHostDisplay, MonitorsOfTheDisplayAnd96DpiAtNormalScale) {
   if (host.monitor_count() == 1) {
     EXPECT_EQ(host.nearest_monitor(-100000, 100000), primary);
   }
+}
+
+namespace {
+
+wxImage drawn_text(const wxString& text, const wxFont& font) {
+  wxBitmap bitmap(480, 48, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetFont(font);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(text, 4, 4);
+  }
+  return bitmap.ConvertToImage();
+}
+
+bool same_pixels(const wxImage& a, const wxImage& b) {
+  const std::size_t size = static_cast<std::size_t>(a.GetWidth()) * a.GetHeight() * 3;
+  return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + size, b.GetData());
+}
+
+}  // namespace
+
+// The suite's own texts are Japanese: the windows' font draws them with the
+// glyphs of the Japanese TrueType fonts tools/dev installs, never as boxes.
+TEST(WxHostFonts, JapaneseTextIsDrawnWithTheGlyphsOfTheJapaneseFont) {
+  ASSERT_TRUE(wxFontEnumerator::IsValidFacename("IPAGothic")) << "fonts-ipafont-gothic is missing";
+  ASSERT_TRUE(wxFontEnumerator::IsValidFacename("IPAMincho")) << "fonts-ipafont-mincho is missing";
+  const wxString text = wxString::FromUTF8("上書きします。継続しますか");
+  const wxFont windows = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  wxFont gothic = windows;
+  ASSERT_TRUE(gothic.SetFaceName("IPAGothic"));
+  const wxImage drawn = drawn_text(text, windows);
+  EXPECT_FALSE(same_pixels(drawn, drawn_text(wxString(), windows)));  // something was drawn
+  EXPECT_TRUE(same_pixels(drawn, drawn_text(text, gothic)))
+      << "drawn in " << windows.GetNativeFontInfoDesc() << " without IPA Gothic's glyphs";
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/suite_folders.h"
 #include "tests/settings/settings_test_support.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,7 @@
 
 namespace {
 
-using settings_test::is_fresh_process;
-using settings_test::run_in_fresh_process;
+using quenta_test::run_in_fresh_process;
 
 // The setting is read once per run, so each case runs in a fresh process of
 // this program; the runner sets the switch up and looks at the files after.
@@ -39,8 +39,8 @@ std::set<std::filesystem::path> dump_files() {
   return files;
 }
 
-TEST(DbgFresh, DumpsWhileOn) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(DbgFresh, DISABLED_DumpsWhileOn) {
+  QUENTA_FRESH_PROCESS_ONLY();
   {
     Dbg view(L"CPelkanView");
     view.SetTitle(L"OnDraw");
@@ -56,8 +56,8 @@ TEST(DbgFresh, DumpsWhileOn) {
   EXPECT_TRUE(Dbg::Out.is_open());
 }
 
-TEST(DbgFresh, StaysSilentWhileOff) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(DbgFresh, DISABLED_StaysSilentWhileOff) {
+  QUENTA_FRESH_PROCESS_ONLY();
   Dbg first;
   first.Dump(L"lost");
   // Switched on later in the run: no effect until the next run.
@@ -73,15 +73,14 @@ TEST(DbgFresh, StaysSilentWhileOff) {
 }
 
 TEST(DbgTest, DumpFileIsWrittenOnlyWhenSwitchedOn) {
-  if (is_fresh_process()) GTEST_SKIP();
   const auto before = dump_files();
   set_switch(0);
-  ASSERT_TRUE(run_in_fresh_process("DbgFresh.StaysSilentWhileOff"));
+  ASSERT_TRUE(run_in_fresh_process("DbgFresh.DISABLED_StaysSilentWhileOff"));
   EXPECT_EQ(recorded_file(), L"");
   EXPECT_EQ(dump_files(), before);
 
   set_switch(1);
-  ASSERT_TRUE(run_in_fresh_process("DbgFresh.DumpsWhileOn"));
+  ASSERT_TRUE(run_in_fresh_process("DbgFresh.DISABLED_DumpsWhileOn"));
   const std::wstring first = recorded_file();
   ASSERT_FALSE(first.empty());
   const std::string text = settings_test::file_bytes(first);
@@ -99,7 +98,7 @@ TEST(DbgTest, DumpFileIsWrittenOnlyWhenSwitchedOn) {
   EXPECT_EQ(lines, expected);
 
   // A second run of the day does not overwrite the first dump.
-  ASSERT_TRUE(run_in_fresh_process("DbgFresh.DumpsWhileOn"));
+  ASSERT_TRUE(run_in_fresh_process("DbgFresh.DISABLED_DumpsWhileOn"));
   const std::wstring second = recorded_file();
   EXPECT_NE(second, first);
   EXPECT_EQ(settings_test::file_bytes(first), text);

@@ -3,6 +3,7 @@
 #include "settings/profile.h"
 #include "tests/platform/fake_host.h"
 #include "tests/settings/settings_test_support.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@
 
 namespace {
 
-using settings_test::is_fresh_process;
-using settings_test::run_in_fresh_process;
+using quenta_test::run_in_fresh_process;
 
 // An OpenGL error queue that hands out the codes it was given.
 class FakeGlQueue : public GlErrorQueue {
@@ -96,8 +96,8 @@ TEST(ErrorCollector, OpenGlErrorsUpToOneHundred) {
 }
 
 // "Error" / "ShowMessageBox" is read at the first check of a process.
-TEST(ErrorCollector, FreshBoxesWhenAskedFor) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(ErrorCollector, DISABLED_FreshBoxesWhenAskedFor) {
+  QUENTA_FRESH_PROCESS_ONLY();
   Profile(L"").SetInt(L"Error", L"ShowMessageBox", 1);
   platform::FakeHost host;
   platform::ScopedHost scoped(host);
@@ -130,8 +130,7 @@ TEST(ErrorCollector, FreshBoxesWhenAskedFor) {
 }
 
 TEST(ErrorCollector, ShowMessageBoxIsReadOncePerProcess) {
-  if (is_fresh_process()) GTEST_SKIP();
-  EXPECT_TRUE(run_in_fresh_process("ErrorCollector.FreshBoxesWhenAskedFor"));
+  EXPECT_TRUE(run_in_fresh_process("ErrorCollector.DISABLED_FreshBoxesWhenAskedFor"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
 #include "tests/settings/settings_test_support.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@
 
 namespace {
 
-using settings_test::is_fresh_process;
-using settings_test::run_in_fresh_process;
+using quenta_test::run_in_fresh_process;
 using settings_test::settings_file;
 
 // Writes the lines, CR LF ended, as UTF-16LE with mark.
@@ -99,23 +99,23 @@ void check_reader(const std::vector<std::wstring>& gpps, const wchar_t* expected
   EXPECT_EQ(P_ini_Get(L"Preference", L"dup", L""), expected);
 }
 
-TEST(PreferenceSuiteReader, FreshOwnReaderWhenSwitchedOff) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(PreferenceSuiteReader, DISABLED_FreshOwnReaderWhenSwitchedOff) {
+  QUENTA_FRESH_PROCESS_ONLY();
   check_reader({L"is_GPPS=0"}, L"second");
 }
-TEST(PreferenceSuiteReader, FreshPlatformReaderWhenMissing) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(PreferenceSuiteReader, DISABLED_FreshPlatformReaderWhenMissing) {
+  QUENTA_FRESH_PROCESS_ONLY();
   check_reader({}, L"first");
 }
-TEST(PreferenceSuiteReader, FreshPlatformReaderWhenOne) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(PreferenceSuiteReader, DISABLED_FreshPlatformReaderWhenOne) {
+  QUENTA_FRESH_PROCESS_ONLY();
   check_reader({L"is_GPPS=1"}, L"first");
 }
 TEST(PreferenceSuiteReader, ChosenOnceByIsGpps) {
-  if (is_fresh_process()) GTEST_SKIP();
-  EXPECT_TRUE(run_in_fresh_process("PreferenceSuiteReader.FreshOwnReaderWhenSwitchedOff"));
-  EXPECT_TRUE(run_in_fresh_process("PreferenceSuiteReader.FreshPlatformReaderWhenMissing"));
-  EXPECT_TRUE(run_in_fresh_process("PreferenceSuiteReader.FreshPlatformReaderWhenOne"));
+  EXPECT_TRUE(run_in_fresh_process("PreferenceSuiteReader.DISABLED_FreshOwnReaderWhenSwitchedOff"));
+  EXPECT_TRUE(
+      run_in_fresh_process("PreferenceSuiteReader.DISABLED_FreshPlatformReaderWhenMissing"));
+  EXPECT_TRUE(run_in_fresh_process("PreferenceSuiteReader.DISABLED_FreshPlatformReaderWhenOne"));
 }
 
 TEST(PreferenceSwitches, LowSixteenBitsOfTheDecimalValue) {

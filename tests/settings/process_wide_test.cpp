@@ -13,6 +13,7 @@
 #include "tests/foundation/trace_reader.h"
 #include "tests/settings/settings_test_support.h"
 #include "tests/support/captured_stderr.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using settings_test::is_fresh_process;
-using settings_test::run_in_fresh_process;
+using quenta_test::run_in_fresh_process;
 
 // Made when asked for: the runner asks before its fresh process runs.
 fs::path send_folder() { return platform::to_utf8(Get_Quenta_tmp_name(L"Send.tmp")); }
@@ -42,8 +42,8 @@ fs::path dated_folder(const fs::path& send, std::int64_t when) {
 // The trace log, the program's arguments and the trace log's named mutex
 // are first used after EM was made, so they are made after it; EM's text
 // still reaches the trace log and standard error when EM goes at the end.
-TEST(ProcessWideFresh, LeavesTextInEM) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(ProcessWideFresh, DISABLED_LeavesTextInEM) {
+  QUENTA_FRESH_PROCESS_ONLY();
   {
     Profile own(L"");
     own.SetInt(L"Error", L"ShowMessageBox", 1);
@@ -58,8 +58,8 @@ TEST(ProcessWideFresh, LeavesTextInEM) {
 
 // Copies for the mail on two days: both dated folders, the copies in them
 // and the folder of copies go when the program ends.
-TEST(ProcessWideFresh, CopiesForTheMailTwice) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(ProcessWideFresh, DISABLED_CopiesForTheMailTwice) {
+  QUENTA_FRESH_PROCESS_ONLY();
   settings_test::ScratchFolder scratch;
   const std::wstring attachment = scratch.path("model.obj");
   std::ofstream(platform::to_utf8(attachment)) << "v 0 0 0\n";
@@ -74,16 +74,15 @@ TEST(ProcessWideFresh, CopiesForTheMailTwice) {
 }
 
 // Registers trace files and writes a line, but never copies for the mail.
-TEST(ProcessWideFresh, NeverMails) {
-  if (!is_fresh_process()) GTEST_SKIP();
+TEST(ProcessWideFresh, DISABLED_NeverMails) {
+  QUENTA_FRESH_PROCESS_ONLY();
   EXPECT_TRUE(LogMessage(L"no mail in this run"));
   DelFF_AE_Add(Get_Quenta_tmp_name(L"never-made.tmp"));
 }
 
 TEST(ProcessWide, TextLeftInEMIsFlushedAtTheEnd) {
-  if (is_fresh_process()) GTEST_SKIP();
   CapturedStderr err;
-  EXPECT_TRUE(run_in_fresh_process("ProcessWideFresh.LeavesTextInEM"));
+  EXPECT_TRUE(run_in_fresh_process("ProcessWideFresh.DISABLED_LeavesTextInEM"));
   EXPECT_NE(err.text().find("left in EM at the end\n"), std::string::npos);
   bool logged = false;
   for (const std::wstring& line : read_trace_lines()) {
@@ -93,11 +92,10 @@ TEST(ProcessWide, TextLeftInEMIsFlushedAtTheEnd) {
 }
 
 TEST(ProcessWide, TheMailCopiesGoAtTheEndAndOnlyWhenMade) {
-  if (is_fresh_process()) GTEST_SKIP();
   const fs::path send = send_folder();
   std::error_code ec;
   fs::remove_all(send, ec);
-  EXPECT_TRUE(run_in_fresh_process("ProcessWideFresh.CopiesForTheMailTwice"));
+  EXPECT_TRUE(run_in_fresh_process("ProcessWideFresh.DISABLED_CopiesForTheMailTwice"));
   EXPECT_FALSE(fs::exists(dated_folder(send, kFirstCopy)));
   EXPECT_FALSE(fs::exists(dated_folder(send, kSecondCopy)));
   EXPECT_FALSE(fs::exists(send));
@@ -105,7 +103,7 @@ TEST(ProcessWide, TheMailCopiesGoAtTheEndAndOnlyWhenMade) {
   // A program that never copied has no list for the folder of copies: an
   // empty one left by another run stays.
   fs::create_directories(send);
-  EXPECT_TRUE(run_in_fresh_process("ProcessWideFresh.NeverMails"));
+  EXPECT_TRUE(run_in_fresh_process("ProcessWideFresh.DISABLED_NeverMails"));
   EXPECT_TRUE(fs::is_directory(send));
   fs::remove_all(send, ec);
 }

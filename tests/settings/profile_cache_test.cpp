@@ -1,6 +1,7 @@
 #include "settings/profile.h"
 
 #include "settings_test_support.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,8 @@ TEST_F(ProfileCacheTest, SwitchedOffEveryReadGoesToTheStore) {
 // Run in a fresh process of this program (see the next test): the switch is
 // read by the constructions for the program's own settings until the first
 // named one.
-TEST(ProfileCacheSwitch, ReadByTheFirstConstructions) {
-  if (!settings_test::is_fresh_process()) GTEST_SKIP() << "runs in a fresh process only";
+TEST(ProfileCacheSwitch, DISABLED_ReadByTheFirstConstructions) {
+  QUENTA_FRESH_PROCESS_ONLY();
   const std::wstring own = settings_test::own_file();
   ASSERT_TRUE(platform::ini_set_string(own, L"Debug\\2009_09", L"UseProfileCache", L"0"));
   Profile first(L"");
@@ -113,9 +114,8 @@ TEST(ProfileCacheSwitch, ReadByTheFirstConstructions) {
 }
 
 TEST(ProfileCacheSwitch, RunsReadByTheFirstConstructionsInAFreshProcess) {
-  if (settings_test::is_fresh_process()) GTEST_SKIP();
   EXPECT_TRUE(
-      settings_test::run_in_fresh_process("ProfileCacheSwitch.ReadByTheFirstConstructions"));
+      quenta_test::run_in_fresh_process("ProfileCacheSwitch.DISABLED_ReadByTheFirstConstructions"));
 }
 
 // Threads of one program share the cache; the settings lock keeps every

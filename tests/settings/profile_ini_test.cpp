@@ -3,6 +3,8 @@
 #include "platform/registry_store.h"
 #include "settings/reg_access.h"
 #include "settings_test_support.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +57,8 @@ TEST(SettingsFilesTest, SuiteNamesAndKeys) {
 }
 
 // Run in a fresh process: the key base is computed once per process.
-TEST(RegistryKeyBase, DefaultValueMovesTheSuitesKeys) {
-  if (!settings_test::is_fresh_process()) GTEST_SKIP() << "runs in a fresh process only";
+TEST(RegistryKeyBase, DISABLED_DefaultValueMovesTheSuitesKeys) {
+  QUENTA_FRESH_PROCESS_ONLY();
   EXPECT_EQ(Profile::GetRegKey_Base(), L"QuentaMoved");
   EXPECT_EQ(Profile::GetRegKey_Common(), L"QuentaMoved\\Quenta");
   EXPECT_EQ(ProfileINI_ThisMTimeS_GetRegSubKey(), L"Software\\QuentaMoved\\Quenta\\ProfileINI");
@@ -69,11 +71,10 @@ TEST(RegistryKeyBase, DefaultValueMovesTheSuitesKeys) {
 }
 
 TEST(RegistryKeyBase, RunsDefaultValueMovesTheSuitesKeysInAFreshProcess) {
-  if (settings_test::is_fresh_process()) GTEST_SKIP();
   RegAccess reg;
   ASSERT_EQ(reg.SetStr(RegRoot::current_user, L"Software\\Quenta", L"", L"QuentaMoved"), 1);
   EXPECT_TRUE(
-      settings_test::run_in_fresh_process("RegistryKeyBase.DefaultValueMovesTheSuitesKeys"));
+      quenta_test::run_in_fresh_process("RegistryKeyBase.DISABLED_DefaultValueMovesTheSuitesKeys"));
   reg.SetStr(RegRoot::current_user, L"Software\\Quenta", L"", nullptr);
   platform::RegistryStore::current_user().delete_key(L"Software\\QuentaMoved\\Quenta");
   platform::RegistryStore::current_user().delete_key(L"Software\\QuentaMoved");
@@ -108,7 +109,8 @@ TEST(SettingsFilesTest, RegistryOverrideMovesBareNamesOnly) {
 
 TEST(SettingsFilesTest, CodePage932FileIsConvertedOnceWithItsHeader) {
   const std::wstring file = settings_file(L"Converted.ini");
-  fs::copy_file(QUENTA_TEST_DATA "/cp932.ini", native(file), fs::copy_options::overwrite_existing);
+  fs::copy_file(std::string(quenta_test::test_data_folder) + "/cp932.ini", native(file),
+                fs::copy_options::overwrite_existing);
   const std::wstring before = platform::ini_get_string(file, L"表示", L"名前", L"", 100);
   ASSERT_EQ(before, L"日本語の値");
 
@@ -201,7 +203,8 @@ TEST_F(ProfileIniTest, UnwritableFolderFallsBackToTheTemporaryFolder) {
 }
 
 TEST_F(ProfileIniTest, AnsiFileIsRewrittenAsUtf16WithoutHeader) {
-  fs::copy_file(QUENTA_TEST_DATA "/cp932.ini", native(file_), fs::copy_options::overwrite_existing);
+  fs::copy_file(std::string(quenta_test::test_data_folder) + "/cp932.ini", native(file_),
+                fs::copy_options::overwrite_existing);
   ProfileINI ini(L"Stamped");
   EXPECT_TRUE(settings_test::utf16_text(file_).starts_with(L"; 設定\r\n[表示]\r\n"));
   EXPECT_EQ(ini.GetStr(L"表示", L"名前", L""), L"日本語の値");

@@ -114,23 +114,4 @@ inline bool in_child(const std::function<bool()>& child) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Tests that need the state of a process that has not used the settings
-// store yet run in a fresh process of this program: the test itself skips
-// unless QUENTA_FRESH_PROCESS is set, and its runner execs this program with
-// only that test selected. True when the test passed there.
-inline bool is_fresh_process() { return std::getenv("QUENTA_FRESH_PROCESS") != nullptr; }
-
-inline bool run_in_fresh_process(const std::string& test) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("QUENTA_FRESH_PROCESS", "1", 1);
-    const std::string filter = "--gtest_filter=" + test;
-    ::execl("/proc/self/exe", "test_settings", filter.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace settings_test

@@ -14,12 +14,13 @@
 #include "platform/text_codec.h"
 #include "tests/formats/collada_zip/sample_models.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = QUENTA_TEST_DATA;
+const fs::path kData = quenta_test::test_data_folder;
 
 std::wstring DataFile(const char* name) { return platform::from_utf8((kData / name).string()); }
 

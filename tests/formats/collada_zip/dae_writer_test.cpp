@@ -17,12 +17,13 @@
 #include "tests/formats/collada_zip/sample_models.h"
 #include "tests/formats/support/fixed_clock.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = QUENTA_TEST_DATA;
+const fs::path kData = quenta_test::test_data_folder;
 
 using Names = std::vector<std::wstring>;
 

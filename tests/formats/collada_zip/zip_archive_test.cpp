@@ -13,12 +13,13 @@
 #include "platform/text_codec.h"
 #include "tests/formats/collada_zip/peer_tools.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kArchives = fs::path(QUENTA_TEST_DATA) / "archives";
+const fs::path kArchives = fs::path(quenta_test::test_data_folder) / "archives";
 
 std::wstring W(const fs::path& p) { return platform::from_utf8(p.string()); }
 

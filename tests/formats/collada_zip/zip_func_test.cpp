@@ -24,11 +24,15 @@
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/captured_stderr.h"
 
+namespace quenta_test {
+extern const char* const qzip_program;  // the archiver the build made
+}  // namespace quenta_test
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::wstring kArchiverFolder = Path_GetDir(platform::from_utf8(QZIP_PROGRAM));
+const std::wstring kArchiverFolder = Path_GetDir(platform::from_utf8(quenta_test::qzip_program));
 
 // The folder the jobs look in for "qZIP" (the test program's own folder has
 // none).
@@ -92,7 +96,7 @@ TEST(ArchiverJobName, IsTheLowerCaseSourceWithSlashes) {
 }
 
 TEST_F(ArchiverJobs, TheArchiverPacksAndUnpacksAsAJob) {
-  EXPECT_EQ(get_qzip_exe(), platform::from_utf8(QZIP_PROGRAM));
+  EXPECT_EQ(get_qzip_exe(), platform::from_utf8(quenta_test::qzip_program));
   const std::wstring archive = scratch.path("out/package.zip");
   ASSERT_TRUE(exec_qzip(L"a", scratch.path("source") + L"/", archive));
   EXPECT_EQ(RunPeer(L"unzip", {L"-t", archive}).status, 0);
@@ -121,7 +125,7 @@ TEST_F(ArchiverJobs, ASecondJobOnTheSameSourceIsRefused) {
   EXPECT_FALSE(exec_qzip(L"a", scratch.path("source"), scratch.path("busy.zip")));
   EXPECT_FALSE(fs::exists(scratch.native("busy.zip")));
   // The archiver itself refuses it too, with its own exit status.
-  const PeerRun refused = RunPeer(platform::from_utf8(QZIP_PROGRAM),
+  const PeerRun refused = RunPeer(platform::from_utf8(quenta_test::qzip_program),
                                   {L"a", scratch.path("source"), scratch.path("busy.zip")});
   EXPECT_EQ(refused.status, 3) << refused.output;
   // The in-process path still makes the archive.
@@ -182,7 +186,7 @@ TEST_F(ArchiverJobs, OnlyZipArchivesAreUnpacked) {
   EXPECT_EQ(zip_extract(scratch.path("missing.zip").c_str()), L"");
   EXPECT_FALSE(S_zip::Extract(scratch.path("notes.txt").c_str(), scratch.path("out").c_str()));
   EXPECT_FALSE(S_zip::Create(scratch.path("missing").c_str(), scratch.path("x.zip").c_str()));
-  const PeerRun usage = RunPeer(platform::from_utf8(QZIP_PROGRAM), {L"q", L"a", L"b"});
+  const PeerRun usage = RunPeer(platform::from_utf8(quenta_test::qzip_program), {L"q", L"a", L"b"});
   EXPECT_EQ(usage.status, 2);
 }
 

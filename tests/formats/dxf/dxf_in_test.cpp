@@ -6,6 +6,7 @@
 #include "formats/dxf/dxf_in.h"
 #include "platform/text_codec.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -289,8 +290,10 @@ class DxfInEzdxf : public testing::TestWithParam<const char*> {};
 
 TEST_P(DxfInEzdxf, ReadsEveryKeptEntity) {
   Dxf dxf;
-  ASSERT_EQ(DxfIn().Read(platform::from_utf8(std::string(QUENTA_TEST_DATA "/") + GetParam()), &dxf),
-            1);
+  ASSERT_EQ(
+      DxfIn().Read(
+          platform::from_utf8(std::string(quenta_test::test_data_folder) + "/" + GetParam()), &dxf),
+      1);
   EXPECT_EQ(dxf.header.limmin, P2(0, 0));
   EXPECT_EQ(dxf.header.limmax, P2(420, 297));
   EXPECT_EQ(dxf.header.extmin, P3(1e20));  // what ezdxf writes for "none yet"

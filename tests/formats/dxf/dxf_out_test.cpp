@@ -15,10 +15,11 @@
 #include "platform/text_codec.h"
 #include "settings/env.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
-const std::string kData = QUENTA_TEST_DATA;
+const std::string kData = quenta_test::test_data_folder;
 
 // One group as it stands in the file.
 std::string group(const std::string& code, const std::string& value) {

@@ -10,6 +10,7 @@
 #include "document/xml_writer.h"
 #include "tests/document/xmllint.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 // The bytes of the file the writer makes of the tree; a failure when the
 // write fails or xmllint refuses the file.
@@ -22,7 +23,8 @@ inline std::string WrittenXml(const Xml_E& tree, const char* name = "tree.xml") 
 }
 
 inline std::string GoldenXml(const char* name) {
-  return file_bytes(platform::from_utf8(std::string(QUENTA_TEST_DATA "/xml/") + name));
+  return file_bytes(
+      platform::from_utf8(std::string(quenta_test::test_data_folder) + "/xml/" + name));
 }
 
 // Every "--" of the text stands in a comment's "<!--" or "-->".

@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
   } else if (mode == "temp" || mode == "wait") {
     register_temporary_files(argv[2]);
     say("ready");
-    if (mode == "wait") hear();  // ended by a signal while it waits
+    // "temp" ends by itself once its input ends; "wait" is ended by a signal
+    // while it waits.
+    hear();
   } else if (mode == "job") {
     register_temporary_files(argv[2]);
     {
