@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "document/xml_writer.h"
@@ -103,6 +104,7 @@ DaeCorners plan_of(const std::vector<Poly>& polys, std::int32_t positions, std::
     const auto v = view_of(poly);
     if (!plan.Written(v.corners, v.count)) continue;
     ++plan.polygons;
+    plan.corners += v.count;
     for (std::int32_t i = 0; i < v.count; ++i) {
       const auto& c = v.corners[i];
       if (plan.normal && (c.y < 0 || c.y >= normals)) plan.lostNormal = true;
@@ -114,6 +116,7 @@ DaeCorners plan_of(const std::vector<Poly>& polys, std::int32_t positions, std::
 
 std::string vcount_text(const auto& polys, const DaeCorners& plan) {
   std::string out;
+  out.reserve(std::size_t(plan.polygons) * 3);
   for (const auto& poly : polys) {
     const auto v = view_of(poly);
     if (!plan.Written(v.corners, v.count)) continue;
@@ -127,7 +130,11 @@ std::string vcount_text(const auto& polys, const DaeCorners& plan) {
 // dae_out joins a corner's numbers by a blank; DaeOut follows each by two
 // blanks and pads the numbers a corner lacks with three blanks each.
 std::string p_text(const auto& polys, const DaeCorners& plan, bool aligned) {
-  std::string out = "\r\n";
+  std::string out;
+  // About eight characters a number, more when aligned.
+  out.reserve(std::size_t(plan.corners) * std::size_t(plan.Stride()) * (aligned ? 11 : 8) +
+              std::size_t(plan.polygons) * 2 + 2);
+  out = "\r\n";
   for (const auto& poly : polys) {
     const auto v = view_of(poly);
     if (!plan.Written(v.corners, v.count)) continue;
@@ -201,6 +208,15 @@ Xml_E daeout_source(const std::wstring& srcName, std::string text, std::int32_t 
                                               ? DaeOut::MakeParamXYZ(count, uri)
                                               : dae_out::accessor_ST(count, uri.c_str())));
   return e;
+}
+
+// Makes the large texts of a mesh (its sources and polylist) at once when
+// the mesh is large enough to gain from it; they are independent.
+void build_all(const DaeCorners& plan, const std::vector<std::function<void()>>& builders) {
+  constexpr std::int64_t kLargeMesh = 20000;
+  const int n = int(builders.size());
+#pragma omp parallel for schedule(dynamic, 1) if (plan.corners > kLargeMesh)
+  for (int i = 0; i < n; ++i) builders[std::size_t(i)]();
 }
 
 Xml_E camera_of(const std::wstring& id, const std::wstring& xfov, const std::wstring& zfar) {
@@ -341,20 +357,26 @@ Xml_E mesh(const Gons1& part, const Gons& turned, const std::wstring& id,
   const auto source_or_comment = [](const std::wstring& name, const auto& points) {
     return points.empty() ? comment(L"source - count == 0") : source(name.c_str(), points);
   };
+  Xml_E positions, normals, uvs, polylistElement;
+  build_all(plan, {[&] { positions = source_or_comment(MakeID_P(id), lists->Positions()); },
+                   [&] { normals = source_or_comment(MakeID_N(id), lists->Normals()); },
+                   [&] {
+                     if (!tex) return;
+                     if (!plan.spareUV) {
+                       uvs = source_or_comment(MakeID_T(id), part.TexUVs());
+                       return;
+                     }
+                     std::vector<Vector2<double>> spared = part.TexUVs();
+                     spared.emplace_back(0.0, 0.0);
+                     uvs = source_or_comment(MakeID_T(id), spared);
+                   },
+                   [&] { polylistElement = polylist(id, matSym, polygons->Polys(), plan); }});
   Xml_E e(L"mesh");
-  e.AddChild(source_or_comment(MakeID_P(id), lists->Positions()));
-  e.AddChild(source_or_comment(MakeID_N(id), lists->Normals()));
-  if (tex) {
-    if (plan.spareUV) {
-      std::vector<Vector2<double>> uvs = part.TexUVs();
-      uvs.emplace_back(0.0, 0.0);
-      e.AddChild(source_or_comment(MakeID_T(id), uvs));
-    } else {
-      e.AddChild(source_or_comment(MakeID_T(id), part.TexUVs()));
-    }
-  }
+  e.AddChild(std::move(positions));
+  e.AddChild(std::move(normals));
+  e.AddChild(std::move(uvs));
   e.AddChild(vertices(id));
-  e.AddChild(polylist(id, matSym, polygons->Polys(), plan));
+  e.AddChild(std::move(polylistElement));
   return e;
 }
 
@@ -464,20 +486,26 @@ Xml_E mesh(d3D_Polygons polygons, const std::wstring& id, const std::wstring& ma
                           polygons.GetTexUV_Count(), tex);
     if (plan.lostNormal) plan.normal = false;
   }
+  Xml_E positions, normals, uvs, polylistElement;
+  build_all(plan, {[&] { positions = source(MakeID_P(id), polygons.Positions()); },
+                   [&] { normals = source(MakeID_N(id), polygons.Normals()); },
+                   [&] {
+                     if (!tex) return;
+                     if (!plan.spareUV) {
+                       uvs = sourceT(id, polygons.TexUVs());
+                       return;
+                     }
+                     P2A spared = polygons.TexUVs();
+                     spared.Add(P2(0.0, 0.0));
+                     uvs = sourceT(id, spared);
+                   },
+                   [&] { polylistElement = polylist(id, matSym, polygons.Polys(), plan); }});
   Xml_E e(L"mesh");
-  e.AddChild(source(MakeID_P(id), polygons.Positions()));
-  e.AddChild(source(MakeID_N(id), polygons.Normals()));
-  if (tex) {
-    if (plan.spareUV) {
-      P2A uvs = polygons.TexUVs();
-      uvs.Add(P2(0.0, 0.0));
-      e.AddChild(sourceT(id, uvs));
-    } else {
-      e.AddChild(sourceT(id, polygons.TexUVs()));
-    }
-  }
+  e.AddChild(std::move(positions));
+  e.AddChild(std::move(normals));
+  e.AddChild(std::move(uvs));
   e.AddChild(vertices(id));
-  e.AddChild(polylist(id, matSym, polygons.Polys(), plan));
+  e.AddChild(std::move(polylistElement));
   e.AddChild(lines(id, matSym, polygons.Lines(), polygons.GetPositionCount()));
   return e;
 }

@@ -61,6 +61,7 @@ struct DaeCorners {
   bool spareUV = false;       // the source gets (0, 0) at index texUVs
   bool lostNormal = false;    // a written corner has no valid normal
   std::int64_t polygons = 0;  // how many are written
+  std::int64_t corners = 0;   // and their corners
 
   // The plan for lists of those sizes; textured asks for the TEXCOORD input.
   template <typename Poly>

@@ -48,16 +48,19 @@ void for_each_token(std::string_view text, F f) {
   }
 }
 
-std::size_t token_count(std::string_view text) {
-  std::size_t n = 0;
-  for_each_token(text, [&n](const char*, const char*) { ++n; });
-  return n;
+// Room for the numbers of a text: the count the file declares when the text
+// can hold that many, else a guess from the text's length; never more than
+// the text can hold.
+std::size_t room_for(std::string_view text, std::int64_t declared, std::size_t bytesPerNumber) {
+  const std::size_t most = text.size() / 2 + 1;
+  if (declared > 0 && std::uint64_t(declared) <= most) return std::size_t(declared);
+  return text.size() / bytesPerNumber;
 }
 
 // A token that is no number reads as 0.
-std::vector<double> doubles_of(std::string_view text) {
+std::vector<double> doubles_of(std::string_view text, std::int64_t declared = 0) {
   std::vector<double> out;
-  out.reserve(token_count(text));
+  out.reserve(room_for(text, declared, 8));
   for_each_token(text,
                  [&out](const char* a, const char* b) { out.push_back(ttod(a, b, nullptr)); });
   return out;
@@ -78,7 +81,7 @@ std::int32_t int_of(const char* p, const char* end) {
 
 std::vector<std::int32_t> ints_of(std::string_view text) {
   std::vector<std::int32_t> out;
-  out.reserve(token_count(text));
+  out.reserve(room_for(text, 0, 4));
   for_each_token(text, [&out](const char* a, const char* b) { out.push_back(int_of(a, b)); });
   return out;
 }
@@ -193,7 +196,7 @@ Source get_source(const Xml_E& source) {
   const Xml_E& technique = source.GetChildElement(std::string_view("technique_common"));
   const std::int32_t stride = get_stride(source);
   if (array.IsEmpty() || technique.IsEmpty() || stride <= 0) return s;
-  s.values = doubles_of(array.GetTextUtf8());
+  s.values = doubles_of(array.GetTextUtf8(), int_attribute(array, "count", 0));
   s.stride = std::size_t(stride);
   return s;
 }
@@ -332,22 +335,19 @@ class PartBuilder {
   // The corners first .. first + count - 1 of the p list as one polygon.
   void AddGroup(std::uint64_t first, std::uint64_t count) {
     if (count < 3) return;
-    m_corners.clear();
-    for (std::uint64_t c = first; c < first + count; ++c) {
-      const std::uint64_t k = c * m_prim.width;
-      const std::int32_t position = index_of(m_prim.vertex, k);
-      if (position < 0) return;
-      std::int32_t normal = -1;
-      std::int32_t texture = -1;
-      if (m_prim.normal.present && (normal = index_of(m_prim.normal, k)) < 0) return;
-      if (m_prim.texture.present && (texture = index_of(m_prim.texture, k)) < 0) return;
-      m_corners.emplace_back(position, normal, texture);
+    const std::uint64_t end = (first + count) * m_prim.width;
+    for (std::uint64_t k = first * m_prim.width; k < end; k += m_prim.width) {
+      if (index_of(m_prim.vertex, k) < 0) return;
+      if (m_prim.normal.present && index_of(m_prim.normal, k) < 0) return;
+      if (m_prim.texture.present && index_of(m_prim.texture, k) < 0) return;
     }
     std::vector<Vector3<std::int32_t>> polygon;
-    polygon.reserve(m_corners.size());
-    for (const Vector3<std::int32_t>& c : m_corners) {
-      polygon.emplace_back(m_positions.Take(c.x), c.y < 0 ? -1 : m_normals.Take(c.y),
-                           c.z < 0 ? -1 : m_textures.Take(c.z));
+    polygon.reserve(count);
+    for (std::uint64_t k = first * m_prim.width; k < end; k += m_prim.width) {
+      polygon.emplace_back(
+          m_positions.Take(index_of(m_prim.vertex, k)),
+          m_prim.normal.present ? m_normals.Take(index_of(m_prim.normal, k)) : -1,
+          m_prim.texture.present ? m_textures.Take(index_of(m_prim.texture, k)) : -1);
     }
     m_polys.push_back(std::move(polygon));
   }
@@ -380,7 +380,6 @@ class PartBuilder {
   Packer& m_positions;
   Packer& m_normals;
   Packer& m_textures;
-  std::vector<Vector3<std::int32_t>> m_corners;
   std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
 };
 
