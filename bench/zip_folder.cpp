@@ -103,23 +103,25 @@ void BM_DebianZip(benchmark::State& state) {
 }
 
 void BM_ZipExtract(benchmark::State& state) {
+  const fs::path& archive = Archive();
   const fs::path out = Root() / "ours";
   for (auto _ : state) {
     state.PauseTiming();
     Remove(out);
     state.ResumeTiming();
-    if (!Zip_Extract(W(Archive()), W(out))) state.SkipWithError("not unpacked");
+    if (!Zip_Extract(W(archive), W(out))) state.SkipWithError("not unpacked");
   }
   Remove(out);
 }
 
 void BM_DebianUnzip(benchmark::State& state) {
+  const fs::path& archive = Archive();
   const fs::path out = Root() / "theirs";
   for (auto _ : state) {
     state.PauseTiming();
     Remove(out);
     state.ResumeTiming();
-    if (!RunPeer(L"unzip", {L"-q", W(Archive()), L"-d", W(out)}, Root()))
+    if (!RunPeer(L"unzip", {L"-q", W(archive), L"-d", W(out)}, Root()))
       state.SkipWithError("unzip failed");
   }
   Remove(out);
