@@ -266,3 +266,10 @@ int Image::SaveFile(const std::wstring& file) {
   }
   return ReadWrite(1, file);
 }
+
+bool Image_IsPictureFile(const std::wstring& file) {
+  Image image;
+  if (image.Load(file) == 0 || image.GetWidth() == 0 || image.GetHeight() == 0) return false;
+  const auto archive = ImageArchive::Load(file);
+  return archive && !LooksLikeText(archive->GetBytes());
+}

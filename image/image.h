@@ -72,3 +72,8 @@ class Image : public ImageBMP,
   int LoadFile(const std::wstring& file);
   int SaveFile(const std::wstring& file);
 };
+
+// Whether the file decodes as a picture of one of the binary picture
+// formats. The text dump, which makes a picture of any text, does not count:
+// a user's text file named like a picture is no picture.
+bool Image_IsPictureFile(const std::wstring& file);

@@ -8,7 +8,9 @@
 
 #include "foundation/number_text.h"
 #include "foundation/progress.h"
+#include "geometry/vector.h"
 #include "image/bitmap_info.h"
+#include "platform/host.h"
 
 #include <cstdint>
 #include <functional>
@@ -112,6 +114,42 @@ class ImageRoot {
 
   // Reverses the order of the rows; 0 for a picture of 0 x 0.
   int ReverseTB();
+
+  // Nearest-neighbour scaling. Resize fits the picture inside width x height
+  // keeping its aspect ratio; Stretch makes it exactly width x height. 0 for
+  // an empty picture, an empty target or a side beyond kMaxImageSide; 1
+  // without change for the picture's own size.
+  virtual int Resize(unsigned width);
+  virtual int Resize(const platform::Rect& rect);
+  virtual int Resize(unsigned width, unsigned height);
+  virtual int Stretch(unsigned width);
+  virtual int Stretch(const platform::Rect& rect);
+  virtual int Stretch(unsigned width, unsigned height);
+  // Crops to a rectangle of pixel-array coordinates (rows counted from the
+  // bottom), clipped to the picture; a rectangle of the picture's own size
+  // counts as the whole picture wherever it lies. 0 for an empty picture or
+  // rectangle.
+  virtual int Trim(unsigned width);
+  virtual int Trim(unsigned width, unsigned height);
+  virtual int Trim(const platform::Rect& rect);
+  // Crops away a border of the colour of four equal corners, keeping one
+  // border row below and one column left of the content and a margin of 10
+  // pixels where the picture has room for all of it.
+  virtual int TrimBack();
+  // Shifts the picture cyclically by cPos (half its size when cPos.x is not
+  // positive or a part lies outside), so that its corners meet in the middle
+  // and a texture's seams show.
+  virtual int SortTile(const Vector2<std::int32_t>& cPos);
+
+  // The stretch mode set before a picture is drawn directly (suite-wide
+  // "Draw" / "StretchBltMode", default 3, colour on colour) and the raster
+  // operation with which a picture drawn through a memory bitmap is copied
+  // (the program's "Draw" / "RasterOperation", default 0xCC0020, a plain
+  // copy). The getters read the settings on every call; the setters return 1.
+  static int SetStretchMode(int mode);
+  static int GetStretchMode();
+  static int SetRasterOp(std::uint32_t rop);
+  static std::uint32_t GetRasterOp();
   // Grows the pixels to width * height where they are fewer and brings the
   // working header's size (and biSizeImage, the pixel count) up to date in
   // the drawing header.
@@ -166,6 +204,8 @@ class ImageRoot {
   unsigned char Channel(int index, int shift) const;
   // Grows the pixels to width * height where they are fewer.
   void SetImageSizeAtLeast();
+  // Resize and Stretch once the factors and the new size are known.
+  int Resample(double sx, double sy, unsigned width, unsigned height);
   void SetChannel(int index, int shift, unsigned char value);
   // The read or write behind ReadWrite, with the name already resolved.
   int ReadWriteFile(unsigned mode, const std::wstring& file);

@@ -175,3 +175,13 @@ TEST(ImageInfo, ExtensionsAndHeaders) {
 }
 
 }  // namespace
+
+TEST(ImageInfo, PictureFilesAreBinaryPictures) {
+  ScratchFolder scratch;
+  EXPECT_TRUE(Image_IsPictureFile(Fixture("png24.png")));
+  EXPECT_TRUE(Image_IsPictureFile(Fixture("tga24.tga")));
+  // Any text reads as a text dump, and is still no picture file.
+  EXPECT_FALSE(Image_IsPictureFile(scratch.file("secret.png", "user data, no picture")));
+  EXPECT_FALSE(Image_IsPictureFile(scratch.path("missing.png")));
+  EXPECT_FALSE(Image_IsPictureFile(scratch.path("")));
+}

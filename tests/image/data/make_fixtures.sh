@@ -81,3 +81,7 @@ tiffcp -B -c none "$tmp/deep.tif" tif48_bigendian.tif
 $IM "$tmp/small.ppm" -alpha set -channel A -evaluate set 50% +channel png32_alpha.png
 $IM "$tmp/small.ppm" -define png:color-type=2 png24.png
 $IM "$tmp/small.ppm" gif8.gif
+
+# A layered Photoshop file (composite and one layer) with alpha, which only
+# ImageMagick reads.
+$IM "$tmp/small.ppm" -alpha set -channel A -evaluate set 75% +channel photo.psd

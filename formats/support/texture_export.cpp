@@ -1,0 +1,284 @@
+#include "formats/support/texture_export.h"
+
+#include "foundation/deferred_delete.h"
+#include "foundation/file_enum.h"
+#include "foundation/file_ops.h"
+#include "foundation/file_status.h"
+#include "foundation/path.h"
+#include "foundation/string_edit.h"
+#include "foundation/suite_folders.h"
+#include "foundation/time_text.h"
+#include "image/image.h"
+#include "image/q_dib.h"
+#include "image/texture_copy.h"
+#include "model/gons.h"
+#include "model/pgons.h"
+#include "platform/text_codec.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_set>
+
+namespace {
+
+bool HasSeparator(const std::wstring& path) {
+  return path.find_first_of(L"/\\") != std::wstring::npos;
+}
+
+// The folder of a file with a final separator; empty (the current folder)
+// for a bare file name.
+std::wstring FolderOf(const std::wstring& file) {
+  return HasSeparator(file) ? Path_AddLastSP(Path_GetDir(file)) : std::wstring();
+}
+
+// Whether two names lead to one file.
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  if (Path_Normalize(a) == Path_Normalize(b)) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(platform::to_utf8(a), platform::to_utf8(b), error) && !error;
+}
+
+// The names of the copies in one output folder: a texture that lies in the
+// folder keeps its own name, which no other copy then takes; a name taken
+// already gets "_1", "_2", ... after its title. Names are compared without
+// letter case, so the package unpacks alike everywhere.
+class CopyNames {
+ public:
+  CopyNames(std::wstring folder, const std::vector<std::wstring>& sources)
+      : m_folder(std::move(folder)) {
+    for (const std::wstring& source : sources) {
+      if (SameFile(m_folder + Path_GetName(source), source)) Reserve(Path_GetName(source));
+    }
+  }
+
+  // The copy of `source` named `name`, or another free name.
+  std::wstring Take(const std::wstring& source, const std::wstring& name) {
+    const std::wstring wanted = m_folder + name;
+    if (SameFile(wanted, source)) return wanted;
+    std::wstring chosen = name;
+    for (unsigned n = 1; m_taken.contains(String_ToLower(chosen)); ++n) {
+      const std::wstring ext = Path_GetExt(name);
+      chosen = Path_GetTitle(name) + L"_" + std::to_wstring(n) + (ext.empty() ? L"" : L"." + ext);
+    }
+    Reserve(chosen);
+    return m_folder + chosen;
+  }
+
+ private:
+  void Reserve(const std::wstring& name) { m_taken.insert(String_ToLower(name)); }
+
+  std::wstring m_folder;
+  std::unordered_set<std::wstring> m_taken;
+};
+
+// The pictures among the files, order kept.
+std::vector<std::wstring> Pictures(const std::vector<std::wstring>& files) {
+  std::vector<std::wstring> pictures;
+  std::copy_if(files.begin(), files.end(), std::back_inserter(pictures), Image_IsPictureFile);
+  return pictures;
+}
+
+// A TGA texture's PNG, JPEG or BMP sibling, the first that is a picture;
+// the texture itself otherwise.
+std::wstring Sibling(const std::wstring& texture) {
+  if (Path_GetExtLow(texture) != L"tga") return texture;
+  for (const wchar_t* ext : {L"png", L"jpg", L"bmp"}) {
+    const std::wstring other = Path_ChangeExt(texture, ext);
+    if (File_IsExist(other) && Image_IsPictureFile(other)) return other;
+  }
+  return texture;
+}
+
+// What one export did: the copy of every texture, and the files it made.
+struct Shipped {
+  std::vector<std::wstring> textures;
+  std::vector<std::wstring> copies;
+  std::vector<std::wstring> made;
+};
+
+// Copies each texture (as `prepare` turns it into the file to ship) into
+// folder under its 7-bit name.
+template <typename Prepare>
+Shipped Ship(const std::vector<std::wstring>& textures, const std::wstring& folder,
+             Prepare prepare) {
+  Shipped shipped;
+  shipped.textures = textures;
+  CopyNames names(folder, textures);
+  for (const std::wstring& texture : textures) {
+    const std::wstring file = prepare(texture, shipped.made);
+    const std::wstring copy = names.Take(file, String_Change_7bit(Path_GetName(file)));
+    shipped.copies.push_back(copy);
+    if (SameFile(copy, file)) continue;
+    const bool existed = File_IsExist(copy);
+    if ((folder.empty() || Folder_Create(folder)) && File_Copy(file, copy, false) && !existed) {
+      shipped.made.push_back(copy);
+    }
+  }
+  return shipped;
+}
+
+GonsA PointAtCopies(const GonsA& model, const Shipped& shipped) {
+  GonsA out = model;
+  for (Gons1& part : out) {
+    const auto match =
+        std::find(shipped.textures.begin(), shipped.textures.end(), part.GetTexture());
+    if (match != shipped.textures.end()) {
+      part.SetTexture(shipped.copies[std::size_t(match - shipped.textures.begin())]);
+    }
+  }
+  return out;
+}
+
+bool HasPolygon(const d3D_Pgons1& part) { return part.GetCount() > 0; }
+
+// The output folder of the array mesh's writers with a final separator;
+// empty when it does not exist.
+std::wstring OutputFolder(const std::wstring& fileName) {
+  if (Folder_IsExist(fileName)) return Path_AddLastSP(Path_DelLastSP(fileName));
+  const std::wstring folder = HasSeparator(fileName) ? Path_GetDir(fileName) : GetCWD();
+  return Folder_IsExist(folder) ? Path_AddLastSP(folder) : std::wstring();
+}
+
+// A work folder of the minute in the program's temporary folder.
+std::wstring MinuteFolder(const wchar_t* name) {
+  const std::wstring folder = Get_Quenta_tmp() + name + L"/" + Now_Format(L"%y%m%d/%H%M");
+  Folder_Create(folder);
+  return folder;
+}
+
+}  // namespace
+
+std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa) {
+  std::vector<std::wstring> textures;
+  for (const Gons1& part : gnsa) {
+    const std::wstring texture = part.GetTexture();
+    if (texture.empty() || !File_IsExist(texture)) continue;
+    if (std::find(textures.begin(), textures.end(), texture) == textures.end()) {
+      textures.push_back(texture);
+    }
+  }
+  return textures;
+}
+
+GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName) {
+  const Shipped shipped = Ship(
+      Pictures(GonsA_ExtractTexture(ga_)), FolderOf(saveName),
+      [](const std::wstring& texture, std::vector<std::wstring>&) { return Sibling(texture); });
+  return PointAtCopies(ga_, shipped);
+}
+
+GonsA GonsA_Change_texture_name(const GonsA& ga_, const std::wstring& saveName) {
+  static DelFF_E uploadFiles;
+  uploadFiles.Remove();
+  const Shipped shipped = Ship(Pictures(GonsA_ExtractTexture(ga_)), FolderOf(saveName),
+                               [](const std::wstring& texture, std::vector<std::wstring>& made) {
+                                 const std::wstring file = Sibling(texture);
+                                 if (Path_GetExtLow(file) != L"tga") return file;
+                                 Image image;
+                                 if (image.Load(file) == 0) return file;
+                                 const std::wstring bitmap =
+                                     Get_Quenta_tmp_date() + Path_GetName(file) + L".bmp";
+                                 if (image.Save(bitmap) == 0) return file;
+                                 made.push_back(bitmap);
+                                 return bitmap;
+                               });
+  uploadFiles.Add(shipped.made);
+  return PointAtCopies(ga_, shipped);
+}
+
+int PgonsA_ExtractTexture(const d3D_PgonsA& pgsa, std::vector<std::wstring>* texFiles) {
+  std::vector<std::wstring> textures;
+  for (const d3D_Pgons1& part : pgsa.PartList()) {
+    if (!HasPolygon(part)) continue;
+    std::wstring texture = part.GetTexture();
+    if (texture.empty()) continue;
+    if (!File_IsExist(texture)) texture = TextureCopy::GetDrawName(texture);
+    if (File_IsExist(texture) &&
+        std::find(textures.begin(), textures.end(), texture) == textures.end()) {
+      textures.push_back(texture);
+    }
+  }
+  if (texFiles != nullptr) *texFiles = std::move(textures);
+  return 1;
+}
+
+bool PgonsA_IsExistFace(const d3D_PgonsA& pgsa) {
+  const std::vector<d3D_Pgons1>& parts = pgsa.PartList();
+  return std::any_of(parts.begin(), parts.end(), HasPolygon);
+}
+
+int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wchar_t* texType) {
+  if (pgsa == nullptr) return 0;
+  const std::wstring type = String_ToLower(texType != nullptr ? texType : L"");
+  const bool convert = !type.empty() && Image::IsSupportSave((L"x." + type).c_str()) != 0;
+  const std::wstring folder = OutputFolder(fileName);
+  if (folder.empty()) return 0;
+
+  std::vector<std::wstring> textures;
+  PgonsA_ExtractTexture(*pgsa, &textures);
+  textures = Pictures(textures);
+  CopyNames names(folder, textures);
+  std::vector<std::wstring> copies;
+  for (const std::wstring& texture : textures) {
+    std::wstring name = String_Change_7bit(Path_GetName(texture));
+    if (convert && Path_GetExtLow(name) != type) name = Path_GetTitle(name) + L"." + type;
+    const std::wstring copy = names.Take(texture, name);
+    copies.push_back(copy);
+    if (SameFile(copy, texture)) continue;
+    if (convert) {
+      Image image;
+      if (image.Load(texture) != 0) image.Save(copy);
+    } else {
+      File_Copy(texture, copy, false);
+    }
+  }
+
+  for (int i = 0; i < pgsa->GetCount(); ++i) {
+    d3D_Pgons1& part = (*pgsa)[i];
+    if (!HasPolygon(part)) continue;
+    const std::wstring drawn = TextureCopy::GetDrawName(part.GetTexture());
+    const auto match = std::find(textures.begin(), textures.end(), drawn);
+    if (match == textures.end()) continue;
+    const std::wstring& copy = copies[std::size_t(match - textures.begin())];
+    if (File_IsExist(drawn) && File_IsExist(copy)) part.SetTexture(copy);
+  }
+  return 1;
+}
+
+int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName) {
+  const std::wstring ext = Path_GetExtLow(fileName);
+  if (ext == L"amf") {
+    const std::wstring folder = MinuteFolder(L"Export.AMF");
+    PgonsA_CopyTexture(pgsa, folder + L"/temp.amf", L"bmp");
+    std::vector<std::wstring> files;
+    FolderF_EnumFiles(folder + L"/*", &files);
+    for (const std::wstring& file : files) {
+      if (Image::IsSupportExt(file.c_str()) == 0) continue;
+      Image image;
+      if (image.Load(file) == 0) continue;
+      if (image.GetWidth() + image.GetHeight() > 512) image.Stretch(256, 256);
+      DIB_Save(ToPelkan(image), file.c_str());
+    }
+    return 1;
+  }
+  if (ext == L"3mf") {
+    return PgonsA_CopyTexture(pgsa, MinuteFolder(L"Export.png") + L"/" + Path_GetName(fileName),
+                              L"png");
+  }
+  return PgonsA_CopyTexture(pgsa, fileName, L"png");
+}
+
+int PgonsA_ResizeDIB(const std::wstring& daePath, std::int32_t size) {
+  std::vector<std::wstring> files;
+  FolderF_EnumFiles(Path_AddLastSP(daePath) + L"*", &files);
+  const std::uint64_t twice = std::uint64_t{static_cast<std::uint32_t>(size)} * 2;
+  for (const std::wstring& file : files) {
+    if (Image::IsSupportSave(file.c_str()) == 0) continue;
+    Image image;
+    if (image.Load(file) == 0) continue;
+    if (std::uint64_t{image.GetWidth()} + image.GetHeight() <= twice) continue;
+    image.Resize(static_cast<unsigned>(size), static_cast<unsigned>(size));
+    image.Save(file);
+  }
+  return 1;
+}

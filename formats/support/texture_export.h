@@ -1,0 +1,66 @@
+// Texture files of an exported model: the writers that produce a
+// self-contained output (packages, web pages, uploads, the formats of the
+// array mesh) list the texture files a model really uses, copy them next to
+// the output under 7-bit file names and point the model's parts at the
+// copies.
+//
+// Only files that the image readers decode are copied: a model that names
+// any other file of the user's as its texture does not ship it. Textures of
+// one name from different folders get different copy names ("wood.png",
+// "wood_1.png"); a name already in use by a texture lying in the output
+// folder is not given to another. A texture that already is its copy is
+// neither copied over itself nor encoded again. Parts are matched to copies
+// by their whole texture path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GonsA;
+class d3D_PgonsA;
+
+// Vector mesh.
+
+// The distinct texture paths of the parts that exist as files, in the order
+// the parts first use them.
+std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa);
+// A copy of the model whose textures point at copies in the folder of
+// saveName. A TGA texture with a PNG, JPEG or BMP file of the same title
+// beside it ships that file instead. Textures that are missing or no
+// pictures keep their reference.
+GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName);
+// The same for the web page and upload export, which also turns a TGA
+// texture without such a sibling into a BMP file (in the suite's dated
+// temporary folder, "<name>.tga.bmp") first. The copies and bitmaps this
+// call made are deleted at its next call, or at the program's end; files
+// that were there before, the user's textures among them, are never
+// deleted. Calls must not overlap.
+GonsA GonsA_Change_texture_name(const GonsA& ga_, const std::wstring& saveName);
+
+// Array mesh.
+
+// texFiles becomes the distinct texture files of the parts with at least one
+// polygon, a texture that is gone replaced by the drawable copy the texture
+// table names for it; 1.
+int PgonsA_ExtractTexture(const d3D_PgonsA& pgsa, std::vector<std::wstring>* texFiles);
+// At least one part has a polygon.
+bool PgonsA_IsExistFace(const d3D_PgonsA& pgsa);
+// Copies the textures of the parts with polygons into the output folder
+// (the folder of fileName, or fileName itself when it is a folder) and
+// points those parts at the copies. With a texture type (an extension the
+// image writers write, such as "png" or "jpg", any letter case) each copy is
+// written in that format under the texture's title; without one the files
+// are copied byte for byte. 0, nothing changed, when the output folder does
+// not exist; else 1.
+int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wchar_t* texType);
+// By the extension of fileName: "amf" makes 32-bit BMP textures of at most
+// 256 x 256 pixels in a work folder of the minute in the program's
+// temporary folder ("Export.AMF/yymmdd/HHMM") and answers 1; "3mf" makes PNG
+// textures in "Export.png/yymmdd/HHMM" there; any other makes PNG textures
+// beside fileName.
+int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName);
+// Shrinks to fit size x size every picture file in the folder daePath whose
+// width plus height exceeds twice size, writing it back in its own format;
+// 1.
+int PgonsA_ResizeDIB(const std::wstring& daePath, std::int32_t size);
