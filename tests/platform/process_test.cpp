@@ -192,7 +192,8 @@ TEST(ChildProcess, PollsItsEndAndStopsItOnRequest) {
   write_file(dir / "exits", "#!/bin/sh\nexit 4\n", true);
   write_file(dir / "crashes", "#!/bin/sh\nkill -SEGV $$\n", true);
   write_file(dir / "sleeps", "#!/bin/sh\nexec sleep 30\n", true);
-  write_file(dir / "stubborn", "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n", true);
+  write_file(dir / "stubborn",
+             "#!/bin/sh\ntrap '' TERM\n: > \"$1\"\nwhile :; do sleep 0.05; done\n", true);
   const auto wait_end = [](platform::ChildProcess& child) {
     for (int i = 0; i < 500; ++i) {
       if (const auto end = child.poll()) return *end;
@@ -219,8 +220,10 @@ TEST(ChildProcess, PollsItsEndAndStopsItOnRequest) {
   EXPECT_EQ(sleeps.stop(5000).signal, SIGTERM);
 
   platform::ChildProcess stubborn;
-  ASSERT_EQ(stubborn.start({Paths::wide(dir / "stubborn"), {}, L"", L"", L""}), 0);
-  usleep(100000);  // until the trap is set
+  const auto trapped = dir / "trapped";
+  ASSERT_EQ(stubborn.start({Paths::wide(dir / "stubborn"), {Paths::wide(trapped)}, L"", L"", L""}),
+            0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(trapped); ++i) usleep(10000);
   EXPECT_EQ(stubborn.stop(200).signal, SIGKILL);
 
   platform::ChildProcess missing;
