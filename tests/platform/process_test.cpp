@@ -191,9 +191,9 @@ TEST(ChildProcess, PollsItsEndAndStopsItOnRequest) {
   const auto dir = programs.root();
   write_file(dir / "exits", "#!/bin/sh\nexit 4\n", true);
   write_file(dir / "crashes", "#!/bin/sh\nkill -SEGV $$\n", true);
-  write_file(dir / "sleeps", "#!/bin/sh\nexec sleep 30\n", true);
+  write_file(dir / "sleeps", "#!/bin/sh\nexec /bin/sleep 30\n", true);
   write_file(dir / "stubborn",
-             "#!/bin/sh\ntrap '' TERM\n: > \"$1\"\nwhile :; do sleep 0.05; done\n", true);
+             "#!/bin/sh\ntrap '' TERM\n: > \"$1\"\nwhile :; do /bin/sleep 0.05; done\n", true);
   const auto wait_end = [](platform::ChildProcess& child) {
     for (int i = 0; i < 500; ++i) {
       if (const auto end = child.poll()) return *end;
@@ -234,7 +234,7 @@ TEST(ChildProcess, PollsItsEndAndStopsItOnRequest) {
 
 TEST(ChildProcess, AProgramLeftRunningIsStoppedAndReaped) {
   StandInPrograms programs;
-  write_file(programs.root() / "sleeps", "#!/bin/sh\nexec sleep 30\n", true);
+  write_file(programs.root() / "sleeps", "#!/bin/sh\nexec /bin/sleep 30\n", true);
   {
     platform::ChildProcess child;
     ASSERT_EQ(child.start({Paths::wide(programs.root() / "sleeps"), {}, L"", L"", L""}), 0);

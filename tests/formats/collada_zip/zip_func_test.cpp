@@ -163,7 +163,7 @@ TEST_F(ArchiverJobs, AMissingArchiverFallsBackToThisProcess) {
 }
 
 TEST_F(ArchiverJobs, AJobOutOfTimeOrStoppedHasItsArchiverStopped) {
-  use_archiver_in(stand_in(scratch, "hanging", "exec sleep 60\n"));
+  use_archiver_in(stand_in(scratch, "hanging", "exec /bin/sleep 60\n"));
   PollingHost host;
   platform::ScopedHost scoped{host};
   EXPECT_FALSE(exec_qzip(L"a", scratch.path("source"), scratch.path("late.zip")));
