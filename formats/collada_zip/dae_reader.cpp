@@ -26,7 +26,8 @@ constexpr double kPi = 3.141592653589793;
 constexpr int kMaxNodeDepth = 64;
 // Instances of nodes and geometries: the records, and the corners they may
 // build beyond those the file holds.
-constexpr std::size_t kMaxInstances = 1000000;
+constexpr std::size_t kMaxInstances = 100000;
+constexpr std::size_t kMaxNodeVisits = 1000000;
 constexpr std::uint64_t kCornerFactor = 64;
 constexpr std::uint64_t kCornerAllowance = std::uint64_t{1} << 22;
 
@@ -505,7 +506,9 @@ class NodeReader {
       : m_named(named), m_out(out) {}
 
   void Read(const Xml_E& node, const Matrix4<double>& parent, int depth) {
-    if (depth > kMaxNodeDepth) return;
+    // Nodes that instance each other many times over would multiply without
+    // end: depth and visits are bounded.
+    if (depth > kMaxNodeDepth || ++m_visits > kMaxNodeVisits) return;
     // A node's transforms apply to everything it holds.
     Matrix4<double> world = parent;
     for (const Xml_E& child : node.GetChildren()) world = world * transform_of(child);
@@ -542,6 +545,7 @@ class NodeReader {
 
   const std::unordered_map<std::string, const Xml_E*>& m_named;
   std::vector<dae_node>* m_out;
+  std::size_t m_visits = 0;
 };
 
 // Every node with an id below the element, for instance_node; of two with

@@ -399,8 +399,8 @@ bool add_entry(zip_t* za, const SourceEntry& e) {
 }  // namespace
 
 ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, const ZipStop& stop) {
-  fs::path from = native(source);
-  if (from.has_filename() == false) from = from.parent_path();
+  fs::path from = fs::absolute(native(source)).lexically_normal();
+  if (!from.has_filename()) from = from.parent_path();
   const fs::path to = fs::absolute(native(archive)).lexically_normal();
   struct stat st {};
   if (from.empty() || ::stat(from.c_str(), &st) != 0) return failure(L"nothing to pack");

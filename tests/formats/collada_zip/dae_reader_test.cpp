@@ -220,6 +220,26 @@ TEST(DaeReader, NodesPlaceTheirInstances) {
   EXPECT_TRUE(near(model[2].Positions()[1], {1, 7, 0}));
 }
 
+// Library nodes that each instance the next ten times would make 10^30
+// instances: reading stops at its bounds, soon.
+TEST(DaeReader, NodesInstancingEachOtherAreBounded) {
+  std::wstring library = L"<library_nodes><node id=\"n30\">" + Instance(L"g", L"") + L"</node>";
+  for (int level = 29; level >= 0; --level) {
+    library += L"<node id=\"n" + std::to_wstring(level) + L"\">";
+    for (int k = 0; k < 10; ++k)
+      library += L"<instance_node url=\"#n" + std::to_wstring(level + 1) + L"\"/>";
+    library += L"</node>";
+  }
+  library += L"</library_nodes>";
+  const std::wstring geometry =
+      Square(L"g", L"<triangles count=\"1\">" + Inputs(L"g") + L"<p>0 0 1 0 2 0</p></triangles>");
+  const dae_collada records =
+      get_dae(Parse_xml(Doc(geometry, L"<node><instance_node url=\"#n0\"/></node>", library)));
+  EXPECT_LE(records.visual_scene_nodes.size(), 100000u);
+  EXPECT_GT(records.visual_scene_nodes.size(), 0u);
+  EXPECT_LE(to_GonsA(records).size(), 100000u);
+}
+
 TEST(DaeReader, UnitsAndUpAxes) {
   const std::wstring geometry =
       Square(L"g", L"<triangles count=\"1\">" + Inputs(L"g") + L"<p>0 0 1 0 3 0</p></triangles>");
