@@ -219,6 +219,17 @@ void build_all(const DaeCorners& plan, const std::vector<std::function<void()>>&
   for (int i = 0; i < n; ++i) builders[std::size_t(i)]();
 }
 
+// "mesh" of its pieces in their order; an empty piece adds nothing.
+Xml_E mesh_of(const std::wstring& id, Xml_E positions, Xml_E normals, Xml_E uvs, Xml_E polylist) {
+  Xml_E e(L"mesh");
+  e.AddChild(std::move(positions));
+  e.AddChild(std::move(normals));
+  e.AddChild(std::move(uvs));
+  e.AddChild(dae_out::vertices(id));
+  e.AddChild(std::move(polylist));
+  return e;
+}
+
 Xml_E camera_of(const std::wstring& id, const std::wstring& xfov, const std::wstring& zfar) {
   Xml_E perspective(L"perspective");
   perspective.AddChild(Xml_E(L"xfov", xfov.c_str()));
@@ -371,13 +382,8 @@ Xml_E mesh(const Gons1& part, const Gons& turned, const std::wstring& id,
                      uvs = source_or_comment(MakeID_T(id), spared);
                    },
                    [&] { polylistElement = polylist(id, matSym, polygons->Polys(), plan); }});
-  Xml_E e(L"mesh");
-  e.AddChild(std::move(positions));
-  e.AddChild(std::move(normals));
-  e.AddChild(std::move(uvs));
-  e.AddChild(vertices(id));
-  e.AddChild(std::move(polylistElement));
-  return e;
+  return mesh_of(id, std::move(positions), std::move(normals), std::move(uvs),
+                 std::move(polylistElement));
 }
 
 Xml_E instance_geometry(const std::wstring& id_Geo, const std::wstring& id_Mat,
@@ -500,12 +506,8 @@ Xml_E mesh(d3D_Polygons polygons, const std::wstring& id, const std::wstring& ma
                      uvs = sourceT(id, spared);
                    },
                    [&] { polylistElement = polylist(id, matSym, polygons.Polys(), plan); }});
-  Xml_E e(L"mesh");
-  e.AddChild(std::move(positions));
-  e.AddChild(std::move(normals));
-  e.AddChild(std::move(uvs));
-  e.AddChild(vertices(id));
-  e.AddChild(std::move(polylistElement));
+  Xml_E e = mesh_of(id, std::move(positions), std::move(normals), std::move(uvs),
+                    std::move(polylistElement));
   e.AddChild(lines(id, matSym, polygons.Lines(), polygons.GetPositionCount()));
   return e;
 }
