@@ -28,11 +28,12 @@ inline double MaxRssMiB() {
 // blocks above a moving threshold back to the system, and a worker thread's
 // heap (64 MiB at most) as soon as it is empty, so each run of 1M faults its
 // pages in afresh while the smaller sizes keep reusing theirs, and the ratio
-// would measure the allocator. A fixed threshold, no trimming and a pad of
-// one heap (which keeps emptied heaps) leave every size on the memory its
-// warm-up took.
+// would measure the allocator. No blocks of their own mapping (a list of a
+// million elements is larger than any mapping threshold), no trimming and a
+// pad of one heap (which keeps emptied heaps) leave every size on the memory
+// its warm-up took.
 inline int RunBenchmarks(int argc, char** argv) {
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_TOP_PAD, 64 << 20);
   benchmark::Initialize(&argc, argv);

@@ -104,3 +104,32 @@ std::vector<Vector2<float>> ToVf2A(const std::vector<Vector2<double>>& v) {
 std::vector<Vector3<float>> ToVf3A(const std::vector<Vector3<double>>& v) {
   return MapAll<Vector3<float>>(v, [](const Vector3<double>& x) { return ToVf3(x); });
 }
+
+namespace {
+
+template <typename V>
+std::vector<std::vector<V>> Columns(const std::vector<std::vector<V>>& rows) {
+  std::vector<std::vector<V>> columns;
+  if (rows.empty()) return columns;
+  columns.reserve(rows.front().size());
+  for (std::size_t j = 0; j < rows.front().size(); ++j) {
+    std::vector<V>& column = columns.emplace_back();
+    for (const std::vector<V>& row : rows) {
+      if (j >= row.size()) break;
+      column.push_back(row[j]);
+    }
+  }
+  return columns;
+}
+
+}  // namespace
+
+std::vector<std::vector<Vector3<double>>> transpose(
+    const std::vector<std::vector<Vector3<double>>>& rows) {
+  return Columns(rows);
+}
+
+std::vector<std::vector<Vector4<double>>> transpose(
+    const std::vector<std::vector<Vector4<double>>>& rows) {
+  return Columns(rows);
+}

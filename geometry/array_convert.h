@@ -49,3 +49,11 @@ std::vector<Vector4<double>> ToVd4A(const Matrix4<double>& m);
 
 std::vector<Vector2<float>> ToVf2A(const std::vector<Vector2<double>>& v);
 std::vector<Vector3<float>> ToVf3A(const std::vector<Vector3<double>>& v);
+
+// A grid of rows read by columns: column j holds the j-th point of each row
+// in order, ending at the first row that has none; one column per point of
+// the first row. An empty grid gives an empty grid.
+std::vector<std::vector<Vector3<double>>> transpose(
+    const std::vector<std::vector<Vector3<double>>>& rows);
+std::vector<std::vector<Vector4<double>>> transpose(
+    const std::vector<std::vector<Vector4<double>>>& rows);

@@ -381,3 +381,13 @@ std::uint32_t To_Color(unsigned char index) {
   const auto channel = [&](int bit) { return bright && (i & bit) != 0 ? 255 : 128; };
   return Rgb(channel(1), channel(2), channel(4));
 }
+
+std::uint32_t Color3d::GetColorRef() const {
+  auto channel = [](double c) {
+    const double v = c * 255.0;
+    // Truncation toward zero; below 0 (or not a number) gives 0.
+    if (!(v > 0.0)) return 0;
+    return v >= 255.0 ? 255 : int(v);
+  };
+  return Rgb(channel(r), channel(g), channel(b));
+}

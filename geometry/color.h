@@ -106,6 +106,20 @@ std::uint32_t ColorDxfToRef(short color);
 // The nearest DXF colour number; pure colours and the two greys first.
 short ColorRefToDxf(std::uint32_t colorRef);
 
+// A colour of three components, 1.0 meaning full.
+class Color3d {
+ public:
+  Color3d() = default;
+  Color3d(double r, double g, double b) : r(r), g(g), b(b) {}
+
+  // 0x00BBGGRR: each component times 255, truncated and held to 0 .. 255.
+  std::uint32_t GetColorRef() const;
+
+  double r = 0.0;
+  double g = 0.0;
+  double b = 0.0;
+};
+
 // Components from 0 to 1 (x red, y green, z blue, w the top byte); a
 // component outside that range gives 0 or 255.
 std::uint32_t To_Color(const Vector3<double>& col);

@@ -4,9 +4,7 @@
 #include <bit>
 #include <cmath>
 
-namespace {
-
-std::uint32_t HashOf(std::span<const double> key) {
+std::uint32_t ExactHash(std::span<const double> key) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
   for (double d : key) {
     // Adding 0.0 turns -0.0 into 0.0, as == already treats them.
@@ -16,6 +14,11 @@ std::uint32_t HashOf(std::span<const double> key) {
   h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
   return std::uint32_t(h ^ (h >> 33));
 }
+
+namespace {
+
+// The hash of exact_index.h under the name the tables below use.
+std::uint32_t HashOf(std::span<const double> key) { return ExactHash(key); }
 
 bool SameKey(const double* a, std::span<const double> b) {
   for (std::size_t i = 0; i < b.size(); ++i) {
@@ -87,21 +90,10 @@ void ExactTable::Prefetch(std::span<const double> key) const {
 
 std::int32_t ExactTable::Erase(std::span<const double> key) {
   if (HasNaN(key)) return -1;
-  const std::size_t mask = m_slots.size() - 1;
-  std::size_t i = Locate(key, HashOf(key));
+  const std::size_t i = Locate(key, HashOf(key));
   const std::int32_t number = m_slots[i].number;
   if (number < 0) return -1;
-  // Later slots of the probe run move back over the hole, so that lookups
-  // need no tombstones.
-  for (std::size_t j = (i + 1) & mask; m_slots[j].number >= 0; j = (j + 1) & mask) {
-    const std::size_t home = m_slots[j].hash & mask;
-    const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
-    if (!stays) {
-      m_slots[i] = m_slots[j];
-      i = j;
-    }
-  }
-  m_slots[i] = Slot();
+  EraseProbed(m_slots, i, FreeSlot(), SlotHash());
   const std::int32_t last = Size() - 1;
   if (number != last) {
     const std::span<const double> moved(KeyAt(last), m_width);
@@ -115,17 +107,7 @@ std::int32_t ExactTable::Erase(std::span<const double> key) {
 
 void ExactTable::Grow() { Rehash(m_slots.size() * 2); }
 
-void ExactTable::Rehash(std::size_t slots) {
-  std::vector<Slot> old(slots);
-  old.swap(m_slots);
-  const std::size_t mask = m_slots.size() - 1;
-  for (const Slot& s : old) {
-    if (s.number < 0) continue;
-    std::size_t i = s.hash & mask;
-    while (m_slots[i].number >= 0) i = (i + 1) & mask;
-    m_slots[i] = s;
-  }
-}
+void ExactTable::Rehash(std::size_t slots) { RehashProbed(m_slots, slots, FreeSlot(), SlotHash()); }
 
 // ---------------------------------------------------------------------------
 // ExactIndex

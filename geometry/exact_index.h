@@ -21,6 +21,42 @@ inline ExactKey<2> KeyOf(const P2& p) { return {p.x, p.y}; }
 inline ExactKey<3> KeyOf(const P3& p) { return {p.x, p.y, p.z}; }
 
 bool HasNaN(std::span<const double> key);
+// The hash of a key under this equality (-0.0 and 0.0 hash alike).
+std::uint32_t ExactHash(std::span<const double> key);
+
+// Open addressing with linear probing over a power-of-two vector of slots,
+// for the tables below and the position index of P3A: free(slot) tells an
+// empty slot, hash(slot) the hash that places it.
+
+// Empties slot i; later slots of its probe run move back over the hole, so
+// that look-ups need no tombstones.
+template <typename Slot, typename Free, typename Hash>
+void EraseProbed(std::vector<Slot>& slots, std::size_t i, Free free, Hash hash) {
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t j = (i + 1) & mask; !free(slots[j]); j = (j + 1) & mask) {
+    const std::size_t home = hash(slots[j]) & mask;
+    const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
+    if (!stays) {
+      slots[i] = slots[j];
+      i = j;
+    }
+  }
+  slots[i] = Slot();
+}
+
+// The slots placed again in a table of size (a power of two).
+template <typename Slot, typename Free, typename Hash>
+void RehashProbed(std::vector<Slot>& slots, std::size_t size, Free free, Hash hash) {
+  std::vector<Slot> old(size);
+  old.swap(slots);
+  const std::size_t mask = slots.size() - 1;
+  for (const Slot& s : old) {
+    if (free(s)) continue;
+    std::size_t i = hash(s) & mask;
+    while (!free(slots[i])) i = (i + 1) & mask;
+    slots[i] = s;
+  }
+}
 
 // The distinct keys of one width, numbered densely from 0 in the order they
 // were added. Open addressing with linear probing: a slot is eight bytes
@@ -53,6 +89,12 @@ class ExactTable {
     std::uint32_t hash = 0;
     std::int32_t number = -1;  // -1: empty
   };
+  static auto FreeSlot() {
+    return [](const Slot& s) { return s.number < 0; };
+  }
+  static auto SlotHash() {
+    return [](const Slot& s) { return s.hash; };
+  }
 
   const double* KeyAt(std::int32_t number) const;
   std::size_t Locate(std::span<const double> key, std::uint32_t hash) const;

@@ -206,11 +206,14 @@ int InsideTriangle(const P2& p, const P2& a, const P2& b, const P2& c) {
 // ---------------------------------------------------------------------------
 // The position index
 
-// The positions of each value: the exact table numbers the values, each
-// number keeps the lowest position of its value, and the rare further
-// positions sit in a sorted side list keyed by that lowest position.
-// Callers keep the array and the index in step: a value is erased while it
-// is still in the array and inserted once it is there.
+// The positions of each value in one open-addressing table of eight-byte
+// slots: a slot keeps the lowest position of its value and its hash, and
+// the value itself is read from the array, where merging mostly finds it
+// still in the cache; a look-up of a large array so reads one line of a
+// small table. The rare further positions of a value sit in a sorted side
+// list keyed by that lowest position. Callers keep the array and the index
+// in step: a value is erased while it is still in the array and inserted
+// once it is there.
 class PositionIndex {
  public:
   // The positions holding one value, ascending: first, then the side list.
@@ -227,82 +230,143 @@ class PositionIndex {
     }
   };
 
-  explicit PositionIndex(const std::vector<P3>& data) {
-    for (std::size_t i = 0; i < data.size(); ++i) Insert(std::int32_t(i), data[i]);
+  // data: the array's storage, which the index reads the values from.
+  explicit PositionIndex(const std::vector<P3>* data) : m_data(data) {
+    std::size_t slots = 16;
+    while (slots < 2 * data->size() + 2) slots *= 2;
+    m_slots.resize(slots);
+    for (std::size_t i = 0; i < data->size(); ++i) Insert(std::int32_t(i), (*data)[i]);
   }
 
-  Group Find(const P3& p) const {
-    const std::int32_t n = m_table.Find(KeyOf(p));
-    if (n < 0) return {};
-    const Value& v = m_values[std::size_t(n)];
-    if (!v.hasMore) return {v.first, nullptr};
-    return {v.first, &m_more.find(v.first)->second};
+  static std::uint32_t HashOf(const P3& p) { return ExactHash(KeyOf(p)) & 0x7FFFFFFFu; }
+
+  // Asks the processor to start loading the slot of a value.
+  void Prefetch(std::uint32_t hash) const {
+    __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+  }
+
+  Group Find(const P3& p) const { return Find(p, HashOf(p)); }
+  // hash: HashOf(p).
+  Group Find(const P3& p, std::uint32_t hash) const {
+    if (HasNaN(KeyOf(p))) return {};
+    const std::int32_t recent = FindRecent(p, hash);
+    if (recent >= 0) return {recent, nullptr};
+    const Slot& s = m_slots[Locate(p, hash)];
+    if (s.first < 0) return {};
+    if (!s.hasMore) return {s.first, nullptr};
+    return {s.first, &m_more.find(s.first)->second};
   }
 
   void Insert(std::int32_t pos, const P3& p) {
-    const std::int32_t n = m_table.Insert(KeyOf(p));
-    if (n < 0) return;
-    if (std::size_t(n) == m_values.size()) {
-      m_values.push_back(Value{pos, false});
+    if (HasNaN(KeyOf(p))) return;
+    if ((m_count + 1) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
+    const std::uint32_t hash = HashOf(p);
+    if (!m_recent.empty()) m_recent[hash & (m_recent.size() - 1)] = pos;
+    Slot& s = m_slots[Locate(p, hash)];
+    if (s.first < 0) {
+      s = Slot{pos, hash, 0};
+      ++m_count;
       return;
     }
-    Value& v = m_values[std::size_t(n)];
-    std::vector<std::int32_t> more = TakeMore(v);
-    if (pos < v.first) {
-      more.insert(more.begin(), v.first);
-      v.first = pos;
+    std::vector<std::int32_t> more = TakeMore(s);
+    if (pos < s.first) {
+      more.insert(more.begin(), s.first);
+      s.first = pos;
     } else if (more.empty() || pos > more.back()) {
       more.push_back(pos);
     } else {
       more.insert(std::lower_bound(more.begin(), more.end(), pos), pos);
     }
-    PutMore(v, std::move(more));
+    PutMore(s, std::move(more));
   }
 
   void Erase(std::int32_t pos, const P3& p) {
-    const std::int32_t n = m_table.Find(KeyOf(p));
-    if (n < 0) return;
-    Value& v = m_values[std::size_t(n)];
-    if (!v.hasMore) {
-      if (v.first != pos) return;
-      // The table gives the last value this number: its data follows.
-      m_table.Erase(KeyOf(p));
-      v = m_values.back();
-      m_values.pop_back();
+    if (HasNaN(KeyOf(p))) return;
+    const std::size_t at = Locate(p, HashOf(p));
+    Slot& s = m_slots[at];
+    if (s.first < 0) return;
+    if (!s.hasMore) {
+      if (s.first == pos) RemoveSlot(at);
       return;
     }
-    std::vector<std::int32_t> more = TakeMore(v);
-    if (v.first == pos) {
-      v.first = more.front();
+    std::vector<std::int32_t> more = TakeMore(s);
+    if (s.first == pos) {
+      s.first = more.front();
       more.erase(more.begin());
     } else {
-      auto at = std::lower_bound(more.begin(), more.end(), pos);
-      if (at != more.end() && *at == pos) more.erase(at);
+      auto it = std::lower_bound(more.begin(), more.end(), pos);
+      if (it != more.end() && *it == pos) more.erase(it);
     }
-    PutMore(v, std::move(more));
+    PutMore(s, std::move(more));
   }
 
  private:
-  struct Value {
-    std::int32_t first = -1;
-    bool hasMore = false;
+  struct Slot {
+    std::int32_t first = -1;  // -1: empty
+    std::uint32_t hash : 31 = 0;
+    std::uint32_t hasMore : 1 = 0;
   };
 
-  std::vector<std::int32_t> TakeMore(Value& v) {
-    if (!v.hasMore) return {};
-    v.hasMore = false;
-    auto node = m_more.extract(v.first);
+  // Tables from this size on keep the recent table.
+  static constexpr std::size_t kRecentFrom = 1 << 16;
+  static constexpr std::size_t kRecentSize = 1 << 14;
+
+  // The position of p by the recent table: merging mostly meets values
+  // added a little earlier, whose slots in a large table are no longer in
+  // the cache, while the recent table is. It answers only while every value
+  // has one position, so that the position found is the only one; -1 when
+  // it cannot answer.
+  std::int32_t FindRecent(const P3& p, std::uint32_t hash) const {
+    if (m_recent.empty() || !m_more.empty()) return -1;
+    const std::int32_t at = m_recent[hash & (m_recent.size() - 1)];
+    if (at < 0 || std::size_t(at) >= m_data->size() || !((*m_data)[std::size_t(at)] == p))
+      return -1;
+    return at;
+  }
+
+  // The slot holding p, or the empty slot where it would go.
+  std::size_t Locate(const P3& p, std::uint32_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i].first >= 0) {
+      const Slot& s = m_slots[i];
+      if (s.hash == hash && (*m_data)[std::size_t(s.first)] == p) return i;
+      i = (i + 1) & mask;
+    }
+    return i;
+  }
+
+  void RemoveSlot(std::size_t i) {
+    EraseProbed(m_slots, i, FreeSlot, SlotHash);
+    --m_count;
+  }
+
+  static bool FreeSlot(const Slot& s) { return s.first < 0; }
+  static std::uint32_t SlotHash(const Slot& s) { return s.hash; }
+
+  void Rehash(std::size_t slots) {
+    if (slots >= kRecentFrom && m_recent.empty()) m_recent.assign(kRecentSize, -1);
+    RehashProbed(m_slots, slots, FreeSlot, SlotHash);
+  }
+
+  std::vector<std::int32_t> TakeMore(Slot& s) {
+    if (!s.hasMore) return {};
+    s.hasMore = false;
+    auto node = m_more.extract(s.first);
     return std::move(node.mapped());
   }
 
-  void PutMore(Value& v, std::vector<std::int32_t> more) {
+  void PutMore(Slot& s, std::vector<std::int32_t> more) {
     if (more.empty()) return;
-    m_more.emplace(v.first, std::move(more));
-    v.hasMore = true;
+    m_more.emplace(s.first, std::move(more));
+    s.hasMore = true;
   }
 
-  ExactTable m_table{3};
-  std::vector<Value> m_values;  // by number in m_table
+  const std::vector<P3>* m_data;
+  std::vector<Slot> m_slots;  // a power of two, at most half full
+  // The position last inserted under each hash; empty for small tables.
+  std::vector<std::int32_t> m_recent;
+  std::size_t m_count = 0;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_more;
 };
 
@@ -319,6 +383,7 @@ P3A::P3A(P3A&& other) noexcept : ElementArray<P3>(std::move(other)) { other.Drop
 
 P3A& P3A::operator=(const P3A& other) {
   if (this != &other) {
+    std::lock_guard<std::mutex> lock(m_lock);
     ElementArray<P3>::operator=(other);
     DropIndex();
   }
@@ -327,6 +392,7 @@ P3A& P3A::operator=(const P3A& other) {
 
 P3A& P3A::operator=(P3A&& other) noexcept {
   if (this != &other) {
+    std::scoped_lock lock(m_lock, other.m_lock);
     ElementArray<P3>::operator=(std::move(other));
     DropIndex();
     other.DropIndex();
@@ -343,6 +409,7 @@ P3A::Ref& P3A::Ref::operator=(const P3& p) {
   if (m_index < 0) {
     Scratch() = p;
   } else {
+    std::lock_guard<std::mutex> lock(m_owner->m_lock);
     m_owner->WriteAt(m_index, p);
   }
   return *this;
@@ -351,28 +418,38 @@ P3A::Ref& P3A::Ref::operator=(const P3& p) {
 P3A::Ref P3A::operator[](int index) {
   if (index >= GetSize()) {
     if (!m_autoGrow) throw std::invalid_argument("array index out of range");
-    Resize(index + 1);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (index >= GetSize()) Resize(index + 1);
   }
   return Ref(this, index);
 }
 
-void P3A::SetSize(int newSize, int /*growBy*/) { Resize(std::max(newSize, 0)); }
+void P3A::SetSize(int newSize, int /*growBy*/) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  Resize(std::max(newSize, 0));
+}
 
 int P3A::SetAt(int index, const P3& p) {
   if (index < 0) return 0;
+  std::lock_guard<std::mutex> lock(m_lock);
   WriteAt(index, p);
   return 1;
 }
 
 int P3A::Add(const P3& p) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return AddUnlocked(p);
+}
+
+int P3A::AddUnlocked(const P3& p) {
   const int pos = ElementArray<P3>::Add(p);
-  if (m_indexReady.load(std::memory_order_relaxed)) m_index->Insert(pos, p);
+  if (m_index) m_index->Insert(pos, p);
   return pos;
 }
 
 void P3A::Resize(int newSize) {
   const int oldSize = GetSize();
-  const bool indexed = m_indexReady.load(std::memory_order_relaxed);
+  const bool indexed = m_index != nullptr;
   if (indexed) {
     for (int i = oldSize - 1; i >= newSize; --i) m_index->Erase(i, m_data[std::size_t(i)]);
   }
@@ -384,43 +461,37 @@ void P3A::Resize(int newSize) {
 
 void P3A::WriteAt(int index, const P3& p) {
   if (index >= GetSize()) Resize(index + 1);
-  const bool indexed = m_indexReady.load(std::memory_order_relaxed);
+  const bool indexed = m_index != nullptr;
   if (indexed) m_index->Erase(index, m_data[std::size_t(index)]);
   m_data[std::size_t(index)] = p;
   if (indexed) m_index->Insert(index, p);
 }
 
 const PositionIndex& P3A::Index() const {
-  if (!m_indexReady.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> lock(m_indexMutex);
-    if (!m_indexReady.load(std::memory_order_relaxed)) {
-      m_index = std::make_unique<PositionIndex>(m_data);
-      m_indexReady.store(true, std::memory_order_release);
-    }
-  }
+  if (!m_index) m_index = std::make_unique<PositionIndex>(&m_data);
   return *m_index;
 }
 
-void P3A::DropIndex() {
-  m_indexReady.store(false, std::memory_order_relaxed);
-  m_index.reset();
-}
+void P3A::DropIndex() { m_index.reset(); }
 
 P3 P3A::GetFaceNormal() const { return P3_GetFaceNormal(m_data.data(), GetSize()); }
 
 E6 P3A::GetExtent() const { return P3_GetExtent(m_data.data(), GetSize()); }
 
 int P3A::Rotate(const P3& rot) {
+  std::lock_guard<std::mutex> lock(m_lock);
   if (P3_Rotate(m_data.data(), GetSize(), rot) && rot != P3()) DropIndex();
   return 1;
 }
 
 int P3A::Inverse(const Pi3& inv, int isFace) {
+  std::lock_guard<std::mutex> lock(m_lock);
   if (P3_Inverse(m_data.data(), GetSize(), inv, isFace) && inv != Pi3()) DropIndex();
   return 1;
 }
 
 int P3A::Move(const P3& mov) {
+  std::lock_guard<std::mutex> lock(m_lock);
   if (P3_Move(m_data.data(), GetSize(), mov) && mov != P3()) DropIndex();
   return 1;
 }
@@ -466,8 +537,21 @@ void P3A_SetSearchBackward(bool backward) {
 }
 
 int P3A::Search(const P3& p) const {
-  const std::int32_t limit = SearchLimit();
+  std::lock_guard<std::mutex> lock(m_lock);
+  return SearchWithin(p, SearchLimit());
+}
+
+std::int32_t P3A::CurrentSearchLimit() { return SearchLimit(); }
+
+void P3A::Prefetch(std::span<const P3> points) const {
+  if (!m_index || points.size() < 2) return;
+  for (const P3& p : points) m_index->Prefetch(PositionIndex::HashOf(p));
+}
+
+int P3A::SearchWithin(const P3& p, std::int32_t limit) const {
   const std::int32_t count = GetSize();
+  // Only a search that reaches the index hashes p.
+  auto find = [&] { return Index().Find(p, PositionIndex::HashOf(p)); };
   const std::int32_t start = (limit >= 0 && limit < count) ? count - limit : 0;
   const bool backward = g_searchBackward.load(std::memory_order_relaxed);
   std::int32_t hit = -1;
@@ -481,20 +565,21 @@ int P3A::Search(const P3& p) const {
     if (hit < 0 && recentEnd > start) {
       // Otherwise the highest equal position in the window, as the scan
       // from its end would meet it first.
-      const PositionIndex::Group g = Index().Find(p);
+      const PositionIndex::Group g = find();
       if (g.first >= 0 && g.Last() >= start) hit = g.Last();
     }
     if (hit >= 0 && hit < count / 2) g_searchBackward.store(false, std::memory_order_relaxed);
     return hit;
   }
   // Forward: the lowest equal position in the window.
-  const PositionIndex::Group g = Index().Find(p);
+  const PositionIndex::Group g = find();
   if (g.first >= 0) hit = g.FirstFrom(start);
   if (hit > count / 2) g_searchBackward.store(true, std::memory_order_relaxed);
   return hit;
 }
 
 std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max) {
+  std::lock_guard<std::mutex> lock(pnts.m_lock);
   const std::int64_t n = pnts.GetSize();
   const PositionIndex::Group g = pnts.Index().Find(pos);
   if (g.first < 0) return -1;

@@ -5,10 +5,10 @@
 // linear.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "geometry/point.h"
@@ -97,6 +97,11 @@ class P2A : public ElementArray<P2> {
 // P3A; bulk changes drop it until the next search.
 class PositionIndex;
 
+// Threads: Search, Search_Add and the writes (Add, indexed writes, resizing,
+// the transforms, assignment) may run on several threads at once: each holds
+// the array's lock. Other reads (operator[],
+// GetData, the extent) need no write at the same time, as any container.
+
 class P3A : private ElementArray<P3> {
  public:
   // Proxy handed out by the non-const operator[] so that a write through it
@@ -149,19 +154,52 @@ class P3A : private ElementArray<P3> {
   // "P3A::Search__MaxSearch" positions, scanned in the process-wide
   // direction; -1 when there is none.
   int Search(const P3& p) const;
+  // Search and, when nothing is found, Add, as one step for other threads,
+  // so that threads adding the same point at once get one position.
+  // onAdd(number) runs for a new position before any other thread sees it,
+  // for an owner that keeps data beside each position.
+  template <typename OnAdd>
+  int Search_Add(const P3& p, OnAdd&& onAdd) {
+    std::int32_t number = -1;
+    Search_Add(std::span<const P3>(&p, 1), &number, onAdd);
+    return number;
+  }
+  // Search_Add of each point in turn, as one step: numbers[i] receives the
+  // number of points[i]. The look-ups of a few points overlap in memory.
+  template <typename OnAdd>
+  void Search_Add(std::span<const P3> points, std::int32_t* numbers, OnAdd&& onAdd) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const std::int32_t limit = CurrentSearchLimit();
+    Prefetch(points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      std::int32_t number = SearchWithin(points[i], limit);
+      if (number < 0) {
+        number = AddUnlocked(points[i]);
+        onAdd(number);
+      }
+      numbers[i] = number;
+    }
+  }
 
  private:
   friend std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max);
+  // The limit of the window, read again from its source at most every 10
+  // seconds; SearchWithin searches a window of that many newest positions.
+  static std::int32_t CurrentSearchLimit();
+  int SearchWithin(const P3& p, std::int32_t limit) const;
+  void Prefetch(std::span<const P3> points) const;
+  int AddUnlocked(const P3& p);
   void Resize(int newSize);
   void WriteAt(int index, const P3& p);
+  // Both under m_lock.
   const PositionIndex& Index() const;
   void DropIndex();
 
-  // Built lazily under the mutex, so that concurrent searches of one array
-  // (reads only, as the plain scan was) stay safe.
+  // Held by every search and every write. A reader-writer lock would
+  // starve the writer of an array that other threads search without pause.
+  mutable std::mutex m_lock;
+  // Built by the first search, kept up to date by the writes.
   mutable std::unique_ptr<PositionIndex> m_index;
-  mutable std::mutex m_indexMutex;
-  mutable std::atomic<bool> m_indexReady{false};
 };
 
 // The position exactly equal to pos, looking at 0, the last, 1, the last but

@@ -60,6 +60,8 @@ class Gons {
   friend bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
   friend bool Gons_Scale(Gons* gons, const Vector3<double>& scale);
   friend Gons To_Gons(const d3D_Polygons& other);
+  // Appends in place, so that joining many shapes stays linear.
+  friend bool Gons_Add(Gons* _this, const Gons& other);
 
   std::vector<Vector3<double>> m_positions;
   std::vector<Vector3<double>> m_normals;

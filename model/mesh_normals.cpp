@@ -132,8 +132,12 @@ std::int32_t NormalNumber(bool flat, std::size_t f, std::size_t k) {
 }  // namespace
 
 d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle) {
+  return CalcVertexNormal(d3D_Pgons1(pgs1_), smoothAngle);
+}
+
+d3D_Pgons1 CalcVertexNormal(d3D_Pgons1&& pgs1_, double smoothAngle) {
   const bool flat = smoothAngle <= 0.0 || smoothAngle >= 180.0;
-  d3D_Pgons1 out = pgs1_;
+  d3D_Pgons1 out = std::move(pgs1_);
   if (out.GetCount() == 0) return out;
   GiveDefaultTexUV(&out);
 
@@ -173,12 +177,17 @@ d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle) {
 }
 
 d3D_PgonsA PgonsA_CalcVertexNormal(const d3D_PgonsA& pgsa_, double smoothAngle) {
-  d3D_PgonsA out = pgsa_;
+  return PgonsA_CalcVertexNormal(d3D_PgonsA(pgsa_), smoothAngle);
+}
+
+d3D_PgonsA PgonsA_CalcVertexNormal(d3D_PgonsA&& pgsa_, double smoothAngle) {
+  d3D_PgonsA out = std::move(pgsa_);
   MessageMFC progress(L"PgonsA_CalcVertexNormal ...", std::uint32_t(out.GetCount()));
   for (std::int32_t i = 0; i < out.GetCount(); ++i) {
     progress.SetBarInc();
-    const d3D_Pgons1& part = out.PartList()[std::size_t(i)];
-    if (part.GetCount() > 0) out[i] = CalcVertexNormal(part, smoothAngle);
+    if (out.PartList()[std::size_t(i)].GetCount() > 0) {
+      out[i] = CalcVertexNormal(std::move(out[i]), smoothAngle);
+    }
   }
   return out;
 }

@@ -13,8 +13,11 @@
 // one per polygon when smoothAngle (degrees) is not in (0, 180). A part
 // whose first corner has no texture coordinate gets them first.
 d3D_Pgons1 CalcVertexNormal(const d3D_Pgons1& pgs1_, double smoothAngle);
+// The same on a part it may take over, without copying it.
+d3D_Pgons1 CalcVertexNormal(d3D_Pgons1&& pgs1_, double smoothAngle);
 // The same on every part that has polygons.
 d3D_PgonsA PgonsA_CalcVertexNormal(const d3D_PgonsA& pgsa_, double smoothAngle);
+d3D_PgonsA PgonsA_CalcVertexNormal(d3D_PgonsA&& pgsa_, double smoothAngle);
 // In place, with every blended face counting alike; one normal per polygon
 // for smAngle 0 or from 180 on. False, and the part untouched, without
 // polygons or positions.

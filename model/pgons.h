@@ -159,6 +159,8 @@ class d3D_PgonsA {
 // the parts that have none. The texture size is 60000 / the setting
 // "OpenGL" / "Texture100mmToPixel" (default 600) in both directions.
 d3D_PgonsA PgonsA_CalcTexUV(const d3D_PgonsA& pa, int force);
+// The same on a model it may take over, without copying it.
+d3D_PgonsA PgonsA_CalcTexUV(d3D_PgonsA&& pa, int force);
 // Where PgonsA_CalcTexUV reads that setting; until one is installed, and
 // after nullptr, the default 600.
 void PgonsA_SetTexture100mmReader(std::uint32_t (*reader)());

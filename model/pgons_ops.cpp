@@ -143,7 +143,10 @@ int d3D_Polygons::Scale(const P3& scale) {
       for (int k = 0, j = poly.GetSize() - 1; k < j; ++k, --j) std::swap(poly[k], poly[j]);
     }
   }
-  if (negatives != 0) {
+  // Normals go by the inverse transpose whenever their directions change: a
+  // mirror, or unequal factors. A uniform positive scale keeps them as they are.
+  const bool uniform = scale.x > 0.0 && scale.x == scale.y && scale.y == scale.z;
+  if (!uniform) {
     const P3 cof = ToP3(V3_NormalScale(ToVd3(scale)));
     for (int i = 0; i < m_normals.GetSize(); ++i) {
       m_normals.SetAt(i, std::as_const(m_normals)[i].Zoom(cof).Uni());
@@ -168,7 +171,11 @@ int d3D_Polygons::Rotate(const P3& rot) {
 void PgonsA_SetTexture100mmReader(std::uint32_t (*reader)()) { g_texture100mm.store(reader); }
 
 d3D_PgonsA PgonsA_CalcTexUV(const d3D_PgonsA& pa, int force) {
-  d3D_PgonsA result(pa);
+  return PgonsA_CalcTexUV(d3D_PgonsA(pa), force);
+}
+
+d3D_PgonsA PgonsA_CalcTexUV(d3D_PgonsA&& pa, int force) {
+  d3D_PgonsA result(std::move(pa));
   std::uint32_t (*reader)() = g_texture100mm.load();
   const std::uint32_t px = reader != nullptr ? reader() : 600;
   const double side = px != 0 ? 60000.0 * (1.0 / double(px)) : 0.0;

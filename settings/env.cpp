@@ -123,11 +123,15 @@ int EnvOpenGL::Is_L_StartDrawWire() {
   return static_cast<int>(Profile(L"").GetInt(L"OpenGL", L"StartDrawWire", 1));
 }
 
-int EnvOpenGL::SetTexture100mm(unsigned tmm) {
-  return SetInt(L"OpenGL", L"Texture100mmToPixel", static_cast<int>(tmm));
+int EnvOpenGL::SetMakeThumbnail(int value) { return SetInt(L"OpenGL", L"MakeThumbnail", value); }
+
+int EnvOpenGL::SetTexture100mm(int value) {
+  return SetInt(L"OpenGL", L"Texture100mmToPixel", value);
 }
 
-int EnvOpenGL::SetMakeThumbnail(int thm) { return SetInt(L"OpenGL", L"MakeThumbnail", thm); }
+int EnvOpenGL::GetDrawFaceType() { return int(GetInt(L"OpenGL", L"DrawFaceColor", 0)); }
+
+int EnvOpenGL::GetDrawLineType() { return int(GetInt(L"OpenGL", L"DrawLineColor", 0)); }
 
 Log::Log() : Profile(L"Log") {
   const AppSettings* app = app_settings();

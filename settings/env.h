@@ -77,10 +77,13 @@ class EnvOpenGL : public Env {
   // "OpenGL" / "StartDrawWire", default 1.
   static int Is_L_StartDrawWire();
 
-  // "OpenGL" / "Texture100mmToPixel" and "MakeThumbnail" of the settings the
-  // object was made for; what SetInt answers.
-  virtual int SetTexture100mm(unsigned tmm);
-  virtual int SetMakeThumbnail(int thm);
+  // "OpenGL" / "MakeThumbnail" and "Texture100mmToPixel" of this store;
+  // the store's result.
+  int SetMakeThumbnail(int value);
+  int SetTexture100mm(int value);
+  // "OpenGL" / "DrawFaceColor" and "DrawLineColor", default 0.
+  int GetDrawFaceType();
+  int GetDrawLineType();
 };
 
 class Log : public Profile {

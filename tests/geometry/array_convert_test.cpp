@@ -51,4 +51,20 @@ TEST(ArrayConvert, HomogeneousAndFloatForms) {
   EXPECT_EQ(ToVf2A({{1.0 / 3, 2}})[0], Vector2<float>(float(1.0 / 3), 2.0f));
 }
 
+TEST(ArrayConvert, TransposeReadsTheGridByColumns) {
+  using V3 = Vector3<double>;
+  const V3 a(1, 0, 0), b(2, 0, 0), c(3, 0, 0), d(4, 0, 0), e(5, 0, 0), f(6, 0, 0);
+  EXPECT_EQ(transpose(std::vector<std::vector<V3>>{{a, b, c}, {d, e, f}}),
+            (std::vector<std::vector<V3>>{{a, d}, {b, e}, {c, f}}));
+  EXPECT_EQ(transpose(std::vector<std::vector<V3>>{{a, b}}),
+            (std::vector<std::vector<V3>>{{a}, {b}}));
+  // A column ends at the first row without its point.
+  EXPECT_EQ(transpose(std::vector<std::vector<V3>>{{a, b, c}, {d, e}, {f, f, f}}),
+            (std::vector<std::vector<V3>>{{a, d, f}, {b, e, f}, {c}}));
+  EXPECT_TRUE(transpose(std::vector<std::vector<V3>>{}).empty());
+  const Vector4<double> h(1, 2, 3, 0.5);
+  EXPECT_EQ(transpose(std::vector<std::vector<Vector4<double>>>{{h}, {h}}),
+            (std::vector<std::vector<Vector4<double>>>{{h, h}}));
+}
+
 }  // namespace

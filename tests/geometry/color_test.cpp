@@ -401,6 +401,13 @@ TEST(ToColorTest, FromComponents) {
   for (const auto& [col, ref] : rgba) EXPECT_EQ(To_Color(col), ref) << col.w;
 }
 
+TEST(ToColorTest, Color3dTruncatesAndHoldsAt255) {
+  EXPECT_EQ(Color3d(1.0, 0.5, 0.0).GetColorRef(), 0x00007FFFu);
+  EXPECT_EQ(Color3d(2.0, 0.0, 1.0).GetColorRef(), 0x00FF00FFu);
+  EXPECT_EQ(Color3d(-1.0, 0.999, 0.004).GetColorRef(), 0x0001FE00u);
+  EXPECT_EQ(Color3d().GetColorRef(), 0u);
+}
+
 TEST(ToColorTest, FromAFourBitIndex) {
   const std::uint32_t expected[16] = {
       0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080,

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/tick.h"
@@ -234,6 +237,37 @@ TEST_F(SearchByIndex, SameHitsAsThePlainScanOnRandomEdits) {
   EXPECT_GT(forwardHits, 100);
 }
 
+// A large array, whose index keeps a table of recent positions: the hits
+// stay those of the scan while values are written over, repeated and
+// removed. Searches compare against the scan only now and then, as the
+// scan is slow at this size.
+TEST_F(SearchByIndex, LargeArraysKeepTheScansHits) {
+  std::mt19937 rng(99);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  P3A a;
+  for (int i = 0; i < 40000; ++i) a.Add(P3(i, i % 7, 0));
+  ScanSearch ref;
+  ref.backward = P3A_SearchBackward();
+  for (int step = 0; step < 3000; ++step) {
+    const int op = pick(100);
+    if (op < 20) {
+      a.Add(P3(pick(50000), pick(7), 0));  // sometimes a second copy
+    } else if (op < 25) {
+      a.SetAt(pick(a.GetSize()), P3(pick(50000), pick(7), 0));
+    } else if (op < 27) {
+      a.SetSize(a.GetSize() - pick(20));
+    } else {
+      const P3 p = pick(3) == 0 ? P3(pick(50000), pick(7), 0) : P3(a[pick(a.GetSize())]);
+      const int got = a.Search(p);
+      if (step % 10 == 0) {
+        ASSERT_EQ(got, ref.Search(Values(a), p, -1)) << step;
+      } else {
+        ref.backward = P3A_SearchBackward();
+      }
+    }
+  }
+}
+
 TEST_F(SearchByIndex, BothEndsSearchMatchesTheScan) {
   std::mt19937 rng(99);
   const std::uint32_t maxes[] = {0, 1, 2, 3, 5, 17, 0xFFFFFFFFu};
@@ -349,6 +383,54 @@ TEST_F(SearchByIndex, WritesAfterASearchKeepTheIndexRight) {
   moved = std::move(a);
   EXPECT_EQ(moved.Search(P3(4, 3, 3)), 0);
   EXPECT_EQ(moved.Search(P3(2, 1, 1)), -1);
+}
+
+// Searches from several threads while another thread appends: the drawing
+// model merges positions from parallel loops. Position 0 is always there, so
+// every search must find it, also while the index grows.
+TEST_F(SearchByIndex, SearchesStayRightWhileAnotherThreadAppends) {
+  platform::ScopedTickSource still([] { return 0u; });
+  P3A a;
+  a.Add(P3(-1, -1, -1));
+  ASSERT_EQ(a.Search(P3(-1, -1, -1)), 0);  // the index now exists
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        if (a.Search(P3(-1, -1, -1)) != 0) wrong.fetch_add(1);
+      }
+    });
+  }
+  for (int i = 0; i < 300000; ++i) a.Add(P3(i, 0, 0));
+  done.store(true);
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(a.Search(P3(299999, 0, 0)), 300000);
+}
+
+// Threads that add the same points at once get one position per point.
+TEST_F(SearchByIndex, SearchAddFromSeveralThreadsAddsEachPointOnce) {
+  platform::ScopedTickSource still([] { return 0u; });
+  constexpr int kPoints = 20000;
+  P3A a;
+  std::vector<std::uint8_t> added(kPoints * 4, 0);
+  std::vector<std::thread> adders;
+  for (int t = 0; t < 4; ++t) {
+    adders.emplace_back([&, t] {
+      for (int i = 0; i < kPoints; ++i) {
+        const int v = (t % 2 == 0) ? i : kPoints - 1 - i;
+        a.Search_Add(P3(v, 0, 0), [&](int number) { added[std::size_t(number)] += 1; });
+      }
+    });
+  }
+  for (std::thread& t : adders) t.join();
+  ASSERT_EQ(a.GetCount(), kPoints);
+  for (int n = 0; n < kPoints; ++n) EXPECT_EQ(added[std::size_t(n)], 1) << n;
+  std::vector<P3> sorted = Values(a);
+  std::sort(sorted.begin(), sorted.end(), [](const P3& l, const P3& r) { return l.x < r.x; });
+  for (int i = 0; i < kPoints; ++i) ASSERT_EQ(sorted[std::size_t(i)], P3(i, 0, 0));
 }
 
 // ---------------------------------------------------------------------------

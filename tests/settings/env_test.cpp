@@ -118,13 +118,21 @@ TEST_F(EnvTest, OpenGlSwitchesOfTheProgramsOwnSettings) {
   platform::ini_delete_section(own, L"OpenGL");
 }
 
-TEST_F(EnvTest, OpenGlSettersWriteTheirKeys) {
-  EnvOpenGL env(L"");
-  EXPECT_EQ(env.SetTexture100mm(300), 1);
-  EXPECT_EQ(env.SetMakeThumbnail(1), 1);
-  EXPECT_EQ(env.GetInt(L"OpenGL", L"Texture100mmToPixel", 600), 300u);
-  EXPECT_EQ(env.GetInt(L"OpenGL", L"MakeThumbnail", 0), 1u);
-  platform::ini_delete_section(settings_test::own_file(), L"OpenGL");
+TEST_F(EnvTest, OpenGlViewSettingsOfANamedStore) {
+  EnvOpenGL gl(L"");
+  EXPECT_EQ(gl.GetDrawFaceType(), 0);
+  EXPECT_EQ(gl.GetDrawLineType(), 0);
+  EXPECT_EQ(gl.SetMakeThumbnail(0), 1);
+  EXPECT_EQ(gl.SetTexture100mm(300), 1);
+  const std::wstring own = settings_test::own_file();
+  EXPECT_TRUE(has_line(own, L"MakeThumbnail=0"));
+  EXPECT_TRUE(has_line(own, L"Texture100mmToPixel=300"));
+  platform::ini_set_string(own, L"OpenGL", L"DrawFaceColor", L"2");
+  platform::ini_set_string(own, L"OpenGL", L"DrawLineColor", L"3");
+  settings_test::clear_cache();
+  EXPECT_EQ(gl.GetDrawFaceType(), 2);
+  EXPECT_EQ(gl.GetDrawLineType(), 3);
+  platform::ini_delete_section(own, L"OpenGL");
 }
 
 TEST_F(EnvTest, LogKeepsOneSectionPerProgram) {
