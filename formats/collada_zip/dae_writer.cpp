@@ -12,6 +12,8 @@
 #include "foundation/string_split.h"
 #include "geometry/point.h"
 #include "model/gons.h"
+#include "model/parts_mesh_convert.h"
+#include "model/unique_name.h"
 
 namespace {
 
@@ -40,13 +42,18 @@ Xml_E root_with(Xml_E asset, const std::vector<std::wstring>& comments) {
   return root;
 }
 
+Extent3<double> extent_of(const E6& e) {
+  return Extent3<double>({e.min.x, e.min.y, e.min.z}, {e.max.x, e.max.y, e.max.z});
+}
+
 // The comment that stands for an image without a texture.
 Xml_E no_texture() { return DaeOut::image(L"I_", L""); }
 
 // Everything after the parts: cameras, the visual scene and the scene.
 template <typename Camera, typename LookAt>
+// The library of images is written when it holds one, or always.
 Xml_E finished(Xml_E root, Libraries libs, const Extent3<double>& extent, Camera camera,
-               LookAt node_lookat) {
+               LookAt node_lookat, bool alwaysImages = false) {
   const DaeCameras c = Dae_Cameras(extent);
   Xml_E cameras(L"library_cameras");
   cameras.AddChild(camera(dae_ids::kCameraR, c.fovDegrees, c.zfar));
@@ -62,7 +69,7 @@ Xml_E finished(Xml_E root, Libraries libs, const Extent3<double>& extent, Camera
   scenes.AddChild(std::move(scene));
 
   root.AddChild(std::move(libs.geometries));
-  if (libs.images.GetChildCount() > 0) root.AddChild(std::move(libs.images));
+  if (alwaysImages || libs.images.GetChildCount() > 0) root.AddChild(std::move(libs.images));
   root.AddChild(std::move(libs.effects));
   root.AddChild(std::move(libs.materials));
   root.AddChild(std::move(cameras));
@@ -176,8 +183,7 @@ class PgonsExtent {
     }
   }
   Extent3<double> Get() const {
-    const E6 e = m_extent.IsEmpty() ? E6(P3(0.0, 0.0, 0.0), P3(1.0, 1.0, 0.0)) : m_extent;
-    return Extent3<double>({e.min.x, e.min.y, e.min.z}, {e.max.x, e.max.y, e.max.z});
+    return extent_of(m_extent.IsEmpty() ? E6(P3(0.0, 0.0, 0.0), P3(1.0, 1.0, 0.0)) : m_extent);
   }
 
  private:
@@ -234,6 +240,45 @@ Xml_E pgons_tree(const d3D_PgonsA& pgsa, const std::vector<std::wstring>& commen
   return finished(std::move(root), std::move(libs), extent.Get(), DaeOut::camera, lookat);
 }
 
+// ---------------------------------------------------------------------------
+// The drawing model
+
+Xml_E parts_tree(const PartsA& partsAry, const std::vector<std::wstring>& comments, bool tex) {
+  static constexpr const wchar_t* kTextures[4] = {L"Texture.bmp", L"Texture1.bmp", L"Texture2.bmp",
+                                                  L"Texture3.bmp"};
+  PartsA turned(partsAry);
+  turned.Rotate(P3(kQuarterTurn, 0.0, 0.0));
+  turned.Zoom(kToMetres);
+  PartsA_Fnc_SetUniqueLayer(&turned);
+
+  Xml_E root = root_with(DaeOut::asset(), comments);
+  Libraries libs;
+  Message bar;
+  bar.SetBar(std::wstring(L"Export DAE ...    PartsA"), std::int32_t(turned.GetCount()), 0x0000C0u);
+  for (std::size_t i = 0; i < turned.PartList().size(); ++i) {
+    bar.SetBarInc();
+    const Parts1& part = turned.PartList()[i];
+    const std::wstring n = part.GetLayer();
+    Xml_E geometry(L"geometry");
+    geometry.AddAttribute(L"id", n.c_str());
+    libs.images.AddChild(DaeOut::image(L"I_" + n, kTextures[i % 4]));
+    geometry.AddChild(DaeOut::mesh(Parts_ToPolygons(part), n, L"M_S_" + n, tex));
+    libs.geometries.AddChild(std::move(geometry));
+    libs.effects.AddChild(
+        DaeOut::effect(L"E_" + n, tex, L"I_" + n, dae_ids::kTexCoordSymbol, part.GetColor()));
+    libs.materials.AddChild(
+        Dae_Material(L"M_" + n, DaeOut::MakeURI((L"E_" + n).c_str(), L"", L"")));
+    libs.node.AddChild(
+        dae_out::instance_geometry(n, L"M_" + n, L"M_S_" + n, dae_ids::kTexCoordSymbol));
+  }
+  const auto lookat = [](const std::wstring& id, const std::wstring& camera,
+                         const Vector3<double>& eye, const Vector3<double>& target) {
+    return DaeOut::node_lookat(id, camera, to_p3(eye), to_p3(target));
+  };
+  return finished(std::move(root), std::move(libs), extent_of(turned.GetExtent()), DaeOut::camera,
+                  lookat, true);
+}
+
 }  // namespace
 
 std::wstring to_DAE_comment(const GonsA& gnsa, const std::wstring& outName) {
@@ -258,4 +303,31 @@ int PgonsA_ToDAE(const d3D_PgonsA& pgonsAry, const wchar_t* outName, const wchar
   if (searchText != nullptr) header.remark = searchText;
   const Xml_E tree = pgons_tree(pgonsAry, Header_CommentLines(header), path);
   return Xml_Out::ExportI(tree, path.c_str()) ? 1 : 0;
+}
+
+int PartsA_ToDAE(const PartsA& partsAry, const wchar_t* outName, int tex,
+                 const wchar_t* searchText) {
+  const std::wstring path = outName != nullptr ? outName : L"";
+  HeaderRequest header(HeaderRow::PartsA_ToDAE);
+  const E6 extent = partsAry.GetExtent();
+  header.extentMin = {extent.min.x, extent.min.y, extent.min.z};
+  header.extentMax = {extent.max.x, extent.max.y, extent.max.z};
+  header.savePath = path;
+  if (searchText != nullptr) header.remark = searchText;
+  const Xml_E tree = parts_tree(partsAry, Header_CommentLines(header), tex != 0);
+  return Xml_Out::ExportI(tree, path.c_str()) ? 1 : 0;
+}
+
+int PartsA_Fnc_SetUniqueLayer(PartsA* pa) {
+  if (pa == nullptr) return 1;
+  for (int i = 0; i < pa->GetCount(); ++i) {
+    if ((*pa)[i].GetLayer().empty()) (*pa)[i].SetLayer(L"Parts1_" + PartNumber3(i + 1));
+  }
+  UniqueNames names;
+  for (int j = 0; j < pa->GetCount(); ++j) {
+    const std::wstring name = (*pa)[j].GetLayer();
+    const std::wstring unique = names.Take(name, j + 1);
+    if (unique != name) (*pa)[j].SetLayer(unique);
+  }
+  return 1;
 }

@@ -11,6 +11,7 @@
 
 #include "document/xml_reader.h"
 #include "document/xml_writer.h"
+#include "formats/collada_zip/dae_reader.h"
 #include "model/mesh_convert.h"
 #include "platform/text_codec.h"
 #include "tests/formats/collada_zip/peer_tools.h"
@@ -283,6 +284,84 @@ TEST_F(DaeWriter, PeersReadOurFiles) {
     EXPECT_NE(info.output.find("Meshes:             3\n"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Faces:              3\n"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Vertices:           11\n"), std::string::npos) << info.output;
+  }
+}
+
+// The drawing model: every layer a geometry, named uniquely, with the image
+// of its place and its pen colour.
+TEST_F(DaeWriter, DrawingModelLayers) {
+  PartsA model;
+  const wchar_t* layers[] = {L"", L"Wall", L"Wall", L"Roof", L"Floor"};
+  for (int i = 0; i < 5; ++i) {
+    Parts1 part;
+    part.SetLayer(layers[i]);
+    part.SetColor(0x0000FF);
+    if (i != 3) part.SetFace(P3(0, 0, 0), P3(1000, 0, 0), P3(1000, 1000, 500), P3(0, 1000, 500));
+    model.Add(part);
+  }
+  ASSERT_EQ(PartsA_ToDAE(model, scratch.path("parts.dae").c_str(), 0, nullptr), 1);
+  const Xml_E tree = Load_xml_2018_12(scratch.path("parts.dae").c_str());
+  const Xml_E& geometries = tree.GetChildElement(L"library_geometries");
+  Names ids;
+  for (const Xml_E& g : geometries.GetChildren()) ids.push_back(g.GetAttribute(L"id"));
+  EXPECT_EQ(ids, (Names{L"Parts1_001", L"Wall", L"Wall_003", L"Roof", L"Floor"}));
+  Names images;
+  for (const Xml_E& i : tree.GetChildElement(L"library_images").GetChildren())
+    images.push_back(i.GetChildElement(L"init_from").GetText());
+  EXPECT_EQ(images, (Names{L"Texture.bmp", L"Texture1.bmp", L"Texture2.bmp", L"Texture3.bmp",
+                           L"Texture.bmp"}));
+  EXPECT_EQ(WithId(tree, L"effect", L"E_Wall").GetChildElement(L"color").GetText(),
+            L"1.000000 0.000000 0.000000 0.000000");
+  EXPECT_TRUE(WithId(tree, L"effect", L"E_Wall").GetChildElement(L"newparam").IsEmpty());
+  // The layer without faces: empty sources and an empty polylist.
+  const Xml_E& roof = WithId(tree, L"geometry", L"Roof");
+  EXPECT_EQ(roof.GetChildElement(L"polylist").GetAttribute(L"count"), L"0");
+  EXPECT_EQ(WithId(roof, L"float_array", L"Roof_P_A").GetAttribute(L"count"), L"0");
+  // The older header: no read line, no second column.
+  std::vector<std::wstring> header;
+  for (const Xml_E& c : tree.GetChildElement(L"asset").GetChildren())
+    if (c.IsComment()) header.push_back(c.GetText().substr(2, 13));
+  EXPECT_EQ(header, (Names{L"DAE Exporter ", L"Time         ", L"Size         ", L"Save         ",
+                           L"EXE          "}));
+  EXPECT_EQ(RunPeer(L"xmllint", {L"--noout", scratch.path("parts.dae")}).status, 0);
+  const PeerRun info = RunPeer(L"assimp", {L"info", scratch.path("parts.dae"), L"-r"});
+  EXPECT_EQ(info.status, 0) << info.output;
+  EXPECT_NE(info.output.find("Faces:              4\n"), std::string::npos) << info.output;
+  // Read back: the four layers with faces, one quadrilateral each.
+  const GonsA back = DAE_ToGonsA(scratch.path("parts.dae").c_str());
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[1].GetName(), L"Wall");
+  EXPECT_EQ(back[1].GetCountPoly(), 1);
+  EXPECT_EQ(back[1].GetColor(), 0x000000FFu);
+
+  // With tex every effect samples its layer's image.
+  ASSERT_EQ(PartsA_ToDAE(model, scratch.path("textured.dae").c_str(), 1, nullptr), 1);
+  const Xml_E textured = Load_xml_2018_12(scratch.path("textured.dae").c_str());
+  EXPECT_FALSE(WithId(textured, L"effect", L"E_Wall").GetChildElement(L"newparam").IsEmpty());
+  EXPECT_FALSE(WithId(textured, L"source", L"Wall_T").IsEmpty());
+}
+
+TEST(UniqueLayers, EveryLayerGetsADistinctName) {
+  struct Case {
+    Names before;
+    Names after;
+  };
+  const Case cases[] = {
+      {{L"", L"Wall", L"Wall"}, {L"Parts1_001", L"Wall", L"Wall_003"}},
+      {{L"A_003", L"A", L"A"}, {L"A_003", L"A", L"A_003_003"}},
+      {{L"", L""}, {L"Parts1_001", L"Parts1_002"}},
+  };
+  for (const Case& c : cases) {
+    PartsA model;
+    for (const std::wstring& name : c.before) {
+      Parts1 part;
+      part.SetLayer(name);
+      model.Add(part);
+    }
+    EXPECT_EQ(PartsA_Fnc_SetUniqueLayer(&model), 1);
+    Names after;
+    for (const Parts1& part : model.PartList()) after.push_back(part.GetLayer());
+    EXPECT_EQ(after, c.after);
   }
 }
 
