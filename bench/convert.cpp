@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "formats/collada_zip/dae_reader.h"
+#include "formats/collada_zip/dae_writer.h"
 #include "formats/obj_mqo_ply_ac3d/ac3d_reader.h"
 #include "formats/obj_mqo_ply_ac3d/ac3d_writer.h"
 #include "formats/obj_mqo_ply_ac3d/mqo_reader.h"
@@ -28,9 +30,12 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {L"obj", OBJ_ToGonsA, GonsA_ToOBJ}, {L"qmo", OBJ_ToGonsA, GonsA_ToOBJ},
-    {L"mqo", MQO_ToGonsA, GonsA_ToMQO}, {L"ply", PLY_ToGonsA, GonsA_ToPLY},
+    {L"obj", OBJ_ToGonsA, GonsA_ToOBJ},
+    {L"qmo", OBJ_ToGonsA, GonsA_ToOBJ},
+    {L"mqo", MQO_ToGonsA, GonsA_ToMQO},
+    {L"ply", PLY_ToGonsA, GonsA_ToPLY},
     {L"ac", AC3_ToGonsA, GonsA_ToAC3},
+    {L"dae", [](const std::wstring& path) { return DAE_ToGonsA(path.c_str()); }, GonsA_ToDAE},
 };
 
 const Format* FormatOf(const std::wstring& path) {
