@@ -8,6 +8,8 @@
 #include <string>
 
 #include "formats/3ds_stl_off/stl_mesh.h"
+#include "formats/collada_zip/dae_reader.h"
+#include "formats/collada_zip/dae_writer.h"
 #include "formats/obj_mqo_ply_ac3d/ac3d_reader.h"
 #include "formats/obj_mqo_ply_ac3d/ac3d_writer.h"
 #include "formats/obj_mqo_ply_ac3d/mqo_reader.h"
@@ -43,10 +45,15 @@ bool WriteX3D(const GonsA& model, const std::wstring& path) {
 }
 
 const Format kFormats[] = {
-    {L"obj", OBJ_ToGonsA, GonsA_ToOBJ}, {L"qmo", OBJ_ToGonsA, GonsA_ToOBJ},
-    {L"mqo", MQO_ToGonsA, GonsA_ToMQO}, {L"ply", PLY_ToGonsA, GonsA_ToPLY},
-    {L"ac", AC3_ToGonsA, GonsA_ToAC3},  {L"stl", ReadSTL, nullptr},
-    {L"wrl", ReadWRL, WriteWRL},        {L"x3dv", ReadWRL, WriteWRL},
+    {L"obj", OBJ_ToGonsA, GonsA_ToOBJ},
+    {L"qmo", OBJ_ToGonsA, GonsA_ToOBJ},
+    {L"mqo", MQO_ToGonsA, GonsA_ToMQO},
+    {L"ply", PLY_ToGonsA, GonsA_ToPLY},
+    {L"ac", AC3_ToGonsA, GonsA_ToAC3},
+    {L"dae", [](const std::wstring& path) { return DAE_ToGonsA(path.c_str()); }, GonsA_ToDAE},
+    {L"stl", ReadSTL, nullptr},
+    {L"wrl", ReadWRL, WriteWRL},
+    {L"x3dv", ReadWRL, WriteWRL},
     {L"x3d", ReadX3D, WriteX3D},
 };
 
