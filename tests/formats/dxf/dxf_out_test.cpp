@@ -11,9 +11,9 @@
 
 #include "formats/dxf/dxf_in.h"
 #include "formats/dxf/dxf_out.h"
-#include "platform/process.h"
 #include "platform/text_codec.h"
 #include "settings/env.h"
+#include "tests/formats/dxf/ezdxf_report.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/test_data.h"
 
@@ -243,18 +243,6 @@ TEST(DxfOut, ALargeDrawingIsWrittenWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.native("")),
                           std::filesystem::directory_iterator()),
             1);  // no temporary file left beside it
-}
-
-// What ezdxf finds in a file: its audit errors, layers and entities.
-std::string ezdxf_report(const std::wstring& file, const ScratchFolder& scratch) {
-  platform::StartRequest request;
-  request.program = platform::from_utf8(QUENTA_PYTHON3);
-  request.arguments = {platform::from_utf8(kData + "/ezdxf_audit.py"), file,
-                       scratch.path("report.txt")};
-  request.error_file = scratch.path("errors.txt");
-  const auto status = platform::run_and_wait(request);
-  EXPECT_EQ(status, 0) << file_bytes(scratch.path("errors.txt"));
-  return file_bytes(scratch.path("report.txt"));
 }
 
 TEST(DxfOut, EzdxfAuditsOurFilesWithoutErrors) {
