@@ -13,35 +13,13 @@
 #include "formats/dxf/dxf_out.h"
 #include "platform/text_codec.h"
 #include "settings/env.h"
-#include "tests/formats/dxf/ezdxf_report.h"
+#include "tests/formats/dxf/dxf_test_support.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/test_data.h"
 
 namespace {
 
 const std::string kData = quenta_test::test_data_folder;
-
-// One group as it stands in the file.
-std::string group(const std::string& code, const std::string& value) {
-  return code + "\r\n" + value + "\r\n";
-}
-
-// The file a writer makes of what `draw` gives it.
-template <class Draw>
-std::string written(char kind, Draw draw) {
-  ScratchFolder scratch;
-  DxfOut out(kind);
-  out.SetOutName(scratch.path("out.dxf"));
-  draw(out);
-  EXPECT_EQ(out.Close(), 1);
-  return file_bytes(scratch.path("out.dxf"));
-}
-
-Dxf read_back(const std::string& bytes) {
-  Dxf dxf;
-  EXPECT_EQ(DxfIn().ReadBytes(bytes, &dxf), 1);
-  return dxf;
-}
 
 // A small drawing that uses every entity and layer operation.
 void draw_sample(DxfOut& out) {
