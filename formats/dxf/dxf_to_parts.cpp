@@ -11,6 +11,8 @@
 #include <numbers>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 
 #include "formats/dxf/dxf_document.h"
 #include "formats/dxf/dxf_in.h"
@@ -29,34 +31,6 @@ constexpr int kCircleSteps = 36;
 constexpr double kStepDegrees = 360.0 / kCircleSteps;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
-// A new part for the entity: its colour and layer, faces not drawn.
-Parts1 part_of(const DxfCommon& entity) {
-  Parts1 part;
-  part.SetColor(entity.GetColor());
-  part.SetLayer(entity.layer);
-  part.SetDrawFace(0);
-  return part;
-}
-
-template <class Entity>
-int own_part(const Entity& entity, PartsA* partsA, const DxfInsert& insert) {
-  Parts1 part = part_of(entity);
-  const int result = entity.GetParts(&part, insert);
-  partsA->Add(std::move(part));
-  return result;
-}
-
-template <class Entity>
-int run_part(const Entity& entity, PartsA* partsA, const DxfInsert& insert, DxfPartRun& run) {
-  const std::uint32_t color = entity.GetColor();
-  if (color == run.color && entity.layer == run.layer && !partsA->IsEmpty()) {
-    return entity.GetParts(&(*partsA)[partsA->GetSize() - 1], insert);
-  }
-  run.color = color;
-  run.layer = entity.layer;
-  return own_part(entity, partsA, insert);
-}
 
 // The point of the circle at the angle (degrees) and height z, in world
 // coordinates.
@@ -170,6 +144,94 @@ int polyface(Parts* parts, const std::vector<DxfVertex>& vertices, int positions
   return 1;
 }
 
+// A horizontal text of the entity in the font given (empty: the drawing
+// model's default).
+void add_text(const DxfText& text, Parts* parts, const DxfInsert& insert,
+              const std::wstring& font) {
+  const double w = text.width == 0.0 ? 0.5 : text.width;
+  const double cells = GetLengthB(text.text);
+  const P2 origin(text.point1.x, text.point1.y);
+  const P2 centre =
+      origin.Spin(P2(origin.x + text.height * w * cells * 0.5, origin.y + text.height * 0.5),
+                  radians(text.rotate));
+  parts->SetTextH(insert.InsertPoint(P3(centre.x, centre.y, 0.0)), text.text,
+                  text.height * text.width, text.height, text.rotate, -text.italic, font, 1);
+}
+
+// One conversion into the drawing model. It reads what the conversion takes
+// of the settings once rather than once per entity (each reading parses the
+// settings file): the colours of the colour numbers met so far, and the
+// drawing model's default font for horizontal texts, as the first text
+// found it.
+class Conversion {
+ public:
+  // DxfCommon::GetColor.
+  std::uint32_t ColorOf(const DxfCommon& entity) {
+    const auto [at, added] = colors_.try_emplace(entity.color & 0xFFFF, 0);
+    if (added) at->second = entity.GetColor();
+    return at->second;
+  }
+
+  // The entity's GetParts.
+  template <class Entity>
+  int Add(const Entity& entity, Parts* parts, const DxfInsert& insert) {
+    if constexpr (std::is_same_v<Entity, DxfText>) {
+      add_text(entity, parts, insert, font_);
+      if (font_.empty()) font_ = parts->TextsH().Elements().back().GetFont();
+      return 1;
+    } else {
+      return entity.GetParts(parts, insert);
+    }
+  }
+
+  // The entity in a new part of its colour and layer, faces not drawn,
+  // appended to partsA.
+  template <class Entity>
+  int Own(const Entity& entity, PartsA* partsA, const DxfInsert& insert) {
+    Parts1 part;
+    part.SetColor(ColorOf(entity));
+    part.SetLayer(entity.layer);
+    part.SetDrawFace(0);
+    const int result = Add(entity, &part, insert);
+    partsA->Add(std::move(part));
+    return result;
+  }
+
+  // The entity added to the last part when run names its colour and layer,
+  // else in a part of its own, which run then names.
+  template <class Entity>
+  int Run(const Entity& entity, PartsA* partsA, const DxfInsert& insert, DxfPartRun& run) {
+    const std::uint32_t color = ColorOf(entity);
+    if (color == run.color && entity.layer == run.layer && !partsA->IsEmpty()) {
+      return Add(entity, &(*partsA)[partsA->GetSize() - 1], insert);
+    }
+    run.color = color;
+    run.layer = entity.layer;
+    return Own(entity, partsA, insert);
+  }
+
+ private:
+  std::unordered_map<int, std::uint32_t> colors_;
+  std::wstring font_;
+};
+
+// Calls visit with every entity that is converted, in the order of
+// conversion (inserts aside): lines, circles, arcs, texts, polylines, 3D
+// faces. Returns how many polylines visit left out (answered 0 for).
+template <class Visit>
+int each_converted(const DxfEntities& entities, Visit visit) {
+  for (const DxfLine& line : entities.lines) visit(line);
+  for (const DxfCircle& circle : entities.circles) visit(circle);
+  for (const DxfArc& arc : entities.arcs) visit(arc);
+  for (const DxfText& text : entities.texts) visit(text);
+  int skipped = 0;
+  for (const DxfPolyline& polyline : entities.polylines) {
+    if (visit(polyline) == 0) ++skipped;
+  }
+  for (const Dxf3dface& face : entities.d3faces) visit(face);
+  return skipped;
+}
+
 std::size_t entity_count(const DxfEntities& e) {
   return e.lines.size() + e.circles.size() + e.arcs.size() + e.texts.size() + e.polylines.size() +
          e.d3faces.size() + e.inserts.size();
@@ -206,7 +268,7 @@ int DxfCircle::GetParts(Parts* parts, const DxfInsert&) const {
 }
 
 int DxfCircle::GetPartsA(PartsA* partsA, const DxfInsert& insert) const {
-  return own_part(*this, partsA, insert);
+  return Conversion().Own(*this, partsA, insert);
 }
 
 int DxfArc::GetParts(Parts* parts, const DxfInsert&) const {
@@ -223,7 +285,7 @@ int DxfArc::GetParts(Parts* parts, const DxfInsert&) const {
 }
 
 int DxfArc::GetPartsA(PartsA* partsA, const DxfInsert& insert) const {
-  return own_part(*this, partsA, insert);
+  return Conversion().Own(*this, partsA, insert);
 }
 
 int DxfInsert::GetParts(Parts*, const DxfBlocks& blocks) const {
@@ -249,7 +311,7 @@ int DxfLine::GetParts(Parts* parts, const DxfInsert& insert) const {
 }
 
 int DxfLine::GetPartsA(PartsA* partsA, const DxfInsert& insert, DxfPartRun& run) const {
-  return run_part(*this, partsA, insert, run);
+  return Conversion().Run(*this, partsA, insert, run);
 }
 
 int Dxf3dface::GetParts(Parts* parts, const DxfInsert& insert) const {
@@ -259,22 +321,16 @@ int Dxf3dface::GetParts(Parts* parts, const DxfInsert& insert) const {
 }
 
 int Dxf3dface::GetPartsA(PartsA* partsA, const DxfInsert& insert, DxfPartRun& run) const {
-  return run_part(*this, partsA, insert, run);
+  return Conversion().Run(*this, partsA, insert, run);
 }
 
 int DxfText::GetParts(Parts* parts, const DxfInsert& insert) const {
-  const double w = width == 0.0 ? 0.5 : width;
-  const double cells = GetLengthB(text);
-  const P2 origin(point1.x, point1.y);
-  const P2 centre = origin.Spin(P2(origin.x + height * w * cells * 0.5, origin.y + height * 0.5),
-                                radians(rotate));
-  parts->SetTextH(insert.InsertPoint(P3(centre.x, centre.y, 0.0)), text, height * width, height,
-                  rotate, -italic, L"", 1);
+  add_text(*this, parts, insert, L"");
   return 1;
 }
 
 int DxfText::GetPartsA(PartsA* partsA, const DxfInsert& insert) const {
-  return own_part(*this, partsA, insert);
+  return Conversion().Own(*this, partsA, insert);
 }
 
 int DxfPolyline::GetParts(Parts* parts, const DxfInsert&) const {
@@ -287,7 +343,7 @@ int DxfPolyline::GetParts(Parts* parts, const DxfInsert&) const {
 }
 
 int DxfPolyline::GetPartsA(PartsA* partsA, const DxfInsert& insert) const {
-  return own_part(*this, partsA, insert);
+  return Conversion().Own(*this, partsA, insert);
 }
 
 PartsA* DxfEntities::GetPartsA(PartsA* out, const DxfBlocks& blocks) const {
@@ -296,17 +352,19 @@ PartsA* DxfEntities::GetPartsA(PartsA* out, const DxfBlocks& blocks) const {
   message.SetBar(L"DxfEntities::GetPartsA ...", ProgressMaxOf(entity_count(*this)),
                  std::uint32_t{0x008000});
   const DxfInsert neutral;
+  Conversion conversion;
   DxfPartRun lineRun;
   DxfPartRun faceRun;
-  for (const DxfLine& line : lines) line.GetPartsA(out, neutral, lineRun);
-  for (const DxfCircle& circle : circles) circle.GetPartsA(out, neutral);
-  for (const DxfArc& arc : arcs) arc.GetPartsA(out, neutral);
-  for (const DxfText& text : texts) text.GetPartsA(out, neutral);
-  int skipped = 0;
-  for (const DxfPolyline& polyline : polylines) {
-    if (polyline.GetPartsA(out, neutral) == 0) ++skipped;
-  }
-  for (const Dxf3dface& face : d3faces) face.GetPartsA(out, neutral, faceRun);
+  const int skipped = each_converted(*this, [&](const auto& entity) {
+    using Entity = std::decay_t<decltype(entity)>;
+    if constexpr (std::is_same_v<Entity, DxfLine>) {
+      return conversion.Run(entity, out, neutral, lineRun);
+    } else if constexpr (std::is_same_v<Entity, Dxf3dface>) {
+      return conversion.Run(entity, out, neutral, faceRun);
+    } else {
+      return conversion.Own(entity, out, neutral);
+    }
+  });
   for (const DxfInsert& insert : inserts) insert.GetPartsA(out, blocks);
   note_skipped(skipped);
   return out;
@@ -315,15 +373,9 @@ PartsA* DxfEntities::GetPartsA(PartsA* out, const DxfBlocks& blocks) const {
 Parts* DxfEntities::GetParts(Parts* out, const DxfBlocks& blocks) const {
   out->Clear();
   const DxfInsert neutral;
-  for (const DxfLine& line : lines) line.GetParts(out, neutral);
-  for (const DxfCircle& circle : circles) circle.GetParts(out, neutral);
-  for (const DxfArc& arc : arcs) arc.GetParts(out, neutral);
-  for (const DxfText& text : texts) text.GetParts(out, neutral);
-  int skipped = 0;
-  for (const DxfPolyline& polyline : polylines) {
-    if (polyline.GetParts(out, neutral) == 0) ++skipped;
-  }
-  for (const Dxf3dface& face : d3faces) face.GetParts(out, neutral);
+  Conversion conversion;
+  const int skipped = each_converted(
+      *this, [&](const auto& entity) { return conversion.Add(entity, out, neutral); });
   for (const DxfInsert& insert : inserts) insert.GetParts(out, blocks);
   note_skipped(skipped);
   return out;

@@ -2,6 +2,7 @@
 
 #include <numbers>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/dxf/dxf_out.h"
@@ -231,11 +232,27 @@ int Parts_CnvDxfOut(const Parts& part, const std::wstring& outName) {
 
 namespace {
 
+// The DXF colour numbers of the parts' colours (ColorRefToDxf), each worked
+// out once per export: the palette is read from the settings, and each
+// reading parses the settings file.
+class DxfColors {
+ public:
+  short Of(const Parts1& part) {
+    const auto [at, added] = numbers_.try_emplace(part.GetColor(), 0);
+    if (added) at->second = ColorRefToDxf(part.GetColor());
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<std::uint32_t, short> numbers_;
+};
+
 template <class... ScaleArg>
 int write_parts(PartsA& drawing, DxfOut& dxf, const ScaleArg&... scale) {
+  DxfColors colors;
   for (int i = 0; i < drawing.GetSize(); ++i) {
     Parts1& part = drawing[i];
-    const short color = ColorRefToDxf(part.GetColor());
+    const short color = colors.Of(part);
     if (part.GetLayer().empty()) {
       dxf.SetLayer(color);
     } else {
@@ -261,9 +278,10 @@ int PartsA_ExportDXF(const PartsA& drawing, const std::wstring& pathName) {
   const E6 extent = drawing.GetExtent();
   DxfOut dxf(extent.max.z - extent.min.z == 0.0 ? '2' : '3');
   dxf.SetOutName(pathName);
+  DxfColors colors;
   for (int i = 0; i < display.GetSize(); ++i) {
     Parts1& part = display[i];
-    dxf.SetColor(ColorRefToDxf(part.GetColor()));
+    dxf.SetColor(colors.Of(part));
     dxf.SetLayer(part.GetLayer());
     Parts_CnvDxfOut(part, dxf);
   }
