@@ -106,6 +106,12 @@ bool Gons::SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>&& pis) {
   return true;
 }
 
+std::vector<std::vector<Vector3<std::int32_t>>> Gons::TakePoly() {
+  return std::exchange(m_polys, {});
+}
+
+std::vector<Vector3<double>> Gons::TakeNormal() { return std::exchange(m_normals, {}); }
+
 std::int32_t Gons::GetCountPosition() const { return std::int32_t(m_positions.size()); }
 std::int32_t Gons::GetCountPoly() const { return std::int32_t(m_polys.size()); }
 std::int32_t Gons::GetCountNormal() const { return std::int32_t(m_normals.size()); }

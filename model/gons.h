@@ -36,6 +36,11 @@ class Gons {
   bool SetTexUV(std::vector<Vector2<double>>&& txUV);
   bool SetLine(std::vector<std::vector<std::int32_t>>&& lins);
   bool SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>&& pis);
+  // Hand the polygons (normals) over, leaving the part none: a pass that
+  // renumbers the corners of a large part does so in place and sets them
+  // back.
+  std::vector<std::vector<Vector3<std::int32_t>>> TakePoly();
+  std::vector<Vector3<double>> TakeNormal();
   virtual std::int32_t GetCountPosition() const;
   virtual std::int32_t GetCountPoly() const;
   virtual std::int32_t GetCountNormal() const;

@@ -143,7 +143,10 @@ int d3D_Polygons::Scale(const P3& scale) {
       for (int k = 0, j = poly.GetSize() - 1; k < j; ++k, --j) std::swap(poly[k], poly[j]);
     }
   }
-  if (negatives != 0) {
+  // Normals go by the inverse transpose whenever their directions change: a
+  // mirror, or unequal factors. A uniform positive scale keeps them as they are.
+  const bool uniform = scale.x > 0.0 && scale.x == scale.y && scale.y == scale.z;
+  if (!uniform) {
     const P3 cof = ToP3(V3_NormalScale(ToVd3(scale)));
     for (int i = 0; i < m_normals.GetSize(); ++i) {
       m_normals.SetAt(i, std::as_const(m_normals)[i].Zoom(cof).Uni());

@@ -64,8 +64,11 @@ std::wstring size_line(const HeaderRequest& r) {
   const bool metres =
       r.writer.size == SizeForm::Metres || r.writer.size == SizeForm::MetresWithCount;
   const Vector3<double> shown = metres ? size * 0.001 : size;
-  std::wstring line = label + L"W = " + To_tstring_rz(shown.x, 0, 6) + L"\tD = " +
-                      To_tstring_rz(shown.y, 0, 6) + L"\tH = " + To_tstring_rz(shown.z, 0, 6);
+  const auto number = [&r](double v) {
+    return r.writer.significantSizes ? ToString(v, 15) : To_tstring_rz(v, 0, 6);
+  };
+  std::wstring line =
+      label + L"W = " + number(shown.x) + L"\tD = " + number(shown.y) + L"\tH = " + number(shown.z);
   const std::wstring count = L"size= " + i64tot(r.objectCount, 10) + L"\t";
   switch (r.writer.size) {
     case SizeForm::Metres:

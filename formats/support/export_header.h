@@ -64,6 +64,10 @@ struct HeaderWriter {
   // The array-mesh and drawing-model writers read their stamps with the
   // general date reader (TS_to_TimeString).
   bool generalDateReader = false;
+  // The OBJ, OFF, Metasequoia, PLY, AC3D and qx3 writers of the array mesh
+  // and the drawing model write the sizes with 15 significant digits
+  // (ToString), the others with at most 6 decimals.
+  bool significantSizes = false;
 };
 
 // The writer table.
@@ -72,28 +76,31 @@ using enum CommentFamily;
 using enum SizeForm;
 using enum HeaderLayout;
 inline constexpr HeaderWriter GonsA_ToOBJ{L"OBJ Exporter \t1.40\t", HashA, ModelUnitsWithCount};
-inline constexpr HeaderWriter PgonsA_ToOBJ{L"OBJ Exporter \t1.20\t", HashA, ModelUnits, Standard,
-                                           true};
+inline constexpr HeaderWriter PgonsA_ToOBJ{
+    L"OBJ Exporter \t1.20\t", HashA, ModelUnits, Standard, true, true};
 inline constexpr HeaderWriter GonsA_ToAC3{L"AC3D Exporter\t1.10\t", HashB, Metres};
-inline constexpr HeaderWriter PgonsA_ToAC3{L"AC3D Exporter\t1.01\t", HashB, Metres, Standard, true};
+inline constexpr HeaderWriter PgonsA_ToAC3{
+    L"AC3D Exporter\t1.01\t", HashB, Metres, Standard, true, true};
 inline constexpr HeaderWriter GonsA_ToAMF{L"AMF Exporter \t1.10\t", XmlPerLine, Metres};
 inline constexpr HeaderWriter PgonsA_ToAMF{L"AMF Exporter \t1.01\t", XmlPerLine, Metres, Standard,
                                            true};
 inline constexpr HeaderWriter GonsA_ToMQO{L"MQO Exporter \t1.20\t", HashC, Metres};
-inline constexpr HeaderWriter PgonsA_ToMQO{L"MQO Exporter \t1.10\t", HashC, Metres, Standard, true};
+inline constexpr HeaderWriter PgonsA_ToMQO{
+    L"MQO Exporter \t1.10\t", HashC, Metres, Standard, true, true};
 inline constexpr HeaderWriter GonsA_ToNXR{L"NXR Exporter \t1.20\t", XmlPerLine, Metres};
 inline constexpr HeaderWriter PgonsA_ToNXR{L"NXR Exporter \t1.12\t", XmlPerLine, Metres, Standard,
                                            true};
 inline constexpr HeaderWriter GonsA_ToPLY{L"PLY Exporter \t1.10\t", Ply, Metres};
-inline constexpr HeaderWriter PgonsA_ToPLY{L"PLY Exporter \t1.01\t", Ply, Metres, Standard, true};
+inline constexpr HeaderWriter PgonsA_ToPLY{
+    L"PLY Exporter \t1.01\t", Ply, Metres, Standard, true, true};
 inline constexpr HeaderWriter GonsA_ToWRL{L"WRL Exporter \t1.11\t", HashB, MetresWithCount};
 inline constexpr HeaderWriter PgonsA_ToWRL{L"WRL Exporter \t1.01\t", HashB, Metres, Standard, true};
 inline constexpr HeaderWriter GonsA_To_model{L"3MF Exporter \t1.10\t", XmlPerLine, Metres};
 inline constexpr HeaderWriter PgonsA_To_model{L"3MF Exporter \t1.01\t", XmlPerLine, Metres,
                                               Standard, true};
 inline constexpr HeaderWriter GonsA_Toqx3{L"qx3 Exporter \t1.21\t", XmlOneComment, Metres};
-inline constexpr HeaderWriter PgonsA_To_qx3{L"qx3 Exporter \t1.11\t", XmlOneComment, Metres,
-                                            Standard, true};
+inline constexpr HeaderWriter PgonsA_To_qx3{
+    L"qx3 Exporter \t1.11\t", XmlOneComment, Metres, Standard, true, true};
 inline constexpr HeaderWriter GonsA_ToX3D{L"X3D Exporter \t1.22\t", XmlPerLine, MetresWithCount};
 inline constexpr HeaderWriter PgonsA_ToX3D{L"X3D Exporter \t1.11\t", XmlPerLine, Metres, Standard,
                                            true};
@@ -103,8 +110,8 @@ inline constexpr HeaderWriter PgonsA_ToDAE{L"DAE Exporter \t1.11\t", XmlPerLine,
 inline constexpr HeaderWriter HtmOut_comment{L"HTML Exporter\t1.02\t", HtmlOneComment, None,
                                              HtmlPage};
 inline constexpr HeaderWriter To_qpl{L"QPL exporter \t1.02\t", HashB, Qpl, QplLabels};
-inline constexpr HeaderWriter PartsA_ToOFF{L"OFF Exporter \t1.10\t", HashA, ModelUnits, NoRead,
-                                           true};
+inline constexpr HeaderWriter PartsA_ToOFF{
+    L"OFF Exporter \t1.10\t", HashA, ModelUnits, NoRead, true, true};
 inline constexpr HeaderWriter PartsA_ToSVG{L"SVG Exporter \t1.10\t", XmlPerLine, Plane, NoRead,
                                            true};
 inline constexpr HeaderWriter PartsA_ToDAE{L"DAE Exporter \t 1.00.2012.10", XmlPerLine, Metres,

@@ -245,6 +245,7 @@ TEST(PgonsScaleTest, MirrorsReverseCornersAndNormalsFollowTheInverseTranspose) {
       {{2, 2, 2}, {s, s, 0}, false},
       {{1, 1, 1}, {s, s, 0}, false},
       {{-2, 1, 1}, {-1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0}, true},
+      {{2, 1, 1}, {1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0}, false},
   };
   for (const Case& c : cases) {
     d3D_Pgons1 m;

@@ -1,0 +1,346 @@
+#include "formats/obj_mqo_ply_ac3d/obj_writer.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "formats/obj_mqo_ply_ac3d/format_common.h"
+#include "formats/obj_mqo_ply_ac3d/text_out.h"
+#include "formats/support/texture_path.h"
+#include "foundation/file_ops.h"
+#include "foundation/number_text.h"
+#include "foundation/path.h"
+#include "foundation/progress.h"
+#include "foundation/string_edit.h"
+#include "foundation/string_split.h"
+#include "foundation/time_text.h"
+#include "foundation/trace_log.h"
+#include "geometry/normal.h"
+#include "model/mesh_read.h"
+#include "model/vector_search.h"
+
+namespace {
+
+using V2 = Vector2<double>;
+using V3 = Vector3<double>;
+using VL3 = Vector3<std::int32_t>;
+
+const WriterStamp kVectorStamp{L"Wed Jul  7 16:40:10 2021", L"fe_obj"};
+const WriterStamp kArrayStamp{L"Wed Jun 21 17:19:20 2017", L"P_A_OBJ"};
+
+// One counter per writer for the material files of titles that are not
+// 7-bit text.
+std::atomic<unsigned> g_vectorCounter{0};
+std::atomic<unsigned> g_arrayCounter{0};
+
+std::wstring MaterialFileName(const std::wstring& outPath, std::atomic<unsigned>* counter) {
+  if (Path_GetExtLow(outPath) != L"obj") return Path_GetName(outPath);
+  std::wstring name = Path_GetTitle(outPath) + L".mtl";
+  if (String_IsOnly7bit(name)) return name;
+  const std::wstring folder = Path_AddLastSP(Path_GetDir(outPath));
+  // The first free name: two models written in the same minute must not
+  // share one material file.
+  for (int tries = 0; tries < 1000; ++tries) {
+    name = Now_Format(L"%H%M") + L"_" + u32to0t(++*counter % 1000, 10, 3) + L".mtl";
+    if (!File_IsExist(folder + name, false)) break;
+  }
+  return name;
+}
+
+std::wstring MaterialFilePath(const std::wstring& outPath, const std::wstring& name) {
+  return Path_AddLastSP(Path_GetDir(outPath)) + name;
+}
+
+const char* const kVertexSection = "#\t-------------------- vertex ---------------------";
+const char* const kTextureSection = "#\t-------------------- texture --------------------";
+const char* const kNormalSection = "#\t-------------------- normal ---------------------";
+const char* const kFaceSection = "#\t-------------------- face -----------------------";
+
+void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
+  (out << "#\t").Int(std::int64_t(count)) << '\t';
+  out.Wide(name).End();
+}
+
+// "p/t/n" with empty fields for missing numbers, then four blanks.
+void Corner(TextBuffer& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
+            std::int64_t T, std::int64_t N) {
+  if (p >= 0) out.Int(p + P + 1);
+  out << '/';
+  if (t >= 0) out.Int(t + T + 1);
+  out << '/';
+  if (n >= 0) out.Int(n + N + 1);
+  out << "    ";
+}
+
+// The number text of the array-mesh writer (15 significant digits).
+void Significant(TextBuffer& out, double v) { out.Wide(ToString(v, 15)); }
+
+// The key, then the values separated by four blanks, each written by put.
+template <typename Put>
+void Values(TextBuffer& b, std::string_view key, std::initializer_list<double> values, Put put) {
+  b << key;
+  bool first = true;
+  for (double v : values) {
+    if (!first) b << "    ";
+    put(b, v);
+    first = false;
+  }
+}
+
+// A section of the file: its title line, then for every part its count
+// line, one line per item (line(buffer, part, item)) and "#".
+template <typename Count, typename Line>
+void Section(TextOut& out, const char* title, const std::vector<std::wstring>& names, Count count,
+             Line line) {
+  out << title;
+  out.End();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::size_t n = count(i);
+    CountLine(out, n, names[i]);
+    out.Items(n, [&](TextBuffer& b, std::size_t k) { line(b, i, k); });
+    out << "#";
+    out.End();
+  }
+}
+
+// The lines in front of a part's faces.
+void FaceHead(TextOut& out, const std::wstring& name, std::size_t faces) {
+  out << "#";
+  out.End() << "usemtl  ";
+  out.Wide(name).End() << "g       ";
+  out.Wide(name).End();
+  CountLine(out, faces, name);
+}
+
+std::wstring FixedTriple(std::uint32_t c) {
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, "%f %f %f", (c & 0xFF) / 255.0,
+                              ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+  return std::wstring(text, text + n);
+}
+
+std::wstring TrimmedTriple(std::uint32_t c) {
+  return To_tstring_rz((c & 0xFF) / 255.0, 0, 15) + L" " +
+         To_tstring_rz(((c >> 8) & 0xFF) / 255.0, 0, 15) + L" " +
+         To_tstring_rz(((c >> 16) & 0xFF) / 255.0, 0, 15);
+}
+
+// The material text: the header block, "#", one block per part followed by
+// an empty line.
+void PutMaterials(TextOut& out, const std::vector<std::wstring>& header,
+                  const std::vector<std::wstring>& blocks) {
+  PutLines(out, header);
+  out << "#";
+  out.End();
+  for (const std::wstring& block : blocks) out.Wide(block).End();
+}
+
+// Writes the OBJ file and, for an "obj" file, its material file.
+template <typename WriteBody>
+bool WriteFiles(const std::wstring& outPath, const std::wstring& mtlName,
+                const std::vector<std::wstring>& header, const std::vector<std::wstring>& blocks,
+                WriteBody writeBody) {
+  const std::wstring mtlPath = MaterialFilePath(outPath, mtlName);
+  bool ok = true;
+  if (mtlPath != outPath) {
+    TextOut mtl(mtlPath, true);
+    PutMaterials(mtl, header, blocks);
+    ok = mtl.Close();
+  }
+  TextOut out(outPath, true);
+  PutLines(out, header);
+  out << "#";
+  out.End() << "mtllib  ";
+  out.Wide(LineSafe(mtlName, false)).End() << "#";
+  out.End();
+  writeBody(out);
+  PutMaterials(out, header, blocks);
+  return out.Close() && ok;
+}
+
+}  // namespace
+
+std::wstring OBJ_MaterialFileName(const std::wstring& outPath) {
+  return MaterialFileName(outPath, &g_vectorCounter);
+}
+
+std::wstring Material_To_MTL(const Material& material, const std::wstring& outPath) {
+  const std::wstring name = LineSafe(material.GetName(), false);
+  const std::wstring tex = LineSafe(GetSaveTexturePath(outPath, material.GetTexture()), false);
+  const std::uint32_t c = material.GetColor();
+  const std::wstring hex = u32to0t(c, 16, 8);
+  std::vector<std::wstring> lines{L"newmtl " + name};
+  if (name == L"bg" && !tex.empty()) {
+    lines.insert(lines.end(), {L"map_Kd " + tex, L"Ks 0.0 0.0 0.0", L"Ns 100", L"illum 2"});
+  } else {
+    if (tex.empty()) {
+      lines.push_back(L"Kd " + TrimmedTriple(c) + L" #" + hex);
+    } else {
+      lines.push_back(L"map_Kd " + tex);
+      lines.push_back(L"#   Kd " + TrimmedTriple(c) + L" #" + hex);
+    }
+    lines.insert(lines.end(), {L"Ks 0.1 0.1 0.1", L"Ns 100", L"illum 2"});
+  }
+  lines.push_back(L"#\t");
+  return String_Join_Line(lines);
+}
+
+std::wstring Pgons1_To_MTL(const d3D_Pgons1& part, const std::wstring& outPath) {
+  const std::wstring tex = LineSafe(GetSaveTextureName(outPath, part.GetTexture()), false);
+  const std::uint32_t c = part.GetColor();
+  std::vector<std::wstring> lines{L"newmtl " + LineSafe(part.GetName(), false)};
+  if (tex.empty()) {
+    lines.push_back(L"Kd " + FixedTriple(c));
+  } else {
+    lines.push_back(L"map_Kd " + tex);
+    lines.push_back(L"#   Kd " + FixedTriple(c) + L" #" + u32to0t(c, 16, 8));
+  }
+  lines.insert(lines.end(), {L"Ks 0.1 0.1 0.1", L"Ns 100", L"illum 2", L"#\t"});
+  return String_Join_Line(lines);
+}
+
+bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
+  const std::vector<std::wstring> names = UniquePartNames(gnsa, false);
+  const std::wstring mtlName = MaterialFileName(outPath, &g_vectorCounter);
+  const std::vector<std::wstring> header =
+      Header_CommentLines(Header_Request(HeaderRow::GonsA_ToOBJ, kVectorStamp, gnsa, outPath));
+  std::vector<std::wstring> blocks;
+  for (std::size_t i = 0; i < gnsa.size(); ++i) {
+    Material m = gnsa[i].GetMaterial();
+    m.SetName(names[i]);
+    blocks.push_back(Material_To_MTL(m, outPath));
+  }
+  MessageMFC progress(L"Export OBJ ...", std::uint32_t(gnsa.size()));
+
+  const auto rz15 = [](TextBuffer& b, double v) { b.Rz(v, 15); };
+  const auto rz7 = [](TextBuffer& b, double v) { b.Rz(v, 7); };
+  return WriteFiles(outPath, mtlName, header, blocks, [&](TextOut& out) {
+    std::vector<V3> turned;
+    const auto turn = [&turned](const std::vector<V3>& list) {
+      turned = V3_Rotate(list, kTurnOut);
+      return turned.size();
+    };
+    Section(
+        out, kVertexSection, names, [&](std::size_t i) { return turn(gnsa[i].Positions()); },
+        [&](TextBuffer& b, std::size_t, std::size_t k) {
+          Values(b, "v   ", {turned[k].x, turned[k].y, turned[k].z}, rz15);
+          b.End();
+        });
+    Section(
+        out, kTextureSection, names, [&](std::size_t i) { return gnsa[i].TexUVs().size(); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const V2& t = gnsa[i].TexUVs()[k];
+          Values(b, "vt  ", {float(t.x), float(t.y)}, rz7);
+          b.End();
+        });
+    Section(
+        out, kNormalSection, names, [&](std::size_t i) { return turn(gnsa[i].Normals()); },
+        [&](TextBuffer& b, std::size_t, std::size_t k) {
+          const Vector3<float> f(float(turned[k].x), float(turned[k].y), float(turned[k].z));
+          Values(b, "vn  ", {f.x, f.y, f.z}, rz7);
+          (b << "# ").Hex(std::uint32_t(V3_GetDirection(f))).End();
+        });
+    out << kFaceSection;
+    out.End();
+    std::int64_t P = 0;
+    std::int64_t T = 0;
+    std::int64_t N = 0;
+    for (std::size_t i = 0; i < gnsa.size(); ++i) {
+      progress.SetBarInc();
+      const Gons1& part = gnsa[i];
+      FaceHead(out, names[i], part.Polys().size());
+      out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t k) {
+        const std::vector<VL3>& poly = part.Polys()[k];
+        b << (poly.size() < 3 ? "#f  " : "f   ");
+        for (const VL3& c : poly) Corner(b, c.x, c.z, c.y, P, T, N);
+        b.TrimLineEnd();
+        b.End();
+      });
+      out << "g       ";
+      out.Wide(names[i]).End();
+      for (const std::vector<std::int32_t>& line : part.Lines()) {
+        out << "l   ";
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+          out.Int(line[k] + P + 1) << "/   ";
+          out.Int(line[k + 1] + P + 1) << "/   ";
+        }
+        out.TrimLineEnd();
+        out.End();
+      }
+      P += part.GetCountPosition();
+      T += std::int64_t(part.TexUVs().size());
+      N += part.GetCountNormal();
+    }
+  });
+}
+
+int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
+  d3D_PgonsA model = pgonsAry;
+  model.Rotate(P3(kTurnOut.x, kTurnOut.y, kTurnOut.z));
+  model.SetUniqueName();
+  const std::wstring mtlName = MaterialFileName(outPath, &g_arrayCounter);
+  const std::vector<std::wstring> header =
+      Header_CommentLines(Header_Request(HeaderRow::PgonsA_ToOBJ, kArrayStamp, pgonsAry, outPath));
+  std::vector<std::wstring> names;
+  std::vector<std::wstring> blocks;
+  for (int i = 0; i < model.GetCount(); ++i) {
+    d3D_Pgons1& part = model[i];
+    GiveDefaultTexUV(&part);
+    names.push_back(LineSafe(part.GetName(), false));
+    blocks.push_back(Pgons1_To_MTL(part, outPath));
+  }
+  MessageMFC progress(L"Export OBJ ...", std::uint32_t(model.GetCount()));
+  q_Trace(L"objAry に連結");
+  const std::vector<d3D_Pgons1>& parts = model.PartList();
+  const bool written = WriteFiles(outPath, mtlName, header, blocks, [&](TextOut& out) {
+    Section(
+        out, kVertexSection, names,
+        [&](std::size_t i) { return std::size_t(parts[i].GetPositionCount()); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const P3 p = parts[i].Positions()[int(k)];
+          Values(b, "v   ", {p.x, p.y, p.z}, Significant);
+          b.End();
+        });
+    Section(
+        out, kTextureSection, names,
+        [&](std::size_t i) { return std::size_t(parts[i].GetTexUV_Count()); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const P2 t = parts[i].TexUVs()[int(k)];
+          Values(b, "vt  ", {t.x, t.y}, Significant);
+          b.End();
+        });
+    Section(
+        out, kNormalSection, names,
+        [&](std::size_t i) { return std::size_t(parts[i].GetNormalCount()); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const P3 n = parts[i].Normals()[int(k)];
+          Values(b, "vn  ", {n.x, n.y, n.z}, Significant);
+          (b << "   # ").Hex(std::uint32_t(n.GetDirection())).End();
+        });
+    out << kFaceSection;
+    out.End();
+    std::int64_t P = 0;
+    std::int64_t T = 0;
+    std::int64_t N = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      progress.SetBarInc();
+      const d3D_Pgons1& part = parts[i];
+      FaceHead(out, names[i], part.Polys().size());
+      for (const Pi3A& poly : part.Polys()) {
+        out << "f   ";
+        for (int k = 0; k < poly.GetSize(); ++k)
+          Corner(out, poly[k].x, poly[k].z, poly[k].y, P, T, N);
+        out.TrimLineEnd();
+        out.End();
+      }
+      P += part.GetPositionCount();
+      T += part.GetTexUV_Count();
+      N += part.GetNormalCount();
+    }
+  });
+  q_Trace(L"新しい SaveUTF8");
+  return written ? 1 : 0;
+}

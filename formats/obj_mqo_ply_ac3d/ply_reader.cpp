@@ -1,0 +1,698 @@
+#include "formats/obj_mqo_ply_ac3d/ply_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "document/utf8_text.h"
+#include "formats/obj_mqo_ply_ac3d/format_common.h"
+#include "formats/obj_mqo_ply_ac3d/text_scan.h"
+#include "foundation/file_ops.h"
+#include "foundation/progress.h"
+#include "foundation/text_file.h"
+#include "geometry/exact_index.h"
+#include "model/mesh_normals.h"
+
+using namespace text_scan;
+
+namespace {
+
+using V2 = Vector2<double>;
+using V3 = Vector3<double>;
+using VL3 = Vector3<std::int32_t>;
+
+enum class Encoding { Ascii, LittleEndian, BigEndian };
+
+// A property's value type; its size in a binary body.
+enum class Type : std::uint8_t {
+  Int8,
+  UInt8,
+  Int16,
+  UInt16,
+  Int32,
+  UInt32,
+  Float32,
+  Float64,
+  Unknown
+};
+
+Type TypeOf(std::string_view w) {
+  if (w == "char" || w == "int8") return Type::Int8;
+  if (w == "uchar" || w == "uint8") return Type::UInt8;
+  if (w == "short" || w == "int16") return Type::Int16;
+  if (w == "ushort" || w == "uint16") return Type::UInt16;
+  if (w == "int" || w == "int32") return Type::Int32;
+  if (w == "uint" || w == "uint32") return Type::UInt32;
+  if (w == "float" || w == "float32") return Type::Float32;
+  if (w == "double" || w == "float64") return Type::Float64;
+  return Type::Unknown;
+}
+
+std::size_t SizeOf(Type t) {
+  switch (t) {
+    case Type::Int8:
+    case Type::UInt8:
+      return 1;
+    case Type::Int16:
+    case Type::UInt16:
+      return 2;
+    case Type::Int32:
+    case Type::UInt32:
+    case Type::Float32:
+      return 4;
+    case Type::Float64:
+      return 8;
+    case Type::Unknown:
+      break;
+  }
+  return 0;
+}
+
+bool IsReal(Type t) { return t == Type::Float32 || t == Type::Float64; }
+
+// What a property means to us.
+enum class Role : std::uint8_t {
+  None,
+  X,
+  Y,
+  Z,
+  NX,
+  NY,
+  NZ,
+  Flags,
+  Red,
+  Green,
+  Blue,
+  Alpha,  // vertex
+  Indices,
+  FaceFlags,
+  TexCoord,
+  TexNumber  // face
+};
+
+struct Property {
+  bool list = false;
+  Type countType = Type::Unknown;
+  Type type = Type::Unknown;
+  Role role = Role::None;
+};
+
+struct Element {
+  enum Kind { Vertex, Face, Other } kind = Other;
+  std::uint64_t count = 0;
+  std::vector<Property> properties;
+};
+
+Role VertexRole(std::string_view name) {
+  static constexpr std::pair<std::string_view, Role> kRoles[] = {
+      {"x", Role::X},         {"y", Role::Y},       {"z", Role::Z},         {"nx", Role::NX},
+      {"ny", Role::NY},       {"nz", Role::NZ},     {"flags", Role::Flags}, {"red", Role::Red},
+      {"green", Role::Green}, {"blue", Role::Blue}, {"alpha", Role::Alpha}};
+  for (const auto& [n, r] : kRoles)
+    if (n == name) return r;
+  return Role::None;
+}
+
+Role FaceRole(const Property& p, std::string_view name) {
+  if (p.list && (name == "vertex_indices" || name == "vertex_index")) return Role::Indices;
+  if (!p.list && name == "flags") return Role::FaceFlags;
+  if (p.list && name == "texcoord") return Role::TexCoord;
+  if (!p.list && name == "texnumber") return Role::TexNumber;
+  return Role::None;
+}
+
+struct Header {
+  Encoding encoding = Encoding::Ascii;
+  std::vector<Element> elements;
+  std::vector<std::wstring> textures;
+  std::size_t bodyStart = 0;  // the whole file when there is no "end_header"
+};
+
+Header ReadHeader(std::string_view text) {
+  Header h;
+  Lines lines(text);
+  std::string_view line;
+  while (lines.Next(&line)) {
+    std::string_view rest = line;
+    const std::string_view w0 = NextQuotedWord(&rest);
+    if (w0.empty()) continue;
+    if (w0 == "end_header") {
+      h.bodyStart = text.size() - lines.Rest().size();
+      return h;
+    }
+    const std::string_view w1 = NextQuotedWord(&rest);
+    const std::string_view w2 = NextQuotedWord(&rest);
+    if (w0 == "format") {
+      if (w1 == "binary_little_endian") h.encoding = Encoding::LittleEndian;
+      if (w1 == "binary_big_endian") h.encoding = Encoding::BigEndian;
+    } else if (w0 == "comment" && w1 == "TextureFile") {
+      h.textures.push_back(Wide(w2));
+    } else if (w0 == "element") {
+      Element e;
+      e.kind = w1 == "vertex" ? Element::Vertex : w1 == "face" ? Element::Face : Element::Other;
+      e.count = ReadUnsigned(w2);
+      h.elements.push_back(std::move(e));
+    } else if (w0 == "property" && !h.elements.empty()) {
+      Element& e = h.elements.back();
+      Property p;
+      std::string_view name = w2;
+      if (w1 == "list") {
+        p.list = true;
+        p.countType = TypeOf(w2);
+        p.type = TypeOf(NextQuotedWord(&rest));
+        name = NextQuotedWord(&rest);
+      } else {
+        p.type = TypeOf(w1);
+      }
+      if (e.kind == Element::Vertex) p.role = VertexRole(name);
+      if (e.kind == Element::Face) p.role = FaceRole(p, name);
+      e.properties.push_back(p);
+    }
+  }
+  // Without "end_header" every line is a line of the body.
+  h.encoding = Encoding::Ascii;
+  h.bodyStart = 0;
+  return h;
+}
+
+// A colour channel from a value of its declared type: reals span 0 to 1,
+// integers keep their low 8 bits.
+std::uint32_t Channel(double v, Type t) {
+  if (IsReal(t)) return std::uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+  return std::uint32_t(std::int64_t(std::clamp(v, -1e18, 1e18))) & 0xFF;
+}
+
+void SetVertexValue(PLY_Vert* v, Role role, double value, Type t) {
+  const auto channel = [&](int shift) {
+    v->col = (v->col & ~(0xFFu << shift)) | Channel(value, t) << shift;
+  };
+  switch (role) {
+    case Role::X:
+      v->pnt.x = value;
+      break;
+    case Role::Y:
+      v->pnt.y = value;
+      break;
+    case Role::Z:
+      v->pnt.z = value;
+      break;
+    case Role::NX:
+      v->nrm.x = value;
+      break;
+    case Role::NY:
+      v->nrm.y = value;
+      break;
+    case Role::NZ:
+      v->nrm.z = value;
+      break;
+    case Role::Flags:
+      v->flags = std::int32_t(std::clamp(value, -2147483648.0, 2147483647.0));
+      break;
+    case Role::Red:
+      channel(0);
+      break;
+    case Role::Green:
+      channel(8);
+      break;
+    case Role::Blue:
+      channel(16);
+      break;
+    case Role::Alpha:
+      channel(24);
+      break;
+    default:
+      break;
+  }
+}
+
+std::int32_t ToInt(double v) { return std::int32_t(std::clamp(v, -2147483648.0, 2147483647.0)); }
+
+// A face index from a value: one beyond 32 bits names no vertex.
+std::int32_t ToIndex(double v) { return v >= 0 && v <= 2147483647.0 ? std::int32_t(v) : -1; }
+
+// The body in text: one non-empty line per element instance, words read
+// in property order; a line that runs out of words leaves the rest at
+// their defaults.
+class AsciiBody {
+ public:
+  explicit AsciiBody(std::string_view body) : m_lines(body) {}
+
+  bool NextLine(std::string_view* line) {
+    while (m_lines.Next(line)) {
+      if (!line->empty()) return true;
+    }
+    return false;
+  }
+
+  void Vertex(const Element& e, std::string_view line, PLY_Vert* v) {
+    for (const Property& p : e.properties) {
+      if (p.list) {
+        const std::uint64_t n = ReadUnsigned(NextQuotedWord(&line)) & 0xFFFF;
+        for (std::uint64_t k = 0; k < n && !NextQuotedWord(&line).empty(); ++k) {
+        }
+        continue;
+      }
+      const std::string_view w = NextQuotedWord(&line);
+      if (w.empty()) return;
+      if (p.role == Role::Red || p.role == Role::Green || p.role == Role::Blue ||
+          p.role == Role::Alpha) {
+        SetVertexValue(v, p.role, IsReal(p.type) ? ReadDouble(w) : double(ReadUnsigned(w) & 0xFF),
+                       p.type);
+      } else if (p.role == Role::Flags) {
+        v->flags = ReadInt(w);
+      } else if (p.role != Role::None) {
+        SetVertexValue(v, p.role, ReadDouble(w), p.type);
+      }
+    }
+  }
+
+  void Face(const Element& e, std::string_view line, PLY_Face* f) {
+    for (const Property& p : e.properties) {
+      if (!p.list) {
+        const std::string_view w = NextQuotedWord(&line);
+        if (w.empty()) return;
+        if (p.role == Role::FaceFlags) f->flags = ReadInt(w);
+        if (p.role == Role::TexNumber) f->texnumber = ReadInt(w);
+        continue;
+      }
+      const std::string_view countWord = NextQuotedWord(&line);
+      if (countWord.empty()) return;
+      const std::uint64_t n = ReadUnsigned(countWord) & 0xFFFF;
+      std::vector<double> values;
+      for (std::uint64_t k = 0; k < n; ++k) {
+        const std::string_view w = NextQuotedWord(&line);
+        if (w.empty()) break;
+        if (p.role == Role::Indices) {
+          f->vertices.push_back(ReadInt(w));
+        } else if (p.role == Role::TexCoord) {
+          values.push_back(ReadDouble(w));
+        }
+      }
+      if (p.role == Role::TexCoord) {
+        f->texcoord.clear();
+        for (std::size_t k = 0; k + 1 < values.size(); k += 2)
+          f->texcoord.emplace_back(values[k], values[k + 1]);
+      }
+    }
+  }
+
+ private:
+  Lines m_lines;
+};
+
+// The body in binary: values of their declared sizes in the declared byte
+// order. Reading stops for good at the end of the bytes.
+class BinaryBody {
+ public:
+  BinaryBody(std::string_view body, bool bigEndian) : m_at(body), m_big(bigEndian) {}
+
+  bool Ok() const { return m_ok; }
+
+  double Value(Type t) {
+    const std::size_t size = SizeOf(t);
+    if (!m_ok || size == 0 || m_at.size() < size) {
+      m_ok = false;
+      return 0;
+    }
+    unsigned char b[8];
+    std::memcpy(b, m_at.data(), size);
+    m_at.remove_prefix(size);
+    if (m_big != (std::endian::native == std::endian::big)) std::reverse(b, b + size);
+    switch (t) {
+      case Type::Int8:
+        return double(std::int8_t(b[0]));
+      case Type::UInt8:
+        return double(b[0]);
+      case Type::Int16:
+        return double(Get<std::int16_t>(b));
+      case Type::UInt16:
+        return double(Get<std::uint16_t>(b));
+      case Type::Int32:
+        return double(Get<std::int32_t>(b));
+      case Type::UInt32:
+        return double(Get<std::uint32_t>(b));
+      case Type::Float32:
+        return double(Get<float>(b));
+      case Type::Float64:
+        return Get<double>(b);
+      case Type::Unknown:
+        break;
+    }
+    return 0;
+  }
+
+  // A list's count, never more items than the bytes left can hold.
+  std::size_t Count(const Property& p) {
+    const double n = Value(p.countType);
+    const std::size_t size = std::max<std::size_t>(SizeOf(p.type), 1);
+    if (!m_ok || n < 0 || n > double(m_at.size() / size)) {
+      m_ok = false;
+      return 0;
+    }
+    return std::size_t(n);
+  }
+
+  void Vertex(const Element& e, PLY_Vert* v) {
+    for (const Property& p : e.properties) {
+      if (p.list) {
+        for (std::size_t k = Count(p); k > 0; --k) Value(p.type);
+      } else {
+        SetVertexValue(v, p.role, Value(p.type), p.type);
+      }
+    }
+  }
+
+  void Face(const Element& e, PLY_Face* f) {
+    for (const Property& p : e.properties) {
+      if (!p.list) {
+        const double v = Value(p.type);
+        if (p.role == Role::FaceFlags) f->flags = ToInt(v);
+        if (p.role == Role::TexNumber) f->texnumber = ToInt(v);
+        continue;
+      }
+      const std::size_t n = Count(p);
+      if (p.role == Role::Indices) {
+        f->vertices.reserve(n);
+        for (std::size_t k = 0; k < n; ++k) f->vertices.push_back(ToIndex(Value(p.type)));
+      } else if (p.role == Role::TexCoord) {
+        f->texcoord.clear();
+        for (std::size_t k = 0; k + 1 < n; k += 2) {
+          const double u = Value(p.type);
+          f->texcoord.emplace_back(u, Value(p.type));
+        }
+        if (n % 2 == 1) Value(p.type);
+      } else {
+        for (std::size_t k = 0; k < n; ++k) Value(p.type);
+      }
+    }
+  }
+
+  void Skip(const Element& e) {
+    for (const Property& p : e.properties) {
+      if (p.list) {
+        for (std::size_t k = Count(p); k > 0; --k) Value(p.type);
+      } else {
+        Value(p.type);
+      }
+    }
+  }
+
+ private:
+  template <typename T>
+  static T Get(const unsigned char* b) {
+    T v;
+    std::memcpy(&v, b, sizeof v);
+    return v;
+  }
+
+  std::string_view m_at;
+  bool m_big;
+  bool m_ok = true;
+};
+
+// Room reserved for a count from the file: no more than the body can hold.
+std::size_t Room(std::uint64_t count, std::size_t bytes) {
+  return std::size_t(std::min<std::uint64_t>(count, bytes / 2 + 1));
+}
+
+// Where the faces go as they are read: to the records, or, once every
+// vertex is known, straight on to the parts.
+using FaceSink = std::function<void(PLY_Face&&)>;
+
+void ReadBody(const Header& h, std::string_view body, PLY_Records* r, const FaceSink& sink) {
+  const auto face = [&](PLY_Face&& f) {
+    if (sink) {
+      sink(std::move(f));
+    } else {
+      r->faces.push_back(std::move(f));
+    }
+  };
+  if (h.encoding == Encoding::Ascii) {
+    AsciiBody in(body);
+    std::string_view line;
+    for (const Element& e : h.elements) {
+      if (e.kind == Element::Vertex)
+        r->vertices.reserve(r->vertices.size() + Room(e.count, body.size()));
+      if (e.kind == Element::Face && !sink)
+        r->faces.reserve(r->faces.size() + Room(e.count, body.size()));
+      for (std::uint64_t k = 0; k < e.count; ++k) {
+        if (!in.NextLine(&line)) return;
+        if (e.kind == Element::Vertex) {
+          in.Vertex(e, line, &r->vertices.emplace_back());
+        } else if (e.kind == Element::Face) {
+          PLY_Face f;
+          in.Face(e, line, &f);
+          face(std::move(f));
+        }
+      }
+    }
+    return;
+  }
+  BinaryBody in(body, h.encoding == Encoding::BigEndian);
+  for (const Element& e : h.elements) {
+    // An element without properties takes no bytes: its count is no limit
+    // the body sets, and nothing is read for it.
+    if (e.properties.empty()) continue;
+    for (std::uint64_t k = 0; k < e.count && in.Ok(); ++k) {
+      if (e.kind == Element::Vertex) {
+        PLY_Vert v;
+        in.Vertex(e, &v);
+        if (in.Ok()) r->vertices.push_back(v);
+      } else if (e.kind == Element::Face) {
+        PLY_Face f;
+        in.Face(e, &f);
+        if (in.Ok()) face(std::move(f));
+      } else {
+        in.Skip(e);
+      }
+    }
+  }
+}
+
+// The faces in runs of equal (colour, texture number), each run one part:
+// Corner(face, vertex, i) for each corner naming a vertex, EndFace() after
+// each kept face, End(run) after a run.
+struct PartRun {
+  std::uint32_t col = 0;
+  std::int32_t tex = 0;
+};
+
+template <typename Parts>
+class FaceRuns {
+ public:
+  FaceRuns(const std::vector<PLY_Vert>& vertices, Parts* parts)
+      : m_vertices(vertices), m_parts(parts) {}
+
+  void Add(const PLY_Face& face) {
+    PartRun run{m_previous.col, face.texnumber};
+    // A face whose first corner names no vertex keeps the previous colour.
+    if (!face.vertices.empty() && face.vertices[0] >= 0 &&
+        std::size_t(face.vertices[0]) < m_vertices.size())
+      run.col = m_vertices[std::size_t(face.vertices[0])].col;
+    if (m_open && (run.col != m_previous.col || run.tex != m_previous.tex)) {
+      m_parts->End(m_previous);
+      m_open = false;
+    }
+    m_previous = run;
+    bool kept = false;
+    for (std::size_t i = 0; i < face.vertices.size(); ++i) {
+      const std::int32_t v = face.vertices[i];
+      if (v < 0 || std::size_t(v) >= m_vertices.size()) continue;
+      m_parts->Corner(face, m_vertices[std::size_t(v)], i);
+      kept = true;
+    }
+    if (kept || face.vertices.empty()) {
+      m_parts->EndFace();
+      m_open = true;
+    }
+  }
+  void Finish() {
+    if (m_open) m_parts->End(m_previous);
+    m_open = false;
+  }
+
+ private:
+  const std::vector<PLY_Vert>& m_vertices;
+  Parts* m_parts;
+  PartRun m_previous;
+  bool m_open = false;
+};
+
+class VectorParts {
+ public:
+  explicit VectorParts(const std::wstring& path) : m_path(path) {}
+
+  std::vector<std::wstring> textures;
+
+  void Corner(const PLY_Face& face, const PLY_Vert& v, std::size_t i) {
+    m_corners.emplace_back(m_pos.Take(v.pnt), v.nrm == V3() ? -1 : m_nrm.Take(v.nrm),
+                           i < face.texcoord.size() ? m_tex.Take(face.texcoord[i]) : -1);
+  }
+  void EndFace() { m_polys.push_back(std::exchange(m_corners, {})); }
+  void End(const PartRun& run) {
+    Gons1 part;
+    part.SetPosition(m_pos.Release());
+    part.SetNormal(m_nrm.Release());
+    part.SetTexUV(m_tex.Release());
+    part.SetPoly(std::exchange(m_polys, {}));
+    part.SetColor(run.col);
+    part.SetName(L"");
+    if (run.tex >= 0 && std::size_t(run.tex) < textures.size()) {
+      const std::wstring& name = textures[std::size_t(run.tex)];
+      part.SetName(name);
+      const std::wstring file = ExistingTexture(m_path, name, true);
+      if (!file.empty()) {
+        part.SetTexture(file);
+        part.SetColor(0xFFFFFFFFu);
+      }
+    }
+    if (part.GetCountNormal() == 0) Gons_CalcNormal(&part, 30);
+    model.push_back(std::move(part));
+  }
+
+  GonsA model;
+
+ private:
+  const std::wstring& m_path;
+  ValueMerge<V3, 3> m_pos;
+  ValueMerge<V3, 3> m_nrm;
+  ValueMerge<V2, 2> m_tex;
+  std::vector<VL3> m_corners;
+  std::vector<std::vector<VL3>> m_polys;
+};
+
+class ArrayParts {
+ public:
+  explicit ArrayParts(const std::wstring& path) : m_path(path) {}
+
+  std::vector<std::wstring> textures;
+
+  void Corner(const PLY_Face& face, const PLY_Vert& v, std::size_t i) {
+    Pi3 c(m_pos.Add(P3(v.pnt.x, v.pnt.y, v.pnt.z)), -1, -1);
+    if (v.nrm != V3()) c.y = m_nrm.Add(P3(v.nrm.x, v.nrm.y, v.nrm.z));
+    if (i < face.texcoord.size()) c.z = m_tex.Add(P2(face.texcoord[i].x, face.texcoord[i].y));
+    m_corners.Add(c);
+  }
+  void EndFace() { m_polys.push_back(std::exchange(m_corners, Pi3A())); }
+  void End(const PartRun& run) {
+    d3D_Pgons1 part;
+    part.SetPosition(m_pos);
+    part.SetNormal(m_nrm);
+    part.SetTexUV(m_tex);
+    part.SetPoly(m_polys);
+    m_pos.Clear();
+    m_nrm.Clear();
+    m_tex.Clear();
+    m_polys.clear();
+    part.SetColor(run.col);
+    if (run.tex >= 0 && std::size_t(run.tex) < textures.size()) {
+      const std::wstring& name = textures[std::size_t(run.tex)];
+      part.SetName(name);
+      const std::wstring file = ExistingTexture(m_path, name, false);
+      if (!file.empty()) {
+        part.SetTexture(file);
+        part.SetColor(0xFFFFFFFFu);
+      }
+    }
+    if (part.GetNormalCount() == 0) part.CalcNormal();
+    model.Add(std::move(part));
+  }
+
+  d3D_PgonsA model;
+
+ private:
+  const std::wstring& m_path;
+  P3A m_pos;
+  P3A m_nrm;
+  P2A m_tex;
+  Pi3A m_corners;
+  std::vector<Pi3A> m_polys;
+};
+
+// A file's header and body: binary bodies and UTF-8 text as read, text
+// in another encoding converted.
+struct PlyFile {
+  std::vector<char> bytes;
+  std::unique_ptr<Utf8File> converted;
+  Header header;
+  std::string_view body;
+};
+
+std::unique_ptr<PlyFile> OpenPly(const std::wstring& pathName) {
+  auto f = std::make_unique<PlyFile>();
+  if (!File_IsExist(pathName, false)) return f;
+  f->bytes = v_c_Load(pathName.c_str());
+  std::string_view raw(f->bytes.data(), f->bytes.size());
+  f->header = ReadHeader(raw);
+  if (f->header.encoding == Encoding::Ascii && !IsValidUtf8(raw)) {
+    std::vector<char>().swap(f->bytes);
+    f->converted = std::make_unique<Utf8File>(pathName.c_str());
+    raw = f->converted->Text();
+    f->header = ReadHeader(raw);
+  }
+  if (raw.starts_with("\xEF\xBB\xBF") && f->header.bodyStart == 0) raw.remove_prefix(3);
+  f->body = raw.substr(f->header.bodyStart);
+  return f;
+}
+
+// Whether every vertex element comes before the first face element, so
+// that faces can become parts as they are read.
+bool VerticesFirst(const Header& h) {
+  bool face = false;
+  for (const Element& e : h.elements) {
+    if (e.kind == Element::Face) face = true;
+    if (e.kind == Element::Vertex && face) return false;
+  }
+  return true;
+}
+
+template <typename Parts>
+void ReadParts(const std::wstring& pathName, Parts* parts) {
+  MessageMFC progress(L"Import PLY ...", 0);
+  std::unique_ptr<PlyFile> file = OpenPly(pathName);
+  parts->textures = file->header.textures;
+  PLY_Records r;
+  FaceRuns<Parts> runs(r.vertices, parts);
+  if (VerticesFirst(file->header)) {
+    ReadBody(file->header, file->body, &r, [&runs](PLY_Face&& f) { runs.Add(f); });
+  } else {
+    ReadBody(file->header, file->body, &r, nullptr);
+  }
+  // The file is not needed for the last part, often the only one.
+  file.reset();
+  for (const PLY_Face& f : r.faces) runs.Add(f);
+  // Nor are the records: the last part is made from its own lists.
+  r = PLY_Records();
+  runs.Finish();
+}
+
+}  // namespace
+
+PLY_Records PLY_Read(const std::wstring& pathName) {
+  const std::unique_ptr<PlyFile> file = OpenPly(pathName);
+  PLY_Records r;
+  r.textures = file->header.textures;
+  ReadBody(file->header, file->body, &r, nullptr);
+  return r;
+}
+
+GonsA PLY_ToGonsA(const std::wstring& pathName) {
+  VectorParts parts(pathName);
+  ReadParts(pathName, &parts);
+  GonsA model = std::move(parts.model);
+  model.SetName(pathName.c_str());
+  model.SetVisible(true);
+  return model;
+}
+
+d3D_PgonsA PLY_ToPgonsA(const std::wstring& pathName) {
+  ArrayParts parts(pathName);
+  ReadParts(pathName, &parts);
+  d3D_PgonsA model = std::move(parts.model);
+  model.SetName(pathName.c_str());
+  return model;
+}

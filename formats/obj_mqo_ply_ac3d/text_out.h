@@ -1,0 +1,127 @@
+// The output side of the text model formats: text is gathered as UTF-8
+// bytes and handed to the file in large blocks. The file is replaced only
+// when every block, the flush and the close succeeded; a writer that stops
+// early, or fails, leaves the old file as it was.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <omp.h>
+
+#include "platform/shared_file.h"
+
+// Text being gathered as UTF-8 bytes, with the number forms the writers
+// use.
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = default;
+  TextBuffer& operator=(const TextBuffer&) = default;
+  virtual ~TextBuffer() = default;
+
+  TextBuffer& operator<<(std::string_view s) {
+    m_bytes.append(s);
+    return *this;
+  }
+  TextBuffer& operator<<(char c) {
+    m_bytes.push_back(c);
+    return *this;
+  }
+  // Wide text as UTF-8, cut at a NUL character as the line writer does.
+  TextBuffer& Wide(std::wstring_view s);
+  // Fixed notation with at most p decimals, trailing zeros and a bare point
+  // removed (To_tstring_rz).
+  TextBuffer& Rz(double v, int p);
+  TextBuffer& Int(std::int64_t v);
+  // Lower-case hexadecimal, zero-padded to eight digits.
+  TextBuffer& Hex8(std::uint32_t v);
+  // Lower-case hexadecimal without padding.
+  TextBuffer& Hex(std::uint32_t v);
+  // CR LF.
+  TextBuffer& End() {
+    m_bytes.append("\r\n");
+    LineEnded();
+    return *this;
+  }
+  // Drops the blanks at the end of the text (of the line being written).
+  void TrimLineEnd();
+
+  std::string& Bytes() { return m_bytes; }
+
+ protected:
+  // Called after every line end.
+  virtual void LineEnded() {}
+
+ private:
+  std::string m_bytes;
+};
+
+class TextOut : public TextBuffer {
+ public:
+  // Opens the file the way every text writer of the suite does (waiting up
+  // to 10 seconds for another program that holds it); withMark starts the
+  // text with EF BB BF.
+  TextOut(const std::wstring& path, bool withMark);
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+  // A writer that did not call Close leaves the old file.
+  ~TextOut() override = default;
+
+  // Lines of n items: each(buffer, i) writes the lines of item i. Blocks of
+  // items are formatted on all processors and written in order.
+  template <typename Each>
+  void Items(std::size_t n, Each each);
+
+  // Writes what is left and replaces the file; true only when every step
+  // succeeded.
+  bool Close();
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  static constexpr std::size_t kItemsPerTask = 8192;
+  // Blocks go to the file only at line ends, so that TrimLineEnd always
+  // sees the whole line.
+  void LineEnded() override {
+    if (Bytes().size() >= kBlock) Flush();
+  }
+  void Flush();
+  void Append(std::string& bytes);
+
+  platform::SharedFile m_file;
+  bool m_failed = false;
+};
+
+template <typename Each>
+void TextOut::Items(std::size_t n, Each each) {
+  if (n <= kItemsPerTask) {
+    for (std::size_t i = 0; i < n; ++i) {
+      each(static_cast<TextBuffer&>(*this), i);
+    }
+    return;
+  }
+  // Two blocks per processor at a time keep the memory of the formatted
+  // text small.
+  const std::size_t tasks = 2 * std::size_t(std::max(omp_get_max_threads(), 1));
+  std::vector<TextBuffer> parts(tasks);
+  for (std::size_t first = 0; first < n; first += tasks * kItemsPerTask) {
+    const std::size_t count = std::min(n - first, tasks * kItemsPerTask);
+    const std::ptrdiff_t used = std::ptrdiff_t((count + kItemsPerTask - 1) / kItemsPerTask);
+#pragma omp parallel for schedule(dynamic)
+    for (std::ptrdiff_t t = 0; t < used; ++t) {
+      const std::size_t from = first + std::size_t(t) * kItemsPerTask;
+      const std::size_t to = std::min(from + kItemsPerTask, first + count);
+      for (std::size_t i = from; i < to; ++i) each(parts[std::size_t(t)], i);
+    }
+    for (std::ptrdiff_t t = 0; t < used; ++t) Append(parts[std::size_t(t)].Bytes());
+  }
+}
+
+// A name or path as it may stand in a line of a text file: control
+// characters (a line break would start a line of its own) become '_'; with
+// quoted set, so does a double quote, which would end the quoted text.
+std::wstring LineSafe(std::wstring_view text, bool quoted);

@@ -1,0 +1,76 @@
+#include "formats/obj_mqo_ply_ac3d/format_common.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/obj_mqo_ply_ac3d/text_scan.h"
+#include "model/mesh_normals.h"
+
+namespace {
+
+using V2 = Vector2<double>;
+using V3 = Vector3<double>;
+using VL3 = Vector3<std::int32_t>;
+
+// A part with repeated values in every list, polylines, and normals named
+// out of corner order.
+Gons1 Repeating() {
+  Gons1 g;
+  g.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {5, 5, 5}, {0, 1, 0}});
+  g.SetNormal(std::vector<V3>{{0, 0, 1}, {0, 0, 1}, {0, -0.0, 1}, {1, 0, 0}});
+  g.SetTexUV(std::vector<V2>{{0, 0}, {1, 1}, {0, 0}});
+  g.SetPoly(std::vector<std::vector<VL3>>{{{2, 3, 2}, {1, 1, 1}, {3, 0, 0}},
+                                          {{0, 2, -1}, {3, 1, 0}, {5, -1, 1}}});
+  g.SetLine(std::vector<std::vector<std::int32_t>>{{5, 2, 0}});
+  return g;
+}
+
+void ExpectSame(const Gons& a, const Gons& b) {
+  EXPECT_EQ(a.Positions(), b.Positions());
+  EXPECT_EQ(a.Normals(), b.Normals());
+  EXPECT_EQ(a.TexUVs(), b.TexUVs());
+  EXPECT_EQ(a.Polys(), b.Polys());
+  EXPECT_EQ(a.Lines(), b.Lines());
+}
+
+TEST(FormatCommon, PackPartIsGonsPack) {
+  Gons1 part = Repeating();
+  const Gons expected = Gons_Packed(part);
+  PackPart(&part);
+  ExpectSame(part, expected);
+
+  // Computed normals (one per corner) take the in-place path.
+  Gons1 smooth = Repeating();
+  smooth.SetNormal(std::vector<V3>{});
+  Gons_CalcNormal(&smooth, 30);
+  const Gons packed = Gons_Packed(smooth);
+  PackPart(&smooth);
+  ExpectSame(smooth, packed);
+}
+
+TEST(FormatCommon, RenumberingKeepsFirstUseOrSortedOrder) {
+  Renumbering r;
+  EXPECT_EQ(r.Take(7), 0);
+  EXPECT_EQ(r.Take(3), 1);
+  EXPECT_EQ(r.Take(7), 0);
+  EXPECT_EQ(r.SortUsed(), (std::vector<std::int32_t>{1, 0}));
+  EXPECT_EQ(r.Used(), (std::vector<std::int32_t>{3, 7}));
+  r.Clear();
+  EXPECT_EQ(r.Take(3), 0);
+}
+
+TEST(FormatCommon, LinesAndWords) {
+  text_scan::Lines lines("a\r\nb\rc\n\nd");
+  std::vector<std::string_view> got;
+  for (std::string_view l; lines.Next(&l);) got.push_back(l);
+  EXPECT_EQ(got, (std::vector<std::string_view>{"a", "b", "c", "", "d"}));
+  std::string_view rest = R"(  "a b"c 'x y   plain)";
+  EXPECT_EQ(text_scan::NextQuotedWord(&rest), "\"a b\"c");
+  EXPECT_EQ(text_scan::NextQuotedWord(&rest), "'x y   plain");
+  EXPECT_EQ(text_scan::ReadInt("-99999999999"), -2147483647 - 1);
+  EXPECT_EQ(text_scan::ReadUnsigned("-1"), ~std::uint64_t(0));
+  EXPECT_EQ(text_scan::Unquote("\"'x'\""), "x");
+  EXPECT_EQ(LineSafe(L"a\"b\nc", true), L"a_b_c");
+  EXPECT_EQ(LineSafe(L"a\"b", false), L"a\"b");
+}
+
+}  // namespace

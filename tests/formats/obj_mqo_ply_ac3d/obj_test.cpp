@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "formats/obj_mqo_ply_ac3d/obj_reader.h"
+#include "formats/obj_mqo_ply_ac3d/obj_writer.h"
+#include "geometry/color.h"
+#include "model/mesh_convert.h"
+#include "tests/formats/obj_mqo_ply_ac3d/model_files.h"
+
+namespace {
+
+using V3 = Vector3<double>;
+using VL3 = Vector3<std::int32_t>;
+using Polys = std::vector<std::vector<VL3>>;
+
+class Obj : public ModelFiles {};
+
+TEST_F(Obj, ReadsAssimpExportWithMaterialsAndTexture) {
+  Fixture("assimp_cube.mtl");
+  Fixture("wood.png");
+  const std::wstring path = Fixture("assimp_cube.obj");
+  const GonsA model = OBJ_ToGonsA(path);
+  ASSERT_EQ(model.size(), 2u);
+  EXPECT_EQ(model.GetName(), path);
+  EXPECT_TRUE(model.IsVisible());
+  EXPECT_EQ(model[0].GetName(), L"wood");
+  EXPECT_EQ(model[0].GetTexture(), Path("wood.png"));
+  EXPECT_EQ(model[0].GetCountPoly(), 2);
+  EXPECT_EQ(model[0].GetCountPosition(), 8);
+  EXPECT_EQ(model[0].TexUVs().size(), 4u);
+  EXPECT_EQ(model[1].GetName(), L"paint");
+  EXPECT_EQ(model[1].GetTexture(), L"");
+  EXPECT_EQ(model[1].GetColor(), 0x0000FFu);
+  EXPECT_EQ(model[1].GetCountPoly(), 4);
+  EXPECT_EQ(model[1].GetCountNormal(), 4);
+  // The file's y axis is the model's z axis: file vertex 2 is (0, 1, 0).
+  EXPECT_EQ(model[0].Positions()[std::size_t(model[0].Polys()[0][1].x)], V3(0, 0, 1));
+
+  const d3D_PgonsA array = OBJ_ToPgonsA(path);
+  ASSERT_EQ(array.GetCount(), 2);
+  EXPECT_EQ(array.PartList()[0].GetTexture(), Path("wood.png"));
+  EXPECT_EQ(array.PartList()[1].GetColor(), 0x0000FFu);
+  EXPECT_EQ(array.PartList()[1].GetCount(), 4);
+  EXPECT_EQ(P3(array.PartList()[0].Positions()[array.PartList()[0].Polys()[0][1].x]), P3(0, 0, 1));
+}
+
+TEST_F(Obj, MissingLibraryAndTextureLeaveThePartsUntextured) {
+  const std::wstring path = Write("lost.obj",
+                                  "mtllib nowhere.mtl\nnewmtl a\nmap_Kd gone.png\nnewmtl b\n"
+                                  "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n");
+  const GonsA model = OBJ_ToGonsA(path);
+  ASSERT_EQ(model.size(), 1u);
+  EXPECT_EQ(model[0].GetName(), L"a");
+  EXPECT_EQ(model[0].GetTexture(), L"");
+}
+
+TEST_F(Obj, StatementsPartsAndIndexes) {
+  const std::wstring path = Write("edge.obj",
+                                  "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\nvn 0 0 1\r\n"
+                                  "f 1//1 2//1 3//1\r\n"
+                                  "g a\r\nf -4 -3 -2\r\n"
+                                  "g a\r\nf 1 2 99 4\r\nf 0 99\r\n"
+                                  "o b\r\nf 1/5 2 3/1/-1\r\nl 1 2 3\r\n");
+  const GonsA model = OBJ_ToGonsA(path);
+  ASSERT_EQ(model.size(), 3u);
+  // Ended by "g" with no material: the (empty) group name and palette 0.
+  EXPECT_EQ(model[0].GetName(), L"");
+  EXPECT_EQ(model[0].GetColor(), To_Color(static_cast<unsigned char>(0)));
+  EXPECT_EQ(model[0].Polys(), (Polys{{{0, 0, -1}, {1, 0, -1}, {2, 0, -1}}}));
+  // A repeated "g" does not split; corner 99 is dropped, and so is a face
+  // left without corners.
+  EXPECT_EQ(model[1].GetName(), L"a");
+  EXPECT_EQ(model[1].GetColor(), To_Color(static_cast<unsigned char>(11)));
+  EXPECT_EQ(model[1].Polys(), (Polys{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}},
+                                     {{0, -1, -1}, {1, -1, -1}, {3, -1, -1}}}));
+  // Ended by the end of the file: the current material's (empty) name; a
+  // texture number outside the list is dropped, the normal is kept.
+  EXPECT_EQ(model[2].GetName(), L"");
+  EXPECT_EQ(model[2].GetColor(), 0xFFFFFFu);
+  EXPECT_EQ(model[2].Polys(), (Polys{{{0, -1, -1}, {1, -1, -1}, {2, 0, -1}}}));
+  EXPECT_EQ(model[2].Lines(), (std::vector<std::vector<std::int32_t>>{{0, 1}}));
+
+  // The array mesh splits at every "g" and ignores "l".
+  const d3D_PgonsA array = OBJ_ToPgonsA(path);
+  ASSERT_EQ(array.GetCount(), 4);
+  EXPECT_EQ(array.PartList()[3].GetLineCount(), 0);
+}
+
+TEST_F(Obj, FaceCornerForms) {
+  EXPECT_EQ(OBJ_f_ToIndexes("7//3 7/ 1/2/3 -1/-1/-1"),
+            (std::vector<VL3>{{7, 3, 0}, {7, 0, 0}, {1, 3, 2}, {-1, -1, -1}}));
+  EXPECT_EQ(OBJ_l_ToIndexes("1/ 2/ 2/ 3/ 9"), (std::vector<Vector2<std::int32_t>>{{1, 2}, {2, 3}}));
+}
+
+TEST_F(Obj, FilesOfAnFbxExporterAreNotTurned) {
+  const std::string body = "v 0 1 0\nv 1 1 0\nv 0 1 1\nf 1 2 3\n";
+  EXPECT_EQ(OBJ_ToGonsA(Write("plain.obj", body))[0].Positions()[0], V3(0, 0, 1));
+  EXPECT_EQ(
+      OBJ_ToGonsA(Write("fbx.obj", "# Created with Autodesk FBX SDK\n" + body))[0].Positions()[0],
+      V3(0, 1, 0));
+  // The array mesh knows only the two older markers.
+  EXPECT_EQ(P3(OBJ_ToPgonsA(Write("fbx2.obj", "# Created with Autodesk FBX SDK\n" + body))
+                   .PartList()[0]
+                   .Positions()[0]),
+            P3(0, 0, 1));
+  EXPECT_EQ(P3(OBJ_ToPgonsA(Write("fbx3.obj", "# Created with Kaydara FBX\n" + body))
+                   .PartList()[0]
+                   .Positions()[0]),
+            P3(0, 1, 0));
+}
+
+TEST_F(Obj, UnreadableFilesGiveEmptyModels) {
+  EXPECT_TRUE(OBJ_ToGonsA(Path("missing.obj")).empty());
+  EXPECT_EQ(OBJ_ToGonsA(Path("missing.obj")).GetName(), L"");
+  EXPECT_EQ(OBJ_ToPgonsA(Write("empty.obj", "")).GetCount(), 0);
+}
+
+TEST_F(Obj, WritersMatchTheirGoldenFiles) {
+  Write("wood.png", "png");
+  const GonsA model = SmallModel(dir_.wstring());
+  ASSERT_TRUE(GonsA_ToOBJ(model, Path("small.obj")));
+  ExpectGolden("small.obj", "golden_vector.obj");
+  ExpectGolden("small.mtl", "golden_vector.mtl");
+  ASSERT_EQ(PgonsA_ToOBJ(To_PgonsA(model), Path("array.obj")), 1);
+  ExpectGolden("array.obj", "golden_array.obj");
+  ExpectGolden("array.mtl", "golden_array.mtl");
+}
+
+TEST_F(Obj, QmoCarriesItsMaterialsAndReadsBack) {
+  Write("wood.png", "png");
+  const GonsA model = SmallModel(dir_.wstring());
+  ASSERT_TRUE(GonsA_ToOBJ(model, Path("small.qmo")));
+  EXPECT_FALSE(fs::exists(dir_ / "small.mtl"));
+  EXPECT_NE(Read("small.qmo").find("mtllib  small.qmo\r\n"), std::string::npos);
+  const GonsA back = OBJ_ToGonsA(Path("small.qmo"));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].GetName(), L"wood");
+  EXPECT_EQ(back[0].GetTexture(), Path("wood.png"));
+  EXPECT_EQ(back[0].Positions(), model[0].Positions());
+  EXPECT_EQ(back[1].GetName(), L"paint");
+  EXPECT_EQ(back[1].GetColor(), 0x000080FFu);
+  EXPECT_EQ(back[1].Positions(), model[1].Positions());
+  EXPECT_EQ(back[1].Lines(), model[1].Lines());
+}
+
+TEST_F(Obj, MaterialFilesOfNonAsciiTitlesNeverCollide) {
+  const GonsA model = SmallModel(dir_.wstring());
+  const std::wstring title = dir_.wstring() + L"/\u6a21\u578b";
+  ASSERT_TRUE(GonsA_ToOBJ(model, title + L".obj"));
+  const std::wstring first = OBJ_MaterialFileName(title + L".obj");
+  ASSERT_TRUE(GonsA_ToOBJ(model, title + L"2.obj"));
+  std::vector<std::string> mtl;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.path().extension() == ".mtl") mtl.push_back(entry.path().filename().string());
+  ASSERT_EQ(mtl.size(), 2u);
+  EXPECT_NE(mtl[0], mtl[1]);
+  EXPECT_EQ(first.size(), 12u);  // HHMM_nnn.mtl
+  EXPECT_NE(Read("\xe6\xa8\xa1\xe5\x9e\x8b.obj").find("mtllib  1234_"), std::string::npos);
+}
+
+TEST_F(Obj, AssimpReadsOurFiles) {
+  // assimp makes meshes of "l" statements and triangles of the quad: the
+  // model here has no polyline, and its quad counts as two faces.
+  Write("wood.png", "png");
+  GonsA model = SmallModel(dir_.wstring());
+  model[1].SetLine(std::vector<std::vector<std::int32_t>>{});
+  ASSERT_TRUE(GonsA_ToOBJ(model, Path("small.obj")));
+  std::map<std::string, long> counts = AssimpCounts(Path("small.obj"), dir_);
+  EXPECT_EQ(counts["Meshes"], 2);
+  EXPECT_EQ(counts["Materials"], 2);
+  EXPECT_EQ(counts["Faces"], 3);
+  EXPECT_EQ(counts["Vertices"], 7);
+  ASSERT_EQ(PgonsA_ToOBJ(To_PgonsA(model), Path("array.obj")), 1);
+  counts = AssimpCounts(Path("array.obj"), dir_);
+  EXPECT_EQ(counts["Meshes"], 2);
+  EXPECT_EQ(counts["Faces"], 3);
+  EXPECT_EQ(counts["Vertices"], 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Obj, ThreeJsLoadsOurObjAndMtl) {
+  Write("wood.png", "png");
+  const GonsA model = SmallModel(dir_.wstring());
+  ASSERT_TRUE(GonsA_ToOBJ(model, Path("small.obj")));
+  platform::StartRequest run;
+  run.program = L"" QUENTA_NODE;
+  run.arguments = {L"" QUENTA_THREEJS_SCRIPT, Path("small.obj"), Path("small.mtl")};
+  run.output_file = Path("three.txt");
+  run.error_file = Path("three.err");
+  const auto status = platform::run_and_wait(run);
+  ASSERT_TRUE(status && *status == 0) << Read("three.err");
+  // Per mesh: name, vertices (three per triangle), material, map, colour;
+  // the "l" statement is a line set of two segments. A textured part's
+  // colour line is a comment, so three.js keeps its white.
+  EXPECT_EQ(Read("three.txt"),
+            "mesh|wood|6|wood|map|ffffff\n"
+            "mesh|paint|3|paint|-|ff8000\n"
+            "lines|paint|4|paint|-|ff8000\n");
+}
+
+}  // namespace
