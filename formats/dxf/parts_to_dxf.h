@@ -54,8 +54,10 @@ int Parts_CnvDxfCircle(const Parts& part, DxfOut& dxf, const Scale* scale);
 // three corners is left out.
 int Parts_CnvDxfFace(const Parts& part, DxfOut& dxf, const Scale* scale);
 // TEXT at the lower left corner of the text's box (turned and slanted), in
-// the 2D coordinates or, in a 3D file, in the plane z of its position.
+// the 2D coordinates or, in a 3D file, in the plane z of its position; the
+// width factor is width / height, the oblique angle the slant with its sign
+// turned (as the reader takes both back).
 int Parts_CnvDxfTextH(const Parts& part, DxfOut& dxf, const Scale* scale);
 // TEXT in the style VTEXT (plain TEXT in a 3D file) at the middle of the
-// top of the column.
+// top of the column, laid out as the horizontal ones.
 int Parts_CnvDxfTextV(const Parts& part, DxfOut& dxf, const Scale* scale);
