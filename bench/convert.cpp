@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "formats/3ds_stl_off/stl_mesh.h"
+#include "formats/collada_zip/dae_reader.h"
+#include "formats/collada_zip/dae_writer.h"
 #include "formats/obj_mqo_ply_ac3d/ac3d_reader.h"
 #include "formats/obj_mqo_ply_ac3d/ac3d_writer.h"
 #include "formats/obj_mqo_ply_ac3d/mqo_reader.h"
@@ -15,6 +18,10 @@
 #include "formats/obj_mqo_ply_ac3d/obj_writer.h"
 #include "formats/obj_mqo_ply_ac3d/ply_reader.h"
 #include "formats/obj_mqo_ply_ac3d/ply_writer.h"
+#include "formats/vrml_x3d_web/wrl_reader.h"
+#include "formats/vrml_x3d_web/wrl_writer.h"
+#include "formats/vrml_x3d_web/x3d_reader.h"
+#include "formats/vrml_x3d_web/x3d_writer.h"
 #include "foundation/path.h"
 #include "model/vector_mesh_ops.h"
 #include "platform/text_codec.h"
@@ -24,13 +31,30 @@ namespace {
 struct Format {
   const wchar_t* extension;
   GonsA (*read)(const std::wstring& path);
-  bool (*write)(const GonsA& model, const std::wstring& path);
+  bool (*write)(const GonsA& model, const std::wstring& path);  // null: not written yet
 };
 
+GonsA ReadSTL(const std::wstring& path) { return STL_ToGonsA(path.c_str()); }
+GonsA ReadWRL(const std::wstring& path) { return WRL_ToGonsA(path.c_str()); }
+bool WriteWRL(const GonsA& model, const std::wstring& path) {
+  return GonsA_ToWRL(model, path.c_str());
+}
+GonsA ReadX3D(const std::wstring& path) { return X3D_ToGonsA(path.c_str()); }
+bool WriteX3D(const GonsA& model, const std::wstring& path) {
+  return GonsA_ToX3D(model, path.c_str());
+}
+
 const Format kFormats[] = {
-    {L"obj", OBJ_ToGonsA, GonsA_ToOBJ}, {L"qmo", OBJ_ToGonsA, GonsA_ToOBJ},
-    {L"mqo", MQO_ToGonsA, GonsA_ToMQO}, {L"ply", PLY_ToGonsA, GonsA_ToPLY},
+    {L"obj", OBJ_ToGonsA, GonsA_ToOBJ},
+    {L"qmo", OBJ_ToGonsA, GonsA_ToOBJ},
+    {L"mqo", MQO_ToGonsA, GonsA_ToMQO},
+    {L"ply", PLY_ToGonsA, GonsA_ToPLY},
     {L"ac", AC3_ToGonsA, GonsA_ToAC3},
+    {L"dae", [](const std::wstring& path) { return DAE_ToGonsA(path.c_str()); }, GonsA_ToDAE},
+    {L"stl", ReadSTL, nullptr},
+    {L"wrl", ReadWRL, WriteWRL},
+    {L"x3dv", ReadWRL, WriteWRL},
+    {L"x3d", ReadX3D, WriteX3D},
 };
 
 const Format* FormatOf(const std::wstring& path) {
@@ -54,6 +78,11 @@ int main(int argc, char** argv) {
   const Format* reader = FormatOf(in);
   const Format* writer = FormatOf(out);
   if (reader == nullptr || writer == nullptr) return 2;
+  if (writer->write == nullptr) {
+    std::fprintf(stderr, "bench_convert: writing .%s is not built yet\n",
+                 platform::to_utf8(writer->extension).c_str());
+    return 2;
+  }
 
   GonsA model = reader->read(in);
   long long positions = 0;

@@ -1,7 +1,8 @@
-// The DXF reader and writer on generated drawings of 10k, 100k and 1M
-// entities (six in ten lines, the rest circles, arcs, texts and 3D faces, on
-// ten layers). Time should grow linearly. The counter maxrss_MiB is the peak
-// resident size of the process so far; run one size alone
+// The DXF reader and writer, and the conversions between a DXF drawing and
+// the drawing model, on generated drawings of 10k, 100k and 1M entities (six
+// in ten lines, the rest circles, arcs, texts and 3D faces, on ten layers).
+// Time should grow linearly. The counter maxrss_MiB is the peak resident
+// size of the process so far; run one size alone
 // (--benchmark_filter=Read/1000000) to read its own peak.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@
 #include "bench/bench_support.h"
 #include "formats/dxf/dxf_in.h"
 #include "formats/dxf/dxf_out.h"
+#include "formats/dxf/parts_to_dxf.h"
 #include "foundation/suite_folders.h"
+#include "model/parts_array.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -97,8 +100,46 @@ void BM_DxfRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The documents converted by the conversion benchmarks, read once per size.
+std::map<std::int64_t, Dxf> documents;
+
+const Dxf& Document(std::int64_t entities) {
+  auto [at, made] = documents.try_emplace(entities);
+  if (made) DxfIn().Read(DrawingFile(entities), &at->second);
+  return at->second;
+}
+
+void BM_DxfToParts(benchmark::State& state) {
+  const Dxf& dxf = Document(state.range(0));
+  int parts = 0;
+  for (auto _ : state) {
+    PartsA drawing;
+    dxf.GetPartsA(&drawing);
+    parts = drawing.GetSize();
+    benchmark::DoNotOptimize(parts);
+  }
+  state.counters["parts"] = parts;
+  state.counters["maxrss_MiB"] = MaxRssMiB();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PartsToDxf(benchmark::State& state) {
+  PartsA drawing;
+  Document(state.range(0)).GetPartsA(&drawing);
+  const std::wstring file = TemporaryFile(state.range(0), L"export");
+  for (auto _ : state) {
+    if (PartsA_ExportDXF(drawing, file) != 1) state.SkipWithError("the file was not written");
+  }
+  Remove(file);
+  state.counters["parts"] = drawing.GetSize();
+  state.counters["maxrss_MiB"] = MaxRssMiB();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_DxfWrite) SIZES_10K_TO_1M;
 BENCHMARK(BM_DxfRead) SIZES_10K_TO_1M;
+BENCHMARK(BM_DxfToParts) SIZES_10K_TO_1M;
+BENCHMARK(BM_PartsToDxf) SIZES_10K_TO_1M;
 
 }  // namespace
 

@@ -263,9 +263,13 @@ bool Xml_E::SetTextUtf8(std::string text) {
 }
 
 bool Xml_E::AddAttributeUtf8(std::string_view attN, std::string_view value) {
+  return MoveAttributeUtf8(attN, std::string(value));
+}
+
+bool Xml_E::MoveAttributeUtf8(std::string_view attN, std::string&& value) {
   Xml_Attribute attribute;
   attribute.m_name = ValidUtf8(std::string(attN));
-  attribute.m_value = ValidUtf8(std::string(value));
+  attribute.m_value = ValidUtf8(std::move(value));
   m_attributes.push_back(std::move(attribute));
   return true;
 }

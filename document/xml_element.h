@@ -132,6 +132,8 @@ class Xml_E {
   const std::string& GetTextUtf8() const { return m_text; }
   bool SetTextUtf8(std::string text);
   bool AddAttributeUtf8(std::string_view attN, std::string_view value);
+  // The same, taking the value over (writers of large lists).
+  bool MoveAttributeUtf8(std::string_view attN, std::string&& value);
   // The first attribute's value of that name; empty when there is none.
   const std::string& GetAttributeUtf8(std::string_view attrName) const;
   // On a temporary element the lists come by value, so that a range-for

@@ -57,10 +57,31 @@ bool is_noncharacter_at(std::string_view text, std::size_t i) {
          (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
 }
 
+// For each place, the bytes that may need a replacement: the ASCII ones
+// replacement_of changes and the lead byte of U+FFFE and U+FFFF. Large texts
+// (the number arrays of model files) pass through a table look-up per byte.
+struct AttentionTable {
+  bool bytes[3][256] = {};
+  constexpr AttentionTable() {
+    for (const Place place : {Place::text, Place::value, Place::comment}) {
+      for (int c = 0; c < 0x80; ++c) {
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') bytes[int(place)][c] = true;
+      }
+      bytes[int(place)][0xEF] = true;
+      if (place == Place::comment) continue;
+      for (const char c : {'&', '<', '>', '"', '\r'}) bytes[int(place)][int(c)] = true;
+      if (place == Place::value) bytes[int(place)][int('\n')] = bytes[int(place)][int('\t')] = true;
+    }
+  }
+};
+constexpr AttentionTable kAttention;
+
 void append_escaped(std::string& out, std::string_view text, Place place) {
+  const bool* attention = kAttention.bytes[int(place)];
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
+    if (!attention[c]) continue;
     const char* replacement = nullptr;
     std::size_t length = 1;
     if (c < 0x80) {

@@ -42,15 +42,17 @@ W_mutex::W_mutex(const wchar_t* name) : mutex(name != nullptr ? name : L"") {}
 
 bool W_mutex::Is_exist() { return mutex.existed(); }
 
-std::atomic<std::int32_t>* get_a_state() {
-  static std::atomic<std::int32_t> state{0};
-  return &state;
+A_state& get_a_state() {
+  static A_state state;
+  return state;
 }
 
 namespace {
 
 constexpr std::uint32_t kPollInterval = 100;
 constexpr int kMaxPolls = 100000;
+// How long the end of the session waits for a stopped job to clean up.
+constexpr int kGracePolls = 50;
 
 const wchar_t* event_name(std::uint32_t ctrl_type) {
   switch (ctrl_type) {
@@ -76,45 +78,73 @@ bool ends_session(std::uint32_t ctrl_type) {
 
 }  // namespace
 
+bool A_state::Is_Idle() { return get_a_state().load() == idle; }
+
+bool A_state::Is_WaitStop() {
+  Wait();
+  return get_a_state().load() == stop_requested;
+}
+
+bool A_state::Set_start() {
+  if (!Is_Idle()) platform::write_error(L"Set_start  ... cannot start\n");
+  get_a_state().store(started);
+  return true;
+}
+
+bool A_state::Set_finish() {
+  if (Is_Idle()) platform::write_error(L"Set_finish  ... Idle ??    \n");
+  get_a_state().store(idle);
+  return true;
+}
+
+bool A_state::Req_stop() {
+  if (Is_Idle()) platform::write_error(L"Req_stop    ... Idle ??    \n");
+  get_a_state().store(stop_requested);
+  return true;
+}
+
+bool A_state::Wait() {
+  if (platform::host().is_ui_thread()) platform::host().pump_messages();
+  return true;
+}
+
+bool A_state::Set_handler() {
+  if (platform::add_console_handler(A_state_HandlerRoutine)) return true;
+  platform::write_error(L"::SetConsoleCtrlHandler ... " + std::to_wstring(errno) + L"\n");
+  return false;
+}
+
+bool A_state_wait_stop() {
+  for (int i = 0; i < kMaxPolls && !A_state::Is_Idle(); ++i) platform::host().sleep(kPollInterval);
+  return true;
+}
+
 int A_state_HandlerRoutine(std::uint32_t ctrl_type) {
-  std::atomic<std::int32_t>& state = *get_a_state();
-  // With no job to stop, waiting for one to finish would hold the event
-  // until the wait gives up; the event takes its default course instead.
-  if (state.load() == 0) {
+  // With no job to stop the event takes its default course; a request left
+  // standing would stop the next job before it began.
+  if (A_state::Is_Idle()) {
     platform::write_error(L"CtrlHandler ... Idle ??  \n");
     platform::write_error(event_name(ctrl_type));
     platform::host().beep(platform::beep_default);
     return 0;
   }
-  state.store(2);
+  get_a_state().store(A_state::stop_requested);
   platform::write_error(event_name(ctrl_type));
   platform::host().beep(platform::beep_default);
-  for (int i = 0; i < kMaxPolls && state.load() != 0; ++i) {
+  if (!ends_session(ctrl_type)) return 1;
+  // The program is about to end: a few seconds for the job to stop what it
+  // runs and remove what it wrote.
+  for (int i = 0; i < kGracePolls && !A_state::Is_Idle(); ++i)
     platform::host().sleep(kPollInterval);
-  }
-  platform::host().sleep(1000);
-  return ends_session(ctrl_type) ? 0 : 1;
+  return 0;
 }
 
 AP_state::AP_state() {
   static std::once_flag installed;
-  std::call_once(installed, [] {
-    if (!platform::add_console_handler(A_state_HandlerRoutine)) {
-      platform::write_error(L"::SetConsoleCtrlHandler ... " + std::to_wstring(errno) + L"\n");
-    }
-  });
-  std::atomic<std::int32_t>& state = *get_a_state();
-  if (state.load() != 0) platform::write_error(L"Set_start  ... cannot start\n");
-  state.store(1);
+  std::call_once(installed, [] { A_state::Set_handler(); });
+  A_state::Set_start();
 }
 
-AP_state::~AP_state() {
-  std::atomic<std::int32_t>& state = *get_a_state();
-  if (state.load() == 0) platform::write_error(L"Set_finish  ... Idle ??    \n");
-  state.store(0);
-}
+AP_state::~AP_state() { A_state::Set_finish(); }
 
-bool AP_state::Is_break() {
-  if (platform::host().is_ui_thread()) platform::host().pump_messages();
-  return get_a_state()->load() == 2;
-}
+bool AP_state::Is_break() { return A_state::Is_WaitStop(); }

@@ -92,14 +92,56 @@ class W_mutex {
   platform::NamedMutex mutex;
 };
 
-// The process-wide job state: 0 idle, 1 started, 2 stop requested. Made 0 on
-// the first call.
-std::atomic<std::int32_t>* get_a_state();
+// The process-wide state of long jobs that wait for another program: 0
+// idle, 1 started, 2 stop requested. A job marks itself started and
+// finished; a console stop request, or the user, asks it to stop. One
+// instance per process (get_a_state); the operations act on it, read and
+// written atomically without a lock.
+class A_state {
+ public:
+  static constexpr std::int32_t idle = 0;
+  static constexpr std::int32_t started = 1;
+  static constexpr std::int32_t stop_requested = 2;
 
-// The console control handler of long jobs: asks the running job to stop,
-// waits for it to finish and then lets Ctrl+C pass as handled, while the end
-// of the terminal, session or system goes on to end the program. With no job
-// running it returns 0 at once, so the event takes its default course.
+  A_state() = default;
+  A_state(const A_state&) = delete;
+  A_state& operator=(const A_state&) = delete;
+
+  std::int32_t load() const { return m_state.load(); }
+  void store(std::int32_t state) { m_state.store(state); }
+
+  static bool Is_Idle();
+  // Lets the user interface handle what is pending first.
+  static bool Is_WaitStop();
+  static bool CanStart() { return Is_Idle(); }
+  static bool CannotStart() { return !Is_Idle(); }
+  // Each sets its state whatever the state was, writing a diagnostic line
+  // when that was unexpected; true.
+  static bool Set_start();
+  static bool Set_finish();
+  static bool Req_stop();
+  // Lets the user interface handle what is pending (on its own thread);
+  // true.
+  static bool Wait();
+  // Adds A_state_HandlerRoutine to the console handlers; false, with a
+  // diagnostic line, when that fails.
+  static bool Set_handler();
+
+ private:
+  std::atomic<std::int32_t> m_state{idle};
+};
+
+// The process-wide instance, idle at first use.
+A_state& get_a_state();
+
+// Waits, 100 ms at a time and at most 100000 times, until no job runs; true.
+bool A_state_wait_stop();
+
+// The console control handler of long jobs: while a job runs it asks the job
+// to stop, which sees the request at its next look. Ctrl+C and Ctrl+Break are
+// then handled at once; the end of the terminal, session or system waits at
+// most 5 s for the job to finish and goes on to end the program. With no job
+// running it returns 0, so the event takes its default course.
 int A_state_HandlerRoutine(std::uint32_t ctrl_type);
 
 // Marks a long job as running for its lifetime.

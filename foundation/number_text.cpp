@@ -244,16 +244,24 @@ std::wstring u32to0t(std::uint32_t value, int radix, int len) {
 
 std::wstring ToString(int value) { return i32tot(value, 10); }
 
-std::wstring ToString(double value, int precision) {
+char* Put_ToString(char* out, double value, int precision) {
+  precision = std::clamp(precision < 0 ? 6 : precision, 0, kPutToStringMaxPrecision);
   const bool below_one = std::fabs(value) < 1.0;
   const bool fixed = value != 0.0 && below_one;
-  std::string text = format_double(value, precision,
-                                   fixed ? std::chars_format::fixed : std::chars_format::general);
+  char* end =
+      std::to_chars(out, out + kPutToStringRoom, value,
+                    fixed ? std::chars_format::fixed : std::chars_format::general, precision)
+          .ptr;
   if (below_one) {
-    while (text.size() > 1 && text.back() == '0') text.pop_back();
-    if (text == "-") text = "-0";
+    while (end - out > 1 && end[-1] == '0') --end;
+    if (end - out == 1 && out[0] == '-') *end++ = '0';
   }
-  return widen(text);
+  return end;
+}
+
+std::wstring ToString(double value, int precision) {
+  char text[kPutToStringRoom];
+  return widen(std::string(text, Put_ToString(text, value, precision)));
 }
 
 std::wstring ItoT(int value, int radix) { return i32tot(value, radix); }

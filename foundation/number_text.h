@@ -56,6 +56,13 @@ std::wstring ToString(int value);
 // precision significant digits; magnitudes below 1 in fixed notation with
 // precision decimals, trailing zeros removed.
 std::wstring ToString(double value, int precision);
+// Its byte form for writers that fill their own buffers: at most
+// kPutToStringRoom bytes at `out`, precision from 0 to
+// kPutToStringMaxPrecision (a negative one means 6). Returns the end of the
+// text.
+inline constexpr int kPutToStringMaxPrecision = 40;
+inline constexpr std::size_t kPutToStringRoom = 360;
+char* Put_ToString(char* out, double value, int precision);
 std::wstring ItoT(int value, int radix);
 // Hexadecimal dumps: "%04x  " per word, "%02x " per byte, "%08x    " per
 // 32-bit value.

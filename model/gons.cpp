@@ -220,7 +220,9 @@ bool Gons_Pack(Gons* gons) {
   return true;
 }
 
-Gons Gons_Packed(const Gons& gons) {
+Gons Gons_Packed(const Gons& gons) { return Gons_Packed(gons, true); }
+
+Gons Gons_Packed(const Gons& gons, bool withNormals) {
   MessageMFC msg(L"", 0);
   msg.SetMessage(L"Pack ...");
   msg.SetBarMax(std::uint32_t(gons.Polys().size()));
@@ -235,7 +237,7 @@ Gons Gons_Packed(const Gons& gons) {
   Remap<Vector3<double>, V3_Searcher> toNormal(gons.Normals(), &normalSearch);
   Remap<Vector2<double>, V2_Searcher> toTex(gons.TexUVs(), &texSearch);
   const bool hasPositions = !gons.Positions().empty();
-  const bool hasNormals = !gons.Normals().empty();
+  const bool hasNormals = withNormals && !gons.Normals().empty();
   const bool hasTex = !gons.TexUVs().empty();
 
   std::vector<std::vector<Vector3<std::int32_t>>> polys;

@@ -140,6 +140,9 @@ class Gons3 {
 bool Gons_Pack(Gons* gons);
 // The lists Gons_Pack makes of gons, leaving gons as it is.
 Gons Gons_Packed(const Gons& gons);
+// The same without the normals (every corner's normal number -1), for
+// writers of formats that keep none.
+Gons Gons_Packed(const Gons& gons, bool withNormals);
 // Positions and normals turned about x, then y, then z (radians).
 bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
 // Positions scaled; unless the scale is uniform and positive the normals

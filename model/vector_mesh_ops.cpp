@@ -48,14 +48,22 @@ Gons1 Packed(const Gons1& part) {
 Vector3<double> GonsA_GetVolume(const GonsA& gnsa) { return GonsA_GetExtent(gnsa).Volume(); }
 
 GonsA GonsA_Rotate(const GonsA& gnsa_, const Vector3<double>& rot) {
-  GonsA out = gnsa_;
+  return GonsA_Rotate(GonsA(gnsa_), rot);
+}
+
+GonsA GonsA_Rotate(GonsA&& gnsa_, const Vector3<double>& rot) {
+  GonsA out = std::move(gnsa_);
   if (rot == Vector3<double>()) return out;
   for (Gons1& part : out) Gons_Rotate(&part, rot);
   return out;
 }
 
 GonsA GonsA_Scale(const GonsA& gnsa_, const Vector3<double>& scale) {
-  GonsA out = gnsa_;
+  return GonsA_Scale(GonsA(gnsa_), scale);
+}
+
+GonsA GonsA_Scale(GonsA&& gnsa_, const Vector3<double>& scale) {
+  GonsA out = std::move(gnsa_);
   if (scale == Vector3<double>(1.0)) return out;
   for (Gons1& part : out) Gons_Scale(&part, scale);
   return out;

@@ -17,8 +17,10 @@ Vector3<double> GonsA_GetVolume(const GonsA& gnsa);
 // Every part turned by rot (radians about x, then y, then z); (0, 0, 0)
 // gives an unchanged copy.
 GonsA GonsA_Rotate(const GonsA& gnsa_, const Vector3<double>& rot);
+GonsA GonsA_Rotate(GonsA&& gnsa_, const Vector3<double>& rot);
 // Every part scaled; (1, 1, 1) gives an unchanged copy.
 GonsA GonsA_Scale(const GonsA& gnsa_, const Vector3<double>& scale);
+GonsA GonsA_Scale(GonsA&& gnsa_, const Vector3<double>& scale);
 // Vertex normals at 30 degrees for the parts that have none, or for every
 // part with force.
 GonsA GonsA_CalcNormal(const GonsA& gnsa_, bool force);

@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -97,6 +100,14 @@ class SpawnSetup {
   posix_spawn_file_actions_t actions_;
   posix_spawnattr_t attributes_;
 };
+
+ProcessEnd end_of(int status) {
+  ProcessEnd end;
+  end.exited = WIFEXITED(status);
+  end.code = end.exited ? WEXITSTATUS(status) : 0;
+  end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return end;
+}
 
 // The status of the ended child, or nothing when it cannot be known.
 std::optional<int> wait_for(pid_t pid) {
@@ -192,6 +203,65 @@ std::optional<int> run_and_wait(const StartRequest& request, int* error) {
   const auto status = wait_for(pid);
   if (!status || !WIFEXITED(*status)) return std::nullopt;
   return WEXITSTATUS(*status);
+}
+
+ChildProcess::~ChildProcess() {
+  if (started() && !end_) stop(1000);
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), end_(std::exchange(other.end_, std::nullopt)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    if (started() && !end_) stop(1000);
+    pid_ = std::exchange(other.pid_, -1);
+    end_ = std::exchange(other.end_, std::nullopt);
+  }
+  return *this;
+}
+
+int ChildProcess::start(const StartRequest& request) {
+  if (started() && !end_) stop(1000);
+  pid_ = -1;
+  end_.reset();
+  if (request.program.empty()) return ENOENT;
+  SpawnSetup setup(request);
+  pid_t pid = 0;
+  const int rc = setup.spawn(&pid);
+  if (rc == 0) pid_ = pid;
+  return rc;
+}
+
+std::optional<ProcessEnd> ChildProcess::poll() {
+  if (!started() || end_) return end_;
+  int status = 0;
+  pid_t got = 0;
+  do {
+    got = ::waitpid(pid_, &status, WNOHANG);
+  } while (got < 0 && errno == EINTR);
+  if (got == pid_) {
+    end_ = end_of(status);
+  } else if (got < 0) {
+    end_ = ProcessEnd{};  // reaped elsewhere (SIGCHLD ignored): the end is unknown
+  }
+  return end_;
+}
+
+ProcessEnd ChildProcess::stop(std::uint32_t grace_ms) {
+  if (!started()) return ProcessEnd{};
+  if (poll()) return *end_;
+  ::kill(pid_, SIGTERM);
+  constexpr std::uint32_t kSlice = 10;
+  for (std::uint32_t waited = 0; waited < grace_ms; waited += kSlice) {
+    if (poll()) return *end_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSlice));
+  }
+  if (poll()) return *end_;
+  ::kill(pid_, SIGKILL);
+  const std::optional<int> status = wait_for(pid_);
+  end_ = status ? end_of(*status) : ProcessEnd{};
+  return *end_;
 }
 
 }  // namespace platform

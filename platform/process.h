@@ -5,6 +5,7 @@
 // stand in for a program.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,5 +41,38 @@ int start_detached(const StartRequest& request);
 // Starts the program and waits for it: its exit status, or nothing when it
 // could not be started (errno in *error when asked) or ended by a signal.
 std::optional<int> run_and_wait(const StartRequest& request, int* error = nullptr);
+
+// How a watched program ended.
+struct ProcessEnd {
+  bool exited = false;  // by itself, with `code`
+  int code = 0;
+  int signal = 0;  // the signal that ended it, when it did not exit
+};
+
+// A program started to be watched while the caller does other work: its end
+// is polled, and it can be stopped. It is always reaped: an object that goes
+// while its program still runs stops it first.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // 0 once it runs, else the errno of the failed start.
+  int start(const StartRequest& request);
+  bool started() const { return pid_ > 0; }
+  // Nothing while it runs; how it ended once it has.
+  std::optional<ProcessEnd> poll();
+  // Asks it to end (SIGTERM), waits up to `grace_ms` and then kills it; how
+  // it ended.
+  ProcessEnd stop(std::uint32_t grace_ms);
+
+ private:
+  int pid_ = -1;
+  std::optional<ProcessEnd> end_;
+};
 
 }  // namespace platform

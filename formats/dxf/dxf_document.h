@@ -170,4 +170,15 @@ struct Dxf {
   P3 GetTarget() const { return tables.GetTarget(); }
   P3 GetEye() const { return GetView(); }
   P3 GetCenter() const { return GetTarget(); }
+
+  // The drawing as parts of the drawing model (see DxfEntities::GetPartsA);
+  // out is emptied first. Returns out.
+  PartsA* GetPartsA(PartsA* out) const;
+  // The drawing as one part without colours or layers. Returns out.
+  Parts* GetParts(Parts* out) const;
+  // The header's extents. When $EXTMIN equals $EXTMAX (as when the file had
+  // neither) or lies above it, the extent of the converted drawing is stored
+  // into the header first.
+  P3 GetExtmin();
+  P3 GetExtmax();
 };

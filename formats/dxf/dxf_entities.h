@@ -5,6 +5,10 @@
 // section or of one block in one list per kind. Fields carry the names of the
 // group values; the setters take a group value as its text. Every copy is
 // deep: an entity owns its texts and a polyline its vertices.
+//
+// GetParts and GetPartsA turn entities into the drawing model (Parts,
+// PartsA); they live in dxf_to_parts.cpp, so that this folder is the only
+// one that knows both models.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,19 @@
 #include <vector>
 
 #include "geometry/point.h"
+
+class Parts;
+class PartsA;
+struct DxfBlocks;
+struct DxfInsert;
+
+// The colour and layer of the last line (or 3D face) a conversion turned
+// into a part of its own: the next one with both equal joins that part. One
+// for the lines and one for the 3D faces of each conversion.
+struct DxfPartRun {
+  std::uint32_t color = 0xFFFFFFFF;  // no entity's colour
+  std::wstring layer;
+};
 
 // What every entity has. Colour 256 is "by layer" and 0 "by block"; neither
 // is resolved here.
@@ -59,6 +76,13 @@ struct DxfCircle : DxfPoint {
   double r = 0.0;  // 40
 
   void SetR(std::wstring_view value);
+  // 36 points of the circle in world coordinates joined by lines; with a
+  // thickness also the top circle and the lines between the two. The
+  // insertion is not applied. 1.
+  int GetParts(Parts* parts, const DxfInsert& insert) const;
+  // The same in a part of its own (colour, layer, faces not drawn) appended
+  // to partsA. 1.
+  int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
 };
 
 // Angles in degrees, counter-clockwise from the start to the end.
@@ -68,6 +92,10 @@ struct DxfArc : DxfCircle {
 
   void SetAngleS(std::wstring_view value);
   void SetAngleE(std::wstring_view value);
+  // As for the circle, with one step per 10 degrees of the span and the
+  // last step ending at the end angle; no closing line.
+  int GetParts(Parts* parts, const DxfInsert& insert) const;
+  int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
 };
 
 // index1..index4 are the corner numbers (from 1, negative for an invisible
@@ -106,6 +134,10 @@ struct DxfInsert : DxfPoint {
   // scaled per axis, then moved to the insertion point. A new insert leaves
   // every point as it is.
   P3 InsertPoint(const P3& p) const;
+  // Block references are not expanded: both add nothing and, when the block
+  // exists, write "Block(<name>) No Support" to the standard output. 1.
+  int GetParts(Parts* parts, const DxfBlocks& blocks) const;
+  int GetPartsA(PartsA* partsA, const DxfBlocks& blocks) const;
 };
 
 struct DxfLine : DxfCommon {
@@ -120,6 +152,13 @@ struct DxfLine : DxfCommon {
   void SetPoint2Z(std::wstring_view value);
   // The box of point1 and point2.
   void GetExtents(P3& extMin, P3& extMax) const;
+  // The line through the insertion; with a thickness also the other three
+  // sides of the extruded rectangle (not through the insertion). 1.
+  int GetParts(Parts* parts, const DxfInsert& insert) const;
+  // Added to the last part of partsA when run (the last line's colour and
+  // layer) matches, else in a new part appended to partsA, which run then
+  // names. 1.
+  int GetPartsA(PartsA* partsA, const DxfInsert& insert, DxfPartRun& run) const;
 };
 
 struct DxfSolid : DxfLine {
@@ -140,6 +179,11 @@ struct Dxf3dface : DxfSolid {
   void SetEdge(std::wstring_view value);
   // The box of the four corners.
   void GetExtents(P3& extMin, P3& extMax) const;
+  // A face of the corners through the insertion (none when fewer than three
+  // distinct corners remain). 1.
+  int GetParts(Parts* parts, const DxfInsert& insert) const;
+  // Merged into runs as for lines, with the run of the 3D faces.
+  int GetPartsA(PartsA* partsA, const DxfInsert& insert, DxfPartRun& run) const;
 };
 
 // point1 is the first alignment point, point2 the second.
@@ -159,6 +203,12 @@ struct DxfText : DxfLine {
   void SetWidth(std::wstring_view value);
   void SetRotate(std::wstring_view value);
   void SetItalic(std::wstring_view value);
+  // A horizontal text centred on its box: characters of height `height`
+  // and width height x width (half the height when the file gave no width
+  // factor) from point1, turned by the rotation; z, justification and
+  // extrusion are not used. 1.
+  int GetParts(Parts* parts, const DxfInsert& insert) const;
+  int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
 };
 
 // The record that ends a polyline's vertices.
@@ -189,6 +239,13 @@ struct DxfPolyline : DxfCommon {
   void SetMorV(std::wstring_view value);
   void SetNorS(std::wstring_view value);
   void SetSeqend(const DxfSeqend& value) { seqend = value; }
+  // The vertices as stored (no insertion): a 3D polygon mesh as its rows and
+  // columns of lines, a polyface mesh as its faces, any other polyline as
+  // lines from vertex to vertex (closed when flagged). 0, and nothing
+  // added, for mesh counts that do not fit the vertices; else 1.
+  int GetParts(Parts* parts, const DxfInsert& insert) const;
+  // The same in a part of its own appended to partsA (also when empty).
+  int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
 };
 
 // The entities of the ENTITIES section or of one block, one list per kind,
@@ -215,6 +272,15 @@ struct DxfEntities {
   void SetPolyline(DxfPolyline polyline) { polylines.push_back(std::move(polyline)); }
   void Set3dface(Dxf3dface d3face) { d3faces.push_back(std::move(d3face)); }
   void SetInsert(DxfInsert insert) { inserts.push_back(std::move(insert)); }
+
+  // Every entity as parts of the drawing model, out emptied first: the
+  // lines, circles, arcs, texts, polylines and 3D faces in that order, then
+  // the inserts; points and solids are not converted. A polyline whose
+  // mesh counts do not fit its vertices is left out and noted once in the
+  // trace log. Returns out.
+  PartsA* GetPartsA(PartsA* out, const DxfBlocks& blocks) const;
+  // The same as one part without colours or layers.
+  Parts* GetParts(Parts* out, const DxfBlocks& blocks) const;
 };
 
 // The text without any of its blanks (U+0020), wherever they stand; other

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "document/xml_writer.h"
-#include "formats/support/vector_text.h"
 #include "foundation/number_text.h"
 #include "foundation/time_text.h"
 
@@ -44,12 +43,34 @@ Xml_E accessor(std::int64_t count, const wchar_t* uri, const wchar_t* stride,
   return e;
 }
 
-// Each point's values TAB-separated and followed by two TABs.
-std::wstring array_text(const std::vector<Vector3<double>>& points) {
-  return V3_To_tstring(points, L"\t", L"\t\t");
+// Each point's values TAB-separated and followed by two TABs, made as the
+// UTF-8 text the tree holds: a large model's arrays are written without a
+// wide copy.
+void append_value(std::string& out, double v) {
+  char text[kPutRzRoom];
+  out.append(text, Put_rz(text, v, 15));
 }
-std::wstring array_text(const std::vector<Vector2<double>>& points) {
-  return V2_To_tstring(points, L"\t", L"\t\t");
+void append_point(std::string& out, const Vector3<double>& p) {
+  append_value(out, p.x);
+  out += '\t';
+  append_value(out, p.y);
+  out += '\t';
+  append_value(out, p.z);
+}
+void append_point(std::string& out, const Vector2<double>& p) {
+  append_value(out, p.x);
+  out += '\t';
+  append_value(out, p.y);
+}
+template <typename Point>
+std::string array_text(const std::vector<Point>& points) {
+  std::string out;
+  out.reserve(points.size() * 3 * 12);
+  for (const Point& p : points) {
+    append_point(out, p);
+    out += "\t\t";
+  }
+  return out;
 }
 
 template <typename Point>
@@ -58,7 +79,8 @@ Xml_E source_of(const wchar_t* srcName, const std::vector<Point>& points, int di
   const auto n = std::int64_t(points.size());
   Xml_E e = with_attribute(L"source", L"id", text_of(srcName).c_str());
   const std::wstring arrayId = text_of(srcName) + L"_A";
-  Xml_E array = dae_out::float_array(arrayId.c_str(), n * dimension, array_text(points));
+  Xml_E array = dae_out::float_array(arrayId.c_str(), n * dimension, L"");
+  array.SetTextUtf8(array_text(points));
   const std::wstring uri = dae_out::GetURI(array);
   e.AddChild(std::move(array));
   e.AddChild(holding(L"technique_common", accessor_of(n, uri.c_str())));

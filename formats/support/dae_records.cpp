@@ -81,6 +81,15 @@ bool dae_node::SetMaterial(const std::wstring& material) {
   return true;
 }
 
+bool dae_node::AddBinding(const std::wstring& symbol, const std::wstring& material) {
+  if (m_bindings.empty()) {
+    m_symbol = symbol;
+    m_material = material;
+  }
+  m_bindings.emplace_back(symbol, material);
+  return true;
+}
+
 std::wstring dae_asset::To_tstring() const { return To_tstring_f(m_unit, 0, 6); }
 
 bool dae_asset::SetUnit(double unit) {

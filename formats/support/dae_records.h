@@ -104,6 +104,10 @@ class dae_material : public dae_URL {};
 class dae_geometry : public dae_ID {
  public:
   GonsA GetGonsA() const { return m_gonsA; }
+  // The mesh itself, and the mesh taken out of the record (which is left
+  // without parts), for readers that place it without a copy.
+  const GonsA& Parts() const { return m_gonsA; }
+  GonsA TakeGonsA() { return std::move(m_gonsA); }
   bool SetGonsA(const GonsA& gonsA);
   bool SetGonsA(GonsA&& gonsA);
 
@@ -127,12 +131,20 @@ class dae_node : public dae_URL {
   bool SetSymbol(const std::wstring& symbol);
   std::wstring GetMaterial() const { return m_material; }
   bool SetMaterial(const std::wstring& material);
+  // Every material binding of the instance, in document order: the symbol a
+  // primitive names and the material bound to it. The symbol and material
+  // above are those of the first.
+  const std::vector<std::pair<std::wstring, std::wstring>>& GetBindings() const {
+    return m_bindings;
+  }
+  bool AddBinding(const std::wstring& symbol, const std::wstring& material);
 
  private:
   Matrix4<double> m_matrix;  // the identity
   std::wstring m_node;
   std::wstring m_symbol;
   std::wstring m_material;
+  std::vector<std::pair<std::wstring, std::wstring>> m_bindings;
 };
 
 class dae_asset {
@@ -149,7 +161,8 @@ class dae_asset {
   // Metres per model unit: the "meter" attribute of "unit".
   double GetUnit() const { return m_unit; }
   bool SetUnit(double unit);
-  // 1 unless the document's up axis is "Y_UP" (0).
+  // 1 when the document's up axis is "Y_UP" (also when it names none), 0
+  // for any other axis.
   int GetUpAxis() const { return m_upAxis; }
   bool SetUpAxis(int upAxis);
 

@@ -38,8 +38,8 @@ class JobHost : public platform::HeadlessHost {
 // Every test starts and ends with no job running.
 class JobState : public ::testing::Test {
  protected:
-  void SetUp() override { get_a_state()->store(0); }
-  void TearDown() override { get_a_state()->store(0); }
+  void SetUp() override { get_a_state().store(0); }
+  void TearDown() override { get_a_state().store(0); }
   JobHost host;
   platform::ScopedHost scoped{host};
 };
@@ -112,50 +112,90 @@ TEST_F(JobState, MarksTheJobAndReportsUnexpectedTransitions) {
   testing::internal::CaptureStderr();
   {
     AP_state job;
-    EXPECT_EQ(*get_a_state(), 1);
+    EXPECT_EQ(get_a_state().load(), A_state::started);
     EXPECT_FALSE(job.Is_break());
-    get_a_state()->store(2);
+    get_a_state().store(A_state::stop_requested);
     EXPECT_TRUE(job.Is_break());
     EXPECT_EQ(host.pumps, 2);
-    get_a_state()->store(0);
+    get_a_state().store(A_state::idle);
   }
-  EXPECT_EQ(*get_a_state(), 0);
-  get_a_state()->store(1);
+  EXPECT_EQ(get_a_state().load(), A_state::idle);
+  get_a_state().store(A_state::started);
   { AP_state nested; }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Set_finish  ... Idle ??    \nSet_start  ... cannot start\n");
 }
 
-TEST_F(JobState, HandlerStopsTheRunningJobAndWaitsForIt) {
+TEST_F(JobState, OperationsFollowTheStates) {
+  EXPECT_TRUE(A_state::Is_Idle());
+  EXPECT_TRUE(A_state::CanStart());
+  EXPECT_FALSE(A_state::Is_WaitStop());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(A_state::Set_start());
+  EXPECT_TRUE(A_state::CannotStart());
+  EXPECT_TRUE(A_state::Set_start());  // still started, with a line
+  EXPECT_TRUE(A_state::Req_stop());
+  EXPECT_TRUE(A_state::Is_WaitStop());
+  EXPECT_TRUE(A_state::Set_finish());
+  EXPECT_TRUE(A_state::Is_Idle());
+  EXPECT_TRUE(A_state::Req_stop());  // with nothing to stop
+  EXPECT_TRUE(A_state::Set_finish());
+  EXPECT_TRUE(A_state::Set_finish());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Set_start  ... cannot start\nReq_stop    ... Idle ??    \n"
+            "Set_finish  ... Idle ??    \n");
+}
+
+TEST_F(JobState, WaitStopPollsUntilTheJobFinishes) {
+  get_a_state().store(A_state::started);
+  host.on_sleep = [&] {
+    if (host.sleeps.size() == 3) get_a_state().store(A_state::idle);
+  };
+  EXPECT_TRUE(A_state_wait_stop());
+  EXPECT_EQ(host.sleeps, (std::vector<std::uint32_t>{100, 100, 100}));
+  EXPECT_TRUE(A_state_wait_stop());  // nothing to wait for
+  EXPECT_EQ(host.sleeps.size(), 3u);
+}
+
+TEST_F(JobState, HandlerAsksTheRunningJobToStop) {
   struct Case {
     std::uint32_t event;
     const char* name;
     int result;
+    std::size_t pauses;  // while the job finishes on its third look
   };
   const Case cases[] = {
-      {platform::ctrl_c_event, "\tCTRL_C_EVENT\t", 1},
-      {platform::ctrl_break_event, "\tCTRL_BREAK_EVENT\t", 1},
-      {platform::ctrl_close_event, "\tCTRL_CLOSE_EVENT\t", 0},
-      {platform::ctrl_logoff_event, "\tCTRL_LOGOFF_EVENT\t", 0},
-      {platform::ctrl_shutdown_event, "\tCTRL_SHUTDOWN_EVENT\t", 0},
-      {9, "\tCTRL_???_EVENT\t", 1},
+      {platform::ctrl_c_event, "\tCTRL_C_EVENT\t", 1, 0},
+      {platform::ctrl_break_event, "\tCTRL_BREAK_EVENT\t", 1, 0},
+      {platform::ctrl_close_event, "\tCTRL_CLOSE_EVENT\t", 0, 3},
+      {platform::ctrl_logoff_event, "\tCTRL_LOGOFF_EVENT\t", 0, 3},
+      {platform::ctrl_shutdown_event, "\tCTRL_SHUTDOWN_EVENT\t", 0, 3},
+      {9, "\tCTRL_???_EVENT\t", 1, 0},
   };
   for (const Case& c : cases) {
     host.sleeps.clear();
-    get_a_state()->store(1);
-    int polls = 0;
-    // The job sees the request on its third look and finishes.
+    get_a_state().store(A_state::started);
     host.on_sleep = [&] {
-      if (++polls > 3) return;
-      EXPECT_EQ(get_a_state()->load(), 2);
-      if (polls == 3) get_a_state()->store(0);
+      EXPECT_EQ(get_a_state().load(), A_state::stop_requested);
+      if (host.sleeps.size() == 3) get_a_state().store(A_state::idle);
     };
     testing::internal::CaptureStderr();
     EXPECT_EQ(A_state_HandlerRoutine(c.event), c.result) << c.name;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.name);
-    EXPECT_EQ(host.sleeps, (std::vector<std::uint32_t>{100, 100, 100, 1000})) << c.name;
+    EXPECT_EQ(host.sleeps.size(), c.pauses) << c.name;
+    if (c.pauses == 0) {
+      EXPECT_EQ(get_a_state().load(), A_state::stop_requested) << c.name;
+    }
   }
   EXPECT_EQ(host.beeps.size(), std::size(cases));
+}
+
+TEST_F(JobState, TheEndOfTheSessionWaitsSecondsNotHours) {
+  get_a_state().store(A_state::started);  // a job that never looks
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(A_state_HandlerRoutine(platform::ctrl_close_event), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host.sleeps, std::vector<std::uint32_t>(50, 100));
 }
 
 TEST_F(JobState, HandlerWithNoJobLetsTheEventTakeItsCourse) {
@@ -163,7 +203,7 @@ TEST_F(JobState, HandlerWithNoJobLetsTheEventTakeItsCourse) {
   EXPECT_EQ(A_state_HandlerRoutine(platform::ctrl_c_event), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "CtrlHandler ... Idle ??  \n\tCTRL_C_EVENT\t");
   EXPECT_TRUE(host.sleeps.empty());  // nothing to wait for
-  EXPECT_EQ(*get_a_state(), 0);
+  EXPECT_EQ(get_a_state().load(), A_state::idle);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -180,6 +182,66 @@ TEST(StartDetached, ReportsAFailedStart) {
   EXPECT_EQ(platform::start_detached({Paths::wide(programs.root() / "missing"), {}, L"", L"", L""}),
             ENOENT);
   EXPECT_EQ(platform::start_detached({L"", {}, L"", L"", L""}), ENOENT);
+}
+
+// A watched program: its end is seen by polling, a crash as its signal, and
+// one that does not end is stopped, then killed when it ignores the request.
+TEST(ChildProcess, PollsItsEndAndStopsItOnRequest) {
+  StandInPrograms programs;
+  const auto dir = programs.root();
+  write_file(dir / "exits", "#!/bin/sh\nexit 4\n", true);
+  write_file(dir / "crashes", "#!/bin/sh\nkill -SEGV $$\n", true);
+  write_file(dir / "sleeps", "#!/bin/sh\nexec /bin/sleep 30\n", true);
+  write_file(dir / "stubborn",
+             "#!/bin/sh\ntrap '' TERM\n: > \"$1\"\nwhile :; do /bin/sleep 0.05; done\n", true);
+  const auto wait_end = [](platform::ChildProcess& child) {
+    for (int i = 0; i < 500; ++i) {
+      if (const auto end = child.poll()) return *end;
+      usleep(10000);
+    }
+    return platform::ProcessEnd{};
+  };
+
+  platform::ChildProcess exits;
+  ASSERT_EQ(exits.start({Paths::wide(dir / "exits"), {}, L"", L"", L""}), 0);
+  const platform::ProcessEnd exited = wait_end(exits);
+  EXPECT_TRUE(exited.exited);
+  EXPECT_EQ(exited.code, 4);
+
+  platform::ChildProcess crashes;
+  ASSERT_EQ(crashes.start({Paths::wide(dir / "crashes"), {}, L"", L"", L""}), 0);
+  const platform::ProcessEnd crashed = wait_end(crashes);
+  EXPECT_FALSE(crashed.exited);
+  EXPECT_EQ(crashed.signal, SIGSEGV);
+
+  platform::ChildProcess sleeps;
+  ASSERT_EQ(sleeps.start({Paths::wide(dir / "sleeps"), {}, L"", L"", L""}), 0);
+  EXPECT_FALSE(sleeps.poll());
+  EXPECT_EQ(sleeps.stop(5000).signal, SIGTERM);
+
+  platform::ChildProcess stubborn;
+  const auto trapped = dir / "trapped";
+  ASSERT_EQ(stubborn.start({Paths::wide(dir / "stubborn"), {Paths::wide(trapped)}, L"", L"", L""}),
+            0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(trapped); ++i) usleep(10000);
+  EXPECT_EQ(stubborn.stop(200).signal, SIGKILL);
+
+  platform::ChildProcess missing;
+  EXPECT_EQ(missing.start({Paths::wide(dir / "missing"), {}, L"", L"", L""}), ENOENT);
+  EXPECT_FALSE(missing.started());
+  EXPECT_FALSE(missing.poll());
+}
+
+TEST(ChildProcess, AProgramLeftRunningIsStoppedAndReaped) {
+  StandInPrograms programs;
+  write_file(programs.root() / "sleeps", "#!/bin/sh\nexec /bin/sleep 30\n", true);
+  {
+    platform::ChildProcess child;
+    ASSERT_EQ(child.start({Paths::wide(programs.root() / "sleeps"), {}, L"", L"", L""}), 0);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace

@@ -11,37 +11,15 @@
 
 #include "formats/dxf/dxf_in.h"
 #include "formats/dxf/dxf_out.h"
-#include "platform/process.h"
 #include "platform/text_codec.h"
 #include "settings/env.h"
+#include "tests/formats/dxf/dxf_test_support.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/test_data.h"
 
 namespace {
 
 const std::string kData = quenta_test::test_data_folder;
-
-// One group as it stands in the file.
-std::string group(const std::string& code, const std::string& value) {
-  return code + "\r\n" + value + "\r\n";
-}
-
-// The file a writer makes of what `draw` gives it.
-template <class Draw>
-std::string written(char kind, Draw draw) {
-  ScratchFolder scratch;
-  DxfOut out(kind);
-  out.SetOutName(scratch.path("out.dxf"));
-  draw(out);
-  EXPECT_EQ(out.Close(), 1);
-  return file_bytes(scratch.path("out.dxf"));
-}
-
-Dxf read_back(const std::string& bytes) {
-  Dxf dxf;
-  EXPECT_EQ(DxfIn().ReadBytes(bytes, &dxf), 1);
-  return dxf;
-}
 
 // A small drawing that uses every entity and layer operation.
 void draw_sample(DxfOut& out) {
@@ -243,18 +221,6 @@ TEST(DxfOut, ALargeDrawingIsWrittenWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.native("")),
                           std::filesystem::directory_iterator()),
             1);  // no temporary file left beside it
-}
-
-// What ezdxf finds in a file: its audit errors, layers and entities.
-std::string ezdxf_report(const std::wstring& file, const ScratchFolder& scratch) {
-  platform::StartRequest request;
-  request.program = platform::from_utf8(QUENTA_PYTHON3);
-  request.arguments = {platform::from_utf8(kData + "/ezdxf_audit.py"), file,
-                       scratch.path("report.txt")};
-  request.error_file = scratch.path("errors.txt");
-  const auto status = platform::run_and_wait(request);
-  EXPECT_EQ(status, 0) << file_bytes(scratch.path("errors.txt"));
-  return file_bytes(scratch.path("report.txt"));
 }
 
 TEST(DxfOut, EzdxfAuditsOurFilesWithoutErrors) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "geometry/color.h"
 #include "model/mesh_convert.h"
 #include "model/vector_mesh_ops.h"
+#include "platform/text_codec.h"
 #include "tests/formats/obj_mqo_ply_ac3d/model_files.h"
 
 namespace {
@@ -282,9 +284,12 @@ TEST_F(Obj, ThreeJsLoadsOurObjAndMtl) {
   Write("wood.png", "png");
   const GonsA model = SmallModel(dir_.wstring());
   ASSERT_TRUE(GonsA_ToOBJ(model, Path("small.obj")));
+  const char* node = std::getenv("QUENTA_NODE");
+  const char* script = std::getenv("QUENTA_THREEJS_SCRIPT");
+  ASSERT_TRUE(node && script) << "run by ctest, which names node and the script";
   platform::StartRequest run;
-  run.program = L"" QUENTA_NODE;
-  run.arguments = {L"" QUENTA_THREEJS_SCRIPT, Path("small.obj"), Path("small.mtl")};
+  run.program = platform::from_utf8(node);
+  run.arguments = {platform::from_utf8(script), Path("small.obj"), Path("small.mtl")};
   run.output_file = Path("three.txt");
   run.error_file = Path("three.err");
   const auto status = platform::run_and_wait(run);

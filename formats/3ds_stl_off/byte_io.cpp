@@ -1,0 +1,68 @@
+#include "formats/3ds_stl_off/byte_io.h"
+
+#include <limits>
+
+#include "foundation/file_status.h"
+#include "foundation/open_file.h"
+#include "foundation/trace_log.h"
+
+std::optional<std::string> Load_FileBytes(const std::wstring& path) {
+  if (path.empty()) return std::nullopt;
+  const F_Stat stat(path);
+  if (stat.IsError() || !stat.IsRegular()) return std::nullopt;
+  const std::uint64_t size = stat.GetSize();
+  if (size >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
+  if (!file) return std::nullopt;
+  std::string bytes(std::size_t(size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const auto n = file.read(bytes.data() + got, bytes.size() - got);
+    if (!n || *n == 0) return std::nullopt;
+    got += *n;
+  }
+  return bytes;
+}
+
+std::optional<std::string> Load_ReportedBytes(const std::wstring& path, bool checkExists) {
+  if (checkExists && !FileIsExist(path)) {
+    LogMessage((L"ファイルが存在しない...." + path).c_str());
+    return std::nullopt;
+  }
+  auto bytes = Load_FileBytes(path);
+  if (!bytes) LogMessageBox((L"ファイルを開くことができません......." + path).c_str());
+  return bytes;
+}
+
+BlockWriter::BlockWriter(const std::wstring& pathName)
+    : m_file(Open_File(pathName.c_str(), L"wb", 10)), m_block(kBlock, '\0') {}
+
+char* BlockWriter::Reserve(std::size_t n) {
+  if (m_used + n > m_block.size()) Flush();
+  return m_block.data() + m_used;
+}
+
+void BlockWriter::Append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (m_used == m_block.size()) Flush();
+    const std::size_t n = std::min(bytes.size(), m_block.size() - m_used);
+    bytes.copy(m_block.data() + m_used, n);
+    m_used += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+bool BlockWriter::Flush() {
+  if (m_used != 0 && !m_file.write(m_block.data(), m_used)) m_failed = true;
+  m_used = 0;
+  return !m_failed;
+}
+
+bool BlockWriter::Close() {
+  if (!m_file.is_open()) return false;
+  if (!Flush()) {
+    m_file.abandon();
+    return false;
+  }
+  return m_file.close();
+}

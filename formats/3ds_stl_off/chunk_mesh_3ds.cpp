@@ -1,0 +1,467 @@
+#include "formats/3ds_stl_off/chunk_mesh_3ds.h"
+
+#include <array>
+
+#include "formats/3ds_stl_off/byte_io.h"
+#include "formats/3ds_stl_off/chunk_ids_3ds.h"
+#include "formats/3ds_stl_off/chunk_reader_3ds.h"
+#include "formats/3ds_stl_off/object_split.h"
+#include "formats/support/chunk_encoding.h"
+#include "formats/support/texture_path.h"
+#include "foundation/progress.h"
+#include "model/mesh_normals.h"
+#include "model/mesh_triangulation.h"
+#include "model/unique_name.h"
+
+namespace {
+
+constexpr std::uint32_t kDefaultColor = 0xC0C0C0;
+
+const Chunk_3DS* FirstChild(const Chunk_3DS& node, std::uint16_t id) {
+  for (const Chunk_3DS& child : node.Children()) {
+    if (child.is(id)) return &child;
+  }
+  return nullptr;
+}
+
+// The first node of that identifier, the node itself first, then depth
+// first.
+const Chunk_3DS* FindFirst(const Chunk_3DS& node, std::uint16_t id) {
+  if (node.is(id)) return &node;
+  for (const Chunk_3DS& child : node.Children()) {
+    if (const Chunk_3DS* found = FindFirst(child, id)) return found;
+  }
+  return nullptr;
+}
+
+Material DefaultMaterial() {
+  Material mat;
+  mat.SetColor(kDefaultColor);
+  return mat;
+}
+
+// The entries of all that the corners' member `which` refers to, in order
+// of first use, the corners renumbered to them. map holds -1 for every entry
+// of all and is left so: a part costs what its own faces cost, however long
+// the object's lists are.
+template <typename T>
+std::vector<T> TakeUsed(const std::vector<T>& all,
+                        std::vector<std::vector<Vector3<std::int32_t>>>* polys,
+                        std::int32_t Vector3<std::int32_t>::*which,
+                        std::vector<std::int32_t>* map) {
+  std::vector<T> used;
+  std::vector<std::int32_t> taken;
+  for (auto& poly : *polys) {
+    for (Vector3<std::int32_t>& corner : poly) {
+      std::int32_t& i = corner.*which;
+      if (i < 0 || std::size_t(i) >= all.size()) continue;
+      std::int32_t& n = (*map)[std::size_t(i)];
+      if (n < 0) {
+        n = std::int32_t(used.size());
+        used.push_back(all[std::size_t(i)]);
+        taken.push_back(i);
+      }
+      i = n;
+    }
+  }
+  for (std::int32_t i : taken) (*map)[std::size_t(i)] = -1;
+  return used;
+}
+
+// The lists of one object and the maps its parts take entries through.
+struct ObjectLists {
+  std::vector<Vector3<double>> positions;
+  std::vector<Vector2<double>> texUV;
+  std::vector<std::int32_t> positionMap;
+  std::vector<std::int32_t> texMap;
+};
+
+// One part of some of the object's faces: only the positions and
+// coordinates they use, equal values merged (Gons_Pack), normals at 30
+// degrees.
+Gons1 MakePart(ObjectLists* lists, std::vector<std::vector<Vector3<std::int32_t>>>&& polys,
+               const Material& mat) {
+  Gons1 part;
+  part.SetMaterial(mat);
+  part.SetPosition(
+      TakeUsed(lists->positions, &polys, &Vector3<std::int32_t>::x, &lists->positionMap));
+  part.SetTexUV(TakeUsed(lists->texUV, &polys, &Vector3<std::int32_t>::z, &lists->texMap));
+  part.SetPoly(std::move(polys));
+  Gons_Pack(&part);
+  Gons_CalcNormal(&part, 30);
+  return part;
+}
+
+void PutFloats(std::vector<std::uint8_t>* data, std::initializer_list<float> values) {
+  for (float v : values) {
+    char bytes[4];
+    Put_F32(bytes, v);
+    data->insert(data->end(), bytes, bytes + 4);
+  }
+}
+
+std::vector<std::uint8_t> Words(std::initializer_list<std::uint16_t> words) {
+  std::vector<std::uint8_t> data;
+  for (std::uint16_t w : words) {
+    data.push_back(std::uint8_t(w & 0xFF));
+    data.push_back(std::uint8_t(w >> 8));
+  }
+  return data;
+}
+
+Chunk_3DS NamedChunk(std::uint16_t id, const std::wstring& name) {
+  Chunk_3DS node(id);
+  node.SetStr(name);
+  node.SetData(To_v_u__8(name));
+  return node;
+}
+
+}  // namespace
+
+std::vector<Material> Ch3_ToMaterial(const Chunk_3DS& edit) {
+  std::vector<Material> list;
+  for (const Chunk_3DS& chunk : edit.Children()) {
+    if (!chunk.is(id3ds::MATERIAL)) continue;
+    Material mat = DefaultMaterial();
+    for (const Chunk_3DS& child : chunk.Children()) {
+      if (child.is(id3ds::MAT_NAME01)) {
+        mat.SetName(child.GetStr());
+      } else if (child.is(id3ds::MAT_DIFFUSE)) {
+        const Chunk_3DS* col = FindFirst(child, id3ds::COL_TRU);
+        if (col == nullptr) col = FindFirst(child, id3ds::COL_RGB);
+        if (col != nullptr) mat.SetColor(col->GetRGB());
+      } else if (child.is(id3ds::MAT_TEXMAP)) {
+        if (const Chunk_3DS* map = FindFirst(child, id3ds::MAT_MAPNAME))
+          mat.SetTexture(map->GetStr());
+      }
+    }
+    list.push_back(std::move(mat));
+  }
+  return list;
+}
+
+GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
+  GonsA gnsa;
+  if (!root.is(id3ds::MAIN3DS)) return gnsa;
+  const Chunk_3DS* edit = FirstChild(root, id3ds::EDIT3DS);
+  if (edit == nullptr) return gnsa;
+  const std::vector<Material> materials = Ch3_ToMaterial(*edit);
+  MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(edit->GetChildCount()));
+  for (const Chunk_3DS& object : edit->Children()) {
+    if (!object.is(id3ds::OBJECT)) continue;
+    msg.SetBarInc();
+    const Chunk_3DS* trimesh = FindFirst(object, id3ds::TRIMESH);
+    if (trimesh == nullptr) continue;
+    const Chunk_3DS* vertexl = FindFirst(*trimesh, id3ds::VERTEXL);
+    const Chunk_3DS* mapping = FindFirst(*trimesh, id3ds::MAPPINGCOORS);
+    const Chunk_3DS* facel = FindFirst(*trimesh, id3ds::FACEL);
+    if (facel == nullptr) continue;
+
+    ObjectLists lists;
+    std::vector<Vector3<double>>& positions = lists.positions;
+    std::vector<Vector2<double>>& texUV = lists.texUV;
+    if (vertexl != nullptr) {
+      const std::vector<Vector3<float>> v = vertexl->GetVf3A();
+      positions.assign(v.size(), {});
+      for (std::size_t i = 0; i < v.size(); ++i) positions[i] = {v[i].x, v[i].y, v[i].z};
+    }
+    if (mapping != nullptr) {
+      const std::vector<Vector2<float>> t = mapping->GetVf2A();
+      texUV.assign(t.size(), {});
+      for (std::size_t i = 0; i < t.size(); ++i) texUV[i] = {t[i].x, t[i].y};
+    }
+    lists.positionMap.assign(positions.size(), -1);
+    lists.texMap.assign(texUV.size(), -1);
+    // The faces as triangles; a face with a vertex number outside the list
+    // is none (an empty polygon, never copied into a part).
+    const std::vector<Vector4<std::uint16_t>> faces = facel->GetVw4A();
+    std::vector<std::vector<Vector3<std::int32_t>>> triangles(faces.size());
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      const std::array<std::uint16_t, 3> v{faces[f].x, faces[f].y, faces[f].z};
+      if (v[0] >= positions.size() || v[1] >= positions.size() || v[2] >= positions.size())
+        continue;
+      for (std::uint16_t a : v)
+        triangles[f].push_back({a, -1, a < texUV.size() ? std::int32_t(a) : -1});
+    }
+
+    Material mat = DefaultMaterial();
+    bool grouped = false;
+    for (const Chunk_3DS& group : facel->Children()) {
+      if (!group.is(id3ds::FACE_MATERIAL)) continue;
+      grouped = true;
+      std::vector<std::vector<Vector3<std::int32_t>>> polys;
+      for (std::uint16_t n : group.GetFiwA()) {
+        if (n < triangles.size() && !triangles[n].empty()) polys.push_back(triangles[n]);
+      }
+      const std::wstring name = group.GetStr();
+      for (const Material& m : materials) {
+        if (m.GetName() == name) {
+          mat = m;
+          break;
+        }
+      }
+      gnsa.push_back(MakePart(&lists, std::move(polys), mat));
+    }
+    if (!grouped && !faces.empty()) {
+      // Faces without any group still make a part, of the default material
+      // named after the object.
+      std::vector<std::vector<Vector3<std::int32_t>>> polys;
+      for (auto& t : triangles) {
+        if (!t.empty()) polys.push_back(std::move(t));
+      }
+      Material named = DefaultMaterial();
+      named.SetName(object.GetStr());
+      gnsa.push_back(MakePart(&lists, std::move(polys), named));
+    }
+  }
+  return gnsa;
+}
+
+GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
+  GonsA gnsa = Ch3_ToGonsA(root);
+  gnsa.SetName(pathName.c_str());
+  gnsa.SetVisible(true);
+  return GonsA_SetTexturePath(gnsa);
+}
+
+GonsA d3DS_ToGonsA(const wchar_t* pathName) {
+  const std::wstring path = pathName == nullptr ? L"" : pathName;
+  return Ch3_ToGonsA(Load_3DS(path.c_str()), path);
+}
+
+std::int32_t V_3ds_search(const std::vector<Vector3<double>>& pnts,
+                          const std::vector<Vector2<double>>& uvs, const Vector3<double>& p,
+                          const Vector2<double>& uv) {
+  for (std::size_t i = 0; i < pnts.size() && i < uvs.size(); ++i) {
+    if (pnts[i] == p && uvs[i] == uv) return std::int32_t(i);
+  }
+  return -1;
+}
+
+std::int32_t V_3ds_search_add(V_3ds_Index* index, std::vector<Vector3<double>>* pnts,
+                              std::vector<Vector2<double>>* uvs, const Vector3<double>& p,
+                              const Vector2<double>& uv) {
+  bool added = false;
+  const std::int32_t entry = index->Find_Add({p.x, p.y, p.z, uv.x, uv.y}, &added);
+  if (added) {
+    pnts->push_back(p);
+    uvs->push_back(uv);
+  }
+  return entry;
+}
+
+std::vector<Vector4<std::uint32_t>> to_pnt_uv(const Gons& gons, std::vector<Vector3<double>>* pnts,
+                                              std::vector<Vector2<double>>* uvs) {
+  const std::vector<Vector3<double>>& positions = gons.Positions();
+  const std::vector<Vector2<double>>& texUV = gons.TexUVs();
+  std::vector<Vector4<std::uint32_t>> faces;
+  faces.reserve(gons.Polys().size());
+  V_3ds_Index index;
+  index.Reserve(positions.size());
+  MessageMFC msg(L"to_pnt_uv ...", ProgressMaxOf(gons.Polys().size()));
+  for (const auto& poly : gons.Polys()) {
+    if (poly.size() < 3) continue;
+    std::array<std::uint32_t, 3> v{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Vector3<std::int32_t>& c = poly[k];
+      const Vector3<double> p = c.x >= 0 && std::size_t(c.x) < positions.size()
+                                    ? positions[std::size_t(c.x)]
+                                    : Vector3<double>();
+      const Vector2<double> uv =
+          c.z >= 0 && std::size_t(c.z) < texUV.size() ? texUV[std::size_t(c.z)] : Vector2<double>();
+      v[k] = std::uint32_t(V_3ds_search_add(&index, pnts, uvs, p, uv));
+    }
+    faces.push_back({v[0], v[1], v[2], 0});
+  }
+  return faces;
+}
+
+Chunk_3DS Ch3_mat_name01(const std::wstring& name) { return NamedChunk(id3ds::MAT_NAME01, name); }
+Chunk_3DS Ch3_mat_mapname(const std::wstring& texture) {
+  return NamedChunk(id3ds::MAT_MAPNAME, texture);
+}
+Chunk_3DS Ch3_edit_object(const std::wstring& name) { return NamedChunk(id3ds::OBJECT, name); }
+
+Chunk_3DS Ch3_col_tru(std::uint32_t color) {
+  Chunk_3DS node(id3ds::COL_TRU);
+  node.SetRGB(color);
+  node.SetData(To_v_u__8(color));
+  return node;
+}
+
+Chunk_3DS Ch3_mat_diffuse(std::uint32_t color) {
+  Chunk_3DS node(id3ds::MAT_DIFFUSE);
+  node.AddChild(Ch3_col_tru(color));
+  return node;
+}
+
+Chunk_3DS Ch3_int_percentage() {
+  Chunk_3DS node(id3ds::INT_PERCENTAGE);
+  node.SetData(Words({100}));
+  return node;
+}
+
+Chunk_3DS Ch3_mat_xA351() {
+  Chunk_3DS node(id3ds::xA351);
+  node.SetData(Words({16}));
+  return node;
+}
+
+Chunk_3DS Ch3_mat_texmap(const std::wstring& texture) {
+  Chunk_3DS node(id3ds::MAT_TEXMAP);
+  node.AddChild(Ch3_int_percentage());
+  node.AddChild(Ch3_mat_mapname(texture));
+  node.AddChild(Ch3_mat_xA351());
+  return node;
+}
+
+Chunk_3DS Ch3_edit_material(const std::wstring& name, std::uint32_t color,
+                            const std::wstring& texture) {
+  Chunk_3DS node(id3ds::MATERIAL);
+  node.AddChild(Ch3_mat_name01(name));
+  node.AddChild(Ch3_mat_diffuse(color));
+  if (!texture.empty()) node.AddChild(Ch3_mat_texmap(texture));
+  return node;
+}
+
+Chunk_3DS Ch3_tri_vertexl(const std::vector<Vector3<double>>& pnts) {
+  Chunk_3DS node(id3ds::VERTEXL);
+  std::vector<Vector3<float>> points(pnts.size());
+  std::vector<std::uint8_t> data = Words({std::uint16_t(pnts.size())});
+  data.reserve(2 + 12 * pnts.size());
+  for (std::size_t i = 0; i < pnts.size(); ++i) {
+    points[i] = {float(pnts[i].x), float(pnts[i].y), float(pnts[i].z)};
+    PutFloats(&data, {points[i].x, points[i].y, points[i].z});
+  }
+  node.SetU_2(std::uint16_t(pnts.size()));
+  node.SetVf3A(points);
+  node.SetData(std::move(data));
+  return node;
+}
+
+Chunk_3DS Ch3_tri_mappingcoors(const std::vector<Vector2<double>>& uvs) {
+  Chunk_3DS node(id3ds::MAPPINGCOORS);
+  std::vector<Vector2<float>> pairs(uvs.size());
+  std::vector<std::uint8_t> data = Words({std::uint16_t(uvs.size())});
+  data.reserve(2 + 8 * uvs.size());
+  for (std::size_t i = 0; i < uvs.size(); ++i) {
+    pairs[i] = {float(uvs[i].x), float(uvs[i].y)};
+    PutFloats(&data, {pairs[i].x, pairs[i].y});
+  }
+  node.SetU_2(std::uint16_t(uvs.size()));
+  node.SetVf2A(pairs);
+  node.SetData(std::move(data));
+  return node;
+}
+
+Chunk_3DS Ch3_tri_material(const std::vector<std::uint16_t>& faceNumbers,
+                           const std::wstring& name) {
+  Chunk_3DS node(id3ds::FACE_MATERIAL);
+  std::vector<std::uint8_t> data = To_v_u__8(name);
+  const std::vector<std::uint8_t> list = To_v_u__8(faceNumbers);
+  data.insert(data.end(), list.begin(), list.end());
+  node.SetStr(name);
+  node.SetU_2(std::uint16_t(faceNumbers.size()));
+  node.SetFiwA(faceNumbers);
+  node.SetData(std::move(data));
+  return node;
+}
+
+Chunk_3DS Ch3_tri_facel(const std::vector<Vector4<std::uint16_t>>& faces,
+                        const std::wstring& name) {
+  Chunk_3DS node(id3ds::FACEL);
+  std::vector<std::uint8_t> data = Words({std::uint16_t(faces.size())});
+  data.reserve(2 + 8 * faces.size());
+  std::vector<std::uint16_t> numbers(faces.size());
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const std::vector<std::uint8_t> w = Words({faces[f].x, faces[f].y, faces[f].z, faces[f].w});
+    data.insert(data.end(), w.begin(), w.end());
+    numbers[f] = std::uint16_t(f);
+  }
+  node.SetU_2(std::uint16_t(faces.size()));
+  node.SetVw4A(faces);
+  node.SetData(std::move(data));
+  node.AddChild(Ch3_tri_material(numbers, name));
+  return node;
+}
+
+Chunk_3DS Ch3_obj_trimesh(const std::vector<Vector3<double>>& pnts,
+                          const std::vector<Vector2<double>>& uvs,
+                          const std::vector<Vector4<std::uint16_t>>& faces,
+                          const std::wstring& name) {
+  Chunk_3DS node(id3ds::TRIMESH);
+  node.AddChild(Ch3_tri_vertexl(pnts));
+  node.AddChild(Ch3_tri_mappingcoors(uvs));
+  node.AddChild(Ch3_tri_facel(faces, name));
+  return node;
+}
+
+Chunk_3DS Ch3_keyf_objhierarch(const std::wstring& name) {
+  Chunk_3DS node(id3ds::KEYF_OBJHIERARCH);
+  std::vector<std::uint8_t> data = To_v_u__8(name);
+  const std::vector<std::uint8_t> words = Words({0, 0, 0xFFFF});
+  data.insert(data.end(), words.begin(), words.end());
+  node.SetStr(name);
+  node.SetFiwA({0, 0, 0xFFFF});
+  node.SetData(std::move(data));
+  return node;
+}
+
+Chunk_3DS Ch3_keyf_objdes(const std::wstring& name) {
+  Chunk_3DS node(id3ds::KEYF_OBJDES);
+  node.AddChild(Ch3_keyf_objhierarch(name));
+  return node;
+}
+
+Chunk_3DS GonsA_ToCh3(const GonsA& gonsAry, const std::wstring& outPath) {
+  GonsA model = GonsA_Triangulation(GonsA_SetUniqueName(gonsAry));
+  bool cut = false;
+  for (Gons1& part : model) {
+    const std::wstring name = part.GetName();
+    if (name.size() > 10) {
+      part.SetName(Last10(name));
+      cut = true;
+    }
+  }
+  if (cut) model = GonsA_SetUniqueName(model);
+
+  Chunk_3DS main(id3ds::MAIN3DS);
+  Chunk_3DS edit(id3ds::EDIT3DS);
+  Chunk_3DS keyf(id3ds::KEYF3DS);
+  MessageMFC msg(L"GonsA to 3DS ...", ProgressMaxOf(model.size()));
+  UniqueNames objectNames;
+  for (std::size_t k = 0; k < model.size(); ++k) {
+    msg.SetBarInc();
+    const Gons1& part = model[k];
+    std::wstring name = part.GetName();
+    if (name.empty()) name = std::to_wstring(k);
+    edit.AddChild(
+        Ch3_edit_material(name, part.GetColor(), GetSaveTexturePath(outPath, part.GetTexture())));
+    std::vector<Vector3<double>> pnts;
+    std::vector<Vector2<double>> uvs;
+    const std::vector<Vector4<std::uint32_t>> faces = to_pnt_uv(part, &pnts, &uvs);
+    std::vector<std::array<std::uint32_t, 3>> triangles(faces.size());
+    for (std::size_t f = 0; f < faces.size(); ++f)
+      triangles[f] = {faces[f].x, faces[f].y, faces[f].z};
+    std::vector<ObjectPiece> pieces = Split_3DSObjects(triangles, pnts.size());
+    if (pieces.empty()) pieces.emplace_back();  // an empty part is an empty object
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const ObjectPiece& piece = pieces[i];
+      std::vector<Vector3<double>> piecePnts(piece.vertices.size());
+      std::vector<Vector2<double>> pieceUvs(piece.vertices.size());
+      for (std::size_t v = 0; v < piece.vertices.size(); ++v) {
+        piecePnts[v] = pnts[piece.vertices[v]];
+        pieceUvs[v] = uvs[piece.vertices[v]];
+      }
+      const std::wstring objectName = objectNames.Take(Piece_Name(name, i), std::int64_t(k) + 1);
+      Chunk_3DS object = Ch3_edit_object(objectName);
+      object.AddChild(Ch3_obj_trimesh(piecePnts, pieceUvs, piece.faces, name));
+      edit.AddChild(std::move(object));
+      keyf.AddChild(Ch3_keyf_objdes(objectName));
+    }
+  }
+  main.AddChild(std::move(edit));
+  main.AddChild(std::move(keyf));
+  main.CountLen();
+  return main;
+}

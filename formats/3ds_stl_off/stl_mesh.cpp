@@ -1,0 +1,294 @@
+#include "formats/3ds_stl_off/stl_mesh.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+#include "formats/3ds_stl_off/byte_io.h"
+#include "formats/3ds_stl_off/exact_entries.h"
+#include "formats/3ds_stl_off/stl_scan.h"
+#include "foundation/charset.h"
+#include "foundation/number_text.h"
+#include "foundation/path.h"
+#include "foundation/progress.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr std::uint16_t kAsciiColor = 0xE208;  // To_STL_Color(0x4080C0)
+
+std::string_view WithoutUtf8Mark(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return bytes;
+}
+
+// The solid's name of a binary header: its 80 bytes decoded as text, cut
+// at the first NUL.
+std::wstring HeaderName(std::string_view bytes) {
+  const std::vector<char> header(
+      bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min<std::size_t>(80, bytes.size())));
+  std::wstring name = To_tstring(header);
+  const std::size_t nul = name.find(L'\0');
+  if (nul != std::wstring::npos) name.resize(nul);
+  return name;
+}
+
+void AddFacet(STL_solid* stl, const StlFacet& f) {
+  STL_face face;
+  face.SetNormal(f.normal);
+  face.SetVertex1(f.vertex[0]);
+  face.SetVertex2(f.vertex[1]);
+  face.SetVertex3(f.vertex[2]);
+  face.SetColor(f.color);
+  stl->facets.push_back(face);
+}
+
+// Builds the parts of STL_ToGonsA facet by facet.
+class MeshBuilder {
+ public:
+  // Room for a run of that many facets (a closed mesh has about half as
+  // many positions), so that large files do not rehash on the way.
+  void Reserve(std::size_t facets) {
+    m_positionIndex.Reserve(facets / 2);
+    m_normalIndex.Reserve(facets);
+    m_polys.reserve(facets);
+  }
+
+  void Add(const Vector3<double>& normal, const Vector3<double>* vertex, std::uint16_t color) {
+    if (color != m_color) {
+      Flush();
+      m_color = color;
+    }
+    const std::int32_t n = Add(&m_normals, &m_normalIndex, normal);
+    std::vector<Vector3<std::int32_t>> poly(3);
+    for (int k = 0; k < 3; ++k)
+      poly[std::size_t(k)] = {Add(&m_positions, &m_positionIndex, vertex[k]), n, -1};
+    m_polys.push_back(std::move(poly));
+  }
+
+  // Starts loading the index slots the facet will need.
+  void Prefetch(const StlFacet& f) const {
+    m_normalIndex.Prefetch({f.normal.x, f.normal.y, f.normal.z});
+    for (const Vector3<double>& v : f.vertex) m_positionIndex.Prefetch({v.x, v.y, v.z});
+  }
+
+  GonsA Finish() {
+    Flush();
+    if (m_model.size() == 1 && m_model[0].GetColor() == 0) m_model[0].SetColor(0xC08040);
+    return std::move(m_model);
+  }
+
+ private:
+  static std::int32_t Add(std::vector<Vector3<double>>* list, ExactEntries<3>* index,
+                          const Vector3<double>& v) {
+    bool added = false;
+    const std::int32_t n = index->Find_Add({v.x, v.y, v.z}, &added);
+    if (added) list->push_back(v);
+    return n;
+  }
+
+  void Flush() {
+    if (m_positions.empty()) return;
+    Gons1 part;
+    part.SetPosition(std::move(m_positions));
+    part.SetNormal(std::move(m_normals));
+    part.SetPoly(std::move(m_polys));
+    part.SetColor(STL_Color_To(m_color));
+    m_model.push_back(std::move(part));
+    m_positions.clear();
+    m_normals.clear();
+    m_polys.clear();
+    m_positionIndex.Clear();
+    m_normalIndex.Clear();
+  }
+
+  GonsA m_model;
+  std::uint16_t m_color = 0;
+  std::vector<Vector3<double>> m_positions;
+  std::vector<Vector3<double>> m_normals;
+  std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
+  ExactEntries<3> m_positionIndex;
+  ExactEntries<3> m_normalIndex;
+};
+
+template <typename Visit>
+void ScanFile(std::string_view bytes, Visit&& visit) {
+  if (STL_IsBinary(bytes)) {
+    STL_ScanBinary(bytes, visit);
+  } else {
+    STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, visit);
+  }
+}
+
+std::string Bytes(const wchar_t* pathName) {
+  return Load_FileBytes(pathName == nullptr ? L"" : pathName).value_or(std::string());
+}
+
+// Names and other texts on one line of a text file: line breaks and other
+// control characters become blanks.
+std::string OneLine(const std::wstring& text) {
+  std::string utf8 = platform::to_utf8(text);
+  for (char& c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return utf8;
+}
+
+char* PutVector(char* p, const Vector3<double>& v) {
+  p = Put_rz(p, v.x, 15);
+  *p++ = ' ';
+  p = Put_rz(p, v.y, 15);
+  *p++ = ' ';
+  return Put_rz(p, v.z, 15);
+}
+
+char* PutText(char* p, std::string_view text) {
+  text.copy(p, text.size());
+  return p + text.size();
+}
+
+}  // namespace
+
+std::uint16_t To_STL_Color(std::uint32_t col_24) {
+  const std::uint32_t r = col_24 & 0xFF;
+  const std::uint32_t g = (col_24 >> 8) & 0xFF;
+  const std::uint32_t b = (col_24 >> 16) & 0xFF;
+  return std::uint16_t(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+}
+
+std::uint32_t STL_Color_To(std::uint16_t c_15) {
+  if ((c_15 & 0x8000) == 0) return 0;
+  const std::uint32_t r = (c_15 >> 10) & 0x1F;
+  const std::uint32_t g = (c_15 >> 5) & 0x1F;
+  const std::uint32_t b = c_15 & 0x1F;
+  return (r << 3) | (g << 3) << 8 | (b << 3) << 16;
+}
+
+bool STL_IsBinary(std::string_view bytes) {
+  if (bytes.size() >= 84 && bytes.size() - 84 == std::uint64_t(Get_U32(bytes.data() + 80)) * 50)
+    return true;
+  std::string_view text = WithoutUtf8Mark(bytes);
+  while (!text.empty() && stl_scan::IsSpace(text.front())) text.remove_prefix(1);
+  return !stl_scan::Is(text.substr(0, 5), "solid");
+}
+
+STL_solid STL_Read(std::string_view bytes) {
+  return STL_IsBinary(bytes) ? STL_Read_Binary(bytes) : STL_Read_ASCII(bytes);
+}
+
+STL_solid STL_Read_ASCII(std::string_view bytes) {
+  STL_solid stl;
+  MessageMFC msg(L"STL_Read_ASCII ...", 0);
+  STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, [&](const StlFacet& f) { AddFacet(&stl, f); });
+  return stl;
+}
+
+STL_solid STL_Read_Binary(std::string_view bytes) {
+  STL_solid stl;
+  if (bytes.size() < 84) return stl;
+  stl.SetName(HeaderName(bytes));
+  const std::uint32_t count = Get_U32(bytes.data() + 80);
+  MessageMFC msg(L"STL_Read_Binary ...", count);
+  // Reserved for the records the file holds, never for the count alone.
+  stl.facets.reserve(std::min<std::size_t>(count, (bytes.size() - 84) / 50));
+  STL_ScanBinary(bytes, [&](const StlFacet& f) { AddFacet(&stl, f); });
+  return stl;
+}
+
+STL_solid STL_Read(const wchar_t* pathName) { return STL_Read(std::string_view(Bytes(pathName))); }
+STL_solid STL_Read_ASCII(const wchar_t* pathName) {
+  return STL_Read_ASCII(std::string_view(Bytes(pathName)));
+}
+STL_solid STL_Read_Binary(const wchar_t* pathName) {
+  return STL_Read_Binary(std::string_view(Bytes(pathName)));
+}
+
+GonsA STL_ToGonsA(const STL_solid& stl) {
+  MessageMFC msg(L"STL_ToGonsA ...", ProgressMaxOf(stl.facets.size()));
+  MeshBuilder builder;
+  for (const STL_face& face : stl.facets) {
+    const Vector3<double> vertex[3] = {face.GetVertex1(), face.GetVertex2(), face.GetVertex3()};
+    builder.Add(face.GetNormal(), vertex, face.GetColor());
+  }
+  return builder.Finish();
+}
+
+GonsA STL_ToGonsA(std::string_view bytes) {
+  MessageMFC msg(L"STL_ToGonsA ...", 0);
+  MeshBuilder builder;
+  if (bytes.size() >= 84 && STL_IsBinary(bytes))
+    builder.Reserve(std::min<std::size_t>(Get_U32(bytes.data() + 80), (bytes.size() - 84) / 50));
+  // Facets are added a few behind the scan, their index slots asked for
+  // when they are read: large indexes then cost little waiting on memory.
+  constexpr std::size_t kAhead = 16;
+  std::array<StlFacet, kAhead> ring;
+  std::size_t n = 0;
+  auto add = [&](const StlFacet& f) { builder.Add(f.normal, f.vertex.data(), f.color); };
+  ScanFile(bytes, [&](const StlFacet& f) {
+    StlFacet& slot = ring[n++ % kAhead];
+    if (n > kAhead) add(slot);
+    builder.Prefetch(f);
+    slot = f;
+  });
+  for (std::size_t i = n > kAhead ? n - kAhead : 0; i < n; ++i) add(ring[i % kAhead]);
+  return builder.Finish();
+}
+
+GonsA STL_ToGonsA(const wchar_t* pathName) {
+  GonsA gnsa = STL_ToGonsA(std::string_view(Bytes(pathName)));
+  gnsa.SetName(pathName == nullptr ? L"" : pathName);
+  gnsa.SetVisible(true);
+  return gnsa;
+}
+
+bool STL_Write(const STL_solid& stl, const wchar_t* pathName) {
+  const std::wstring path = pathName == nullptr ? L"" : pathName;
+  const bool binary = Path_GetExtLow(path) == L"stl" && Path_GetExtLow(Path_GetTitle(path)) != L"a";
+  return binary ? STL_Write_Binary(stl, pathName) : STL_Write_ASCII(stl, pathName);
+}
+
+bool STL_Write_ASCII(const STL_solid& stl, const wchar_t* pathName) {
+  BlockWriter out(pathName == nullptr ? L"" : pathName);
+  if (!out.IsOpen()) return false;
+  MessageMFC msg(L"STL_Write_ASCII ...", ProgressMaxOf(stl.facets.size()));
+  out.Append("solid ");
+  out.Append(OneLine(stl.GetName()));
+  out.Append("\r\n");
+  // One facet's seven lines take at most about 700 bytes.
+  constexpr std::size_t kFacetRoom = 16 * kPutRzRoom;
+  for (const STL_face& face : stl.facets) {
+    char* p = out.Reserve(kFacetRoom);
+    p = PutVector(PutText(p, " facet normal "), face.GetNormal());
+    p = PutText(p, "\r\n  outer loop\r\n   vertex ");
+    p = PutVector(p, face.GetVertex1());
+    p = PutVector(PutText(p, "\r\n   vertex "), face.GetVertex2());
+    p = PutVector(PutText(p, "\r\n   vertex "), face.GetVertex3());
+    p = PutText(p, "\r\n  endloop\r\n endfacet\r\n");
+    out.Commit(p);
+  }
+  out.Append("endsolid\r\n");
+  return out.Close();
+}
+
+bool STL_Write_Binary(const STL_solid& stl, const wchar_t* pathName) {
+  if (stl.facets.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+  BlockWriter out(pathName == nullptr ? L"" : pathName);
+  if (!out.IsOpen()) return false;
+  MessageMFC msg(L"STL_Write_Binary ...", ProgressMaxOf(stl.facets.size()));
+  std::string header = platform::to_utf8(stl.GetName());
+  header.resize(80, '\0');
+  out.Append(header);
+  out.Commit(Put_U32(out.Reserve(4), std::uint32_t(stl.facets.size())));
+  for (const STL_face& face : stl.facets) {
+    char* p = out.Reserve(50);
+    for (const Vector3<double>& v :
+         {face.GetNormal(), face.GetVertex1(), face.GetVertex2(), face.GetVertex3()}) {
+      p = Put_F32(p, float(v.x));
+      p = Put_F32(p, float(v.y));
+      p = Put_F32(p, float(v.z));
+    }
+    out.Commit(Put_U16(p, face.GetColor()));
+  }
+  return out.Close();
+}

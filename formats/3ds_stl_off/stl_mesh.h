@@ -1,0 +1,57 @@
+// STL for the vector mesh: binary and ASCII files read into an STL_solid or
+// straight into a GonsA (one part per run of equal facet colour words), and
+// a solid written in either encoding. Also the facet colour word of binary
+// STL and the rule by which every STL reader of the suite tells the two
+// encodings apart.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/support/mesh_records.h"
+#include "model/gons.h"
+
+// The 15-bit facet colour: bit 15 set (valid), then red, green and blue in
+// five bits each, taken from 0x00BBGGRR.
+std::uint16_t To_STL_Color(std::uint32_t col_24);
+// Back to 0x00BBGGRR (low three bits of each channel zero); 0 without bit 15.
+std::uint32_t STL_Color_To(std::uint16_t c_15);
+
+// Binary when the size is exactly 84 + 50 x the facet count at offset 80;
+// else ASCII when the text begins with "solid" (any case, after white space
+// and a UTF-8 mark); else binary.
+bool STL_IsBinary(std::string_view bytes);
+
+// Never fail: an unreadable file gives a solid without facets.
+STL_solid STL_Read(const wchar_t* pathName);
+STL_solid STL_Read_ASCII(const wchar_t* pathName);
+STL_solid STL_Read_Binary(const wchar_t* pathName);
+// The same over a file's bytes.
+STL_solid STL_Read(std::string_view bytes);
+// ASCII: facets of solid blocks; keywords are whole tokens in any case. The
+// solid's name stays empty and every facet has the colour 0xE208.
+STL_solid STL_Read_ASCII(std::string_view bytes);
+// Binary: the header (up to its first zero) names the solid; at most the
+// declared count of whole 50-byte records is read.
+STL_solid STL_Read_Binary(std::string_view bytes);
+
+// Parts in facet order, a new one where the colour word changes, each with
+// the colour STL_Color_To of its word; positions and normals merged where
+// exactly equal, every corner (position, normal, -1). A lone part of colour
+// 0 becomes 0xC08040.
+GonsA STL_ToGonsA(const STL_solid& stl);
+// The file read into the mesh, named pathName and visible.
+GonsA STL_ToGonsA(const wchar_t* pathName);
+GonsA STL_ToGonsA(std::string_view bytes);
+
+// ASCII for a name "*.a.stl" (any case) or any other extension than "stl",
+// else binary. False when the file could not be written whole; an old file
+// is then left as it was.
+bool STL_Write(const STL_solid& stl, const wchar_t* pathName);
+// "solid name", seven lines per facet with numbers of 15 decimals without
+// trailing zeros, "endsolid"; UTF-8, CR LF after every line.
+bool STL_Write_ASCII(const STL_solid& stl, const wchar_t* pathName);
+// 80-byte header from the name's UTF-8 (cut or zero-filled), the count, 50
+// bytes a facet. False for more facets than the count can hold.
+bool STL_Write_Binary(const STL_solid& stl, const wchar_t* pathName);

@@ -1,0 +1,31 @@
+// The two STL parsers as walks over a file's bytes that hand every facet to
+// a visitor, so that a solid and a mesh are both built in one pass. Shared
+// by the vector-mesh functions and the drawing-model reader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "geometry/vector.h"
+
+struct StlFacet {
+  Vector3<double> normal;
+  std::array<Vector3<double>, 3> vertex;
+  std::uint16_t color = 0;
+};
+
+// The ASCII walk of the vector-mesh reader: "solid" opens a block, "facet"
+// (with "normal" and three numbers) a facet, "outer loop" its loop, whose
+// first three "vertex" lines are the corners, and "endloop" hands the facet
+// over; "endfacet" and "endsolid" close their levels. Keywords are whole
+// tokens in any case; numbers read as far as they go.
+template <typename Visit>
+void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit);
+
+// The binary records after the header: at most the declared count of whole
+// 50-byte records.
+template <typename Visit>
+void STL_ScanBinary(std::string_view bytes, Visit&& visit);
+
+#include "formats/3ds_stl_off/stl_scan_impl.h"

@@ -1,0 +1,125 @@
+// Templates of stl_scan.h.
+#pragma once
+
+#include <cstddef>
+
+#include "formats/3ds_stl_off/byte_io.h"
+#include "foundation/number_text.h"
+
+namespace stl_scan {
+
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A whole token equal to the keyword, letters compared without case.
+inline bool Is(std::string_view token, std::string_view keyword) {
+  if (token.size() != keyword.size()) return false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    char c = token[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != keyword[i]) return false;
+  }
+  return true;
+}
+
+// The first tokens of one line (at most kMax; the rest only counted).
+struct Line {
+  static constexpr std::size_t kMax = 5;
+  std::array<std::string_view, kMax> token;
+  std::size_t count = 0;
+};
+
+// Splits the line that starts at *pos and moves *pos past its end (LF, CR
+// or CR LF).
+inline Line NextLine(std::string_view text, std::size_t* pos) {
+  Line line;
+  std::size_t i = *pos;
+  const std::size_t n = text.size();
+  while (i < n && text[i] != '\n' && text[i] != '\r') {
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= n || text[i] == '\n' || text[i] == '\r') break;
+    const std::size_t start = i;
+    while (i < n && !IsSpace(text[i])) ++i;
+    if (line.count < Line::kMax) line.token[line.count] = text.substr(start, i - start);
+    ++line.count;
+  }
+  if (i < n && text[i] == '\r') ++i;
+  if (i < n && text[i] == '\n') ++i;
+  *pos = i;
+  return line;
+}
+
+inline double Number(std::string_view token) {
+  return ttod(token.data(), token.data() + token.size(), nullptr);
+}
+
+inline Vector3<double> Vector(const Line& line, std::size_t first) {
+  return {Number(line.token[first]), Number(line.token[first + 1]), Number(line.token[first + 2])};
+}
+
+}  // namespace stl_scan
+
+template <typename Visit>
+void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
+  using namespace stl_scan;
+  enum class Level { File, Solid, Facet, Loop };
+  Level level = Level::File;
+  StlFacet facet;
+  facet.color = color;
+  int corners = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const Line line = NextLine(text, &pos);
+    if (line.count == 0) continue;
+    const std::string_view first = line.token[0];
+    switch (level) {
+      case Level::File:
+        if (Is(first, "solid")) level = Level::Solid;
+        break;
+      case Level::Solid:
+        if (Is(first, "facet")) {
+          if (line.count >= 5 && Is(line.token[1], "normal")) facet.normal = Vector(line, 2);
+          level = Level::Facet;
+        } else if (Is(first, "endsolid")) {
+          level = Level::File;
+        }
+        break;
+      case Level::Facet:
+        if (Is(first, "outer") && line.count >= 2 && Is(line.token[1], "loop")) {
+          level = Level::Loop;
+          corners = 0;
+        } else if (Is(first, "endfacet")) {
+          level = Level::Solid;
+        }
+        break;
+      case Level::Loop:
+        if (Is(first, "vertex")) {
+          if (line.count >= 4 && corners < 3)
+            facet.vertex[std::size_t(corners++)] = Vector(line, 1);
+        } else if (Is(first, "endloop")) {
+          visit(facet);
+          facet = StlFacet();
+          facet.color = color;
+          level = Level::Facet;
+        }
+        break;
+    }
+  }
+}
+
+template <typename Visit>
+void STL_ScanBinary(std::string_view bytes, Visit&& visit) {
+  if (bytes.size() < 84) return;
+  const std::uint32_t count = Get_U32(bytes.data() + 80);
+  StlFacet facet;
+  std::size_t at = 84;
+  for (std::uint32_t i = 0; i < count && bytes.size() - at >= 50; ++i, at += 50) {
+    const char* p = bytes.data() + at;
+    auto vec = [p](int k) {
+      return Vector3<double>(Get_F32(p + 12 * k), Get_F32(p + 12 * k + 4), Get_F32(p + 12 * k + 8));
+    };
+    facet.normal = vec(0);
+    for (int k = 0; k < 3; ++k) facet.vertex[std::size_t(k)] = vec(k + 1);
+    facet.color = Get_U16(p + 48);
+    visit(facet);
+  }
+}

@@ -1,0 +1,479 @@
+#include "formats/collada_zip/zip_archive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "document/utf8_text.h"
+#include "platform/shared_file.h"
+#include "platform/text_codec.h"
+#include "platform/unique_fd.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeflateLevel = 6;  // Debian's zip by default
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+constexpr std::size_t kMaxNameDepth = 256;
+// The end-of-central-directory record of an archive without members.
+constexpr char kEmptyArchive[22] = {'P', 'K', 5, 6};
+// Windows' attribute of a link or junction.
+constexpr zip_uint32_t kReparsePoint = 0x400;
+
+std::string native(const std::wstring& path) { return platform::to_utf8(path); }
+std::wstring wide(std::string_view text) { return platform::from_utf8(text); }
+
+ZipResult failure(std::wstring why) { return ZipResult{false, std::move(why)}; }
+ZipResult success() { return ZipResult{true, {}}; }
+
+std::wstring errno_text(int error) { return wide(std::strerror(error)); }
+
+struct ArchiveCloser {
+  void operator()(zip_t* za) const { zip_discard(za); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct MemberCloser {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using MemberFile = std::unique_ptr<zip_file_t, MemberCloser>;
+
+std::wstring archive_error(zip_t* za) { return wide(zip_strerror(za)); }
+
+// ---------------------------------------------------------------------------
+// Checking members
+
+// One member as unpacking will make it.
+struct CheckedMember {
+  ZipMember member;
+  std::vector<std::string> parts;  // the name's components
+  zip_uint64_t index = 0;
+  std::int64_t mtime = 0;
+  mode_t mode = 0644;
+};
+
+// The raw name as UTF-8: names that are not UTF-8 come from Windows' own
+// zip folders, which write code page 932 here.
+std::string decoded_name(std::string raw) {
+  if (IsValidUtf8(raw)) return raw;
+  return platform::to_utf8(platform::from_cp932(raw));
+}
+
+// The components of a member name; false with the reason when the name could
+// leave the folder it is unpacked into.
+bool split_name(std::string name, std::vector<std::string>* parts, std::wstring* why) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!name.empty() && name.front() == '/') {
+    *why = L"absolute member name";
+    return false;
+  }
+  if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') {
+    *why = L"member name with a drive";
+    return false;
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view part(name.data() + start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      *why = L"member name leaving the folder";
+      return false;
+    }
+    parts->emplace_back(part);
+  }
+  if (parts->empty()) {
+    *why = L"empty member name";
+    return false;
+  }
+  if (parts->size() > kMaxNameDepth) {
+    *why = L"member name nested too deeply";
+    return false;
+  }
+  return true;
+}
+
+// The member's kind from its external attributes: false for anything but a
+// plain file or folder.
+bool plain_kind(zip_t* za, zip_uint64_t index, bool* folder, mode_t* mode) {
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(za, index, 0, &system, &attributes) != 0) return true;
+  if (system == ZIP_OPSYS_UNIX || system == ZIP_OPSYS_OS_X) {
+    const mode_t unix_mode = attributes >> 16;
+    const mode_t type = unix_mode & S_IFMT;
+    if (type != 0 && type != S_IFREG && type != S_IFDIR) return false;
+    if (type == S_IFDIR) *folder = true;
+    // Owner read and write stay; set-id and sticky bits never come along.
+    if (unix_mode != 0) *mode = (unix_mode & 0777) | 0600;
+  } else if (system == ZIP_OPSYS_DOS || system == ZIP_OPSYS_WINDOWS_NTFS ||
+             system == ZIP_OPSYS_VFAT) {
+    if (attributes & kReparsePoint) return false;
+    if (attributes & 0x10) *folder = true;
+  }
+  return true;
+}
+
+// Every member checked, or the reason the archive is refused.
+ZipResult check_members(zip_t* za, const ZipLimits& limits, std::vector<CheckedMember>* out) {
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  if (count < 0) return failure(L"unreadable archive");
+  if (zip_uint64_t(count) > limits.maxMembers) return failure(L"too many members");
+  out->reserve(std::size_t(count));
+  std::uint64_t total = 0;
+  for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const char* raw = zip_get_name(za, i, ZIP_FL_ENC_RAW);
+    if (raw == nullptr || zip_stat_index(za, i, 0, &st) != 0) {
+      return failure(L"unreadable member: " + archive_error(za));
+    }
+    CheckedMember m;
+    m.index = i;
+    std::string name = decoded_name(raw);
+    m.member.folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    std::wstring why;
+    if (!split_name(name, &m.parts, &why)) return failure(why + L": " + wide(name));
+    if (!plain_kind(za, i, &m.member.folder, &m.mode)) {
+      return failure(L"member is a link or special file: " + wide(name));
+    }
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+      return failure(L"encrypted member: " + wide(name));
+    }
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
+      return failure(L"member packed by an unknown method: " + wide(name));
+    }
+    if (!m.member.folder) {
+      m.member.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+      m.member.packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    }
+    if (m.member.size > limits.maxTotalBytes - total) return failure(L"archive unpacks too large");
+    total += m.member.size;
+    m.mtime = (st.valid & ZIP_STAT_MTIME) ? std::int64_t(st.mtime) : 0;
+    std::string joined;
+    for (const std::string& part : m.parts) joined += (joined.empty() ? "" : "/") + part;
+    m.member.name = wide(joined);
+    out->push_back(std::move(m));
+  }
+  return success();
+}
+
+Archive open_for_reading(const std::wstring& archive, ZipResult* result) {
+  int error = 0;
+  zip_t* za = zip_open(native(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (za == nullptr) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, error);
+    *result = failure(L"not a readable zip archive: " + wide(zip_error_strerror(&ze)));
+    zip_error_fini(&ze);
+  }
+  return Archive(za);
+}
+
+// ---------------------------------------------------------------------------
+// Unpacking
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
+// The folder of the member's last component, made inside the staging
+// folder; folders are opened without following links.
+platform::UniqueFd open_parent(int root, const CheckedMember& m, std::size_t depth,
+                               std::wstring* why) {
+  platform::UniqueFd dir(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+  for (std::size_t k = 0; k < depth && dir.valid(); ++k) {
+    const char* part = m.parts[k].c_str();
+    if (::mkdirat(dir.get(), part, 0755) != 0 && errno != EEXIST) {
+      *why = L"cannot make a folder: " + errno_text(errno);
+      return {};
+    }
+    dir = platform::UniqueFd(
+        ::openat(dir.get(), part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid()) *why = L"member names a file as a folder: " + m.member.name;
+  }
+  return dir;
+}
+
+ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t* written,
+                      const ZipLimits& limits, const ZipStop& stop, std::vector<char>& buffer) {
+  std::wstring why;
+  const platform::UniqueFd dir = open_parent(root, m, m.parts.size() - 1, &why);
+  if (!dir.valid()) return failure(why);
+  platform::UniqueFd out(::openat(dir.get(), m.parts.back().c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, m.mode));
+  if (!out.valid()) {
+    return failure(errno == EEXIST ? L"member appears twice: " + m.member.name
+                                   : L"cannot write a member: " + errno_text(errno));
+  }
+  const MemberFile in(zip_fopen_index(za, m.index, 0));
+  if (!in) return failure(L"cannot read a member: " + archive_error(za));
+  std::uint64_t got = 0;
+  for (;;) {
+    if (stop && stop()) return failure(L"stopped");
+    const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
+    if (n < 0)
+      return failure(L"damaged member " + m.member.name + L": " +
+                     wide(zip_file_strerror(in.get())));
+    if (n == 0) break;
+    got += zip_uint64_t(n);
+    *written += zip_uint64_t(n);
+    if (got > m.member.size || *written > limits.maxTotalBytes) {
+      return failure(L"member larger than declared: " + m.member.name);
+    }
+    if (!write_all(out.get(), buffer.data(), std::size_t(n))) {
+      return failure(L"cannot write a member: " + errno_text(errno));
+    }
+  }
+  if (got != m.member.size) return failure(L"member shorter than declared: " + m.member.name);
+  if (m.mtime > 0) {
+    const timespec times[2] = {{m.mtime, 0}, {m.mtime, 0}};
+    ::futimens(out.get(), times);
+  }
+  if (!out.close()) return failure(L"cannot write a member: " + errno_text(errno));
+  return success();
+}
+
+// A private folder beside the target, removed again unless it is kept.
+class Staging {
+ public:
+  explicit Staging(const fs::path& target) {
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    fd_ =
+        platform::UniqueFd(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  ~Staging() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  bool valid() const { return fd_.valid(); }
+  int fd() const { return fd_.get(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  platform::UniqueFd fd_;
+};
+
+// Moves what `from` holds into `to`, folder into folder; files of the same
+// name are replaced, and nothing in `to` is followed through a link.
+ZipResult merge_into(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+    const fs::path target = to / entry.path().filename();
+    struct stat existing {};
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    const bool folder = entry.is_directory(ec) && !entry.is_symlink(ec);
+    if (exists && folder && S_ISDIR(existing.st_mode)) {
+      const ZipResult inner = merge_into(entry.path(), target);
+      if (!inner) return inner;
+      continue;
+    }
+    if (exists && (folder || S_ISDIR(existing.st_mode))) {
+      return failure(L"a file and a folder of one name: " + wide(target.string()));
+    }
+    if (::rename(entry.path().c_str(), target.c_str()) != 0) {
+      return failure(L"cannot move a member into place: " + errno_text(errno));
+    }
+  }
+  if (ec) return failure(L"cannot read the unpacked folder: " + wide(ec.message()));
+  return success();
+}
+
+ZipResult move_into_place(const Staging& staging, const fs::path& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (::rename(staging.path().c_str(), target.c_str()) == 0) return success();
+    return failure(L"cannot make the folder: " + errno_text(errno));
+  }
+  if (!S_ISDIR(st.st_mode)) return failure(L"the target is not a folder");
+  // An empty folder is replaced at once; otherwise the members join it.
+  if (::rename(staging.path().c_str(), target.c_str()) == 0) return success();
+  if (errno != ENOTEMPTY && errno != EEXIST) {
+    return failure(L"cannot fill the folder: " + errno_text(errno));
+  }
+  return merge_into(staging.path(), target);
+}
+
+// ---------------------------------------------------------------------------
+// Packing
+
+struct SourceEntry {
+  std::string name;  // in the archive
+  fs::path path;
+  bool folder = false;
+  std::int64_t mtime = 0;
+  mode_t mode = 0;
+};
+
+SourceEntry entry_of(std::string name, const fs::path& path, const struct stat& st) {
+  return SourceEntry{std::move(name), path, S_ISDIR(st.st_mode), std::int64_t(st.st_mtime),
+                     st.st_mode & 07777};
+}
+
+// The files and folders below `folder` in name order; links and special
+// files are left out, and so is `skip` (an archive written into the folder).
+bool collect_folder(const fs::path& folder, const fs::path& skip, std::vector<SourceEntry>* out) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
+  if (ec) return false;
+  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) return false;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) continue;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+    if (it->path() == skip) continue;
+    out->push_back(
+        entry_of(it->path().lexically_relative(folder).generic_string(), it->path(), st));
+  }
+  std::sort(out->begin(), out->end(),
+            [](const SourceEntry& a, const SourceEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+bool write_empty_archive(const std::wstring& archive) {
+  platform::SharedFile file;
+  return file.open(archive, platform::FileAccess::replace) == platform::OpenResult::opened &&
+         file.write(kEmptyArchive, sizeof kEmptyArchive) && file.close();
+}
+
+int cancel_requested(zip_t*, void* state) {
+  const ZipStop& stop = *static_cast<const ZipStop*>(state);
+  return stop() ? 1 : 0;
+}
+
+bool add_entry(zip_t* za, const SourceEntry& e) {
+  zip_int64_t index = -1;
+  if (e.folder) {
+    index = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
+  } else {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_file_create(e.path.c_str(), 0, -1, &error);
+    zip_error_fini(&error);
+    if (source == nullptr) return false;
+    index = zip_file_add(za, e.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      zip_source_free(source);
+      return false;
+    }
+    zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+  }
+  if (index < 0) return false;
+  const mode_t type = e.folder ? S_IFDIR : S_IFREG;
+  zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                   zip_uint32_t(type | e.mode) << 16);
+  zip_file_set_mtime(za, zip_uint64_t(index), time_t(e.mtime), 0);
+  return true;
+}
+
+}  // namespace
+
+ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, const ZipStop& stop) {
+  fs::path from = fs::absolute(native(source)).lexically_normal();
+  if (!from.has_filename()) from = from.parent_path();
+  const fs::path to = fs::absolute(native(archive)).lexically_normal();
+  struct stat st {};
+  if (from.empty() || ::stat(from.c_str(), &st) != 0) return failure(L"nothing to pack");
+
+  std::vector<SourceEntry> entries;
+  if (S_ISDIR(st.st_mode)) {
+    if (!collect_folder(from, to, &entries)) return failure(L"cannot read the folder");
+  } else if (S_ISREG(st.st_mode)) {
+    entries.push_back(entry_of(from.filename().string(), from, st));
+  } else {
+    return failure(L"neither a file nor a folder");
+  }
+  std::error_code ec;
+  fs::create_directories(to.parent_path(), ec);
+  if (entries.empty()) {
+    return write_empty_archive(wide(to.string())) ? success()
+                                                  : failure(L"cannot write the archive");
+  }
+
+  int error = 0;
+  Archive za(zip_open(to.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+  if (!za) return failure(L"cannot write the archive");
+  if (stop)
+    zip_register_cancel_callback_with_state(za.get(), cancel_requested, nullptr,
+                                            const_cast<ZipStop*>(&stop));
+  for (const SourceEntry& e : entries) {
+    if (!add_entry(za.get(), e)) return failure(L"cannot add " + wide(e.name));
+  }
+  if (zip_close(za.get()) != 0)
+    return failure(L"cannot write the archive: " + archive_error(za.get()));
+  za.release();  // closed
+  return success();
+}
+
+ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits) {
+  ZipListing listing;
+  const Archive za = open_for_reading(archive, &listing.result);
+  if (!za) return listing;
+  std::vector<CheckedMember> members;
+  listing.result = check_members(za.get(), limits, &members);
+  if (!listing.result) return listing;
+  listing.members.reserve(members.size());
+  for (CheckedMember& m : members) listing.members.push_back(std::move(m.member));
+  return listing;
+}
+
+ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
+                      const ZipLimits& limits, const ZipStop& stop) {
+  ZipResult result;
+  const Archive za = open_for_reading(archive, &result);
+  if (!za) return result;
+  std::vector<CheckedMember> members;
+  result = check_members(za.get(), limits, &members);
+  if (!result) return result;
+
+  fs::path target = fs::absolute(native(folder)).lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  const Staging staging(target);
+  if (!staging.valid()) return failure(L"cannot make a folder beside " + wide(target.string()));
+
+  std::vector<char> buffer(kBlock);
+  std::uint64_t written = 0;
+  for (const CheckedMember& m : members) {
+    if (stop && stop()) return failure(L"stopped");
+    if (m.member.folder) {
+      std::wstring why;
+      if (!open_parent(staging.fd(), m, m.parts.size(), &why).valid()) return failure(why);
+      continue;
+    }
+    result = unpack_file(za.get(), staging.fd(), m, &written, limits, stop, buffer);
+    if (!result) return result;
+  }
+  return move_into_place(staging, target);
+}

@@ -1,0 +1,71 @@
+// Zip archives over libzip: a folder or a file packed into an archive, and an
+// archive listed and unpacked into a folder. This is the one zip code of the
+// suite: the in-process archive services and the archiver program qZIP both
+// use it.
+//
+// Unpacking never trusts the archive. Every member is checked before anything
+// is written: its name must stay inside the target folder (no absolute name,
+// no drive, no ".."), it must be a plain file or folder (no link, device or
+// pipe), not encrypted, and the member count and the total unpacked size are
+// bounded. Members are written into a private staging folder beside the
+// target, through descriptors that never follow a link, and moved into place
+// only when every member came out whole; a refused or broken archive leaves
+// nothing behind. Member names are UTF-8, or code page 932 where they are not
+// (archives made on Windows); "\" counts as a separator. An archive inside
+// the archive is unpacked as the file it is, never opened.
+//
+// Packing writes the archive through a temporary file that replaces the
+// target only when it is complete (libzip's own way of writing), at deflate
+// level 6 as Debian's zip uses by default, with the files' times and
+// permission bits. Links and special files in a packed folder are left out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Bounds of one unpacking.
+struct ZipLimits {
+  std::uint32_t maxMembers = 100000;
+  std::uint64_t maxTotalBytes = std::uint64_t{4} << 30;
+};
+
+// A member as the archive declares it.
+struct ZipMember {
+  std::wstring name;  // relative, "/"-separated, without a trailing "/"
+  bool folder = false;
+  std::uint64_t size = 0;        // unpacked
+  std::uint64_t packedSize = 0;  // as stored
+};
+
+// What an operation reports: ok, or the reason it refused or failed.
+struct ZipResult {
+  bool ok = false;
+  std::wstring error;
+
+  explicit operator bool() const { return ok; }
+};
+
+struct ZipListing {
+  ZipResult result;
+  std::vector<ZipMember> members;  // in archive order; empty unless result.ok
+};
+
+// Asked between files and blocks; true stops the operation, which then
+// fails and leaves nothing behind.
+using ZipStop = std::function<bool()>;
+
+// Packs `source` into `archive` (replaced when it exists): a folder's
+// entries at the archive's root, or the single file. An empty folder gives
+// an empty archive (the 22-byte end record).
+ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive,
+                     const ZipStop& stop = {});
+
+// The members of the archive, each checked as for unpacking.
+ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits = {});
+
+// Unpacks every member into `folder`, which is made with its parents when
+// missing; members already there of the same name are replaced.
+ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
+                      const ZipLimits& limits = {}, const ZipStop& stop = {});

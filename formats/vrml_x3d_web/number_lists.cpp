@@ -1,0 +1,138 @@
+#include "formats/vrml_x3d_web/number_lists.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "foundation/number_text.h"
+
+namespace {
+
+bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+template <typename F>
+void for_each_piece(std::string_view text, F f) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    while (p < end && is_separator(*p)) ++p;
+    const char* const first = p;
+    while (p < end && !is_separator(*p)) ++p;
+    if (p > first) f(first, p);
+  }
+}
+
+std::int32_t piece_integer(const char* p, const char* last) {
+  bool negative = false;
+  if (p < last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::int64_t v = 0;
+  for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+    v = std::min<std::int64_t>(v * 10 + (*p - '0'), std::int64_t(1) << 32);
+  }
+  v = negative ? -v : v;
+  return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i) < count; }
+
+}  // namespace
+
+std::vector<double> List_Doubles(std::string_view text) {
+  std::vector<double> values;
+  values.reserve(text.size() / 8);
+  for_each_piece(text, [&values](const char* first, const char* last) {
+    values.push_back(ttod(first, last, nullptr));
+  });
+  return values;
+}
+
+std::vector<std::int32_t> List_Integers(std::string_view text) {
+  std::vector<std::int32_t> values;
+  values.reserve(text.size() / 3);
+  for_each_piece(text, [&values](const char* first, const char* last) {
+    values.push_back(piece_integer(first, last));
+  });
+  return values;
+}
+
+std::vector<Vector3<double>> List_Triples(std::string_view text) {
+  const std::vector<double> v = List_Doubles(text);
+  std::vector<Vector3<double>> points(v.size() / 3);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    points[i] = {v[3 * i], v[3 * i + 1], v[3 * i + 2]};
+  return points;
+}
+
+std::vector<Vector2<double>> List_Pairs(std::string_view text) {
+  const std::vector<double> v = List_Doubles(text);
+  std::vector<Vector2<double>> points(v.size() / 2);
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {v[2 * i], v[2 * i + 1]};
+  return points;
+}
+
+FlatFaces Index_Faces(const std::vector<std::int32_t>& coordIndex,
+                      const std::vector<std::int32_t>& texIndex, const IndexLimits& limits) {
+  FlatFaces faces;
+  faces.corners.reserve(coordIndex.size());
+  const std::vector<std::int32_t>& uvIndex =
+      texIndex.empty() && limits.texUVs > 0 ? coordIndex : texIndex;
+  for (std::size_t i = 0; i < coordIndex.size(); ++i) {
+    const std::int32_t p = coordIndex[i];
+    if (p == -1) {
+      faces.ends.push_back(faces.corners.size());
+      continue;
+    }
+    if (!inside(p, limits.positions)) continue;
+    const std::int32_t n =
+        faces.ends.size() < limits.normals ? std::int32_t(faces.ends.size()) : -1;
+    const std::int32_t t =
+        i < uvIndex.size() && inside(uvIndex[i], limits.texUVs) ? uvIndex[i] : -1;
+    faces.corners.push_back({p, n, t});
+  }
+  const std::size_t closed = faces.ends.empty() ? 0 : faces.ends.back();
+  if (faces.corners.size() > closed) faces.ends.push_back(faces.corners.size());
+  return faces;
+}
+
+std::vector<std::vector<Vector3<std::int32_t>>> Faces_Nested(const FlatFaces& faces) {
+  std::vector<std::vector<Vector3<std::int32_t>>> nested(faces.ends.size());
+  std::size_t begin = 0;
+  for (std::size_t f = 0; f < faces.ends.size(); begin = faces.ends[f++]) {
+    nested[f].assign(faces.corners.begin() + std::ptrdiff_t(begin),
+                     faces.corners.begin() + std::ptrdiff_t(faces.ends[f]));
+  }
+  return nested;
+}
+
+std::vector<Pi3A> Faces_Pi3A(const FlatFaces& faces) {
+  std::vector<Pi3A> out(faces.ends.size());
+  std::size_t begin = 0;
+  for (std::size_t f = 0; f < faces.ends.size(); begin = faces.ends[f++]) {
+    for (std::size_t c = begin; c < faces.ends[f]; ++c) {
+      const Vector3<std::int32_t>& v = faces.corners[c];
+      out[f].Add(Pi3(v.x, v.y, v.z));
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<std::int32_t>> Index_Lines(const std::vector<std::int32_t>& coordIndex,
+                                                   std::size_t positions) {
+  std::vector<std::vector<std::int32_t>> lines;
+  std::vector<std::int32_t> line;
+  for (const std::int32_t p : coordIndex) {
+    if (p == -1) {
+      lines.push_back(std::move(line));
+      line.clear();
+    } else if (inside(p, positions)) {
+      line.push_back(p);
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::uint32_t Color_Channel(double v) {
+  const double scaled = std::clamp(v * 255.0, -2147483648.0, 2147483647.0);
+  return std::uint32_t(std::int32_t(scaled)) & 0xFF;
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "formats/3ds_stl_off/chunk_mesh_3ds.h"
+#include "formats/3ds_stl_off/chunk_reader_3ds.h"
+#include "formats/3ds_stl_off/object_split.h"
+#include "geometry/color.h"
+#include "tests/formats/3ds_stl_off/test_files.h"
+#include "tests/formats/3ds_stl_off/test_models.h"
+
+namespace {
+
+std::string Str(const std::string& s) { return s + std::string(1, '\0'); }
+
+// A MAIN3DS file holding one EDIT3DS with the given children.
+std::string File(const std::string& editBody) { return Chunk(0x4D4D, Chunk(0x3D3D, editBody)); }
+
+std::string Vertices(int n) {
+  std::string body = U16(std::uint16_t(n));
+  for (int i = 0; i < n; ++i) body += F32(float(i)) + F32(float(i % 2)) + F32(0);
+  return Chunk(0x4110, body);
+}
+
+std::string Faces(std::initializer_list<std::array<std::uint16_t, 3>> faces,
+                  const std::string& groups) {
+  std::string body = U16(std::uint16_t(faces.size()));
+  for (const auto& f : faces) body += U16(f[0]) + U16(f[1]) + U16(f[2]) + U16(0);
+  return Chunk(0x4120, body + groups);
+}
+
+std::string Group(const std::string& name, std::initializer_list<std::uint16_t> numbers) {
+  std::string body = Str(name) + U16(std::uint16_t(numbers.size()));
+  for (std::uint16_t n : numbers) body += U16(n);
+  return Chunk(0x4130, body);
+}
+
+std::string ObjectChunk(const std::string& name, const std::string& trimeshBody) {
+  return Chunk(0x4000, Str(name) + Chunk(0x4100, trimeshBody));
+}
+
+std::string MaterialChunk(const std::string& name, const std::string& rgb) {
+  return Chunk(0xAFFF, Chunk(0xA000, Str(name)) + Chunk(0xA020, Chunk(0x0011, rgb)));
+}
+
+}  // namespace
+
+TEST(Chunk3ds, AssimpFileReadsIntoItsMaterials) {
+  const GonsA g = d3DS_ToGonsA(Wide(DataPath("assimp_cube.3ds")).c_str());
+  ASSERT_EQ(g.size(), 2u);
+  std::size_t faces = 0;
+  for (const Gons1& part : g) faces += part.Polys().size();
+  EXPECT_EQ(faces, 12u);
+  EXPECT_EQ(g[0].GetName(), L"Red_1");
+  EXPECT_EQ(g[1].GetName(), L"Wood_2");
+  EXPECT_EQ(g[1].Polys().size(), 2u);
+  // Colours given as floats are read too.
+  EXPECT_EQ(g[0].GetColor(), To_Color(Vector3<double>(0.8, 0.2, 0.2)));
+  // The texture is found beside the file.
+  EXPECT_EQ(g[1].GetTexture(), Wide(DataPath("wood.png")));
+  EXPECT_TRUE(g[0].GetTexture().empty());
+  EXPECT_FALSE(g[0].Normals().empty());
+}
+
+TEST(Chunk3ds, HostileFilesReadAsFarAsTheyGo) {
+  // A VERTEXL whose count promises 60000 points holds 4: four are read.
+  std::string four = U16(60000);
+  for (int i = 0; i < 4; ++i) four += F32(1) + F32(2) + F32(3);
+  Chunk_3DS root = get_3ds(File(ObjectChunk("o", Chunk(0x4110, four))));
+  const Chunk_3DS v = root.GetElement(0x4110);
+  EXPECT_EQ(v.GetU_2(), 60000);
+  EXPECT_EQ(v.GetVf3A().size(), 4u);
+  // Lengths of 0 step on by a byte; lengths beyond the file end the walk.
+  root = get_3ds(U16(0x4D4D) + U32(0xFFFFFFF0) + U16(0x1234) + U32(0) + "xyz");
+  EXPECT_GE(root.GetChildCount(), 1);
+  EXPECT_EQ(get_3ds("12345").GetID(), 0xFFFF);
+  EXPECT_EQ(Load_3DS(Wide(DataPath("missing.3ds")).c_str()).GetID(), 0xFFFF);
+  // The sub-chunks of a FACEL with 3 faces begin 32 bytes after it.
+  const std::string facel = Faces({{0, 1, 2}, {1, 2, 3}, {2, 3, 0}}, Group("m", {0, 2}));
+  root = get_3ds(File(ObjectChunk("o", Vertices(4) + facel)));
+  EXPECT_EQ(root.GetElement(0x4130).GetFiwA(), (std::vector<std::uint16_t>{0, 2}));
+  // An unknown chunk is held raw with its data; a COL_TRU of length 8 has no blue.
+  root = get_3ds(
+      File(Chunk(0x7777, "abcd") + Chunk(0xAFFF, Chunk(0xA020, Chunk(0x0011, "\x01\x02")))));
+  EXPECT_EQ(root.GetElement(0x7777).GetData().size(), 4u);
+  EXPECT_EQ(root.GetElement(0x0011).GetRGB(), 0x0201u);
+}
+
+TEST(Chunk3ds, TreeToParts) {
+  const std::string mesh =
+      Vertices(5) + Faces({{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {0, 1, 9}},
+                          Group("Blue", {0, 1, 70, 3}) + Group("None", {2, 2}));
+  const std::string groupless = ObjectChunk("Lonely", Vertices(3) + Faces({{0, 1, 2}}, ""));
+  const GonsA g = Ch3_ToGonsA(get_3ds(File(MaterialChunk("Blue", std::string("\x00\x00\xFF", 3)) +
+                                           ObjectChunk("o", mesh) + groupless)));
+  ASSERT_EQ(g.size(), 3u);
+  // Face 70 is not in the list and face 3 names vertex 9 of 5: both dropped.
+  EXPECT_EQ(g[0].Polys().size(), 2u);
+  EXPECT_EQ(g[0].GetColor(), 0xFF0000u);
+  EXPECT_EQ(g[0].Positions().size(), 4u);
+  // A group naming no material keeps the material of the group before it;
+  // a face listed twice is there twice.
+  EXPECT_EQ(g[1].GetName(), L"Blue");
+  EXPECT_EQ(g[1].Polys().size(), 2u);
+  // Faces without any group: a part of the default material named after
+  // the object.
+  EXPECT_EQ(g[2].GetName(), L"Lonely");
+  EXPECT_EQ(g[2].GetColor(), 0xC0C0C0u);
+  EXPECT_EQ(g[2].Polys().size(), 1u);
+  EXPECT_TRUE(g[2].TexUVs().empty());  // no MAPPINGCOORS: no coordinates
+  EXPECT_TRUE(Ch3_ToGonsA(get_3ds(Chunk(0x3D3D, ""))).empty());
+}
+
+TEST(Chunk3ds, WriterBytes) {
+  TempDir dir;
+  // An empty model: 18 bytes.
+  Chunk_3DS tree = GonsA_ToCh3(GonsA(), Wide(dir / "e.3ds"));
+  ASSERT_TRUE(save_3DS(Wide(dir / "e.3ds"), tree));
+  EXPECT_EQ(ReadBytes(dir / "e.3ds"), Chunk(0x4D4D, Chunk(0x3D3D, "") + Chunk(0xB000, "")));
+  EXPECT_EQ(Ch3_col_tru(0x336699).GetData(), (std::vector<std::uint8_t>{0x99, 0x66, 0x33}));
+  Chunk_3DS name = Ch3_mat_name01(L"Wood");
+  EXPECT_EQ(name.CountLen(), 11u);
+
+  // A small model against its golden bytes, and the same bytes twice.
+  GonsA model;
+  model.push_back(GridPart(2, 1, L"LongMaterialName01", 0xFFFFFFFF));
+  model.push_back(GridPart(1, 1, L"Wood", 0x336699));
+  model[1].SetTexture(Wide(dir / "tex" / "b.png"));
+  model.push_back(GridPart(1, 1, L"Wood", 0x112233));
+  const std::wstring out = Wide(dir / "small.3ds");
+  ASSERT_TRUE(save_3DS(out, GonsA_ToCh3(model, out)));
+  const std::string bytes = ReadBytes(dir / "small.3ds");
+  const fs::path golden = DataPath("golden_small.3ds");
+  if (!fs::exists(golden)) WriteBytes(dir / "golden_small.3ds", bytes);
+  EXPECT_EQ(bytes, ReadBytes(golden));
+  ASSERT_TRUE(save_3DS(out, GonsA_ToCh3(model, out)));
+  EXPECT_EQ(ReadBytes(dir / "small.3ds"), bytes);
+
+  const Chunk_3DS back = get_3ds(bytes);
+  const Chunk_3DS edit = back.GetElement(0x3D3D);
+  EXPECT_EQ(edit.GetChild(0).GetElement(0xA000).GetStr(), L"rialName01");
+  EXPECT_EQ(edit.GetChild(0).GetElement(0x0011).GetRGB(), 0xFFFFFFu);
+  EXPECT_EQ(edit.GetChild(2).GetElement(0xA300).GetStr(), L"tex/b.png");
+  EXPECT_EQ(edit.GetChild(4).GetElement(0xA000).GetStr(), L"Wood_003");
+  EXPECT_EQ(edit.GetChild(0).GetElement(0xA200).GetID(), 0xFFFF);
+  const auto counts = AssimpCounts(out);
+  EXPECT_EQ(counts.at("Faces"), 8);
+  EXPECT_EQ(counts.at("Materials"), 3);
+}
+
+TEST(Chunk3ds, LargePartsBecomeSeveralObjects) {
+  TempDir dir;
+  GonsA model;
+  model.push_back(GridPart(350, 100, L"Big", 0x808080));  // 70,000 triangles
+  const std::wstring out = Wide(dir / "big.3ds");
+  ASSERT_TRUE(save_3DS(out, GonsA_ToCh3(model, out)));
+  const Chunk_3DS root = Load_3DS(out.c_str());
+  int objects = 0;
+  const Chunk_3DS edit = root.GetElement(0x3D3D);
+  for (const Chunk_3DS& c : edit.Children()) {
+    if (!c.is(0x4000)) continue;
+    ++objects;
+    EXPECT_LE(c.GetElement(0x4110).GetVf3A().size(), 65535u);
+    EXPECT_LE(c.GetElement(0x4120).GetVw4A().size(), 65535u);
+  }
+  EXPECT_EQ(objects, 2);
+  const GonsA back = d3DS_ToGonsA(out.c_str());
+  EXPECT_EQ(FaceCount(back), 70000u);
+  EXPECT_EQ(AssimpCounts(dir / "big.3ds").at("Faces"), 70000);
+}
+
+TEST(ObjectSplit, PiecesKeepEveryFaceWithinTheLimits) {
+  std::vector<std::array<std::uint32_t, 3>> tris;
+  for (std::uint32_t i = 0; i < 100000; ++i) tris.push_back({i, i + 1, i + 2});
+  const std::vector<ObjectPiece> pieces = Split_3DSObjects(tris, 100002);
+  ASSERT_EQ(pieces.size(), 2u);
+  std::size_t faces = 0;
+  for (const ObjectPiece& p : pieces) {
+    EXPECT_LE(p.vertices.size(), 65535u);
+    EXPECT_EQ(p.firstFace, faces);
+    for (std::size_t f = 0; f < p.faces.size(); ++f)
+      EXPECT_EQ(p.vertices[p.faces[f].x], tris[p.firstFace + f][0]);
+    faces += p.faces.size();
+  }
+  EXPECT_EQ(faces, tris.size());
+  EXPECT_EQ(Piece_Name(L"LongMaterial", 1), L"Material_2");
+}

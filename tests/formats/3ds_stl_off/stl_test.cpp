@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "formats/3ds_stl_off/stl_mesh.h"
+#include "tests/formats/3ds_stl_off/test_files.h"
+#include "tests/formats/3ds_stl_off/test_models.h"
+
+namespace {
+
+std::string Facet(const std::string& color) {
+  std::string f = F32(0) + F32(0) + F32(1);
+  for (int k = 0; k < 3; ++k) f += F32(float(k)) + F32(float(k == 1)) + F32(0);
+  return f + color;
+}
+
+std::string Binary(const std::string& header, std::uint32_t count, const std::string& records) {
+  std::string h = header;
+  h.resize(80, '\0');
+  return h + U32(count) + records;
+}
+
+}  // namespace
+
+TEST(StlColor, PacksAndUnpacks) {
+  EXPECT_EQ(To_STL_Color(0x4080C0), 0xE208);
+  EXPECT_EQ(STL_Color_To(0xE208), 0x4080C0u);
+  EXPECT_EQ(To_STL_Color(0xC08040), 0xA218);
+  EXPECT_EQ(To_STL_Color(0x070707), 0x8000);
+  EXPECT_EQ(STL_Color_To(0x7FFF), 0u);
+  EXPECT_EQ(STL_Color_To(0x8000), 0u);
+}
+
+TEST(StlType, SizeFirstThenSolidThenBinary) {
+  const std::string one = Facet(U16(0));
+  struct Case {
+    std::string bytes;
+    bool binary;
+  } cases[] = {
+      {Binary("solid but binary", 1, one), true},  // the size decides first
+      {Binary("", 0, ""), true},                   // 84 bytes, no facets
+      {"solid x\nendsolid\n", false},              // text
+      {"  \xEF\xBB\xBFSOLID x\n", true},           // the mark must come first
+      {"\xEF\xBB\xBF  SoLiD x\n", false},          // any case, after white space
+      {Binary("", 5, one), true},                  // short: not "solid", so binary
+      {"garbage", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(STL_IsBinary(c.bytes), c.binary) << c.bytes;
+}
+
+TEST(StlRead, FixturesOfOtherProgramsReadAsOneCube) {
+  for (const char* name : {"assimp_cube_ascii.stl", "assimp_cube_binary.stl",
+                           "admesh_cube_ascii.stl", "admesh_cube_binary.stl"}) {
+    const GonsA g = STL_ToGonsA(Wide(DataPath(name)).c_str());
+    ASSERT_EQ(g.size(), 1u) << name;
+    EXPECT_EQ(g[0].Polys().size(), 12u) << name;
+    EXPECT_EQ(g[0].Positions().size(), 8u) << name;
+    EXPECT_EQ(g[0].Normals().size(), 6u) << name;
+    EXPECT_EQ(g.GetName(), Wide(DataPath(name))) << name;
+    // ASCII facets carry 0x4080C0; binary attributes of 0 give the default.
+    const bool ascii = std::string(name).find("ascii") != std::string::npos;
+    EXPECT_EQ(g[0].GetColor(), ascii ? 0x4080C0u : 0xC08040u) << name;
+  }
+  EXPECT_EQ(STL_Read(Wide(DataPath("admesh_cube_binary.stl")).c_str()).GetName(),
+            L"Processed by ADMesh version 0.98.4");
+}
+
+TEST(StlRead, AsciiWalk) {
+  struct Case {
+    const char* text;
+    std::size_t facets;
+    Vector3<double> v3;  // third corner of the last facet
+  } cases[] = {
+      // Keywords in capitals, numbers in exponent form.
+      {"SOLID a\nFACET NORMAL 0 0 1\nOUTER LOOP\nVERTEX 1e0 0 0\nVERTEX 0 1 0\nVERTEX 0 0 2.5\n"
+       "ENDLOOP\nENDFACET\nENDSOLID\n",
+       1,
+       {0, 0, 2.5}},
+      // A missing endloop swallows the next facet.
+      {"solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendfacet\n"
+       "facet normal 1 0 0\nouter loop\nvertex 0 0 7\nvertex 9 9 9\nendloop\nendfacet\nendsolid\n",
+       1,
+       {0, 0, 7}},
+      // Four vertices keep the first three; CR-only line ends.
+      {"solid\rfacet normal 0 0 1\router loop\rvertex 0 0 0\rvertex 1 0 0\rvertex 1 1 0\r"
+       "vertex 5 5 5\rendloop\rendfacet\rendsolid\r",
+       1,
+       {1, 1, 0}},
+      // Two solid blocks give one solid.
+      {"solid\nfacet\nouter loop\nendloop\nendfacet\nendsolid\nsolid\nfacet\nouter loop\n"
+       "vertex 0 0 3\nendloop\nendfacet\nendsolid\n",
+       2,
+       {0, 0, 0}},
+      // Facets before any solid line are not read.
+      {"facet normal 0 0 1\nouter loop\nvertex 1 1 1\nendloop\nendfacet\n", 0, {}},
+  };
+  for (const Case& c : cases) {
+    const STL_solid stl = STL_Read_ASCII(std::string_view(c.text));
+    ASSERT_EQ(stl.facets.size(), c.facets) << c.text;
+    if (c.facets > 0) EXPECT_EQ(stl.facets.back().GetVertex3(), c.v3) << c.text;
+    for (const STL_face& f : stl.facets) EXPECT_EQ(f.GetColor(), 0xE208);
+  }
+}
+
+TEST(StlRead, BinaryReadsOnlyWholeRecordsUpToTheCount) {
+  const std::string three = Facet(U16(0)) + Facet(U16(0)) + Facet(U16(0));
+  // A count beyond the records: the whole records are read, the half one is not.
+  EXPECT_EQ(STL_Read(Binary("", 10, three + "0123456789")).facets.size(), 3u);
+  // A count far beyond the file is no reason to allocate for it.
+  EXPECT_EQ(STL_Read(Binary("", 0xFFFFFFFF, three)).facets.size(), 3u);
+  EXPECT_EQ(STL_Read(Binary("", 2, three)).facets.size(), 2u);
+  EXPECT_EQ(STL_Read(std::string_view("\0\0\0", 3)).facets.size(), 0u);
+  // A header beginning with "solid" does not make a binary file ASCII.
+  const STL_solid stl = STL_Read(Binary("solid name", 3, three));
+  EXPECT_EQ(stl.facets.size(), 3u);
+  EXPECT_EQ(stl.GetName(), L"solid name");
+}
+
+TEST(StlToGonsA, PartsFollowRunsOfColour) {
+  const std::uint16_t a = To_STL_Color(0x0000FF), b = To_STL_Color(0x00FF00);
+  const std::string records = Facet(U16(a)) + Facet(U16(b)) + Facet(U16(b)) + Facet(U16(a));
+  const GonsA g = STL_ToGonsA(Binary("", 4, records));
+  ASSERT_EQ(g.size(), 3u);
+  EXPECT_EQ(g[0].GetColor(), 0x0000F8u);
+  EXPECT_EQ(g[1].Polys().size(), 2u);
+  EXPECT_EQ(g[1].Positions().size(), 3u);  // both facets share their corners
+  EXPECT_EQ(g[1].GetColor(), 0x00F800u);
+  EXPECT_EQ(g[2].Polys()[0][1], (Vector3<std::int32_t>{1, 0, -1}));
+}
+
+TEST(StlWrite, AsciiTextAndBinaryBytes) {
+  TempDir dir;
+  STL_solid stl;
+  STL_face f;
+  f.SetNormal({0, 0, -0.0});
+  f.SetVertex1({2, 0.5, -0.25});
+  f.SetVertex2({1e-16, 1.0 / 3.0, double(0.1f)});
+  f.SetVertex3({1e60, 0, 0});
+  f.SetColor(0x8000);
+  stl.facets = {f};
+  ASSERT_TRUE(STL_Write(stl, Wide(dir / "x.A.stl").c_str()));
+  EXPECT_EQ(ReadBytes(dir / "x.A.stl"),
+            "solid \r\n facet normal 0 0 -0\r\n  outer loop\r\n   vertex 2 0.5 -0.25\r\n"
+            "   vertex 0 0.333333333333333 0.100000001490116\r\n"
+            "   vertex 9.999999999999999e+59 0 0\r\n  endloop\r\n endfacet\r\nendsolid\r\n");
+  ASSERT_TRUE(STL_Write(stl, Wide(dir / "x.stl").c_str()));
+  const std::string bytes = ReadBytes(dir / "x.stl");
+  ASSERT_EQ(bytes.size(), 134u);
+  EXPECT_EQ(bytes.substr(0, 84), std::string(80, '\0') + U32(1));
+  EXPECT_EQ(bytes.substr(84, 12), F32(0) + F32(0) + F32(-0.0f));
+  EXPECT_EQ(bytes.substr(132), U16(0x8000));
+  // A write that fails (the device is full) is reported.
+  EXPECT_FALSE(STL_Write_Binary(stl, L"/dev/full"));
+  EXPECT_FALSE(STL_Write_ASCII(stl, L"/dev/full"));
+}
+
+TEST(StlWrite, AssimpReadsOurFilesWithTheSameCounts) {
+  TempDir dir;
+  GonsA model;
+  model.push_back(GridPart(10, 5, L"grid", 0x336699));
+  STL_solid stl;
+  for (const auto& poly : model[0].Polys()) {
+    STL_face f;
+    f.SetVertex1(model[0].Positions()[std::size_t(poly[0].x)]);
+    f.SetVertex2(model[0].Positions()[std::size_t(poly[1].x)]);
+    f.SetVertex3(model[0].Positions()[std::size_t(poly[2].x)]);
+    f.SetColor(To_STL_Color(0x336699));
+    stl.facets.push_back(f);
+  }
+  for (const char* name : {"grid.stl", "grid.a.stl"}) {
+    ASSERT_TRUE(STL_Write(stl, Wide(dir / name).c_str()));
+    EXPECT_EQ(AssimpCounts(dir / name)["Faces"], 100) << name;
+    const GonsA back = STL_ToGonsA(Wide(dir / name).c_str());
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].Polys().size(), 100u);
+    EXPECT_EQ(back[0].Positions().size(), 66u);
+  }
+}

@@ -1,0 +1,221 @@
+#include "formats/collada_zip/zip_archive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/text_codec.h"
+#include "tests/formats/collada_zip/peer_tools.h"
+#include "tests/foundation/scratch_folder.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kArchives = fs::path(quenta_test::test_data_folder) / "archives";
+
+std::wstring W(const fs::path& p) { return platform::from_utf8(p.string()); }
+
+// The files below a folder, relative, with their contents.
+std::vector<std::pair<std::string, std::string>> tree_of(const fs::path& root) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = e.path().lexically_relative(root).generic_string();
+    out.emplace_back(name, e.is_directory() ? "/" : file_bytes(W(e.path())));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::wstring> names_of(const ZipListing& listing) {
+  std::vector<std::wstring> names;
+  for (const ZipMember& m : listing.members) names.push_back(m.name + (m.folder ? L"/" : L""));
+  return names;
+}
+
+// A folder of the kinds of entries a package holds: nested folders, an empty
+// one, blanks and Japanese in names, and a file of some size.
+void fill_sample(const ScratchFolder& scratch, const std::string& root) {
+  scratch.folder(root + "/textures/empty");
+  scratch.file(root + "/model.dae", "<COLLADA/>\n");
+  scratch.file(root + "/textures/wood grain.png", std::string(70000, 'w'));
+  scratch.file(root + "/textures/木目.txt", "木目\n");
+}
+
+TEST(ZipArchive, PacksAndUnpacksAFolderAsUnzipAndZipSeeIt) {
+  ScratchFolder scratch;
+  fill_sample(scratch, "source");
+  const std::wstring archive = scratch.path("out/package.zip");
+  ASSERT_TRUE(Zip_Create(scratch.path("source"), archive)) << "packed";
+
+  // Ours passes unzip's test and holds the entries at its root.
+  const PeerRun test = RunPeer(L"unzip", {L"-t", archive});
+  EXPECT_EQ(test.status, 0) << test.output;
+  EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
+  const ZipListing listing = Zip_List(archive);
+  ASSERT_TRUE(listing.result) << platform::to_utf8(listing.result.error);
+  EXPECT_EQ(names_of(listing),
+            (std::vector<std::wstring>{L"model.dae", L"textures/", L"textures/empty/",
+                                       L"textures/wood grain.png", L"textures/木目.txt"}));
+  EXPECT_EQ(listing.members[3].size, 70000u);
+  EXPECT_LT(listing.members[3].packedSize, 1000u);
+
+  // Unpacked by us and by unzip: the same tree as the source.
+  ASSERT_TRUE(Zip_Extract(archive, scratch.path("ours")));
+  EXPECT_EQ(tree_of(scratch.native("ours")), tree_of(scratch.native("source")));
+  const PeerRun unzip = RunPeer(L"unzip", {L"-q", archive, L"-d", scratch.path("theirs")});
+  EXPECT_EQ(unzip.status, 0) << unzip.output;
+  EXPECT_EQ(tree_of(scratch.native("theirs")), tree_of(scratch.native("source")));
+  // The staging folder beside the target is gone.
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.native("")), fs::directory_iterator()), 4);
+}
+
+TEST(ZipArchive, UnpacksWhatDebiansZipMakes) {
+  ScratchFolder scratch;
+  fill_sample(scratch, "source");
+  const PeerRun zip =
+      RunPeer(L"zip", {L"-q", L"-r", L"-X", L"../made.zip", L"."}, scratch.native("source"));
+  ASSERT_EQ(zip.status, 0) << zip.output;
+  ASSERT_TRUE(Zip_Extract(scratch.path("made.zip"), scratch.path("unpacked")));
+  EXPECT_EQ(tree_of(scratch.native("unpacked")), tree_of(scratch.native("source")));
+}
+
+TEST(ZipArchive, ASingleFileAndAnEmptyFolder) {
+  ScratchFolder scratch;
+  scratch.file("alone.txt", "one file\n");
+  ASSERT_TRUE(Zip_Create(scratch.path("alone.txt"), scratch.path("alone.3mf")));
+  EXPECT_EQ(names_of(Zip_List(scratch.path("alone.3mf"))), std::vector<std::wstring>{L"alone.txt"});
+
+  scratch.folder("nothing");
+  ASSERT_TRUE(Zip_Create(scratch.path("nothing"), scratch.path("empty.zip")));
+  EXPECT_EQ(file_bytes(scratch.path("empty.zip")),
+            std::string("PK\x05\x06", 4) + std::string(18, 0));
+  const ZipListing empty = Zip_List(scratch.path("empty.zip"));
+  EXPECT_TRUE(empty.result);
+  EXPECT_TRUE(empty.members.empty());
+
+  EXPECT_FALSE(Zip_Create(scratch.path("missing"), scratch.path("x.zip")));
+  EXPECT_FALSE(fs::exists(scratch.native("x.zip")));
+}
+
+TEST(ZipArchive, UnpacksIntoAFolderThatHasFilesAndReplacesThem) {
+  ScratchFolder scratch;
+  fill_sample(scratch, "source");
+  ASSERT_TRUE(Zip_Create(scratch.path("source"), scratch.path("a.zip")));
+  scratch.folder("target");
+  scratch.file("target/model.dae", "old\n");
+  scratch.file("target/kept.txt", "mine\n");
+  ASSERT_TRUE(Zip_Extract(scratch.path("a.zip"), scratch.path("target")));
+  EXPECT_EQ(file_bytes(scratch.path("target/model.dae")), "<COLLADA/>\n");
+  EXPECT_EQ(file_bytes(scratch.path("target/kept.txt")), "mine\n");
+  EXPECT_EQ(file_bytes(scratch.path("target/textures/木目.txt")), "木目\n");
+
+  scratch.file("blocked", "a file where the folder should be\n");
+  EXPECT_FALSE(Zip_Extract(scratch.path("a.zip"), scratch.path("blocked")));
+  EXPECT_EQ(file_bytes(scratch.path("blocked")), "a file where the folder should be\n");
+}
+
+TEST(ZipArchive, NamesInCodePage932AreRead) {
+  ScratchFolder scratch;
+  const ZipListing listing = Zip_List(W(kArchives / "cp932_names.zip"));
+  ASSERT_TRUE(listing.result);
+  EXPECT_EQ(names_of(listing), (std::vector<std::wstring>{L"テクスチャ/木目.txt", L"モデル.dae"}));
+  ASSERT_TRUE(Zip_Extract(W(kArchives / "cp932_names.zip"), scratch.path("out")));
+  EXPECT_EQ(file_bytes(scratch.path("out/テクスチャ/木目.txt")), "wood\n");
+}
+
+// Every hostile archive is refused whole: nothing appears in the target,
+// beside it or outside it.
+TEST(ZipArchive, HostileArchivesAreRefusedWithNothingWritten) {
+  struct Case {
+    const char* archive;
+    const wchar_t* reason;
+  };
+  const Case cases[] = {
+      {"slip.zip", L"member name leaving the folder"},
+      {"backslash_slip.zip", L"member name leaving the folder"},
+      {"absolute.zip", L"absolute member name"},
+      {"drive.zip", L"member name with a drive"},
+      {"link.zip", L"member is a link or special file"},
+      {"bomb.zip", L"not a readable zip archive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ScratchFolder scratch;
+    const fs::path deep = scratch.native("a/b");
+    fs::create_directories(deep);
+    const std::wstring archive = W(kArchives / c.archive);
+    const ZipListing listing = Zip_List(archive);
+    EXPECT_FALSE(listing.result);
+    EXPECT_EQ(listing.result.error.rfind(c.reason, 0), 0u)
+        << platform::to_utf8(listing.result.error);
+    const ZipResult result = Zip_Extract(archive, W(deep / "target"));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, listing.result.error);
+    // Nothing anywhere: not the target, not a staging folder, not the
+    // escaped names.
+    EXPECT_TRUE(fs::is_empty(deep));
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(scratch.native("")),
+                            fs::recursive_directory_iterator()),
+              2);
+    EXPECT_FALSE(fs::exists("/tmp/quenta-absolute.txt"));
+  }
+}
+
+// The limits are checked on what the archive declares, before anything is
+// unpacked or allocated for it.
+TEST(ZipArchive, LimitsAreCheckedBeforeUnpacking) {
+  ScratchFolder scratch;
+  fill_sample(scratch, "source");
+  ASSERT_TRUE(Zip_Create(scratch.path("source"), scratch.path("a.zip")));
+  ZipLimits members;
+  members.maxMembers = 4;
+  EXPECT_EQ(Zip_Extract(scratch.path("a.zip"), scratch.path("out"), members).error,
+            L"too many members");
+  ZipLimits bytes;
+  bytes.maxTotalBytes = 60000;
+  EXPECT_EQ(Zip_Extract(scratch.path("a.zip"), scratch.path("out"), bytes).error,
+            L"archive unpacks too large");
+  EXPECT_FALSE(fs::exists(scratch.native("out")));
+}
+
+// An archive whose member holds more than it declares is cut off and
+// refused, as is a damaged one.
+TEST(ZipArchive, DamagedArchivesAreRefused) {
+  ScratchFolder scratch;
+  scratch.folder("source");
+  scratch.file("source/data.txt", std::string(5000, 'x'));
+  ASSERT_TRUE(Zip_Create(scratch.path("source"), scratch.path("good.zip")));
+  std::string bytes = file_bytes(scratch.path("good.zip"));
+  // A flipped byte in the packed data fails the checksum or the inflate.
+  bytes[40] = char(bytes[40] ^ 0x55);
+  std::ofstream(scratch.native("damaged.zip"), std::ios::binary) << bytes;
+  EXPECT_FALSE(Zip_Extract(scratch.path("damaged.zip"), scratch.path("out")));
+  EXPECT_FALSE(fs::exists(scratch.native("out")));
+  scratch.file("text.zip", "PK\x03\x04 not really an archive");
+  EXPECT_FALSE(Zip_List(scratch.path("text.zip")).result);
+  EXPECT_FALSE(Zip_Extract(scratch.path("missing.zip"), scratch.path("out")));
+}
+
+TEST(ZipArchive, AStopLeavesNothingBehind) {
+  ScratchFolder scratch;
+  fill_sample(scratch, "source");
+  int asked = 0;
+  const ZipStop stop = [&asked] { return ++asked > 1; };
+  EXPECT_FALSE(Zip_Create(scratch.path("source"), scratch.path("stopped.zip"), stop));
+  EXPECT_FALSE(fs::exists(scratch.native("stopped.zip")));
+  ASSERT_TRUE(Zip_Create(scratch.path("source"), scratch.path("whole.zip")));
+  asked = 0;
+  EXPECT_FALSE(Zip_Extract(scratch.path("whole.zip"), scratch.path("out"), {}, stop));
+  EXPECT_FALSE(fs::exists(scratch.native("out")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.native("")), fs::directory_iterator()), 2);
+}
+
+}  // namespace

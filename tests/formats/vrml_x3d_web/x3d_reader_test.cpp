@@ -1,0 +1,99 @@
+#include "formats/vrml_x3d_web/x3d_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formats/vrml_x3d_web/x3d_writer.h"
+#include "model/mesh_convert.h"
+#include "tests/formats/vrml_x3d_web/web_files.h"
+
+namespace {
+
+using X3dReader = WebFiles;
+using V3 = Vector3<double>;
+
+std::string X3d(const std::string& scene) {
+  return "<?xml version=\"1.0\"?>\n<X3D profile=\"Immersive\"><Scene>" + scene + "</Scene></X3D>\n";
+}
+
+TEST_F(X3dReader, AssimpExportComesBackZUpInMillimetres) {
+  Fixture("wood.png");
+  const GonsA model = X3D_ToGonsA(Fixture("assimp_cube.x3d").c_str());
+  ASSERT_EQ(model.size(), 2u);
+  EXPECT_EQ(model.GetName(), Path("assimp_cube.x3d"));
+  EXPECT_EQ(model[0].GetName(), L"defaultobject_IDX_0");
+  EXPECT_EQ(model[0].GetCountPosition(), 8);
+  EXPECT_EQ(model[0].GetCountPoly(), 2);
+  EXPECT_EQ(model[0].GetTexture(), Path("wood.png"));
+  // No texCoordIndex: the coordinate indexes stand for it.
+  EXPECT_EQ(model[0].Polys()[1][2].z, 6);
+  EXPECT_EQ(model[1].GetCountPosition(), 16);
+  EXPECT_EQ(model[1].GetCountPoly(), 4);
+  EXPECT_EQ(model[1].GetColor(), 0x000000FFu);
+  // (0, 1, 1) in the file: (0, -1000, 1000).
+  const V3 p = model[0].Positions()[7];
+  EXPECT_NEAR(p.x, 0, 1e-9);
+  EXPECT_NEAR(p.y, -1000, 1e-9);
+  EXPECT_NEAR(p.z, 1000, 1e-9);
+}
+
+TEST_F(X3dReader, ShapesNormalsLinesAndUrls) {
+  const std::string scene =
+      "<Transform translation='5 0 0'><Shape DEF='Wall'>"
+      "<Appearance><ImageTexture url='\"a.png\" \"b.png\"'/></Appearance>"
+      "<IndexedFaceSet coordIndex='0 1 2 -1 2 3 0 -1 0 1 3 -1 1 2 3 -1 0 7 -1'>"
+      "<Coordinate point='0 0 0 1 0 0 1 1 0 0 1 0'/><Normal vector='0 0 1 0 0 1 0 0 1'/>"
+      "</IndexedFaceSet><IndexedLineSet coordIndex='0 1 -1 9 2 3'/></Shape></Transform>"
+      "<Shape><Material diffuseColor='0 0 1'/></Shape>";
+  const GonsA model = X3D_ToGonsA(Write("s.x3d", X3d(scene)).c_str());
+  ASSERT_EQ(model.size(), 2u);
+  const Gons1& wall = model[0];
+  EXPECT_EQ(wall.GetName(), L"Wall");
+  EXPECT_EQ(wall.GetTexture(), Path("a.png"));
+  ASSERT_EQ(wall.GetCountPoly(), 5);
+  // Three normals for five faces: one per face while they last.
+  EXPECT_EQ(wall.Polys()[2][0].y, 2);
+  EXPECT_EQ(wall.Polys()[3][0].y, -1);
+  EXPECT_EQ(wall.Polys()[4].size(), 1u);  // position 7 is outside the list
+  ASSERT_EQ(wall.Lines().size(), 2u);
+  EXPECT_EQ(wall.Lines()[1], (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(model[1].GetCountPosition(), 0);  // no Coordinate: an empty part
+}
+
+TEST_F(X3dReader, WrongRootsAndBadFiles) {
+  EXPECT_TRUE(
+      X3D_ToGonsA(Write("l.x3d", "<?xml version=\"1.0\"?><x3d><Scene/></x3d>").c_str()).empty());
+  const GonsA none = X3D_ToGonsA(Path("missing.x3d").c_str());
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(none.GetName(), L"");
+  std::string deep;
+  for (int i = 0; i < 3000; ++i) deep += "<Group>";
+  EXPECT_TRUE(X3D_ToGonsA(Write("d.x3d", X3d(deep)).c_str()).empty());
+}
+
+TEST_F(X3dReader, OurOwnFilesReadBack) {
+  const GonsA model = SmallModel(dir_.wstring());
+  ASSERT_TRUE(GonsA_ToX3D(model, Path("own.x3d").c_str()));
+  // The lines of the untextured part come back as a part of their own,
+  // written in front of it.
+  const GonsA back = X3D_ToGonsA(Path("own.x3d").c_str());
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[1].GetName(), L"paint_lines");
+  EXPECT_EQ(back[1].Lines().size(), 1u);
+  EXPECT_EQ(back[1].GetCountPoly(), 0);
+  for (const auto& [ours, theirs] : {std::pair{0, 0}, std::pair{1, 2}}) {
+    ASSERT_EQ(back[theirs].GetCountPosition(), model[ours].GetCountPosition());
+    const V3 a = model[ours].Positions()[2];
+    const V3 b = back[theirs].Positions()[2];
+    EXPECT_NEAR(a.x, b.x, 1e-6);
+    EXPECT_NEAR(a.y, b.y, 1e-6);
+    EXPECT_NEAR(a.z, b.z, 1e-6);
+    EXPECT_EQ(back[theirs].GetName(), model[ours].GetName());
+  }
+  EXPECT_EQ(back[0].GetTexture(), model[0].GetTexture());
+  EXPECT_EQ(back[0].Polys()[0][3].z, 3);
+  EXPECT_EQ(back[2].GetColor(), 0x000080FFu);
+}
+
+}  // namespace
