@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -238,6 +239,61 @@ class VectorParts {
 
  private:
   Gons1 Build(ObjState& s) {
+    Gons1 part = Shares(s) ? BuildShared(s) : BuildInOrder(s);
+    // Normals are shared by the file's numbering of the positions, before
+    // equal positions are merged.
+    if (s.normals.empty()) Gons_CalcNormal(&part, 30);
+    PackPart(&part);
+    return part;
+  }
+
+  // A large part without polylines is built on all threads.
+  static bool Shares(const ObjState& s) {
+    constexpr std::size_t kLarge = 1 << 15;
+    return s.faceEnds.size() >= kLarge && s.lineEnds.empty() && !omp_in_parallel() &&
+           s.corners.size() < std::size_t(std::numeric_limits<std::int32_t>::max());
+  }
+
+  static Gons1 BuildShared(ObjState& s) {
+    const std::size_t n = s.corners.size();
+    const std::vector<VL3>& c = s.corners;
+    const FirstUses pos =
+        NumberByFirstUse(n, s.positions.size(), [&c](std::size_t k) { return c[k].x; });
+    const FirstUses nrm =
+        NumberByFirstUse(n, s.normals.size(), [&c](std::size_t k) { return c[k].y; });
+    const FirstUses tex =
+        NumberByFirstUse(n, s.texUV.size(), [&c](std::size_t k) { return c[k].z; });
+    std::vector<std::vector<VL3>> polys(s.faceEnds.size());
+    const std::int64_t faces = std::int64_t(polys.size());
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (std::int64_t f = 0; f < faces; ++f) {
+      const std::size_t first = f == 0 ? 0 : s.faceEnds[std::size_t(f) - 1];
+      const std::size_t end = s.faceEnds[std::size_t(f)];
+      std::vector<VL3>& corners = polys[std::size_t(f)];
+      corners.reserve(end - first);
+      for (std::size_t k = first; k < end; ++k)
+        corners.emplace_back(pos.numbers[k], nrm.numbers[k], tex.numbers[k]);
+    }
+    Gons1 part;
+    part.SetPosition(FirstValues(s.positions, pos, [&c](std::size_t k) { return c[k].x; }));
+    part.SetNormal(FirstValues(s.normals, nrm, [&c](std::size_t k) { return c[k].y; }));
+    part.SetTexUV(FirstValues(s.texUV, tex, [&c](std::size_t k) { return c[k].z; }));
+    part.SetPoly(std::move(polys));
+    s.ClearPart();
+    return part;
+  }
+
+  // The entries of a list in the order of their numbers.
+  template <typename V, typename EntryOf>
+  static std::vector<V> FirstValues(const std::vector<V>& all, const FirstUses& uses,
+                                    EntryOf entryOf) {
+    std::vector<V> out;
+    out.reserve(uses.firsts.size());
+    for (std::uint32_t k : uses.firsts) out.push_back(all[std::size_t(entryOf(k))]);
+    return out;
+  }
+
+  Gons1 BuildInOrder(ObjState& s) {
     std::vector<std::vector<VL3>> polys;
     polys.reserve(s.faceEnds.size());
     s.ForEachFace([&](std::size_t first, std::size_t end) {
@@ -269,10 +325,6 @@ class VectorParts {
     part.SetTexUV(Taken(s.texUV, &m_tex));
     part.SetPoly(std::move(polys));
     part.SetLine(std::move(lines));
-    // Normals are shared by the file's numbering of the positions, before
-    // equal positions are merged.
-    if (s.normals.empty()) Gons_CalcNormal(&part, 30);
-    PackPart(&part);
     return part;
   }
 

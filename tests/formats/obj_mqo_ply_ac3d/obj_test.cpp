@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -142,6 +143,54 @@ TEST_F(Obj, LargeFilesReadAsTheirBlocks) {
     EXPECT_EQ(got.GetPositionCount(), expected.GetPositionCount()) << i;
     EXPECT_EQ(got.GetCount(), expected.GetCount()) << i;
     EXPECT_EQ(got.GetColor(), expected.GetColor()) << i;
+  }
+}
+
+// A grid of quads as an OBJ part, its corners naming positions out of list
+// order, shared texture coordinates, a few normals (some corners without)
+// or none at all, and negative indexes.
+std::string GridObj(int side, bool normals) {
+  std::string text = "o grid\n";
+  char line[96];
+  for (int j = 0; j <= side; ++j) {
+    for (int i = 0; i <= side; ++i) {
+      text.append(line, std::size_t(std::snprintf(line, sizeof line, "v %d %d %.17g\nvt %g %g\n", i,
+                                                  j, std::sin(i * 0.3) * std::cos(j * 0.2),
+                                                  (i % 5) * 0.25, (j % 3) * 0.5)));
+    }
+  }
+  if (normals) text += "vn 0 0 1\nvn 0 1 0\nvn 0 0 1\n";
+  for (int j = 0; j < side; ++j) {
+    for (int i = 0; i < side; ++i) {
+      const int a = j * (side + 1) + i + 1;
+      const int corners[4] = {a, a + side + 1, a + side + 2, a + 1};
+      text += "f";
+      for (int k = 0; k < 4; ++k) {
+        const int v = corners[k];
+        if (!normals) {
+          text += " " + std::to_string(v) + "/" + std::to_string(v);
+        } else if ((i + k) % 7 == 0) {
+          text += " " + std::to_string(v) + "/" + std::to_string(v - (side + 1) * (side + 1) - 1);
+        } else {
+          text += " " + std::to_string(v) + "/" + std::to_string(v) + "/" +
+                  std::to_string(1 + (i + j + k) % 3);
+        }
+      }
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+// Large parts are built, given normals and packed on all processors: the
+// model must be the one read on one thread.
+TEST_F(Obj, LargePartsReadAsOnOneThread) {
+  for (const bool normals : {true, false}) {
+    const std::wstring path = Write("grid.obj", GridObj(190, normals));
+    const GonsA model = OBJ_ToGonsA(path);
+    ASSERT_EQ(model.size(), 1u);
+    EXPECT_EQ(model[0].Polys().size(), 190u * 190u);
+    ExpectSameModel(model, ReadOnOneThread([&] { return OBJ_ToGonsA(path); }));
   }
 }
 

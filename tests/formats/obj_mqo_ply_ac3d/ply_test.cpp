@@ -105,11 +105,6 @@ LargePly MakeLargePly(const std::string& lineEnd) {
   return out;
 }
 
-template <typename T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
-
 std::vector<double> Values(const P3A& list) {
   std::vector<double> out;
   for (int i = 0; i < list.GetSize(); ++i) out.insert(out.end(), {list[i].x, list[i].y, list[i].z});
