@@ -116,8 +116,11 @@ struct FirstUses {
   std::vector<std::uint32_t> firsts;  // by number: the corner that took it
 };
 
-// entryOf(k): the entry that corner k names, below `entries`, or -1 for
-// none. Fewer than 2^31 corners.
+// entryOf(k): the entry that corner k names, below `entries`; -1 for
+// none; kFreshEntry for a value taken anew at every corner (one holding
+// NaN, which equals nothing). Fewer than 2^31 corners.
+constexpr std::int32_t kFreshEntry = -2;
+
 template <typename EntryOf>
 FirstUses NumberByFirstUse(std::size_t corners, std::size_t entries, EntryOf entryOf) {
   // A fixed number of pieces in corner order: the same work on any number
@@ -142,7 +145,7 @@ FirstUses NumberByFirstUse(std::size_t corners, std::size_t entries, EntryOf ent
     });
   }
   const auto isFirst = [&](std::size_t k, std::int32_t e) {
-    return e >= 0 && first[std::size_t(e)] == k;
+    return e == kFreshEntry || (e >= 0 && first[std::size_t(e)] == k);
   };
   std::vector<std::uint32_t> start(kPieces + 1, 0);
 #pragma omp parallel for schedule(dynamic, 1)
@@ -170,7 +173,7 @@ FirstUses NumberByFirstUse(std::size_t corners, std::size_t entries, EntryOf ent
   for (std::int64_t c = 0; c < kPieces; ++c) {
     each(c, [&](std::size_t k) {
       const std::int32_t e = entryOf(k);
-      if (e < 0) {
+      if (e == -1) {
         out.numbers[k] = -1;
       } else if (!isFirst(k, e)) {
         out.numbers[k] = out.numbers[first[std::size_t(e)]];

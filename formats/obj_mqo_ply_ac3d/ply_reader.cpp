@@ -759,41 +759,23 @@ class VectorParts {
   // Equal values found once for the whole vertex list, so that a large
   // part merges its corners' values by number: the first corner of a
   // value numbers it, as ValueMerge does corner by corner.
-  class VertexValues {
+  class VertexClasses {
    public:
-    VertexValues(const std::vector<PLY_Vert>& vertices, bool normals) {
+    VertexClasses(const std::vector<PLY_Vert>& vertices, bool normals) {
       std::vector<V3> values(vertices.size());
       for (std::size_t i = 0; i < vertices.size(); ++i)
         values[i] = normals ? vertices[i].nrm : vertices[i].pnt;
-      ExactNumbering n = ExactNumbers(values);
-      m_class = std::move(n.numbers);
-      m_taken.assign(std::size_t(n.count), -1);
+      m_class = ExactNumbers(values).numbers;
     }
-    // The part's number of vertex v's value, taken now when new; a value
-    // with NaN is never equal to another and is taken anew.
-    std::int32_t Take(std::size_t v, const V3& value, std::vector<V3>* list) {
-      if (HasNaN(KeyOf(value))) {
-        list->push_back(value);
-        return std::int32_t(list->size()) - 1;
-      }
-      std::int32_t& n = m_taken[std::size_t(m_class[v])];
-      if (n < 0) {
-        n = std::int32_t(list->size());
-        list->push_back(value);
-        m_used.push_back(m_class[v]);
-      }
-      return n;
+    // The entry of vertex v's value for NumberByFirstUse: a value with NaN
+    // is never equal to another and is taken anew.
+    std::int32_t EntryOf(std::size_t v, const V3& value) const {
+      return HasNaN(KeyOf(value)) ? kFreshEntry : m_class[v];
     }
-    // Forgets the part's numbers.
-    void Clear() {
-      for (std::int32_t c : m_used) m_taken[std::size_t(c)] = -1;
-      m_used.clear();
-    }
+    std::size_t Entries() const { return m_class.size(); }
 
    private:
     std::vector<std::int32_t> m_class;
-    std::vector<std::int32_t> m_taken;
-    std::vector<std::int32_t> m_used;
   };
 
   // The part of the corners merged so far.
@@ -806,52 +788,85 @@ class VectorParts {
     return part;
   }
 
+  // A large part, built on all threads: its kept corners are laid out
+  // flat, and each list is numbered by first use.
   Gons1 BuildLarge(const FlatFaces& faces, std::span<const std::uint32_t> kept,
                    const std::vector<PLY_Vert>& vertices) {
-    if (!m_points) m_points = std::make_unique<VertexValues>(vertices, false);
-    std::vector<V3> positions;
-    std::vector<V3> normals;
-    std::vector<V2> texValues;  // of the corners that have one, in order
-    std::vector<std::vector<VL3>> polys;
-    polys.reserve(kept.size());
-    for (std::uint32_t f : kept) {
-      const FaceView face = faces[f];
-      std::vector<VL3> corners;
-      corners.reserve(face.vertices.size());
+    if (!m_points) m_points = std::make_unique<VertexClasses>(vertices, false);
+    const std::int64_t count = std::int64_t(kept.size());
+    // Where each face's corners and texture coordinates begin.
+    std::vector<std::uint32_t> cornerStart(kept.size() + 1, 0);
+    std::vector<std::uint32_t> texStart(kept.size() + 1, 0);
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (std::int64_t j = 0; j < count; ++j) {
+      const FaceView face = faces[kept[std::size_t(j)]];
       for (std::size_t i = 0; i < face.vertices.size(); ++i) {
         if (!Inside(face.vertices[i], vertices)) continue;
-        const std::size_t v = std::size_t(face.vertices[i]);
-        const PLY_Vert& vertex = vertices[v];
-        VL3 c(m_points->Take(v, vertex.pnt, &positions), -1, -1);
-        if (vertex.nrm != V3()) {
-          if (!m_normals) m_normals = std::make_unique<VertexValues>(vertices, true);
-          c.y = m_normals->Take(v, vertex.nrm, &normals);
-        }
-        if (i < face.texcoord.size()) {
-          c.z = std::int32_t(texValues.size());
-          texValues.push_back(face.texcoord[i]);
-        }
-        corners.push_back(c);
+        ++cornerStart[std::size_t(j) + 1];
+        if (i < face.texcoord.size()) ++texStart[std::size_t(j) + 1];
       }
-      polys.push_back(std::move(corners));
     }
-    m_points->Clear();
-    if (m_normals) m_normals->Clear();
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+      cornerStart[j + 1] += cornerStart[j];
+      texStart[j + 1] += texStart[j];
+    }
+    const std::size_t corners = cornerStart.back();
+    std::vector<std::int32_t> vertexOf(corners);
+    std::vector<std::int32_t> texOf(texStart.back() > 0 ? corners : 0, -1);
+    std::vector<V2> texValues(texStart.back());  // in corner order
+    bool anyNormal = false;
+#pragma omp parallel for schedule(dynamic, 4096) reduction(|| : anyNormal)
+    for (std::int64_t j = 0; j < count; ++j) {
+      const FaceView face = faces[kept[std::size_t(j)]];
+      std::size_t k = cornerStart[std::size_t(j)];
+      std::size_t t = texStart[std::size_t(j)];
+      for (std::size_t i = 0; i < face.vertices.size(); ++i) {
+        if (!Inside(face.vertices[i], vertices)) continue;
+        vertexOf[k] = face.vertices[i];
+        anyNormal = anyNormal || vertices[std::size_t(face.vertices[i])].nrm != V3();
+        if (i < face.texcoord.size()) {
+          texOf[k] = std::int32_t(t);
+          texValues[t++] = face.texcoord[i];
+        }
+        ++k;
+      }
+    }
+    if (anyNormal && !m_normals) m_normals = std::make_unique<VertexClasses>(vertices, true);
+    const FirstUses pos = NumberByFirstUse(corners, m_points->Entries(), [&](std::size_t k) {
+      const std::size_t v = std::size_t(vertexOf[k]);
+      return m_points->EntryOf(v, vertices[v].pnt);
+    });
+    FirstUses nrm;
+    if (anyNormal) {
+      nrm = NumberByFirstUse(corners, m_normals->Entries(), [&](std::size_t k) {
+        const std::size_t v = std::size_t(vertexOf[k]);
+        return vertices[v].nrm != V3() ? m_normals->EntryOf(v, vertices[v].nrm) : -1;
+      });
+    }
     // Texture coordinates belong to corners, not vertices: all of them are
     // numbered together, in corner order.
     const ExactNumbering tex = ExactNumbers(texValues);
-    std::vector<V2> texUV = ExactDistinct(texValues, tex);
-    if (!texValues.empty()) {
-      for (auto& poly : polys) {
-        for (VL3& c : poly) {
-          if (c.z >= 0) c.z = tex.numbers[std::size_t(c.z)];
-        }
+    std::vector<std::vector<VL3>> polys(kept.size());
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (std::int64_t j = 0; j < count; ++j) {
+      std::vector<VL3>& poly = polys[std::size_t(j)];
+      poly.reserve(cornerStart[std::size_t(j) + 1] - cornerStart[std::size_t(j)]);
+      for (std::size_t k = cornerStart[std::size_t(j)]; k < cornerStart[std::size_t(j) + 1]; ++k) {
+        const std::int32_t t = texOf.empty() ? -1 : texOf[k];
+        poly.emplace_back(pos.numbers[k], anyNormal ? nrm.numbers[k] : -1,
+                          t < 0 ? -1 : tex.numbers[std::size_t(t)]);
       }
     }
+    const auto values = [&](const FirstUses& uses, V3 PLY_Vert::*member) {
+      std::vector<V3> out;
+      out.reserve(uses.firsts.size());
+      for (std::uint32_t k : uses.firsts) out.push_back(vertices[std::size_t(vertexOf[k])].*member);
+      return out;
+    };
     Gons1 part;
-    part.SetPosition(std::move(positions));
-    part.SetNormal(std::move(normals));
-    part.SetTexUV(std::move(texUV));
+    part.SetPosition(values(pos, &PLY_Vert::pnt));
+    part.SetNormal(values(nrm, &PLY_Vert::nrm));
+    part.SetTexUV(ExactDistinct(texValues, tex));
     part.SetPoly(std::move(polys));
     return part;
   }
@@ -878,8 +893,8 @@ class VectorParts {
   ValueMerge<V2, 2> m_tex;
   std::vector<VL3> m_corners;
   std::vector<std::vector<VL3>> m_polys;
-  std::unique_ptr<VertexValues> m_points;
-  std::unique_ptr<VertexValues> m_normals;
+  std::unique_ptr<VertexClasses> m_points;
+  std::unique_ptr<VertexClasses> m_normals;
 };
 
 class ArrayParts {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ class Ply : public ModelFiles {
 // A model of many faces as ASCII (lines ended by lineEnd, a blank line
 // now and then) and as binary: vertex colours in runs, one of them longer
 // than the readers do in one go, and single faces of another colour;
-// repeated positions, vertices without normals, -0.0, texture
+// repeated positions, vertices without normals, -0.0 and NaN, texture
 // coordinates, an element between vertices and faces, corners naming no
 // vertex.
 struct LargePly {
@@ -61,8 +62,15 @@ LargePly MakeLargePly(const std::string& lineEnd) {
     if (k % 4999 == 0) out.ascii += lineEnd;
   };
   for (int v = 0; v < kVertices; ++v) {
-    const double values[6] = {double(v % 97) * 0.5, double(v / 97 % 50), v % 3 ? 0.25 : -0.0, 0.0,
-                              double(v % 4 != 0),   v % 7 * 0.125};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[6] = {double(v % 97) * 0.5,
+                              double(v / 97 % 50),
+                              v % 3001 == 0 ? nan
+                              : v % 3       ? 0.25
+                                            : -0.0,
+                              0.0,
+                              v % 2999 == 0 ? nan : double(v % 4 != 0),
+                              v % 7 * 0.125};
     for (double d : values) {
       text(d);
       put(d);
@@ -234,8 +242,8 @@ TEST_F(Ply, LargeAsciiBodiesReadAsTheirBinaryForm) {
     for (int i = 0; i < arrayA.GetCount(); ++i) {
       const d3D_Pgons1& pa = arrayA.PartList()[std::size_t(i)];
       const d3D_Pgons1& pb = arrayB.PartList()[std::size_t(i)];
-      EXPECT_EQ(Values(pa.Positions()), Values(pb.Positions())) << i;
-      EXPECT_EQ(Values(pa.Normals()), Values(pb.Normals())) << i;
+      EXPECT_TRUE(SameBytes(Values(pa.Positions()), Values(pb.Positions()))) << i;
+      EXPECT_TRUE(SameBytes(Values(pa.Normals()), Values(pb.Normals()))) << i;
       EXPECT_EQ(Corners(pa.Polys()), Corners(pb.Polys())) << i;
     }
   }
