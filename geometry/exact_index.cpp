@@ -1,8 +1,11 @@
 #include "geometry/exact_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+
+#include <omp.h>
 
 std::uint32_t ExactHash(std::span<const double> key) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -148,4 +151,211 @@ std::int32_t TwoEndedPick(const ExactSpan& s, std::int64_t n, std::uint32_t max)
   auto step = [n](std::int64_t k) { return std::min(k, n - 1 - k); };
   const std::int64_t best = order(s.first) <= order(s.last) ? s.first : s.last;
   return step(best) < std::int64_t(max) ? std::int32_t(best) : -1;
+}
+
+// ---------------------------------------------------------------------------
+// ExactNumbers
+
+namespace {
+
+// Lists below this length are numbered on the calling thread.
+constexpr std::size_t kShareOut = 1 << 15;
+// Entries per bucket on average: a bucket's slots stay in the cache.
+constexpr std::size_t kBucketEntries = 4096;
+// Contiguous pieces of the list for the passes in list order; a fixed
+// number, so that the work does not depend on the threads.
+constexpr std::size_t kPieces = 64;
+
+template <typename V>
+bool SameValue(const V& a, const V& b) {
+  const auto ka = KeyOf(a);
+  const auto kb = KeyOf(b);
+  return SameKey(ka.data(), kb);
+}
+
+template <typename V>
+ExactNumbering NumberInOrder(std::span<const V> values) {
+  ExactNumbering out;
+  out.numbers.resize(values.size());
+  ExactTable table(KeyOf(V()).size());
+  table.Reserve(values.size());
+  // Table number to list number: the two differ once a NaN took a number.
+  std::vector<std::int32_t> numberOf;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::int32_t t = table.Insert(KeyOf(values[i]));
+    if (t >= 0 && std::size_t(t) < numberOf.size()) {
+      out.numbers[i] = numberOf[std::size_t(t)];
+      continue;
+    }
+    if (t >= 0) numberOf.push_back(out.count);
+    out.numbers[i] = out.count++;
+  }
+  return out;
+}
+
+// A 64-bit hash of a key under the same equality.
+template <std::size_t N>
+std::uint64_t WideHash(const ExactKey<N>& key) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (double d : key) {
+    h = (h ^ std::bit_cast<std::uint64_t>(d + 0.0)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 33);
+}
+
+constexpr std::uint32_t kNaNEntry = 0x80000000u;
+
+// Runs each(i) for the entries of every piece, pieces shared out.
+template <typename Each>
+void ForPieces(std::size_t n, Each each) {
+  const std::size_t piece = (n + kPieces - 1) / kPieces;
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::size_t c = 0; c < kPieces; ++c) {
+    for (std::size_t i = c * piece; i < std::min(n, (c + 1) * piece); ++i) each(c, i);
+  }
+}
+
+// For every entry, the first entry holding its value (itself for a first
+// one and for one with NaN), taken as the first of equal 64-bit hashes:
+// the entries of one bucket are visited in list order, and buckets never
+// read the values themselves. False when two different values met with one
+// hash, which the caller then numbers the slow way.
+template <typename V>
+bool FirstEntries(std::span<const V> values, std::vector<std::int32_t>* first) {
+  const std::size_t n = values.size();
+  const int bits = std::clamp(int(std::bit_width(n / kBucketEntries)), 1, 16);
+  const std::size_t buckets = std::size_t(1) << bits;
+  std::vector<std::size_t> cursor(kPieces * buckets, 0);  // by piece, then bucket
+  std::vector<std::size_t> bucketStart(buckets + 1, 0);
+  const auto bucketOf = [bits](std::uint64_t hash) { return std::size_t(hash >> (64 - bits)); };
+
+  ForPieces(n, [&](std::size_t c, std::size_t i) {
+    ++cursor[c * buckets + bucketOf(WideHash(KeyOf(values[i])))];
+  });
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    bucketStart[b] = at;
+    for (std::size_t c = 0; c < kPieces; ++c) {
+      const std::size_t count = cursor[c * buckets + b];
+      cursor[c * buckets + b] = at;
+      at += count;
+    }
+  }
+  bucketStart[buckets] = at;
+  // The entries by bucket, in list order within each.
+  std::vector<std::uint64_t> hashes(n);
+  std::vector<std::uint32_t> entries(n);
+  ForPieces(n, [&](std::size_t c, std::size_t i) {
+    const auto key = KeyOf(values[i]);
+    const std::uint64_t hash = WideHash(key);
+    const std::size_t k = cursor[c * buckets + bucketOf(hash)]++;
+    hashes[k] = hash;
+    entries[k] = std::uint32_t(i) | (HasNaN(key) ? kNaNEntry : 0);
+  });
+
+  first->resize(n);
+#pragma omp parallel
+  {
+    struct Slot {
+      std::uint64_t hash;
+      std::int32_t entry;  // -1: empty
+    };
+    std::vector<Slot> slots;
+#pragma omp for schedule(dynamic, 1)
+    for (std::size_t b = 0; b < buckets; ++b) {
+      const std::size_t size = bucketStart[b + 1] - bucketStart[b];
+      slots.assign(std::bit_ceil(2 * size + 1), Slot{0, -1});
+      const std::size_t mask = slots.size() - 1;
+      for (std::size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+        const std::int32_t i = std::int32_t(entries[k] & ~kNaNEntry);
+        std::int32_t& f = (*first)[std::size_t(i)];
+        f = i;
+        if (entries[k] & kNaNEntry) continue;
+        const std::uint64_t hash = hashes[k];
+        std::size_t s = hash & mask;
+        while (slots[s].entry >= 0 && slots[s].hash != hash) s = (s + 1) & mask;
+        if (slots[s].entry >= 0) {
+          f = slots[s].entry;
+        } else {
+          slots[s] = Slot{hash, i};
+        }
+      }
+    }
+  }
+  // Equal values lie close together in most lists, so this pass mostly
+  // reads what it has just read.
+  std::atomic<bool> same{true};
+  ForPieces(n, [&](std::size_t, std::size_t i) {
+    const std::size_t j = std::size_t((*first)[i]);
+    if (j != i && !SameValue(values[i], values[j])) same.store(false, std::memory_order_relaxed);
+  });
+  return same.load();
+}
+
+template <typename V>
+ExactNumbering NumberShared(std::span<const V> values) {
+  std::vector<std::int32_t> first;
+  if (!FirstEntries(values, &first)) return NumberInOrder(values);
+  const std::size_t n = values.size();
+  ExactNumbering out;
+  out.numbers.resize(n);
+  std::vector<std::int32_t> firsts(kPieces + 1, 0);
+  ForPieces(n, [&](std::size_t c, std::size_t i) { firsts[c + 1] += first[i] == std::int32_t(i); });
+  for (std::size_t c = 0; c < kPieces; ++c) firsts[c + 1] += firsts[c];
+  out.count = firsts[kPieces];
+  // First entries take the next numbers; every other entry then copies its
+  // first entry's, which lies before it and is numbered by now.
+  ForPieces(n, [&](std::size_t c, std::size_t i) {
+    if (first[i] == std::int32_t(i)) out.numbers[i] = firsts[c]++;
+  });
+  ForPieces(n, [&](std::size_t, std::size_t i) {
+    if (first[i] != std::int32_t(i)) out.numbers[i] = out.numbers[std::size_t(first[i])];
+  });
+  return out;
+}
+
+template <typename V>
+ExactNumbering Numbers(std::span<const V> values) {
+  if (values.size() < kShareOut) return NumberInOrder(values);
+  return NumberShared(values);
+}
+
+// A number appears first where it exceeds every number before it: each
+// piece starts from the largest number of the pieces before it.
+template <typename V>
+std::vector<V> Distinct(std::span<const V> values, const ExactNumbering& numbering) {
+  const std::vector<std::int32_t>& numbers = numbering.numbers;
+  std::vector<V> out(std::size_t(numbering.count));
+  if (values.size() < kShareOut) {
+    std::int32_t next = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (numbers[i] == next) out[std::size_t(next++)] = values[i];
+    }
+    return out;
+  }
+  std::vector<std::int32_t> next(kPieces + 1, 0);
+  ForPieces(values.size(), [&](std::size_t c, std::size_t i) {
+    next[c + 1] = std::max(next[c + 1], numbers[i] + 1);
+  });
+  for (std::size_t c = 0; c < kPieces; ++c) next[c + 1] = std::max(next[c + 1], next[c]);
+  ForPieces(values.size(), [&](std::size_t c, std::size_t i) {
+    if (numbers[i] == next[c]) out[std::size_t(next[c]++)] = values[i];
+  });
+  return out;
+}
+
+}  // namespace
+
+ExactNumbering ExactNumbers(std::span<const Vector2<double>> values) { return Numbers(values); }
+ExactNumbering ExactNumbers(std::span<const Vector3<double>> values) { return Numbers(values); }
+
+std::vector<Vector2<double>> ExactDistinct(std::span<const Vector2<double>> values,
+                                           const ExactNumbering& numbering) {
+  return Distinct(values, numbering);
+}
+std::vector<Vector3<double>> ExactDistinct(std::span<const Vector3<double>> values,
+                                           const ExactNumbering& numbering) {
+  return Distinct(values, numbering);
 }

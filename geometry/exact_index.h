@@ -138,3 +138,24 @@ class ExactIndex {
 // compares entry i and then, while i < n - 1 - i, entry n - 1 - i, given
 // the first and last entries of the value: -1 when neither is reached.
 std::int32_t TwoEndedPick(const ExactSpan& s, std::int64_t n, std::uint32_t max);
+
+// Numbers for the entries of a list under the equality above: equal values
+// share one, and the distinct values are numbered 0, 1, ... in the order of
+// their first entries, exactly as adding the entries in list order to an
+// ExactTable numbers them; an entry holding NaN has a number of its own.
+// A long list is shared out over the threads, with the same result: its
+// entries go by hash into buckets small enough to stay in the cache, each
+// bucket finds the first entry of its values, and one pass in list order
+// numbers them.
+struct ExactNumbering {
+  std::vector<std::int32_t> numbers;  // by entry
+  std::int32_t count = 0;             // of distinct values
+};
+ExactNumbering ExactNumbers(std::span<const Vector2<double>> values);
+ExactNumbering ExactNumbers(std::span<const Vector3<double>> values);
+// The distinct values of a list that ExactNumbers numbered, in number
+// order, each as its first entry holds it (-0.0 and 0.0 being one value).
+std::vector<Vector2<double>> ExactDistinct(std::span<const Vector2<double>> values,
+                                           const ExactNumbering& numbering);
+std::vector<Vector3<double>> ExactDistinct(std::span<const Vector3<double>> values,
+                                           const ExactNumbering& numbering);

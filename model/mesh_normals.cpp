@@ -1,11 +1,14 @@
 #include "model/mesh_normals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <utility>
 #include <vector>
+
+#include <omp.h>
 
 #include "foundation/progress.h"
 #include "geometry/array_convert.h"
@@ -16,111 +19,194 @@ namespace {
 
 using V3 = Vector3<double>;
 
+// Parts of fewer corners are done on the calling thread: sharing out a
+// small part costs more than it saves, and models of many small parts are
+// shared out part by part.
+constexpr std::size_t kParallelCorners = 1 << 15;
+
+bool ShareOut(std::size_t corners) {
+  return corners >= kParallelCorners && !omp_in_parallel() && omp_get_max_threads() > 1;
+}
+
+// body(i) for every i below n: on all threads in chunks taken as they
+// finish (on a busy machine some threads run late), or in order here.
+template <typename Body>
+void ForEachIndex(std::size_t n, bool parallel, Body body) {
+  if (!parallel) {
+    for (std::size_t i = 0; i < n; ++i) body(i);
+    return;
+  }
+  const std::int64_t count = std::int64_t(n);
+#pragma omp parallel for schedule(dynamic, 4096)
+  for (std::int64_t i = 0; i < count; ++i) body(std::size_t(i));
+}
+
 // The corners of a part, polygon after polygon: the position each stands
 // on, or -1 for one that shares its normal with no other corner.
 struct CornerTable {
-  std::vector<std::size_t> start{0};  // first corner of each polygon, then the end
+  std::vector<std::size_t> start;  // first corner of each polygon, then the end
   std::vector<std::int32_t> position;
 
-  void Reserve(std::size_t polygons, std::size_t corners) {
-    start.reserve(polygons + 1);
-    position.reserve(corners);
+  // Room for the polygons of the given sizes.
+  template <typename SizeOf>
+  CornerTable(std::size_t polygons, SizeOf sizeOf) : start(polygons + 1, 0) {
+    for (std::size_t f = 0; f < polygons; ++f) start[f + 1] = start[f] + sizeOf(f);
+    position.resize(start.back());
   }
   std::size_t Polygons() const { return start.size() - 1; }
-  void Add(std::int32_t p) { position.push_back(p); }
-  void EndPolygon() { start.push_back(position.size()); }
+  std::size_t Corners() const { return start.back(); }
 };
 
 // Faces that may blend: the same direction code or the same axis class,
-// and no further apart than the smoothing angle.
+// and no further apart than the smoothing angle. What one face needs is
+// kept together, so that a comparison reads one cache line per face.
 class Blending {
  public:
-  Blending(const std::vector<V3>& faceNormals, double angle) : m_cos(CosOf(angle)) {
-    m_unit.reserve(faceNormals.size());
-    m_code.reserve(faceNormals.size());
-    m_axis.reserve(faceNormals.size());
-    for (const V3& n : faceNormals) {
-      m_unit.push_back(n.Normalized());
-      m_code.push_back(V3_GetDirection(n));
-      m_axis.push_back(V3_Direction(n));
-    }
+  Blending(const std::vector<V3>& faceNormals, double angle, bool parallel)
+      : m_cos(CosOf(angle)), m_faces(faceNormals.size()) {
+    ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
+      const V3& n = faceNormals[f];
+      m_faces[f] = {n.Normalized(), V3_GetDirection(n), V3_Direction(n)};
+    });
   }
   bool Compatible(std::size_t f, std::size_t g) const {
-    return (m_code[f] == m_code[g] || m_axis[f] == m_axis[g]) && m_unit[f].Dot(m_unit[g]) >= m_cos;
+    const Face& a = m_faces[f];
+    const Face& b = m_faces[g];
+    return (a.code == b.code || a.axis == b.axis) && a.unit.Dot(b.unit) >= m_cos;
   }
 
  private:
+  struct Face {
+    V3 unit;
+    int code = 0;
+    int axis = 0;
+  };
   // The extra tenth of a degree lets faces exactly at the angle blend.
   static double CosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
   double m_cos;
-  std::vector<V3> m_unit;
-  std::vector<int> m_code;
-  std::vector<int> m_axis;
+  std::vector<Face> m_faces;
 };
 
-// For every position, the polygons with a corner on it, once per such
-// corner, in corner order; stored as one list with a start per position.
-struct FacesAtPosition {
-  std::vector<std::size_t> start;
-  std::vector<std::int32_t> faces;
+struct CornerOnPosition {
+  std::int32_t corner;
+  std::int32_t face;
+  bool operator<(const CornerOnPosition& o) const { return corner < o.corner; }
+};
 
-  FacesAtPosition(const CornerTable& t, std::size_t positions) : start(positions + 1, 0) {
-    for (std::int32_t p : t.position) {
-      if (p >= 0) ++start[std::size_t(p) + 1];
-    }
+// For every position, the corners on it with their polygons, in corner
+// order; one list with a start per position. Shared out, the corners are
+// counted and placed in any order and each position's few are sorted.
+struct CornersAtPosition {
+  std::vector<std::size_t> start;
+  std::vector<CornerOnPosition> entries;
+
+  CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
+      : start(positions + 1, 0) {
+    ForEachPolygon(t, parallel, [&](std::size_t p, std::size_t, std::size_t) {
+      if (parallel) {
+        std::atomic_ref<std::size_t>(start[p + 1]).fetch_add(1, std::memory_order_relaxed);
+      } else {
+        ++start[p + 1];
+      }
+    });
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    faces.resize(start.back());
-    // Each start serves as its position's write cursor, which leaves it at
-    // the next position's start; one shift puts every start back.
-    for (std::size_t f = 0; f < t.Polygons(); ++f) {
+    entries.resize(start.back());
+    std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
+    ForEachPolygon(t, parallel, [&](std::size_t p, std::size_t k, std::size_t f) {
+      const std::size_t at =
+          parallel ? std::atomic_ref<std::size_t>(cursor[p]).fetch_add(1, std::memory_order_relaxed)
+                   : cursor[p]++;
+      entries[at] = {std::int32_t(k), std::int32_t(f)};
+    });
+    if (parallel) {
+      ForEachIndex(positions, true, [&](std::size_t p) {
+        std::sort(entries.begin() + std::ptrdiff_t(start[p]),
+                  entries.begin() + std::ptrdiff_t(start[p + 1]));
+      });
+    }
+  }
+
+ private:
+  // Calls each(position, corner, polygon) for every corner on a position.
+  template <typename Each>
+  static void ForEachPolygon(const CornerTable& t, bool parallel, Each each) {
+    ForEachIndex(t.Polygons(), parallel, [&](std::size_t f) {
       for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
         const std::int32_t p = t.position[k];
-        if (p >= 0) faces[start[std::size_t(p)]++] = std::int32_t(f);
+        if (p >= 0) each(std::size_t(p), k, f);
       }
-    }
-    std::copy_backward(start.begin(), start.end() - 1, start.end());
-    start.front() = 0;
+    });
   }
 };
 
-// One normal per corner: every compatible pair of corners on one position
-// adds each face's normal to the other corner, from both sides, in corner
-// order; a corner left with nothing takes its own face's normal.
-std::vector<V3> SmoothNormals(const CornerTable& t, const std::vector<V3>& faceNormals,
-                              std::size_t positions, double angle) {
-  const Blending blending(faceNormals, angle);
-  const FacesAtPosition at(t, positions);
-  std::vector<V3> normals(t.position.size());
+// One unit normal per corner: for each corner of a position in corner
+// order, every compatible pair with a corner there adds each face's normal
+// to the other corner, from both sides, and a corner left with nothing
+// takes its own face's normal. Only corners on one position meet, so
+// positions are done apart and in any order, each in exactly these steps.
+std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
+                              std::size_t positions, double angle, bool parallel) {
+  const Blending blending(faceNormals, angle, parallel);
+  const CornersAtPosition at(t, positions, parallel);
+  // Corners on no position keep their face's normal; the table's positions
+  // are not needed beyond this.
+  std::vector<CornerOnPosition> alone;
   for (std::size_t f = 0; f < t.Polygons(); ++f) {
     for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
-      const std::int32_t p = t.position[k];
-      if (p >= 0) {
-        for (std::size_t e = at.start[std::size_t(p)]; e < at.start[std::size_t(p) + 1]; ++e) {
-          const std::size_t g = std::size_t(at.faces[e]);
-          if (!blending.Compatible(f, g)) continue;
-          for (std::size_t m = t.start[g]; m < t.start[g + 1]; ++m) {
-            if (t.position[m] != p) continue;
-            normals[k] += faceNormals[g];
-            normals[m] += faceNormals[f];
+      if (t.position[k] < 0) alone.push_back({std::int32_t(k), std::int32_t(f)});
+    }
+  }
+  std::vector<std::int32_t>().swap(t.position);
+  std::vector<V3> normals(at.entries.size() + alone.size());
+  ForEachIndex(positions, parallel, [&](std::size_t p) {
+    const CornerOnPosition* e = at.entries.data() + at.start[p];
+    const std::size_t n = at.start[p + 1] - at.start[p];
+    // Which faces here blend: each pair is asked once, as Compatible
+    // answers alike both ways round.
+    constexpr std::size_t kAsked = 16;
+    std::uint16_t blends[kAsked] = {};
+    const bool asked = n <= kAsked;
+    if (asked) {
+      for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i; j < n; ++j) {
+          if (blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face))) {
+            blends[i] |= std::uint16_t(1u << j);
+            blends[j] |= std::uint16_t(1u << i);
           }
+        }
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t k = std::size_t(e[i].corner);
+      const std::size_t f = std::size_t(e[i].face);
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::int32_t g = e[j].face;
+        if (asked ? (blends[i] >> j & 1u) == 0 : !blending.Compatible(f, std::size_t(g))) continue;
+        // The corners of g on this position lie next to each other.
+        std::size_t first = j;
+        while (first > 0 && e[first - 1].face == g) --first;
+        for (std::size_t m = first; m < n && e[m].face == g; ++m) {
+          normals[k] += faceNormals[std::size_t(g)];
+          normals[std::size_t(e[m].corner)] += faceNormals[f];
         }
       }
       if (normals[k] == V3()) normals[k] = faceNormals[f];
     }
-  }
+    // Nothing adds to these corners any more.
+    for (std::size_t i = 0; i < n; ++i) normals[std::size_t(e[i].corner)].Normalize();
+  });
+  for (const CornerOnPosition& c : alone)
+    normals[std::size_t(c.corner)] = faceNormals[std::size_t(c.face)].Normalized();
   return normals;
-}
-
-std::vector<V3> Normalized(std::vector<V3> v) {
-  for (V3& n : v) n.Normalize();
-  return v;
 }
 
 // The unit normals of a part: one per corner (smooth) or one per polygon
 // (flat), numbered as NormalNumber says.
-std::vector<V3> CalcNormals(const CornerTable& t, const std::vector<V3>& faceNormals,
-                            std::size_t positions, bool flat, double angle) {
-  return Normalized(flat ? faceNormals : SmoothNormals(t, faceNormals, positions, angle));
+std::vector<V3> CalcNormals(CornerTable& t, std::vector<V3> faceNormals, std::size_t positions,
+                            bool flat, double angle, bool parallel) {
+  if (!flat) return SmoothNormals(t, faceNormals, positions, angle, parallel);
+  ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) { faceNormals[f].Normalize(); });
+  return faceNormals;
 }
 
 // The normal number of corner k of polygon f: the corner's own (smooth)
@@ -143,14 +229,13 @@ d3D_Pgons1 CalcVertexNormal(d3D_Pgons1&& pgs1_, double smoothAngle) {
 
   const P3A& positions = out.Positions();
   const std::int32_t positionCount = positions.GetSize();
-  std::size_t corners = 0;
-  for (const Pi3A& poly : out.Polys()) corners += std::size_t(poly.GetSize());
-  CornerTable table;
-  table.Reserve(out.Polys().size(), corners);
+  const std::vector<Pi3A>& polys = out.Polys();
+  CornerTable table(polys.size(), [&](std::size_t f) { return std::size_t(polys[f].GetSize()); });
   std::vector<V3> faceNormals;
-  faceNormals.reserve(out.Polys().size());
+  faceNormals.reserve(polys.size());
   std::vector<P3> points;
-  for (const Pi3A& poly : out.Polys()) {
+  for (std::size_t f = 0; f < polys.size(); ++f) {
+    const Pi3A& poly = polys[f];
     points.clear();
     for (int i = 0; i < poly.GetSize(); ++i) {
       const std::int32_t p = poly[i].x;
@@ -158,21 +243,21 @@ d3D_Pgons1 CalcVertexNormal(d3D_Pgons1&& pgs1_, double smoothAngle) {
       // nothing; the positions are not grown by a read.
       const bool inside = p >= 0 && p < positionCount;
       points.push_back(inside ? positions[p] : P3());
-      table.Add(inside ? p : -1);
+      table.position[table.start[f] + std::size_t(i)] = inside ? p : -1;
     }
-    table.EndPolygon();
     faceNormals.push_back(ToVd3(P3_GetFaceNormal(points.data(), int(points.size()))));
   }
-  const std::vector<V3> normals =
-      CalcNormals(table, faceNormals, std::size_t(positionCount), flat, smoothAngle);
+  const bool parallel = ShareOut(table.Corners());
+  const std::vector<V3> normals = CalcNormals(
+      table, std::move(faceNormals), std::size_t(positionCount), flat, smoothAngle, parallel);
 
-  std::vector<Pi3A> polys = out.Polys();
+  std::vector<Pi3A> numbered = polys;
   std::size_t k = 0;
-  for (std::size_t f = 0; f < polys.size(); ++f) {
-    for (int i = 0; i < polys[f].GetSize(); ++i) polys[f][i].y = NormalNumber(flat, f, k++);
+  for (std::size_t f = 0; f < numbered.size(); ++f) {
+    for (int i = 0; i < numbered[f].GetSize(); ++i) numbered[f][i].y = NormalNumber(flat, f, k++);
   }
   out.SetNormal(ToP3A(normals));
-  out.SetPoly(polys);
+  out.SetPoly(numbered);
   return out;
 }
 
@@ -198,35 +283,33 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
   // Angle 0 wraps round to the largest value: 0 and 180 up are flat.
   const bool flat = std::uint16_t(smAngle - 1) > 178;
   const std::vector<V3>& positions = gons_->Positions();
-  const std::vector<std::vector<Vector3<std::int32_t>>>& polys = gons_->Polys();
+  std::vector<std::vector<Vector3<std::int32_t>>>& polys = gons_->m_polys;
   MessageMFC progress(L"", 0);
   progress.SetMessage(L"CalcNormal ...");
   progress.SetBarMax(std::uint32_t(2 * polys.size()));
 
-  std::size_t corners = 0;
-  for (const auto& poly : polys) corners += poly.size();
-  CornerTable table;
-  table.Reserve(polys.size(), corners);
-  std::vector<V3> faceNormals;
-  faceNormals.reserve(polys.size());
-  std::vector<V3> points;
-  for (const auto& poly : polys) {
+  CornerTable table(polys.size(), [&](std::size_t f) { return polys[f].size(); });
+  const bool parallel = ShareOut(table.Corners());
+  std::vector<V3> faceNormals(polys.size());
+  ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
+    thread_local std::vector<V3> points;
     points.clear();
-    for (const Vector3<std::int32_t>& corner : poly) {
+    std::int32_t* position = table.position.data() + table.start[f];
+    for (const Vector3<std::int32_t>& corner : polys[f]) {
       const bool inside = corner.x >= 0 && std::size_t(corner.x) < positions.size();
       points.push_back(V3_get(positions, corner.x));
-      table.Add(inside ? corner.x : -1);
+      *position++ = inside ? corner.x : -1;
     }
-    table.EndPolygon();
     // Unit face normals: every blended face counts alike.
-    faceNormals.push_back(V3_GetNormal(points).Normalized());
-    if (!poly.empty()) progress.SetBarInc();
-  }
-  gons_->m_normals = CalcNormals(table, faceNormals, positions.size(), flat, smAngle);
-  for (std::size_t f = 0; f < polys.size(); ++f) progress.SetBarInc();
-  std::size_t k = 0;
-  for (std::size_t f = 0; f < gons_->m_polys.size(); ++f) {
-    for (Vector3<std::int32_t>& corner : gons_->m_polys[f]) corner.y = NormalNumber(flat, f, k++);
-  }
+    faceNormals[f] = V3_GetNormal(points).Normalized();
+  });
+  progress.SetBarCount(std::uint32_t(polys.size()));
+  gons_->m_normals =
+      CalcNormals(table, std::move(faceNormals), positions.size(), flat, smAngle, parallel);
+  ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
+    std::size_t k = table.start[f];
+    for (Vector3<std::int32_t>& corner : polys[f]) corner.y = NormalNumber(flat, f, k++);
+  });
+  progress.SetBarCount(std::uint32_t(2 * polys.size()));
   return true;
 }

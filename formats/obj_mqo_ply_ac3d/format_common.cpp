@@ -1,6 +1,9 @@
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
 
 #include <algorithm>
+
+#include <omp.h>
+
 #include "formats/support/texture_path.h"
 #include "model/mesh_read.h"
 
@@ -161,9 +164,82 @@ void Renumber(Gons1* part, NormalOf normal) {
   part->SetTexUV(tex.Release());
 }
 
+// Whether the corners (and, for the positions, the polyline points) first
+// name the entries of a list in the list's own order, every entry, and
+// nothing outside it: then numbering the equal values in list order is
+// what merging them along the corners does.
+class InListOrder {
+ public:
+  explicit InListOrder(std::size_t size) : m_size(size) {}
+  void Visit(std::int32_t i) {
+    if (i < 0) return;
+    if (std::size_t(i) == m_next) {
+      ++m_next;
+    } else if (std::size_t(i) > m_next) {
+      m_ok = false;
+    }
+  }
+  bool Ok() const { return m_ok && m_next == m_size; }
+
+ private:
+  std::size_t m_size;
+  std::size_t m_next = 0;
+  bool m_ok = true;
+};
+
+std::int32_t NumberOf(const ExactNumbering& n, std::int32_t i) {
+  return i < 0 ? -1 : n.numbers[std::size_t(i)];
+}
+
+// A large part whose lists are all used in list order is packed by
+// numbering each list on all threads and renumbering the corners in place.
+bool PackInListOrder(Gons1* part) {
+  constexpr std::size_t kLarge = 1 << 15;
+  if (part->Polys().size() < kLarge || omp_in_parallel()) return false;
+  InListOrder positions(part->Positions().size());
+  InListOrder normals(part->Normals().size());
+  InListOrder tex(part->TexUVs().size());
+  for (const auto& poly : part->Polys()) {
+    for (const Vector3<std::int32_t>& c : poly) {
+      positions.Visit(c.x);
+      normals.Visit(c.y);
+      tex.Visit(c.z);
+    }
+  }
+  for (const auto& line : part->Lines()) {
+    for (std::int32_t p : line) positions.Visit(p);
+  }
+  if (!positions.Ok() || !normals.Ok() || !tex.Ok()) return false;
+
+  // The normals first: the largest list is given back before the next
+  // one is numbered.
+  const ExactNumbering normal = ExactNumbers(part->Normals());
+  part->SetNormal(ExactDistinct(part->Normals(), normal));
+  const ExactNumbering position = ExactNumbers(part->Positions());
+  part->SetPosition(ExactDistinct(part->Positions(), position));
+  const ExactNumbering texUV = ExactNumbers(part->TexUVs());
+  part->SetTexUV(ExactDistinct(part->TexUVs(), texUV));
+
+  std::vector<std::vector<Vector3<std::int32_t>>> polys = part->TakePoly();
+  const std::int64_t count = std::int64_t(polys.size());
+#pragma omp parallel for schedule(dynamic, 4096)
+  for (std::int64_t f = 0; f < count; ++f) {
+    for (Vector3<std::int32_t>& c : polys[std::size_t(f)])
+      c = {NumberOf(position, c.x), NumberOf(normal, c.y), NumberOf(texUV, c.z)};
+  }
+  part->SetPoly(std::move(polys));
+  std::vector<std::vector<std::int32_t>> lines = part->Lines();
+  for (auto& line : lines) {
+    for (std::int32_t& p : line) p = NumberOf(position, p);
+  }
+  part->SetLine(std::move(lines));
+  return true;
+}
+
 }  // namespace
 
 void PackPart(Gons1* part) {
+  if (PackInListOrder(part)) return;
   if (NormalsInCornerOrder(part->Polys())) {
     NormalsInPlace normal(part->TakeNormal());
     Renumber(part, [&normal](std::int32_t n) { return normal(n); });

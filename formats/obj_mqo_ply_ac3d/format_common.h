@@ -5,7 +5,11 @@
 // builds a part from file-wide lists without copying them.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,3 +106,79 @@ class Renumbering {
   std::vector<std::int32_t> m_number;  // by file entry; -1 when unused
   std::vector<std::int32_t> m_used;
 };
+
+// The numbers that Renumbering::Take gives the entries named by a part's
+// corners one after another, found on all threads for a large part: each
+// entry's first corner is found, then one pass in corner order numbers
+// the first corners, and every other corner takes its first corner's.
+struct FirstUses {
+  std::vector<std::int32_t> numbers;  // by corner; -1 for a corner naming none
+  std::vector<std::uint32_t> firsts;  // by number: the corner that took it
+};
+
+// entryOf(k): the entry that corner k names, below `entries`; -1 for
+// none; kFreshEntry for a value taken anew at every corner (one holding
+// NaN, which equals nothing). Fewer than 2^31 corners.
+constexpr std::int32_t kFreshEntry = -2;
+
+template <typename EntryOf>
+FirstUses NumberByFirstUse(std::size_t corners, std::size_t entries, EntryOf entryOf) {
+  // A fixed number of pieces in corner order: the same work on any number
+  // of threads.
+  constexpr std::int64_t kPieces = 64;
+  const std::size_t piece = (corners + kPieces - 1) / kPieces;
+  const auto each = [&](std::int64_t c, auto body) {
+    const std::size_t end = std::min(corners, std::size_t(c + 1) * piece);
+    for (std::size_t k = std::size_t(c) * piece; k < end; ++k) body(k);
+  };
+  std::vector<std::uint32_t> first(entries, std::numeric_limits<std::uint32_t>::max());
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t c = 0; c < kPieces; ++c) {
+    each(c, [&](std::size_t k) {
+      const std::int32_t e = entryOf(k);
+      if (e < 0) return;
+      std::atomic_ref<std::uint32_t> at(first[std::size_t(e)]);
+      std::uint32_t seen = at.load(std::memory_order_relaxed);
+      while (k < seen &&
+             !at.compare_exchange_weak(seen, std::uint32_t(k), std::memory_order_relaxed)) {
+      }
+    });
+  }
+  const auto isFirst = [&](std::size_t k, std::int32_t e) {
+    return e == kFreshEntry || (e >= 0 && first[std::size_t(e)] == k);
+  };
+  std::vector<std::uint32_t> start(kPieces + 1, 0);
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t c = 0; c < kPieces; ++c) {
+    std::uint32_t count = 0;
+    each(c, [&](std::size_t k) { count += isFirst(k, entryOf(k)); });
+    start[std::size_t(c) + 1] = count;
+  }
+  for (std::size_t c = 0; c < std::size_t(kPieces); ++c) start[c + 1] += start[c];
+  FirstUses out;
+  out.numbers.resize(corners);
+  out.firsts.resize(start.back());
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t c = 0; c < kPieces; ++c) {
+    std::uint32_t next = start[std::size_t(c)];
+    each(c, [&](std::size_t k) {
+      const std::int32_t e = entryOf(k);
+      if (!isFirst(k, e)) return;
+      out.firsts[next] = std::uint32_t(k);
+      out.numbers[k] = std::int32_t(next++);
+    });
+  }
+  // Every first corner is numbered by now.
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t c = 0; c < kPieces; ++c) {
+    each(c, [&](std::size_t k) {
+      const std::int32_t e = entryOf(k);
+      if (e == -1) {
+        out.numbers[k] = -1;
+      } else if (!isFirst(k, e)) {
+        out.numbers[k] = out.numbers[first[std::size_t(e)]];
+      }
+    });
+  }
+  return out;
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -76,14 +78,26 @@ std::uint32_t KdColor(std::string_view rest, bool kdScale256) {
   return channel(c.x) | channel(c.y) << 8 | channel(c.z) << 16;
 }
 
-std::vector<Material> ReadLibrary(std::string_view text, bool kdScale256) {
-  std::vector<Material> out;
-  Material m;
+// Calls each(line) for the lines of a text that are not blank or comments,
+// left-trimmed, in order, until each returns false.
+template <typename Each>
+void ForEachStatement(std::string_view text, Each each) {
   Lines lines(text);
   std::string_view line;
   while (lines.Next(&line)) {
     line = TrimLeft(line);
     if (line.empty() || line[0] == '#') continue;
+    if (!each(line)) return;
+  }
+}
+
+// The materials of the "newmtl", "Kd" and "map_Kd" statements that
+// forEach(each) hands over (see ForEachStatement).
+template <typename ForEach>
+std::vector<Material> ReadLibrary(ForEach forEach, bool kdScale256) {
+  std::vector<Material> out;
+  Material m;
+  forEach([&](std::string_view line) {
     std::string_view rest = line;
     const std::string_view key = NextWord(&rest);
     if (key == "newmtl") {
@@ -96,26 +110,41 @@ std::vector<Material> ReadLibrary(std::string_view text, bool kdScale256) {
     } else if (key == "map_Kd") {
       if (!Trim(rest).empty()) m.SetTexture(Wide(Trim(rest)));
     }
-  }
+    return true;
+  });
   if (!m.GetName().empty()) out.push_back(m);
   return out;
 }
 
 // The first "mtllib" statement's name, or nothing.
-std::string_view LibraryName(std::string_view objText, bool* found) {
-  Lines lines(objText);
-  std::string_view line;
-  while (lines.Next(&line)) {
-    line = TrimLeft(line);
-    if (line.empty() || line[0] == '#') continue;
+template <typename ForEach>
+std::string_view LibraryName(ForEach forEach, bool* found) {
+  std::string_view name;
+  *found = false;
+  forEach([&](std::string_view line) {
     std::string_view rest = line;
-    if (NextWord(&rest) == "mtllib") {
-      *found = true;
-      return Trim(rest);
+    if (NextWord(&rest) != "mtllib") return true;
+    *found = true;
+    name = Trim(rest);
+    return false;
+  });
+  return name;
+}
+
+// The materials of the library that the statements name (OBJ_MTL_To).
+template <typename ForEach>
+std::vector<Material> LibraryOf(ForEach forEach, const std::wstring& path, bool kdScale256) {
+  bool named = false;
+  const std::wstring name = Wide(LibraryName(forEach, &named));
+  if (named && !name.empty()) {
+    const bool absolute = name.front() == L'/';
+    const std::wstring library = absolute ? name : Path_AddLastSP(Path_GetDir(path)) + name;
+    if (File_IsExist(library, false) && library != path) {
+      const ModelText text(library);
+      return ReadLibrary([&text](auto each) { ForEachStatement(text.Text(), each); }, kdScale256);
     }
   }
-  *found = false;
-  return {};
+  return ReadLibrary(forEach, kdScale256);
 }
 
 // The sixteen colours of the suite's palette (which the settings may
@@ -210,6 +239,61 @@ class VectorParts {
 
  private:
   Gons1 Build(ObjState& s) {
+    Gons1 part = Shares(s) ? BuildShared(s) : BuildInOrder(s);
+    // Normals are shared by the file's numbering of the positions, before
+    // equal positions are merged.
+    if (s.normals.empty()) Gons_CalcNormal(&part, 30);
+    PackPart(&part);
+    return part;
+  }
+
+  // A large part without polylines is built on all threads.
+  static bool Shares(const ObjState& s) {
+    constexpr std::size_t kLarge = 1 << 15;
+    return s.faceEnds.size() >= kLarge && s.lineEnds.empty() && !omp_in_parallel() &&
+           s.corners.size() < std::size_t(std::numeric_limits<std::int32_t>::max());
+  }
+
+  static Gons1 BuildShared(ObjState& s) {
+    const std::size_t n = s.corners.size();
+    const std::vector<VL3>& c = s.corners;
+    const FirstUses pos =
+        NumberByFirstUse(n, s.positions.size(), [&c](std::size_t k) { return c[k].x; });
+    const FirstUses nrm =
+        NumberByFirstUse(n, s.normals.size(), [&c](std::size_t k) { return c[k].y; });
+    const FirstUses tex =
+        NumberByFirstUse(n, s.texUV.size(), [&c](std::size_t k) { return c[k].z; });
+    std::vector<std::vector<VL3>> polys(s.faceEnds.size());
+    const std::int64_t faces = std::int64_t(polys.size());
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (std::int64_t f = 0; f < faces; ++f) {
+      const std::size_t first = f == 0 ? 0 : s.faceEnds[std::size_t(f) - 1];
+      const std::size_t end = s.faceEnds[std::size_t(f)];
+      std::vector<VL3>& corners = polys[std::size_t(f)];
+      corners.reserve(end - first);
+      for (std::size_t k = first; k < end; ++k)
+        corners.emplace_back(pos.numbers[k], nrm.numbers[k], tex.numbers[k]);
+    }
+    Gons1 part;
+    part.SetPosition(FirstValues(s.positions, pos, [&c](std::size_t k) { return c[k].x; }));
+    part.SetNormal(FirstValues(s.normals, nrm, [&c](std::size_t k) { return c[k].y; }));
+    part.SetTexUV(FirstValues(s.texUV, tex, [&c](std::size_t k) { return c[k].z; }));
+    part.SetPoly(std::move(polys));
+    s.ClearPart();
+    return part;
+  }
+
+  // The entries of a list in the order of their numbers.
+  template <typename V, typename EntryOf>
+  static std::vector<V> FirstValues(const std::vector<V>& all, const FirstUses& uses,
+                                    EntryOf entryOf) {
+    std::vector<V> out;
+    out.reserve(uses.firsts.size());
+    for (std::uint32_t k : uses.firsts) out.push_back(all[std::size_t(entryOf(k))]);
+    return out;
+  }
+
+  Gons1 BuildInOrder(ObjState& s) {
     std::vector<std::vector<VL3>> polys;
     polys.reserve(s.faceEnds.size());
     s.ForEachFace([&](std::size_t first, std::size_t end) {
@@ -241,10 +325,6 @@ class VectorParts {
     part.SetTexUV(Taken(s.texUV, &m_tex));
     part.SetPoly(std::move(polys));
     part.SetLine(std::move(lines));
-    // Normals are shared by the file's numbering of the positions, before
-    // equal positions are merged.
-    if (s.normals.empty()) Gons_CalcNormal(&part, 30);
-    PackPart(&part);
     return part;
   }
 
@@ -349,90 +429,242 @@ VL3 CornerOf(std::string_view word) {
   return {field[0], field[2], field[1]};
 }
 
-// A face's corners, made zero-based and checked, added to the part. A
-// corner without a position read so far is dropped, and so is a face that
-// named corners and kept none.
-void ReadFace(std::string_view args, ObjState& s) {
-  const std::size_t before = s.corners.size();
-  bool named = false;
-  for (std::string_view word = NextWord(&args); !word.empty(); word = NextWord(&args)) {
-    named = true;
-    const VL3 raw = CornerOf(word);
-    const std::int32_t p = FromFileNumber(raw.x, s.positions.size());
-    if (p < 0 || std::size_t(p) >= s.positions.size()) continue;
-    s.corners.emplace_back(p,
-                           WithinOrNone(FromFileNumber(raw.y, s.normals.size()), s.normals.size()),
-                           WithinOrNone(FromFileNumber(raw.z, s.texUV.size()), s.texUV.size()));
+// How many positions, normals and texture coordinates were read before a
+// statement: its corners and points are numbered against these.
+struct Counts {
+  std::size_t positions = 0;
+  std::size_t normals = 0;
+  std::size_t texUV = 0;
+
+  Counts operator+(const Counts& o) const {
+    return {positions + o.positions, normals + o.normals, texUV + o.texUV};
   }
-  if (s.corners.size() > before || !named) s.faceEnds.push_back(std::uint32_t(s.corners.size()));
+};
+
+// A face's corners (file numbers) made zero-based and checked against the
+// counts, appended to corners: a corner without a position read so far is
+// dropped, and so is a face that named corners and kept none. False for a
+// dropped face.
+bool ResolveFace(const VL3* raw, std::size_t size, const Counts& c, std::vector<VL3>* corners) {
+  const std::size_t before = corners->size();
+  for (std::size_t k = 0; k < size; ++k) {
+    const std::int32_t p = FromFileNumber(raw[k].x, c.positions);
+    if (p < 0 || std::size_t(p) >= c.positions) continue;
+    corners->emplace_back(p, WithinOrNone(FromFileNumber(raw[k].y, c.normals), c.normals),
+                          WithinOrNone(FromFileNumber(raw[k].z, c.texUV), c.texUV));
+  }
+  return corners->size() > before || size == 0;
 }
 
-void ReadPolyline(std::string_view args, ObjState& s) {
+void ReadPolyline(std::string_view args, std::size_t positions, ObjState& s) {
   const std::vector<Vector2<std::int32_t>> segments = OBJ_l_ToIndexes(args);
   const auto add = [&](std::int32_t raw) {
-    const std::int32_t p = FromFileNumber(raw, s.positions.size());
-    if (p >= 0 && std::size_t(p) < s.positions.size()) s.points.push_back(p);
+    const std::int32_t p = FromFileNumber(raw, positions);
+    if (p >= 0 && std::size_t(p) < positions) s.points.push_back(p);
   };
   if (!segments.empty()) add(segments.front().x);
   for (const Vector2<std::int32_t>& seg : segments) add(seg.y);
   s.lineEnds.push_back(std::uint32_t(s.points.size()));
 }
 
-template <typename Parts>
-void ReadStatements(std::string_view text, const Flavour& f, ObjState& s, Parts& parts) {
-  MessageMFC progress(L"Import OBJ ...", 1000);
-  const std::size_t size = std::max<std::size_t>(text.size(), 1);
-  Lines lines(text);
-  std::string_view line;
-  for (std::size_t i = 0; lines.Next(&line); ++i) {
-    if ((i & 0xFFFF) == 0)
-      progress.SetBarCount(std::uint32_t((size - lines.Rest().size()) * 1000 / size));
-    line = TrimLeft(line);
-    if (line.empty() || line[0] == '#') continue;
-    std::string_view rest = line;
-    const std::string_view key = NextWord(&rest);
-    if (key == "v") {
-      if (!Trim(rest).empty()) s.positions.push_back(ReadNumbers<V3, 3>(rest, f));
-    } else if (key == "vt") {
-      if (!Trim(rest).empty()) s.texUV.push_back(ReadNumbers<V2, 2>(rest, f));
-    } else if (key == "vn") {
-      if (!Trim(rest).empty()) s.normals.push_back(ReadNumbers<V3, 3>(rest, f));
-    } else if (key == "f") {
-      ReadFace(rest, s);
-    } else if (key == "l") {
-      if (f.vectorMesh) ReadPolyline(rest, s);
-    } else if (key == "o") {
-      if (s.Pending(f)) parts.End(s, EndedBy::ObjectOrGroup, i);
-      s.objectName = Wide(Trim(line.substr(1)));
-    } else if (key == "g") {
-      std::wstring name = Wide(Trim(line.substr(1)));
-      if (!f.vectorMesh || name != s.lastGroup) {
-        if (s.Pending(f)) parts.End(s, EndedBy::ObjectOrGroup, parts.Count());
-        s.groupName = name;
-        s.lastGroup = std::move(name);
+// The statements that act on the parts and the materials; the geometry
+// is read apart from them.
+bool IsPartStatement(std::string_view key) {
+  return key == "o" || key == "g" || key == "usemtl" || key == "l" || key == "mtllib" ||
+         key == "newmtl" || key == "Kd" || key == "map_Kd";
+}
+
+// One piece of the text, ending at a line end, read on its own: its lists,
+// its faces as the file numbers them (resolved once the counts of the
+// pieces before it are known) and its other statements in order.
+struct Piece {
+  struct Statement {
+    std::string_view line;  // left-trimmed
+    std::size_t number;     // of the line in the piece
+    std::size_t faces;      // faces of the piece before it
+    Counts counts;          // read in the piece before it
+  };
+  // From face `face` on, the piece had read these counts.
+  struct Run {
+    std::size_t face;
+    Counts counts;
+  };
+
+  std::string_view text;
+  std::size_t lines = 0;
+  std::vector<V3> positions;
+  std::vector<V3> normals;
+  std::vector<V2> texUV;
+  std::vector<VL3> corners;
+  std::vector<std::uint32_t> faceEnds;
+  std::vector<Run> runs;
+  std::vector<Statement> statements;
+
+  Counts Read() const { return {positions.size(), normals.size(), texUV.size()}; }
+
+  void Parse(const Flavour& f) {
+    Lines in(text);
+    std::string_view line;
+    for (; in.Next(&line); ++lines) {
+      line = TrimLeft(line);
+      if (line.empty() || line[0] == '#') continue;
+      std::string_view rest = line;
+      const std::string_view key = NextWord(&rest);
+      if (key == "v") {
+        if (!Trim(rest).empty()) positions.push_back(ReadNumbers<V3, 3>(rest, f));
+      } else if (key == "vt") {
+        if (!Trim(rest).empty()) texUV.push_back(ReadNumbers<V2, 2>(rest, f));
+      } else if (key == "vn") {
+        if (!Trim(rest).empty()) normals.push_back(ReadNumbers<V3, 3>(rest, f));
+      } else if (key == "f") {
+        const Counts now = Read();
+        if (runs.empty() || runs.back().counts.positions != now.positions ||
+            runs.back().counts.normals != now.normals || runs.back().counts.texUV != now.texUV)
+          runs.push_back({faceEnds.size(), now});
+        for (std::string_view w = NextWord(&rest); !w.empty(); w = NextWord(&rest))
+          corners.push_back(CornerOf(w));
+        faceEnds.push_back(std::uint32_t(corners.size()));
+      } else if (IsPartStatement(key)) {
+        statements.push_back({line, lines, faceEnds.size(), Read()});
       }
-    } else if (key == "usemtl") {
-      if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
-      const std::string_view word = NextWord(&rest);
-      const std::wstring wanted = word.empty() ? std::wstring(L" ") : Wide(word);
-      const auto found = std::find_if(s.library.begin(), s.library.end(),
-                                      [&](const Material& m) { return m.GetName() == wanted; });
-      if (found != s.library.end()) {
-        s.current = *found;
-      } else {
-        s.current.SetColor(f.vectorMesh ? To_Color(static_cast<unsigned char>(i & 15))
-                                        : s.palette(i));
-      }
+    }
+  }
+
+  // The faces numbered against the counts before the piece (base) and in
+  // it, in place; the statements count the faces kept.
+  void Resolve(const Counts& base) {
+    std::vector<VL3> raw = std::exchange(corners, {});
+    std::vector<std::uint32_t> ends = std::exchange(faceEnds, {});
+    corners.reserve(raw.size());
+    faceEnds.reserve(ends.size());
+    std::size_t run = 0;
+    std::size_t statement = 0;
+    std::size_t first = 0;
+    for (std::size_t face = 0; face < ends.size(); ++face) {
+      while (run + 1 < runs.size() && runs[run + 1].face <= face) ++run;
+      for (; statement < statements.size() && statements[statement].faces <= face; ++statement)
+        statements[statement].faces = faceEnds.size();
+      if (ResolveFace(raw.data() + first, ends[face] - first, base + runs[run].counts, &corners))
+        faceEnds.push_back(std::uint32_t(corners.size()));
+      first = ends[face];
+    }
+    for (; statement < statements.size(); ++statement)
+      statements[statement].faces = faceEnds.size();
+  }
+};
+
+// The whole text read piece by piece on all processors: the geometry of
+// each piece, then its faces numbered against the counts before it.
+std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f) {
+  std::vector<Piece> pieces;
+  for (std::string_view piece : LinePieces(text)) pieces.emplace_back().text = piece;
+  const std::int64_t count = std::int64_t(pieces.size());
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t i = 0; i < count; ++i) pieces[std::size_t(i)].Parse(f);
+  std::vector<Counts> base(pieces.size());
+  for (std::size_t i = 1; i < pieces.size(); ++i) base[i] = base[i - 1] + pieces[i - 1].Read();
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t i = 0; i < count; ++i) pieces[std::size_t(i)].Resolve(base[std::size_t(i)]);
+  return pieces;
+}
+
+// Calls each(line) for the statements of the pieces in order (as
+// ForEachStatement does for a text).
+void ForEachPieceStatement(const std::vector<Piece>& pieces,
+                           const std::function<bool(std::string_view)>& each) {
+  for (const Piece& piece : pieces) {
+    for (const Piece::Statement& st : piece.statements) {
+      if (!each(st.line)) return;
     }
   }
 }
 
-std::size_t CountLines(std::string_view text) {
-  Lines lines(text);
-  std::string_view line;
+std::size_t CountLines(const std::vector<Piece>& pieces) {
   std::size_t n = 0;
-  while (lines.Next(&line)) ++n;
+  for (const Piece& piece : pieces) n += piece.lines;
   return n;
+}
+
+// A statement that acts on the parts, as the file numbers its line.
+template <typename Parts>
+void Apply(const Piece::Statement& st, std::size_t i, std::size_t positions, const Flavour& f,
+           ObjState& s, Parts& parts) {
+  const std::string_view line = st.line;
+  std::string_view rest = line;
+  const std::string_view key = NextWord(&rest);
+  if (key == "l") {
+    if (f.vectorMesh) ReadPolyline(rest, positions, s);
+  } else if (key == "o") {
+    if (s.Pending(f)) parts.End(s, EndedBy::ObjectOrGroup, i);
+    s.objectName = Wide(Trim(line.substr(1)));
+  } else if (key == "g") {
+    std::wstring name = Wide(Trim(line.substr(1)));
+    if (!f.vectorMesh || name != s.lastGroup) {
+      if (s.Pending(f)) parts.End(s, EndedBy::ObjectOrGroup, parts.Count());
+      s.groupName = name;
+      s.lastGroup = std::move(name);
+    }
+  } else if (key == "usemtl") {
+    if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
+    const std::string_view word = NextWord(&rest);
+    const std::wstring wanted = word.empty() ? std::wstring(L" ") : Wide(word);
+    const auto found = std::find_if(s.library.begin(), s.library.end(),
+                                    [&](const Material& m) { return m.GetName() == wanted; });
+    if (found != s.library.end()) {
+      s.current = *found;
+    } else {
+      s.current.SetColor(f.vectorMesh ? To_Color(static_cast<unsigned char>(i & 15))
+                                      : s.palette(i));
+    }
+  }
+}
+
+// The pieces' faces and statements in file order: the faces join the part
+// being collected, and the statements end parts and change names and
+// materials. Each piece's lists are joined to the file's first, so that a
+// part ended within the piece finds every entry its faces name.
+template <typename Parts>
+void ReadStatements(std::vector<Piece>& pieces, const Flavour& f, ObjState& s, Parts& parts) {
+  MessageMFC progress(L"Import OBJ ...", std::uint32_t(std::max<std::size_t>(pieces.size(), 10)));
+  Counts total;
+  std::size_t corners = 0;
+  for (const Piece& piece : pieces) {
+    total = total + piece.Read();
+    corners += piece.corners.size();
+  }
+  s.positions.reserve(total.positions);
+  s.normals.reserve(total.normals);
+  s.texUV.reserve(total.texUV);
+  s.corners.reserve(corners);
+  std::size_t line = 0;
+  for (Piece& piece : pieces) {
+    progress.SetBarInc();
+    const std::size_t base = s.positions.size();
+    s.positions.insert(s.positions.end(), piece.positions.begin(), piece.positions.end());
+    s.normals.insert(s.normals.end(), piece.normals.begin(), piece.normals.end());
+    s.texUV.insert(s.texUV.end(), piece.texUV.begin(), piece.texUV.end());
+    std::size_t face = 0;
+    const auto joinFaces = [&](std::size_t to) {
+      if (to == face) return;
+      const std::size_t first = face == 0 ? 0 : piece.faceEnds[face - 1];
+      const std::size_t shift = s.corners.size() - first;
+      s.corners.insert(s.corners.end(), piece.corners.begin() + std::ptrdiff_t(first),
+                       piece.corners.begin() + std::ptrdiff_t(piece.faceEnds[to - 1]));
+      for (; face < to; ++face) s.faceEnds.push_back(std::uint32_t(piece.faceEnds[face] + shift));
+    };
+    for (const Piece::Statement& st : piece.statements) {
+      joinFaces(st.faces);
+      Apply(st, line + st.number, base + st.counts.positions, f, s, parts);
+    }
+    joinFaces(piece.faceEnds.size());
+    line += piece.lines;
+    // What the piece read is in the file's lists now.
+    piece.positions = {};
+    piece.normals = {};
+    piece.texUV = {};
+    piece.corners = {};
+    piece.faceEnds = {};
+  }
 }
 
 }  // namespace
@@ -457,17 +689,7 @@ std::vector<Vector2<std::int32_t>> OBJ_l_ToIndexes(std::string_view args) {
 
 std::vector<Material> OBJ_MTL_To(std::string_view objText, const std::wstring& path,
                                  bool kdScale256) {
-  bool named = false;
-  const std::wstring name = Wide(LibraryName(objText, &named));
-  if (named && !name.empty()) {
-    const bool absolute = name.front() == L'/';
-    const std::wstring library = absolute ? name : Path_AddLastSP(Path_GetDir(path)) + name;
-    if (File_IsExist(library, false) && library != path) {
-      const ModelText text(library);
-      return ReadLibrary(text.Text(), kdScale256);
-    }
-  }
-  return ReadLibrary(objText, kdScale256);
+  return LibraryOf([objText](auto each) { ForEachStatement(objText, each); }, path, kdScale256);
 }
 
 GonsA OBJ_ToGonsA(const std::wstring& path) {
@@ -476,16 +698,18 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
   if (text.empty()) return GonsA();
   const Flavour f{true};
   const bool fbx = WrittenByFbx(text, f);
+  std::vector<Piece> pieces = ReadPieces(text, f);
   ObjState s;
-  s.library = OBJ_MTL_To(text, path, true);
+  s.library = LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, true);
   if (s.library.size() >= 2) {
     s.current = s.library.front();
   } else {
     s.current.SetColor(To_Color(V3(1.1, 1.1, 1.1)));
   }
   VectorParts parts(path);
-  ReadStatements(text, f, s, parts);
+  ReadStatements(pieces, f, s, parts);
   // The text is not needed for the last part, often the only one.
+  pieces = {};
   file.reset();
   if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
   GonsA model = std::move(parts.model);
@@ -503,15 +727,17 @@ d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path) {
   if (text.empty()) return d3D_PgonsA();
   const Flavour f{false};
   const bool fbx = WrittenByFbx(text, f);
+  std::vector<Piece> pieces = ReadPieces(text, f);
   ObjState s;
-  s.library = OBJ_MTL_To(text, path, false);
+  s.library = LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, false);
   if (s.library.size() >= 2) {
     s.current = s.library.front();
   } else {
-    s.current.SetColor(s.palette(CountLines(text)));
+    s.current.SetColor(s.palette(CountLines(pieces)));
   }
   ArrayParts parts(path);
-  ReadStatements(text, f, s, parts);
+  ReadStatements(pieces, f, s, parts);
+  pieces = {};
   file.reset();
   if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
   d3D_PgonsA model = std::move(parts.model);

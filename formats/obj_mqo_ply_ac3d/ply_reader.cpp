@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "document/utf8_text.h"
@@ -248,7 +249,7 @@ class AsciiBody {
     return false;
   }
 
-  void Vertex(const Element& e, std::string_view line, PLY_Vert* v) {
+  static void Vertex(const Element& e, std::string_view line, PLY_Vert* v) {
     for (const Property& p : e.properties) {
       if (p.list) {
         const std::uint64_t n = ReadUnsigned(NextQuotedWord(&line)) & 0xFFFF;
@@ -270,7 +271,7 @@ class AsciiBody {
     }
   }
 
-  void Face(const Element& e, std::string_view line, PLY_Face* f) {
+  static void Face(const Element& e, std::string_view line, PLY_Face* f) {
     for (const Property& p : e.properties) {
       if (!p.list) {
         const std::string_view w = NextQuotedWord(&line);
@@ -473,6 +474,157 @@ void ReadBody(const Header& h, std::string_view body, PLY_Records* r, const Face
   }
 }
 
+// A face as the parts read it: its corners' vertex numbers, their texture
+// coordinates and the texture number.
+struct FaceView {
+  std::span<const std::int32_t> vertices;
+  std::span<const V2> texcoord;
+  std::int32_t texnumber = -1;
+};
+
+FaceView ViewOf(const PLY_Face& f) { return {f.vertices, f.texcoord, f.texnumber}; }
+
+// Faces kept in a few flat lists instead of two small lists each.
+class FlatFaces {
+ public:
+  std::size_t Size() const { return m_texnumbers.size(); }
+  void Add(const PLY_Face& f) {
+    m_vertices.insert(m_vertices.end(), f.vertices.begin(), f.vertices.end());
+    m_vertexEnds.push_back(std::uint32_t(m_vertices.size()));
+    m_texcoord.insert(m_texcoord.end(), f.texcoord.begin(), f.texcoord.end());
+    m_texcoordEnds.push_back(std::uint32_t(m_texcoord.size()));
+    m_texnumbers.push_back(f.texnumber);
+  }
+  // Room for faces of the given numbers of corners and texture coordinates.
+  void Reserve(std::size_t faces, std::size_t corners, std::size_t texcoords) {
+    m_vertices.reserve(corners);
+    m_vertexEnds.reserve(faces);
+    m_texcoord.reserve(texcoords);
+    m_texcoordEnds.reserve(faces);
+    m_texnumbers.reserve(faces);
+  }
+  std::size_t Corners() const { return m_vertices.size(); }
+  std::size_t Texcoords() const { return m_texcoord.size(); }
+  // Moves the faces of other to the end of these.
+  void Append(FlatFaces&& other) {
+    Join(m_vertices, m_vertexEnds, other.m_vertices, other.m_vertexEnds);
+    Join(m_texcoord, m_texcoordEnds, other.m_texcoord, other.m_texcoordEnds);
+    m_texnumbers.insert(m_texnumbers.end(), other.m_texnumbers.begin(), other.m_texnumbers.end());
+    other = FlatFaces();
+  }
+  FaceView operator[](std::size_t i) const {
+    const std::size_t v = i == 0 ? 0 : m_vertexEnds[i - 1];
+    const std::size_t t = i == 0 ? 0 : m_texcoordEnds[i - 1];
+    return {std::span<const std::int32_t>(m_vertices.data() + v, m_vertexEnds[i] - v),
+            std::span<const V2>(m_texcoord.data() + t, m_texcoordEnds[i] - t), m_texnumbers[i]};
+  }
+
+ private:
+  template <typename T>
+  static void Join(std::vector<T>& items, std::vector<std::uint32_t>& ends,
+                   const std::vector<T>& more, const std::vector<std::uint32_t>& moreEnds) {
+    const std::uint32_t shift = std::uint32_t(items.size());
+    items.insert(items.end(), more.begin(), more.end());
+    for (std::uint32_t end : moreEnds) ends.push_back(end + shift);
+  }
+
+  std::vector<std::int32_t> m_vertices;
+  std::vector<std::uint32_t> m_vertexEnds;
+  std::vector<V2> m_texcoord;
+  std::vector<std::uint32_t> m_texcoordEnds;
+  std::vector<std::int32_t> m_texnumbers;
+};
+
+// An ASCII body whose vertex elements all come before its faces, read in
+// pieces of about a mebibyte on all processors. Every element takes its
+// count of non-empty lines, as AsciiBody reads them one after another: the
+// pieces count theirs first, so each knows the line numbers it holds.
+void ReadAsciiInPieces(const Header& h, std::string_view body, std::vector<PLY_Vert>* vertices,
+                       FlatFaces* faces) {
+  struct Piece {
+    std::string_view text;
+    std::uint64_t first = 0;  // number of its first non-empty line
+    std::uint64_t lines = 0;
+    FlatFaces faces;
+  };
+  std::vector<Piece> pieces;
+  for (std::string_view piece : LinePieces(body)) pieces.emplace_back().text = piece;
+  const std::int64_t count = std::int64_t(pieces.size());
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t i = 0; i < count; ++i) {
+    AsciiBody in(pieces[std::size_t(i)].text);
+    std::string_view line;
+    while (in.NextLine(&line)) ++pieces[std::size_t(i)].lines;
+  }
+  std::uint64_t total = 0;
+  for (Piece& piece : pieces) {
+    piece.first = total;
+    total += piece.lines;
+  }
+  // Where each element's lines begin, and each vertex element's place in
+  // the vertex list.
+  struct Span {
+    const Element* element;
+    std::uint64_t first;
+    std::uint64_t end;
+    std::size_t vertex;
+  };
+  std::vector<Span> spans;
+  std::uint64_t line = 0;
+  std::size_t vertexCount = 0;
+  for (const Element& e : h.elements) {
+    const std::uint64_t end = line + std::min(e.count, total - line);
+    spans.push_back({&e, line, end, vertexCount});
+    if (e.kind == Element::Vertex) vertexCount += std::size_t(end - line);
+    line = end;
+  }
+  vertices->assign(vertexCount, PLY_Vert());
+  // Each piece's face lists are made here, for the faces it holds and
+  // three corners each, so that they come from this thread's heap.
+  for (Piece& piece : pieces) {
+    std::uint64_t faceLines = 0;
+    for (const Span& span : spans) {
+      if (span.element->kind != Element::Face) continue;
+      const std::uint64_t from = std::max(span.first, piece.first);
+      const std::uint64_t to = std::min(span.end, piece.first + piece.lines);
+      if (from < to) faceLines += to - from;
+    }
+    piece.faces.Reserve(std::size_t(faceLines), std::size_t(3 * faceLines), 0);
+  }
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t i = 0; i < count; ++i) {
+    Piece& piece = pieces[std::size_t(i)];
+    AsciiBody in(piece.text);
+    std::string_view text;
+    PLY_Face face;
+    auto span = spans.begin();
+    for (std::uint64_t g = piece.first; in.NextLine(&text); ++g) {
+      while (span != spans.end() && g >= span->end) ++span;
+      if (span == spans.end()) break;
+      if (span->element->kind == Element::Vertex) {
+        AsciiBody::Vertex(*span->element, text, &(*vertices)[span->vertex + (g - span->first)]);
+      } else if (span->element->kind == Element::Face) {
+        face.vertices.clear();
+        face.texcoord.clear();
+        face.flags = 0;
+        face.texnumber = -1;
+        AsciiBody::Face(*span->element, text, &face);
+        piece.faces.Add(face);
+      }
+    }
+  }
+  std::size_t faceCount = 0;
+  std::size_t corners = 0;
+  std::size_t texcoords = 0;
+  for (const Piece& piece : pieces) {
+    faceCount += piece.faces.Size();
+    corners += piece.faces.Corners();
+    texcoords += piece.faces.Texcoords();
+  }
+  faces->Reserve(faceCount, corners, texcoords);
+  for (Piece& piece : pieces) faces->Append(std::move(piece.faces));
+}
+
 // The faces in runs of equal (colour, texture number), each run one part:
 // Corner(face, vertex, i) for each corner naming a vertex, EndFace() after
 // each kept face, End(run) after a run.
@@ -487,7 +639,7 @@ class FaceRuns {
   FaceRuns(const std::vector<PLY_Vert>& vertices, Parts* parts)
       : m_vertices(vertices), m_parts(parts) {}
 
-  void Add(const PLY_Face& face) {
+  void Add(const FaceView& face) {
     PartRun run{m_previous.col, face.texnumber};
     // A face whose first corner names no vertex keeps the previous colour.
     if (!face.vertices.empty() && face.vertices[0] >= 0 &&
@@ -522,23 +674,204 @@ class FaceRuns {
   bool m_open = false;
 };
 
+// The parts that FaceRuns makes of a list of faces, recorded: each part's
+// run and the faces it keeps.
+struct Segments {
+  struct Segment {
+    PartRun run;
+    std::size_t first;  // into kept
+    std::size_t end;
+  };
+  std::vector<std::uint32_t> kept;  // faces kept, in order
+  std::vector<Segment> list;
+  std::size_t face = 0;  // the face being added
+
+  void Corner(const FaceView&, const PLY_Vert&, std::size_t) {}
+  void EndFace() { kept.push_back(std::uint32_t(face)); }
+  void End(const PartRun& run) {
+    const std::size_t first = list.empty() ? 0 : list.back().end;
+    list.push_back({run, first, kept.size()});
+  }
+};
+
+bool Inside(std::int32_t v, const std::vector<PLY_Vert>& vertices) {
+  return v >= 0 && std::size_t(v) < vertices.size();
+}
+
 class VectorParts {
  public:
   explicit VectorParts(const std::wstring& path) : m_path(path) {}
 
   std::vector<std::wstring> textures;
 
-  void Corner(const PLY_Face& face, const PLY_Vert& v, std::size_t i) {
+  void Corner(const FaceView& face, const PLY_Vert& v, std::size_t i) {
     m_corners.emplace_back(m_pos.Take(v.pnt), v.nrm == V3() ? -1 : m_nrm.Take(v.nrm),
                            i < face.texcoord.size() ? m_tex.Take(face.texcoord[i]) : -1);
   }
   void EndFace() { m_polys.push_back(std::exchange(m_corners, {})); }
-  void End(const PartRun& run) {
+  void End(const PartRun& run) { Finish(TakePart(), run); }
+
+  // The parts of a whole list of faces: the parts FaceRuns would make,
+  // the large ones made at once. The faces and vertices are given back
+  // before the last part gets its normals.
+  void AddFaces(FlatFaces&& faces, std::vector<PLY_Vert>&& vertices) {
+    Segments segments;
+    {
+      FaceRuns<Segments> runs(vertices, &segments);
+      for (; segments.face < faces.Size(); ++segments.face) runs.Add(faces[segments.face]);
+      runs.Finish();
+    }
+    for (std::size_t s = 0; s < segments.list.size(); ++s) {
+      const Segments::Segment& segment = segments.list[s];
+      const std::span<const std::uint32_t> kept(segments.kept.data() + segment.first,
+                                                segment.end - segment.first);
+      Gons1 part;
+      if (kept.size() >= kLarge) {
+        part = BuildLarge(faces, kept, vertices);
+      } else {
+        for (std::uint32_t f : kept) {
+          const FaceView face = faces[f];
+          for (std::size_t i = 0; i < face.vertices.size(); ++i) {
+            if (Inside(face.vertices[i], vertices))
+              Corner(face, vertices[std::size_t(face.vertices[i])], i);
+          }
+          EndFace();
+        }
+        part = TakePart();
+      }
+      const PartRun run = segment.run;
+      if (s + 1 == segments.list.size()) {
+        faces = FlatFaces();
+        vertices = {};
+        segments = Segments();
+        m_points.reset();
+        m_normals.reset();
+      }
+      Finish(std::move(part), run);
+    }
+  }
+
+  GonsA model;
+
+ private:
+  static constexpr std::size_t kLarge = 1 << 15;
+
+  // Equal values found once for the whole vertex list, so that a large
+  // part merges its corners' values by number: the first corner of a
+  // value numbers it, as ValueMerge does corner by corner.
+  class VertexClasses {
+   public:
+    VertexClasses(const std::vector<PLY_Vert>& vertices, bool normals) {
+      std::vector<V3> values(vertices.size());
+      for (std::size_t i = 0; i < vertices.size(); ++i)
+        values[i] = normals ? vertices[i].nrm : vertices[i].pnt;
+      m_class = ExactNumbers(values).numbers;
+    }
+    // The entry of vertex v's value for NumberByFirstUse: a value with NaN
+    // is never equal to another and is taken anew.
+    std::int32_t EntryOf(std::size_t v, const V3& value) const {
+      return HasNaN(KeyOf(value)) ? kFreshEntry : m_class[v];
+    }
+    std::size_t Entries() const { return m_class.size(); }
+
+   private:
+    std::vector<std::int32_t> m_class;
+  };
+
+  // The part of the corners merged so far.
+  Gons1 TakePart() {
     Gons1 part;
     part.SetPosition(m_pos.Release());
     part.SetNormal(m_nrm.Release());
     part.SetTexUV(m_tex.Release());
     part.SetPoly(std::exchange(m_polys, {}));
+    return part;
+  }
+
+  // A large part, built on all threads: its kept corners are laid out
+  // flat, and each list is numbered by first use.
+  Gons1 BuildLarge(const FlatFaces& faces, std::span<const std::uint32_t> kept,
+                   const std::vector<PLY_Vert>& vertices) {
+    if (!m_points) m_points = std::make_unique<VertexClasses>(vertices, false);
+    const std::int64_t count = std::int64_t(kept.size());
+    // Where each face's corners and texture coordinates begin.
+    std::vector<std::uint32_t> cornerStart(kept.size() + 1, 0);
+    std::vector<std::uint32_t> texStart(kept.size() + 1, 0);
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (std::int64_t j = 0; j < count; ++j) {
+      const FaceView face = faces[kept[std::size_t(j)]];
+      for (std::size_t i = 0; i < face.vertices.size(); ++i) {
+        if (!Inside(face.vertices[i], vertices)) continue;
+        ++cornerStart[std::size_t(j) + 1];
+        if (i < face.texcoord.size()) ++texStart[std::size_t(j) + 1];
+      }
+    }
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+      cornerStart[j + 1] += cornerStart[j];
+      texStart[j + 1] += texStart[j];
+    }
+    const std::size_t corners = cornerStart.back();
+    std::vector<std::int32_t> vertexOf(corners);
+    std::vector<std::int32_t> texOf(texStart.back() > 0 ? corners : 0, -1);
+    std::vector<V2> texValues(texStart.back());  // in corner order
+    bool anyNormal = false;
+#pragma omp parallel for schedule(dynamic, 4096) reduction(|| : anyNormal)
+    for (std::int64_t j = 0; j < count; ++j) {
+      const FaceView face = faces[kept[std::size_t(j)]];
+      std::size_t k = cornerStart[std::size_t(j)];
+      std::size_t t = texStart[std::size_t(j)];
+      for (std::size_t i = 0; i < face.vertices.size(); ++i) {
+        if (!Inside(face.vertices[i], vertices)) continue;
+        vertexOf[k] = face.vertices[i];
+        anyNormal = anyNormal || vertices[std::size_t(face.vertices[i])].nrm != V3();
+        if (i < face.texcoord.size()) {
+          texOf[k] = std::int32_t(t);
+          texValues[t++] = face.texcoord[i];
+        }
+        ++k;
+      }
+    }
+    if (anyNormal && !m_normals) m_normals = std::make_unique<VertexClasses>(vertices, true);
+    const FirstUses pos = NumberByFirstUse(corners, m_points->Entries(), [&](std::size_t k) {
+      const std::size_t v = std::size_t(vertexOf[k]);
+      return m_points->EntryOf(v, vertices[v].pnt);
+    });
+    FirstUses nrm;
+    if (anyNormal) {
+      nrm = NumberByFirstUse(corners, m_normals->Entries(), [&](std::size_t k) {
+        const std::size_t v = std::size_t(vertexOf[k]);
+        return vertices[v].nrm != V3() ? m_normals->EntryOf(v, vertices[v].nrm) : -1;
+      });
+    }
+    // Texture coordinates belong to corners, not vertices: all of them are
+    // numbered together, in corner order.
+    const ExactNumbering tex = ExactNumbers(texValues);
+    std::vector<std::vector<VL3>> polys(kept.size());
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (std::int64_t j = 0; j < count; ++j) {
+      std::vector<VL3>& poly = polys[std::size_t(j)];
+      poly.reserve(cornerStart[std::size_t(j) + 1] - cornerStart[std::size_t(j)]);
+      for (std::size_t k = cornerStart[std::size_t(j)]; k < cornerStart[std::size_t(j) + 1]; ++k) {
+        const std::int32_t t = texOf.empty() ? -1 : texOf[k];
+        poly.emplace_back(pos.numbers[k], anyNormal ? nrm.numbers[k] : -1,
+                          t < 0 ? -1 : tex.numbers[std::size_t(t)]);
+      }
+    }
+    const auto values = [&](const FirstUses& uses, V3 PLY_Vert::*member) {
+      std::vector<V3> out;
+      out.reserve(uses.firsts.size());
+      for (std::uint32_t k : uses.firsts) out.push_back(vertices[std::size_t(vertexOf[k])].*member);
+      return out;
+    };
+    Gons1 part;
+    part.SetPosition(values(pos, &PLY_Vert::pnt));
+    part.SetNormal(values(nrm, &PLY_Vert::nrm));
+    part.SetTexUV(ExactDistinct(texValues, tex));
+    part.SetPoly(std::move(polys));
+    return part;
+  }
+
+  void Finish(Gons1 part, const PartRun& run) {
     part.SetColor(run.col);
     part.SetName(L"");
     if (run.tex >= 0 && std::size_t(run.tex) < textures.size()) {
@@ -554,15 +887,14 @@ class VectorParts {
     model.push_back(std::move(part));
   }
 
-  GonsA model;
-
- private:
   const std::wstring& m_path;
   ValueMerge<V3, 3> m_pos;
   ValueMerge<V3, 3> m_nrm;
   ValueMerge<V2, 2> m_tex;
   std::vector<VL3> m_corners;
   std::vector<std::vector<VL3>> m_polys;
+  std::unique_ptr<VertexClasses> m_points;
+  std::unique_ptr<VertexClasses> m_normals;
 };
 
 class ArrayParts {
@@ -571,13 +903,18 @@ class ArrayParts {
 
   std::vector<std::wstring> textures;
 
-  void Corner(const PLY_Face& face, const PLY_Vert& v, std::size_t i) {
+  void Corner(const FaceView& face, const PLY_Vert& v, std::size_t i) {
     Pi3 c(m_pos.Add(P3(v.pnt.x, v.pnt.y, v.pnt.z)), -1, -1);
     if (v.nrm != V3()) c.y = m_nrm.Add(P3(v.nrm.x, v.nrm.y, v.nrm.z));
     if (i < face.texcoord.size()) c.z = m_tex.Add(P2(face.texcoord[i].x, face.texcoord[i].y));
     m_corners.Add(c);
   }
   void EndFace() { m_polys.push_back(std::exchange(m_corners, Pi3A())); }
+  void AddFaces(FlatFaces&& faces, std::vector<PLY_Vert>&& vertices) {
+    FaceRuns<ArrayParts> runs(vertices, this);
+    for (std::size_t f = 0; f < faces.Size(); ++f) runs.Add(faces[f]);
+    runs.Finish();
+  }
   void End(const PartRun& run) {
     d3D_Pgons1 part;
     part.SetPosition(m_pos);
@@ -656,15 +993,24 @@ void ReadParts(const std::wstring& pathName, Parts* parts) {
   std::unique_ptr<PlyFile> file = OpenPly(pathName);
   parts->textures = file->header.textures;
   PLY_Records r;
+  // Flat face lists number their corners in 32 bits.
+  if (file->header.encoding == Encoding::Ascii && VerticesFirst(file->header) &&
+      file->body.size() < 0xFFFFFFFFu) {
+    FlatFaces faces;
+    ReadAsciiInPieces(file->header, file->body, &r.vertices, &faces);
+    file.reset();
+    parts->AddFaces(std::move(faces), std::move(r.vertices));
+    return;
+  }
   FaceRuns<Parts> runs(r.vertices, parts);
   if (VerticesFirst(file->header)) {
-    ReadBody(file->header, file->body, &r, [&runs](PLY_Face&& f) { runs.Add(f); });
+    ReadBody(file->header, file->body, &r, [&runs](PLY_Face&& f) { runs.Add(ViewOf(f)); });
   } else {
     ReadBody(file->header, file->body, &r, nullptr);
   }
   // The file is not needed for the last part, often the only one.
   file.reset();
-  for (const PLY_Face& f : r.faces) runs.Add(f);
+  for (const PLY_Face& f : r.faces) runs.Add(ViewOf(f));
   // Nor are the records: the last part is made from its own lists.
   r = PLY_Records();
   runs.Finish();

@@ -1,5 +1,7 @@
 #include "formats/obj_mqo_ply_ac3d/ply_writer.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
@@ -67,16 +69,63 @@ void Head(TextOut& out, const HeaderRequest& header, const Numbering& n, std::si
   out.End();
 }
 
-void VertexLine(TextBuffer& out, const V3& p, const V3& n, std::uint32_t col) {
-  out.Rz(p.x, 15) << ' ';
-  out.Rz(p.y, 15) << ' ';
-  out.Rz(p.z, 15) << "     ";
-  out.Rz(n.x, 15) << ' ';
-  out.Rz(n.y, 15) << ' ';
-  out.Rz(n.z, 15) << "     0     ";
-  for (int shift = 0; shift < 32; shift += 8) out.Int((col >> shift) & 0xFF) << ' ';
-  out.End();
+// "x y z" with 15 decimals.
+void Triple(TextBuffer& out, const V3& v) {
+  out.Rz(v.x, 15) << ' ';
+  out.Rz(v.y, 15) << ' ';
+  out.Rz(v.z, 15);
 }
+
+// What follows the normal on a vertex line: the flags and the colour.
+std::string VertexTail(std::uint32_t col) {
+  TextBuffer out;
+  out << "     0     ";
+  for (int shift = 0; shift < 32; shift += 8) out.Int((col >> shift) & 0xFF) << ' ';
+  return std::move(out.Bytes());
+}
+
+// The texts of the entries of a list, each made once, for a part whose
+// corners repeat them (a vertex line per corner): lines are then put
+// together from copies. Made in blocks on all processors.
+class EntryTexts {
+ public:
+  EntryTexts(const std::vector<V3>& list, bool wanted) {
+    if (!wanted) return;
+    m_made = true;
+    const std::size_t blocks = (list.size() + kBlock - 1) / kBlock;
+    m_blocks.resize(blocks);
+    m_ends.resize(list.size());
+    const std::int64_t count = std::int64_t(blocks);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t b = 0; b < count; ++b) {
+      TextBuffer text;
+      const std::size_t first = std::size_t(b) * kBlock;
+      for (std::size_t i = first; i < std::min(list.size(), first + kBlock); ++i) {
+        Triple(text, list[i]);
+        m_ends[i] = std::uint32_t(text.Bytes().size());
+      }
+      m_blocks[std::size_t(b)] = std::move(text.Bytes());
+    }
+    TextBuffer zero;
+    Triple(zero, V3());
+    m_zero = std::move(zero.Bytes());
+  }
+  bool Made() const { return m_made; }
+  // Entry i's text; the zero vector's for a number outside the list.
+  std::string_view operator[](std::int32_t i) const {
+    if (i < 0 || std::size_t(i) >= m_ends.size()) return m_zero;
+    const std::size_t at = std::size_t(i);
+    const std::size_t begin = at % kBlock == 0 ? 0 : m_ends[at - 1];
+    return std::string_view(m_blocks[at / kBlock]).substr(begin, m_ends[at] - begin);
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  std::vector<std::string> m_blocks;
+  std::vector<std::uint32_t> m_ends;  // within the entry's block
+  std::string m_zero;
+  bool m_made = false;
+};
 
 // One face line of `corners` corners numbered from `first`, with their
 // texture coordinates from uv(k).
@@ -117,10 +166,27 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
        faces);
   for (const Gons1& part : gnsa) {
     progress.SetBarInc();
-    const std::uint32_t col = VertexColor(part);
+    const std::string tail = VertexTail(VertexColor(part));
+    std::size_t corners = 0;
+    for (const auto& poly : part.Polys()) corners += poly.size();
+    // A value repeated by the corners is formatted once.
+    const EntryTexts positions(part.Positions(), corners > part.Positions().size());
+    const EntryTexts normals(part.Normals(), corners > part.Normals().size());
     out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
-      for (const auto& c : part.Polys()[f])
-        VertexLine(b, At(part.Positions(), c.x), At(part.Normals(), c.y), col);
+      for (const auto& c : part.Polys()[f]) {
+        if (positions.Made()) {
+          b << positions[c.x];
+        } else {
+          Triple(b, At(part.Positions(), c.x));
+        }
+        b << "     ";
+        if (normals.Made()) {
+          b << normals[c.y];
+        } else {
+          Triple(b, At(part.Normals(), c.y));
+        }
+        (b << tail).End();
+      }
     });
   }
   std::int64_t first = 0;
@@ -163,12 +229,15 @@ bool PgonsA_ToPLY(const d3D_PgonsA& pgonsAry, const std::wstring& outName) {
        faces);
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     progress.SetBarInc();
-    const std::uint32_t col = VertexColor(parts[i]);
+    const std::string tail = VertexTail(VertexColor(parts[i]));
     for (const Pi3A& poly : meshes[i].Polys()) {
       for (int k = 0; k < poly.GetSize(); ++k) {
         const P3 p = meshes[i].Positions()[poly[k].x];
         const P3 nv = meshes[i].Normals()[poly[k].y];
-        VertexLine(out, V3(p.x, p.y, p.z), V3(nv.x, nv.y, nv.z), col);
+        Triple(out, V3(p.x, p.y, p.z));
+        out << "     ";
+        Triple(out, V3(nv.x, nv.y, nv.z));
+        (out << tail).End();
       }
     }
   }

@@ -1,8 +1,12 @@
 #include "formats/obj_mqo_ply_ac3d/text_out.h"
 
 #include <charconv>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "document/utf8_text.h"
+#include "formats/support/fixed_text.h"
 #include "foundation/number_text.h"
 #include "foundation/open_file.h"
 
@@ -25,7 +29,7 @@ TextBuffer& TextBuffer::Wide(std::wstring_view s) {
 
 TextBuffer& TextBuffer::Rz(double v, int p) {
   char text[kPutRzRoom];
-  m_bytes.append(text, Put_rz(text, v, p));
+  m_bytes.append(text, Put_rz_fast(text, v, p));
   return *this;
 }
 
@@ -58,13 +62,70 @@ void TextOut::Flush() {
 }
 
 void TextOut::Append(std::string& bytes) {
-  if (Bytes().size() + bytes.size() >= kBlock) Flush();
-  if (bytes.size() >= kBlock) {
+  // A large block goes to the file as it is, after what was gathered
+  // before it; small ones are gathered.
+  if (bytes.size() >= kDirect) {
+    Flush();
     if (!m_failed && !(m_file.is_open() && m_file.write(bytes))) m_failed = true;
   } else {
+    if (Bytes().size() + bytes.size() >= kBlock) Flush();
     Bytes().append(bytes);
   }
   bytes.clear();
+}
+
+void TextOut::FormatInOrder(
+    std::size_t n, const std::function<void(TextBuffer&, std::size_t, std::size_t)>& format) {
+  const std::size_t blocks = (n + kItemsPerTask - 1) / kItemsPerTask;
+  const std::size_t room = 2 * std::size_t(omp_get_max_threads());
+  // Buffer k % room holds block k; the writer waits for the block it is
+  // at, and a formatter for its buffer to be written out. Each wakes only
+  // the one thread that may go on.
+  struct Buffer {
+    TextBuffer text;
+    std::size_t block = 0;  // the block it may take next
+    bool full = false;
+    std::condition_variable emptied;
+  };
+  std::vector<Buffer> buffers(room);
+  for (std::size_t i = 0; i < room; ++i) buffers[i].block = i;
+  std::mutex lock;
+  std::condition_variable filled;
+
+  std::thread writer([&] {
+    for (std::size_t k = 0; k < blocks; ++k) {
+      Buffer& b = buffers[k % room];
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        filled.wait(hold, [&] { return b.full; });
+      }
+      Append(b.text.Bytes());
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        b.full = false;
+        b.block = k + room;
+      }
+      b.emptied.notify_one();
+    }
+  });
+  const std::int64_t count = std::int64_t(blocks);
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t t = 0; t < count; ++t) {
+    const std::size_t k = std::size_t(t);
+    Buffer& b = buffers[k % room];
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      b.emptied.wait(hold, [&] { return b.block == k; });
+    }
+    const std::size_t from = k * kItemsPerTask;
+    format(b.text, from, std::min(from + kItemsPerTask, n));
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      b.full = true;
+    }
+    filled.notify_one();
+  }
+  writer.join();
 }
 
 bool TextOut::Close() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,8 @@ class TextOut : public TextBuffer {
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
-  static constexpr std::size_t kItemsPerTask = 8192;
+  static constexpr std::size_t kDirect = 1 << 16;
+  static constexpr std::size_t kItemsPerTask = 2048;
   // Blocks go to the file only at line ends, so that TrimLineEnd always
   // sees the whole line.
   void LineEnded() override {
@@ -91,6 +93,13 @@ class TextOut : public TextBuffer {
   }
   void Flush();
   void Append(std::string& bytes);
+  // Items [from, to) of n formatted by format(buffer, from, to) in blocks
+  // on all processors, while one more thread writes the finished blocks in
+  // order; a block waits for room among a few buffers per processor, so
+  // the formatted text stays small. Every wait sleeps: on a busy machine
+  // a spinning wait takes the processor from the thread waited for.
+  void FormatInOrder(std::size_t n,
+                     const std::function<void(TextBuffer&, std::size_t, std::size_t)>& format);
 
   platform::SharedFile m_file;
   bool m_failed = false;
@@ -98,27 +107,15 @@ class TextOut : public TextBuffer {
 
 template <typename Each>
 void TextOut::Items(std::size_t n, Each each) {
-  if (n <= kItemsPerTask) {
+  if (n <= kItemsPerTask || omp_in_parallel() || omp_get_max_threads() < 2) {
     for (std::size_t i = 0; i < n; ++i) {
       each(static_cast<TextBuffer&>(*this), i);
     }
     return;
   }
-  // Two blocks per processor at a time keep the memory of the formatted
-  // text small.
-  const std::size_t tasks = 2 * std::size_t(std::max(omp_get_max_threads(), 1));
-  std::vector<TextBuffer> parts(tasks);
-  for (std::size_t first = 0; first < n; first += tasks * kItemsPerTask) {
-    const std::size_t count = std::min(n - first, tasks * kItemsPerTask);
-    const std::ptrdiff_t used = std::ptrdiff_t((count + kItemsPerTask - 1) / kItemsPerTask);
-#pragma omp parallel for schedule(dynamic)
-    for (std::ptrdiff_t t = 0; t < used; ++t) {
-      const std::size_t from = first + std::size_t(t) * kItemsPerTask;
-      const std::size_t to = std::min(from + kItemsPerTask, first + count);
-      for (std::size_t i = from; i < to; ++i) each(parts[std::size_t(t)], i);
-    }
-    for (std::ptrdiff_t t = 0; t < used; ++t) Append(parts[std::size_t(t)].Bytes());
-  }
+  FormatInOrder(n, [&each](TextBuffer& b, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) each(b, i);
+  });
 }
 
 // A name or path as it may stand in a line of a text file: control

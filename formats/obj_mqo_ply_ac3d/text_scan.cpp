@@ -10,6 +10,21 @@ namespace text_scan {
 
 ModelText::ModelText(const std::wstring& path) : m_file(std::make_unique<Utf8File>(path.c_str())) {}
 
+std::vector<std::string_view> LinePieces(std::string_view text) {
+  constexpr std::size_t kPiece = 1 << 20;
+  std::vector<std::string_view> pieces;
+  while (!text.empty()) {
+    std::size_t end = text.size();
+    if (end > kPiece) {
+      const std::size_t lf = text.find('\n', kPiece);
+      end = lf == std::string_view::npos ? text.size() : lf + 1;
+    }
+    pieces.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return pieces;
+}
+
 bool Lines::Next(std::string_view* line) {
   if (m_done || m_rest.empty()) {
     m_done = true;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/utf8_text.h"
 
@@ -41,6 +42,11 @@ class Lines {
   std::string_view m_rest;
   bool m_done = false;
 };
+
+// The text cut at line ends into pieces of about a mebibyte (the last
+// one shorter), for reading on several processors: Lines reads the lines
+// of the pieces one after another as it reads the whole text's.
+std::vector<std::string_view> LinePieces(std::string_view text);
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -84,6 +87,44 @@ TEST(ExactIndex, KeepsFirstAndLastEntryAndCountsNaNEntries) {
   index.Clear();
   EXPECT_EQ(index.Count(), 0);
   EXPECT_EQ(index.First(Key{1, 2}), -1);
+}
+
+// Long lists are numbered on all threads: the numbers must be those of a
+// plain map filled in list order, -0.0 equal to 0.0 and every NaN apart,
+// the distinct values as their first entries hold them.
+TEST(ExactNumbers, LongListsAsAMapInListOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> pick(0, 20000);
+  for (const std::size_t n : {std::size_t(1000), std::size_t(200000)}) {
+    std::vector<Vector3<double>> values(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const int v = pick(random);
+      values[i] = {double(v % 37) * 0.25, double(v / 37), v % 5 == 0 ? -0.0 : 0.0};
+      if (v == 7) values[i].y = nan;
+    }
+    std::map<std::tuple<double, double, double>, std::int32_t> seen;
+    std::vector<std::int32_t> expected;
+    std::vector<Vector3<double>> distinct;
+    for (const Vector3<double>& v : values) {
+      if (std::isnan(v.y)) {
+        expected.push_back(std::int32_t(distinct.size()));
+        distinct.push_back(v);
+        continue;
+      }
+      const auto [at, added] = seen.try_emplace({v.x, v.y, v.z}, std::int32_t(distinct.size()));
+      if (added) distinct.push_back(v);
+      expected.push_back(at->second);
+    }
+    const ExactNumbering numbering = ExactNumbers(values);
+    EXPECT_EQ(numbering.count, std::int32_t(distinct.size())) << n;
+    EXPECT_EQ(numbering.numbers, expected) << n;
+    const std::vector<Vector3<double>> got = ExactDistinct(values, numbering);
+    ASSERT_EQ(got.size(), distinct.size()) << n;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&got[i], &distinct[i], sizeof got[i]), 0) << n << " " << i;
+    }
+  }
 }
 
 }  // namespace

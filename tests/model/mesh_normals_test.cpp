@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "geometry/array_convert.h"
 #include "model/mesh_convert.h"
 #include "model/vector_mesh_ops.h"
 #include "tests/model/mesh_fixtures.h"
@@ -231,6 +232,34 @@ TEST(GonsACalcNormal, SameResultOnOneAndFourThreads) {
     Gons_CalcNormal(&serial, 30);
     EXPECT_EQ(one[i].Normals(), serial.Normals());
   }
+}
+
+// A part of many corners is done on all threads: the same normals and
+// numbers as on one, smooth and flat, and through the array mesh too.
+TEST(GonsCalcNormal, LargePartSameOnOneAndFourThreads) {
+  const Gons1 grid = WavyGrid(220, 110, 0.4);
+  ASSERT_GT(grid.Polys().size() * 4, std::size_t(1) << 16);
+  const int before = omp_get_max_threads();
+  for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(0)}) {
+    Gons1 one = grid;
+    Gons1 four = grid;
+    omp_set_num_threads(1);
+    Gons_CalcNormal(&one, angle);
+    const d3D_Pgons1 arrayOne = CalcVertexNormal(To_Pgons1(grid), angle);
+    omp_set_num_threads(4);
+    Gons_CalcNormal(&four, angle);
+    const d3D_Pgons1 arrayFour = CalcVertexNormal(To_Pgons1(grid), angle);
+    EXPECT_EQ(one.Normals(), four.Normals()) << angle;
+    EXPECT_EQ(one.Polys(), four.Polys()) << angle;
+    EXPECT_EQ(ToVd3A(arrayOne.Normals()), ToVd3A(arrayFour.Normals())) << angle;
+    for (std::size_t f = 0; f < arrayOne.Polys().size(); ++f) {
+      const Pi3A& a = arrayOne.Polys()[f];
+      const Pi3A& b = arrayFour.Polys()[f];
+      ASSERT_EQ(a.GetSize(), b.GetSize());
+      for (int k = 0; k < a.GetSize(); ++k) ASSERT_TRUE(a[k].x == b[k].x && a[k].y == b[k].y);
+    }
+  }
+  omp_set_num_threads(before);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "formats/obj_mqo_ply_ac3d/text_scan.h"
 #include "model/mesh_normals.h"
 
@@ -32,6 +35,20 @@ void ExpectSame(const Gons& a, const Gons& b) {
   EXPECT_EQ(a.Lines(), b.Lines());
 }
 
+// The same, NaN entries and the signs of zeros included.
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+void ExpectSameBytes(const Gons& a, const Gons& b) {
+  EXPECT_TRUE(SameBytes(a.Positions(), b.Positions()));
+  EXPECT_TRUE(SameBytes(a.Normals(), b.Normals()));
+  EXPECT_TRUE(SameBytes(a.TexUVs(), b.TexUVs()));
+  EXPECT_EQ(a.Polys(), b.Polys());
+  EXPECT_EQ(a.Lines(), b.Lines());
+}
+
 TEST(FormatCommon, PackPartIsGonsPack) {
   Gons1 part = Repeating();
   const Gons expected = Gons_Packed(part);
@@ -45,6 +62,55 @@ TEST(FormatCommon, PackPartIsGonsPack) {
   const Gons packed = Gons_Packed(smooth);
   PackPart(&smooth);
   ExpectSame(smooth, packed);
+}
+
+// A large part as the readers make it (every corner its own entries, the
+// lists used in list order) is packed on all threads. Within a parallel
+// region it is packed on the calling thread, corner by corner: the two
+// must agree, NaN entries and the signs of zeros included, and without
+// NaN both must be Gons_Pack's.
+Gons1 LargeReadPart(bool withNaN) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<V3> positions;
+  std::vector<V3> normals;
+  std::vector<V2> tex;
+  std::vector<std::vector<VL3>> polys;
+  for (int f = 0; f < 40000; ++f) {
+    std::vector<VL3> poly;
+    for (int k = 0; k < 3; ++k) {
+      const int v = (f + k * 7) % 5003;
+      const std::int32_t at = std::int32_t(positions.size());
+      const double z = withNaN && f % 997 == 0 ? nan : -0.0 * k;
+      positions.push_back({double(v % 61), double(v / 61), z});
+      normals.push_back({0, double(v % 3), 1});
+      if (k < 2) tex.push_back({double(v % 11), 0.5});
+      poly.push_back({at, at, k < 2 ? std::int32_t(tex.size()) - 1 : -1});
+    }
+    polys.push_back(std::move(poly));
+  }
+  Gons1 part;
+  part.SetPosition(positions);
+  part.SetNormal(normals);
+  part.SetTexUV(tex);
+  part.SetPoly(polys);
+  part.SetLine(std::vector<std::vector<std::int32_t>>{{0, 1, 2}});
+  return part;
+}
+
+TEST(FormatCommon, LargePartsPackAsOnOneThread) {
+  for (const bool withNaN : {false, true}) {
+    const Gons1 part = LargeReadPart(withNaN);
+    Gons1 shared = part;
+    PackPart(&shared);
+    Gons1 alone = part;
+#pragma omp parallel num_threads(2)
+    {
+#pragma omp master
+      PackPart(&alone);
+    }
+    ExpectSameBytes(shared, alone);
+    if (!withNaN) ExpectSameBytes(shared, Gons_Packed(part));
+  }
 }
 
 TEST(FormatCommon, RenumberingKeepsFirstUseOrSortedOrder) {

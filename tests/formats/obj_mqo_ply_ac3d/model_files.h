@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,6 +89,41 @@ class ModelFiles : public testing::Test {
   fs::path dir_;
   FixedClock clock_{2025, 3, 1, 12, 34, 56};
 };
+
+// What read(path) gives when run on one thread inside a parallel region,
+// where the readers take their one-thread paths throughout.
+template <typename Read>
+auto ReadOnOneThread(Read read) {
+  decltype(read()) model;
+#pragma omp parallel num_threads(2)
+  {
+#pragma omp master
+    model = read();
+  }
+  return model;
+}
+
+// Whether two lists hold the same bytes: NaN and the signs of zeros
+// included.
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// Two vector meshes alike part by part, to the bit.
+inline void ExpectSameModel(const GonsA& a, const GonsA& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].GetName(), b[i].GetName()) << i;
+    EXPECT_EQ(a[i].GetColor(), b[i].GetColor()) << i;
+    EXPECT_EQ(a[i].GetTexture(), b[i].GetTexture()) << i;
+    EXPECT_TRUE(SameBytes(a[i].Positions(), b[i].Positions())) << i;
+    EXPECT_TRUE(SameBytes(a[i].Normals(), b[i].Normals())) << i;
+    EXPECT_TRUE(SameBytes(a[i].TexUVs(), b[i].TexUVs())) << i;
+    EXPECT_EQ(a[i].Polys(), b[i].Polys()) << i;
+    EXPECT_EQ(a[i].Lines(), b[i].Lines()) << i;
+  }
+}
 
 // The small textured model the writers are checked on: a textured quad
 // ("wood", texture wood.png in `textureFolder`) with normals and texture

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/obj_reader.h"
 #include "formats/obj_mqo_ply_ac3d/obj_writer.h"
+#include "formats/obj_mqo_ply_ac3d/ply_writer.h"
 #include "geometry/color.h"
 #include "model/mesh_convert.h"
+#include "model/vector_mesh_ops.h"
 #include "platform/text_codec.h"
 #include "tests/formats/obj_mqo_ply_ac3d/model_files.h"
 
@@ -86,6 +95,143 @@ TEST_F(Obj, StatementsPartsAndIndexes) {
   const d3D_PgonsA array = OBJ_ToPgonsA(path);
   ASSERT_EQ(array.GetCount(), 4);
   EXPECT_EQ(array.PartList()[3].GetLineCount(), 0);
+}
+
+// One block of statements of 32 lines (so that colours chosen by line
+// number repeat with it), self-contained through negative indexes, that
+// ends its last part: CRLF ends, comments, a malformed number, a face
+// before the vertex it names, corners and faces naming nothing.
+std::string ObjBlock() {
+  const std::string pad = "# " + std::string(300, '-') + "\r\n";
+  std::string b =
+      "# block\r\n\r\no thing\r\nnewmtl red\r\nKd 1 0 0\r\nnewmtl blue\r\nKd 0 0 1\r\n"
+      "g a\r\nusemtl red\r\nv 0 0 0\r\nv 1 0 0\r\n  v 1 1 0.5\r\nv 1.5e 2x -\r\n"
+      "vt 0.5 0.25\r\nvn 0 0 1\r\nf -4/-1/-1 -3/-1/-1 -2/-1/-1\r\nf -1 -2 -3 -4\r\n"
+      "l -4 -3 -2\r\ng b\r\nusemtl nothing\r\nf -1 -2 1\r\nv 2 2 2\r\nf -1 -2 -3\r\n"
+      "f 99999999 -1 -2 0\r\nf 99999999\r\nusemtl red\r\n";
+  while (std::count(b.begin(), b.end(), '\n') < 32) b += pad;
+  return b;
+}
+
+// A file of a few mebibytes is read in pieces on all processors: its parts
+// must be those of its blocks read one at a time, wherever the pieces end.
+TEST_F(Obj, LargeFilesReadAsTheirBlocks) {
+  const std::string block = ObjBlock();
+  const GonsA one = OBJ_ToGonsA(Write("block.obj", block));
+  const d3D_PgonsA oneArray = OBJ_ToPgonsA(Path("block.obj"));
+  ASSERT_EQ(one.size(), 2u);
+  std::string text;
+  const std::size_t blocks = (std::size_t(3) << 20) / block.size() + 3;
+  for (std::size_t i = 0; i < blocks; ++i) text += block;
+  const GonsA many = OBJ_ToGonsA(Write("many.obj", text));
+  ASSERT_EQ(many.size(), blocks * one.size());
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    const Gons1& expected = one[i % one.size()];
+    EXPECT_EQ(many[i].GetName(), expected.GetName()) << i;
+    EXPECT_EQ(many[i].GetColor(), expected.GetColor()) << i;
+    EXPECT_EQ(many[i].Positions(), expected.Positions()) << i;
+    EXPECT_EQ(many[i].Normals(), expected.Normals()) << i;
+    EXPECT_EQ(many[i].TexUVs(), expected.TexUVs()) << i;
+    EXPECT_EQ(many[i].Polys(), expected.Polys()) << i;
+    EXPECT_EQ(many[i].Lines(), expected.Lines()) << i;
+  }
+  const d3D_PgonsA manyArray = OBJ_ToPgonsA(Path("many.obj"));
+  ASSERT_EQ(std::size_t(manyArray.GetCount()), blocks * std::size_t(oneArray.GetCount()));
+  for (int i = 0; i < manyArray.GetCount(); ++i) {
+    const d3D_Pgons1& got = manyArray.PartList()[std::size_t(i)];
+    const d3D_Pgons1& expected = oneArray.PartList()[std::size_t(i % oneArray.GetCount())];
+    EXPECT_EQ(got.GetPositionCount(), expected.GetPositionCount()) << i;
+    EXPECT_EQ(got.GetCount(), expected.GetCount()) << i;
+    EXPECT_EQ(got.GetColor(), expected.GetColor()) << i;
+  }
+}
+
+// A grid of quads as an OBJ part, its corners naming positions out of list
+// order, shared texture coordinates, a few normals (some corners without)
+// or none at all, and negative indexes.
+std::string GridObj(int side, bool normals) {
+  std::string text = "o grid\n";
+  char line[96];
+  for (int j = 0; j <= side; ++j) {
+    for (int i = 0; i <= side; ++i) {
+      text.append(line, std::size_t(std::snprintf(line, sizeof line, "v %d %d %.17g\nvt %g %g\n", i,
+                                                  j, std::sin(i * 0.3) * std::cos(j * 0.2),
+                                                  (i % 5) * 0.25, (j % 3) * 0.5)));
+    }
+  }
+  if (normals) text += "vn 0 0 1\nvn 0 1 0\nvn 0 0 1\n";
+  for (int j = 0; j < side; ++j) {
+    for (int i = 0; i < side; ++i) {
+      const int a = j * (side + 1) + i + 1;
+      const int corners[4] = {a, a + side + 1, a + side + 2, a + 1};
+      text += "f";
+      for (int k = 0; k < 4; ++k) {
+        const int v = corners[k];
+        if (!normals) {
+          text += " " + std::to_string(v) + "/" + std::to_string(v);
+        } else if ((i + k) % 7 == 0) {
+          text += " " + std::to_string(v) + "/" + std::to_string(v - (side + 1) * (side + 1) - 1);
+        } else {
+          text += " " + std::to_string(v) + "/" + std::to_string(v) + "/" +
+                  std::to_string(1 + (i + j + k) % 3);
+        }
+      }
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+// Large parts are built, given normals and packed on all processors: the
+// model must be the one read on one thread.
+TEST_F(Obj, LargePartsReadAsOnOneThread) {
+  for (const bool normals : {true, false}) {
+    const std::wstring path = Write("grid.obj", GridObj(190, normals));
+    const GonsA model = OBJ_ToGonsA(path);
+    ASSERT_EQ(model.size(), 1u);
+    EXPECT_EQ(model[0].Polys().size(), 190u * 190u);
+    ExpectSameModel(model, ReadOnOneThread([&] { return OBJ_ToGonsA(path); }));
+  }
+}
+
+// Large parts are formatted on all processors: the bytes must be those
+// written on one.
+TEST_F(Obj, LargeModelsWriteTheSameBytesOnOneAndFourThreads) {
+  Gons1 grid;
+  std::vector<V3> positions;
+  std::vector<std::vector<VL3>> polys;
+  constexpr int kSide = 160;
+  for (int j = 0; j <= kSide; ++j) {
+    for (int i = 0; i <= kSide; ++i) positions.push_back({i * 0.1, j / 3.0, std::sin(i * 0.2)});
+  }
+  for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kSide; ++i) {
+      const std::int32_t a = j * (kSide + 1) + i;
+      polys.push_back(
+          {{a, -1, -1}, {a + 1, -1, -1}, {a + kSide + 2, -1, -1}, {a + kSide + 1, -1, -1}});
+    }
+  }
+  grid.SetPosition(positions);
+  grid.SetPoly(polys);
+  grid.SetColor(0x00336699);
+  GonsA model;
+  model.push_back(grid);
+  model = GonsA_ReCalcNormal(model, 30);
+  const int before = omp_get_max_threads();
+  std::map<std::string, std::string> written[2];
+  for (int run = 0; run < 2; ++run) {
+    omp_set_num_threads(run == 0 ? 1 : 4);
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    ASSERT_TRUE(GonsA_ToOBJ(model, Path("out/grid.obj")));
+    ASSERT_TRUE(GonsA_ToPLY(model, Path("out/grid.ply")));
+    ASSERT_TRUE(PgonsA_ToPLY(To_PgonsA(model), Path("out/array.ply")));
+    for (const auto& entry : fs::directory_iterator(dir_ / "out"))
+      written[run][entry.path().filename().string()] = ReadBytes(entry.path());
+  }
+  omp_set_num_threads(before);
+  EXPECT_EQ(written[0].size(), 4u);
+  EXPECT_TRUE(written[0] == written[1]);
 }
 
 TEST_F(Obj, FaceCornerForms) {

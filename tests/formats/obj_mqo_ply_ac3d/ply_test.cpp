@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/ply_reader.h"
 #include "formats/obj_mqo_ply_ac3d/ply_writer.h"
@@ -20,6 +25,109 @@ class Ply : public ModelFiles {
   // What meshlabserver reports of reading the file ("(N vn M fn)").
   void ExpectMeshLabCounts(const std::string& name, const std::string& counts) const;
 };
+
+// A model of many faces as ASCII (lines ended by lineEnd, a blank line
+// now and then) and as binary: vertex colours in runs, one of them longer
+// than the readers do in one go, and single faces of another colour;
+// repeated positions, vertices without normals, -0.0 and NaN, texture
+// coordinates, an element between vertices and faces, corners naming no
+// vertex.
+struct LargePly {
+  std::string ascii;
+  std::string binary;
+};
+
+LargePly MakeLargePly(const std::string& lineEnd) {
+  constexpr int kVertices = 30000;
+  constexpr int kFaces = 60000;
+  const auto header = [&](const std::string& format) {
+    return "ply\nformat " + format + " 1.0\nelement vertex " + std::to_string(kVertices) +
+           "\nproperty double x\nproperty double y\nproperty double z\nproperty double nx\n"
+           "property double ny\nproperty double nz\nproperty uchar red\nproperty uchar green\n"
+           "property uchar blue\nelement camera 2\nproperty float view\nelement face " +
+           std::to_string(kFaces) +
+           "\nproperty list uchar int vertex_indices\nproperty list uchar double texcoord\n"
+           "end_header\n";
+  };
+  LargePly out{header("ascii"), header("binary_little_endian")};
+  const auto put = [&out](const auto& value) {
+    out.binary.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  const auto text = [&out](double v) {
+    char t[32];
+    out.ascii.append(t, std::size_t(std::snprintf(t, sizeof t, "%.17g ", v)));
+  };
+  const auto endLine = [&](int k) {
+    out.ascii += lineEnd;
+    if (k % 4999 == 0) out.ascii += lineEnd;
+  };
+  for (int v = 0; v < kVertices; ++v) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[6] = {double(v % 97) * 0.5,
+                              double(v / 97 % 50),
+                              v % 3001 == 0 ? nan
+                              : v % 3       ? 0.25
+                                            : -0.0,
+                              0.0,
+                              v % 2999 == 0 ? nan : double(v % 4 != 0),
+                              v % 7 * 0.125};
+    for (double d : values) {
+      text(d);
+      put(d);
+    }
+    const unsigned char colour[3] = {std::uint8_t(v < 21000 ? 200 : v / 500), 7,
+                                     std::uint8_t(v == kVertices - 1 ? 1 : 9)};
+    for (unsigned char c : colour) {
+      out.ascii += std::to_string(c) + " ";
+      put(c);
+    }
+    endLine(v);
+  }
+  for (int c = 0; c < 2; ++c) {
+    out.ascii += "1.5" + lineEnd;
+    put(1.5f);
+  }
+  for (int f = 0; f < kFaces; ++f) {
+    std::vector<std::int32_t> corners;
+    const int a = f / 2;
+    corners = {a, a + 1, a + 2};
+    if (f > 44000 && f % 777 == 0) corners[0] = kVertices - 1;
+    if (f % 1001 == 0) corners.insert(corners.begin() + 1, {99999999, -1});
+    if (f % 4003 == 0) corners[0] = -5;
+    out.ascii += std::to_string(corners.size());
+    put(std::uint8_t(corners.size()));
+    for (std::int32_t c : corners) {
+      out.ascii += " " + std::to_string(c);
+      put(c);
+    }
+    out.ascii += " " + std::to_string(2 * corners.size()) + " ";
+    put(std::uint8_t(2 * corners.size()));
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      for (double d : {(f + int(k)) % 13 * 0.125, 0.5}) {
+        text(d);
+        put(d);
+      }
+    }
+    endLine(f);
+  }
+  return out;
+}
+
+std::vector<double> Values(const P3A& list) {
+  std::vector<double> out;
+  for (int i = 0; i < list.GetSize(); ++i) out.insert(out.end(), {list[i].x, list[i].y, list[i].z});
+  return out;
+}
+
+std::vector<std::int32_t> Corners(const std::vector<Pi3A>& polys) {
+  std::vector<std::int32_t> out;
+  for (const Pi3A& poly : polys) {
+    out.push_back(-2);
+    for (int i = 0; i < poly.GetSize(); ++i)
+      out.insert(out.end(), {poly[i].x, poly[i].y, poly[i].z});
+  }
+  return out;
+}
 
 TEST_F(Ply, ReadsAssimpExportsAsciiAndBinaryAlike) {
   for (const char* name : {"assimp_cube.ply", "assimp_cube_binary.ply"}) {
@@ -105,6 +213,65 @@ TEST_F(Ply, ElementsWithoutPropertiesTakeNoTime) {
   const PLY_Records r = PLY_Read(Fixture("fuzz_elements_without_properties.ply"));
   EXPECT_TRUE(r.vertices.empty());
   EXPECT_TRUE(r.faces.empty());
+}
+
+// A large ASCII body is read on all processors: the meshes must be those
+// of the same model in binary, which is read record by record.
+TEST_F(Ply, LargeAsciiBodiesReadAsTheirBinaryForm) {
+  for (const std::string lineEnd : {"\n", "\r\n"}) {
+    const LargePly files = MakeLargePly(lineEnd);
+    const std::wstring ascii = Write("large_ascii.ply", files.ascii);
+    const std::wstring binary = Write("large_binary.ply", files.binary);
+    const GonsA a = PLY_ToGonsA(ascii);
+    const GonsA b = PLY_ToGonsA(binary);
+    ASSERT_GT(a.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    std::size_t largest = 0;
+    for (const Gons1& part : a) largest = std::max(largest, part.Polys().size());
+    EXPECT_GT(largest, std::size_t(1) << 15);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].GetColor(), b[i].GetColor()) << i;
+      EXPECT_TRUE(SameBytes(a[i].Positions(), b[i].Positions())) << i;
+      EXPECT_TRUE(SameBytes(a[i].Normals(), b[i].Normals())) << i;
+      EXPECT_TRUE(SameBytes(a[i].TexUVs(), b[i].TexUVs())) << i;
+      EXPECT_EQ(a[i].Polys(), b[i].Polys()) << i;
+    }
+    const d3D_PgonsA arrayA = PLY_ToPgonsA(ascii);
+    const d3D_PgonsA arrayB = PLY_ToPgonsA(binary);
+    ASSERT_EQ(arrayA.GetCount(), arrayB.GetCount());
+    for (int i = 0; i < arrayA.GetCount(); ++i) {
+      const d3D_Pgons1& pa = arrayA.PartList()[std::size_t(i)];
+      const d3D_Pgons1& pb = arrayB.PartList()[std::size_t(i)];
+      EXPECT_TRUE(SameBytes(Values(pa.Positions()), Values(pb.Positions()))) << i;
+      EXPECT_TRUE(SameBytes(Values(pa.Normals()), Values(pb.Normals()))) << i;
+      EXPECT_EQ(Corners(pa.Polys()), Corners(pb.Polys())) << i;
+    }
+  }
+}
+
+// Counts in the header far beyond the lines of the body: every element
+// takes the lines there are, and nothing is made for the rest.
+TEST_F(Ply, AsciiCountsBeyondTheBody) {
+  std::string text = MakeLargePly("\n").ascii;
+  text.replace(text.find("vertex 30000"), 12, "vertex 4000000000000");
+  const std::wstring path = Write("huge_vertices.ply", text);
+  const GonsA model = PLY_ToGonsA(path);
+  std::size_t polys = 0;
+  for (const Gons1& part : model) polys += part.Polys().size();
+  EXPECT_EQ(polys, 0u);
+  EXPECT_EQ(PLY_Read(path).vertices.size(), 30000u + 2 + 60000);
+
+  // The faces of a count beyond the body are those the body holds.
+  const auto faces = [](const GonsA& m) {
+    std::vector<std::vector<VL3>> all;
+    for (const Gons1& part : m) all.insert(all.end(), part.Polys().begin(), part.Polys().end());
+    return all;
+  };
+  text = MakeLargePly("\n").ascii;
+  const GonsA declared = PLY_ToGonsA(Write("declared.ply", text));
+  text.replace(text.find("face 60000"), 10, "face 9000000000000");
+  const GonsA beyond = PLY_ToGonsA(Write("huge_faces.ply", text));
+  EXPECT_EQ(faces(beyond), faces(declared));
 }
 
 TEST_F(Ply, WritersMatchTheirGoldenFilesAndReadBack) {

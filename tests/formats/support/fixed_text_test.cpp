@@ -1,0 +1,87 @@
+#include "formats/support/fixed_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "foundation/number_text.h"
+
+namespace {
+
+std::string Fast(double v, int p) {
+  char text[kPutRzRoom];
+  return std::string(text, Put_rz_fast(text, v, p));
+}
+
+std::string General(double v, int p) {
+  char text[kPutRzRoom];
+  return std::string(text, Put_rz(text, v, p));
+}
+
+// Exact halves at the last decimal (ties go to the even digit), carries
+// into the integer part, the ends of the integer path and of the
+// precisions, and the values the general path keeps.
+TEST(FixedText, EdgeValuesAsTheGeneralFormatter) {
+  const double values[] = {0.0,
+                           -0.0,
+                           0.5,
+                           1.5,
+                           2.5,
+                           -2.5,
+                           0.125,
+                           0.375,
+                           0.9999999999999999,
+                           0.99999999,
+                           9.5,
+                           1e-15,
+                           5e-16,
+                           -1e-16,
+                           1e-300,
+                           std::numeric_limits<double>::denorm_min(),
+                           -std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::min(),
+                           4503599627370495.5,
+                           4503599627370496.0,
+                           9007199254740991.0,
+                           9007199254740992.0,
+                           1e20,
+                           1e50,
+                           1e60,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           1234.567,
+                           0.1,
+                           1.0 / 3};
+  for (double v : values) {
+    for (int p = -1; p <= kPutRzMaxPrecision + 2; ++p) EXPECT_EQ(Fast(v, p), General(v, p)) << v;
+  }
+}
+
+// Random values over every magnitude of the fast path and random bit
+// patterns, at every precision.
+TEST(FixedText, RandomValuesAsTheGeneralFormatter) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> exponent(-30.0, 17.0);
+  std::uniform_int_distribution<int> precision(0, kPutRzMaxPrecision);
+  for (int i = 0; i < 200000; ++i) {
+    const double magnitude = std::pow(10.0, exponent(random));
+    const double v = (i & 1) ? -magnitude : magnitude;
+    const int p = precision(random);
+    ASSERT_EQ(Fast(v, p), General(v, p)) << v << " " << p;
+    const double bits = std::bit_cast<double>(random());
+    ASSERT_EQ(Fast(bits, p), General(bits, p)) << bits << " " << p;
+    // Values with few decimals, whose rounding falls near a half.
+    const double round = std::round(magnitude * 1e6) / 1e6 + 5e-7;
+    ASSERT_EQ(Fast(round, 6), General(round, 6)) << round;
+    const float f = float(v);
+    ASSERT_EQ(Fast(f, 7), General(f, 7)) << f;
+  }
+}
+
+}  // namespace
