@@ -141,7 +141,7 @@ TEST(Chunk3ds, WriterBytes) {
   EXPECT_EQ(edit.GetChild(2).GetElement(0xA300).GetStr(), L"tex/b.png");
   EXPECT_EQ(edit.GetChild(4).GetElement(0xA000).GetStr(), L"Wood_003");
   EXPECT_EQ(edit.GetChild(0).GetElement(0xA200).GetID(), 0xFFFF);
-  const auto counts = AssimpCounts(out);
+  const auto counts = AssimpCounts(out, AssimpInfo::Processed);
   EXPECT_EQ(counts.at("Faces"), 8);
   EXPECT_EQ(counts.at("Materials"), 3);
 }
@@ -164,7 +164,7 @@ TEST(Chunk3ds, LargePartsBecomeSeveralObjects) {
   EXPECT_EQ(objects, 2);
   const GonsA back = d3DS_ToGonsA(out.c_str());
   EXPECT_EQ(FaceCount(back), 70000u);
-  EXPECT_EQ(AssimpCounts(dir / "big.3ds").at("Faces"), 70000);
+  EXPECT_EQ(AssimpCounts(dir / "big.3ds", AssimpInfo::Processed).at("Faces"), 70000);
 }
 
 TEST(ObjectSplit, PiecesKeepEveryFaceWithinTheLimits) {

@@ -108,7 +108,7 @@ TEST(PgonsA3ds, LayoutsSizesAndAssimp) {
     EXPECT_EQ(Faces(in.Get()), 6u);
     EXPECT_EQ(in.Get().GetCount(), 2);
     EXPECT_EQ(in.Get().PartList()[0].GetName(), objIs1 ? L"RedMaterial14" : L"Material14");
-    const auto counts = AssimpCounts(out);
+    const auto counts = AssimpCounts(out, AssimpInfo::Processed);
     EXPECT_EQ(counts.at("Faces"), 6);
     EXPECT_EQ(counts.at("Materials"), 2);
   }
@@ -123,7 +123,7 @@ TEST(PgonsA3ds, SeventyThousandTrianglesComeBackWhole) {
   D3dsIn in;
   ASSERT_EQ(in.Read(Wide(out).c_str()), 1);
   EXPECT_EQ(Faces(in.Get()), 70000u);
-  EXPECT_EQ(AssimpCounts(out).at("Faces"), 70000);
+  EXPECT_EQ(AssimpCounts(out, AssimpInfo::Processed).at("Faces"), 70000);
 }
 
 TEST(D3sChunkOut, MeasuresAndWrites) {

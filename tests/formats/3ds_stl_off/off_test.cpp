@@ -65,7 +65,7 @@ TEST(OffWrite, TextAndRoundTrip) {
   const OFF_Model back = OFF_Read(Wide(dir / "t.off").c_str());
   ASSERT_EQ(back.faces.size(), 2u);
   EXPECT_EQ(back.faces[0].color, 0x0080FFu);  // every channel comes back whole
-  EXPECT_EQ(AssimpCounts(dir / "t.off").at("Faces"), 2);
+  EXPECT_EQ(AssimpCounts(dir / "t.off", AssimpInfo::Processed).at("Faces"), 2);
   EXPECT_FALSE(OFF_Write(m, header, L"/dev/full"));
 }
 

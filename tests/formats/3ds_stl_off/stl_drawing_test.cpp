@@ -85,7 +85,7 @@ TEST(StlOut, AsciiTextBinaryBytesAndFailure) {
   ASSERT_EQ(bytes.size(), 134u);
   EXPECT_EQ(bytes.substr(80, 4), U32(1));
   EXPECT_EQ(bytes.substr(132), U16(0x8000));
-  EXPECT_EQ(AssimpCounts(dir / "b.stl").at("Faces"), 1);
+  EXPECT_EQ(AssimpCounts(dir / "b.stl", AssimpInfo::Processed).at("Faces"), 1);
   StlOut none(L"/dev/full", 1);
   EXPECT_FALSE(none.Close());
 }
@@ -103,7 +103,7 @@ TEST(PartsAToStl, FacesInTrianglesAndPartColours) {
   model.Add(tri);
   ASSERT_EQ(PartsA_ToSTL(model, Wide(dir / "m.stl").c_str()), 1);
   EXPECT_EQ(ReadBytes(dir / "m.stl").size(), 84u + 3 * 50);
-  EXPECT_EQ(AssimpCounts(dir / "m.stl").at("Faces"), 3);
+  EXPECT_EQ(AssimpCounts(dir / "m.stl", AssimpInfo::Processed).at("Faces"), 3);
   StlIn in;
   ASSERT_EQ(in.Read(Wide(dir / "m.stl").c_str()), 1);
   const PartsA back = in.GetPartsA();

@@ -167,7 +167,7 @@ TEST(StlWrite, AssimpReadsOurFilesWithTheSameCounts) {
   }
   for (const char* name : {"grid.stl", "grid.a.stl"}) {
     ASSERT_TRUE(STL_Write(stl, Wide(dir / name).c_str()));
-    EXPECT_EQ(AssimpCounts(dir / name)["Faces"], 100) << name;
+    EXPECT_EQ(AssimpCounts(dir / name, AssimpInfo::Processed)["Faces"], 100) << name;
     const GonsA back = STL_ToGonsA(Wide(dir / name).c_str());
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].Polys().size(), 100u);

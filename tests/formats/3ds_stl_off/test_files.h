@@ -1,9 +1,8 @@
 // What the tests of this folder share: a private folder per test, file
-// bytes, fixtures by name, and the counts that assimp reads from a file.
+// bytes, fixtures by name, and the outside programs that read our files.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdio.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "platform/text_codec.h"
+#include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 
 namespace fs = std::filesystem;
@@ -48,29 +48,6 @@ class TempDir {
  private:
   fs::path dir_;
 };
-
-// The "Meshes", "Vertices", "Faces" and "Materials" lines of `assimp info`
-// for the file; empty when assimp did not read it.
-inline std::map<std::string, long> AssimpCounts(const fs::path& file) {
-  std::map<std::string, long> counts;
-  const std::string command = "assimp info '" + file.string() + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return counts;
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  ::pclose(pipe);
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    for (const char* key : {"Meshes:", "Vertices:", "Faces:", "Materials:"}) {
-      const std::string name(key, std::strlen(key) - 1);
-      if (line.rfind(key, 0) == 0 && counts.count(name) == 0)
-        counts[name] = std::strtol(line.c_str() + std::strlen(key), nullptr, 10);
-    }
-  }
-  return counts;
-}
 
 // The bytes of a little-endian value, for building files in a test.
 inline std::string U16(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }

@@ -14,10 +14,10 @@
 #include "formats/collada_zip/dae_reader.h"
 #include "model/mesh_convert.h"
 #include "platform/text_codec.h"
-#include "tests/formats/collada_zip/peer_tools.h"
 #include "tests/formats/collada_zip/sample_models.h"
 #include "tests/formats/support/fixed_clock.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 
 namespace {

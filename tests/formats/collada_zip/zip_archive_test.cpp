@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/text_codec.h"
-#include "tests/formats/collada_zip/peer_tools.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 
 namespace {

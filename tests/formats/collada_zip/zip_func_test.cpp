@@ -20,9 +20,9 @@
 #include "platform/text_codec.h"
 #include "settings/env.h"
 #include "settings/profile.h"
-#include "tests/formats/collada_zip/peer_tools.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/captured_stderr.h"
+#include "tests/support/peer_programs.h"
 
 namespace quenta_test {
 extern const char* const qzip_program;  // the archiver the build made

@@ -112,7 +112,7 @@ TEST_F(Ac3d, PeersReadOurFiles) {
     if (text[at] != '#') bare += text.substr(at, end - at + 1);
   }
   Write("bare.ac", bare);
-  std::map<std::string, long> counts = AssimpCounts(Path("bare.ac"), dir_);
+  std::map<std::string, long> counts = AssimpCounts(Path("bare.ac"));
   EXPECT_EQ(counts["Meshes"], 2);
   EXPECT_EQ(counts["Faces"], 3);
   EXPECT_EQ(counts["Vertices"], 7);

@@ -18,6 +18,7 @@
 #include "model/gons.h"
 #include "platform/process.h"
 #include "tests/formats/support/fixed_clock.h"
+#include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 
 namespace fs = std::filesystem;
@@ -151,26 +152,4 @@ inline GonsA SmallModel(const std::wstring& textureFolder) {
   model.push_back(wood);
   model.push_back(paint);
   return model;
-}
-
-// What `assimp info -raw` says of a file: the counts by their labels
-// ("Meshes", "Faces", "Vertices", "Materials").
-inline std::map<std::string, long> AssimpCounts(const std::wstring& file, const fs::path& dir) {
-  platform::StartRequest run;
-  run.program = platform::find_program(L"assimp");
-  EXPECT_FALSE(run.program.empty()) << "assimp-utils is installed by tools/dev";
-  run.arguments = {L"info", file, L"-raw"};
-  run.output_file = (dir / "assimp_info.txt").wstring();
-  run.error_file = (dir / "assimp_info.err").wstring();
-  const auto status = platform::run_and_wait(run);
-  EXPECT_TRUE(status && *status == 0) << ReadBytes(dir / "assimp_info.err");
-  std::map<std::string, long> counts;
-  std::istringstream lines(ReadBytes(dir / "assimp_info.txt"));
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos || colon == 0 || line[0] == ' ') continue;
-    const std::string label = line.substr(0, colon);
-    if (counts.count(label) == 0) counts[label] = std::atol(line.c_str() + colon + 1);
-  }
-  return counts;
 }

@@ -313,13 +313,13 @@ TEST_F(Obj, AssimpReadsOurFiles) {
   GonsA model = SmallModel(dir_.wstring());
   model[1].SetLine(std::vector<std::vector<std::int32_t>>{});
   ASSERT_TRUE(GonsA_ToOBJ(model, Path("small.obj")));
-  std::map<std::string, long> counts = AssimpCounts(Path("small.obj"), dir_);
+  std::map<std::string, long> counts = AssimpCounts(Path("small.obj"));
   EXPECT_EQ(counts["Meshes"], 2);
   EXPECT_EQ(counts["Materials"], 2);
   EXPECT_EQ(counts["Faces"], 3);
   EXPECT_EQ(counts["Vertices"], 7);
   ASSERT_EQ(PgonsA_ToOBJ(To_PgonsA(model), Path("array.obj")), 1);
-  counts = AssimpCounts(Path("array.obj"), dir_);
+  counts = AssimpCounts(Path("array.obj"));
   EXPECT_EQ(counts["Meshes"], 2);
   EXPECT_EQ(counts["Faces"], 3);
   EXPECT_EQ(counts["Vertices"], 7);

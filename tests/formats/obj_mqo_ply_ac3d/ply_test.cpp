@@ -300,7 +300,7 @@ TEST_F(Ply, WritersMatchTheirGoldenFilesAndReadBack) {
 TEST_F(Ply, AssimpAndMeshLabReadOurFiles) {
   const GonsA model = SmallModel(dir_.wstring());
   ASSERT_TRUE(GonsA_ToPLY(model, Path("small.ply")));
-  const std::map<std::string, long> counts = AssimpCounts(Path("small.ply"), dir_);
+  const std::map<std::string, long> counts = AssimpCounts(Path("small.ply"));
   EXPECT_EQ(counts.at("Faces"), 3);  // the quad as two triangles
   EXPECT_EQ(counts.at("Vertices"), 7);
   ASSERT_TRUE(GonsA_ToPLY(GonsA_Triangulation(model), Path("small.ply")));

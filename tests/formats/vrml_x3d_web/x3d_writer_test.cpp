@@ -39,11 +39,11 @@ TEST_F(X3dWriter, PeersReadOurFilesWithTheSameCounts) {
   // assimp triangulates: the quad gives 2 triangles, the triangle 1. It
   // leaves out a polyline of more than two points (the vector mesh's), and
   // reads the array mesh's line pairs as a mesh of 2 lines.
-  const auto vector = AssimpCounts(Path("small.x3d"), dir_);
+  const auto vector = AssimpCounts(Path("small.x3d"));
   EXPECT_EQ(vector.at("Meshes"), 2);
   EXPECT_EQ(vector.at("Vertices"), 4 + 3);
   EXPECT_EQ(vector.at("Faces"), 2 + 1);
-  const auto array = AssimpCounts(Path("array.x3d"), dir_);
+  const auto array = AssimpCounts(Path("array.x3d"));
   EXPECT_EQ(array.at("Meshes"), 3);
   EXPECT_EQ(array.at("Vertices"), 4 + 3 + 3);
   EXPECT_EQ(array.at("Faces"), 2 + 2 + 1);

@@ -1,14 +1,17 @@
 // Outside programs the tests check our files with (zip, unzip, assimp,
-// xmllint): run with an argument vector, their output caught in a file.
+// xmllint, node ...): run with an argument vector, their output caught.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,4 +47,31 @@ inline PeerRun RunPeer(const std::wstring& program, const std::vector<std::wstri
     std::filesystem::remove(file);
   }
   return run;
+}
+
+// How `assimp info` reads a file: as it is (-raw), or after its own
+// post-processing (vertices joined, meshes split by material).
+enum class AssimpInfo { Raw, Processed };
+
+// The counts `assimp info` gives for a file by their labels ("Meshes",
+// "Faces", "Vertices", "Materials" ...), the first line of each; a file it
+// refuses fails the test and gives none.
+inline std::map<std::string, long> AssimpCounts(const std::filesystem::path& file,
+                                                AssimpInfo mode = AssimpInfo::Raw) {
+  std::vector<std::wstring> arguments = {L"info", platform::from_utf8(file.string())};
+  if (mode == AssimpInfo::Raw) arguments.push_back(L"-raw");
+  const PeerRun run = RunPeer(L"assimp", arguments);
+  std::map<std::string, long> counts;
+  if (run.status != 0) {
+    ADD_FAILURE() << "assimp refused " << file << ": " << run.output;
+    return counts;
+  }
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0 || line[0] == ' ') continue;
+    const std::string label = line.substr(0, colon);
+    if (counts.count(label) == 0) counts[label] = std::atol(line.c_str() + colon + 1);
+  }
+  return counts;
 }
