@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
-#include "formats/obj_mqo_ply_ac3d/text_out.h"
+#include "formats/support/text_out.h"
 #include "formats/support/texture_path.h"
 #include "model/mesh_read.h"
 #include "model/vector_search.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/obj_mqo_ply_ac3d/text_out.h"
+#include "formats/support/text_out.h"
 #include "formats/support/export_header.h"
 #include "geometry/exact_index.h"
 #include "geometry/vector.h"

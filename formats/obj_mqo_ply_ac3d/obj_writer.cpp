@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
-#include "formats/obj_mqo_ply_ac3d/text_out.h"
+#include "formats/support/text_out.h"
 #include "formats/support/texture_path.h"
 #include "foundation/file_ops.h"
 #include "foundation/number_text.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "formats/support/export_header.h"
+#include "formats/support/text_out.h"
 #include "formats/support/texture_path.h"
 #include "formats/vrml_x3d_web/mesh_items.h"
-#include "formats/vrml_x3d_web/text_sink.h"
 #include "formats/vrml_x3d_web/vrml_values.h"
 #include "foundation/path.h"
 #include "foundation/progress.h"
@@ -28,13 +28,13 @@ struct ShapeHead {
   bool writeTexture = false;  // the texCoord and texCoordIndex lists
 };
 
-void write_head_line(TextSink& out, const std::wstring& outName) {
+void write_head_line(TextBuffer& out, const std::wstring& outName) {
   out << (Path_GetExtLow(outName) == L"x3dv" ? "#X3D V3.0 utf8" : "#VRML V2.0 utf8");
   out.End();
 }
 
 template <typename Faces>
-void write_face_indexes(TextSink& out, const Faces& faces, bool texture) {
+void write_face_indexes(TextBuffer& out, const Faces& faces, bool texture) {
   for (const auto& face : faces) {
     for (const auto& corner : Items(face)) out.Int(texture ? corner.z : corner.x) << '\t';
     out << "-1\t,\t";
@@ -43,7 +43,7 @@ void write_face_indexes(TextSink& out, const Faces& faces, bool texture) {
 }
 
 template <typename Positions, typename TexUVs, typename Faces>
-void write_shape(TextSink& out, const ShapeHead& s, const Positions& positions,
+void write_shape(TextBuffer& out, const ShapeHead& s, const Positions& positions,
                  const TexUVs& texUVs, const Faces& faces) {
   out << "DEF\t";
   out.Wide(VRML_SafeName(s.name)) << "\tShape\t{";
@@ -109,7 +109,7 @@ void write_shape(TextSink& out, const ShapeHead& s, const Positions& positions,
 bool GonsA_ToWRL(const GonsA& gonsA, const wchar_t* outName) {
   const std::wstring path = outName ? outName : L"";
   const std::vector<std::wstring> names = Unique_Part_Names(gonsA);
-  TextSink out(path);
+  TextOut out(path, false);
   if (!out.IsOpen()) return false;
   write_head_line(out, path);
   out.Wide(Header_Text(Header_Request(HeaderRow::GonsA_ToWRL,
@@ -135,7 +135,7 @@ bool PgonsA_ToWRL(const d3D_PgonsA& pgonsA, const wchar_t* outName) {
   copy.Rotate(ToP3(kToFileAxes));
   copy.Scale(P3(kToMetres, kToMetres, kToMetres));
   copy.SetUniqueName();
-  TextSink out(path);
+  TextOut out(path, false);
   if (!out.IsOpen()) return false;
   write_head_line(out, path);
   out.Wide(Header_Text(Header_Request(HeaderRow::PgonsA_ToWRL,

@@ -1,4 +1,4 @@
-// The output side of the text model formats: text is gathered as UTF-8
+// The output side of the text formats: text is gathered as UTF-8
 // bytes and handed to the file in large blocks. The file is replaced only
 // when every block, the flush and the close succeeded; a writer that stops
 // early, or fails, leaves the old file as it was.
@@ -72,6 +72,8 @@ class TextOut : public TextBuffer {
   TextOut& operator=(const TextOut&) = delete;
   // A writer that did not call Close leaves the old file.
   ~TextOut() override = default;
+
+  bool IsOpen() const { return m_file.is_open(); }
 
   // Lines of n items: each(buffer, i) writes the lines of item i. Blocks of
   // items are formatted on all processors and written in order.

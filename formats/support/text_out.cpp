@@ -1,4 +1,4 @@
-#include "formats/obj_mqo_ply_ac3d/text_out.h"
+#include "formats/support/text_out.h"
 
 #include <charconv>
 #include <condition_variable>
