@@ -183,6 +183,9 @@ class PatchReader {
       }
     }
     Flush();
+    // A block cut off by the end of the file is a truncated file: nothing
+    // of it is taken rather than a model missing its end.
+    if (m_truncated) return {};
     return std::move(m_result);
   }
 
@@ -207,6 +210,7 @@ class PatchReader {
     if (m == 0) {
       std::vector<Vector4<double>> row = qpl_ToVd4A(m_lines, &j, long(std::min(n, 0x7FFFFFFFUL)));
       if (row.empty()) return j;
+      if (row.size() < n && j >= m_lines.size()) m_truncated = true;
       m_patch.SetCP({std::move(row)});
       Append();
       return j + 1;
@@ -215,6 +219,7 @@ class PatchReader {
     while (rows < n && j < m_lines.size()) {
       std::vector<Vector4<double>> row =
           qpl_ToVd4A(m_lines, &j, long(std::min(m, 0x7FFFFFFFUL)));
+      if (row.size() < m && j >= m_lines.size()) m_truncated = true;
       if (!row.empty()) {
         m_pending.push_back(std::move(row));
         ++rows;
@@ -226,6 +231,7 @@ class PatchReader {
       }
       ++j;
     }
+    if (rows < n) m_truncated = true;
     if (rows > 0) {
       if (m_patch.GetDegree() == Vector2<long>(0, 0)) m_patch.SetDegree({2, 2});
       Flush();
@@ -259,6 +265,7 @@ class PatchReader {
   std::vector<BSP> m_result;
   BSP m_patch;
   V4Grid m_pending;
+  bool m_truncated = false;
 };
 
 PLFList evaluate(const BSP& patch) {
@@ -461,6 +468,8 @@ PLFLists qnp_To_PLF(const QplLines& lines) {
   PLFLists out;
   if (lines.size() == 0) return out;
   LineProgress progress(L"qnp_To_PLF ...", lines.size());
+  // A block cut off by the end of the file makes the file truncated.
+  bool truncated = false;
   std::size_t i = 0;
   while (i < lines.size()) {
     progress.At(i);
@@ -478,6 +487,7 @@ PLFLists qnp_To_PLF(const QplLines& lines) {
         i = j;
       } else if (m == 0) {
         std::vector<Vector4<double>> row = qpl_ToVd4A(lines, &j, long(std::min(n, 0x7FFFFFFFUL)));
+        if (row.size() < n && j >= lines.size()) truncated = true;
         if (row.empty()) {
           i = j;
         } else {
@@ -486,12 +496,15 @@ PLFLists qnp_To_PLF(const QplLines& lines) {
         }
       } else {
         PLFList rows;
-        for (unsigned long r = 0; r < n && j < lines.size(); ++r) {
+        unsigned long r = 0;
+        for (; r < n && j < lines.size(); ++r) {
           std::vector<Vector4<double>> row =
               qpl_ToVd4A(lines, &j, long(std::min(m, 0x7FFFFFFFUL)));
+          if (row.size() < m && j >= lines.size()) truncated = true;
           if (!row.empty()) rows.emplace_back(L'C', std::move(row));
           ++j;
         }
+        if (r < n) truncated = true;
         if (!rows.empty()) out.push_back(std::move(rows));
         i = j;
       }
@@ -502,6 +515,7 @@ PLFLists qnp_To_PLF(const QplLines& lines) {
       ++i;
     }
   }
+  if (truncated) return {};
   return out;
 }
 
