@@ -163,7 +163,7 @@ class PatchReader {
         ++i;
         PLFList records = qpl_To_v_PLF(m_lines, &i, wchar_t(type));
         if (!records.empty()) {
-          m_patch.SetPLF(records);
+          m_patch.SetPLF(std::move(records));
           Append();
         }
       } else if (type == 'C') {
@@ -190,14 +190,15 @@ class PatchReader {
   }
 
  private:
+  // The patch joins the result, and a new one begins.
   void Append() {
-    m_result.push_back(m_patch);
+    m_result.push_back(std::move(m_patch));
     m_patch.Clear();
   }
 
   void Flush() {
     if (m_pending.empty()) return;
-    m_patch.SetCP(m_pending);
+    m_patch.SetCP(std::move(m_pending));
     Append();
     m_pending.clear();
   }
@@ -245,7 +246,10 @@ class PatchReader {
     const Vector2<long> degree = m_patch.GetDegree();
     if (degree == Vector2<long>(0, 0)) {
       // A loose run stands for its points and for the polyline through them.
-      m_patch.SetPLF({PLF(L'P', run), PLF(L'L', run)});
+      PLFList both;
+      both.emplace_back(L'P', run);
+      both.emplace_back(L'L', std::move(run));
+      m_patch.SetPLF(std::move(both));
       Append();
     } else {
       m_pending.push_back(std::move(run));
@@ -268,7 +272,7 @@ class PatchReader {
   bool m_truncated = false;
 };
 
-PLFList evaluate(const BSP& patch) {
+PLFList evaluate(BSP& patch) {
   PLFList out;
   const V4Grid& cp = patch.GetCP();
   if (cp.size() == 1) {
@@ -289,7 +293,8 @@ PLFList evaluate(const BSP& patch) {
     for (const V4Row& r : grid) rows.push_back(xyz(r));
     out = ToPLF(BuildFace(rows, true, true), L'F');
   }
-  return out.empty() ? patch.GetPLF() : out;
+  if (out.empty()) return patch.TakePLF();
+  return out;
 }
 
 Parts1 styled(Parts&& parts, std::size_t k) {
@@ -375,6 +380,8 @@ char qpl_get_type(std::string_view line) {
 
 std::vector<Vector4<double>> qpl_ToVd4A(const QplLines& lines, std::size_t* index, long count) {
   std::vector<Vector4<double>> out;
+  // Most runs are a face's few corners.
+  out.reserve(4);
   std::size_t& i = *index;
   while (i < lines.size()) {
     const std::string_view line = classified(lines[i]);
@@ -443,10 +450,10 @@ std::vector<BSP> qpl_To_BSP(const QplLines& lines) { return PatchReader(lines).R
 
 PLFLists qpl_ToPLF(const std::wstring& path) { return qpl_ToPLF(qpl_To_BSP(path)); }
 
-PLFLists qpl_ToPLF(const std::vector<BSP>& patches) {
+PLFLists qpl_ToPLF(std::vector<BSP> patches) {
   PLFLists out;
   out.reserve(patches.size());
-  for (const BSP& patch : patches) out.push_back(evaluate(patch));
+  for (BSP& patch : patches) out.push_back(evaluate(patch));
   return out;
 }
 
@@ -491,7 +498,7 @@ PLFLists qnp_To_PLF(const QplLines& lines) {
         if (row.empty()) {
           i = j;
         } else {
-          out.push_back({PLF(L'C', row)});
+          out.emplace_back().emplace_back(L'C', std::move(row));
           i = j + 1;
         }
       } else {
@@ -510,7 +517,7 @@ PLFLists qnp_To_PLF(const QplLines& lines) {
       }
     } else if (type == 'p') {
       std::vector<Vector4<double>> run = qpl_ToVd4A(lines, &i, -1);
-      out.push_back({PLF(L'p', run)});
+      out.emplace_back().emplace_back(L'p', std::move(run));
     } else {
       ++i;
     }
@@ -558,20 +565,6 @@ PartsA qnp_ToPartsA(const PLFLists& lists, int type, long div_c) {
     out.Add(std::move(part));
   }
   return out;
-}
-
-std::uint32_t qpl_color(std::size_t k) {
-  static constexpr std::uint32_t kColors[8] = {
-      0x808080,  // grey
-      0x606060,  // dark grey
-      0x0000C0,  // red
-      0x00C000,  // green
-      0xC00000,  // blue
-      0x00C0C0,  // yellow
-      0xC000C0,  // magenta
-      0xC0C000,  // cyan
-  };
-  return kColors[k % 8];
 }
 
 PartsA vv_PLF_ToPartsA(const PLFLists& lists) {

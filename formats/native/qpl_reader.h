@@ -74,7 +74,7 @@ std::vector<BSP> qpl_To_BSP(const QplLines& lines);
 // Every patch evaluated into one list: a control row into an "L" record, a
 // grid into "F" records, a patch without either into its own records.
 PLFLists qpl_ToPLF(const std::wstring& path);
-PLFLists qpl_ToPLF(const std::vector<BSP>& patches);
+PLFLists qpl_ToPLF(std::vector<BSP> patches);
 // The qpl file as a vector mesh named after the path.
 GonsA qpl_ToGonsA(const std::wstring& path, bool line_to_face);
 // The qpl file as a drawing model named after the path.
@@ -91,8 +91,6 @@ PLFLists qnp_To_PLF(const QplLines& lines);
 PartsA qnp_ToPartsA(const std::wstring& path, int type, long div_c);
 PartsA qnp_ToPartsA(const PLFLists& lists, int type, long div_c);
 
-// The pen colour of the k-th list of a file (from 1), repeating every 8.
-std::uint32_t qpl_color(std::size_t k);
 // One part per non-empty list, pen 0.3 wide of style 0 in qpl_color of the
 // list's place (empty lists counted).
 PartsA vv_PLF_ToPartsA(const PLFLists& lists);

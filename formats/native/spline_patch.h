@@ -6,6 +6,7 @@
 // is pure and gives a defined result for degenerate input.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "geometry/vector.h"
@@ -24,7 +25,9 @@ class BSP {
   bool Clear();
   void SetDegree(const Vector2<long>& degree) { m_degree = degree; }
   void SetCP(const V4Grid& cp) { m_cp = cp; }
+  void SetCP(V4Grid&& cp) { m_cp = std::move(cp); }
   void SetPLF(const std::vector<PLF>& plf) { m_plf = plf; }
+  void SetPLF(std::vector<PLF>&& plf) { m_plf = std::move(plf); }
   // The first vector becomes knot1 and the second knot2, each only when
   // present; true.
   bool SetKnot(const std::vector<std::vector<double>>& knots);
@@ -35,6 +38,8 @@ class BSP {
   long GetOrder2() const { return m_degree.y + 1; }
   const V4Grid& GetCP() const { return m_cp; }
   const std::vector<PLF>& GetPLF() const { return m_plf; }
+  // Hands the records over, leaving the patch none.
+  std::vector<PLF> TakePLF() { return std::move(m_plf); }
   const std::vector<double>& GetKnot1() const { return m_knot1; }
   const std::vector<double>& GetKnot2() const { return m_knot2; }
 
