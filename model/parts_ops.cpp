@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "foundation/progress.h"
 #include "foundation/trace_log.h"
 #include "geometry/array_convert.h"
+#include "geometry/exact_index.h"
 #include "geometry/pgon.h"
 
 namespace {
@@ -88,15 +90,43 @@ long FindSide(std::span<const P3> closed, const P3& s, const P3& e) {
   return -1;
 }
 
+ExactKey<6> SideKey(const P3& from, const P3& to) {
+  return {from.x, from.y, from.z, to.x, to.y, to.z};
+}
+
+// FindSide over one closed outline for many sides: a scan for short
+// outlines, an index of the sides for long ones, so that joining large
+// merged faces stays linear in their size.
+class SideFinder {
+ public:
+  SideFinder(std::span<const P3> closed, std::size_t lookups) : closed(closed) {
+    if (closed.size() * lookups <= kScanLimit) return;
+    index = std::make_unique<ExactIndex>(6);
+    for (std::size_t i = 1; i < closed.size(); ++i) index->Add(SideKey(closed[i - 1], closed[i]));
+  }
+
+  long Find(const P3& s, const P3& e) const {
+    if (!index) return FindSide(closed, s, e);
+    const std::int32_t side = index->First(SideKey(e, s));
+    return side < 0 ? -1 : long(side) + 1;
+  }
+
+ private:
+  static constexpr std::size_t kScanLimit = 256;
+  std::span<const P3> closed;
+  std::unique_ptr<ExactIndex> index;
+};
+
 int Join(std::span<const P3> q, std::span<const P3> r, Points* out) {
   const Points qc = Closed(q);
   const Points rc = Closed(r);
   out->clear();
+  const SideFinder sides(rc, qc.size());
   for (std::size_t i = 1; i < qc.size(); ++i) {
     const P3 s = qc[i - 1];
     const P3 e = qc[i];
     out->push_back(s);
-    const long k = FindSide(rc, s, e);
+    const long k = sides.Find(s, e);
     if (k < 0) continue;
     // r turned to start at s (its own order when the match is its closing
     // side): its points strictly between the shared ends.

@@ -85,6 +85,25 @@ std::vector<Outline> Fan(int n) {
   return out;
 }
 
+// n + 2 points of a circle, in order.
+std::vector<P3> Rim(int n) {
+  std::vector<P3> out;
+  for (int k = 0; k < n + 2; ++k) {
+    const double a = 2 * std::numbers::pi * k / (n + 2);
+    out.push_back(P3(std::cos(a), std::sin(a), 0));
+  }
+  return out;
+}
+
+// The polygon of those points cut into a fan about its first point.
+std::vector<Outline> RimFan(int n) {
+  const std::vector<P3> rim = Rim(n);
+  std::vector<Outline> out;
+  for (int k = 1; k <= n; ++k)
+    out.push_back({rim[0], rim[std::size_t(k)], rim[std::size_t(k) + 1]});
+  return out;
+}
+
 TEST(ConvexMerge, TwoTrianglesOfASquareBecomeOneQuad) {
   Parts1 p =
       FromFaces({{P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0)}, {P3(0, 0, 0), P3(1, 1, 0), P3(0, 1, 0)}});
@@ -105,6 +124,15 @@ TEST(ConvexMerge, FacesThatOnlyTouchAtACornerStayApart) {
   P3A joined;
   EXPECT_EQ(P3A_JoinAdjacent(ToP3A(faces[0]), ToP3A(faces[1]), &joined), 1);
   EXPECT_EQ(ToOutline(joined), faces[0]);
+}
+
+TEST(ConvexMerge, TriangulatedPolygonBecomesOneFaceAgain) {
+  for (int n : {5, 40}) {
+    Parts1 p = FromFaces(RimFan(n));
+    EXPECT_EQ(Parts1_MakeConvexAdjacentN(&p), 1);
+    EXPECT_EQ(FacesOf(p), std::vector<Outline>{Rim(n)});
+    EXPECT_EQ(PaintsOf(p), std::vector<int>{1});
+  }
 }
 
 TEST(ConvexMerge, CubeOfTwelveTrianglesGivesSixQuadsInNormalOrder) {
@@ -132,7 +160,8 @@ TEST(ConvexMerge, AllPassesAtOnceMatchRepeatedSinglePasses) {
     bool merges;
   };
   const Case cases[] = {{FlatGrid(1), true}, {FlatGrid(7), true},       {Fan(12), true},
-                        {Fan(37), true},     {FacesOf(Grid(5)), false}, {shuffled, true}};
+                        {Fan(37), true},     {FacesOf(Grid(5)), false}, {shuffled, true},
+                        {RimFan(150), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faces.size());
     Parts1 once = FromFaces(c.faces);
