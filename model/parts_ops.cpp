@@ -334,6 +334,18 @@ std::int32_t WireType(const Parts& parts, std::int32_t k, const Edge1& edge, con
   return type;
 }
 
+// op on every part of the model, under the model's ridge progress.
+template <typename Op>
+void EachPartMakingRidges(PartsA* partsAry, Op op) {
+  const int count = partsAry->GetCount();
+  Message bar;
+  bar.SetBar(L"稜線の生成中 ...", count, 10, 0x008000);
+  for (int i = 0; i < count; ++i) {
+    bar.SetBarInc();
+    op((*partsAry)[i]);
+  }
+}
+
 // ---- Binding
 
 template <typename Bindable>
@@ -593,30 +605,20 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
 }
 
 int PartsA_Fnc_ChangeEdge(PartsA* partsAry, const int chgType) {
-  const int count = partsAry->GetCount();
-  Message bar;
-  bar.SetBar(L"稜線の生成中 ...", count, 10, 0x008000);
-  for (int i = 0; i < count; ++i) {
-    bar.SetBarInc();
-    Parts1& part = (*partsAry)[i];
+  EachPartMakingRidges(partsAry, [chgType](Parts1& part) {
     part.MakeEdge();
     if (chgType == 'w') Parts__Fnc_ChangeEdge(&part, 'h');
     Parts__Fnc_ChangeEdge(&part, chgType);
-  }
+  });
   return 1;
 }
 
 int PartsA_Fnc_ReMakeEdge(PartsA* partsAry) {
-  const int count = partsAry->GetCount();
-  Message bar;
-  bar.SetBar(L"稜線の生成中 ...", count, 10, 0x008000);
-  for (int i = 0; i < count; ++i) {
-    bar.SetBarInc();
-    Parts1& part = (*partsAry)[i];
+  EachPartMakingRidges(partsAry, [](Parts1& part) {
     part.ClearDrawParts();
     part.MakeEdge();
     Parts__Fnc_ChangeEdge(&part, 'h');
-  }
+  });
   return 1;
 }
 
