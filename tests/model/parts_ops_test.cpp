@@ -138,16 +138,73 @@ TEST(ConvexMerge, TriangulatedPolygonBecomesOneFaceAgain) {
 TEST(ConvexMerge, CubeOfTwelveTrianglesGivesSixQuadsInNormalOrder) {
   PartsA model;
   model.Add(TriangleCube());
+  model.Add(TriangleCube());
   EXPECT_EQ(PartsA_Fnc_MakeConvex(&model), 1);
-  const Parts1& p = model.PartList()[0];
-  ASSERT_EQ(p.GetFaceCount(), 6);
   const P3 order[] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
-  for (int f = 0; f < 6; ++f) {
-    const P3A q = p.GetPAFace(f);
-    EXPECT_EQ(q.GetCount(), 4) << f;
-    EXPECT_EQ(q.GetFaceNormal().Uni(), order[f]) << f;
+  for (const Parts1& p : model.PartList()) {
+    ASSERT_EQ(p.GetFaceCount(), 6);
+    for (int f = 0; f < 6; ++f) {
+      const P3A q = p.GetPAFace(f);
+      EXPECT_EQ(q.GetCount(), 4) << f;
+      EXPECT_EQ(q.GetFaceNormal().Uni(), order[f]) << f;
+    }
+    EXPECT_EQ(p.GetPositionCount(), 8);
   }
-  EXPECT_EQ(p.GetPositionCount(), 8);
+}
+
+TEST(ConvexMerge, PointListsCloseOpenAndTurn) {
+  const P3 a(0, 0, 0), b(1, 0, 0), c(1, 1, 0);
+  struct Case {
+    Outline in;
+    int closeResult;
+    Outline closed;
+    Outline opened;
+  };
+  const Case cases[] = {{{}, 0, {}, {}},
+                        {{a}, 0, {a}, {a}},
+                        {{a, b}, 1, {a, b, a}, {a, b}},
+                        {{a, b, a}, 1, {a, b, a}, {a, b}}};
+  for (const Case& k : cases) {
+    P3A closed = ToP3A(k.in);
+    EXPECT_EQ(P3A_Close(&closed), k.closeResult);
+    EXPECT_EQ(ToOutline(closed), k.closed);
+    P3A opened = ToP3A(k.in);
+    EXPECT_EQ(P3A_Open(&opened), k.closeResult);
+    EXPECT_EQ(ToOutline(opened), k.opened);
+  }
+  // Turned to start at the end of the side found; the closing side gives
+  // the outline in its own order.
+  const P3A triangle = ToP3A({a, b, c});
+  struct Turn {
+    P3 at, before;
+    long result;
+    Outline out;
+  };
+  const Turn turns[] = {{b, a, 1, {b, c, a}}, {a, c, 3, {a, b, c}}, {a, b, -1, {a, b, c, a}}};
+  for (const Turn& t : turns) {
+    P3A turned = ToP3A({a, b, c, a});
+    EXPECT_EQ(P3A_Sort(&turned, triangle, t.at, t.before), t.result);
+    EXPECT_EQ(ToOutline(turned), t.out);
+  }
+}
+
+TEST(ConvexMerge, NormalTableAndFacesFromPointLists) {
+  const Parts1 cube = TriangleCube();
+  std::vector<P3A> fpa;
+  P3A fnv;
+  EXPECT_EQ(Parts_Fnc_GetNormal(cube, &fpa, &fnv), 1);
+  ASSERT_EQ(fpa.size(), 12u);
+  ASSERT_EQ(fnv.GetCount(), 12);
+  EXPECT_EQ(ToOutline(fpa[11]), ToOutline(cube.GetPAFace(11)));
+  EXPECT_EQ(fnv[0], P3(0, 0, 1));
+  EXPECT_EQ(fnv[11], P3(0, -1, 0));
+
+  Parts rebuilt;
+  EXPECT_EQ(Parts_SetFace(&rebuilt, fpa), 1);
+  EXPECT_EQ(FacesOf(rebuilt), FacesOf(cube));
+  EXPECT_EQ(PaintsOf(rebuilt), std::vector<int>(12, 0));
+  EXPECT_EQ(Parts_Fnc_GetNormal(Parts(), &fpa, &fnv), 0);
+  EXPECT_TRUE(fpa.empty());
 }
 
 // The merging of all passes at once must give what repeated single passes
