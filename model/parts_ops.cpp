@@ -46,27 +46,108 @@ P3 UnitNormal(std::span<const P3> points) {
   return P3_GetFaceNormal(points.data(), int(points.size())).Uni();
 }
 
+// The outlines of faces one after another, with their paint flags: the face
+// operations work on these, so that the merging as a whole builds the
+// part's element store once.
+class FaceList {
+ public:
+  int Count() const { return int(paint.size()); }
+  std::span<const P3> Outline(int f) const {
+    const std::size_t from = std::size_t(start[std::size_t(f)]);
+    return std::span<const P3>(points).subspan(from, std::size_t(start[std::size_t(f) + 1]) - from);
+  }
+  int Paint(int f) const { return paint[std::size_t(f)]; }
+  void Add(std::span<const P3> outline, int p) {
+    points.insert(points.end(), outline.begin(), outline.end());
+    start.push_back(std::int64_t(points.size()));
+    paint.push_back(p);
+  }
+
+ private:
+  Points points;
+  std::vector<std::int64_t> start{0};
+  std::vector<std::int32_t> paint;
+};
+
+FaceList FacesOf(const Parts& parts) {
+  FaceList out;
+  Points scratch;
+  for (int f = 0; f < parts.GetFaceCount(); ++f) {
+    out.Add(FacePoints(parts, f, &scratch), parts.Faces().Elements()[std::size_t(f)].IsPaint());
+  }
+  return out;
+}
+
 // The unit normal of every face, with the progress of the normal table.
-std::vector<P3> FaceNormals(const Parts& parts) {
-  const int count = parts.GetFaceCount();
+template <typename OutlineOf>
+std::vector<P3> FaceNormals(int count, OutlineOf outlineOf) {
   std::vector<P3> normals(std::size_t(std::max(count, 0)));
   Message bar;
   bar.SetBar(L"面の法線ベクトル ...", count, 100, 0x80C0C0);
-  Points scratch;
   for (int f = 0; f < count; ++f) {
     bar.SetBarInc();
-    normals[std::size_t(f)] = UnitNormal(FacePoints(parts, f, &scratch));
+    normals[std::size_t(f)] = UnitNormal(outlineOf(f));
   }
   return normals;
 }
 
+std::vector<P3> FaceNormals(const Parts& parts) {
+  Points scratch;
+  return FaceNormals(parts.GetFaceCount(), [&](int f) { return FacePoints(parts, f, &scratch); });
+}
+
 // The element store that replaces the part's after a face operation: the
 // new faces, the part's names, then its elements other than faces and
-// ridges.
-void ReplaceStore(Parts1* parts, Parts&& faces) {
-  faces += parts->ExtractName();
-  faces.AppendNonFace(*parts);
-  *parts = std::move(faces);
+// ridges. Building it again from its own faces gives the same store.
+void ReplaceStore(Parts1* parts, const FaceList& faces) {
+  Parts store;
+  for (int f = 0; f < faces.Count(); ++f) store.SetFace(faces.Outline(f), faces.Paint(f));
+  store += parts->ExtractName();
+  store.AppendNonFace(*parts);
+  *parts = std::move(store);
+}
+
+// Faces of fewer than three points and triangles with two equal corners
+// left out, a quadrilateral closed on its first point cut to a triangle.
+FaceList WithoutLineFaces(const FaceList& faces, std::uint32_t barColor) {
+  Message bar;
+  bar.SetBar(L"線になる面の除去中 ...", faces.Count(), 100, barColor);
+  FaceList kept;
+  for (int f = 0; f < faces.Count(); ++f) {
+    bar.SetBarInc();
+    std::span<const P3> p = faces.Outline(f);
+    if (p.size() < 3) continue;
+    if (p.size() == 4 && p[3] == p[0]) p = p.first(3);
+    if (p.size() == 3 && (p[1] == p[0] || p[2] == p[1] || p[2] == p[0])) continue;
+    kept.Add(p, 0);
+  }
+  return kept;
+}
+
+FaceList SortedByNormal(const FaceList& faces) {
+  static constexpr std::array<int, 26> kOrder = {
+      50,     49,     18,     17,     34,     33,     0x8211, 0x8212, 0x8221,
+      0x8222, 0x8311, 0x8312, 0x8321, 0x8322, 0x8111, 0x8112, 0x8121, 0x8122,
+      0xF111, 0xF112, 0xF121, 0xF122, 0xF211, 0xF212, 0xF221, 0xF222};
+  const int count = faces.Count();
+  const std::vector<P3> normals = FaceNormals(count, [&](int f) { return faces.Outline(f); });
+  std::vector<std::uint8_t> bucket(normals.size());
+  std::array<std::int64_t, kOrder.size() + 2> firstOf{};
+  Message bar;
+  bar.SetBar(L"面のソート ...", count, 100, 0x80C0C0);
+  for (int f = 0; f < count; ++f) {
+    bar.SetBarInc();
+    const int code = normals[std::size_t(f)].GetDirection();
+    bucket[std::size_t(f)] =
+        std::uint8_t(std::find(kOrder.begin(), kOrder.end(), code) - kOrder.begin());
+    ++firstOf[std::size_t(bucket[std::size_t(f)]) + 1];
+  }
+  for (std::size_t b = 1; b < firstOf.size(); ++b) firstOf[b] += firstOf[b - 1];
+  std::vector<std::int32_t> order(normals.size());
+  for (int f = 0; f < count; ++f) order[std::size_t(firstOf[bucket[std::size_t(f)]]++)] = f;
+  FaceList sorted;
+  for (const std::int32_t f : order) sorted.Add(faces.Outline(f), 0);
+  return sorted;
 }
 
 // ---- Joining outlines
@@ -157,12 +238,9 @@ bool FlatAndConvex(std::span<const P3> outline) {
 // alone, in list order, and the whole run stays near linear.
 class MergeRun {
  public:
-  explicit MergeRun(const Parts& parts) {
-    const int count = parts.GetFaceCount();
-    Points scratch;
-    for (int f = 0; f < count; ++f) {
-      AddSlot(FacePoints(parts, f, &scratch), parts.Faces().Elements()[std::size_t(f)].IsPaint());
-    }
+  explicit MergeRun(const FaceList& faces) {
+    const int count = faces.Count();
+    for (int f = 0; f < count; ++f) AddSlot(faces.Outline(f), faces.Paint(f));
     live = count;
     for (int s = 0; s < count; ++s) {
       prev.push_back(s - 1);
@@ -199,11 +277,11 @@ class MergeRun {
     return merged;
   }
 
-  // The faces in list order as a new element store.
-  Parts Store() const {
-    Parts out;
+  // The faces in list order.
+  FaceList Result() const {
+    FaceList out;
     for (std::int32_t s = first; s >= 0; s = next[std::size_t(s)]) {
-      out.SetFace(Outline(s), paint[std::size_t(s)]);
+      out.Add(Outline(s), paint[std::size_t(s)]);
     }
     return out;
   }
@@ -272,6 +350,18 @@ class MergeRun {
   std::vector<std::int32_t> made;
   Points joined;
 };
+
+// The passes of repeated merging: two rounds, each until a pass merges
+// nothing, of at most as many passes as there are faces.
+FaceList MergedAll(const FaceList& faces, std::uint32_t barColor) {
+  MergeRun run(faces);
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < run.Count(); ++k) {
+      if (!run.Pass(barColor)) break;
+    }
+  }
+  return run.Result();
+}
 
 // ---- Ridge types
 
@@ -429,76 +519,26 @@ int Parts_SetFace(Parts* parts, const std::vector<P3A>& pntAry) {
 }
 
 int Parts1_RemoveLineFace(Parts1* parts) {
-  const int count = parts->GetFaceCount();
-  Message bar;
-  bar.SetBar(L"線になる面の除去中 ...", count, 100, parts->GetPColor());
-  Parts kept;
-  Points scratch;
-  for (int f = 0; f < count; ++f) {
-    bar.SetBarInc();
-    std::span<const P3> p = FacePoints(*parts, f, &scratch);
-    if (p.size() < 3) continue;
-    if (p.size() == 4 && p[3] == p[0]) p = p.first(3);
-    if (p.size() == 3 && (p[1] == p[0] || p[2] == p[1] || p[2] == p[0])) continue;
-    kept.SetFace(p, 0);
-  }
-  ReplaceStore(parts, std::move(kept));
+  ReplaceStore(parts, WithoutLineFaces(FacesOf(*parts), parts->GetPColor()));
   return 1;
 }
 
 int Parts1_SortNormalVector(Parts1* parts) {
-  static constexpr std::array<int, 26> kOrder = {
-      50,     49,     18,     17,     34,     33,     0x8211, 0x8212, 0x8221,
-      0x8222, 0x8311, 0x8312, 0x8321, 0x8322, 0x8111, 0x8112, 0x8121, 0x8122,
-      0xF111, 0xF112, 0xF121, 0xF122, 0xF211, 0xF212, 0xF221, 0xF222};
-  const std::vector<P3> normals = FaceNormals(*parts);
-  const int count = int(normals.size());
-  std::vector<std::uint8_t> bucket(normals.size());
-  std::array<std::int64_t, kOrder.size() + 2> firstOf{};
-  {
-    Message bar;
-    bar.SetBar(L"面のソート ...", count, 100, 0x80C0C0);
-    for (int f = 0; f < count; ++f) {
-      bar.SetBarInc();
-      const int code = normals[std::size_t(f)].GetDirection();
-      const auto at = std::find(kOrder.begin(), kOrder.end(), code);
-      bucket[std::size_t(f)] = std::uint8_t(at - kOrder.begin());
-      ++firstOf[std::size_t(bucket[std::size_t(f)]) + 1];
-    }
-  }
-  for (std::size_t b = 1; b < firstOf.size(); ++b) firstOf[b] += firstOf[b - 1];
-  std::vector<std::int32_t> order(normals.size());
-  for (int f = 0; f < count; ++f) order[std::size_t(firstOf[bucket[std::size_t(f)]]++)] = f;
-
-  Parts sorted;
-  Message bar;
-  bar.SetBar(L"面のソート ...", count, 100, 0x8080C0);
-  Points scratch;
-  for (const std::int32_t f : order) {
-    bar.SetBarInc();
-    sorted.SetFace(FacePoints(*parts, f, &scratch), 0);
-  }
-  ReplaceStore(parts, std::move(sorted));
+  ReplaceStore(parts, SortedByNormal(FacesOf(*parts)));
   return 1;
 }
 
 int Parts1_MakeConvexAdjacent1(Parts1* parts) {
   if (parts->GetFaceCount() <= 1) return 0;
-  MergeRun run(*parts);
+  MergeRun run(FacesOf(*parts));
   const bool merged = run.Pass(parts->GetPColor());
-  ReplaceStore(parts, run.Store());
+  ReplaceStore(parts, run.Result());
   return merged ? 1 : 0;
 }
 
 int Parts1_MakeConvexAdjacentN(Parts1* parts) {
   if (parts->GetFaceCount() <= 1) return 1;
-  MergeRun run(*parts);
-  for (int round = 0; round < 2; ++round) {
-    for (int k = 0; k < run.Count(); ++k) {
-      if (!run.Pass(parts->GetPColor())) break;
-    }
-  }
-  ReplaceStore(parts, run.Store());
+  ReplaceStore(parts, MergedAll(FacesOf(*parts), parts->GetPColor()));
   return 1;
 }
 
@@ -596,10 +636,12 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < count; ++i) {
     bar.SetBarInc();
+    // The three steps on the faces alone, the element store built once: each
+    // step would build it from the faces of the one before, and building
+    // from a built store's faces gives the same store.
     Parts1& part = (*partsAry)[i];
-    Parts1_RemoveLineFace(&part);
-    Parts1_SortNormalVector(&part);
-    Parts1_MakeConvexAdjacentN(&part);
+    const std::uint32_t color = part.GetPColor();
+    ReplaceStore(&part, MergedAll(SortedByNormal(WithoutLineFaces(FacesOf(part), color)), color));
   }
   return 1;
 }

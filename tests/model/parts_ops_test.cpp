@@ -238,6 +238,31 @@ TEST(ConvexMerge, AllPassesAtOnceMatchRepeatedSinglePasses) {
   }
 }
 
+TEST(ConvexMerge, WholeModelMatchesItsThreeStepsOneByOne) {
+  std::vector<Outline> faces = FlatGrid(4);
+  std::shuffle(faces.begin(), faces.end(), std::mt19937(3));
+  faces.push_back({P3(0, 0, 0), P3(0, 0, 0), P3(1, 0, 0)});
+  Parts1 part = FromFaces(faces);
+  part.SetName(P3(0, 0, 9), L"n");
+  part.SetLine(P3(0, 0, 0), P3(0, 0, 8));
+  part.SetCircle(P3(1, 1, 1), 2, 0);
+  part.SetTextH(P3(0, 0, 7), L"h", 1, 1, 0, 0, L"", 1);
+  PartsA model;
+  model.Add(part);
+  PartsA_Fnc_MakeConvex(&model);
+  Parts1_RemoveLineFace(&part);
+  Parts1_SortNormalVector(&part);
+  Parts1_MakeConvexAdjacentN(&part);
+  const Parts1& whole = model.PartList()[0];
+  EXPECT_EQ(FacesOf(whole), FacesOf(part));
+  EXPECT_EQ(PaintsOf(whole), PaintsOf(part));
+  EXPECT_EQ(ToOutline(whole.Positions()), ToOutline(part.Positions()));
+  EXPECT_EQ(whole.GetPLineE(0), part.GetPLineE(0));
+  EXPECT_EQ(whole.GetCircle(0).GetArcS(), part.GetCircle(0).GetArcS());
+  EXPECT_EQ(whole.GetTextH(0).GetFont(), part.GetTextH(0).GetFont());
+  EXPECT_EQ(whole.GetName(0).GetPoint(), part.GetName(0).GetPoint());
+}
+
 TEST(ConvexMerge, LineFacesAreRemoved) {
   const P3 a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(2, 0, 0), e(3, 0, 0);
   Parts1 p = FromFaces({{a, b, b},     // two equal corners
