@@ -256,6 +256,29 @@ int Parts::Append(const Parts& other) {
   for (int i = 0; i < other.GetNameCount(); ++i) {
     SetName(other.GetPName(i), other.names.Elements()[std::size_t(i)].GetText());
   }
+  AppendLinework(other);
+  for (int i = 0; i < other.GetFaceCount(); ++i) {
+    SetFace(other.GetPAFace(i), other.faces.Elements()[std::size_t(i)].IsPaint());
+  }
+  for (const Edge1& e : other.edges.Elements()) {
+    SetEdge(other.GetPosition(e.GetLineS()), other.GetPosition(e.GetLineE()), e.GetType(), -1, -1,
+            0);
+  }
+  AppendMarks(other);
+  return 1;
+}
+
+int Parts::AppendNonFace(const Parts& other) {
+  if (&other == this) {
+    const Parts copy(other);
+    return AppendNonFace(copy);
+  }
+  AppendLinework(other);
+  AppendMarks(other);
+  return 1;
+}
+
+void Parts::AppendLinework(const Parts& other) {
   for (int i = 0; i < other.GetLineCount(); ++i) SetLine(other.GetPLineS(i), other.GetPLineE(i));
   for (const Circle& c : other.circles.Elements()) {
     SetCircle(other.GetPosition(c.GetCenter()), c.GetRadius(), c.IsPaint(),
@@ -267,13 +290,9 @@ int Parts::Append(const Parts& other) {
   for (int i = 0; i < other.GetSplineCount(); ++i) {
     SetSpline(other.GetPASpline(i), other.splines.Elements()[std::size_t(i)].IsPaint());
   }
-  for (int i = 0; i < other.GetFaceCount(); ++i) {
-    SetFace(other.GetPAFace(i), other.faces.Elements()[std::size_t(i)].IsPaint());
-  }
-  for (const Edge1& e : other.edges.Elements()) {
-    SetEdge(other.GetPosition(e.GetLineS()), other.GetPosition(e.GetLineE()), e.GetType(), -1, -1,
-            0);
-  }
+}
+
+void Parts::AppendMarks(const Parts& other) {
   for (int i = 0; i < other.GetPointCount(); ++i) SetPoint(other.GetPPoint(i));
   for (const Text& t : other.texts.Elements()) {
     SetText(other.GetPosition(t.GetPoint()), t.GetText());
@@ -289,7 +308,6 @@ int Parts::Append(const Parts& other) {
   for (const Point& v : other.vertices.Elements()) {
     SetVertex(other.GetPosition(v.GetPntNo()), v.IsSharp());
   }
-  return 1;
 }
 
 // ---------------------------------------------------------------------------

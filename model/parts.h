@@ -42,6 +42,10 @@ class Parts {
   // Every element of other added through this part's own adding
   // operations; an empty part of division mode 0 becomes a copy instead.
   int Append(const Parts& other);
+  // The same for every element but names, faces and ridges: what a part
+  // keeps when its faces are rebuilt (its ridges name faces by number and
+  // are made anew).
+  int AppendNonFace(const Parts& other);
 
   // ---- Positions and element building
 
@@ -282,6 +286,9 @@ class Parts {
   template <typename Transform>
   void FollowTransform(Transform transform);
   void CopyFrom(const Parts& other);
+  // The parts of Append before and after the faces and ridges.
+  void AppendLinework(const Parts& other);
+  void AppendMarks(const Parts& other);
 
   P3A positions;
   TextA names;
