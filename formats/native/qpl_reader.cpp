@@ -9,6 +9,7 @@
 #include "foundation/progress.h"
 #include "foundation/text_file.h"
 #include "geometry/array_convert.h"
+#include "model/parts_ops.h"
 #include "model/polygon_list.h"
 
 namespace {
@@ -466,6 +467,8 @@ GonsA qpl_ToGonsA(const std::wstring& path, bool line_to_face) {
 PartsA qpl_ToPartsA(const std::wstring& path) {
   PartsA out = vv_PLF_ToPartsA(qpl_ToPLF(path));
   out.SetName(path.c_str());
+  // A solid read without ridges gets the finish of a 3D model.
+  PartsA_Fnc_MakeEdge(&out, 0);
   return out;
 }
 
@@ -564,6 +567,7 @@ PartsA qnp_ToPartsA(const PLFLists& lists, int type, long div_c) {
     Parts1 part = styled(std::move(parts), k);
     out.Add(std::move(part));
   }
+  PartsA_Fnc_MakeEdge(&out, 0);
   return out;
 }
 

@@ -77,7 +77,9 @@ PLFLists qpl_ToPLF(const std::wstring& path);
 PLFLists qpl_ToPLF(std::vector<BSP> patches);
 // The qpl file as a vector mesh named after the path.
 GonsA qpl_ToGonsA(const std::wstring& path, bool line_to_face);
-// The qpl file as a drawing model named after the path.
+// The qpl file as a drawing model named after the path; a solid (an extent
+// along all three axes) with faces and no ridges gets the finish of a 3D
+// model (convex faces, ridges, no face paint).
 PartsA qpl_ToPartsA(const std::wstring& path);
 
 // The lists of a qnp file: record runs, control blocks as "C" records (one
@@ -87,7 +89,7 @@ PLFLists qnp_To_PLF(const QplLines& lines);
 // The qnp file as a drawing model: type -1 chooses B-splines for a first
 // grid of fewer than 100 points and no smoothing otherwise, 0 keeps the
 // control points, 1 draws cardinal splines, 2 B-splines; div_c is the
-// division count (-1: the splines' defaults).
+// division count (-1: the splines' defaults). Finished as qpl_ToPartsA.
 PartsA qnp_ToPartsA(const std::wstring& path, int type, long div_c);
 PartsA qnp_ToPartsA(const PLFLists& lists, int type, long div_c);
 

@@ -158,6 +158,8 @@ TEST(QnpFiles, AutomaticTypeIsChosenOnceByTheFirstGrid) {
     const PartsA drawing = qnp_ToPartsA(qnp_To_PLF(QplLines::FromText(text)), -1, -1);
     ASSERT_EQ(drawing.GetCount(), 2);
     EXPECT_EQ(drawing[0].GetFaceCount(), (rows - 1) * (cols - 1));
+    // Edges: the grid lines, then the finish of a solid makes ridges.
+    EXPECT_GT(drawing[0].GetEdgeCount(), 0);
     EXPECT_EQ(drawing[0].GetPointCount(), rows * cols);
     EXPECT_EQ(drawing[1].GetPolylineCount(), 1);
     // The curve's samples add positions beyond its five control points.

@@ -143,6 +143,8 @@ TEST_F(QplWriter, SmallModelReadsBackAsMeshAndDrawing) {
   EXPECT_EQ(mesh[2].GetCountPoly(), 1);
   const PartsA drawing = qpl_ToPartsA(Path("small.qpl"));
   ASSERT_EQ(drawing.GetFaceCount(), 2);
+  // A solid without ridges: finished with ridges, its faces unpainted.
+  EXPECT_GT(drawing.GetEdgeCount(), 0);
   EXPECT_EQ(drawing.GetPolylineCount(), 1);
   EXPECT_EQ(drawing[1].GetColor(), 0x0000C0u);
   EXPECT_EQ(drawing[0].GetStyle(), 0);
