@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "formats/native/qpl_reader.h"
+#include "foundation/suite_folders.h"
+#include "platform/text_codec.h"
 #include "tests/formats/vrml_x3d_web/web_files.h"
 
 namespace {
@@ -148,6 +150,45 @@ TEST_F(QplWriter, SmallModelReadsBackAsMeshAndDrawing) {
   EXPECT_EQ(drawing.GetPolylineCount(), 1);
   EXPECT_EQ(drawing[1].GetColor(), 0x0000C0u);
   EXPECT_EQ(drawing[0].GetStyle(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The names in the dated temporary folder that end with the suffix.
+std::vector<std::string> DumpsEndingWith(const std::string& suffix) {
+  std::vector<std::string> out;
+  const fs::path folder = platform::to_utf8(Get_Quenta_tmp_date());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= suffix.size() && name.ends_with(suffix)) out.push_back(name);
+  }
+  return out;
+}
+
+TEST(QplDumps, NamedByMinuteCounterAndParts) {
+  // Dumps of an earlier run of the tests today go first.
+  for (const char* suffix : {"_0000.3.qmo", "_0001.qmo", "_0000.qpl"}) {
+    for (const std::string& name : DumpsEndingWith(suffix))
+      fs::remove(fs::path(platform::to_utf8(Get_Quenta_tmp_date())) / name);
+  }
+  GonsA empty;
+  EXPECT_FALSE(Dump_qmo(empty));
+  GonsA three = SmallModel(L"/textures");
+  three.push_back(three[1]);
+  // The first dump of each kind in this process: counter 0.
+  EXPECT_TRUE(Dump_qmo(three));
+  EXPECT_EQ(DumpsEndingWith("_0000.3.qmo").size(), 1u);
+  GonsA one;
+  one.push_back(three[0]);
+  EXPECT_TRUE(Dump_qmo(one));
+  EXPECT_EQ(DumpsEndingWith("_0001.qmo").size(), 1u);
+  EXPECT_TRUE(Dump_qpl(GonsA_To_PLF(three, false), L"dumped"));
+  const std::vector<std::string> qpl = DumpsEndingWith("_0000.qpl");
+  ASSERT_EQ(qpl.size(), 1u);
+  // HHMM_0000.qpl
+  EXPECT_EQ(qpl[0].size(), 13u);
 }
 
 }  // namespace
