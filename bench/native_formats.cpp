@@ -98,7 +98,9 @@ void BM_ReadQNP(benchmark::State& state) {
   RunRead(
       state, L".qnp",
       [&](const std::wstring& f) { return v_c_Save(f.c_str(), ControlGrids(state.range(0))); },
-      [](const std::wstring& f) { return 2 * std::int64_t(qnp_ToPartsA(f, -1, -1).GetFaceCount()); });
+      [](const std::wstring& f) {
+        return 2 * std::int64_t(qnp_ToPartsA(f, -1, -1).GetFaceCount());
+      });
 }
 
 void BM_WriteNXR(benchmark::State& state) { RunWrite(state, L".nxr", WriteNxr); }

@@ -102,9 +102,9 @@ bool GonsA_ToNXR(const GonsA& gonsA, const std::wstring& outPath) {
   for (const Gons1& part : model) {
     if (part.GetCountPosition() < 1) continue;
     const std::wstring name = part.GetName();
-    sections.Add<VectorMeshBuilders>(name, nxr_out::geometry(L"G_" + name, Gons_Triangulation(part)),
-                                     GetSaveTexturePath(outPath, part.GetTexture()),
-                                     part.GetColor());
+    sections.Add<VectorMeshBuilders>(
+        name, nxr_out::geometry(L"G_" + name, Gons_Triangulation(part)),
+        GetSaveTexturePath(outPath, part.GetTexture()), part.GetColor());
   }
   return sections.Write(std::move(root), outPath);
 }

@@ -129,14 +129,16 @@ P3A p3a(const std::vector<Vector4<double>>& row) {
   return out;
 }
 
-// One step of the progress bar per line the main loop takes.
+// The progress bar follows the line the main loop takes, redrawn every
+// 1024 lines.
 class LineProgress {
  public:
   LineProgress(const wchar_t* text, std::size_t lines)
       : m_bar(text, std::uint32_t(std::min<std::size_t>(lines, UINT32_MAX))) {}
   ~LineProgress() { m_bar.Reset(); }
   void At(std::size_t line) {
-    if ((line & 0x3FF) == 0) m_bar.SetBarCount(std::uint32_t(std::min<std::size_t>(line, UINT32_MAX)));
+    if ((line & 0x3FF) == 0)
+      m_bar.SetBarCount(std::uint32_t(std::min<std::size_t>(line, UINT32_MAX)));
   }
 
  private:
@@ -219,8 +221,7 @@ class PatchReader {
     }
     unsigned long rows = 0;
     while (rows < n && j < m_lines.size()) {
-      std::vector<Vector4<double>> row =
-          qpl_ToVd4A(m_lines, &j, long(std::min(m, 0x7FFFFFFFUL)));
+      std::vector<Vector4<double>> row = qpl_ToVd4A(m_lines, &j, long(std::min(m, 0x7FFFFFFFUL)));
       if (row.size() < m && j >= m_lines.size()) m_truncated = true;
       if (!row.empty()) {
         m_pending.push_back(std::move(row));
@@ -284,11 +285,10 @@ PLFList evaluate(BSP& patch) {
                             : b_spline_o(row, patch.GetKnot1(), patch.GetOrder1(), div);
     if (!curve.empty()) out.emplace_back(L'L', curve);
   } else if (!cp.empty()) {
-    const V4Grid grid =
-        patch.GetKnot1().empty()
-            ? b_spline(cp, patch.GetOrder1(), patch.GetOrder2(), -1)
-            : b_spline(cp, patch.GetKnot1(), patch.GetKnot2(), patch.GetOrder1(),
-                       patch.GetOrder2(), -1);
+    const V4Grid grid = patch.GetKnot1().empty()
+                            ? b_spline(cp, patch.GetOrder1(), patch.GetOrder2(), -1)
+                            : b_spline(cp, patch.GetKnot1(), patch.GetKnot2(), patch.GetOrder1(),
+                                       patch.GetOrder2(), -1);
     std::vector<PointRow> rows;
     rows.reserve(grid.size());
     for (const V4Row& r : grid) rows.push_back(xyz(r));
@@ -322,8 +322,7 @@ QplLines QplLines::Load(const std::wstring& path) {
     return FromText(std::move(narrow));
   }
   const std::size_t skip = bytes.size() >= 3 && std::uint8_t(bytes[0]) == 0xEF &&
-                                   std::uint8_t(bytes[1]) == 0xBB &&
-                                   std::uint8_t(bytes[2]) == 0xBF
+                                   std::uint8_t(bytes[1]) == 0xBB && std::uint8_t(bytes[2]) == 0xBF
                                ? 3
                                : 0;
   return FromText(std::string(bytes.begin() + std::ptrdiff_t(skip), bytes.end()));
@@ -508,8 +507,7 @@ PLFLists qnp_To_PLF(const QplLines& lines) {
         PLFList rows;
         unsigned long r = 0;
         for (; r < n && j < lines.size(); ++r) {
-          std::vector<Vector4<double>> row =
-              qpl_ToVd4A(lines, &j, long(std::min(m, 0x7FFFFFFFUL)));
+          std::vector<Vector4<double>> row = qpl_ToVd4A(lines, &j, long(std::min(m, 0x7FFFFFFFUL)));
           if (row.size() < m && j >= lines.size()) truncated = true;
           if (!row.empty()) rows.emplace_back(L'C', std::move(row));
           ++j;

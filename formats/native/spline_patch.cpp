@@ -250,16 +250,15 @@ V4Row b_spline(const V4Row& points, long order, long div_c) {
 
 V4Grid b_spline(const V4Grid& grid, const std::vector<double>& knot1,
                 const std::vector<double>& knot2, long order1, long order2, long div) {
-  const V4Grid across = each_row(transpose(grid), 2, [&](const V4Row& row) {
-    return b_spline_o(row, knot2, order2, div);
-  });
+  const V4Grid across = each_row(
+      transpose(grid), 2, [&](const V4Row& row) { return b_spline_o(row, knot2, order2, div); });
   return each_row(transpose(across), 2,
                   [&](const V4Row& row) { return b_spline_o(row, knot1, order1, div); });
 }
 
 V4Grid b_spline(const V4Grid& grid, long order1, long order2, long div) {
-  const V4Grid across = each_row(transpose(grid), 2,
-                                 [&](const V4Row& row) { return b_spline(row, order2, div); });
+  const V4Grid across =
+      each_row(transpose(grid), 2, [&](const V4Row& row) { return b_spline(row, order2, div); });
   return each_row(transpose(across), 2,
                   [&](const V4Row& row) { return b_spline(row, order1, div); });
 }
@@ -288,8 +287,8 @@ V3Row cardinal(const Vector3<double>& q0, const Vector3<double>& q1, const Vecto
 V3Row cardinal(const V3Row& p, long div, double av) {
   const std::size_t n = p.size();
   if (n < 3) return p;
-  const bool closed = p.front().x == p.back().x && p.front().y == p.back().y &&
-                      p.front().z == p.back().z;
+  const bool closed =
+      p.front().x == p.back().x && p.front().y == p.back().y && p.front().z == p.back().z;
   V3Row out;
   for (std::size_t s = 0; s + 1 < n; ++s) {
     const Vector3<double>& q0 = s == 0 ? (closed ? p[n - 2] : p[0]) : p[s - 1];

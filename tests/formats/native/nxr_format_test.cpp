@@ -111,13 +111,13 @@ TEST_F(NxrFormat, ReaderTakesWhatTheDocumentHolds) {
   // No normals: computed. Indices past the lists stay and read as zeros;
   // a trailing group of fewer than three is dropped; references are no
   // parts; extreme numbers do not overflow.
-  const std::wstring path = Write(
-      "hand.nxr",
-      "<?xml version=\"1.0\"?>\n<nxr version=\"1.0\" type=\"scene\"><geometries>"
-      "<geometry name=\"G_x\"><coords>0 0 0 1 0 0 0 0 -1</coords>"
-      "<indices>1 2 3 1 2 9 -2147483648 2 3 1 2</indices></geometry></geometries>"
-      "<scene><group><model><shape><geometry ref=\"/geometry/G_x\"/></shape></model></group>"
-      "</scene></nxr>");
+  const std::wstring path =
+      Write("hand.nxr",
+            "<?xml version=\"1.0\"?>\n<nxr version=\"1.0\" type=\"scene\"><geometries>"
+            "<geometry name=\"G_x\"><coords>0 0 0 1 0 0 0 0 -1</coords>"
+            "<indices>1 2 3 1 2 9 -2147483648 2 3 1 2</indices></geometry></geometries>"
+            "<scene><group><model><shape><geometry ref=\"/geometry/G_x\"/></shape></model></group>"
+            "</scene></nxr>");
   const GonsA mesh = NXR_ToGonsA(path);
   ASSERT_EQ(mesh.size(), 1u);
   EXPECT_EQ(mesh[0].GetCountPoly(), 3);

@@ -26,9 +26,7 @@ std::string Summary(const PLFLists& lists) {
   return out;
 }
 
-PLFLists Qpl(const std::string& text) {
-  return qpl_ToPLF(qpl_To_BSP(QplLines::FromText(text)));
-}
+PLFLists Qpl(const std::string& text) { return qpl_ToPLF(qpl_To_BSP(QplLines::FromText(text))); }
 
 std::string Points(int n, int z = 0) {
   std::string out;
@@ -43,11 +41,11 @@ TEST(QplLineClasses, FirstCharacterDecides) {
     const char* line;
     char type;
   };
-  for (const Case c : {Case{"1,2,3", 'p'}, Case{"-1,2,3", 'p'}, Case{"+.5,1,2", 'p'},
-                       Case{".5,1,2", 'n'}, Case{"#\tcomment", 'n'}, Case{"// x", 'n'},
-                       Case{"", 'n'}, Case{" ", 'n'}, Case{"  \t F", 'F'}, Case{"\t2,3,4", 'p'},
-                       Case{"M,2,2", 'M'}, Case{"T,'0 1'", 'T'}, Case{"C,4", 'C'},
-                       Case{"f", 'n'}, Case{"\"1\"", 'n'}, Case{"\xE3\x81\x82", 'n'}}) {
+  for (const Case c :
+       {Case{"1,2,3", 'p'}, Case{"-1,2,3", 'p'}, Case{"+.5,1,2", 'p'}, Case{".5,1,2", 'n'},
+        Case{"#\tcomment", 'n'}, Case{"// x", 'n'}, Case{"", 'n'}, Case{" ", 'n'},
+        Case{"  \t F", 'F'}, Case{"\t2,3,4", 'p'}, Case{"M,2,2", 'M'}, Case{"T,'0 1'", 'T'},
+        Case{"C,4", 'C'}, Case{"f", 'n'}, Case{"\"1\"", 'n'}, Case{"\xE3\x81\x82", 'n'}}) {
     EXPECT_EQ(qpl_get_type(c.line), c.type) << c.line;
   }
   EXPECT_EQ(qpl_To_Degree("M,3"), Vector2<long>(3, 0));
@@ -73,7 +71,8 @@ TEST(QplFiles, PatchesAndRecords) {
   };
   const Case cases[] = {
       {"a written file: one list per run of letters",
-       "#\t\r\n#\t\tQPL exporter\r\n#\t\r\nL\r\n0,0,0,1\r\n1,0,0,1\r\n\r\n \r\n2,0,0,1\r\n3,0,0,1\r\n"
+       "#\t\r\n#\t\tQPL exporter\r\n#\t\r\nL\r\n0,0,0,1\r\n1,0,0,1\r\n\r\n "
+       "\r\n2,0,0,1\r\n3,0,0,1\r\n"
        "\r\nF\r\n0,0,0,1\r\n1,0,0,1\r\n0,1,0,1\r\n\r\n",
        "L2 L2|F3"},
       {"a sign makes a point line, a bare point a comment", ".5,1,2\r\n+.5,1,2\r\n", "P1 L1"},
@@ -135,7 +134,8 @@ TEST(QplFiles, ControlBlockWithDegreeAndKnots) {
   EXPECT_EQ(quads + triangles / 4, 36u);
   EXPECT_GT(triangles, 0u);
   // A block without degree line is quadratic.
-  const std::vector<BSP> plain = qpl_To_BSP(QplLines::FromText("C,2,3\r\n" + Points(3) + Points(3)));
+  const std::vector<BSP> plain =
+      qpl_To_BSP(QplLines::FromText("C,2,3\r\n" + Points(3) + Points(3)));
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_EQ(plain[0].GetDegree(), Vector2<long>(2, 2));
 }
@@ -144,8 +144,7 @@ TEST(QnpFiles, RowsAndGrids) {
   EXPECT_EQ(Summary(qnp_To_PLF(QplLines::FromText("C,4\r\n" + Points(4)))), "C4");
   EXPECT_EQ(Summary(qnp_To_PLF(QplLines::FromText("C,2,3\r\n" + Points(3) + "\r\n" + Points(3)))),
             "C3 C3");
-  EXPECT_EQ(Summary(qnp_To_PLF(QplLines::FromText("M,3\r\nF\r\n" + Points(3) + Points(4)))),
-            "F7");
+  EXPECT_EQ(Summary(qnp_To_PLF(QplLines::FromText("M,3\r\nF\r\n" + Points(3) + Points(4)))), "F7");
   EXPECT_EQ(Summary(qnp_To_PLF(QplLines::FromText(Points(4)))), "p4");
 }
 
@@ -183,8 +182,9 @@ TEST_F(QplReader, EncodingsAndLineEnds) {
     utf16 += c;
     utf16 += '\0';
   }
-  for (const auto& [name, bytes] : {std::pair{"lf.qpl", lf}, std::pair{"bom.qpl", "\xEF\xBB\xBF" + text},
-                                    std::pair{"u16.qpl", utf16}}) {
+  for (const auto& [name, bytes] :
+       {std::pair{"lf.qpl", lf}, std::pair{"bom.qpl", "\xEF\xBB\xBF" + text},
+        std::pair{"u16.qpl", utf16}}) {
     const PLFLists got = qpl_ToPLF(Write(name, bytes));
     ASSERT_EQ(Summary(got), "F3") << name;
     EXPECT_EQ(got[0][0].GetPoints(), want[0][0].GetPoints()) << name;
@@ -198,9 +198,9 @@ TEST_F(QplReader, MissingEmptyAndTruncatedFilesGiveNoModel) {
   // Blocks cut off by the end of the file: the declared rows or points
   // never arrive. Nothing is taken, not the blocks before them either.
   const std::string whole = "F\r\n0,0,0\r\n1,0,0\r\n0,1,0\r\n\r\n";
-  for (const std::string& cut : {whole + "C,3,3\r\n" + Points(3) + Points(2),
-                                  whole + "C,3,3\r\n" + Points(3), whole + "C,6\r\n" + Points(5),
-                                  whole + "C,2,3\r\n" + Points(3) + Points(2)}) {
+  for (const std::string& cut :
+       {whole + "C,3,3\r\n" + Points(3) + Points(2), whole + "C,3,3\r\n" + Points(3),
+        whole + "C,6\r\n" + Points(5), whole + "C,2,3\r\n" + Points(3) + Points(2)}) {
     EXPECT_TRUE(qpl_To_BSP(QplLines::FromText(cut)).empty()) << cut;
     EXPECT_TRUE(qnp_To_PLF(QplLines::FromText(cut)).empty()) << cut;
     EXPECT_EQ(qpl_ToGonsA(Write("cut.qpl", cut), false).size(), 0u);
@@ -221,7 +221,8 @@ TEST(QplFiles, HostileCountsAndDegrees) {
   ASSERT_EQ(curve.size(), 1u);
   EXPECT_EQ(curve[0][0].GetPoints().size(), 801u);
   // Knots that descend, hold NaN or are too short give defined points.
-  for (const char* knots : {"T,\"3 2 1 0 0 0 0\"", "T,\"nan 1 2\"", "T,\"0 1\"", "T,\"1e308 -1e308\""}) {
+  for (const char* knots :
+       {"T,\"3 2 1 0 0 0 0\"", "T,\"nan 1 2\"", "T,\"0 1\"", "T,\"1e308 -1e308\""}) {
     const PLFLists lists = Qpl(std::string("M,2,0\r\n") + knots + "\r\n" + Points(4));
     ASSERT_EQ(lists.size(), 1u) << knots;
   }

@@ -49,12 +49,11 @@ TEST_F(QplWriter, GoldenFileOfTheSmallModel) {
 }
 
 TEST_F(QplWriter, RepeatedLettersAndNumbers) {
-  const PLFLists lists{
-      {Record(L'F', {{1.5, 2.0, -1e-16}, {1, 0, 0}, {0, 1, 0}}),
-       Record(L'F', {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}), Record(L'L', {}),
-       Record(L'L', {{0, 0, 0}, {2, 0, 0}})},
-      {},
-      {Record(L'F', {{0, 0, 0}, {1, 1, 1}, {2, 0, 0}})}};
+  const PLFLists lists{{Record(L'F', {{1.5, 2.0, -1e-16}, {1, 0, 0}, {0, 1, 0}}),
+                        Record(L'F', {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}), Record(L'L', {}),
+                        Record(L'L', {{0, 0, 0}, {2, 0, 0}})},
+                       {},
+                       {Record(L'F', {{0, 0, 0}, {1, 1, 1}, {2, 0, 0}})}};
   ASSERT_TRUE(To_qpl(lists, Path("a.qpl"), L"in.qpx"));
   const std::string file = Read("a.qpl");
   EXPECT_EQ(Body(file),

@@ -113,7 +113,8 @@ TEST(SplineCurves, ClosedListIsWrapped) {
 
 TEST(SplineSurfaces, GridOfSamples) {
   V4Grid grid;
-  for (int r = 0; r < 3; ++r) grid.push_back(Row({{0, double(r), 0}, {1, double(r), 1}, {2, double(r), 0}}));
+  for (int r = 0; r < 3; ++r)
+    grid.push_back(Row({{0, double(r), 0}, {1, double(r), 1}, {2, double(r), 0}}));
   const std::vector<double> knot{0, 0, 0, 1, 1, 1};
   const V4Grid surface = b_spline(grid, knot, knot, 3, 3, -1);
   ASSERT_EQ(surface.size(), 7u);
