@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/xml_reader.h"
 #include "document/xml_writer.h"
 #include "formats/support/export_header.h"
 #include "formats/support/texture_path.h"
-#include "formats/support/vector_parse.h"
 #include "formats/support/x3d_nxr_builders.h"
+#include "foundation/number_text.h"
 #include "geometry/array_convert.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_normals.h"
@@ -21,7 +23,6 @@
 namespace {
 
 constexpr double kQuarter = std::numbers::pi / 2;
-constexpr wchar_t kSpaces[] = L" \t\r\n";
 
 Vector3<float> channels(std::uint32_t color) {
   return {float(color & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
@@ -86,9 +87,69 @@ const Xml_E* child_named(const Xml_E& element, const char* name) {
   return nullptr;
 }
 
-std::wstring text_of(const Xml_E& element, const char* name) {
+const std::string& text_of(const Xml_E& element, const char* name) {
+  static const std::string kNone;
   const Xml_E* c = child_named(element, name);
-  return c ? c->GetText() : std::wstring();
+  return c ? c->GetTextUtf8() : kNone;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// f(first, last) for every piece of the text between blanks, TABs, CRs and
+// LFs; a piece that begins with a quote runs past its closing quote. Read
+// straight from the document's UTF-8 text: a geometry of a million
+// triangles holds tens of millions of numbers.
+template <typename F>
+void for_each_piece(std::string_view text, F f) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    while (p < end && is_blank(*p)) ++p;
+    const char* const first = p;
+    if (p < end && (*p == '"' || *p == '\'')) {
+      const char* const close = std::find(p + 1, end, *p);
+      p = close == end ? end : close + 1;
+    }
+    while (p < end && !is_blank(*p)) ++p;
+    if (p > first) f(first, p);
+  }
+}
+
+// Groups of n numbers (a number or 0 per piece); a trailing incomplete
+// group is ignored.
+template <typename V, int n>
+std::vector<V> groups_of(std::string_view text) {
+  std::vector<V> out;
+  double v[n] = {};
+  int have = 0;
+  for_each_piece(text, [&](const char* first, const char* last) {
+    v[have++] = ttod(first, last, nullptr);
+    if (have < n) return;
+    if constexpr (n == 3) {
+      out.emplace_back(v[0], v[1], v[2]);
+    } else {
+      out.emplace_back(v[0], v[1]);
+    }
+    have = 0;
+  });
+  return out;
+}
+
+// Decimal integers, held at the 32-bit limits; 0 for a piece without one.
+std::vector<std::int32_t> integers_of(std::string_view text) {
+  std::vector<std::int32_t> out;
+  for_each_piece(text, [&out](const char* p, const char* last) {
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    std::int64_t magnitude = 0;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+      magnitude = std::min(magnitude * 10 + (*p - '0'), std::int64_t{1} << 32);
+    }
+    out.push_back(std::int32_t(std::clamp<std::int64_t>(negative ? -magnitude : magnitude,
+                                                        std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max())));
+  });
+  return out;
 }
 
 }  // namespace
@@ -155,11 +216,11 @@ bool NXR_ToGonsA(GonsA* gonsA, const Xml_E& element, const std::wstring& path) {
 Gons1 NXR_geometry_ToGons1(const Xml_E& element, const std::wstring& /*path*/) {
   Gons1 part;
   if (element.GetNameUtf8() != "geometry") return part;
-  part.SetPosition(String_ToVd3A(text_of(element, "coords"), kSpaces));
-  part.SetNormal(String_ToVd3A(text_of(element, "normals"), kSpaces));
-  part.SetTexUV(String_ToVd2A(text_of(element, "texcoords"), kSpaces));
+  part.SetPosition(groups_of<Vector3<double>, 3>(text_of(element, "coords")));
+  part.SetNormal(groups_of<Vector3<double>, 3>(text_of(element, "normals")));
+  part.SetTexUV(groups_of<Vector2<double>, 2>(text_of(element, "texcoords")));
   part.SetName(element.GetAttribute(L"name"));
-  const std::vector<std::int32_t> indices = String_To_v_long(text_of(element, "indices"), kSpaces);
+  const std::vector<std::int32_t> indices = integers_of(text_of(element, "indices"));
   const bool noPositions = part.Positions().empty();
   const bool noNormals = part.Normals().empty();
   const bool noTexUVs = part.TexUVs().empty();
