@@ -181,9 +181,7 @@ int PgonsA_ToNXR(const d3D_PgonsA& pgonsA, const std::wstring& outPath, const wc
   for (const d3D_Pgons1& part : model.PartList()) {
     if (part.Positions().GetSize() < 1) continue;
     const std::wstring name = part.GetName();
-    const d3D_Pgons1 triangles(Pgons_ToTriangle(part), part.GetColor(), part.GetTexture().c_str(),
-                               name.c_str());
-    sections.Add<ArrayMeshBuilders>(name, NxrOut::geometry(L"G_" + name, triangles),
+    sections.Add<ArrayMeshBuilders>(name, NxrOut::geometry(L"G_" + name, Pgons_ToTriangle(part)),
                                     GetSaveTexturePath(outPath, part.GetTexture()),
                                     part.GetColor());
   }

@@ -8,12 +8,16 @@
 
 namespace {
 
-Xml_E geometry_of(const std::wstring& name, const std::vector<std::wstring>& texts) {
+Xml_E geometry_of(const std::wstring& name, std::vector<std::string>&& texts) {
   Xml_E e(L"geometry");
   e.AddAttribute(L"name", name);
   e.AddAttribute(L"type", L"polymesh");
-  const wchar_t* const names[] = {L"coords", L"normals", L"texcoords", L"indices"};
-  for (std::size_t i = 0; i < texts.size(); ++i) e.AddChild(Xml_E(names[i], texts[i].c_str()));
+  const char* const names[] = {"coords", "normals", "texcoords", "indices"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    Xml_E child{std::string_view(names[i])};
+    child.SetTextUtf8(std::move(texts[i]));
+    e.AddChild(std::move(child));
+  }
   return e;
 }
 
@@ -55,10 +59,10 @@ Xml_E material(const std::wstring& name, bool lambert, const std::wstring& textu
   return nxr_out::material(name, lambert, texture, color);
 }
 
-Xml_E geometry(const std::wstring& name, const d3D_Pgons1& pgons) {
+Xml_E geometry(const std::wstring& name, const d3D_Polygons& pgons) {
   const auto texts = [&name](const d3D_Polygons& p) {
-    return geometry_of(name, Geometry(ToVd3A(p.Positions()), ToVd3A(p.Normals()),
-                                      ToVd2A(p.TexUVs()), To_v_Vl3A(p.Polys())));
+    return geometry_of(name, nxr_out::GeometryUtf8(ToVd3A(p.Positions()), ToVd3A(p.Normals()),
+                                                   ToVd2A(p.TexUVs()), To_v_Vl3A(p.Polys())));
   };
   if (!lacks_texture_coordinates(pgons)) return texts(pgons);
   d3D_Polygons textured = pgons;
@@ -116,7 +120,8 @@ Xml_E material(const std::wstring& name, bool lambert, const std::wstring& textu
 }
 
 Xml_E geometry(const std::wstring& name, const Gons1& part) {
-  return geometry_of(name, Geometry(part.Positions(), part.Normals(), part.TexUVs(), part.Polys()));
+  return geometry_of(name,
+                     GeometryUtf8(part.Positions(), part.Normals(), part.TexUVs(), part.Polys()));
 }
 
 Xml_E group(const std::wstring& groupName, const std::wstring& modelName,

@@ -39,7 +39,7 @@ Xml_E material(const std::wstring& name, bool lambert, const std::wstring& textu
 // "texcoords" and "indices" with the texts of Geometry (nxr_geometry.h). A
 // set whose first corner has no texture coordinate gets them computed for
 // the size 100 x 100 first (on a copy).
-Xml_E geometry(const std::wstring& name, const d3D_Pgons1& pgons);
+Xml_E geometry(const std::wstring& name, const d3D_Polygons& pgons);
 // "group" name=groupName holding model(modelName, geometryName,
 // materialName).
 Xml_E group(const std::wstring& groupName, const std::wstring& modelName,
