@@ -80,7 +80,7 @@ inline void ExpectSameFaces(const FaceA& a, const FaceA& b) {
 }
 
 // Parts in order with positions, elements (the values both forms store),
-// view, stored extent, real flags, pen colour and style, and layer.
+// view, extent, real flags, pen colour and style, and layer.
 inline void ExpectSameDrawing(const PartsA& a, const PartsA& b) {
   EXPECT_EQ(PartsMembers::AutoGrow(a), PartsMembers::AutoGrow(b));
   ASSERT_EQ(a.GetCount(), b.GetCount());
@@ -114,8 +114,8 @@ inline void ExpectSameDrawing(const PartsA& a, const PartsA& b) {
                       [](const TextV& p, const TextV& q) { ExpectSameTextH(p, q); });
     EXPECT_EQ(x.GetEye().GetType(), y.GetEye().GetType());
     EXPECT_EQ(x.GetEye().eye, y.GetEye().eye);
-    EXPECT_EQ(PartsMembers::StoredExtent(x).min, PartsMembers::StoredExtent(y).min);
-    EXPECT_EQ(PartsMembers::StoredExtent(x).max, PartsMembers::StoredExtent(y).max);
+    EXPECT_EQ(x.GetExtent().min, y.GetExtent().min);
+    EXPECT_EQ(x.GetExtent().max, y.GetExtent().max);
     EXPECT_EQ(x.RealFlags(), y.RealFlags());
     EXPECT_EQ(x.GetPColor(), y.GetPColor());
     EXPECT_EQ(x.GetPStyle(), y.GetPStyle());
