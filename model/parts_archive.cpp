@@ -29,8 +29,7 @@ constexpr std::size_t kCircleSize = 4 + 8 + 3 * 4;
 constexpr std::size_t kFaceMin = 2 * 4;
 constexpr std::size_t kPointSize = 4;
 constexpr std::size_t kTextHMin = 4 + kStrMin + 4 * 8 + kStrMin + 4;
-constexpr std::size_t kPartMin =
-    11 * kArrayHead + 2 + 3 * 8 + 6 * 8 + 4 + 4 + 4 + kStrMin;
+constexpr std::size_t kPartMin = 11 * kArrayHead + 2 + 3 * 8 + 6 * 8 + 4 + 4 + 4 + kStrMin;
 
 // The array head: its flag, then its count when count elements of at least
 // minSize bytes each can follow; -1 (the archive failed) otherwise.

@@ -214,7 +214,8 @@ bool face_record(std::string_view line, Face& face, FaceScratch& scratch) {
   if (t.Field(tok)) group_items(tok, edges);
   auto& numbers = scratch.numbers;
   numbers.assign(std::size_t(nV), -1);
-  for (std::size_t i = 0; i < numbers.size() && i < verts.size(); ++i) numbers[i] = to_int(verts[i]);
+  for (std::size_t i = 0; i < numbers.size() && i < verts.size(); ++i)
+    numbers[i] = to_int(verts[i]);
   const std::int32_t paint = int_field(t, 0);
   face = Face(numbers, paint);
   if (nE > nV) face.SetEdgeNo(nE - 1, 0);
@@ -332,7 +333,8 @@ void part_line(std::string_view line, Parts& part) {
   auto& flags = PartsMembers::RealFlags(part);
   flags.clear();
   if (t.Field(tok)) {
-    for (const std::string_view item : group_items(tok)) flags.push_back(std::uint32_t(to_int(item)));
+    for (const std::string_view item : group_items(tok))
+      flags.push_back(std::uint32_t(to_int(item)));
   }
   const std::int32_t type = int_field(t, -1);
   PartsMembers::SetDivision(part, type, int_field(t, -1));
@@ -359,18 +361,18 @@ bool part_body(const Lines& lines, Parts& part) {
   });
   ok = ok && read_records(next(), PartsMembers::Names(part), text_record);
   ok = ok && read_records(next(), PartsMembers::Lines(part), [](std::string_view line) {
-    Tokens t(line);
-    const std::int32_t s = int_field(t, -1);
-    return Line1(s, int_field(t, -1));
-  });
+         Tokens t(line);
+         const std::int32_t s = int_field(t, -1);
+         return Line1(s, int_field(t, -1));
+       });
   ok = ok && read_records(next(), PartsMembers::Circles(part), [](std::string_view line) {
-    Tokens t(line);
-    const std::int32_t centre = int_field(t, -1);
-    const double radius = real_field(t);
-    const std::int32_t paint = int_field(t, 0);
-    const std::int32_t s = int_field(t, -1);
-    return Circle(centre, radius, paint, s, int_field(t, -1));
-  });
+         Tokens t(line);
+         const std::int32_t centre = int_field(t, -1);
+         const double radius = real_field(t);
+         const std::int32_t paint = int_field(t, 0);
+         const std::int32_t s = int_field(t, -1);
+         return Circle(centre, radius, paint, s, int_field(t, -1));
+       });
   FaceScratch scratch;
   const auto faces = [&](FaceA& array) {
     return read_block(next(), array, [&](std::string_view line, FaceA& a, std::int32_t j) {
@@ -381,26 +383,26 @@ bool part_body(const Lines& lines, Parts& part) {
   ok = ok && faces(PartsMembers::Splines(part));
   ok = ok && faces(PartsMembers::Faces(part));
   ok = ok && read_records(next(), PartsMembers::Edges(part), [](std::string_view line) {
-    Tokens t(line);
-    const std::int32_t s = int_field(t, -1);
-    const std::int32_t e = int_field(t, -1);
-    const std::int32_t type = int_field(t, '-');
-    const std::int32_t l = int_field(t, -1);
-    const std::int32_t r = int_field(t, -1);
-    Edge1 edge(s, e, type, l, r, int_field(t, 0));
-    edge.SetMPntNo(int_field(t, -1));
-    return edge;
-  });
+         Tokens t(line);
+         const std::int32_t s = int_field(t, -1);
+         const std::int32_t e = int_field(t, -1);
+         const std::int32_t type = int_field(t, '-');
+         const std::int32_t l = int_field(t, -1);
+         const std::int32_t r = int_field(t, -1);
+         Edge1 edge(s, e, type, l, r, int_field(t, 0));
+         edge.SetMPntNo(int_field(t, -1));
+         return edge;
+       });
   ok = ok && read_records(next(), PartsMembers::Points(part), point_record);
   ok = ok && read_records(next(), PartsMembers::Texts(part), text_record);
   ok = ok && read_records(next(), PartsMembers::TextsH(part), text_h_record);
   ok = ok && read_records(next(), PartsMembers::TextsV(part), [](std::string_view line) {
-    const TextH h = text_h_record(line);
-    TextV v(h.GetPoint(), h.GetText(), h.GetWidth(), h.GetHeight(), h.GetIncX(), h.GetIncY(),
-            h.GetFont(), h.IsChangeScale());
-    v.SetExtent(h.GetExtent());
-    return v;
-  });
+         const TextH h = text_h_record(line);
+         TextV v(h.GetPoint(), h.GetText(), h.GetWidth(), h.GetHeight(), h.GetIncX(), h.GetIncY(),
+                 h.GetFont(), h.IsChangeScale());
+         v.SetExtent(h.GetExtent());
+         return v;
+       });
   ok = ok && read_records(next(), PartsMembers::Vertices(part), point_record);
   return ok;
 }

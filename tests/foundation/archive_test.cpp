@@ -33,8 +33,8 @@ TEST(Archive, ShortOrHostileReadsFail) {
   EXPECT_TRUE(in.Failed());
   EXPECT_EQ(in.ReadU8(), 0);  // stays failed
   // A string claiming 2^32 - 2 units in a few bytes.
-  Archive hostile = LoadingOf({'\xFF', '\xFE', '\xFF', '\xFF', '\xFF', '\xFF', '\xFE', '\xFF',
-                               '\xFF', '\xFF', 'a', 0});
+  Archive hostile = LoadingOf(
+      {'\xFF', '\xFE', '\xFF', '\xFF', '\xFF', '\xFF', '\xFE', '\xFF', '\xFF', '\xFF', 'a', 0});
   EXPECT_EQ(hostile.ReadString(), L"");
   EXPECT_TRUE(hostile.Failed());
   Archive wrongWay = Archive::ForStoring(L"t.bin");

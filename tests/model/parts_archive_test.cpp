@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/archive.h"
-#include "model/parts_array.h"
 #include "foundation/charset.h"
+#include "model/parts_array.h"
 #include "tests/support/drawing_models.h"
 #include "tests/support/test_data.h"
 
@@ -115,8 +115,8 @@ TEST(PartsArchive, RefusesTruncatedAndHostileCounts) {
   PartsA model = SampleDrawingModel();
   const std::vector<std::uint8_t> good = Stored(model);
   std::vector<std::vector<std::uint8_t>> cases;
-  for (const std::size_t cut : {std::size_t(0), std::size_t(3), std::size_t(6), good.size() / 2,
-                                good.size() - 1}) {
+  for (const std::size_t cut :
+       {std::size_t(0), std::size_t(3), std::size_t(6), good.size() / 2, good.size() - 1}) {
     cases.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
   }
   // 2^31 - 1 parts, a negative count, 2^31 - 1 positions in a part.

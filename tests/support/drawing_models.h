@@ -91,10 +91,11 @@ inline void ExpectSameDrawing(const PartsA& a, const PartsA& b) {
     ASSERT_EQ(x.GetPositionCount(), y.GetPositionCount());
     for (int i = 0; i < x.GetPositionCount(); ++i) EXPECT_EQ(x.GetPosition(i), y.GetPosition(i));
     ExpectSameRecords(x.Names().Elements(), y.Names().Elements(), ExpectSameText);
-    ExpectSameRecords(x.Lines().Elements(), y.Lines().Elements(), [](const Line1& p, const Line1& q) {
-      EXPECT_EQ(p.GetLineS(), q.GetLineS());
-      EXPECT_EQ(p.GetLineE(), q.GetLineE());
-    });
+    ExpectSameRecords(x.Lines().Elements(), y.Lines().Elements(),
+                      [](const Line1& p, const Line1& q) {
+                        EXPECT_EQ(p.GetLineS(), q.GetLineS());
+                        EXPECT_EQ(p.GetLineE(), q.GetLineE());
+                      });
     ExpectSameRecords(x.Circles().Elements(), y.Circles().Elements(),
                       [](const Circle& p, const Circle& q) {
                         EXPECT_EQ(p.GetCenter(), q.GetCenter());
@@ -106,8 +107,9 @@ inline void ExpectSameDrawing(const PartsA& a, const PartsA& b) {
     ExpectSameFaces(x.Polylines(), y.Polylines());
     ExpectSameFaces(x.Splines(), y.Splines());
     ExpectSameFaces(x.Faces(), y.Faces());
-    ExpectSameRecords(x.Points().Elements(), y.Points().Elements(),
-                      [](const Point& p, const Point& q) { EXPECT_EQ(p.GetPntNo(), q.GetPntNo()); });
+    ExpectSameRecords(
+        x.Points().Elements(), y.Points().Elements(),
+        [](const Point& p, const Point& q) { EXPECT_EQ(p.GetPntNo(), q.GetPntNo()); });
     ExpectSameRecords(x.Texts().Elements(), y.Texts().Elements(), ExpectSameText);
     ExpectSameRecords(x.TextsH().Elements(), y.TextsH().Elements(), ExpectSameTextH);
     ExpectSameRecords(x.TextsV().Elements(), y.TextsV().Elements(),

@@ -103,9 +103,13 @@ TEST(QpxText, EncodingRule) {
 }
 
 TEST(QpxText, RealTexts) {
-  const std::pair<double, const char*> cases[] = {
-      {0.25, "0.25"}, {1e-20, "0."}, {-1e-20, "-0."}, {0, "0"},
-      {1e16, "1e+16"}, {4.0 / 3.0, "1.33333333333333"}, {1.0 / 3.0, "0.333333333333333"}};
+  const std::pair<double, const char*> cases[] = {{0.25, "0.25"},
+                                                  {1e-20, "0."},
+                                                  {-1e-20, "-0."},
+                                                  {0, "0"},
+                                                  {1e16, "1e+16"},
+                                                  {4.0 / 3.0, "1.33333333333333"},
+                                                  {1.0 / 3.0, "0.333333333333333"}};
   for (const auto& [value, text] : cases) {
     PartsA model;
     Parts1 part;
@@ -183,9 +187,9 @@ TEST(QpxText, RefusesTruncatedAndHostileCounts) {
   const std::vector<char> golden = ReadFile(DataFile("sample.qpx"));
   const std::string good(golden.begin(), golden.end());
   const std::string cases[] = {
-      good.substr(0, good.find("1 2 3 ")),        // inside the positions block
-      good.substr(0, good.rfind("4 4 4 ")),       // inside the last faces block
-      "-1 0\r\n",                                 // a negative number of parts
+      good.substr(0, good.find("1 2 3 ")),   // inside the positions block
+      good.substr(0, good.rfind("4 4 4 ")),  // inside the last faces block
+      "-1 0\r\n",                            // a negative number of parts
       "2147483647 0\r\n" + good.substr(good.find("\r\n") + 2),
       OnePart("0 0 ", "80 ", 0, "2147483647 0 ;\r\n0 0 0 \r\n"),  // a hostile block count
       OnePart("0 0 ", "80 ", 6, "1 0 ;\r\n2147483647 2147483647 0 \"\" \"\" 0 -1 \r\n"),
