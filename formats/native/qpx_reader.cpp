@@ -249,23 +249,27 @@ void append_joined(Lines& out, const Lines& lines, std::size_t from, std::size_t
 }
 
 // Frames the block whose header is line i: its joined lines go to block,
-// and i moves to the next block's header.
-void frame_block(const Lines& lines, std::int64_t& i, Lines& block) {
+// and i moves to the next block's header. False for a header whose leading
+// integer is negative behind a blank: it would send the next block back
+// over lines already framed, which only a hostile file does.
+bool frame_block(const Lines& lines, std::int64_t& i, Lines& block) {
   block.clear();
   if (i < 0 || i >= std::int64_t(lines.size())) {
     ++i;
-    return;
+    return true;
   }
   const std::string_view head = lines[std::size_t(i)];
   Tokens t(head);
   const std::int32_t n = int_field(t, 0);
   if (n < 0) {
     ++i;
-    return;
+    return true;
   }
   const std::int64_t last = std::min<std::int64_t>(i + n, std::int64_t(lines.size()) - 1);
   append_joined(block, lines, std::size_t(i), std::size_t(last) + 1);
-  i += std::int64_t(head.empty() ? 0 : to_int(head)) + 1;
+  const std::int32_t lead = head.empty() ? 0 : to_int(head);
+  i += std::int64_t(lead) + 1;
+  return lead >= 0;
 }
 
 // One block into its array: the header's count and grow flag, then one
@@ -347,8 +351,9 @@ bool part_body(const Lines& lines, Parts& part) {
   part_line(lines[0], part);
   std::int64_t i = 1;
   Lines block;
+  bool framed = true;
   const auto next = [&]() -> const Lines& {
-    frame_block(lines, i, block);
+    framed = frame_block(lines, i, block) && framed;
     return block;
   };
   P3A& positions = PartsMembers::Positions(part);
@@ -404,7 +409,7 @@ bool part_body(const Lines& lines, Parts& part) {
          return v;
        });
   ok = ok && read_records(next(), PartsMembers::Vertices(part), point_record);
-  return ok;
+  return ok && framed;
 }
 
 // The lines every part takes at the least: style, part line and thirteen
@@ -439,7 +444,7 @@ int import_text(PartsA& model, std::string_view text) {
     if (!line_at(i + 1).empty()) body.push_back(line_at(i + 1));
     i += 2;
     for (int b = 0; b < 13; ++b) {
-      frame_block(lines, i, block);
+      if (!frame_block(lines, i, block)) return 0;
       for (const std::string_view line : block) join(line);
     }
     if (!part_body(body, part)) return 0;

@@ -193,7 +193,8 @@ TEST(QpxText, RefusesTruncatedAndHostileCounts) {
       "2147483647 0\r\n" + good.substr(good.find("\r\n") + 2),
       OnePart("0 0 ", "80 ", 0, "2147483647 0 ;\r\n0 0 0 \r\n"),  // a hostile block count
       OnePart("0 0 ", "80 ", 6, "1 0 ;\r\n2147483647 2147483647 0 \"\" \"\" 0 -1 \r\n"),
-      "1 0\r\n0 0 \r\n80 \r\n",  // fewer lines than a part takes
+      "1 0\r\n0 0 \r\n80 \r\n",                // fewer lines than a part takes
+      OnePart("0 0 ", "80 ", 3, " -5 ;\r\n"),  // a block sent back over framed lines
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 40));
