@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@
 namespace {
 
 using Lines = std::vector<std::string_view>;
+// Lines framed from a text: a run of its own lines or a joined copy.
+using LineSpan = std::span<const std::string_view>;
 
 // The lines at every CR LF; the rest after the last one only when not empty.
 Lines cut_lines(std::string_view text) {
@@ -242,18 +245,26 @@ Point point_record(std::string_view line) {
 }
 
 // The lines of a joined text: every empty line but the first is dropped.
-void append_joined(Lines& out, const Lines& lines, std::size_t from, std::size_t to) {
+void append_joined(Lines& out, LineSpan lines, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     if (i == from || !lines[i].empty()) out.push_back(lines[i]);
   }
 }
 
-// Frames the block whose header is line i: its joined lines go to block,
-// and i moves to the next block's header. False for a header whose leading
-// integer is negative behind a blank: it would send the next block back
-// over lines already framed, which only a hostile file does.
-bool frame_block(const Lines& lines, std::int64_t& i, Lines& block) {
-  block.clear();
+// A framed block: its lines, and where they start in the framed text when
+// they are a run of it (npos for a joined copy or an empty block).
+struct Block {
+  LineSpan lines;
+  std::size_t start = std::string_view::npos;
+};
+
+// Frames the block whose header is line i and moves i to the next block's
+// header. The block is its run of lines when none of them is empty, else
+// its joined lines copied into scratch. False for a header
+// whose leading integer is negative behind a blank: it would send the next
+// block back over lines already framed, which only a hostile file does.
+bool frame_block(LineSpan lines, std::int64_t& i, Lines& scratch, Block& block) {
+  block = Block();
   if (i < 0 || i >= std::int64_t(lines.size())) {
     ++i;
     return true;
@@ -265,8 +276,16 @@ bool frame_block(const Lines& lines, std::int64_t& i, Lines& block) {
     ++i;
     return true;
   }
-  const std::int64_t last = std::min<std::int64_t>(i + n, std::int64_t(lines.size()) - 1);
-  append_joined(block, lines, std::size_t(i), std::size_t(last) + 1);
+  const auto from = std::size_t(i);
+  const auto to = std::size_t(std::min<std::int64_t>(i + n, std::int64_t(lines.size()) - 1)) + 1;
+  const auto run = lines.subspan(from, to - from);
+  if (std::none_of(run.begin(), run.end(), [](std::string_view l) { return l.empty(); })) {
+    block = Block{lines.subspan(from, to - from), from};
+  } else {
+    scratch.clear();
+    append_joined(scratch, lines, from, to);
+    block.lines = scratch;
+  }
   const std::int32_t lead = head.empty() ? 0 : to_int(head);
   i += std::int64_t(lead) + 1;
   return lead >= 0;
@@ -275,7 +294,7 @@ bool frame_block(const Lines& lines, std::int64_t& i, Lines& block) {
 // One block into its array: the header's count and grow flag, then one
 // line per element. False when the block holds fewer lines than its count.
 template <typename A, typename Read>
-bool read_block(const Lines& block, A& array, Read read) {
+bool read_block(LineSpan block, A& array, Read read) {
   array.Clear();
   if (block.empty()) return true;
   Tokens t(block[0]);
@@ -290,7 +309,7 @@ bool read_block(const Lines& block, A& array, Read read) {
 }
 
 template <typename A, typename Record>
-bool read_records(const Lines& block, A& array, Record record) {
+bool read_records(LineSpan block, A& array, Record record) {
   return read_block(block, array, [&](std::string_view line, A& a, std::int32_t j) {
     a[j] = record(line);
     return true;
@@ -345,16 +364,17 @@ void part_line(std::string_view line, Parts& part) {
 }
 
 // One part's body: the part line, then the thirteen blocks framed anew.
-bool part_body(const Lines& lines, Parts& part) {
+bool part_body(LineSpan lines, Parts& part) {
   part.Clear();
   if (lines.empty()) return true;
   part_line(lines[0], part);
   std::int64_t i = 1;
-  Lines block;
+  Lines joined;
+  Block block;
   bool framed = true;
-  const auto next = [&]() -> const Lines& {
-    framed = frame_block(lines, i, block) && framed;
-    return block;
+  const auto next = [&]() -> LineSpan {
+    framed = frame_block(lines, i, joined, block) && framed;
+    return block.lines;
   };
   P3A& positions = PartsMembers::Positions(part);
   bool ok = read_block(next(), positions, [](std::string_view line, P3A& a, std::int32_t j) {
@@ -427,27 +447,41 @@ int import_text(PartsA& model, std::string_view text) {
   std::vector<Parts1> parts(static_cast<std::size_t>(n));
   std::int64_t i = 1;
   Lines body;
-  Lines block;
+  Lines scratch;
+  Block block;
   const auto line_at = [&](std::int64_t k) {
     return k >= 0 && k < std::int64_t(lines.size()) ? lines[std::size_t(k)] : std::string_view();
   };
-  // Lines joined again keep only their first empty line.
-  const auto join = [&body](std::string_view line) {
-    if (body.empty() || !line.empty()) body.push_back(line);
-  };
   for (Parts1& part : parts) {
     // The part's text as the framing joins it: the style line always, the
-    // part line when not empty, then each block's joined lines; the body
-    // is all but the style line, joined once more.
+    // part line when not empty, then each block's joined lines; the body is
+    // all but the style line, joined once more. A written part is one run
+    // of lines without empty ones, which the body then is itself.
     style_line(line_at(i), part);
+    const std::int64_t start = i + 1;
+    std::int64_t runEnd = start + 1;
+    bool copying = line_at(start).empty();
     body.clear();
-    if (!line_at(i + 1).empty()) body.push_back(line_at(i + 1));
     i += 2;
     for (int b = 0; b < 13; ++b) {
-      if (!frame_block(lines, i, block)) return 0;
-      for (const std::string_view line : block) join(line);
+      if (!frame_block(lines, i, scratch, block)) return 0;
+      if (block.lines.empty()) continue;
+      if (!copying && std::int64_t(block.start) == runEnd) {
+        runEnd += std::int64_t(block.lines.size());
+        continue;
+      }
+      if (!copying) {
+        copying = true;
+        body.assign(lines.begin() + start, lines.begin() + runEnd);
+      }
+      for (const std::string_view line : block.lines) {
+        if (body.empty() || !line.empty()) body.push_back(line);
+      }
     }
-    if (!part_body(body, part)) return 0;
+    const LineSpan run =
+        copying ? LineSpan(body)
+                : LineSpan(lines).subspan(std::size_t(start), std::size_t(runEnd - start));
+    if (!part_body(run, part)) return 0;
   }
   PartsMembers::SetParts(model, std::move(parts), grow);
   return 1;
