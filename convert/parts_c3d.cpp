@@ -181,7 +181,13 @@ std::wstring PartsA_C3D::GetReadName(const wchar_t* pathName) {
 int PartsA_C3D::Import(const wchar_t* pathName) {
   Clear();
   const std::wstring readName = GetReadName(pathName);
-  if (readName != pathName) return Import(readName.c_str());
+  if (readName != pathName) {
+    const int cached = Import(readName.c_str());
+    if (cached != 0) return cached;
+    // A cache that cannot be read goes; the source is read instead.
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(readName), ec);
+  }
   if (!is_readable(pathName)) return 0;
   const std::wstring ext = Path_GetExtLow(pathName);
   int result = 0;

@@ -100,6 +100,21 @@ TEST_F(PartsC3D, ChangedFileIsReadAfresh) {
   EXPECT_EQ(model.GetFaceCount(), 1);
 }
 
+TEST_F(PartsC3D, UnreadableCacheGivesWayToTheSource) {
+  const std::wstring path = Stl("one", false);
+  PartsA_C3D model;
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  const std::wstring cache = PartsA_C3D::GetCacheName(path.c_str());
+  const fs::file_time_type t = fs::last_write_time(cache);
+  std::ofstream(fs::path(cache), std::ios::trunc) << "-1 0\r\n";
+  SetTime(cache, t);
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_EQ(model.GetName(), path);
+  EXPECT_EQ(model.GetFaceCount(), 4);
+  ASSERT_EQ(model.Import(path.c_str()), 1);  // cached anew
+  EXPECT_EQ(model.GetName(), cache);
+}
+
 TEST_F(PartsC3D, SameNamedFileInAnotherFolderIsReadAfresh) {
   const std::wstring one = Stl("one", false);
   const std::wstring two = Stl("two", true);
