@@ -100,13 +100,16 @@ bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // Leading white space, a sign and decimal digits, saturating at the 32-bit
 // limits; 0 when there are no digits.
 std::int32_t to_int(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && is_space(s[i])) ++i;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end && is_space(*p)) ++p;
   bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  // Digits past the 32-bit range only keep the value saturated.
+  constexpr std::int64_t kCap = std::int64_t(1) << 32;
   std::int64_t v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    v = std::min<std::int64_t>(v * 10 + (s[i] - '0'), std::int64_t(1) << 32);
+  for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+    if (v < kCap) v = v * 10 + (*p - '0');
   }
   if (negative) v = -v;
   return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
