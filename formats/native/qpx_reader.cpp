@@ -146,11 +146,19 @@ std::vector<std::string_view> group_items(std::string_view token) {
   return items;
 }
 
+// The integers of a quoted group, in order.
+void group_ints(std::string_view token, std::vector<std::int32_t>& values) {
+  values.clear();
+  Tokens inner(trim_quotes(token));
+  std::string_view item;
+  while (inner.Next(item)) values.push_back(to_int(trim_quotes(item)));
+}
+
 // Reused lists of a face line's groups.
 struct FaceScratch {
   std::vector<std::int32_t> numbers;
-  std::vector<std::string_view> verts;
-  std::vector<std::string_view> edges;
+  std::vector<std::int32_t> verts;
+  std::vector<std::int32_t> edges;
 };
 
 P3 p3_group(Tokens& t) {
@@ -216,17 +224,16 @@ bool face_record(std::string_view line, Face& face, FaceScratch& scratch) {
   auto& edges = scratch.edges;
   verts.clear();
   edges.clear();
-  if (t.Field(tok)) group_items(tok, verts);
-  if (t.Field(tok)) group_items(tok, edges);
+  if (t.Field(tok)) group_ints(tok, verts);
+  if (t.Field(tok)) group_ints(tok, edges);
   auto& numbers = scratch.numbers;
   numbers.assign(std::size_t(nV), -1);
-  for (std::size_t i = 0; i < numbers.size() && i < verts.size(); ++i)
-    numbers[i] = to_int(verts[i]);
+  std::copy_n(verts.begin(), std::min(verts.size(), numbers.size()), numbers.begin());
   const std::int32_t paint = int_field(t, 0);
   face = Face(numbers, paint);
   if (nE > nV) face.SetEdgeNo(nE - 1, 0);
   for (std::size_t i = 0; i < std::size_t(nV) && i < edges.size(); ++i) {
-    face.SetEdgeNo(std::int32_t(i), to_int(edges[i]));
+    face.SetEdgeNo(std::int32_t(i), edges[i]);
   }
   face.SetMPntNo(int_field(t, -1));
   return true;
@@ -240,7 +247,7 @@ Point point_record(std::string_view line) {
   std::vector<std::int32_t> edges;
   std::string_view tok;
   if (t.Field(tok)) {
-    for (const std::string_view item : group_items(tok)) edges.push_back(to_int(item));
+    group_ints(tok, edges);
   }
   Point p(no, sharp, std::move(edges));
   p.SetMPntNo(mid);
@@ -359,8 +366,9 @@ void part_line(std::string_view line, Parts& part) {
   auto& flags = PartsMembers::RealFlags(part);
   flags.clear();
   if (t.Field(tok)) {
-    for (const std::string_view item : group_items(tok))
-      flags.push_back(std::uint32_t(to_int(item)));
+    std::vector<std::int32_t> values;
+    group_ints(tok, values);
+    flags.assign(values.begin(), values.end());
   }
   const std::int32_t type = int_field(t, -1);
   PartsMembers::SetDivision(part, type, int_field(t, -1));
