@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,22 @@ TEST(Archive, ShortOrHostileReadsFail) {
   Archive wrongWay = Archive::ForStoring(L"t.bin");
   wrongWay.ReadU8();
   EXPECT_TRUE(wrongWay.Failed());
+}
+
+TEST(Archive, FileRoundTrip) {
+  const std::wstring path =
+      (std::filesystem::temp_directory_path() / "archive_round_trip.bin").wstring();
+  Archive out = Archive::ForStoring(path);
+  out.WriteI32(-2);
+  out.WriteString(L"\u5C64");
+  ASSERT_TRUE(out.Save());
+  Archive in = Archive::Load(path);
+  EXPECT_EQ(in.GetFilePath(), path);
+  EXPECT_EQ(in.ReadI32(), -2);
+  EXPECT_EQ(in.ReadString(), L"\u5C64");
+  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_FALSE(in.Save());  // a loading archive stores nothing
+  std::filesystem::remove(std::filesystem::path(path));
 }
 
 TEST(ArchiveText, LoadAndSaveFollowTheByteForms) {
