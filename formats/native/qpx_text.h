@@ -7,8 +7,10 @@
 //
 // The reader frames blocks by the counts of their header lines alone, never
 // by their tags. Every count is checked against what remains of the text: a
-// truncated block, a negative number of parts or a count the text cannot
-// hold refuses the whole text with 0 and leaves the model empty.
+// truncated block, a negative number of parts, more parts than the lines
+// after the header can hold (fifteen each, as written), a face naming more
+// vertices than its line has characters, or a header that would send the
+// framing back refuses the whole text with 0 and leaves the model empty.
 #pragma once
 
 #include <string>
