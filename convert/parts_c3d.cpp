@@ -31,6 +31,7 @@
 #include "foundation/text_file.h"
 #include "model/mesh_convert.h"
 #include "model/parts_mesh_convert.h"
+#include "model/parts_ops.h"
 #include "platform/temp_folders.h"
 #include "settings/profile.h"
 
@@ -68,12 +69,6 @@ std::uint64_t path_hash(const wchar_t* pathName) {
     h *= 0x100000001b3ull;
   }
   return h;
-}
-
-// The ridges of a model: ridges between faces and the faces' and vertices'
-// ridge numbers, part by part.
-void build_ridges(PartsA& model) {
-  for (int k = 0; k < model.GetCount(); ++k) model[k].MakeEdge();
 }
 
 }  // namespace
@@ -217,16 +212,7 @@ int PartsA_C3D::Export(const wchar_t* pathName) {
   return result;
 }
 
-int PartsA_C3D::MakeEdge(const int force) {
-  if (force == 0) {
-    const E6 extent = GetExtent();
-    const P3 size = extent.max - extent.min;
-    if (size.x == 0 || size.y == 0 || size.z == 0 || GetEdgeCount() > 0) return 1;
-  }
-  if (GetFaceCount() == 0) return 0;
-  build_ridges(*this);
-  return 1;
-}
+int PartsA_C3D::MakeEdge(const int force) { return PartsA_Fnc_MakeEdge(this, force); }
 
 int PartsA_C3D::MakeWire() {
   if (GetLineCount() != 0 || GetEdgeCount() != 0) return 1;
@@ -282,7 +268,7 @@ int PartsA_C3D::ImportVRM(const wchar_t* pathName) {
   if (!ext_is(pathName, L"wrl")) return 0;
   VrmlIn vrml;
   if (vrml.Read(pathName) == 0) return 0;
-  *this = vrml.GetVrmlData();
+  *this = PartsA_BindSameExtent(vrml.GetVrmlData());
   MakeEdge(0);
   return 1;
 }

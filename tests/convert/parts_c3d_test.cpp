@@ -202,7 +202,8 @@ TEST_F(PartsC3D, RidgesAndWires) {
   EXPECT_EQ(flat.MakeEdge(1), 1);
   EXPECT_GT(flat.GetEdgeCount(), 0);
   PartsA_C3D empty;
-  EXPECT_EQ(empty.MakeEdge(1), 0);
+  EXPECT_EQ(empty.MakeEdge(1), 1);
+  EXPECT_EQ(empty.GetEdgeCount(), 0);
 
   PartsA_C3D wire;
   wire = Solid(false);
