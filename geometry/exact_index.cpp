@@ -227,9 +227,8 @@ struct HashSlot {
 // list order, kNaNEntry marking those with NaN) with f the first entry of
 // its 64-bit hash: itself when new or holding NaN.
 template <typename Each>
-void FirstsInBucket(const std::vector<std::uint64_t>& hashes,
-                    const std::vector<std::uint32_t>& entries, std::size_t begin, std::size_t end,
-                    std::vector<HashSlot>* slots, Each each) {
+void FirstsInBucket(const std::uint64_t* hashes, const std::uint32_t* entries, std::size_t begin,
+                    std::size_t end, std::vector<HashSlot>* slots, Each each) {
   slots->assign(std::bit_ceil(2 * (end - begin) + 1), HashSlot{0, -1});
   const std::size_t mask = slots->size() - 1;
   for (std::size_t k = begin; k < end; ++k) {
@@ -291,7 +290,7 @@ bool FirstEntries(std::span<const V> values, std::vector<std::int32_t>* first) {
     std::vector<HashSlot> slots;
 #pragma omp for schedule(dynamic, 1)
     for (std::size_t b = 0; b < buckets; ++b) {
-      FirstsInBucket(hashes, entries, bucketStart[b], bucketStart[b + 1], &slots,
+      FirstsInBucket(hashes.data(), entries.data(), bucketStart[b], bucketStart[b + 1], &slots,
                      [&](std::size_t k, std::uint32_t f) {
                        (*first)[entries[k] & ~kNaNEntry] = std::int32_t(f);
                      });
@@ -392,8 +391,8 @@ ExactMerged MergeByBuckets(std::span<const Vector3<double>> values) {
   }
   for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
   // The entries by bucket, in list order within each.
-  std::vector<std::uint64_t> hashes(n);
-  std::vector<std::uint32_t> entries(n);
+  auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+  const auto entries = std::make_unique_for_overwrite<std::uint32_t[]>(n);
   std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t k = cursor[bucketOf(hashOf[i])]++;
@@ -403,10 +402,10 @@ ExactMerged MergeByBuckets(std::span<const Vector3<double>> values) {
   // Each entry of a bucket replaced by the first entry of its 64-bit hash.
   std::vector<HashSlot> slots;
   for (std::size_t b = 0; b < buckets; ++b) {
-    FirstsInBucket(hashes, entries, start[b], start[b + 1], &slots,
+    FirstsInBucket(hashes.get(), entries.get(), start[b], start[b + 1], &slots,
                    [&entries](std::size_t k, std::uint32_t f) { entries[k] = f; });
   }
-  hashes = {};
+  hashes.reset();
   // Back in list order: first entries take the next numbers, the others
   // their first entry's once the values are seen to be equal (mostly
   // values read a moment ago, as equal ones lie close in most lists).
