@@ -1,6 +1,5 @@
 #include "formats/3ds_stl_off/stl_mesh.h"
 
-#include <array>
 #include <charconv>
 #include <limits>
 #include <span>
@@ -219,7 +218,8 @@ GonsA STL_ToGonsA(std::string_view bytes) {
 GonsA STL_ToGonsA(const wchar_t* pathName) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
   // The file's bytes are given back once scanned, before the parts are made.
-  GonsA gnsa = ScanFacets(Bytes(pathName)).ToGonsA();
+  const FlatFacets facets = ScanFacets(Bytes(pathName));
+  GonsA gnsa = facets.ToGonsA();
   gnsa.SetName(pathName == nullptr ? L"" : pathName);
   gnsa.SetVisible(true);
   return gnsa;
