@@ -219,29 +219,42 @@ void ForPieces(std::size_t n, Each each) {
 }
 
 struct HashSlot {
-  std::uint64_t hash;
-  std::int32_t entry;  // -1: empty
+  std::uint64_t hash = 0;
+  std::int32_t entry = -1;  // -1: empty
 };
 
 // Hands each(k, f) every entry k in [begin, end) of one bucket (entries in
 // list order, kNaNEntry marking those with NaN) with f the first entry of
-// its 64-bit hash: itself when new or holding NaN.
+// its 64-bit hash: itself when new or holding NaN. The table is sized for
+// a bucket of distinct values up to the size of a core's cache and grows
+// past it only with the distinct values, so that one value repeated all
+// over a long list (one bucket) takes no table the size of the list.
 template <typename Each>
 void FirstsInBucket(const std::uint64_t* hashes, const std::uint32_t* entries, std::size_t begin,
                     std::size_t end, std::vector<HashSlot>* slots, Each each) {
-  slots->assign(std::bit_ceil(2 * (end - begin) + 1), HashSlot{0, -1});
-  const std::size_t mask = slots->size() - 1;
+  constexpr std::size_t kFirstSlots = std::size_t(1) << 16;
+  slots->assign(std::min(std::bit_ceil(2 * (end - begin) + 1), kFirstSlots), HashSlot());
+  std::size_t used = 0;
   for (std::size_t k = begin; k < end; ++k) {
     const std::uint32_t i = entries[k] & ~kNaNEntry;
     if (entries[k] & kNaNEntry) {
       each(k, i);
       continue;
     }
+    if (2 * (used + 1) > slots->size()) {
+      RehashProbed(
+          *slots, 2 * slots->size(), [](const HashSlot& s) { return s.entry < 0; },
+          [](const HashSlot& s) { return s.hash; });
+    }
     const std::uint64_t hash = hashes[k];
+    const std::size_t mask = slots->size() - 1;
     std::size_t s = hash & mask;
     HashSlot* slot = slots->data();
     while (slot[s].entry >= 0 && slot[s].hash != hash) s = (s + 1) & mask;
-    if (slot[s].entry < 0) slot[s] = HashSlot{hash, std::int32_t(i)};
+    if (slot[s].entry < 0) {
+      slot[s] = HashSlot{hash, std::int32_t(i)};
+      ++used;
+    }
     each(k, std::uint32_t(slot[s].entry));
   }
 }
