@@ -1,5 +1,6 @@
 #include "foundation/text_file.h"
 
+#include "foundation/archive.h"
 #include "foundation/charset.h"
 #include "foundation/file_ops.h"
 #include "foundation/file_status.h"
@@ -380,4 +381,99 @@ bool ChangeText(const std::wstring& oldStr, const std::wstring& newStr, const st
   std::vector<char> out;
   SaveText(out, changed, 0);
   return wait_write_all(target, std::string_view(out.data(), out.size()));
+}
+
+namespace {
+
+// The bytes of one line: up to and including the next LF, read as 16-bit
+// units (wide) or bytes. Empty at the end of the archive.
+std::vector<char> read_line_bytes(Archive& ar, bool wide) {
+  std::vector<char> line;
+  const std::size_t step = wide ? 2 : 1;
+  while (ar.Remaining() >= step) {
+    const std::vector<char> unit = ar.ReadBytes(step);
+    line.insert(line.end(), unit.begin(), unit.end());
+    if (unit[0] == '\n' && (!wide || unit[1] == '\0')) break;
+  }
+  return line;
+}
+
+std::wstring decode_line(const std::vector<char>& bytes, bool wide) {
+  if (!wide) return ts_toWCs(std::string(bytes.begin(), bytes.end()).c_str());
+  std::wstring text;
+  LoadText(bytes, text, 1);
+  return text;
+}
+
+}  // namespace
+
+int LoadText(Archive& ar, std::wstring& str, int loadWC) {
+  str.clear();
+  return LoadText(ar.ReadRest(), str, loadWC);
+}
+
+int SaveText(Archive& ar, const std::wstring& str, int saveWC) {
+  std::vector<char> bytes;
+  SaveText(bytes, str, saveWC);
+  ar.WriteBytes(bytes.data(), bytes.size());
+  return 1;
+}
+
+int TextAccessF(Archive& ar, std::vector<std::wstring>& strAry, int accsWC) {
+  if (ar.IsLoading()) {
+    std::wstring text;
+    LoadText(ar, text, accsWC);
+    StringToStringArray(text.c_str(), strAry, L"\r\n");
+  } else {
+    std::wstring text;
+    StringArrayToString(strAry, text, L"\r\n");
+    SaveText(ar, text, accsWC);
+  }
+  return 1;
+}
+
+int TextAccessC(Archive& ar, std::vector<std::wstring>& strAry, unsigned lineMax) {
+  if (ar.IsLoading()) {
+    strAry.assign(lineMax, std::wstring());
+    for (std::wstring& line : strAry) {
+      if (ar.Remaining() < 2) break;
+      line = decode_line(read_line_bytes(ar, true), true);
+      if (!line.empty() && line.back() == L'\n') line.pop_back();
+      if (!line.empty() && line.back() == L'\r') line.pop_back();
+    }
+  } else {
+    const std::size_t n = std::min<std::size_t>(lineMax, strAry.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      for (const wchar_t c : strAry[i]) ar.WriteU8(std::uint8_t(c));
+    }
+  }
+  return 1;
+}
+
+int TextAccessLF(Archive& ar, std::vector<std::wstring>& strAry, unsigned lineMax, int wide) {
+  if (ar.IsLoading()) {
+    strAry.clear();
+    const std::size_t step = wide != 0 ? 2 : 1;
+    // Every line takes at least its LF: more lines than that cannot be there.
+    if (std::size_t(lineMax) * step > ar.Remaining()) {
+      ar.Fail();
+      return 0;
+    }
+    strAry.reserve(lineMax);
+    for (unsigned i = 0; i < lineMax; ++i) {
+      const std::vector<char> bytes = read_line_bytes(ar, wide != 0);
+      const bool ended = bytes.size() >= step && bytes[bytes.size() - step] == '\n' &&
+                         (step == 1 || bytes.back() == '\0');
+      if (!ended) {
+        ar.Fail();
+        strAry.clear();
+        return 0;
+      }
+      strAry.push_back(decode_line(bytes, wide != 0));
+    }
+  } else {
+    const std::size_t n = std::min<std::size_t>(lineMax, strAry.size());
+    for (std::size_t i = 0; i < n; ++i) ar.WriteUnits(strAry[i]);
+  }
+  return 1;
 }

@@ -81,3 +81,24 @@ int ChangeText(const std::wstring& oldStr, const std::wstring& newStr,
 // mean the other); false when either cannot be read or written.
 bool ChangeText(const std::wstring& oldStr, const std::wstring& newStr, const std::wstring& srcFile,
                 const std::wstring& dstFile);
+
+// Archive forms, for documents that keep text in their binary files. Each
+// works in the archive's direction; a read past the end fails the archive.
+class Archive;
+
+// The rest of the archive decoded as the byte form of LoadText does. 1.
+int LoadText(Archive& ar, std::wstring& str, int loadWC);
+// The text encoded as the byte form of SaveText does, no mark. 1.
+int SaveText(Archive& ar, const std::wstring& str, int saveWC);
+// Loading: the rest decoded (loadWC = accsWC) and its lines (cut at CR LF)
+// appended to strAry; storing: the lines joined with CR LF and encoded. 1.
+int TextAccessF(Archive& ar, std::vector<std::wstring>& strAry, int accsWC);
+// Loading: strAry becomes lineMax lines of UTF-16LE text read up to each LF
+// (the line end dropped), empty ones past the end; storing: every character
+// of the first lineMax strings as one byte, its low 8 bits. 1.
+int TextAccessC(Archive& ar, std::vector<std::wstring>& strAry, unsigned lineMax);
+// Loading: exactly lineMax lines, each up to and including its LF, as
+// UTF-16LE units (wide) or code page 932 bytes; 0, the archive failed and
+// strAry emptied, when the archive holds fewer. Storing: every character of
+// the first lineMax strings as one UTF-16LE unit. 1.
+int TextAccessLF(Archive& ar, std::vector<std::wstring>& strAry, unsigned lineMax, int wide);

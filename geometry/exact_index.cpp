@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 #include <omp.h>
 
@@ -217,6 +218,47 @@ void ForPieces(std::size_t n, Each each) {
   }
 }
 
+struct HashSlot {
+  std::uint64_t hash = 0;
+  std::int32_t entry = -1;  // -1: empty
+};
+
+// Hands each(k, f) every entry k in [begin, end) of one bucket (entries in
+// list order, kNaNEntry marking those with NaN) with f the first entry of
+// its 64-bit hash: itself when new or holding NaN. The table is sized for
+// a bucket of distinct values up to the size of a core's cache and grows
+// past it only with the distinct values, so that one value repeated all
+// over a long list (one bucket) takes no table the size of the list.
+template <typename Each>
+void FirstsInBucket(const std::uint64_t* hashes, const std::uint32_t* entries, std::size_t begin,
+                    std::size_t end, std::vector<HashSlot>* slots, Each each) {
+  constexpr std::size_t kFirstSlots = std::size_t(1) << 16;
+  slots->assign(std::min(std::bit_ceil(2 * (end - begin) + 1), kFirstSlots), HashSlot());
+  std::size_t used = 0;
+  for (std::size_t k = begin; k < end; ++k) {
+    const std::uint32_t i = entries[k] & ~kNaNEntry;
+    if (entries[k] & kNaNEntry) {
+      each(k, i);
+      continue;
+    }
+    if (2 * (used + 1) > slots->size()) {
+      RehashProbed(
+          *slots, 2 * slots->size(), [](const HashSlot& s) { return s.entry < 0; },
+          [](const HashSlot& s) { return s.hash; });
+    }
+    const std::uint64_t hash = hashes[k];
+    const std::size_t mask = slots->size() - 1;
+    std::size_t s = hash & mask;
+    HashSlot* slot = slots->data();
+    while (slot[s].entry >= 0 && slot[s].hash != hash) s = (s + 1) & mask;
+    if (slot[s].entry < 0) {
+      slot[s] = HashSlot{hash, std::int32_t(i)};
+      ++used;
+    }
+    each(k, std::uint32_t(slot[s].entry));
+  }
+}
+
 // For every entry, the first entry holding its value (itself for a first
 // one and for one with NaN), taken as the first of equal 64-bit hashes:
 // the entries of one bucket are visited in list order, and buckets never
@@ -258,30 +300,13 @@ bool FirstEntries(std::span<const V> values, std::vector<std::int32_t>* first) {
   first->resize(n);
 #pragma omp parallel
   {
-    struct Slot {
-      std::uint64_t hash;
-      std::int32_t entry;  // -1: empty
-    };
-    std::vector<Slot> slots;
+    std::vector<HashSlot> slots;
 #pragma omp for schedule(dynamic, 1)
     for (std::size_t b = 0; b < buckets; ++b) {
-      const std::size_t size = bucketStart[b + 1] - bucketStart[b];
-      slots.assign(std::bit_ceil(2 * size + 1), Slot{0, -1});
-      const std::size_t mask = slots.size() - 1;
-      for (std::size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
-        const std::int32_t i = std::int32_t(entries[k] & ~kNaNEntry);
-        std::int32_t& f = (*first)[std::size_t(i)];
-        f = i;
-        if (entries[k] & kNaNEntry) continue;
-        const std::uint64_t hash = hashes[k];
-        std::size_t s = hash & mask;
-        while (slots[s].entry >= 0 && slots[s].hash != hash) s = (s + 1) & mask;
-        if (slots[s].entry >= 0) {
-          f = slots[s].entry;
-        } else {
-          slots[s] = Slot{hash, i};
-        }
-      }
+      FirstsInBucket(hashes.data(), entries.data(), bucketStart[b], bucketStart[b + 1], &slots,
+                     [&](std::size_t k, std::uint32_t f) {
+                       (*first)[entries[k] & ~kNaNEntry] = std::int32_t(f);
+                     });
     }
   }
   // Equal values lie close together in most lists, so this pass mostly
@@ -322,19 +347,24 @@ ExactNumbering Numbers(std::span<const V> values) {
   return NumberShared(values);
 }
 
-// A number appears first where it exceeds every number before it: each
-// piece starts from the largest number of the pieces before it.
+// A number appears first where it exceeds every number before it.
+template <typename V>
+std::vector<V> DistinctInOrder(std::span<const V> values, const ExactNumbering& numbering) {
+  std::vector<V> out(std::size_t(numbering.count));
+  std::int32_t next = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (numbering.numbers[i] == next) out[std::size_t(next++)] = values[i];
+  }
+  return out;
+}
+
+// As DistinctInOrder, each piece starting from the largest number of the
+// pieces before it.
 template <typename V>
 std::vector<V> Distinct(std::span<const V> values, const ExactNumbering& numbering) {
   const std::vector<std::int32_t>& numbers = numbering.numbers;
+  if (values.size() < kShareOut) return DistinctInOrder(values, numbering);
   std::vector<V> out(std::size_t(numbering.count));
-  if (values.size() < kShareOut) {
-    std::int32_t next = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (numbers[i] == next) out[std::size_t(next++)] = values[i];
-    }
-    return out;
-  }
   std::vector<std::int32_t> next(kPieces + 1, 0);
   ForPieces(values.size(), [&](std::size_t c, std::size_t i) {
     next[c + 1] = std::max(next[c + 1], numbers[i] + 1);
@@ -346,7 +376,74 @@ std::vector<V> Distinct(std::span<const V> values, const ExactNumbering& numberi
   return out;
 }
 
+ExactMerged MergeInOrder(std::span<const Vector3<double>> values) {
+  ExactNumbering numbering = NumberInOrder(values);
+  ExactMerged out;
+  out.distinct = DistinctInOrder(values, numbering);
+  out.numbers = std::move(numbering.numbers);
+  return out;
+}
+
+// ExactMerge of a long list. The values are read twice (hashed, then
+// taken in list order) and everything between works on their hashes: the
+// lowest bit of a hash tells a value with NaN, so that such values meet no
+// other in a bucket's table.
+ExactMerged MergeByBuckets(std::span<const Vector3<double>> values) {
+  const std::size_t n = values.size();
+  const int bits = std::clamp(int(std::bit_width(n / (4 * kBucketEntries))), 1, 10);
+  const std::size_t buckets = std::size_t(1) << bits;
+  const auto bucketOf = [bits](std::uint64_t hash) { return std::size_t(hash >> (64 - bits)); };
+  // Scratch lists are left uninitialised: every element is written before
+  // it is read, and clearing them would cost as much as a pass.
+  const auto hashOf = std::make_unique_for_overwrite<std::uint64_t[]>(n);  // by entry
+  std::vector<std::size_t> start(buckets + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto key = KeyOf(values[i]);
+    hashOf[i] = WideHash(key) << 1 | std::uint64_t(HasNaN(key));
+    ++start[bucketOf(hashOf[i]) + 1];
+  }
+  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+  // The entries by bucket, in list order within each.
+  auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+  const auto entries = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+  std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t k = cursor[bucketOf(hashOf[i])]++;
+    hashes[k] = hashOf[i];
+    entries[k] = std::uint32_t(i) | (hashOf[i] & 1 ? kNaNEntry : 0);
+  }
+  // Each entry of a bucket replaced by the first entry of its 64-bit hash.
+  std::vector<HashSlot> slots;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    FirstsInBucket(hashes.get(), entries.get(), start[b], start[b + 1], &slots,
+                   [&entries](std::size_t k, std::uint32_t f) { entries[k] = f; });
+  }
+  hashes.reset();
+  // Back in list order: first entries take the next numbers, the others
+  // their first entry's once the values are seen to be equal (mostly
+  // values read a moment ago, as equal ones lie close in most lists).
+  ExactMerged out;
+  out.numbers.reserve(n);
+  std::copy(start.begin(), start.end() - 1, cursor.begin());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t first = entries[cursor[bucketOf(hashOf[i])]++];
+    if (first == i) {
+      out.numbers.push_back(std::int32_t(out.distinct.size()));
+      out.distinct.push_back(values[i]);
+    } else if (SameValue(values[i], values[first])) {
+      out.numbers.push_back(out.numbers[first]);
+    } else {
+      return MergeInOrder(values);  // two different values met with one hash
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+ExactMerged ExactMerge(std::span<const Vector3<double>> values) {
+  return values.size() < kShareOut ? MergeInOrder(values) : MergeByBuckets(values);
+}
 
 ExactNumbering ExactNumbers(std::span<const Vector2<double>> values) { return Numbers(values); }
 ExactNumbering ExactNumbers(std::span<const Vector3<double>> values) { return Numbers(values); }

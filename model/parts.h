@@ -276,6 +276,8 @@ class Parts {
   const Pi2A& GetPositionsDev() const { return positionsDev; }
 
  protected:
+  friend class PartsMembers;
+
   // A loop of the points' positions (merged, real) with the paint flag.
   Face LoopOf(std::span<const P3> points, int paint);
   // The real flag of a position (0 without one).

@@ -12,6 +12,8 @@
 #include "geometry/metric_pbh.h"
 #include "model/parts.h"
 
+class Archive;
+
 class Parts1 : public Parts, public MetricPBH {
  public:
   // Pen 0.3 wide in 0x7F7F7F, hollow brush, hatch code 11, no layer.
@@ -107,12 +109,24 @@ class PartsA {
   // The parts themselves, for reading without copies.
   const std::vector<Parts1>& PartList() const { return parts; }
 
+  // The binary archive form (the qpx text form rides on it one layer up):
+  // storing writes the model; loading replaces its parts and auto-grow flag
+  // (the name stays), or leaves it empty and gives 0 for bytes that are not
+  // a whole model. The archive fails too then.
+  virtual int Serialize(Archive& ar);
+  // 1 when the extension, lower-cased, is "qpx"; the archive form looks at
+  // the archive's file.
+  static int IsTextFile(const wchar_t* fileName);
+  static int IsTextFile(const Archive& ar);
+
   // The version text of the model's file forms: "1.20 " and the build date.
   static std::wstring GetCurrentVerStr();
   // VersionStringTo of that text: 1.2020230925.
   static double GetCurrentVersion();
 
  protected:
+  friend class PartsMembers;
+
   std::int32_t autoGrow = 1;
   std::vector<Parts1> parts;
   std::wstring name;

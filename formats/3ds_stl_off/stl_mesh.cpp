@@ -1,17 +1,17 @@
 #include "formats/3ds_stl_off/stl_mesh.h"
 
-#include <array>
 #include <charconv>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "formats/3ds_stl_off/byte_io.h"
-#include "formats/3ds_stl_off/exact_entries.h"
 #include "formats/3ds_stl_off/stl_scan.h"
 #include "foundation/charset.h"
 #include "foundation/number_text.h"
 #include "foundation/path.h"
 #include "foundation/progress.h"
+#include "geometry/exact_index.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -44,81 +44,76 @@ void AddFacet(STL_solid* stl, const StlFacet& f) {
   stl->facets.push_back(face);
 }
 
-// Builds the parts of STL_ToGonsA facet by facet.
-class MeshBuilder {
+// The facets of STL_ToGonsA laid out flat, then made into parts run by
+// run. Positions and normals are merged list by list (ExactMerge), which
+// stays linear where a table of a million values looked up facet by facet
+// waits on memory at nearly every look-up.
+class FlatFacets {
  public:
-  // Room for a run of that many facets (a closed mesh has about half as
-  // many positions), so that large files do not rehash on the way.
   void Reserve(std::size_t facets) {
-    m_positionIndex.Reserve(facets / 2);
-    m_normalIndex.Reserve(facets);
-    m_polys.reserve(facets);
+    m_normals.reserve(facets);
+    m_corners.reserve(3 * facets);
+    m_colors.reserve(facets);
   }
 
   void Add(const Vector3<double>& normal, const Vector3<double>* vertex, std::uint16_t color) {
-    if (color != m_color) {
-      Flush();
-      m_color = color;
+    m_normals.push_back(normal);
+    m_corners.insert(m_corners.end(), vertex, vertex + 3);
+    m_colors.push_back(color);
+  }
+
+  GonsA ToGonsA() const {
+    GonsA model;
+    for (std::size_t a = 0; a < m_colors.size();) {
+      std::size_t b = a + 1;
+      while (b < m_colors.size() && m_colors[b] == m_colors[a]) ++b;
+      model.push_back(Part(a, b));
+      a = b;
     }
-    const std::int32_t n = Add(&m_normals, &m_normalIndex, normal);
-    std::vector<Vector3<std::int32_t>> poly(3);
-    for (int k = 0; k < 3; ++k)
-      poly[std::size_t(k)] = {Add(&m_positions, &m_positionIndex, vertex[k]), n, -1};
-    m_polys.push_back(std::move(poly));
-  }
-
-  // Starts loading the index slots the facet will need.
-  void Prefetch(const StlFacet& f) const {
-    m_normalIndex.Prefetch({f.normal.x, f.normal.y, f.normal.z});
-    for (const Vector3<double>& v : f.vertex) m_positionIndex.Prefetch({v.x, v.y, v.z});
-  }
-
-  GonsA Finish() {
-    Flush();
-    if (m_model.size() == 1 && m_model[0].GetColor() == 0) m_model[0].SetColor(0xC08040);
-    return std::move(m_model);
+    if (model.size() == 1 && model[0].GetColor() == 0) model[0].SetColor(0xC08040);
+    return model;
   }
 
  private:
-  static std::int32_t Add(std::vector<Vector3<double>>* list, ExactEntries<3>* index,
-                          const Vector3<double>& v) {
-    bool added = false;
-    const std::int32_t n = index->Find_Add({v.x, v.y, v.z}, &added);
-    if (added) list->push_back(v);
-    return n;
-  }
-
-  void Flush() {
-    if (m_positions.empty()) return;
+  // The part of facets [a, b).
+  Gons1 Part(std::size_t a, std::size_t b) const {
+    const auto normals = std::span(m_normals).subspan(a, b - a);
+    const auto corners = std::span(m_corners).subspan(3 * a, 3 * (b - a));
+    ExactMerged normal = ExactMerge(normals);
+    ExactMerged position = ExactMerge(corners);
+    std::vector<std::vector<Vector3<std::int32_t>>> polys;
+    polys.reserve(b - a);
+    for (std::size_t f = 0; f < b - a; ++f) {
+      const std::int32_t n = normal.numbers[f];
+      const std::int32_t* p = position.numbers.data() + 3 * f;
+      polys.push_back({{p[0], n, -1}, {p[1], n, -1}, {p[2], n, -1}});
+    }
     Gons1 part;
-    part.SetPosition(std::move(m_positions));
-    part.SetNormal(std::move(m_normals));
-    part.SetPoly(std::move(m_polys));
-    part.SetColor(STL_Color_To(m_color));
-    m_model.push_back(std::move(part));
-    m_positions.clear();
-    m_normals.clear();
-    m_polys.clear();
-    m_positionIndex.Clear();
-    m_normalIndex.Clear();
+    part.SetPosition(std::move(position.distinct));
+    part.SetNormal(std::move(normal.distinct));
+    part.SetPoly(std::move(polys));
+    part.SetColor(STL_Color_To(m_colors[a]));
+    return part;
   }
 
-  GonsA m_model;
-  std::uint16_t m_color = 0;
-  std::vector<Vector3<double>> m_positions;
-  std::vector<Vector3<double>> m_normals;
-  std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
-  ExactEntries<3> m_positionIndex;
-  ExactEntries<3> m_normalIndex;
+  std::vector<Vector3<double>> m_normals;  // one a facet
+  std::vector<Vector3<double>> m_corners;  // three a facet
+  std::vector<std::uint16_t> m_colors;     // one a facet
 };
 
-template <typename Visit>
-void ScanFile(std::string_view bytes, Visit&& visit) {
+// The facets of a file in either encoding.
+FlatFacets ScanFacets(std::string_view bytes) {
+  FlatFacets facets;
+  auto add = [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); };
   if (STL_IsBinary(bytes)) {
-    STL_ScanBinary(bytes, visit);
+    // Reserved for the records the file holds, never for the count alone.
+    if (bytes.size() >= 84)
+      facets.Reserve(std::min<std::size_t>(Get_U32(bytes.data() + 80), (bytes.size() - 84) / 50));
+    STL_ScanBinary(bytes, add);
   } else {
-    STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, visit);
+    STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, add);
   }
+  return facets;
 }
 
 std::string Bytes(const wchar_t* pathName) {
@@ -206,37 +201,25 @@ STL_solid STL_Read_Binary(const wchar_t* pathName) {
 
 GonsA STL_ToGonsA(const STL_solid& stl) {
   MessageMFC msg(L"STL_ToGonsA ...", ProgressMaxOf(stl.facets.size()));
-  MeshBuilder builder;
+  FlatFacets facets;
+  facets.Reserve(stl.facets.size());
   for (const STL_face& face : stl.facets) {
     const Vector3<double> vertex[3] = {face.GetVertex1(), face.GetVertex2(), face.GetVertex3()};
-    builder.Add(face.GetNormal(), vertex, face.GetColor());
+    facets.Add(face.GetNormal(), vertex, face.GetColor());
   }
-  return builder.Finish();
+  return facets.ToGonsA();
 }
 
 GonsA STL_ToGonsA(std::string_view bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  MeshBuilder builder;
-  if (bytes.size() >= 84 && STL_IsBinary(bytes))
-    builder.Reserve(std::min<std::size_t>(Get_U32(bytes.data() + 80), (bytes.size() - 84) / 50));
-  // Facets are added a few behind the scan, their index slots asked for
-  // when they are read: large indexes then cost little waiting on memory.
-  constexpr std::size_t kAhead = 16;
-  std::array<StlFacet, kAhead> ring;
-  std::size_t n = 0;
-  auto add = [&](const StlFacet& f) { builder.Add(f.normal, f.vertex.data(), f.color); };
-  ScanFile(bytes, [&](const StlFacet& f) {
-    StlFacet& slot = ring[n++ % kAhead];
-    if (n > kAhead) add(slot);
-    builder.Prefetch(f);
-    slot = f;
-  });
-  for (std::size_t i = n > kAhead ? n - kAhead : 0; i < n; ++i) add(ring[i % kAhead]);
-  return builder.Finish();
+  return ScanFacets(bytes).ToGonsA();
 }
 
 GonsA STL_ToGonsA(const wchar_t* pathName) {
-  GonsA gnsa = STL_ToGonsA(std::string_view(Bytes(pathName)));
+  MessageMFC msg(L"STL_ToGonsA ...", 0);
+  // The file's bytes are given back once scanned, before the parts are made.
+  const FlatFacets facets = ScanFacets(Bytes(pathName));
+  GonsA gnsa = facets.ToGonsA();
   gnsa.SetName(pathName == nullptr ? L"" : pathName);
   gnsa.SetVisible(true);
   return gnsa;

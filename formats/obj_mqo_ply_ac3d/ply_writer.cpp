@@ -96,7 +96,7 @@ class EntryTexts {
     m_blocks.resize(blocks);
     m_ends.resize(list.size());
     const std::int64_t count = std::int64_t(blocks);
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for schedule(dynamic, 1) if (count > 1)
     for (std::int64_t b = 0; b < count; ++b) {
       TextBuffer text;
       const std::size_t first = std::size_t(b) * kBlock;

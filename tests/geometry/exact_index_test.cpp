@@ -89,9 +89,10 @@ TEST(ExactIndex, KeepsFirstAndLastEntryAndCountsNaNEntries) {
   EXPECT_EQ(index.First(Key{1, 2}), -1);
 }
 
-// Long lists are numbered on all threads: the numbers must be those of a
-// plain map filled in list order, -0.0 equal to 0.0 and every NaN apart,
-// the distinct values as their first entries hold them.
+// Long lists are numbered on all threads (ExactNumbers) or by buckets on
+// one (ExactMerge): the numbers must be those of a plain map filled in list
+// order, -0.0 equal to 0.0 and every NaN apart, the distinct values as
+// their first entries hold them.
 TEST(ExactNumbers, LongListsAsAMapInListOrder) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::mt19937 random(11);
@@ -119,10 +120,14 @@ TEST(ExactNumbers, LongListsAsAMapInListOrder) {
     const ExactNumbering numbering = ExactNumbers(values);
     EXPECT_EQ(numbering.count, std::int32_t(distinct.size())) << n;
     EXPECT_EQ(numbering.numbers, expected) << n;
-    const std::vector<Vector3<double>> got = ExactDistinct(values, numbering);
-    ASSERT_EQ(got.size(), distinct.size()) << n;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(std::memcmp(&got[i], &distinct[i], sizeof got[i]), 0) << n << " " << i;
+    const ExactMerged merged = ExactMerge(values);
+    EXPECT_EQ(merged.numbers, expected) << n;
+    for (const std::vector<Vector3<double>>& got :
+         {ExactDistinct(values, numbering), merged.distinct}) {
+      ASSERT_EQ(got.size(), distinct.size()) << n;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&got[i], &distinct[i], sizeof got[i]), 0) << n << " " << i;
+      }
     }
   }
 }

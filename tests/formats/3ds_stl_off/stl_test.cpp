@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <tuple>
+
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "tests/formats/3ds_stl_off/test_files.h"
 #include "tests/formats/3ds_stl_off/test_models.h"
@@ -124,6 +129,66 @@ TEST(StlToGonsA, PartsFollowRunsOfColour) {
   EXPECT_EQ(g[1].Positions().size(), 3u);  // both facets share their corners
   EXPECT_EQ(g[1].GetColor(), 0x00F800u);
   EXPECT_EQ(g[2].Polys()[0][1], (Vector3<std::int32_t>{1, 0, -1}));
+}
+
+// A large part is merged by buckets rather than one table: its positions
+// and normals must still be numbered by first use, -0 equal to 0, every
+// corner holding NaN a position of its own, and a part end where the
+// colour changes.
+TEST(StlToGonsA, LargePartsNumberByFirstUse) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> pick(0, 9000);
+  auto value = [&] {
+    const int v = pick(random);
+    return Vector3<double>(v % 90, v / 90, v % 7 == 0 ? -0.0 : 0.0);
+  };
+  const std::size_t counts[] = {40000, 3};  // facets of the two parts
+  std::string records;
+  struct Expected {
+    std::vector<Vector3<double>> positions, normals;
+    std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  } expected[2];
+  for (int part = 0; part < 2; ++part) {
+    std::map<std::tuple<double, double, double>, std::int32_t> positions, normals;
+    auto number = [](auto* seen, std::vector<Vector3<double>>* list, const Vector3<double>& v) {
+      if (std::isnan(v.x)) {
+        list->push_back(v);
+        return std::int32_t(list->size() - 1);
+      }
+      const auto [at, added] = seen->try_emplace({v.x, v.y, v.z}, std::int32_t(list->size()));
+      if (added) list->push_back(v);
+      return at->second;
+    };
+    Expected& e = expected[part];
+    for (std::size_t f = 0; f < counts[part]; ++f) {
+      const Vector3<double> normal = value();
+      const std::int32_t n = number(&normals, &e.normals, normal);
+      records += F32(float(normal.x)) + F32(float(normal.y)) + F32(float(normal.z));
+      std::vector<Vector3<std::int32_t>> poly;
+      for (int k = 0; k < 3; ++k) {
+        Vector3<double> v = value();
+        if (f % 1000 == 0 && k == 1) v.x = nan;
+        poly.push_back({number(&positions, &e.positions, v), n, -1});
+        records += F32(float(v.x)) + F32(float(v.y)) + F32(float(v.z));
+      }
+      e.polys.push_back(poly);
+      records += U16(part == 0 ? 0x8000 : 0x8421);
+    }
+  }
+  const GonsA g = STL_ToGonsA(Binary("", 40003, records));
+  ASSERT_EQ(g.size(), 2u);
+  for (int part = 0; part < 2; ++part) {
+    const Gons1& got = g[std::size_t(part)];
+    EXPECT_EQ(got.Polys(), expected[part].polys) << part;
+    for (const auto& [list, want] : {std::pair(&got.Positions(), &expected[part].positions),
+                                     std::pair(&got.Normals(), &expected[part].normals)}) {
+      ASSERT_EQ(list->size(), want->size()) << part;
+      // Bit for bit: the first entry's sign of zero is kept.
+      EXPECT_EQ(std::memcmp(list->data(), want->data(), list->size() * sizeof(*list)[0]), 0);
+    }
+  }
+  EXPECT_EQ(g[1].GetColor(), STL_Color_To(0x8421));
 }
 
 TEST(StlWrite, AsciiTextAndBinaryBytes) {

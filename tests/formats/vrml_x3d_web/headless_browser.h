@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
 #include "platform/process.h"
 #include "tests/formats/vrml_x3d_web/web_files.h"
+#include "tests/support/scoped_env.h"
 
 struct BrowserResult {
   std::string dom;
@@ -20,9 +23,14 @@ inline BrowserResult LoadInChromium(const std::string& url, const std::filesyste
   platform::StartRequest run;
   run.program = platform::find_program(L"chromium");
   EXPECT_FALSE(run.program.empty()) << "chromium is installed by tools/dev";
-  const std::filesystem::path profile = dir / "chromium-profile";
-  std::filesystem::remove_all(profile);
+  // Chromium's sockets live in its profile and temporary folders, and a
+  // socket path may not exceed about a hundred bytes: a deep build folder
+  // would not do, so both are one short folder of its own.
+  std::string shortDir = "/tmp/quenta-chromium-XXXXXX";
+  EXPECT_NE(::mkdtemp(shortDir.data()), nullptr);
+  const std::filesystem::path profile = std::filesystem::path(shortDir) / "profile";
   std::filesystem::create_directories(profile);
+  const ScopedEnv tmp("TMPDIR", shortDir);
   run.arguments = {L"--headless",
                    L"--no-sandbox",
                    L"--disable-gpu",
@@ -40,6 +48,8 @@ inline BrowserResult LoadInChromium(const std::string& url, const std::filesyste
   run.output_file = (dir / "chromium.dom").wstring();
   run.error_file = (dir / "chromium.log").wstring();
   const auto status = platform::run_and_wait(run);
+  std::error_code ignored;
+  std::filesystem::remove_all(shortDir, ignored);
   EXPECT_TRUE(status && *status == 0) << ReadBytes(dir / "chromium.log");
   return {ReadBytes(dir / "chromium.dom"), ReadBytes(dir / "chromium.log")};
 }

@@ -1,0 +1,216 @@
+#include "convert/parts_c3d.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "formats/3ds_stl_off/stl_drawing.h"
+#include "foundation/file_status.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A closed tetrahedron, or with `flat` a single triangle in z = 0.
+PartsA Solid(bool flat) {
+  Parts1 part;
+  const P3 a(0, 0, 0), b(1, 0, 0), c(0, 1, 0), d(0, 0, 1);
+  part.SetFace(a, c, b);
+  if (!flat) {
+    part.SetFace(a, b, d);
+    part.SetFace(b, c, d);
+    part.SetFace(c, a, d);
+  }
+  PartsA model;
+  model.Add(part);
+  return model;
+}
+
+class PartsC3D : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder =
+        fs::temp_directory_path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder);
+    fs::create_directories(folder / "one");
+    fs::create_directories(folder / "two");
+    PartsA_C3D::SetUseCache(1);
+  }
+  void TearDown() override {
+    PartsA_C3D::SetUseCache(0);
+    fs::remove_all(folder);
+  }
+
+  std::wstring Stl(const char* sub, bool flat) {
+    const std::wstring path = (folder / sub / "a.stl").wstring();
+    EXPECT_EQ(PartsA_ToSTL(Solid(flat), path.c_str()), 1);
+    return path;
+  }
+
+  static void SetTime(const std::wstring& path, fs::file_time_type t) {
+    fs::last_write_time(path, t);
+  }
+
+  fs::path folder;
+};
+
+TEST_F(PartsC3D, SecondImportOfUnchangedFileIsServedFromCache) {
+  const std::wstring path = Stl("one", false);
+  PartsA_C3D model;
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_EQ(model.GetName(), path);
+  EXPECT_EQ(model.GetFaceCount(), 4);
+  EXPECT_GT(model.GetEdgeCount(), 0);  // the 3D finish made the ridges
+  const std::wstring cache = PartsA_C3D::GetCacheName(path.c_str());
+  ASSERT_TRUE(FileIsExist(cache, 0));
+  EXPECT_EQ(F_Stat::GetMTime(cache.c_str()), F_Stat::GetMTime(path.c_str()));
+
+  PartsA_C3D again;
+  ASSERT_EQ(again.Import(path.c_str()), 1);
+  EXPECT_EQ(again.GetName(), cache);
+  EXPECT_EQ(again.GetFaceCount(), 4);
+  EXPECT_EQ(again.GetEdgeCount(), model.GetEdgeCount());
+}
+
+// The cache is current while its time lies within 3 seconds of the source's.
+TEST_F(PartsC3D, ChangedFileIsReadAfresh) {
+  const std::wstring path = Stl("one", false);
+  PartsA_C3D model;
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  const std::wstring cache = PartsA_C3D::GetCacheName(path.c_str());
+  const fs::file_time_type t = fs::last_write_time(path);
+  SetTime(cache, t - std::chrono::seconds(3));
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_EQ(model.GetName(), cache);
+
+  SetTime(cache, t - std::chrono::seconds(4));
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_EQ(model.GetName(), path);
+  // Cached again with the source's time.
+  EXPECT_EQ(F_Stat::GetMTime(cache.c_str()), F_Stat::GetMTime(path.c_str()));
+
+  // A source written anew (another size) has a cache entry of its own.
+  Stl("one", true);
+  SetTime(path, t + std::chrono::seconds(10));
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_EQ(model.GetName(), path);
+  EXPECT_EQ(model.GetFaceCount(), 1);
+}
+
+TEST_F(PartsC3D, UnreadableCacheGivesWayToTheSource) {
+  const std::wstring path = Stl("one", false);
+  PartsA_C3D model;
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  const std::wstring cache = PartsA_C3D::GetCacheName(path.c_str());
+  const fs::file_time_type t = fs::last_write_time(cache);
+  std::ofstream(fs::path(cache), std::ios::trunc) << "-1 0\r\n";
+  SetTime(cache, t);
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_EQ(model.GetName(), path);
+  EXPECT_EQ(model.GetFaceCount(), 4);
+  ASSERT_EQ(model.Import(path.c_str()), 1);  // cached anew
+  EXPECT_EQ(model.GetName(), cache);
+}
+
+TEST_F(PartsC3D, SameNamedFileInAnotherFolderIsReadAfresh) {
+  const std::wstring one = Stl("one", false);
+  const std::wstring two = Stl("two", true);
+  SetTime(two, fs::last_write_time(one));
+  EXPECT_NE(PartsA_C3D::GetCacheName(one.c_str()), PartsA_C3D::GetCacheName(two.c_str()));
+  PartsA_C3D model;
+  ASSERT_EQ(model.Import(one.c_str()), 1);
+  ASSERT_EQ(model.Import(one.c_str()), 1);
+  EXPECT_NE(model.GetName(), one);  // from the cache
+  ASSERT_EQ(model.Import(two.c_str()), 1);
+  EXPECT_EQ(model.GetName(), two);
+  EXPECT_EQ(model.GetFaceCount(), 1);
+}
+
+TEST_F(PartsC3D, UnreadableFileGivesZeroAndNoCache) {
+  const std::wstring missing = (folder / "one" / "missing.stl").wstring();
+  const std::wstring garbage = (folder / "one" / "garbage.3ds").wstring();
+  std::ofstream(fs::path(garbage)) << "not a 3ds file";
+  for (const std::wstring& path : {missing, garbage}) {
+    PartsA_C3D model;
+    model.Add(Parts1());
+    EXPECT_EQ(model.Import(path.c_str()), 0);
+    EXPECT_EQ(model.GetCount(), 0);
+    EXPECT_FALSE(FileIsExist(PartsA_C3D::GetCacheName(path.c_str()), 0));
+  }
+}
+
+TEST_F(PartsC3D, SettingOffReadsTheSourceYetWritesTheCache) {
+  PartsA_C3D::SetUseCache(0);
+  const std::wstring path = Stl("one", false);
+  EXPECT_EQ(PartsA_C3D::GetReadName(path.c_str()), path);
+  PartsA_C3D model;
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_EQ(model.GetName(), path);
+  EXPECT_TRUE(FileIsExist(PartsA_C3D::GetCacheName(path.c_str()), 0));
+}
+
+TEST_F(PartsC3D, QpxIsItsOwnCacheAndRoundTrips) {
+  const std::wstring qpx = (folder / "one" / "m.QPX").wstring();
+  EXPECT_EQ(PartsA_C3D::GetCacheName(qpx.c_str()), qpx);
+  PartsA_C3D model;
+  model = Solid(false);
+  ASSERT_EQ(model.Export(qpx.c_str()), 1);
+  PartsA_C3D back;
+  ASSERT_EQ(back.Import(qpx.c_str()), 1);
+  EXPECT_EQ(back.GetName(), qpx);
+  EXPECT_EQ(back.GetFaceCount(), 4);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "one"), fs::directory_iterator()), 1);
+}
+
+TEST_F(PartsC3D, DispatchByExtension) {
+  PartsA_C3D model;
+  model = Solid(false);
+  for (const char* name : {"m.wrl", "m.nxr", "m.qx3", "m.svg", "m.xyz"}) {
+    const std::wstring path = (folder / "one" / name).wstring();
+    EXPECT_EQ(model.Export(path.c_str()), 0) << name;
+    EXPECT_FALSE(fs::exists(path)) << name;
+  }
+  for (const char* name : {"m.off", "m.obj", "m.dxf", "m.3ds", "m.x3d", "m.dae"}) {
+    const std::wstring path = (folder / "two" / name).wstring();
+    EXPECT_EQ(model.Export(path.c_str()), 1) << name;
+    EXPECT_TRUE(FileIsExist(PartsA_C3D::GetCacheName(path.c_str()), 0)) << name;
+  }
+  for (const char* name : {"m.off", "m.obj", "m.dxf", "m.3ds"}) {
+    PartsA_C3D back;
+    const std::wstring path = (folder / "two" / name).wstring();
+    PartsA_C3D::SetUseCache(0);
+    ASSERT_EQ(back.Import(path.c_str()), 1) << name;
+    EXPECT_GT(back.GetFaceCount(), 0) << name;
+  }
+  // An XML file of no known root, and one whose reader is not built.
+  const std::wstring xml = (folder / "one" / "m.xml").wstring();
+  std::ofstream(fs::path(xml)) << "<?xml version=\"1.0\"?>\n<svg/>\n";
+  EXPECT_EQ(model.Import(xml.c_str()), 0);
+  EXPECT_EQ(PartsA_C3D::IsSupportLoad(L"a.STL"), 1);
+  EXPECT_EQ(PartsA_C3D::IsSupportSave(L"a.x3d"), 0);
+}
+
+TEST_F(PartsC3D, RidgesAndWires) {
+  PartsA_C3D flat;
+  flat = Solid(true);
+  EXPECT_EQ(flat.MakeEdge(0), 1);
+  EXPECT_EQ(flat.GetEdgeCount(), 0);
+  EXPECT_EQ(flat.MakeEdge(1), 1);
+  EXPECT_GT(flat.GetEdgeCount(), 0);
+  PartsA_C3D empty;
+  EXPECT_EQ(empty.MakeEdge(1), 1);
+  EXPECT_EQ(empty.GetEdgeCount(), 0);
+
+  PartsA_C3D wire;
+  wire = Solid(false);
+  ASSERT_EQ(wire.MakeWire(), 1);
+  EXPECT_EQ(wire.GetLineCount(), 12);  // three per face, shared sides twice
+  ASSERT_EQ(wire.MakeWire(), 1);
+  EXPECT_EQ(wire.GetLineCount(), 12);
+}
+
+}  // namespace
