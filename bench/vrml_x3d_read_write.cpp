@@ -7,13 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/wavy_grid.h"
 #include "formats/vrml_x3d_web/wrl_reader.h"
 #include "formats/vrml_x3d_web/wrl_writer.h"
 #include "formats/vrml_x3d_web/x3d_reader.h"
@@ -23,69 +22,13 @@
 
 namespace {
 
-using V3 = Vector3<double>;
-using VL3 = Vector3<std::int32_t>;
-
 constexpr int kParts = 4;
 
-Gons1 GridPart(std::int64_t triangles, int part) {
-  const int cells = int(std::sqrt(double(triangles) / 2.0));
-  std::vector<V3> pos;
-  std::vector<Vector2<double>> uv;
-  std::vector<std::vector<VL3>> polys;
-  for (int j = 0; j <= cells; ++j) {
-    for (int i = 0; i <= cells; ++i) {
-      pos.push_back({i * 10.0, j * 10.0 + part * 1e5, std::sin(i * 0.1) * std::cos(j * 0.13) * 50});
-      uv.push_back({double(i) / cells, double(j) / cells});
-    }
-  }
-  const auto at = [cells](int i, int j) { return std::int32_t(j * (cells + 1) + i); };
-  for (int j = 0; j < cells; ++j) {
-    for (int i = 0; i < cells; ++i) {
-      const std::int32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-      polys.push_back({{a, -1, a}, {b, -1, b}, {c, -1, c}});
-      polys.push_back({{a, -1, a}, {c, -1, c}, {d, -1, d}});
-    }
-  }
-  Gons1 g;
-  g.SetName(L"part" + std::to_wstring(part));
-  g.SetTexture(L"/textures/grid.png");
-  g.SetPosition(std::move(pos));
-  g.SetTexUV(std::move(uv));
-  g.SetPoly(std::move(polys));
-  return g;
-}
-
-GonsA Model(std::int64_t triangles) {
-  GonsA model;
-  model.SetName(L"grid");
-  for (int k = 0; k < kParts; ++k) model.push_back(GridPart(triangles / kParts, k));
-  return model;
-}
+GonsA Model(std::int64_t triangles) { return WavyGrid(triangles, kParts); }
 
 std::wstring TemporaryFile(std::int64_t triangles, const wchar_t* ext) {
   return GetTempPathW() + L"bench_vrml_" + std::to_wstring(::getpid()) + L"_" +
          std::to_wstring(triangles) + ext;
-}
-
-std::int64_t Faces(const GonsA& model) {
-  std::int64_t n = 0;
-  for (const Gons1& part : model) n += part.GetCountPoly();
-  return n;
-}
-
-std::int64_t Faces(const d3D_PgonsA& model) {
-  std::int64_t n = 0;
-  for (const d3D_Pgons1& part : model.PartList()) n += part.GetCount();
-  return n;
-}
-
-void Finish(benchmark::State& state, const std::wstring& file, std::int64_t faces) {
-  state.counters["faces"] = double(faces);
-  state.counters["file_MiB"] = double(std::filesystem::file_size(file)) / (1 << 20);
-  state.counters["maxrss_MiB"] = MaxRssMiB();
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  std::filesystem::remove(std::filesystem::path(file));
 }
 
 template <typename Write>

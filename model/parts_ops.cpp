@@ -242,6 +242,8 @@ class MergeRun {
     const int count = faces.Count();
     for (int f = 0; f < count; ++f) AddSlot(faces.Outline(f), faces.Paint(f));
     live = count;
+    // A part without faces has an empty list.
+    if (count == 0) first = -1;
     for (int s = 0; s < count; ++s) {
       prev.push_back(s - 1);
       next.push_back(s + 1 < count ? s + 1 : -1);

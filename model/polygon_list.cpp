@@ -18,6 +18,8 @@ std::int32_t Shifted(std::int32_t n, std::int32_t by) { return n >= 0 ? n + by :
 
 }  // namespace
 
+std::uint32_t qpl_color(std::size_t k) { return kListColors[k % 8]; }
+
 Gons PLF_ToGons(const PLF& plf, bool line_to_face) {
   Gons gons;
   if (!plf.Is_PLF()) return gons;
@@ -45,7 +47,11 @@ Gons PLF_ToGons(const PLF& plf, bool line_to_face) {
 }
 
 Gons1 PLF_ToGons(const std::vector<PLF>& v_plf, bool line_to_face) {
-  Gons1 part;
+  // The records' meshes joined as Gons_Add joins them, built in place: a
+  // list of a million faces must not make a mesh per face.
+  std::vector<Vector3<double>> positions;
+  std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  std::vector<std::vector<std::int32_t>> lines;
   MessageMFC bar(L"", 0);
   bar.SetBar(L"PLF_ToGons ...", ProgressMaxOf(v_plf.size()));
   for (const PLF& plf : v_plf) {
@@ -55,8 +61,29 @@ Gons1 PLF_ToGons(const std::vector<PLF>& v_plf, bool line_to_face) {
       std::fputs("not PLF\n", stdout);
       continue;
     }
-    Gons_Add(&part, PLF_ToGons(plf, line_to_face));
+    const std::int32_t first = std::int32_t(positions.size());
+    const std::int32_t n = std::int32_t(plf.GetPoints().size());
+    for (const Vector4<double>& p : plf.GetPoints()) positions.emplace_back(p.x, p.y, p.z);
+    const auto face = [&] {
+      std::vector<Vector3<std::int32_t>>& corners = polys.emplace_back();
+      corners.reserve(std::size_t(n));
+      for (std::int32_t i = 0; i < n; ++i) corners.push_back({first + i, -1, -1});
+    };
+    if (plf.Is_face()) {
+      face();
+    } else if (plf.Is_line()) {
+      std::vector<std::int32_t>& line = lines.emplace_back();
+      line.reserve(std::size_t(n));
+      for (std::int32_t i = 0; i < n; ++i) line.push_back(first + i);
+      if (line_to_face && n > 2) face();
+    } else {
+      for (std::int32_t i = 0; i < n; ++i) lines.push_back({first + i, first + i});
+    }
   }
+  Gons1 part;
+  part.SetPosition(std::move(positions));
+  part.SetPoly(std::move(polys));
+  part.SetLine(std::move(lines));
   return part;
 }
 
@@ -68,7 +95,7 @@ GonsA PLF_ToGonsA(const std::vector<std::vector<PLF>>& vv_plf, bool line_to_face
     ++k;
     if (list.empty()) continue;
     Gons1 part = PLF_ToGons(list, line_to_face);
-    part.SetColor(kListColors[k % 8]);
+    part.SetColor(qpl_color(k));
     model.push_back(std::move(part));
   }
   return model;

@@ -4,6 +4,9 @@
 // along its rows and columns).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/vector.h"
@@ -16,6 +19,7 @@
 class PLF {
  public:
   PLF(wchar_t type, const std::vector<Vector4<double>>& v4a) : m_points(v4a), m_type(type) {}
+  PLF(wchar_t type, std::vector<Vector4<double>>&& v4a) : m_points(std::move(v4a)), m_type(type) {}
 
   wchar_t GetType() const { return m_type; }
   const std::vector<Vector4<double>>& GetPoints() const { return m_points; }
@@ -28,6 +32,11 @@ class PLF {
   std::vector<Vector4<double>> m_points;
   wchar_t m_type;
 };
+
+// The colour of the k-th list of a model (from 1, empty lists counted),
+// repeating every 8: grey, dark grey, red, green, blue, yellow, magenta,
+// cyan for k mod 8 = 0 .. 7.
+std::uint32_t qpl_color(std::size_t k);
 
 // One record as a mesh: a face as one polygon, a polyline as one polyline
 // (and with line_to_face, above two points, also as a polygon), points as

@@ -64,7 +64,7 @@ struct HeaderWriter {
   // The array-mesh and drawing-model writers read their stamps with the
   // general date reader (TS_to_TimeString).
   bool generalDateReader = false;
-  // The OBJ, OFF, Metasequoia, PLY, AC3D and qx3 writers of the array mesh
+  // The OBJ, OFF, Metasequoia, PLY, AC3D, NXR and qx3 writers of the array mesh
   // and the drawing model write the sizes with 15 significant digits
   // (ToString), the others with at most 6 decimals.
   bool significantSizes = false;
@@ -88,8 +88,8 @@ inline constexpr HeaderWriter GonsA_ToMQO{L"MQO Exporter \t1.20\t", HashC, Metre
 inline constexpr HeaderWriter PgonsA_ToMQO{
     L"MQO Exporter \t1.10\t", HashC, Metres, Standard, true, true};
 inline constexpr HeaderWriter GonsA_ToNXR{L"NXR Exporter \t1.20\t", XmlPerLine, Metres};
-inline constexpr HeaderWriter PgonsA_ToNXR{L"NXR Exporter \t1.12\t", XmlPerLine, Metres, Standard,
-                                           true};
+inline constexpr HeaderWriter PgonsA_ToNXR{
+    L"NXR Exporter \t1.12\t", XmlPerLine, Metres, Standard, true, true};
 inline constexpr HeaderWriter GonsA_ToPLY{L"PLY Exporter \t1.10\t", Ply, Metres};
 inline constexpr HeaderWriter PgonsA_ToPLY{
     L"PLY Exporter \t1.01\t", Ply, Metres, Standard, true, true};

@@ -16,6 +16,14 @@ using NxrFaces = std::vector<std::vector<Vector3<std::int32_t>>>;
 
 namespace nxr_out {
 
+// The texts of Geometry in UTF-8, as the writers put them into their
+// elements: a part of a million triangles makes texts of hundreds of
+// megabytes, a quarter of their wide size.
+std::vector<std::string> GeometryUtf8(const std::vector<Vector3<double>>& positions,
+                                      const std::vector<Vector3<double>>& normals,
+                                      const std::vector<Vector2<double>>& texUVs,
+                                      const NxrFaces& faces);
+
 // Each text begins with CR LF and holds one line per triangle, ended by CR
 // LF: every corner's position (normal) as TAB and three TAB-separated
 // values, its texture coordinate as TAB and two values, and the indices

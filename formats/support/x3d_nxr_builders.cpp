@@ -8,12 +8,16 @@
 
 namespace {
 
-Xml_E geometry_of(const std::wstring& name, const std::vector<std::wstring>& texts) {
+Xml_E geometry_of(const std::wstring& name, std::vector<std::string>&& texts) {
   Xml_E e(L"geometry");
   e.AddAttribute(L"name", name);
   e.AddAttribute(L"type", L"polymesh");
-  const wchar_t* const names[] = {L"coords", L"normals", L"texcoords", L"indices"};
-  for (std::size_t i = 0; i < texts.size(); ++i) e.AddChild(Xml_E(names[i], texts[i].c_str()));
+  const char* const names[] = {"coords", "normals", "texcoords", "indices"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    Xml_E child{std::string_view(names[i])};
+    child.SetTextUtf8(std::move(texts[i]));
+    e.AddChild(std::move(child));
+  }
   return e;
 }
 
@@ -48,10 +52,17 @@ Xml_E Coordinate(const std::vector<Vector3<double>>& points) {
 
 namespace NxrOut {
 
-Xml_E geometry(const std::wstring& name, const d3D_Pgons1& pgons) {
+Xml_E nxr() { return nxr_out::nxr(); }
+
+Xml_E material(const std::wstring& name, bool lambert, const std::wstring& texture,
+               const Vector3<float>& color) {
+  return nxr_out::material(name, lambert, texture, color);
+}
+
+Xml_E geometry(const std::wstring& name, const d3D_Polygons& pgons) {
   const auto texts = [&name](const d3D_Polygons& p) {
-    return geometry_of(name, Geometry(ToVd3A(p.Positions()), ToVd3A(p.Normals()),
-                                      ToVd2A(p.TexUVs()), To_v_Vl3A(p.Polys())));
+    return geometry_of(name, nxr_out::GeometryUtf8(ToVd3A(p.Positions()), ToVd3A(p.Normals()),
+                                                   ToVd2A(p.TexUVs()), To_v_Vl3A(p.Polys())));
   };
   if (!lacks_texture_coordinates(pgons)) return texts(pgons);
   d3D_Polygons textured = pgons;
@@ -73,8 +84,44 @@ Xml_E model(const std::wstring& modelName, const std::wstring& geometryName,
 
 namespace nxr_out {
 
+Xml_E nxr() {
+  Xml_E e(L"nxr");
+  e.AddAttribute(L"version", L"1.0");
+  e.AddAttribute(L"type", L"scene");
+  return e;
+}
+
+Xml_E material(const std::wstring& name, bool lambert, const std::wstring& texture,
+               const Vector3<float>& color) {
+  Xml_E e(L"material");
+  e.AddAttribute(L"name", name);
+  if (lambert) {
+    e.AddAttribute(L"type", L"lambert");
+  } else {
+    e.AddAttribute(L"type", L"clearcoat");
+    e.AddAttribute(L"operation", L"Decal");
+    e.AddChild(Xml_E(L"specular", V3_To_tstring(Vector3<float>(1, 1, 1), L" ").c_str()));
+    e.AddChild(Xml_E(L"specularRollOff", L"1"));
+    e.AddChild(Xml_E(L"eccentricity", L"0.1"));
+  }
+  if (texture.empty()) {
+    e.AddChild(Xml_E(L"diffuse", V3_To_tstring(color, L" ").c_str()));
+    return e;
+  }
+  e.AddChild(Xml_E(L"diffuse", L"0.8 0.8 0.8"));
+  Xml_E map(L"texture");
+  map.AddAttribute(L"type", L"diffuse");
+  map.AddAttribute(L"url", texture);
+  e.AddChild(std::move(map));
+  Xml_E projection(L"projection0");
+  projection.AddAttribute(L"type", L"uv");
+  e.AddChild(std::move(projection));
+  return e;
+}
+
 Xml_E geometry(const std::wstring& name, const Gons1& part) {
-  return geometry_of(name, Geometry(part.Positions(), part.Normals(), part.TexUVs(), part.Polys()));
+  return geometry_of(name,
+                     GeometryUtf8(part.Positions(), part.Normals(), part.TexUVs(), part.Polys()));
 }
 
 Xml_E group(const std::wstring& groupName, const std::wstring& modelName,

@@ -25,11 +25,21 @@ Xml_E Coordinate(const std::vector<Vector3<double>>& points);
 
 namespace NxrOut {
 
+// "nxr" version="1.0" type="scene", the root of the document.
+Xml_E nxr();
+// "material" name=name: type="lambert" with the lambert flag; otherwise
+// type="clearcoat" operation="Decal" with "specular" 1 1 1,
+// "specularRollOff" 1 and "eccentricity" 0.1. Then "diffuse" holding the
+// colour's red, green and blue (0..1) separated by blanks, or, with a
+// texture reference, "diffuse" 0.8 0.8 0.8 followed by "texture"
+// type="diffuse" url=texture and "projection0" type="uv".
+Xml_E material(const std::wstring& name, bool lambert, const std::wstring& texture,
+               const Vector3<float>& color);
 // "geometry" name=name type="polymesh" holding "coords", "normals",
 // "texcoords" and "indices" with the texts of Geometry (nxr_geometry.h). A
 // set whose first corner has no texture coordinate gets them computed for
 // the size 100 x 100 first (on a copy).
-Xml_E geometry(const std::wstring& name, const d3D_Pgons1& pgons);
+Xml_E geometry(const std::wstring& name, const d3D_Polygons& pgons);
 // "group" name=groupName holding model(modelName, geometryName,
 // materialName).
 Xml_E group(const std::wstring& groupName, const std::wstring& modelName,
@@ -45,6 +55,9 @@ namespace nxr_out {
 
 // The same elements for a part of the vector mesh, whose lists are written
 // as they are.
+Xml_E nxr();
+Xml_E material(const std::wstring& name, bool lambert, const std::wstring& texture,
+               const Vector3<float>& color);
 Xml_E geometry(const std::wstring& name, const Gons1& part);
 Xml_E group(const std::wstring& groupName, const std::wstring& modelName,
             const std::wstring& geometryName, const std::wstring& materialName);

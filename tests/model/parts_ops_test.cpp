@@ -152,6 +152,21 @@ TEST(ConvexMerge, CubeOfTwelveTrianglesGivesSixQuadsInNormalOrder) {
   }
 }
 
+TEST(ConvexMerge, PartWithoutFacesIsLeftAsItIs) {
+  PartsA model;
+  model.Add(TriangleCube());
+  Parts1 lines;
+  P3A polyline;
+  polyline.Add(P3(0, 0, 0));
+  polyline.Add(P3(1, 2, 3));
+  lines.SetPolyline(polyline, 0);
+  model.Add(lines);
+  EXPECT_EQ(PartsA_Fnc_MakeConvex(&model), 1);
+  EXPECT_EQ(model.PartList()[0].GetFaceCount(), 6);
+  EXPECT_EQ(model.PartList()[1].GetFaceCount(), 0);
+  EXPECT_EQ(model.PartList()[1].GetPolylineCount(), 1);
+}
+
 TEST(ConvexMerge, PointListsCloseOpenAndTurn) {
   const P3 a(0, 0, 0), b(1, 0, 0), c(1, 1, 0);
   struct Case {

@@ -115,6 +115,44 @@ TEST(NxrBuilders, GroupsAndModels) {
             L"/material/");
 }
 
+TEST(NxrBuilders, RootAndMaterials) {
+  const Xml_E root = nxr_out::nxr();
+  EXPECT_EQ(root.ToText(), NxrOut::nxr().ToText());
+  EXPECT_EQ(root.GetName(), L"nxr");
+  EXPECT_EQ(root.GetAttribute(0).GetName(), L"version");
+  EXPECT_EQ(root.GetAttribute(L"version"), L"1.0");
+  EXPECT_EQ(root.GetAttribute(L"type"), L"scene");
+  EXPECT_EQ(root.GetChildCount(), 0);
+
+  const Xml_E plain = nxr_out::material(L"M_a", false, L"", {1.0f, 0.5f, 0.25f});
+  EXPECT_EQ(plain.GetAttributeCount(), 3);
+  EXPECT_EQ(plain.GetAttribute(L"type"), L"clearcoat");
+  EXPECT_EQ(plain.GetAttribute(L"operation"), L"Decal");
+  ASSERT_EQ(plain.GetChildCount(), 4);
+  const wchar_t* const names[] = {L"specular", L"specularRollOff", L"eccentricity", L"diffuse"};
+  const wchar_t* const texts[] = {L"1 1 1", L"1", L"0.1", L"1 0.5 0.25"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(plain.GetChild(i).GetName(), names[i]);
+    EXPECT_EQ(plain.GetChild(i).GetText(), texts[i]);
+  }
+
+  // A texture replaces the colour; texture and projection are siblings of
+  // the diffuse element.
+  const Xml_E textured = nxr_out::material(L"", true, L"wood.png", {1.0f, 0.0f, 0.0f});
+  EXPECT_EQ(textured.GetAttribute(L"name"), L"");
+  EXPECT_EQ(textured.GetAttribute(L"type"), L"lambert");
+  EXPECT_EQ(textured.GetAttributeCount(), 2);
+  ASSERT_EQ(textured.GetChildCount(), 3);
+  EXPECT_EQ(textured.GetChild(0).GetText(), L"0.8 0.8 0.8");
+  EXPECT_EQ(textured.GetChild(1).GetName(), L"texture");
+  EXPECT_EQ(textured.GetChild(1).GetAttribute(L"type"), L"diffuse");
+  EXPECT_EQ(textured.GetChild(1).GetAttribute(L"url"), L"wood.png");
+  EXPECT_EQ(textured.GetChild(2).GetName(), L"projection0");
+  EXPECT_EQ(textured.GetChild(2).GetAttribute(L"type"), L"uv");
+  EXPECT_EQ(NxrOut::material(L"", true, L"wood.png", {1.0f, 0.0f, 0.0f}).ToText(),
+            textured.ToText());
+}
+
 TEST(X3dBuilders, AppearanceAndCoordinates) {
   const Xml_E appearance = X3dOut::Appearance({1.0f, 0.5f, 0.1f});
   EXPECT_EQ(appearance.GetName(), L"Appearance");
