@@ -9,6 +9,10 @@
 #include <string>
 
 #include "convert/stl_solid.h"
+#include "formats/3mf_amf/amf_reader.h"
+#include "formats/3mf_amf/amf_writer.h"
+#include "formats/3mf_amf/tmf_package.h"
+#include "formats/3mf_amf/tmf_reader.h"
 #include "formats/3ds_stl_off/chunk_mesh_3ds.h"
 #include "formats/3ds_stl_off/d3ds_in.h"
 #include "formats/3ds_stl_off/off_format.h"
@@ -72,6 +76,10 @@ const Format kFormats[] = {
     {L"wrl", ReadWRL, WriteWRL},
     {L"x3dv", ReadWRL, WriteWRL},
     {L"x3d", ReadX3D, WriteX3D},
+    {L"3mf", [](const std::wstring& path) { return tMF_ToGonsA(path.c_str()); },
+     [](const GonsA& model, const std::wstring& path) { return GonsA_To3MF(model, path.c_str()); }},
+    {L"amf", [](const std::wstring& path) { return AMF_ToGonsA(path.c_str()); },
+     [](const GonsA& model, const std::wstring& path) { return GonsA_ToAMF(model, path.c_str()); }},
 };
 
 struct DrawingFormat {
