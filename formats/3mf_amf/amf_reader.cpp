@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -42,43 +43,109 @@ Vector3<double> triple(const Xml_E& e, const char* x, const char* y, const char*
           MF_LeadingDouble(last_text(e, z))};
 }
 
-// One volume over the mesh's lists; pack is shared by the volumes of a mesh.
-Gons1 volume_part(const Xml_E& volume, PartPack& pack) {
-  Gons1 part;
-  std::vector<Vector2<double>> texUVs;
-  std::wstring texture;
-  for (const Xml_E& c : volume.GetChildren()) {
-    const std::string& n = c.GetNameUtf8();
-    if (n == "color") {
-      part.SetColor(AMF_color_To(c));
-    } else if (n == "metadata") {
-      part.SetName(FromUtf8(c.GetTextUtf8()));
-    } else if (n == "triangle") {
-      const Xml_E* map = nullptr;
-      for (const Xml_E& m : c.GetChildren())
-        if (m.GetNameUtf8() == "texmap" || m.GetNameUtf8() == "map") map = &m;
-      std::array<std::int64_t, 3> uv{-1, -1, -1};
-      if (map != nullptr) {
-        const AMF_Texmap texmap = AMF_texmap_To(*map);
-        if (texmap.IsValid()) {
-          if (texture.empty()) texture = texmap.MakeNameID();
-          const Vector2<double> corners[3] = {texmap.GetUV1(), texmap.GetUV2(), texmap.GetUV3()};
-          for (int k = 0; k < 3; ++k) {
-            uv[std::size_t(k)] = std::int64_t(texUVs.size());
-            texUVs.push_back(corners[k]);
-          }
-        }
-      }
-      const std::array<std::int64_t, 3> pos{MF_LeadingIndex(last_text(c, "v1")),
-                                            MF_LeadingIndex(last_text(c, "v2")),
-                                            MF_LeadingIndex(last_text(c, "v3"))};
-      pack.Add(pos, uv, texUVs);
+// One mesh as its elements come: the vertices, and each volume's triangles
+// kept as numbers until the mesh ends (its vertices may follow its volumes).
+class AmfMesh {
+ public:
+  void AddVertex(const Xml_E& vertex) {
+    if (m_verticesDone) return;
+    for (const Xml_E& c : vertex.GetChildren()) {
+      if (c.GetNameUtf8() == "coordinates") m_coord.push_back(AMF_coordinates_To(c));
+      else if (c.GetNameUtf8() == "normal") m_normal.push_back(AMF_normal_To(c));
     }
   }
-  pack.Take(part);
-  part.SetTexture(texture);
-  if (part.GetCountNormal() == 0) Gons_CalcNormal(&part, 30);
-  return part;
+  // Only the first vertex list of a mesh counts.
+  void EndVertices() { m_verticesDone = true; }
+  void SetVertices(const AMF_Vertices& vertices) {
+    m_coord = vertices.GetCoord();
+    m_normal = vertices.GetNormal();
+    m_verticesDone = true;
+  }
+  AMF_Vertices Vertices() const {
+    AMF_Vertices vertices;
+    vertices.SetCoord(m_coord);
+    vertices.SetNormal(m_normal);
+    return vertices;
+  }
+
+  void AddTriangle(const Xml_E& triangle) {
+    Volume& v = m_open;
+    std::array<std::int64_t, 3> uv{-1, -1, -1};
+    if (const Xml_E* map = last_map(triangle)) {
+      const AMF_Texmap texmap = AMF_texmap_To(*map);
+      if (texmap.IsValid()) {
+        if (v.key.empty()) v.key = texmap.MakeNameID();
+        const Vector2<double> corners[3] = {texmap.GetUV1(), texmap.GetUV2(), texmap.GetUV3()};
+        for (std::size_t k = 0; k < 3; ++k) {
+          uv[k] = std::int64_t(v.texUVs.size());
+          v.texUVs.push_back(corners[k]);
+        }
+      }
+    }
+    v.positions.push_back({MF_LeadingIndex(last_text(triangle, "v1")),
+                           MF_LeadingIndex(last_text(triangle, "v2")),
+                           MF_LeadingIndex(last_text(triangle, "v3"))});
+    v.uvs.push_back(uv);
+  }
+
+  // The volume's other children (name, colour); its triangles came before.
+  void EndVolume(const Xml_E& volume) {
+    Volume& v = m_open;
+    for (const Xml_E& c : volume.GetChildren()) {
+      if (c.GetNameUtf8() == "color") v.color = AMF_color_To(c);
+      else if (c.GetNameUtf8() == "metadata") v.name = FromUtf8(c.GetTextUtf8());
+    }
+    m_volumes.push_back(std::move(v));
+    m_open = Volume();
+  }
+
+  // One part per volume; the mesh is then empty again.
+  GonsA Finish() {
+    GonsA parts;
+    PartPack pack(m_coord, m_normal);
+    for (Volume& v : m_volumes) {
+      Gons1 part;
+      if (v.color) part.SetColor(*v.color);
+      part.SetName(v.name);
+      for (std::size_t t = 0; t < v.positions.size(); ++t) pack.Add(v.positions[t], v.uvs[t], v.texUVs);
+      pack.Take(part);
+      part.SetTexture(v.key);
+      if (part.GetCountNormal() == 0) Gons_CalcNormal(&part, 30);
+      parts.push_back(std::move(part));
+    }
+    *this = AmfMesh();
+    return parts;
+  }
+
+ private:
+  struct Volume {
+    std::vector<std::array<std::int64_t, 3>> positions;
+    std::vector<std::array<std::int64_t, 3>> uvs;
+    std::vector<Vector2<double>> texUVs;
+    std::wstring key;  // of the first mapped triangle
+    std::wstring name;
+    std::optional<std::uint32_t> color;
+  };
+
+  static const Xml_E* last_map(const Xml_E& triangle) {
+    const Xml_E* map = nullptr;
+    for (const Xml_E& m : triangle.GetChildren())
+      if (m.GetNameUtf8() == "texmap" || m.GetNameUtf8() == "map") map = &m;
+    return map;
+  }
+
+  std::vector<Vector3<double>> m_coord;
+  std::vector<Vector3<double>> m_normal;
+  bool m_verticesDone = false;
+  std::vector<Volume> m_volumes;
+  Volume m_open;
+};
+
+// A volume element whole, as the streamed reading sees it piece by piece.
+void feed_volume(AmfMesh& builder, const Xml_E& volume) {
+  for (const Xml_E& t : volume.GetChildren())
+    if (t.GetNameUtf8() == "triangle") builder.AddTriangle(t);
+  builder.EndVolume(volume);
 }
 
 std::uint32_t channel(const std::vector<std::uint8_t>& data, std::size_t i) {
@@ -192,40 +259,27 @@ std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures,
 }
 
 AMF_Vertices AMF_vertices_To(const Xml_E& mesh) {
-  AMF_Vertices vertices;
-  const Xml_E& list = mesh.GetChildElement(std::string_view("vertices"));
-  std::vector<Vector3<double>> coord;
-  std::vector<Vector3<double>> normal;
-  coord.reserve(list.GetChildren().size());
-  for (const Xml_E& v : list.GetChildren()) {
-    if (v.IsEmpty()) break;
-    for (const Xml_E& c : v.GetChildren()) {
-      if (c.GetNameUtf8() == "coordinates") coord.push_back(AMF_coordinates_To(c));
-      else if (c.GetNameUtf8() == "normal") normal.push_back(AMF_normal_To(c));
-    }
-  }
-  vertices.SetCoord(coord);
-  vertices.SetNormal(normal);
-  return vertices;
+  AmfMesh builder;
+  for (const Xml_E& v : mesh.GetChildElement(std::string_view("vertices")).GetChildren())
+    builder.AddVertex(v);
+  return builder.Vertices();
 }
 
 Gons1 AMF_volume_ToGons(const Xml_E& volume, const AMF_Vertices& vertices) {
-  const std::vector<Vector3<double>> coord = vertices.GetCoord();
-  const std::vector<Vector3<double>> normal = vertices.GetNormal();
-  PartPack pack(coord, normal);
-  return volume_part(volume, pack);
+  AmfMesh builder;
+  builder.SetVertices(vertices);
+  feed_volume(builder, volume);
+  GonsA parts = builder.Finish();
+  return parts.empty() ? Gons1() : std::move(parts.front());
 }
 
 GonsA AMF_mesh_ToGonsA(const Xml_E& mesh) {
-  GonsA parts;
-  if (mesh.GetNameUtf8() != "mesh") return parts;
-  const AMF_Vertices vertices = AMF_vertices_To(mesh);
-  const std::vector<Vector3<double>> coord = vertices.GetCoord();
-  const std::vector<Vector3<double>> normal = vertices.GetNormal();
-  PartPack pack(coord, normal);
+  if (mesh.GetNameUtf8() != "mesh") return GonsA();
+  AmfMesh builder;
+  builder.SetVertices(AMF_vertices_To(mesh));
   for (const Xml_E& c : mesh.GetChildren())
-    if (c.GetNameUtf8() == "volume") parts.push_back(volume_part(c, pack));
-  return parts;
+    if (c.GetNameUtf8() == "volume") feed_volume(builder, c);
+  return builder.Finish();
 }
 
 GonsA AMF_ToGonsA(const Xml_E& element) {
@@ -242,16 +296,34 @@ GonsA AMF_ToGonsA(const wchar_t* path) {
   const std::wstring file = path != nullptr ? path : L"";
   const ZippedDocument document = ZippedDocument_Open(file, L".amf");
   if (document.path.empty()) return GonsA();
-  const Xml_E root = Load_xml_2018_12(document.path.c_str());
-  if (root.GetNameUtf8() != "amf") return GonsA();
+  // The long lists are turned into numbers as they are read: vertices and
+  // triangles never stand in the tree, nor do finished meshes and textures.
   GonsA model;
-  for (const Xml_E& child : root.GetChildren()) {
-    GonsA found = AMF_ToGonsA(child);
-    for (Gons1& part : found) model.push_back(std::move(part));
-  }
   std::vector<AMF_Texture> textures;
-  for (const Xml_E& child : root.GetChildren())
-    if (child.GetNameUtf8() == "texture") textures.push_back(AMF_texture_To(child));
+  AmfMesh mesh;
+  const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
+    const std::string& name = e.GetNameUtf8();
+    const std::string_view parent = open.empty() ? std::string_view() : open.back();
+    if (open.empty() || open.front() != "amf") return false;
+    if (name == "vertex" && parent == "vertices") {
+      mesh.AddVertex(e);
+    } else if (name == "vertices") {
+      mesh.EndVertices();
+    } else if (name == "triangle" && parent == "volume") {
+      mesh.AddTriangle(e);
+    } else if (name == "volume") {
+      mesh.EndVolume(e);
+    } else if (name == "mesh") {
+      for (Gons1& part : mesh.Finish()) model.push_back(std::move(part));
+    } else if (name == "texture" && open.size() == 1) {
+      textures.push_back(AMF_texture_To(e));
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const Xml_E root = Load_xml_2018_12(document.path.c_str(), take);
+  if (root.GetNameUtf8() != "amf") return GonsA();
   std::wstring folder;
   std::map<std::wstring, std::wstring> images;  // key -> image, each written once
   for (Gons1& part : model) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "document/utf8_text.h"
@@ -62,6 +63,224 @@ std::vector<tMF_Color> numbered_colors(const Xml_E& group, std::string_view chil
 void set_look(Gons1& part, const tMF_Color& color) {
   part.SetColor(color.GetColor());
   part.SetTexture(color.GetTexture());
+}
+
+// The first pass over a resources element: what its objects refer to.
+tMF_Materials materials_of(const Xml_E& resources) {
+  std::vector<tMF_Texture> textures;
+  std::vector<tMF_Color> colors;
+  std::vector<tMF_Material> materialList;
+  tMF_Texture2d texture2d;
+  for (const Xml_E& c : resources.GetChildren()) {
+    const std::string& n = c.GetNameUtf8();
+    if (n == "texture" || n == "m:texture2d") textures.push_back(tMF_texture_To(c));
+    else if (n == "color") colors.push_back(tMF_color_To(c, textures));
+    else if (n == "material") materialList.push_back(tMF_material_To(c));
+    else if (n == "m:colorgroup" || n == "basematerials") colors = tMF_colorgroup_To(c);
+    else if (n == "m:texture2dgroup") texture2d = tMF_texture2dgroup_To(c, textures);
+  }
+  tMF_Materials materials;
+  materials.SetTexture(textures);
+  materials.SetColor(colors);
+  materials.SetMaterial(materialList);
+  materials.SetTexture2d(texture2d);
+  return materials;
+}
+
+Vector3<double> vertex_point(const Xml_E& v) {
+  return {MF_LeadingDouble(v.GetAttributeUtf8("x")), MF_LeadingDouble(v.GetAttributeUtf8("y")),
+          MF_LeadingDouble(v.GetAttributeUtf8("z"))};
+}
+
+Vector2<double> texture_point(const Xml_E& v) {
+  return {MF_LeadingDouble(v.GetAttributeUtf8("u")), MF_LeadingDouble(v.GetAttributeUtf8("v"))};
+}
+
+// The texts of pid and p1 of a document's triangles, each kept once; a
+// triangle holds their numbers (0: empty).
+class Texts {
+ public:
+  Texts() : m_texts{std::string()} { m_numbers.emplace(std::string(), 0u); }
+  std::uint32_t Number(std::string_view text) {
+    const auto [at, made] = m_numbers.try_emplace(std::string(text), std::uint32_t(m_texts.size()));
+    if (made) m_texts.push_back(at->first);
+    return at->second;
+  }
+  const std::string& Text(std::uint32_t number) const { return m_texts[number]; }
+
+ private:
+  std::vector<std::string> m_texts;
+  std::unordered_map<std::string, std::uint32_t> m_numbers;
+};
+
+constexpr std::int64_t kAbsent = -2;  // an attribute not given
+
+// One "triangle" element as numbers.
+struct Triangle {
+  std::array<std::int64_t, 3> v{kAbsent, kAbsent, kAbsent};
+  std::array<std::int64_t, 3> cv{kAbsent, kAbsent, kAbsent};
+  std::array<std::int64_t, 3> p{kAbsent, kAbsent, kAbsent};  // p1 (or colorid), p2, p3
+  std::uint32_t pid = 0;
+  std::uint32_t p1 = 0;
+};
+
+Triangle triangle_of(const Xml_E& t, Texts& texts) {
+  Triangle r;
+  for (const Xml_Attribute& a : t.GetAttributes()) {
+    const std::string& n = a.GetNameUtf8();
+    const std::string& value = a.GetValueUtf8();
+    if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') {
+      r.v[std::size_t(n[1] - '1')] = MF_LeadingIndex(value);
+    } else if (n.size() == 3 && n[0] == 'c' && n[1] == 'v' && n[2] >= '1' && n[2] <= '3') {
+      r.cv[std::size_t(n[2] - '1')] = MF_LeadingIndex(value);
+    } else if ((n.size() == 2 && n[0] == 'p' && n[1] >= '1' && n[1] <= '3') || n == "colorid") {
+      const std::size_t k = n == "colorid" ? 0 : std::size_t(n[1] - '1');
+      // An empty value counts as not given.
+      r.p[k] = value.empty() ? kAbsent : MF_LeadingIndex(value);
+      if (k == 0) r.p1 = texts.Number(value);
+    } else if (n == "pid") {
+      r.pid = texts.Number(value);
+    }
+  }
+  return r;
+}
+
+// One mesh of an object: its lists and its first "triangles" element.
+struct Mesh {
+  std::vector<Vector3<double>> points;
+  std::vector<Vector2<double>> texUVs;
+  std::vector<Triangle> triangles;
+  bool pointsClosed = false;  // a later vertex list replaces this one
+  bool texUVsClosed = false;
+  bool trianglesRead = false;
+};
+
+// Runs of triangles with the same property reference, as parts.
+GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& materials) {
+  GonsA parts;
+  const std::vector<Vector3<double>> noNormals;
+  PartPack pack(mesh.points, noNormals);
+  const tMF_Texture2d group = materials.GetTexture2d();
+  const std::vector<Vector2<double>> groupUVs = group.GetUV();
+  Gons1 look;  // colour and texture carry over from one part to the next
+  const Triangle* previous = nullptr;
+  const auto finish = [&](const Triangle& last) {
+    set_look(look, materials.GetColor(FromUtf8(texts.Text(last.p1))));
+    if (last.p[1] != kAbsent) look.SetTexture(group.GetTexture());
+    if (!pack.Empty()) {
+      Gons1 part;
+      part.SetMaterial(look.GetMaterial());
+      pack.Take(part);
+      parts.push_back(std::move(part));
+    }
+  };
+  for (const Triangle& t : mesh.triangles) {
+    const bool textured = t.p[1] != kAbsent;
+    if (previous != nullptr &&
+        !(t.pid == previous->pid && (textured || t.p1 == previous->p1))) {
+      finish(*previous);
+    }
+    previous = &t;
+    std::array<std::int64_t, 3> pos{};
+    std::array<std::int64_t, 3> uv{};
+    for (std::size_t c = 0; c < 3; ++c) {
+      pos[c] = t.v[c] == kAbsent ? -1 : t.v[c];
+      uv[c] = t.cv[c] == kAbsent ? -1 : t.cv[c];
+    }
+    if (textured) {
+      if (t.p[0] != kAbsent) uv[0] = t.p[0];
+      uv[1] = t.p[1];
+      if (t.p[2] != kAbsent) uv[2] = t.p[2];
+    }
+    pack.Add(pos, uv, textured ? groupUVs : mesh.texUVs);
+  }
+  if (previous != nullptr) finish(*previous);
+  return parts;
+}
+
+// An object: its meshes and the attributes that colour a single part.
+struct Object {
+  std::vector<Mesh> meshes;
+  std::wstring materialId;
+  std::wstring colorId;
+};
+
+GonsA object_parts(const Object& object, const Texts& texts, const tMF_Materials& materials) {
+  GonsA parts;
+  for (const Mesh& mesh : object.meshes) {
+    if (!mesh.trianglesRead) continue;
+    for (Gons1& part : mesh_parts(mesh, texts, materials)) parts.push_back(std::move(part));
+  }
+  if (parts.size() == 1) {
+    if (!object.materialId.empty()) set_look(parts[0], materials.GetColor_M(object.materialId));
+    if (!object.colorId.empty()) set_look(parts[0], materials.GetColor(object.colorId));
+  }
+  return GonsA_CalcNormal(std::move(parts), false);
+}
+
+// A document as its elements come: the meshes of each object are kept as
+// numbers until their "resources" element ends, since an object takes the
+// resources that follow it too.
+class TmfDocument {
+ public:
+  void AddVertex(const Xml_E& v) {
+    Mesh& m = m_mesh;
+    if (std::exchange(m.pointsClosed, false)) m.points.clear();
+    m.points.push_back(vertex_point(v));
+  }
+  void EndVertices() { m_mesh.pointsClosed = true; }
+  void AddTextureVertex(const Xml_E& v) {
+    Mesh& m = m_mesh;
+    if (std::exchange(m.texUVsClosed, false)) m.texUVs.clear();
+    m.texUVs.push_back(texture_point(v));
+  }
+  void EndTextureVertices() { m_mesh.texUVsClosed = true; }
+  void AddTriangle(const Xml_E& t) {
+    if (!m_mesh.trianglesRead) m_mesh.triangles.push_back(triangle_of(t, m_texts));
+  }
+  void EndTriangles() { m_mesh.trianglesRead = true; }
+  void EndMesh() { m_object.meshes.push_back(std::exchange(m_mesh, Mesh())); }
+  void EndObject(const Xml_E& object) {
+    m_object.materialId = attribute(object, "materialid");
+    m_object.colorId = attribute(object, "colorid");
+    m_objects.push_back(std::exchange(m_object, Object()));
+  }
+  // The parts of the objects read since the last resources element.
+  GonsA EndResources(const Xml_E& resources) { return Parts(materials_of(resources)); }
+  GonsA Parts(const tMF_Materials& materials) {
+    GonsA parts;
+    for (const Object& object : m_objects)
+      for (Gons1& part : object_parts(object, m_texts, materials)) parts.push_back(std::move(part));
+    m_objects.clear();
+    return parts;
+  }
+
+ private:
+  Texts m_texts;
+  Mesh m_mesh;
+  Object m_object;
+  std::vector<Object> m_objects;
+};
+
+// The elements of a mesh element, as the streamed reading gives them.
+void feed_mesh(TmfDocument& document, const Xml_E& mesh) {
+  for (const Xml_E& c : mesh.GetChildren()) {
+    const std::string& n = c.GetNameUtf8();
+    if (n == "vertices") {
+      for (const Xml_E& v : c.GetChildren())
+        if (v.GetNameUtf8() == "vertex") document.AddVertex(v);
+      document.EndVertices();
+    } else if (n == "texturevertices") {
+      for (const Xml_E& v : c.GetChildren())
+        if (v.GetNameUtf8() == "texturevertex") document.AddTextureVertex(v);
+      document.EndTextureVertices();
+    } else if (n == "triangles") {
+      for (const Xml_E& t : c.GetChildren())
+        if (t.GetNameUtf8() == "triangle") document.AddTriangle(t);
+      document.EndTriangles();
+    }
+  }
+  document.EndMesh();
 }
 
 }  // namespace
@@ -137,144 +356,56 @@ tMF_Texture2d tMF_texture2dgroup_To(const Xml_E& group, const std::vector<tMF_Te
 
 std::vector<Vector3<double>> tMF_vertices_To(const Xml_E& vertices) {
   std::vector<Vector3<double>> points;
-  points.reserve(vertices.GetChildren().size());
-  for (const Xml_E& v : vertices.GetChildren()) {
-    if (v.GetNameUtf8() != "vertex") continue;
-    points.push_back({MF_LeadingDouble(v.GetAttributeUtf8("x")),
-                      MF_LeadingDouble(v.GetAttributeUtf8("y")),
-                      MF_LeadingDouble(v.GetAttributeUtf8("z"))});
-  }
+  for (const Xml_E& v : vertices.GetChildren())
+    if (v.GetNameUtf8() == "vertex") points.push_back(vertex_point(v));
   return points;
 }
 
 std::vector<Vector2<double>> tMF_t_vertices_To(const Xml_E& texturevertices) {
   std::vector<Vector2<double>> uv;
-  uv.reserve(texturevertices.GetChildren().size());
-  for (const Xml_E& v : texturevertices.GetChildren()) {
-    if (v.GetNameUtf8() != "texturevertex") continue;
-    uv.push_back({MF_LeadingDouble(v.GetAttributeUtf8("u")),
-                  MF_LeadingDouble(v.GetAttributeUtf8("v"))});
-  }
+  for (const Xml_E& v : texturevertices.GetChildren())
+    if (v.GetNameUtf8() == "texturevertex") uv.push_back(texture_point(v));
   return uv;
 }
 
 GonsA tMF_triangles_To(const Xml_E& triangles, const std::vector<Vector3<double>>& points,
                        const std::vector<Vector2<double>>& texUVs,
                        const tMF_Materials& materials) {
-  GonsA parts;
-  const std::vector<Vector3<double>> noNormals;
-  PartPack pack(points, noNormals);
-  const tMF_Texture2d group = materials.GetTexture2d();
-  const std::vector<Vector2<double>> groupUVs = group.GetUV();
-  Gons1 look;  // colour and texture carry over from one part to the next
-  std::string prevPid, prevP1, prevP2;
-  bool pending = false;
-  const auto finish = [&](const std::string& p1, const std::string& p2) {
-    set_look(look, materials.GetColor(FromUtf8(p1)));
-    if (!p2.empty()) look.SetTexture(group.GetTexture());
-    if (!pack.Empty()) {
-      Gons1 part;
-      part.SetMaterial(look.GetMaterial());
-      pack.Take(part);
-      parts.push_back(std::move(part));
-    }
-    pending = false;
-  };
-  for (const Xml_E& t : triangles.GetChildren()) {
-    if (t.GetNameUtf8() != "triangle") continue;
-    std::string_view v[3], cv[3], p[3];
-    std::string pid;
-    for (const Xml_Attribute& a : t.GetAttributes()) {
-      const std::string& n = a.GetNameUtf8();
-      const std::string& value = a.GetValueUtf8();
-      if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') v[n[1] - '1'] = value;
-      else if (n.size() == 3 && n[0] == 'c' && n[1] == 'v' && n[2] >= '1' && n[2] <= '3')
-        cv[n[2] - '1'] = value;
-      else if (n.size() == 2 && n[0] == 'p' && n[1] >= '1' && n[1] <= '3') p[n[1] - '1'] = value;
-      else if (n == "colorid") p[0] = value;
-      else if (n == "pid") pid = value;
-    }
-    const std::string p1(p[0]), p2(p[1]);
-    const bool continues = pid == prevPid && (!p2.empty() || p1 == prevP1);
-    if (!continues && pending) finish(prevP1, prevP2);
-    prevPid = pid;
-    prevP1 = p1;
-    prevP2 = p2;
-    std::array<std::int64_t, 3> pos{-1, -1, -1};
-    std::array<std::int64_t, 3> uv{-1, -1, -1};
-    for (int c = 0; c < 3; ++c) {
-      if (!v[c].empty()) pos[c] = MF_LeadingIndex(v[c]);
-      if (!cv[c].empty()) uv[c] = MF_LeadingIndex(cv[c]);
-    }
-    if (!p2.empty()) {
-      for (int c = 0; c < 3; ++c)
-        if (!p[c].empty()) uv[c] = MF_LeadingIndex(p[c]);
-    }
-    pack.Add(pos, uv, p2.empty() ? texUVs : groupUVs);
-    pending = true;
-  }
-  if (pending) finish(prevP1, prevP2);
-  return parts;
+  Texts texts;
+  Mesh mesh;
+  mesh.points = points;
+  mesh.texUVs = texUVs;
+  for (const Xml_E& t : triangles.GetChildren())
+    if (t.GetNameUtf8() == "triangle") mesh.triangles.push_back(triangle_of(t, texts));
+  return mesh_parts(mesh, texts, materials);
 }
 
 GonsA tMF_object_To(const Xml_E& object, const tMF_Materials& materials) {
-  GonsA parts;
-  if (object.GetNameUtf8() != "object") return parts;
+  if (object.GetNameUtf8() != "object") return GonsA();
+  TmfDocument document;
   // Every mesh of the object: some writers put several into one object.
-  std::vector<const Xml_E*> meshes;
-  for (const Xml_E& c : object.GetChildren())
-    if (c.GetNameUtf8() == "mesh") meshes.push_back(&c);
-  if (meshes.empty()) {
+  bool any = false;
+  for (const Xml_E& c : object.GetChildren()) {
+    if (c.GetNameUtf8() != "mesh") continue;
+    feed_mesh(document, c);
+    any = true;
+  }
+  if (!any) {
     const Xml_E& mesh = object.GetElement(std::string_view("mesh"));
-    if (mesh.IsEmpty()) return parts;
-    meshes.push_back(&mesh);
+    if (mesh.IsEmpty()) return GonsA();
+    feed_mesh(document, mesh);
   }
-  for (const Xml_E* mesh : meshes) {
-    std::vector<Vector3<double>> points;
-    std::vector<Vector2<double>> texUVs;
-    const Xml_E* triangles = nullptr;
-    for (const Xml_E& c : mesh->GetChildren()) {
-      if (c.GetNameUtf8() == "vertices") points = tMF_vertices_To(c);
-      else if (c.GetNameUtf8() == "texturevertices") texUVs = tMF_t_vertices_To(c);
-      else if (c.GetNameUtf8() == "triangles" && triangles == nullptr) triangles = &c;
-    }
-    if (triangles == nullptr) continue;
-    GonsA found = tMF_triangles_To(*triangles, points, texUVs, materials);
-    for (Gons1& part : found) parts.push_back(std::move(part));
-  }
-  if (parts.size() == 1) {
-    if (const std::wstring m = attribute(object, "materialid"); !m.empty())
-      set_look(parts[0], materials.GetColor_M(m));
-    if (const std::wstring c = attribute(object, "colorid"); !c.empty())
-      set_look(parts[0], materials.GetColor(c));
-  }
-  return GonsA_CalcNormal(std::move(parts), false);
+  document.EndObject(object);
+  return document.Parts(materials);
 }
 
 GonsA tMF_resources_To(const Xml_E& resources) {
+  if (resources.GetNameUtf8() != "resources") return GonsA();
   GonsA parts;
-  if (resources.GetNameUtf8() != "resources") return parts;
-  std::vector<tMF_Texture> textures;
-  std::vector<tMF_Color> colors;
-  std::vector<tMF_Material> materialList;
-  tMF_Texture2d texture2d;
-  for (const Xml_E& c : resources.GetChildren()) {
-    const std::string& n = c.GetNameUtf8();
-    if (n == "texture" || n == "m:texture2d") textures.push_back(tMF_texture_To(c));
-    else if (n == "color") colors.push_back(tMF_color_To(c, textures));
-    else if (n == "material") materialList.push_back(tMF_material_To(c));
-    else if (n == "m:colorgroup" || n == "basematerials") colors = tMF_colorgroup_To(c);
-    else if (n == "m:texture2dgroup") texture2d = tMF_texture2dgroup_To(c, textures);
-  }
-  tMF_Materials materials;
-  materials.SetTexture(textures);
-  materials.SetColor(colors);
-  materials.SetMaterial(materialList);
-  materials.SetTexture2d(texture2d);
+  const tMF_Materials materials = materials_of(resources);
   for (const Xml_E& c : resources.GetChildren()) {
     if (c.GetNameUtf8() != "object") continue;
-    GonsA found = tMF_object_To(c, materials);
-    for (Gons1& part : found) parts.push_back(std::move(part));
+    for (Gons1& part : tMF_object_To(c, materials)) parts.push_back(std::move(part));
   }
   return parts;
 }
@@ -291,14 +422,34 @@ GonsA tMF_ToGonsA(const Xml_E& element) {
 
 GonsA tMF_ToGonsA(const wchar_t* path) {
   const std::wstring file = path != nullptr ? path : L"";
-  const ZippedDocument document = ZippedDocument_Open(file, L".model");
-  if (document.path.empty()) return GonsA();
-  const Xml_E root = Load_xml_2018_12(document.path.c_str());
+  const ZippedDocument zipped = ZippedDocument_Open(file, L".model");
+  if (zipped.path.empty()) return GonsA();
+  // The long lists are turned into numbers as they are read: vertices,
+  // triangles and objects never stand in the tree.
+  GonsA model;
+  TmfDocument document;
+  const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
+    if (open.empty() || open.front() != "model") return false;
+    const std::string& name = e.GetNameUtf8();
+    const std::string_view parent = open.back();
+    if (name == "vertex" && parent == "vertices") document.AddVertex(e);
+    else if (name == "vertices") document.EndVertices();
+    else if (name == "texturevertex" && parent == "texturevertices") document.AddTextureVertex(e);
+    else if (name == "texturevertices") document.EndTextureVertices();
+    else if (name == "triangle" && parent == "triangles") document.AddTriangle(e);
+    else if (name == "triangles") document.EndTriangles();
+    else if (name == "mesh") document.EndMesh();
+    else if (name == "object") document.EndObject(e);
+    else if (name == "resources")
+      for (Gons1& part : document.EndResources(e)) model.push_back(std::move(part));
+    else return false;
+    return true;
+  };
+  const Xml_E root = Load_xml_2018_12(zipped.path.c_str(), take);
   if (root.GetNameUtf8() != "model") return GonsA();
-  GonsA model = tMF_ToGonsA(root);
   for (Gons1& part : model) {
     if (!part.GetTexture().empty())
-      part.SetTexture(GetTextureFullPath(document.basePath, part.GetTexture()));
+      part.SetTexture(GetTextureFullPath(zipped.basePath, part.GetTexture()));
   }
   const double f = unit_factor(root.GetAttributeUtf8("unit"));
   if (f != 1.0) model = GonsA_Scale(std::move(model), {f, f, f});
