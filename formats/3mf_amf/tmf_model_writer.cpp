@@ -184,6 +184,26 @@ bool write_model(const GonsA& model, const wchar_t* outName, const HeaderRequest
   return out.Close();
 }
 
+// The array mesh as the model document holds it: each part triangulated,
+// and given texture coordinates (for a texture of 100 x 100) when the first
+// corner of its first polygon has none.
+GonsA array_model(const d3D_PgonsA& pgonsA) {
+  GonsA model;
+  for (int i = 0; i < pgonsA.GetCount(); ++i) {
+    const d3D_Pgons1 source = pgonsA.Get(i);
+    d3D_Polygons triangles = Pgons_ToTriangle(source);
+    const auto& polys = triangles.Polys();
+    if (!polys.empty() && polys[0].GetCount() > 0 && polys[0][0].z < 0) {
+      triangles.CalcTexUV(P2{100, 100});
+    }
+    Gons1 part;
+    static_cast<Gons&>(part) = To_Gons(triangles);
+    part.SetMaterial(source.GetMaterial());
+    model.push_back(std::move(part));
+  }
+  return model;
+}
+
 }  // namespace
 
 std::wstring tMF_GetID() {
@@ -206,7 +226,7 @@ std::vector<tMF_Color> GonsA_To3MF(Xml_E* resources, const GonsA& gonsA) {
 }
 
 std::vector<tMF_Color> PgonsA_To3MF(Xml_E* resources, const d3D_PgonsA& pgonsA) {
-  return make_resources(resources, To_GonsA(pgonsA), true);
+  return make_resources(resources, array_model(pgonsA), true);
 }
 
 bool GonsA_To_model(const GonsA& gonsA, const wchar_t* outName) {
@@ -218,5 +238,5 @@ bool GonsA_To_model(const GonsA& gonsA, const wchar_t* outName) {
 bool PgonsA_To_model(const d3D_PgonsA& pgonsA, const wchar_t* outName) {
   const HeaderRequest request = Header_Request(HeaderRow::PgonsA_To_model, QUENTA_WRITER_STAMP,
                                                pgonsA, outName ? outName : L"");
-  return write_model(To_GonsA(pgonsA), outName, request, true);
+  return write_model(array_model(pgonsA), outName, request, true);
 }

@@ -9,6 +9,7 @@
 #include "formats/3mf_amf/tmf_reader.h"
 #include "formats/collada_zip/zip_archive.h"
 #include "foundation/path.h"
+#include "model/mesh_convert.h"
 #include "platform/text_codec.h"
 #include "tests/formats/3mf_amf/mf_models.h"
 #include "tests/foundation/scratch_folder.h"
@@ -126,6 +127,18 @@ TEST(TmfPackage, ReadBackByUsUnzipAndAssimp) {
   const auto counts = AssimpCounts(platform::to_utf8(out));
   EXPECT_EQ(counts.at("Meshes"), 2);
   EXPECT_EQ(counts.at("Faces"), 3);
+}
+
+// The array-mesh writer gives a part without texture coordinates its own.
+TEST(TmfPackage, ArrayMeshPartsGetTextureCoordinates) {
+  ScratchFolder scratch;
+  const std::wstring out = scratch.path("array.3mf");
+  ASSERT_TRUE(PgonsA_To3MF(To_PgonsA(TwoParts(L"")), out.c_str()));
+  const GonsA back = tMF_ToGonsA(out.c_str());
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].GetCountPoly(), 2);
+  EXPECT_FALSE(back[0].TexUVs().empty());
+  EXPECT_EQ(back[0].GetColor(), 0xFF0000FFu);
 }
 
 // The output is replaced only by a whole package: a zip that cannot be
