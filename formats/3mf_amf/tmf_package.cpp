@@ -49,7 +49,9 @@ bool make_package(const std::wstring& work, const std::wstring& modelPath,
     if (!File_Copy(texture, Path_AddLastSP(work) + Path_GetName(texture), false))
       return failed(L"a texture was not copied", outName);
   }
-  const ZipResult zipped = Zip_Create(work, outName);
+  // The model part of a large model is tens of megabytes of XML: packed at
+  // the fastest level, a few times sooner for a third more bytes.
+  const ZipResult zipped = Zip_Create(work, outName, {}, 1);
   if (!zipped) return failed((L"the package was not zipped: " + zipped.error).c_str(), outName);
   return true;
 }
