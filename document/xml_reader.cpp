@@ -620,6 +620,10 @@ Xml_E Load_xml_2018_12(const wchar_t* xml_file, const XmlTake& take) {
   return XmlScanner<char>(file.Text(), nullptr, &take).Document();
 }
 
+Xml_E Parse_xml_utf8(std::string_view text, const XmlTake& take) {
+  return XmlScanner<char>(text, nullptr, &take).Document();
+}
+
 Xml_E Parse_xml(const std::wstring& xml_str) {
   return XmlScanner<wchar_t>(xml_str, nullptr).Document();
 }

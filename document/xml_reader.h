@@ -46,6 +46,8 @@ Xml_E Load_xml_2018_12(const wchar_t* xml_file);
 using XmlTake =
     std::function<bool(Xml_E& element, const std::vector<std::string_view>& open)>;
 Xml_E Load_xml_2018_12(const wchar_t* xml_file, const XmlTake& take);
+// The same for a text already read as UTF-8 (Utf8File).
+Xml_E Parse_xml_utf8(std::string_view text, const XmlTake& take);
 // The document element: the first top-level element. When there is none,
 // the only top-level item (a comment or processing instruction), or the
 // last of several; an empty text, or one without "<", gives an element named

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -87,9 +91,18 @@ tMF_Materials materials_of(const Xml_E& resources) {
   return materials;
 }
 
+void set_vertex_attribute(Vector3<double>& p, std::string_view name, std::string_view value) {
+  if (name.size() != 1) return;
+  if (name[0] == 'x') p.x = MF_LeadingDouble(value);
+  else if (name[0] == 'y') p.y = MF_LeadingDouble(value);
+  else if (name[0] == 'z') p.z = MF_LeadingDouble(value);
+}
+
 Vector3<double> vertex_point(const Xml_E& v) {
-  return {MF_LeadingDouble(v.GetAttributeUtf8("x")), MF_LeadingDouble(v.GetAttributeUtf8("y")),
-          MF_LeadingDouble(v.GetAttributeUtf8("z"))};
+  Vector3<double> p;
+  for (const Xml_Attribute& a : v.GetAttributes())
+    set_vertex_attribute(p, a.GetNameUtf8(), a.GetValueUtf8());
+  return p;
 }
 
 Vector2<double> texture_point(const Xml_E& v) {
@@ -124,11 +137,9 @@ struct Triangle {
   std::uint32_t p1 = 0;
 };
 
-Triangle triangle_of(const Xml_E& t, Texts& texts) {
-  Triangle r;
-  for (const Xml_Attribute& a : t.GetAttributes()) {
-    const std::string& n = a.GetNameUtf8();
-    const std::string& value = a.GetValueUtf8();
+void set_triangle_attribute(Triangle& r, std::string_view n, std::string_view value,
+                            Texts& texts) {
+  {
     if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') {
       r.v[std::size_t(n[1] - '1')] = MF_LeadingIndex(value);
     } else if (n.size() == 3 && n[0] == 'c' && n[1] == 'v' && n[2] >= '1' && n[2] <= '3') {
@@ -142,7 +153,170 @@ Triangle triangle_of(const Xml_E& t, Texts& texts) {
       r.pid = texts.Number(value);
     }
   }
+}
+
+Triangle triangle_of(const Xml_E& t, Texts& texts) {
+  Triangle r;
+  for (const Xml_Attribute& a : t.GetAttributes())
+    set_triangle_attribute(r, a.GetNameUtf8(), a.GetValueUtf8(), texts);
   return r;
+}
+
+// ---- The long lists read straight from the text ----
+//
+// A "vertices" or "triangles" element whose content is nothing but
+// self-closing "vertex" or "triangle" tags (attributes without references)
+// is read here without the XML reader: its content is then blanked out and
+// replaced by a mark, "quenta-list <n>", that the streamed reading finds as
+// the element's text. Anything else in such an element leaves it to the XML
+// reader.
+
+constexpr std::string_view kListMark = "quenta-list ";
+
+struct FastLists {
+  std::vector<std::vector<Vector3<double>>> vertices;
+  std::vector<std::vector<Triangle>> triangles;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::size_t skip_blanks(std::string_view t, std::size_t i) {
+  while (i < t.size() && is_blank(t[i])) ++i;
+  return i;
+}
+
+bool starts_tag(std::string_view t, std::size_t i, std::string_view name) {
+  const std::size_t end = i + 1 + name.size();
+  return end < t.size() && t[i] == '<' && t.compare(i + 1, name.size(), name) == 0 &&
+         (is_blank(t[end]) || t[end] == '/' || t[end] == '>');
+}
+
+// The self-closing tags "<item .../>" up to "</list>" from i: each tag's
+// attributes handed to set; the position of "</list>", or npos when the
+// content holds anything else.
+template <typename Set>
+std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
+                      std::string_view list, Set& set) {
+  const std::string close = "</" + std::string(list);
+  for (;;) {
+    i = skip_blanks(t, i);
+    if (i >= t.size()) return std::string_view::npos;
+    if (t.compare(i, close.size(), close) == 0) return i;
+    if (!starts_tag(t, i, item)) return std::string_view::npos;
+    set.begin();
+    i += 1 + item.size();
+    for (;;) {
+      i = skip_blanks(t, i);
+      if (i + 1 < t.size() && t[i] == '/' && t[i + 1] == '>') {
+        i += 2;
+        break;
+      }
+      std::size_t equals = i;
+      while (equals < t.size() && t[equals] != '=' && !is_blank(t[equals]) && t[equals] != '>' &&
+             t[equals] != '/')
+        ++equals;
+      const std::string_view name = t.substr(i, equals - i);
+      std::size_t q = skip_blanks(t, equals);
+      if (name.empty() || q >= t.size() || t[q] != '=') return std::string_view::npos;
+      q = skip_blanks(t, q + 1);
+      if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) return std::string_view::npos;
+      const std::size_t end = t.find(t[q], q + 1);
+      if (end == std::string_view::npos) return std::string_view::npos;
+      const std::string_view value = t.substr(q + 1, end - q - 1);
+      if (value.find_first_of("&<") != std::string_view::npos) return std::string_view::npos;
+      set.attribute(name, value);
+      i = end + 1;
+    }
+    set.end();
+  }
+}
+
+// Reads the plain vertex and triangle lists of the text and cuts them out,
+// each replaced by its mark; the text that remains.
+std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists) {
+  const std::string_view t(text.data(), text.size());
+  struct Cut {
+    std::size_t from, to;
+    std::string mark;
+  };
+  std::vector<Cut> cuts;
+  const auto blank = [&](std::size_t from, std::size_t to, std::size_t n) {
+    cuts.push_back({from, to, std::string(kListMark) + std::to_string(n)});
+  };
+  for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i + 1)) {
+    // Comments, sections and instructions are passed over whole; a
+    // document type declaration ends the fast reading.
+    const auto skip_to = [&](std::string_view end) {
+      const std::size_t at = t.find(end, i);
+      return at == std::string_view::npos ? at : at + end.size() - 1;
+    };
+    if (t.compare(i, 4, "<!--") == 0) i = skip_to("-->");
+    else if (t.compare(i, 9, "<![CDATA[") == 0) i = skip_to("]]>");
+    else if (t.compare(i, 2, "<?") == 0) i = skip_to("?>");
+    else if (t.compare(i, 2, "<!") == 0) break;
+    if (i == std::string_view::npos) break;
+    const bool vertices = starts_tag(t, i, "vertices");
+    if (!vertices && !starts_tag(t, i, "triangles")) continue;
+    const std::size_t head = t.find('>', i);
+    if (head == std::string_view::npos) break;
+    if (t[head - 1] == '/' || t.substr(i, head - i).find_first_of("\"'") != std::string_view::npos)
+      continue;
+    const std::size_t from = head + 1;
+    const std::size_t room = std::string(kListMark).size() + 20;
+    if (vertices) {
+      struct {
+        std::vector<Vector3<double>> points;
+        void begin() { points.emplace_back(); }
+        void attribute(std::string_view n, std::string_view v) {
+          set_vertex_attribute(points.back(), n, v);
+        }
+        void end() {}
+      } set;
+      const std::size_t to = read_tags(t, from, "vertex", "vertices", set);
+      if (to == std::string_view::npos || to - from < room) continue;
+      blank(from, to, lists.vertices.size());
+      lists.vertices.push_back(std::move(set.points));
+      i = to;
+    } else {
+      struct {
+        Texts* texts;
+        std::vector<Triangle> triangles;
+        void begin() { triangles.emplace_back(); }
+        void attribute(std::string_view n, std::string_view v) {
+          set_triangle_attribute(triangles.back(), n, v, *texts);
+        }
+        void end() {}
+      } set{&texts, {}};
+      const std::size_t to = read_tags(t, from, "triangle", "triangles", set);
+      if (to == std::string_view::npos || to - from < room) continue;
+      blank(from, to, lists.triangles.size());
+      lists.triangles.push_back(std::move(set.triangles));
+      i = to;
+    }
+  }
+  // The text closed up over the cuts, in place: every cut is longer than its
+  // mark, so the writing never overtakes the reading.
+  std::size_t w = 0;
+  std::size_t r = 0;
+  for (const Cut& cut : cuts) {
+    std::memmove(text.data() + w, text.data() + r, cut.from - r);
+    w += cut.from - r;
+    std::memcpy(text.data() + w, cut.mark.data(), cut.mark.size());
+    w += cut.mark.size();
+    r = cut.to;
+  }
+  std::memmove(text.data() + w, text.data() + r, text.size() - r);
+  w += text.size() - r;
+  return {text.data(), w};
+}
+
+// The number of the list an element's mark names.
+std::optional<std::size_t> list_mark(const Xml_E& e, std::size_t count) {
+  const std::string& text = e.GetTextUtf8();
+  if (text.compare(0, kListMark.size(), kListMark) != 0) return std::nullopt;
+  const std::int64_t n = MF_LeadingIndex(std::string_view(text).substr(kListMark.size()));
+  if (n < 0 || std::size_t(n) >= count) return std::nullopt;
+  return std::size_t(n);
 }
 
 // One mesh of an object: its lists and its first "triangles" element.
@@ -229,6 +403,11 @@ class TmfDocument {
     m.points.push_back(vertex_point(v));
   }
   void EndVertices() { m_mesh.pointsClosed = true; }
+  // A whole vertex list read straight from the text.
+  void SetVertices(std::vector<Vector3<double>>&& points) {
+    m_mesh.points = std::move(points);
+    m_mesh.pointsClosed = true;
+  }
   void AddTextureVertex(const Xml_E& v) {
     Mesh& m = m_mesh;
     if (std::exchange(m.texUVsClosed, false)) m.texUVs.clear();
@@ -239,6 +418,11 @@ class TmfDocument {
     if (!m_mesh.trianglesRead) m_mesh.triangles.push_back(triangle_of(t, m_texts));
   }
   void EndTriangles() { m_mesh.trianglesRead = true; }
+  void SetTriangles(std::vector<Triangle>&& triangles) {
+    if (!m_mesh.trianglesRead) m_mesh.triangles = std::move(triangles);
+    m_mesh.trianglesRead = true;
+  }
+  Texts& TextsOf() { return m_texts; }
   void EndMesh() { m_object.meshes.push_back(std::exchange(m_mesh, Mesh())); }
   void EndObject(const Xml_E& object) {
     m_object.materialId = attribute(object, "materialid");
@@ -428,24 +612,43 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   // triangles and objects never stand in the tree.
   GonsA model;
   TmfDocument document;
+  Utf8File text(zipped.path.c_str());
+  FastLists lists;
+  const std::string_view rest = read_lists(text.MutableText(), document.TextsOf(), lists);
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     if (open.empty() || open.front() != "model") return false;
     const std::string& name = e.GetNameUtf8();
     const std::string_view parent = open.back();
-    if (name == "vertex" && parent == "vertices") document.AddVertex(e);
-    else if (name == "vertices") document.EndVertices();
-    else if (name == "texturevertex" && parent == "texturevertices") document.AddTextureVertex(e);
-    else if (name == "texturevertices") document.EndTextureVertices();
-    else if (name == "triangle" && parent == "triangles") document.AddTriangle(e);
-    else if (name == "triangles") document.EndTriangles();
-    else if (name == "mesh") document.EndMesh();
-    else if (name == "object") document.EndObject(e);
-    else if (name == "resources")
+    if (name == "vertex" && parent == "vertices") {
+      document.AddVertex(e);
+    } else if (name == "vertices") {
+      if (const auto n = list_mark(e, lists.vertices.size()))
+        document.SetVertices(std::move(lists.vertices[*n]));
+      else
+        document.EndVertices();
+    } else if (name == "triangle" && parent == "triangles") {
+      document.AddTriangle(e);
+    } else if (name == "triangles") {
+      if (const auto n = list_mark(e, lists.triangles.size()))
+        document.SetTriangles(std::move(lists.triangles[*n]));
+      else
+        document.EndTriangles();
+    } else if (name == "texturevertex" && parent == "texturevertices") {
+      document.AddTextureVertex(e);
+    } else if (name == "texturevertices") {
+      document.EndTextureVertices();
+    } else if (name == "mesh") {
+      document.EndMesh();
+    } else if (name == "object") {
+      document.EndObject(e);
+    } else if (name == "resources") {
       for (Gons1& part : document.EndResources(e)) model.push_back(std::move(part));
-    else return false;
+    } else {
+      return false;
+    }
     return true;
   };
-  const Xml_E root = Load_xml_2018_12(zipped.path.c_str(), take);
+  const Xml_E root = Parse_xml_utf8(rest, take);
   if (root.GetNameUtf8() != "model") return GonsA();
   for (Gons1& part : model) {
     if (!part.GetTexture().empty())

@@ -96,6 +96,30 @@ TEST(TmfReader, PartsIndexesAndUnits) {
   EXPECT_TRUE(tMF_ToGonsA(bare.c_str()).empty());
 }
 
+// Plain lists are read straight from the text, others by the XML reader:
+// both give the same model, and a list inside a comment counts for nothing.
+TEST(TmfReader, PlainAndOtherListsReadAlike) {
+  ScratchFolder scratch;
+  const std::wstring file = scratch.path("lists.model");
+  const std::string triangles =
+      "<triangle v1=\"0\" v2=\"1\" v3=\"2\" colorid=\"2\"/>"
+      "<triangle v1=\"4\" v2=\"1\" v3=\"2\" colorid=\"2\"/>";
+  WriteText(file, ModelPart("millimeter", triangles));
+  const GonsA plain = tMF_ToGonsA(file.c_str());
+  std::string other = ModelPart("millimeter", "<!-- a note -->" + triangles);
+  other.replace(other.find("x=\"5\""), 7, "x=\"&#53;\"");
+  other.insert(other.find("<resources>"),
+               "<!-- <vertices><vertex x=\"9\" y=\"9\" z=\"9\"/></vertices> -->");
+  WriteText(file, other);
+  const GonsA read = tMF_ToGonsA(file.c_str());
+  for (const GonsA* model : {&plain, &read}) {
+    ASSERT_EQ(model->size(), 1u);
+    EXPECT_EQ((*model)[0].GetCountPoly(), 2);
+    EXPECT_EQ((*model)[0].GetCountPosition(), 4);
+    EXPECT_EQ((*model)[0].Positions()[3].x, 5.0);
+  }
+}
+
 TEST(TmfWriter, OpaqueColoursEndInFF) {
   EXPECT_EQ(tMF_ColorText(0x000000FF), L"#ff0000ff");
   EXPECT_EQ(tMF_ColorText(0x0000FF00), L"#00ff00ff");
