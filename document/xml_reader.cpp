@@ -605,9 +605,9 @@ class XmlScanner {
   std::vector<Xml_Attribute> m_attributes;
   std::vector<std::string_view> m_open;  // names of the open elements
   const XmlTake* m_take = nullptr;
-  std::size_t m_noComment = npos;        // no "-->" from here on
-  std::size_t m_noInstruction = npos;    // no "?>"
-  std::size_t m_noCdata = npos;          // no "]]>"
+  std::size_t m_noComment = npos;      // no "-->" from here on
+  std::size_t m_noInstruction = npos;  // no "?>"
+  std::size_t m_noCdata = npos;        // no "]]>"
 };
 
 Xml_E Load_xml_2018_12(const wchar_t* xml_file) {

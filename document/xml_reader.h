@@ -43,8 +43,7 @@ Xml_E Load_xml_2018_12(const wchar_t* xml_file);
 // element below the document element as soon as it is complete, and with
 // the names of the elements open around it (the document element first,
 // its parent last); an element it answers true for stays out of the tree.
-using XmlTake =
-    std::function<bool(Xml_E& element, const std::vector<std::string_view>& open)>;
+using XmlTake = std::function<bool(Xml_E& element, const std::vector<std::string_view>& open)>;
 Xml_E Load_xml_2018_12(const wchar_t* xml_file, const XmlTake& take);
 // The same for a text already read as UTF-8 (Utf8File).
 Xml_E Parse_xml_utf8(std::string_view text, const XmlTake& take);

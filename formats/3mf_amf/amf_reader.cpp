@@ -50,8 +50,10 @@ class AmfMesh {
   void AddVertex(const Xml_E& vertex) {
     if (m_verticesDone) return;
     for (const Xml_E& c : vertex.GetChildren()) {
-      if (c.GetNameUtf8() == "coordinates") m_coord.push_back(AMF_coordinates_To(c));
-      else if (c.GetNameUtf8() == "normal") m_normal.push_back(AMF_normal_To(c));
+      if (c.GetNameUtf8() == "coordinates")
+        m_coord.push_back(AMF_coordinates_To(c));
+      else if (c.GetNameUtf8() == "normal")
+        m_normal.push_back(AMF_normal_To(c));
     }
   }
   // Only the first vertex list of a mesh counts.
@@ -92,8 +94,10 @@ class AmfMesh {
   void EndVolume(const Xml_E& volume) {
     Volume& v = m_open;
     for (const Xml_E& c : volume.GetChildren()) {
-      if (c.GetNameUtf8() == "color") v.color = AMF_color_To(c);
-      else if (c.GetNameUtf8() == "metadata") v.name = FromUtf8(c.GetTextUtf8());
+      if (c.GetNameUtf8() == "color")
+        v.color = AMF_color_To(c);
+      else if (c.GetNameUtf8() == "metadata")
+        v.name = FromUtf8(c.GetTextUtf8());
     }
     m_volumes.push_back(std::move(v));
     m_open = Volume();
@@ -107,7 +111,8 @@ class AmfMesh {
       Gons1 part;
       if (v.color) part.SetColor(*v.color);
       part.SetName(v.name);
-      for (std::size_t t = 0; t < v.positions.size(); ++t) pack.Add(v.positions[t], v.uvs[t], v.texUVs);
+      for (std::size_t t = 0; t < v.positions.size(); ++t)
+        pack.Add(v.positions[t], v.uvs[t], v.texUVs);
       pack.Take(part);
       part.SetTexture(v.key);
       if (part.GetCountNormal() == 0) Gons_CalcNormal(&part, 30);
@@ -220,8 +225,8 @@ AMF_Texture AMF_texture_To(const Xml_E& texture) {
   return t;
 }
 
-std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures,
-                                 const std::wstring& key, const std::wstring& folder) {
+std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures, const std::wstring& key,
+                                 const std::wstring& folder) {
   if (textures.empty()) return L"";
   const std::vector<std::wstring> fields = String_SplitSpace(key.c_str(), L" \t\r\n");
   const auto id = [&fields](std::size_t i) {

@@ -36,5 +36,5 @@ AMF_Texture AMF_texture_To(const Xml_E& texture);
 // Writes the image of a texture-map key (MakeNameID) into folder as a BMP
 // file; its path, or empty when the document has no texture or the red
 // texture's size is out of bounds.
-std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures,
-                                 const std::wstring& key, const std::wstring& folder);
+std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures, const std::wstring& key,
+                                 const std::wstring& folder);

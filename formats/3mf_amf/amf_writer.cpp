@@ -49,7 +49,8 @@ void put_volume(TextOut& out, const Gons1& part, std::int64_t firstVertex,
   if (mapped) {
     texmapHead = "\t\t<texmap\trtexid=\"" + ToUtf8(listing->GetR_ID()) + "\"\tgtexid=\"" +
                  ToUtf8(listing->GetG_ID()) + "\"\tbtexid=\"" + ToUtf8(listing->GetB_ID()) + "\"\t";
-    if (!listing->GetA_ID().empty()) texmapHead += "atexid=\"" + ToUtf8(listing->GetA_ID()) + "\"\t";
+    if (!listing->GetA_ID().empty())
+      texmapHead += "atexid=\"" + ToUtf8(listing->GetA_ID()) + "\"\t";
     texmapHead += ">\t\t";
   }
   const auto& texUVs = part.TexUVs();

@@ -39,7 +39,7 @@ class PartPack {
   const std::vector<Vector3<double>>& m_positions;
   const std::vector<Vector3<double>>& m_normals;
   bool m_withNormals;
-  std::vector<std::int32_t> m_positionMap;  // mesh number -> part number, -1 unused
+  std::vector<std::int32_t> m_positionMap;                 // mesh number -> part number, -1 unused
   const std::vector<Vector2<double>>* m_uvList = nullptr;  // what m_uvMap numbers
   std::vector<std::int32_t> m_uvMap;
   std::vector<std::int64_t> m_usedPositions;

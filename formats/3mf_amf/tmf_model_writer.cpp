@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "document/utf8_text.h"
 #include "document/xml_writer.h"
 #include "formats/3mf_amf/xml_stream.h"
 #include "formats/support/export_header.h"
 #include "formats/support/text_out.h"
-#include "document/utf8_text.h"
 #include "foundation/path.h"
 #include "foundation/trace_log.h"
 #include "model/gons.h"

@@ -17,7 +17,8 @@
 namespace {
 
 constexpr wchar_t kContentTypes[] = L"http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr wchar_t kRelationships[] = L"http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr wchar_t kRelationships[] =
+    L"http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr wchar_t kModelType[] = L"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel";
 constexpr wchar_t kThumbnailType[] =
     L"http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail";
@@ -130,8 +131,8 @@ bool tMF_Make_rels(const std::wstring& folder, const std::wstring& modelPath,
 
 bool tMF_Make_model_rels(const std::wstring& folder, const std::wstring& modelPath,
                          const std::vector<std::wstring>& textures) {
-  const std::wstring out = Path_AddLastSP(tMF_MakeOutFolder(folder)) + L"_rels/" +
-                           Path_GetName(modelPath) + L".rels";
+  const std::wstring out =
+      Path_AddLastSP(tMF_MakeOutFolder(folder)) + L"_rels/" + Path_GetName(modelPath) + L".rels";
   Xml_E relationships(L"Relationships");
   relationships.AddAttribute(L"xmlns", kRelationships);
   for (const std::wstring& texture : textures)

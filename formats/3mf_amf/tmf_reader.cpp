@@ -77,11 +77,16 @@ tMF_Materials materials_of(const Xml_E& resources) {
   tMF_Texture2d texture2d;
   for (const Xml_E& c : resources.GetChildren()) {
     const std::string& n = c.GetNameUtf8();
-    if (n == "texture" || n == "m:texture2d") textures.push_back(tMF_texture_To(c));
-    else if (n == "color") colors.push_back(tMF_color_To(c, textures));
-    else if (n == "material") materialList.push_back(tMF_material_To(c));
-    else if (n == "m:colorgroup" || n == "basematerials") colors = tMF_colorgroup_To(c);
-    else if (n == "m:texture2dgroup") texture2d = tMF_texture2dgroup_To(c, textures);
+    if (n == "texture" || n == "m:texture2d")
+      textures.push_back(tMF_texture_To(c));
+    else if (n == "color")
+      colors.push_back(tMF_color_To(c, textures));
+    else if (n == "material")
+      materialList.push_back(tMF_material_To(c));
+    else if (n == "m:colorgroup" || n == "basematerials")
+      colors = tMF_colorgroup_To(c);
+    else if (n == "m:texture2dgroup")
+      texture2d = tMF_texture2dgroup_To(c, textures);
   }
   tMF_Materials materials;
   materials.SetTexture(textures);
@@ -93,9 +98,12 @@ tMF_Materials materials_of(const Xml_E& resources) {
 
 void set_vertex_attribute(Vector3<double>& p, std::string_view name, std::string_view value) {
   if (name.size() != 1) return;
-  if (name[0] == 'x') p.x = MF_LeadingDouble(value);
-  else if (name[0] == 'y') p.y = MF_LeadingDouble(value);
-  else if (name[0] == 'z') p.z = MF_LeadingDouble(value);
+  if (name[0] == 'x')
+    p.x = MF_LeadingDouble(value);
+  else if (name[0] == 'y')
+    p.y = MF_LeadingDouble(value);
+  else if (name[0] == 'z')
+    p.z = MF_LeadingDouble(value);
 }
 
 Vector3<double> vertex_point(const Xml_E& v) {
@@ -137,8 +145,7 @@ struct Triangle {
   std::uint32_t p1 = 0;
 };
 
-void set_triangle_attribute(Triangle& r, std::string_view n, std::string_view value,
-                            Texts& texts) {
+void set_triangle_attribute(Triangle& r, std::string_view n, std::string_view value, Texts& texts) {
   {
     if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') {
       r.v[std::size_t(n[1] - '1')] = MF_LeadingIndex(value);
@@ -250,10 +257,14 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
       const std::size_t at = t.find(end, i);
       return at == std::string_view::npos ? at : at + end.size() - 1;
     };
-    if (t.compare(i, 4, "<!--") == 0) i = skip_to("-->");
-    else if (t.compare(i, 9, "<![CDATA[") == 0) i = skip_to("]]>");
-    else if (t.compare(i, 2, "<?") == 0) i = skip_to("?>");
-    else if (t.compare(i, 2, "<!") == 0) break;
+    if (t.compare(i, 4, "<!--") == 0)
+      i = skip_to("-->");
+    else if (t.compare(i, 9, "<![CDATA[") == 0)
+      i = skip_to("]]>");
+    else if (t.compare(i, 2, "<?") == 0)
+      i = skip_to("?>");
+    else if (t.compare(i, 2, "<!") == 0)
+      break;
     if (i == std::string_view::npos) break;
     const bool vertices = starts_tag(t, i, "vertices");
     if (!vertices && !starts_tag(t, i, "triangles")) continue;
@@ -350,8 +361,7 @@ GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& mate
   };
   for (const Triangle& t : mesh.triangles) {
     const bool textured = t.p[1] != kAbsent;
-    if (previous != nullptr &&
-        !(t.pid == previous->pid && (textured || t.p1 == previous->p1))) {
+    if (previous != nullptr && !(t.pid == previous->pid && (textured || t.p1 == previous->p1))) {
       finish(*previous);
     }
     previous = &t;
@@ -524,8 +534,8 @@ tMF_Texture2d tMF_texture2dgroup_To(const Xml_E& group, const std::vector<tMF_Te
   std::vector<Vector2<double>> uv;
   for (const Xml_E& c : group.GetChildren()) {
     if (c.GetNameUtf8() != "m:tex2coord") continue;
-    uv.push_back({MF_LeadingDouble(c.GetAttributeUtf8("u")),
-                  MF_LeadingDouble(c.GetAttributeUtf8("v"))});
+    uv.push_back(
+        {MF_LeadingDouble(c.GetAttributeUtf8("u")), MF_LeadingDouble(c.GetAttributeUtf8("v"))});
   }
   t.SetID(attribute(group, "id"));
   t.SetUV(uv);
@@ -553,8 +563,7 @@ std::vector<Vector2<double>> tMF_t_vertices_To(const Xml_E& texturevertices) {
 }
 
 GonsA tMF_triangles_To(const Xml_E& triangles, const std::vector<Vector3<double>>& points,
-                       const std::vector<Vector2<double>>& texUVs,
-                       const tMF_Materials& materials) {
+                       const std::vector<Vector2<double>>& texUVs, const tMF_Materials& materials) {
   Texts texts;
   Mesh mesh;
   mesh.points = points;

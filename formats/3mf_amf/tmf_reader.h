@@ -26,8 +26,7 @@ GonsA tMF_object_To(const Xml_E& object, const tMF_Materials& materials);
 std::vector<Vector3<double>> tMF_vertices_To(const Xml_E& vertices);
 std::vector<Vector2<double>> tMF_t_vertices_To(const Xml_E& texturevertices);
 GonsA tMF_triangles_To(const Xml_E& triangles, const std::vector<Vector3<double>>& points,
-                       const std::vector<Vector2<double>>& texUVs,
-                       const tMF_Materials& materials);
+                       const std::vector<Vector2<double>>& texUVs, const tMF_Materials& materials);
 tMF_Texture tMF_texture_To(const Xml_E& texture);
 tMF_Color tMF_color_To(const Xml_E& color, const std::vector<tMF_Texture>& textures);
 // "RRGGBB" or "RRGGBBAA" (without "#") as 0xAABBGGRR; alpha 255 when not

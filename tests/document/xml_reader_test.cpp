@@ -254,8 +254,8 @@ TEST(XmlProbe, TheRootNameIsTheFirstElementAfterTheDeclaration) {
 // stay out of the tree, and each is seen with the names around it.
 TEST(XmlReader, TakenElementsStayOutOfTheTree) {
   ScratchFolder dir;
-  const std::wstring file = dir.file(
-      "list.xml", "<a><list><v x=\"1\"/><v x=\"2\"><w/></v></list><keep>t</keep></a>");
+  const std::wstring file =
+      dir.file("list.xml", "<a><list><v x=\"1\"/><v x=\"2\"><w/></v></list><keep>t</keep></a>");
   std::vector<std::string> seen;
   const XmlTake take = [&seen](Xml_E& e, const std::vector<std::string_view>& open) {
     std::string path;
@@ -264,8 +264,8 @@ TEST(XmlReader, TakenElementsStayOutOfTheTree) {
     return e.GetNameUtf8() == "v";
   };
   const Xml_E root = Load_xml_2018_12(file.c_str(), take);
-  EXPECT_EQ(seen, (std::vector<std::string>{"a/list/v1", "a/list/v/w", "a/list/v2", "a/list",
-                                             "a/keep"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"a/list/v1", "a/list/v/w", "a/list/v2", "a/list", "a/keep"}));
   ASSERT_EQ(root.GetChildCount(), 2);
   EXPECT_EQ(root.GetChild(0).GetChildCount(), 0);
   EXPECT_EQ(root.GetChild(1).GetText(), L"t");

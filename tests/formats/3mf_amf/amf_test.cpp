@@ -68,18 +68,18 @@ TEST(AmfReader, UnitsBadIndexesAndTextureBounds) {
   const std::wstring file = scratch.path("t.amf");
   const auto document = [](const std::string& unit, const std::string& triangles,
                            const std::string& textures) {
-    return "<amf unit=\"" + unit +
-           "\"><object id=\"1\"><mesh><volume>" + triangles +
+    return "<amf unit=\"" + unit + "\"><object id=\"1\"><mesh><volume>" + triangles +
            "</volume><vertices><vertex><coordinates><x>2</x><y>0</y><z>0</z></coordinates>"
            "</vertex><vertex><coordinates><x>0</x><y>2</y><z>0</z></coordinates></vertex>"
            "<vertex><coordinates><x>0</x><y>0</y><z>2</z></coordinates></vertex></vertices>"
-           "</mesh></object>" + textures + "</amf>";
+           "</mesh></object>" +
+           textures + "</amf>";
   };
   const std::string triangle = "<triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle>";
   const struct {
     const char* unit;
     double factor;
-  } units[] = {{"millimeter", 1}, {"meter", 1000}, {"inch", 25.4},
+  } units[] = {{"millimeter", 1}, {"meter", 1000},   {"inch", 25.4},
                {"feet", 304.8},   {"micron", 0.001}, {"furlong", 1}};
   for (const auto& u : units) {
     WriteText(file, document(u.unit, triangle, ""));

@@ -13,7 +13,8 @@
 using Corners = std::vector<Vector3<std::int32_t>>;
 
 inline std::wstring DataFile(const char* name) {
-  return platform::from_utf8((std::filesystem::path(quenta_test::test_data_folder) / name).string());
+  return platform::from_utf8(
+      (std::filesystem::path(quenta_test::test_data_folder) / name).string());
 }
 
 // A red quadrilateral named Box.

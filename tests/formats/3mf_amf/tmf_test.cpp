@@ -29,7 +29,8 @@ std::string ModelPart(const std::string& unit, const std::string& triangles) {
          "<object id=\"3\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/>"
          "<vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/>"
          "<vertex x=\"0\" y=\"0\" z=\"1\"/><vertex x=\"5\" y=\"5\" z=\"5\"/></vertices>"
-         "<triangles>" + triangles + "</triangles></mesh></object></resources></model>";
+         "<triangles>" +
+         triangles + "</triangles></mesh></object></resources></model>";
 }
 
 TEST(TmfReader, ReadsAssimpsPackageWithItsBaseMaterials) {
@@ -84,8 +85,8 @@ TEST(TmfReader, PartsIndexesAndUnits) {
   const struct {
     const char* unit;
     double factor;
-  } units[] = {{"millimeter", 1}, {"centimeter", 10}, {"meter", 1000}, {"inch", 25.4},
-               {"foot", 304.8},   {"parsec", 1}};
+  } units[] = {{"millimeter", 1}, {"centimeter", 10}, {"meter", 1000},
+               {"inch", 25.4},    {"foot", 304.8},    {"parsec", 1}};
   for (const auto& u : units) {
     WriteText(bare, ModelPart(u.unit, "<triangle v1=\"4\" v2=\"1\" v3=\"2\" colorid=\"2\"/>"));
     const GonsA scaled = tMF_ToGonsA(bare.c_str());
