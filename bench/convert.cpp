@@ -14,6 +14,10 @@
 #include "formats/3ds_stl_off/off_format.h"
 #include "formats/3ds_stl_off/stl_drawing.h"
 #include "formats/3ds_stl_off/stl_mesh.h"
+#include "formats/3mf_amf/amf_reader.h"
+#include "formats/3mf_amf/amf_writer.h"
+#include "formats/3mf_amf/tmf_package.h"
+#include "formats/3mf_amf/tmf_reader.h"
 #include "formats/collada_zip/dae_reader.h"
 #include "formats/collada_zip/dae_writer.h"
 #include "formats/obj_mqo_ply_ac3d/ac3d_reader.h"
@@ -72,6 +76,10 @@ const Format kFormats[] = {
     {L"wrl", ReadWRL, WriteWRL},
     {L"x3dv", ReadWRL, WriteWRL},
     {L"x3d", ReadX3D, WriteX3D},
+    {L"3mf", [](const std::wstring& path) { return tMF_ToGonsA(path.c_str()); },
+     [](const GonsA& model, const std::wstring& path) { return GonsA_To3MF(model, path.c_str()); }},
+    {L"amf", [](const std::wstring& path) { return AMF_ToGonsA(path.c_str()); },
+     [](const GonsA& model, const std::wstring& path) { return GonsA_ToAMF(model, path.c_str()); }},
 };
 
 struct DrawingFormat {

@@ -3,6 +3,7 @@
 // LoadText, without making a wide copy of the whole file.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ class Utf8File {
   Utf8File& operator=(const Utf8File&) = delete;
 
   std::string_view Text() const { return m_text; }
+  // The same text to change in place, for a reader that blanks out the
+  // parts it has read by itself before the XML reader sees the rest.
+  std::span<char> MutableText() {
+    char* base = m_converted.empty() ? m_bytes.data() : m_converted.data();
+    return {base + (m_text.data() - base), m_text.size()};
+  }
 
  private:
   std::vector<char> m_bytes;  // the file as read

@@ -248,7 +248,8 @@ class XmlScanner {
  public:
   using View = std::basic_string_view<Char>;
 
-  XmlScanner(View text, MessageMFC* bar) : m_text(text), m_bar(bar) {}
+  XmlScanner(View text, MessageMFC* bar, const XmlTake* take = nullptr)
+      : m_text(text), m_bar(bar), m_take(take) {}
 
   // The document element of the whole text. An unterminated comment,
   // processing instruction or CDATA section is passed over from its "<" on;
@@ -502,7 +503,7 @@ class XmlScanner {
         next = p;
         Xml_E child;
         if (!Element(next, depth + 1, child)) next = npos;
-        AddChild(std::move(child));
+        if (m_take == nullptr || !(*m_take)(child, m_open)) AddChild(std::move(child));
         Report(next);
       }
       if (next == npos) {
@@ -603,14 +604,24 @@ class XmlScanner {
   std::vector<Xml_E> m_children;  // of the open elements, innermost last
   std::vector<Xml_Attribute> m_attributes;
   std::vector<std::string_view> m_open;  // names of the open elements
-  std::size_t m_noComment = npos;        // no "-->" from here on
-  std::size_t m_noInstruction = npos;    // no "?>"
-  std::size_t m_noCdata = npos;          // no "]]>"
+  const XmlTake* m_take = nullptr;
+  std::size_t m_noComment = npos;      // no "-->" from here on
+  std::size_t m_noInstruction = npos;  // no "?>"
+  std::size_t m_noCdata = npos;        // no "]]>"
 };
 
 Xml_E Load_xml_2018_12(const wchar_t* xml_file) {
   const Utf8File file(xml_file);
   return XmlScanner<char>(file.Text(), nullptr).Document();
+}
+
+Xml_E Load_xml_2018_12(const wchar_t* xml_file, const XmlTake& take) {
+  const Utf8File file(xml_file);
+  return XmlScanner<char>(file.Text(), nullptr, &take).Document();
+}
+
+Xml_E Parse_xml_utf8(std::string_view text, const XmlTake& take) {
+  return XmlScanner<char>(text, nullptr, &take).Document();
 }
 
 Xml_E Parse_xml(const std::wstring& xml_str) {

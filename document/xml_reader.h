@@ -23,7 +23,9 @@
 // the trace log. Reading takes time linear in the length of the text.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/xml_element.h"
@@ -36,6 +38,15 @@ inline constexpr int kXmlMaxDepth = 1000;
 // the declaration's encoding is not looked at). A missing file reads as the
 // empty text.
 Xml_E Load_xml_2018_12(const wchar_t* xml_file);
+// For readers of large documents, which turn the many small elements of a
+// long list into their own values as they come: take is called with every
+// element below the document element as soon as it is complete, and with
+// the names of the elements open around it (the document element first,
+// its parent last); an element it answers true for stays out of the tree.
+using XmlTake = std::function<bool(Xml_E& element, const std::vector<std::string_view>& open)>;
+Xml_E Load_xml_2018_12(const wchar_t* xml_file, const XmlTake& take);
+// The same for a text already read as UTF-8 (Utf8File).
+Xml_E Parse_xml_utf8(std::string_view text, const XmlTake& take);
 // The document element: the first top-level element. When there is none,
 // the only top-level item (a comment or processing instruction), or the
 // last of several; an empty text, or one without "<", gives an element named

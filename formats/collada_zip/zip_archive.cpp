@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDeflateLevel = 6;  // Debian's zip by default
 constexpr std::size_t kBlock = std::size_t{1} << 16;
 constexpr std::size_t kMaxNameDepth = 256;
 // The end-of-central-directory record of an archive without members.
@@ -371,7 +370,7 @@ int cancel_requested(zip_t*, void* state) {
   return stop() ? 1 : 0;
 }
 
-bool add_entry(zip_t* za, const SourceEntry& e) {
+bool add_entry(zip_t* za, const SourceEntry& e, int deflateLevel) {
   zip_int64_t index = -1;
   if (e.folder) {
     index = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
@@ -386,7 +385,8 @@ bool add_entry(zip_t* za, const SourceEntry& e) {
       zip_source_free(source);
       return false;
     }
-    zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+    zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE,
+                             zip_uint32_t(std::clamp(deflateLevel, 1, 9)));
   }
   if (index < 0) return false;
   const mode_t type = e.folder ? S_IFDIR : S_IFREG;
@@ -398,7 +398,8 @@ bool add_entry(zip_t* za, const SourceEntry& e) {
 
 }  // namespace
 
-ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, const ZipStop& stop) {
+ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, const ZipStop& stop,
+                     int deflateLevel) {
   fs::path from = fs::absolute(native(source)).lexically_normal();
   if (!from.has_filename()) from = from.parent_path();
   const fs::path to = fs::absolute(native(archive)).lexically_normal();
@@ -427,7 +428,7 @@ ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, co
     zip_register_cancel_callback_with_state(za.get(), cancel_requested, nullptr,
                                             const_cast<ZipStop*>(&stop));
   for (const SourceEntry& e : entries) {
-    if (!add_entry(za.get(), e)) return failure(L"cannot add " + wide(e.name));
+    if (!add_entry(za.get(), e, deflateLevel)) return failure(L"cannot add " + wide(e.name));
   }
   if (zip_close(za.get()) != 0)
     return failure(L"cannot write the archive: " + archive_error(za.get()));

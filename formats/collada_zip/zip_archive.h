@@ -16,8 +16,9 @@
 //
 // Packing writes the archive through a temporary file that replaces the
 // target only when it is complete (libzip's own way of writing), at deflate
-// level 6 as Debian's zip uses by default, with the files' times and
-// permission bits. Links and special files in a packed folder are left out.
+// level 6 as Debian's zip uses by default (or the level asked for), with the
+// files' times and permission bits. Links and special files in a packed
+// folder are left out.
 #pragma once
 
 #include <cstdint>
@@ -56,11 +57,15 @@ struct ZipListing {
 // fails and leaves nothing behind.
 using ZipStop = std::function<bool()>;
 
+// Debian's zip by default.
+inline constexpr int kZipDeflateLevel = 6;
+
 // Packs `source` into `archive` (replaced when it exists): a folder's
 // entries at the archive's root, or the single file. An empty folder gives
-// an empty archive (the 22-byte end record).
+// an empty archive (the 22-byte end record). A lower deflate level (1 to 9)
+// packs large files several times faster into a somewhat larger archive.
 ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive,
-                     const ZipStop& stop = {});
+                     const ZipStop& stop = {}, int deflateLevel = kZipDeflateLevel);
 
 // The members of the archive, each checked as for unpacking.
 ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits = {});

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/test_data.h"
@@ -246,4 +248,25 @@ TEST(XmlProbe, TheRootNameIsTheFirstElementAfterTheDeclaration) {
   EXPECT_EQ(File_GetXmlRootName(Data("utf16le_bom.xml").c_str()), L"部品");
   ScratchFolder dir;
   EXPECT_EQ(File_GetXmlRootName(dir.file("plain.xml", "<X3D/>").c_str()), L"");
+}
+
+// A reader of a long list takes each item as it comes: the taken elements
+// stay out of the tree, and each is seen with the names around it.
+TEST(XmlReader, TakenElementsStayOutOfTheTree) {
+  ScratchFolder dir;
+  const std::wstring file =
+      dir.file("list.xml", "<a><list><v x=\"1\"/><v x=\"2\"><w/></v></list><keep>t</keep></a>");
+  std::vector<std::string> seen;
+  const XmlTake take = [&seen](Xml_E& e, const std::vector<std::string_view>& open) {
+    std::string path;
+    for (const std::string_view name : open) path += std::string(name) + "/";
+    seen.push_back(path + e.GetNameUtf8() + e.GetAttributeUtf8("x"));
+    return e.GetNameUtf8() == "v";
+  };
+  const Xml_E root = Load_xml_2018_12(file.c_str(), take);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"a/list/v1", "a/list/v/w", "a/list/v2", "a/list", "a/keep"}));
+  ASSERT_EQ(root.GetChildCount(), 2);
+  EXPECT_EQ(root.GetChild(0).GetChildCount(), 0);
+  EXPECT_EQ(root.GetChild(1).GetText(), L"t");
 }

@@ -1,0 +1,348 @@
+#include "formats/3mf_amf/amf_reader.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "document/utf8_text.h"
+#include "document/xml_reader.h"
+#include "formats/3mf_amf/part_pack.h"
+#include "formats/3mf_amf/zipped_document.h"
+#include "formats/support/texture_path.h"
+#include "formats/support/work_folder.h"
+#include "foundation/charset.h"
+#include "foundation/deferred_delete.h"
+#include "foundation/path.h"
+#include "foundation/string_split.h"
+#include "image/q_dib.h"
+#include "model/mesh_normals.h"
+#include "model/vector_mesh_ops.h"
+
+namespace {
+
+double unit_factor(const std::string& unit) {
+  if (unit == "meter") return 1000.0;
+  if (unit == "inch") return 25.4;
+  if (unit == "feet") return 304.8;
+  if (unit == "micron") return 0.001;
+  return 1.0;
+}
+
+// The text of the last child of that name; empty without one.
+const std::string& last_text(const Xml_E& e, std::string_view name) {
+  const Xml_E* found = nullptr;
+  for (const Xml_E& c : e.GetChildren())
+    if (c.GetNameUtf8() == name) found = &c;
+  return found != nullptr ? found->GetTextUtf8() : Xml_E::Empty().GetTextUtf8();
+}
+
+Vector3<double> triple(const Xml_E& e, const char* x, const char* y, const char* z) {
+  return {MF_LeadingDouble(last_text(e, x)), MF_LeadingDouble(last_text(e, y)),
+          MF_LeadingDouble(last_text(e, z))};
+}
+
+// One mesh as its elements come: the vertices, and each volume's triangles
+// kept as numbers until the mesh ends (its vertices may follow its volumes).
+class AmfMesh {
+ public:
+  void AddVertex(const Xml_E& vertex) {
+    if (m_verticesDone) return;
+    for (const Xml_E& c : vertex.GetChildren()) {
+      if (c.GetNameUtf8() == "coordinates")
+        m_coord.push_back(AMF_coordinates_To(c));
+      else if (c.GetNameUtf8() == "normal")
+        m_normal.push_back(AMF_normal_To(c));
+    }
+  }
+  // Only the first vertex list of a mesh counts.
+  void EndVertices() { m_verticesDone = true; }
+  void SetVertices(const AMF_Vertices& vertices) {
+    m_coord = vertices.GetCoord();
+    m_normal = vertices.GetNormal();
+    m_verticesDone = true;
+  }
+  AMF_Vertices Vertices() const {
+    AMF_Vertices vertices;
+    vertices.SetCoord(m_coord);
+    vertices.SetNormal(m_normal);
+    return vertices;
+  }
+
+  void AddTriangle(const Xml_E& triangle) {
+    Volume& v = m_open;
+    std::array<std::int64_t, 3> uv{-1, -1, -1};
+    if (const Xml_E* map = last_map(triangle)) {
+      const AMF_Texmap texmap = AMF_texmap_To(*map);
+      if (texmap.IsValid()) {
+        if (v.key.empty()) v.key = texmap.MakeNameID();
+        const Vector2<double> corners[3] = {texmap.GetUV1(), texmap.GetUV2(), texmap.GetUV3()};
+        for (std::size_t k = 0; k < 3; ++k) {
+          uv[k] = std::int64_t(v.texUVs.size());
+          v.texUVs.push_back(corners[k]);
+        }
+      }
+    }
+    v.positions.push_back({MF_LeadingIndex(last_text(triangle, "v1")),
+                           MF_LeadingIndex(last_text(triangle, "v2")),
+                           MF_LeadingIndex(last_text(triangle, "v3"))});
+    v.uvs.push_back(uv);
+  }
+
+  // The volume's other children (name, colour); its triangles came before.
+  void EndVolume(const Xml_E& volume) {
+    Volume& v = m_open;
+    for (const Xml_E& c : volume.GetChildren()) {
+      if (c.GetNameUtf8() == "color")
+        v.color = AMF_color_To(c);
+      else if (c.GetNameUtf8() == "metadata")
+        v.name = FromUtf8(c.GetTextUtf8());
+    }
+    m_volumes.push_back(std::move(v));
+    m_open = Volume();
+  }
+
+  // One part per volume; the mesh is then empty again.
+  GonsA Finish() {
+    GonsA parts;
+    PartPack pack(m_coord, m_normal);
+    for (Volume& v : m_volumes) {
+      Gons1 part;
+      if (v.color) part.SetColor(*v.color);
+      part.SetName(v.name);
+      for (std::size_t t = 0; t < v.positions.size(); ++t)
+        pack.Add(v.positions[t], v.uvs[t], v.texUVs);
+      pack.Take(part);
+      part.SetTexture(v.key);
+      if (part.GetCountNormal() == 0) Gons_CalcNormal(&part, 30);
+      parts.push_back(std::move(part));
+    }
+    *this = AmfMesh();
+    return parts;
+  }
+
+ private:
+  struct Volume {
+    std::vector<std::array<std::int64_t, 3>> positions;
+    std::vector<std::array<std::int64_t, 3>> uvs;
+    std::vector<Vector2<double>> texUVs;
+    std::wstring key;  // of the first mapped triangle
+    std::wstring name;
+    std::optional<std::uint32_t> color;
+  };
+
+  static const Xml_E* last_map(const Xml_E& triangle) {
+    const Xml_E* map = nullptr;
+    for (const Xml_E& m : triangle.GetChildren())
+      if (m.GetNameUtf8() == "texmap" || m.GetNameUtf8() == "map") map = &m;
+    return map;
+  }
+
+  std::vector<Vector3<double>> m_coord;
+  std::vector<Vector3<double>> m_normal;
+  bool m_verticesDone = false;
+  std::vector<Volume> m_volumes;
+  Volume m_open;
+};
+
+// A volume element whole, as the streamed reading sees it piece by piece.
+void feed_volume(AmfMesh& builder, const Xml_E& volume) {
+  for (const Xml_E& t : volume.GetChildren())
+    if (t.GetNameUtf8() == "triangle") builder.AddTriangle(t);
+  builder.EndVolume(volume);
+}
+
+std::uint32_t channel(const std::vector<std::uint8_t>& data, std::size_t i) {
+  return i < data.size() ? data[i] : 255;
+}
+
+}  // namespace
+
+Vector3<double> AMF_coordinates_To(const Xml_E& coordinates) {
+  if (coordinates.GetNameUtf8() != "coordinates") return {};
+  return triple(coordinates, "x", "y", "z");
+}
+
+Vector3<double> AMF_normal_To(const Xml_E& normal) {
+  if (normal.GetNameUtf8() != "normal") return {};
+  return triple(normal, "nx", "ny", "nz");
+}
+
+std::uint32_t AMF_color_To(const Xml_E& color) {
+  if (color.GetNameUtf8() != "color") return 0xFFFFFFFF;
+  std::uint32_t value = 0;
+  const char* const names[] = {"r", "g", "b"};
+  for (int c = 0; c < 3; ++c) {
+    const double v = MF_LeadingDouble(last_text(color, names[c])) * 255.0;
+    // Truncated toward zero and kept to 8 bits (values above 1 wrap); a
+    // value beyond any integer counts as 0.
+    const std::int64_t byte = v > -1e15 && v < 1e15 ? std::int64_t(v) : 0;
+    value |= std::uint32_t(byte & 0xFF) << (8 * c);
+  }
+  return value;
+}
+
+AMF_Texmap AMF_texmap_To(const Xml_E& texmap) {
+  AMF_Texmap map;
+  if (texmap.GetNameUtf8() != "texmap" && texmap.GetNameUtf8() != "map") return map;
+  map.SetR_ID(FromUtf8(texmap.GetAttributeUtf8("rtexid")));
+  map.SetG_ID(FromUtf8(texmap.GetAttributeUtf8("gtexid")));
+  map.SetB_ID(FromUtf8(texmap.GetAttributeUtf8("btexid")));
+  map.SetA_ID(FromUtf8(texmap.GetAttributeUtf8("atexid")));
+  std::array<std::string_view, 6> texts;  // u1 u2 u3 v1 v2 v3
+  for (const Xml_E& c : texmap.GetChildren()) {
+    const std::string& name = c.GetNameUtf8();
+    std::string key = name;
+    if (key.size() == 5 && key.compare(1, 3, "tex") == 0) key = key.substr(0, 1) + key.substr(4);
+    if (key.size() != 2 || (key[0] != 'u' && key[0] != 'v') || key[1] < '1' || key[1] > '3')
+      continue;
+    texts[(key[0] == 'v' ? 3 : 0) + (key[1] - '1')] = c.GetTextUtf8();
+  }
+  bool valid = true;
+  for (const std::string_view t : texts) valid = valid && !t.empty();
+  map.SetUV1({MF_LeadingDouble(texts[0]), MF_LeadingDouble(texts[3])});
+  map.SetUV2({MF_LeadingDouble(texts[1]), MF_LeadingDouble(texts[4])});
+  map.SetUV3({MF_LeadingDouble(texts[2]), MF_LeadingDouble(texts[5])});
+  map.SetValid(valid);
+  return map;
+}
+
+AMF_Texture AMF_texture_To(const Xml_E& texture) {
+  AMF_Texture t;
+  if (texture.GetNameUtf8() != "texture") return t;
+  const auto dimension = [&texture](std::string_view name) {
+    const std::int64_t v = MF_LeadingIndex(texture.GetAttributeUtf8(name));
+    return v > 0 ? std::uint32_t(v) : 0u;
+  };
+  t.SetID(FromUtf8(texture.GetAttributeUtf8("id")));
+  t.SetWidth(dimension("width"));
+  t.SetHeight(dimension("height"));
+  const std::string& text = texture.GetTextUtf8();
+  const std::vector<char> encoded(text.begin(), text.end());
+  const std::vector<char> data = base64_decode(&encoded);
+  t.SetTexture(std::vector<std::uint8_t>(data.begin(), data.end()));
+  return t;
+}
+
+std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures, const std::wstring& key,
+                                 const std::wstring& folder) {
+  if (textures.empty()) return L"";
+  const std::vector<std::wstring> fields = String_SplitSpace(key.c_str(), L" \t\r\n");
+  const auto id = [&fields](std::size_t i) {
+    return i < fields.size() ? (fields[i].size() > 2 ? fields[i].substr(2) : L"") : L"non";
+  };
+  const AMF_Texture* found[3] = {nullptr, nullptr, nullptr};
+  for (const AMF_Texture& t : textures)
+    for (int c = 0; c < 3; ++c)
+      if (t.GetID() == id(std::size_t(c))) found[c] = &t;
+  const AMF_Texture* first = &textures.front();
+  const AMF_Texture* r = found[0] ? found[0] : found[1] ? found[1] : first;
+  const AMF_Texture* g = found[1] ? found[1] : found[2] ? found[2] : first;
+  const AMF_Texture* b = found[2] ? found[2] : found[0] ? found[0] : found[1] ? found[1] : first;
+  const std::uint64_t width = r->GetWidth(), height = r->GetHeight();
+  if (width == 0 || height == 0 || width > std::uint64_t(q_DIB::kMaxSide) ||
+      height > std::uint64_t(q_DIB::kMaxSide) || width * height > kAMF_MaxTexturePixels) {
+    return L"";
+  }
+  std::wstring name = key;
+  for (wchar_t& ch : name)
+    if (!((ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9')))
+      ch = L'_';
+  const std::wstring path = Path_Normalize(Path_AddLastSP(folder) + name + L".bmp");
+  q_DIB image;
+  image.Create(std::int32_t(width), std::int32_t(height));
+  const std::vector<std::uint8_t> red = r->GetTexture(), green = g->GetTexture(),
+                                  blue = b->GetTexture();
+  auto pixels = image.Pixels();
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = 0xFF000000u | channel(red, i) << 16 | channel(green, i) << 8 | channel(blue, i);
+  }
+  if (!DIB_Save(DIB_FlipVertical(image), path.c_str())) return L"";
+  DelFF_AE_Add(path);
+  return path;
+}
+
+AMF_Vertices AMF_vertices_To(const Xml_E& mesh) {
+  AmfMesh builder;
+  for (const Xml_E& v : mesh.GetChildElement(std::string_view("vertices")).GetChildren())
+    builder.AddVertex(v);
+  return builder.Vertices();
+}
+
+Gons1 AMF_volume_ToGons(const Xml_E& volume, const AMF_Vertices& vertices) {
+  AmfMesh builder;
+  builder.SetVertices(vertices);
+  feed_volume(builder, volume);
+  GonsA parts = builder.Finish();
+  return parts.empty() ? Gons1() : std::move(parts.front());
+}
+
+GonsA AMF_mesh_ToGonsA(const Xml_E& mesh) {
+  if (mesh.GetNameUtf8() != "mesh") return GonsA();
+  AmfMesh builder;
+  builder.SetVertices(AMF_vertices_To(mesh));
+  for (const Xml_E& c : mesh.GetChildren())
+    if (c.GetNameUtf8() == "volume") feed_volume(builder, c);
+  return builder.Finish();
+}
+
+GonsA AMF_ToGonsA(const Xml_E& element) {
+  GonsA parts;
+  if (element.GetNameUtf8() == "mesh") parts = AMF_mesh_ToGonsA(element);
+  for (const Xml_E& child : element.GetChildren()) {
+    GonsA found = AMF_ToGonsA(child);
+    for (Gons1& part : found) parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+GonsA AMF_ToGonsA(const wchar_t* path) {
+  const std::wstring file = path != nullptr ? path : L"";
+  const ZippedDocument document = ZippedDocument_Open(file, L".amf");
+  if (document.path.empty()) return GonsA();
+  // The long lists are turned into numbers as they are read: vertices and
+  // triangles never stand in the tree, nor do finished meshes and textures.
+  GonsA model;
+  std::vector<AMF_Texture> textures;
+  AmfMesh mesh;
+  const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
+    const std::string& name = e.GetNameUtf8();
+    const std::string_view parent = open.empty() ? std::string_view() : open.back();
+    if (open.empty() || open.front() != "amf") return false;
+    if (name == "vertex" && parent == "vertices") {
+      mesh.AddVertex(e);
+    } else if (name == "vertices") {
+      mesh.EndVertices();
+    } else if (name == "triangle" && parent == "volume") {
+      mesh.AddTriangle(e);
+    } else if (name == "volume") {
+      mesh.EndVolume(e);
+    } else if (name == "mesh") {
+      for (Gons1& part : mesh.Finish()) model.push_back(std::move(part));
+    } else if (name == "texture" && open.size() == 1) {
+      textures.push_back(AMF_texture_To(e));
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const Xml_E root = Load_xml_2018_12(document.path.c_str(), take);
+  if (root.GetNameUtf8() != "amf") return GonsA();
+  std::wstring folder;
+  std::map<std::wstring, std::wstring> images;  // key -> image, each written once
+  for (Gons1& part : model) {
+    const std::wstring key = part.GetTexture();
+    if (key.empty()) continue;
+    if (images.count(key) == 0) {
+      if (folder.empty() && !textures.empty()) folder = Get_convert_tmp(L"texture.amf");
+      images[key] = folder.empty() ? L"" : AMF_MakeTextureFile(textures, key, folder);
+    }
+    part.SetTexture(images[key].empty() ? L"" : GetTextureFullPath(file, images[key]));
+  }
+  const double f = unit_factor(root.GetAttributeUtf8("unit"));
+  if (f != 1.0) model = GonsA_Scale(std::move(model), {f, f, f});
+  model.SetName(file.c_str());
+  model.SetVisible(true);
+  return model;
+}

@@ -1,0 +1,186 @@
+#include "formats/3mf_amf/amf_writer.h"
+
+#include <string>
+#include <vector>
+
+#include "document/utf8_text.h"
+#include "document/xml_writer.h"
+#include "formats/3mf_amf/amf_textures.h"
+#include "formats/3mf_amf/xml_stream.h"
+#include "formats/support/export_header.h"
+#include "formats/support/text_out.h"
+#include "foundation/trace_log.h"
+#include "model/gons.h"
+#include "model/mesh_convert.h"
+#include "model/mesh_triangulation.h"
+#include "model/pgons.h"
+
+namespace {
+
+// The triangles of a triangulated part: its faces of three corners.
+std::vector<const std::vector<Vector3<std::int32_t>>*> triangles_of(const Gons1& part) {
+  std::vector<const std::vector<Vector3<std::int32_t>>*> triangles;
+  triangles.reserve(part.Polys().size());
+  for (const auto& poly : part.Polys())
+    if (poly.size() == 3) triangles.push_back(&poly);
+  return triangles;
+}
+
+template <typename T>
+T at(const std::vector<T>& list, std::int32_t i) {
+  return i >= 0 && std::size_t(i) < list.size() ? list[std::size_t(i)] : T{};
+}
+
+void put_number_element(TextBuffer& b, const char* name, double v) {
+  b << '<' << name << "\t>";
+  b.Rz(v, 6) << "</" << name << '>';
+}
+
+void put_volume(TextOut& out, const Gons1& part, std::int64_t firstVertex,
+                const AMF_Textures* listing) {
+  XmlStream_Open(out, "volume", 3);
+  Xml_E metadata(L"metadata", part.GetName().c_str());
+  metadata.AddAttribute(L"type", L"name");
+  XmlStream_Element(out, metadata, 4);
+  const auto triangles = triangles_of(part);
+  const bool mapped = listing != nullptr && !listing->GetR_ID().empty() &&
+                      !listing->GetG_ID().empty() && !listing->GetB_ID().empty();
+  std::string texmapHead;
+  if (mapped) {
+    texmapHead = "\t\t<texmap\trtexid=\"" + ToUtf8(listing->GetR_ID()) + "\"\tgtexid=\"" +
+                 ToUtf8(listing->GetG_ID()) + "\"\tbtexid=\"" + ToUtf8(listing->GetB_ID()) + "\"\t";
+    if (!listing->GetA_ID().empty())
+      texmapHead += "atexid=\"" + ToUtf8(listing->GetA_ID()) + "\"\t";
+    texmapHead += ">\t\t";
+  }
+  const auto& texUVs = part.TexUVs();
+  out.Items(triangles.size(), [&](TextBuffer& b, std::size_t f) {
+    const std::int64_t n = firstVertex + 3 * std::int64_t(f);
+    b << "\t\t\t\t<triangle\t>\t<v1\t>";
+    b.Int(n) << "</v1>\t<v2\t>";
+    b.Int(n + 1) << "</v2>\t<v3\t>";
+    b.Int(n + 2) << "</v3>";
+    if (mapped) {
+      b << texmapHead;
+      const auto& poly = *triangles[f];
+      for (int c = 0; c < 3; ++c) {
+        const Vector2<double> uv = at(texUVs, poly[c].z);
+        const char digit = char('1' + c);
+        if (c > 0) b << '\t';
+        b << "<utex" << digit << "\t>";
+        b.Rz(uv.x, 6) << "</utex" << digit << ">\t<vtex" << digit << "\t>";
+        b.Rz(uv.y, 6) << "</vtex" << digit << '>';
+      }
+      b << "\t</texmap>";
+    }
+    b << "</triangle>";
+    b.End();
+  });
+  XmlStream_Open(out, "color", 4);
+  const std::uint32_t color = part.GetColor();
+  const char* const names[] = {"r", "g", "b"};
+  for (int c = 0; c < 3; ++c) {
+    XmlStream_Indent(out, 5);
+    put_number_element(out, names[c], double((color >> (8 * c)) & 0xFF) / 255.0);
+    out.End();
+  }
+  XmlStream_Close(out, "color", 4);
+  XmlStream_Close(out, "volume", 3);
+}
+
+void put_vertices(TextOut& out, const Gons1& part) {
+  const auto triangles = triangles_of(part);
+  const auto& positions = part.Positions();
+  const auto& normals = part.Normals();
+  out.Items(triangles.size() * 3, [&](TextBuffer& b, std::size_t i) {
+    const Vector3<std::int32_t>& corner = (*triangles[i / 3])[i % 3];
+    const Vector3<double> p = at(positions, corner.x);
+    const Vector3<double> n = at(normals, corner.y);
+    b << "\t\t\t\t<vertex\t>\t<coordinates\t>\t\t";
+    put_number_element(b, "x", p.x);
+    b << '\t';
+    put_number_element(b, "y", p.y);
+    b << '\t';
+    put_number_element(b, "z", p.z);
+    b << "\t</coordinates>\t<normal\t>\t\t";
+    put_number_element(b, "nx", n.x);
+    b << '\t';
+    put_number_element(b, "ny", n.y);
+    b << '\t';
+    put_number_element(b, "nz", n.z);
+    b << "\t</normal>\t</vertex>";
+    b.End();
+  });
+}
+
+bool write_amf(const GonsA& model, const std::vector<AMF_Textures>& listings,
+               const HeaderRequest& header, const wchar_t* outName) {
+  const GonsA named = GonsA_SetUniqueName(model);
+  std::vector<Gons1> parts;
+  parts.reserve(named.size());
+  for (const Gons1& part : named) parts.push_back(Gons_Triangulation(part));
+  const std::wstring objectId = AMF_GetID();
+
+  TextOut out(outName != nullptr ? outName : L"", false);
+  if (!out.IsOpen()) return false;
+  XmlStream_Declaration(out);
+  out << "<amf\tunit=\"millimeter\"\t>";
+  out.End();
+  for (const Xml_E& comment : Header_Comment(header).GetChildren())
+    XmlStream_Element(out, comment, 1);
+  out << "\t<object\tid=\"" << ToUtf8(objectId) << "\"\t>";
+  out.End();
+  XmlStream_Open(out, "mesh", 2);
+  std::int64_t vertexCount = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Gons1& part = parts[i];
+    if (part.GetCountPosition() == 0) {
+      Xml_E holder;
+      Xml_Out::AddComment(holder, part.GetName().c_str());
+      for (const Xml_E& comment : holder.GetChildren()) XmlStream_Element(out, comment, 3);
+      continue;
+    }
+    const AMF_Textures* listing = nullptr;
+    for (const AMF_Textures& l : listings)
+      if (l.GetTexture() == part.GetTexture()) {
+        listing = &l;
+        break;
+      }
+    put_volume(out, part, vertexCount, listing);
+    vertexCount += 3 * std::int64_t(triangles_of(part).size());
+    q_Trace((L"add volume\t" + std::to_wstring(i + 1)).c_str());
+  }
+  if (vertexCount == 0) {
+    out << "\t\t\t<vertices\t/>";
+    out.End();
+  } else {
+    XmlStream_Open(out, "vertices", 3);
+    for (const Gons1& part : parts) put_vertices(out, part);
+    XmlStream_Close(out, "vertices", 3);
+  }
+  XmlStream_Close(out, "mesh", 2);
+  XmlStream_Close(out, "object", 1);
+  parts.clear();
+  for (const AMF_Textures& listing : listings)
+    for (const Xml_E& element : listing.GetElements()) XmlStream_Element(out, element, 1);
+  XmlStream_Close(out, "amf", 0);
+  return out.Close();
+}
+
+}  // namespace
+
+bool GonsA_ToAMF(const GonsA& gonsAry, const wchar_t* outName) {
+  const std::wstring out = outName != nullptr ? outName : L"";
+  const GonsA copy = ToAMF_Copy_texture(gonsAry, out);
+  const std::vector<AMF_Textures> listings = GonsA_ToAMF_texture(copy);
+  return write_amf(copy, listings,
+                   Header_Request(HeaderRow::GonsA_ToAMF, QUENTA_WRITER_STAMP, copy, out), outName);
+}
+
+bool PgonsA_ToAMF(const d3D_PgonsA& pgonsAry, const wchar_t* outName) {
+  const std::wstring out = outName != nullptr ? outName : L"";
+  const std::vector<AMF_Textures> listings = PgonsA_ToAMF_texture(pgonsAry);
+  return write_amf(To_GonsA(pgonsAry), listings,
+                   Header_Request(HeaderRow::PgonsA_ToAMF, QUENTA_WRITER_STAMP, pgonsAry, out),
+                   outName);
+}

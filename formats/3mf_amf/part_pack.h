@@ -1,0 +1,51 @@
+// The 3MF and AMF readers hold one list of positions (and normals) per mesh
+// and make several parts of it. Each part takes only the values its own
+// triangles use, numbered in order of first use, so reading stays linear in
+// the size of the file however many parts share one list; a triangle with a
+// number outside its list is left out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "geometry/vector.h"
+#include "model/gons.h"
+
+// The decimal integer at the start of the text (blanks before it passed
+// over); -1 for a text without one or a value beyond 32 bits.
+std::int64_t MF_LeadingIndex(std::string_view text);
+// The decimal number at the start of the text; 0 without one.
+double MF_LeadingDouble(std::string_view text);
+
+class PartPack {
+ public:
+  // normals are used when they number as the positions do (one per
+  // position); otherwise the parts get none.
+  PartPack(const std::vector<Vector3<double>>& positions,
+           const std::vector<Vector3<double>>& normals);
+
+  // Adds a triangle of mesh position numbers and numbers into texUVs (-1:
+  // none) to the part being made; false, nothing added, when a position
+  // number or a given texture number is outside its list.
+  bool Add(const std::array<std::int64_t, 3>& positions, const std::array<std::int64_t, 3>& uvs,
+           const std::vector<Vector2<double>>& texUVs);
+  bool Empty() const { return m_polys.empty(); }
+  // Hands the part's lists to part and starts the next part.
+  void Take(Gons& part);
+
+ private:
+  const std::vector<Vector3<double>>& m_positions;
+  const std::vector<Vector3<double>>& m_normals;
+  bool m_withNormals;
+  std::vector<std::int32_t> m_positionMap;                 // mesh number -> part number, -1 unused
+  const std::vector<Vector2<double>>* m_uvList = nullptr;  // what m_uvMap numbers
+  std::vector<std::int32_t> m_uvMap;
+  std::vector<std::int64_t> m_usedPositions;
+  std::vector<std::int64_t> m_usedUVs;
+  std::vector<Vector3<double>> m_partPositions;
+  std::vector<Vector3<double>> m_partNormals;
+  std::vector<Vector2<double>> m_partUVs;
+  std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
+};

@@ -1,0 +1,673 @@
+#include "formats/3mf_amf/tmf_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "document/utf8_text.h"
+#include "document/xml_reader.h"
+#include "formats/3mf_amf/part_pack.h"
+#include "formats/3mf_amf/zipped_document.h"
+#include "formats/support/texture_path.h"
+#include "model/vector_mesh_ops.h"
+
+namespace {
+
+std::wstring attribute(const Xml_E& e, std::string_view name) {
+  return FromUtf8(e.GetAttributeUtf8(name));
+}
+
+double unit_factor(const std::string& unit) {
+  if (unit == "centimeter") return 10.0;
+  if (unit == "meter") return 1000.0;
+  if (unit == "inch") return 25.4;
+  if (unit == "foot") return 304.8;
+  if (unit == "micron") return 0.001;
+  return 1.0;
+}
+
+std::uint32_t hex_pair(std::string_view text, std::size_t at, std::uint32_t missing) {
+  if (at >= text.size()) return missing;
+  std::uint32_t v = 0;
+  bool any = false;
+  for (std::size_t i = at; i < std::min(at + 2, text.size()); ++i) {
+    const char c = text[i];
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) break;
+    v = v * 16 + std::uint32_t(d);
+    any = true;
+  }
+  return any ? v & 0xFF : 0;
+}
+
+std::vector<tMF_Color> numbered_colors(const Xml_E& group, std::string_view child,
+                                       std::string_view attr) {
+  std::vector<tMF_Color> colors;
+  for (const Xml_E& c : group.GetChildren()) {
+    if (c.GetNameUtf8() != child) continue;
+    const std::string& value = c.GetAttributeUtf8(attr);
+    if (value.empty() || value[0] != '#') continue;
+    tMF_Color color;
+    color.SetColor(tMF_color_To(std::string_view(value).substr(1)));
+    color.SetID(std::to_wstring(colors.size()));
+    colors.push_back(color);
+  }
+  return colors;
+}
+
+void set_look(Gons1& part, const tMF_Color& color) {
+  part.SetColor(color.GetColor());
+  part.SetTexture(color.GetTexture());
+}
+
+// The first pass over a resources element: what its objects refer to.
+tMF_Materials materials_of(const Xml_E& resources) {
+  std::vector<tMF_Texture> textures;
+  std::vector<tMF_Color> colors;
+  std::vector<tMF_Material> materialList;
+  tMF_Texture2d texture2d;
+  for (const Xml_E& c : resources.GetChildren()) {
+    const std::string& n = c.GetNameUtf8();
+    if (n == "texture" || n == "m:texture2d")
+      textures.push_back(tMF_texture_To(c));
+    else if (n == "color")
+      colors.push_back(tMF_color_To(c, textures));
+    else if (n == "material")
+      materialList.push_back(tMF_material_To(c));
+    else if (n == "m:colorgroup" || n == "basematerials")
+      colors = tMF_colorgroup_To(c);
+    else if (n == "m:texture2dgroup")
+      texture2d = tMF_texture2dgroup_To(c, textures);
+  }
+  tMF_Materials materials;
+  materials.SetTexture(textures);
+  materials.SetColor(colors);
+  materials.SetMaterial(materialList);
+  materials.SetTexture2d(texture2d);
+  return materials;
+}
+
+void set_vertex_attribute(Vector3<double>& p, std::string_view name, std::string_view value) {
+  if (name.size() != 1) return;
+  if (name[0] == 'x')
+    p.x = MF_LeadingDouble(value);
+  else if (name[0] == 'y')
+    p.y = MF_LeadingDouble(value);
+  else if (name[0] == 'z')
+    p.z = MF_LeadingDouble(value);
+}
+
+Vector3<double> vertex_point(const Xml_E& v) {
+  Vector3<double> p;
+  for (const Xml_Attribute& a : v.GetAttributes())
+    set_vertex_attribute(p, a.GetNameUtf8(), a.GetValueUtf8());
+  return p;
+}
+
+Vector2<double> texture_point(const Xml_E& v) {
+  return {MF_LeadingDouble(v.GetAttributeUtf8("u")), MF_LeadingDouble(v.GetAttributeUtf8("v"))};
+}
+
+// The texts of pid and p1 of a document's triangles, each kept once; a
+// triangle holds their numbers (0: empty).
+class Texts {
+ public:
+  Texts() : m_texts{std::string()} { m_numbers.emplace(std::string(), 0u); }
+  std::uint32_t Number(std::string_view text) {
+    const auto [at, made] = m_numbers.try_emplace(std::string(text), std::uint32_t(m_texts.size()));
+    if (made) m_texts.push_back(at->first);
+    return at->second;
+  }
+  const std::string& Text(std::uint32_t number) const { return m_texts[number]; }
+
+ private:
+  std::vector<std::string> m_texts;
+  std::unordered_map<std::string, std::uint32_t> m_numbers;
+};
+
+constexpr std::int64_t kAbsent = -2;  // an attribute not given
+
+// One "triangle" element as numbers.
+struct Triangle {
+  std::array<std::int64_t, 3> v{kAbsent, kAbsent, kAbsent};
+  std::array<std::int64_t, 3> cv{kAbsent, kAbsent, kAbsent};
+  std::array<std::int64_t, 3> p{kAbsent, kAbsent, kAbsent};  // p1 (or colorid), p2, p3
+  std::uint32_t pid = 0;
+  std::uint32_t p1 = 0;
+};
+
+void set_triangle_attribute(Triangle& r, std::string_view n, std::string_view value, Texts& texts) {
+  {
+    if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') {
+      r.v[std::size_t(n[1] - '1')] = MF_LeadingIndex(value);
+    } else if (n.size() == 3 && n[0] == 'c' && n[1] == 'v' && n[2] >= '1' && n[2] <= '3') {
+      r.cv[std::size_t(n[2] - '1')] = MF_LeadingIndex(value);
+    } else if ((n.size() == 2 && n[0] == 'p' && n[1] >= '1' && n[1] <= '3') || n == "colorid") {
+      const std::size_t k = n == "colorid" ? 0 : std::size_t(n[1] - '1');
+      // An empty value counts as not given.
+      r.p[k] = value.empty() ? kAbsent : MF_LeadingIndex(value);
+      if (k == 0) r.p1 = texts.Number(value);
+    } else if (n == "pid") {
+      r.pid = texts.Number(value);
+    }
+  }
+}
+
+Triangle triangle_of(const Xml_E& t, Texts& texts) {
+  Triangle r;
+  for (const Xml_Attribute& a : t.GetAttributes())
+    set_triangle_attribute(r, a.GetNameUtf8(), a.GetValueUtf8(), texts);
+  return r;
+}
+
+// ---- The long lists read straight from the text ----
+//
+// A "vertices" or "triangles" element whose content is nothing but
+// self-closing "vertex" or "triangle" tags (attributes without references)
+// is read here without the XML reader: its content is then blanked out and
+// replaced by a mark, "quenta-list <n>", that the streamed reading finds as
+// the element's text. Anything else in such an element leaves it to the XML
+// reader.
+
+constexpr std::string_view kListMark = "quenta-list ";
+
+struct FastLists {
+  std::vector<std::vector<Vector3<double>>> vertices;
+  std::vector<std::vector<Triangle>> triangles;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::size_t skip_blanks(std::string_view t, std::size_t i) {
+  while (i < t.size() && is_blank(t[i])) ++i;
+  return i;
+}
+
+bool starts_tag(std::string_view t, std::size_t i, std::string_view name) {
+  const std::size_t end = i + 1 + name.size();
+  return end < t.size() && t[i] == '<' && t.compare(i + 1, name.size(), name) == 0 &&
+         (is_blank(t[end]) || t[end] == '/' || t[end] == '>');
+}
+
+// The self-closing tags "<item .../>" up to "</list>" from i: each tag's
+// attributes handed to set; the position of "</list>", or npos when the
+// content holds anything else.
+template <typename Set>
+std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
+                      std::string_view list, Set& set) {
+  const std::string close = "</" + std::string(list);
+  for (;;) {
+    i = skip_blanks(t, i);
+    if (i >= t.size()) return std::string_view::npos;
+    if (t.compare(i, close.size(), close) == 0) return i;
+    if (!starts_tag(t, i, item)) return std::string_view::npos;
+    set.begin();
+    i += 1 + item.size();
+    for (;;) {
+      i = skip_blanks(t, i);
+      if (i + 1 < t.size() && t[i] == '/' && t[i + 1] == '>') {
+        i += 2;
+        break;
+      }
+      std::size_t equals = i;
+      while (equals < t.size() && t[equals] != '=' && !is_blank(t[equals]) && t[equals] != '>' &&
+             t[equals] != '/')
+        ++equals;
+      const std::string_view name = t.substr(i, equals - i);
+      std::size_t q = skip_blanks(t, equals);
+      if (name.empty() || q >= t.size() || t[q] != '=') return std::string_view::npos;
+      q = skip_blanks(t, q + 1);
+      if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) return std::string_view::npos;
+      // Values are short: a plain loop beats a library search per value.
+      std::size_t end = q + 1;
+      while (end < t.size() && t[end] != t[q]) ++end;
+      if (end >= t.size()) return std::string_view::npos;
+      const std::string_view value = t.substr(q + 1, end - q - 1);
+      if (value.find_first_of("&<") != std::string_view::npos) return std::string_view::npos;
+      set.attribute(name, value);
+      i = end + 1;
+    }
+    set.end();
+  }
+}
+
+// Reads the plain vertex and triangle lists of the text and cuts them out,
+// each replaced by its mark; the text that remains.
+std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists) {
+  const std::string_view t(text.data(), text.size());
+  struct Cut {
+    std::size_t from, to;
+    std::string mark;
+  };
+  std::vector<Cut> cuts;
+  const auto blank = [&](std::size_t from, std::size_t to, std::size_t n) {
+    cuts.push_back({from, to, std::string(kListMark) + std::to_string(n)});
+  };
+  for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i + 1)) {
+    // Comments, sections and instructions are passed over whole; a
+    // document type declaration ends the fast reading.
+    const auto skip_to = [&](std::string_view end) {
+      const std::size_t at = t.find(end, i);
+      return at == std::string_view::npos ? at : at + end.size() - 1;
+    };
+    if (t.compare(i, 4, "<!--") == 0)
+      i = skip_to("-->");
+    else if (t.compare(i, 9, "<![CDATA[") == 0)
+      i = skip_to("]]>");
+    else if (t.compare(i, 2, "<?") == 0)
+      i = skip_to("?>");
+    else if (t.compare(i, 2, "<!") == 0)
+      break;
+    if (i == std::string_view::npos) break;
+    const bool vertices = starts_tag(t, i, "vertices");
+    if (!vertices && !starts_tag(t, i, "triangles")) continue;
+    const std::size_t head = t.find('>', i);
+    if (head == std::string_view::npos) break;
+    if (t[head - 1] == '/' || t.substr(i, head - i).find_first_of("\"'") != std::string_view::npos)
+      continue;
+    const std::size_t from = head + 1;
+    const std::size_t room = std::string(kListMark).size() + 20;
+    if (vertices) {
+      struct {
+        std::vector<Vector3<double>> points;
+        void begin() { points.emplace_back(); }
+        void attribute(std::string_view n, std::string_view v) {
+          set_vertex_attribute(points.back(), n, v);
+        }
+        void end() {}
+      } set;
+      const std::size_t to = read_tags(t, from, "vertex", "vertices", set);
+      if (to == std::string_view::npos || to - from < room) continue;
+      blank(from, to, lists.vertices.size());
+      lists.vertices.push_back(std::move(set.points));
+      i = to;
+    } else {
+      struct {
+        Texts* texts;
+        std::vector<Triangle> triangles;
+        void begin() { triangles.emplace_back(); }
+        void attribute(std::string_view n, std::string_view v) {
+          set_triangle_attribute(triangles.back(), n, v, *texts);
+        }
+        void end() {}
+      } set{&texts, {}};
+      const std::size_t to = read_tags(t, from, "triangle", "triangles", set);
+      if (to == std::string_view::npos || to - from < room) continue;
+      blank(from, to, lists.triangles.size());
+      lists.triangles.push_back(std::move(set.triangles));
+      i = to;
+    }
+  }
+  // The text closed up over the cuts, in place: every cut is longer than its
+  // mark, so the writing never overtakes the reading.
+  std::size_t w = 0;
+  std::size_t r = 0;
+  for (const Cut& cut : cuts) {
+    std::memmove(text.data() + w, text.data() + r, cut.from - r);
+    w += cut.from - r;
+    std::memcpy(text.data() + w, cut.mark.data(), cut.mark.size());
+    w += cut.mark.size();
+    r = cut.to;
+  }
+  std::memmove(text.data() + w, text.data() + r, text.size() - r);
+  w += text.size() - r;
+  return {text.data(), w};
+}
+
+// The number of the list an element's mark names.
+std::optional<std::size_t> list_mark(const Xml_E& e, std::size_t count) {
+  const std::string& text = e.GetTextUtf8();
+  if (text.compare(0, kListMark.size(), kListMark) != 0) return std::nullopt;
+  const std::int64_t n = MF_LeadingIndex(std::string_view(text).substr(kListMark.size()));
+  if (n < 0 || std::size_t(n) >= count) return std::nullopt;
+  return std::size_t(n);
+}
+
+// One mesh of an object: its lists and its first "triangles" element.
+struct Mesh {
+  std::vector<Vector3<double>> points;
+  std::vector<Vector2<double>> texUVs;
+  std::vector<Triangle> triangles;
+  bool pointsClosed = false;  // a later vertex list replaces this one
+  bool texUVsClosed = false;
+  bool trianglesRead = false;
+};
+
+// Runs of triangles with the same property reference, as parts.
+GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& materials) {
+  GonsA parts;
+  const std::vector<Vector3<double>> noNormals;
+  PartPack pack(mesh.points, noNormals);
+  const tMF_Texture2d group = materials.GetTexture2d();
+  const std::vector<Vector2<double>> groupUVs = group.GetUV();
+  Gons1 look;  // colour and texture carry over from one part to the next
+  const Triangle* previous = nullptr;
+  const auto finish = [&](const Triangle& last) {
+    set_look(look, materials.GetColor(FromUtf8(texts.Text(last.p1))));
+    if (last.p[1] != kAbsent) look.SetTexture(group.GetTexture());
+    if (!pack.Empty()) {
+      Gons1 part;
+      part.SetMaterial(look.GetMaterial());
+      pack.Take(part);
+      parts.push_back(std::move(part));
+    }
+  };
+  for (const Triangle& t : mesh.triangles) {
+    const bool textured = t.p[1] != kAbsent;
+    if (previous != nullptr && !(t.pid == previous->pid && (textured || t.p1 == previous->p1))) {
+      finish(*previous);
+    }
+    previous = &t;
+    std::array<std::int64_t, 3> pos{};
+    std::array<std::int64_t, 3> uv{};
+    for (std::size_t c = 0; c < 3; ++c) {
+      pos[c] = t.v[c] == kAbsent ? -1 : t.v[c];
+      uv[c] = t.cv[c] == kAbsent ? -1 : t.cv[c];
+    }
+    if (textured) {
+      if (t.p[0] != kAbsent) uv[0] = t.p[0];
+      uv[1] = t.p[1];
+      if (t.p[2] != kAbsent) uv[2] = t.p[2];
+    }
+    pack.Add(pos, uv, textured ? groupUVs : mesh.texUVs);
+  }
+  if (previous != nullptr) finish(*previous);
+  return parts;
+}
+
+// An object: its meshes and the attributes that colour a single part.
+struct Object {
+  std::vector<Mesh> meshes;
+  std::wstring materialId;
+  std::wstring colorId;
+};
+
+GonsA object_parts(const Object& object, const Texts& texts, const tMF_Materials& materials) {
+  GonsA parts;
+  for (const Mesh& mesh : object.meshes) {
+    if (!mesh.trianglesRead) continue;
+    for (Gons1& part : mesh_parts(mesh, texts, materials)) parts.push_back(std::move(part));
+  }
+  if (parts.size() == 1) {
+    if (!object.materialId.empty()) set_look(parts[0], materials.GetColor_M(object.materialId));
+    if (!object.colorId.empty()) set_look(parts[0], materials.GetColor(object.colorId));
+  }
+  return GonsA_CalcNormal(std::move(parts), false);
+}
+
+// A document as its elements come: the meshes of each object are kept as
+// numbers until their "resources" element ends, since an object takes the
+// resources that follow it too.
+class TmfDocument {
+ public:
+  void AddVertex(const Xml_E& v) {
+    Mesh& m = m_mesh;
+    if (std::exchange(m.pointsClosed, false)) m.points.clear();
+    m.points.push_back(vertex_point(v));
+  }
+  void EndVertices() { m_mesh.pointsClosed = true; }
+  // A whole vertex list read straight from the text.
+  void SetVertices(std::vector<Vector3<double>>&& points) {
+    m_mesh.points = std::move(points);
+    m_mesh.pointsClosed = true;
+  }
+  void AddTextureVertex(const Xml_E& v) {
+    Mesh& m = m_mesh;
+    if (std::exchange(m.texUVsClosed, false)) m.texUVs.clear();
+    m.texUVs.push_back(texture_point(v));
+  }
+  void EndTextureVertices() { m_mesh.texUVsClosed = true; }
+  void AddTriangle(const Xml_E& t) {
+    if (!m_mesh.trianglesRead) m_mesh.triangles.push_back(triangle_of(t, m_texts));
+  }
+  void EndTriangles() { m_mesh.trianglesRead = true; }
+  void SetTriangles(std::vector<Triangle>&& triangles) {
+    if (!m_mesh.trianglesRead) m_mesh.triangles = std::move(triangles);
+    m_mesh.trianglesRead = true;
+  }
+  Texts& TextsOf() { return m_texts; }
+  void EndMesh() { m_object.meshes.push_back(std::exchange(m_mesh, Mesh())); }
+  void EndObject(const Xml_E& object) {
+    m_object.materialId = attribute(object, "materialid");
+    m_object.colorId = attribute(object, "colorid");
+    m_objects.push_back(std::exchange(m_object, Object()));
+  }
+  // The parts of the objects read since the last resources element.
+  GonsA EndResources(const Xml_E& resources) { return Parts(materials_of(resources)); }
+  GonsA Parts(const tMF_Materials& materials) {
+    GonsA parts;
+    for (const Object& object : m_objects)
+      for (Gons1& part : object_parts(object, m_texts, materials)) parts.push_back(std::move(part));
+    m_objects.clear();
+    return parts;
+  }
+
+ private:
+  Texts m_texts;
+  Mesh m_mesh;
+  Object m_object;
+  std::vector<Object> m_objects;
+};
+
+// The elements of a mesh element, as the streamed reading gives them.
+void feed_mesh(TmfDocument& document, const Xml_E& mesh) {
+  for (const Xml_E& c : mesh.GetChildren()) {
+    const std::string& n = c.GetNameUtf8();
+    if (n == "vertices") {
+      for (const Xml_E& v : c.GetChildren())
+        if (v.GetNameUtf8() == "vertex") document.AddVertex(v);
+      document.EndVertices();
+    } else if (n == "texturevertices") {
+      for (const Xml_E& v : c.GetChildren())
+        if (v.GetNameUtf8() == "texturevertex") document.AddTextureVertex(v);
+      document.EndTextureVertices();
+    } else if (n == "triangles") {
+      for (const Xml_E& t : c.GetChildren())
+        if (t.GetNameUtf8() == "triangle") document.AddTriangle(t);
+      document.EndTriangles();
+    }
+  }
+  document.EndMesh();
+}
+
+}  // namespace
+
+std::uint32_t tMF_color_To(std::string_view text) {
+  const std::uint32_t r = hex_pair(text, 0, 0);
+  const std::uint32_t g = hex_pair(text, 2, 0);
+  const std::uint32_t b = hex_pair(text, 4, 0);
+  const std::uint32_t a = hex_pair(text, 6, 255);
+  return a << 24 | b << 16 | g << 8 | r;
+}
+
+tMF_Texture tMF_texture_To(const Xml_E& texture) {
+  tMF_Texture t;
+  t.SetID(attribute(texture, "id"));
+  t.SetTexture(attribute(texture, "path"));
+  return t;
+}
+
+tMF_Color tMF_color_To(const Xml_E& color, const std::vector<tMF_Texture>& textures) {
+  tMF_Color c;
+  c.SetID(attribute(color, "id"));
+  const std::string& value = color.GetAttributeUtf8("value");
+  if (value.empty()) return c;
+  if (value[0] == '#') {
+    c.SetColor(tMF_color_To(std::string_view(value).substr(1)));
+    return c;
+  }
+  // "tex(<id>)": the id between the brackets.
+  std::string_view id = std::string_view(value).substr(std::min<std::size_t>(3, value.size()));
+  while (!id.empty() && (id.front() == '(' || id.front() == ' ')) id.remove_prefix(1);
+  while (!id.empty() && (id.back() == ')' || id.back() == ' ')) id.remove_suffix(1);
+  const std::wstring wid = FromUtf8(id);
+  for (const tMF_Texture& t : textures)
+    if (t.GetID() == wid) {
+      c.SetTexture(t.GetTexture());
+      break;
+    }
+  return c;
+}
+
+std::vector<tMF_Color> tMF_colorgroup_To(const Xml_E& group) {
+  if (group.GetNameUtf8() == "basematerials") return numbered_colors(group, "base", "displaycolor");
+  return numbered_colors(group, "m:color", "color");
+}
+
+tMF_Material tMF_material_To(const Xml_E& material) {
+  tMF_Material m;
+  m.SetID(attribute(material, "id"));
+  m.SetColorID(attribute(material, "colorid"));
+  m.SetName(attribute(material, "name"));
+  return m;
+}
+
+tMF_Texture2d tMF_texture2dgroup_To(const Xml_E& group, const std::vector<tMF_Texture>& textures) {
+  tMF_Texture2d t;
+  std::vector<Vector2<double>> uv;
+  for (const Xml_E& c : group.GetChildren()) {
+    if (c.GetNameUtf8() != "m:tex2coord") continue;
+    uv.push_back(
+        {MF_LeadingDouble(c.GetAttributeUtf8("u")), MF_LeadingDouble(c.GetAttributeUtf8("v"))});
+  }
+  t.SetID(attribute(group, "id"));
+  t.SetUV(uv);
+  const std::wstring texid = attribute(group, "texid");
+  for (const tMF_Texture& tex : textures)
+    if (tex.GetID() == texid) {
+      t.SetTexture(tex.GetTexture());
+      break;
+    }
+  return t;
+}
+
+std::vector<Vector3<double>> tMF_vertices_To(const Xml_E& vertices) {
+  std::vector<Vector3<double>> points;
+  for (const Xml_E& v : vertices.GetChildren())
+    if (v.GetNameUtf8() == "vertex") points.push_back(vertex_point(v));
+  return points;
+}
+
+std::vector<Vector2<double>> tMF_t_vertices_To(const Xml_E& texturevertices) {
+  std::vector<Vector2<double>> uv;
+  for (const Xml_E& v : texturevertices.GetChildren())
+    if (v.GetNameUtf8() == "texturevertex") uv.push_back(texture_point(v));
+  return uv;
+}
+
+GonsA tMF_triangles_To(const Xml_E& triangles, const std::vector<Vector3<double>>& points,
+                       const std::vector<Vector2<double>>& texUVs, const tMF_Materials& materials) {
+  Texts texts;
+  Mesh mesh;
+  mesh.points = points;
+  mesh.texUVs = texUVs;
+  for (const Xml_E& t : triangles.GetChildren())
+    if (t.GetNameUtf8() == "triangle") mesh.triangles.push_back(triangle_of(t, texts));
+  return mesh_parts(mesh, texts, materials);
+}
+
+GonsA tMF_object_To(const Xml_E& object, const tMF_Materials& materials) {
+  if (object.GetNameUtf8() != "object") return GonsA();
+  TmfDocument document;
+  // Every mesh of the object: some writers put several into one object.
+  bool any = false;
+  for (const Xml_E& c : object.GetChildren()) {
+    if (c.GetNameUtf8() != "mesh") continue;
+    feed_mesh(document, c);
+    any = true;
+  }
+  if (!any) {
+    const Xml_E& mesh = object.GetElement(std::string_view("mesh"));
+    if (mesh.IsEmpty()) return GonsA();
+    feed_mesh(document, mesh);
+  }
+  document.EndObject(object);
+  return document.Parts(materials);
+}
+
+GonsA tMF_resources_To(const Xml_E& resources) {
+  if (resources.GetNameUtf8() != "resources") return GonsA();
+  GonsA parts;
+  const tMF_Materials materials = materials_of(resources);
+  for (const Xml_E& c : resources.GetChildren()) {
+    if (c.GetNameUtf8() != "object") continue;
+    for (Gons1& part : tMF_object_To(c, materials)) parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+GonsA tMF_ToGonsA(const Xml_E& element) {
+  GonsA parts;
+  if (element.GetNameUtf8() == "resources") parts = tMF_resources_To(element);
+  for (const Xml_E& child : element.GetChildren()) {
+    GonsA found = tMF_ToGonsA(child);
+    for (Gons1& part : found) parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+GonsA tMF_ToGonsA(const wchar_t* path) {
+  const std::wstring file = path != nullptr ? path : L"";
+  const ZippedDocument zipped = ZippedDocument_Open(file, L".model");
+  if (zipped.path.empty()) return GonsA();
+  // The long lists are turned into numbers as they are read: vertices,
+  // triangles and objects never stand in the tree.
+  GonsA model;
+  TmfDocument document;
+  Utf8File text(zipped.path.c_str());
+  FastLists lists;
+  const std::string_view rest = read_lists(text.MutableText(), document.TextsOf(), lists);
+  const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
+    if (open.empty() || open.front() != "model") return false;
+    const std::string& name = e.GetNameUtf8();
+    const std::string_view parent = open.back();
+    if (name == "vertex" && parent == "vertices") {
+      document.AddVertex(e);
+    } else if (name == "vertices") {
+      if (const auto n = list_mark(e, lists.vertices.size()))
+        document.SetVertices(std::move(lists.vertices[*n]));
+      else
+        document.EndVertices();
+    } else if (name == "triangle" && parent == "triangles") {
+      document.AddTriangle(e);
+    } else if (name == "triangles") {
+      if (const auto n = list_mark(e, lists.triangles.size()))
+        document.SetTriangles(std::move(lists.triangles[*n]));
+      else
+        document.EndTriangles();
+    } else if (name == "texturevertex" && parent == "texturevertices") {
+      document.AddTextureVertex(e);
+    } else if (name == "texturevertices") {
+      document.EndTextureVertices();
+    } else if (name == "mesh") {
+      document.EndMesh();
+    } else if (name == "object") {
+      document.EndObject(e);
+    } else if (name == "resources") {
+      for (Gons1& part : document.EndResources(e)) model.push_back(std::move(part));
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const Xml_E root = Parse_xml_utf8(rest, take);
+  if (root.GetNameUtf8() != "model") return GonsA();
+  for (Gons1& part : model) {
+    if (!part.GetTexture().empty())
+      part.SetTexture(GetTextureFullPath(zipped.basePath, part.GetTexture()));
+  }
+  const double f = unit_factor(root.GetAttributeUtf8("unit"));
+  if (f != 1.0) model = GonsA_Scale(std::move(model), {f, f, f});
+  model.SetName(file.c_str());
+  model.SetVisible(true);
+  return model;
+}
