@@ -12,7 +12,7 @@
 #include "model/mesh_convert.h"
 #include "model/vector_mesh_ops.h"
 #include "platform/text_codec.h"
-#include "tests/formats/collada_zip/sample_models.h"
+#include "tests/support/sample_gons.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/test_data.h"
 

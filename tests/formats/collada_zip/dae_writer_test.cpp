@@ -14,7 +14,7 @@
 #include "formats/collada_zip/dae_reader.h"
 #include "model/mesh_convert.h"
 #include "platform/text_codec.h"
-#include "tests/formats/collada_zip/sample_models.h"
+#include "tests/support/sample_gons.h"
 #include "tests/formats/support/fixed_clock.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/peer_programs.h"

@@ -12,7 +12,7 @@
 #include "formats/collada_zip/zip_func.h"
 #include "foundation/path.h"
 #include "platform/text_codec.h"
-#include "tests/formats/collada_zip/sample_models.h"
+#include "tests/support/sample_gons.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"

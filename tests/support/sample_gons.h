@@ -1,4 +1,5 @@
-// Small models of the COLLADA tests, in millimetres with Z up.
+// Small vector meshes the format tests write and read: a red quadrilateral
+// and a textured triangle, in millimetres with Z up.
 #pragma once
 
 #include <cstdint>
