@@ -240,28 +240,37 @@ class PositionIndex {
 
   static std::uint32_t HashOf(const P3& p) { return ExactHash(KeyOf(p)) & 0x7FFFFFFFu; }
 
-  // Asks the processor to start loading the slot of a value.
+  // Asks the processor to start loading the slot of a value and its entry
+  // in the recent table.
   void Prefetch(std::uint32_t hash) const {
     __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    if (!m_recent.empty()) __builtin_prefetch(&m_recent[hash & (m_recent.size() - 1)]);
   }
 
-  Group Find(const P3& p) const { return Find(p, HashOf(p)); }
-  // hash: HashOf(p).
-  Group Find(const P3& p, std::uint32_t hash) const {
+  // Called under the array's lock, which also guards the note of the
+  // positions found last.
+  Group Find(const P3& p) const {
     if (HasNaN(KeyOf(p))) return {};
-    const std::int32_t recent = FindRecent(p, hash);
-    if (recent >= 0) return {recent, nullptr};
-    const Slot& s = m_slots[Locate(p, hash)];
-    if (s.first < 0) return {};
-    if (!s.hasMore) return {s.first, nullptr};
-    return {s.first, &m_more.find(s.first)->second};
+    std::int32_t only = FindNear(p);
+    if (only < 0) {
+      const std::uint32_t hash = HashOf(p);
+      only = FindRecent(p, hash);
+      if (only < 0) {
+        const Slot& s = m_slots[Locate(p, hash)];
+        if (s.first < 0) return {};
+        if (s.hasMore) return {s.first, &m_more.find(s.first)->second};
+        only = s.first;
+      }
+    }
+    NoteFound(only);
+    return {only, nullptr};
   }
 
   void Insert(std::int32_t pos, const P3& p) {
     if (HasNaN(KeyOf(p))) return;
     if ((m_count + 1) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
     const std::uint32_t hash = HashOf(p);
-    if (!m_recent.empty()) m_recent[hash & (m_recent.size() - 1)] = pos;
+    if (!m_recent.empty()) m_recent[hash & (m_recent.size() - 1)] = Recent{pos, hash};
     Slot& s = m_slots[Locate(p, hash)];
     if (s.first < 0) {
       s = Slot{pos, hash, 0};
@@ -318,10 +327,37 @@ class PositionIndex {
   // it cannot answer.
   std::int32_t FindRecent(const P3& p, std::uint32_t hash) const {
     if (m_recent.empty() || !m_more.empty()) return -1;
-    const std::int32_t at = m_recent[hash & (m_recent.size() - 1)];
-    if (at < 0 || std::size_t(at) >= m_data->size() || !((*m_data)[std::size_t(at)] == p))
+    const Recent r = m_recent[hash & (m_recent.size() - 1)];
+    // Another value under the same entry is told by its hash, without
+    // reading the array: in a large array that read would miss the cache.
+    if (r.pos < 0 || r.hash != hash || std::size_t(r.pos) >= m_data->size() ||
+        !((*m_data)[std::size_t(r.pos)] == p))
       return -1;
-    return at;
+    return r.pos;
+  }
+
+  // The position of p guessed from the two positions found last: the same,
+  // the next, or one stride on. Reading a grid or a strip of faces looks its
+  // positions up in such runs, and there the guess reads the array where it
+  // is still in the cache instead of a slot of a large table. It answers
+  // only while every value has one position, like FindRecent.
+  std::int32_t FindNear(const P3& p) const {
+    if (!m_more.empty()) return -1;
+    const std::int64_t last = m_found[0];
+    const std::int64_t before = m_found[1];
+    const std::int64_t guesses[4] = {last, before, last + (last - before), last + 1};
+    for (const std::int64_t g : guesses) {
+      if (g >= 0 && std::size_t(g) < m_data->size() && (*m_data)[std::size_t(g)] == p) {
+        return std::int32_t(g);
+      }
+    }
+    return -1;
+  }
+
+  void NoteFound(std::int32_t pos) const {
+    if (pos == m_found[0]) return;
+    m_found[1] = m_found[0];
+    m_found[0] = pos;
   }
 
   // The slot holding p, or the empty slot where it would go.
@@ -345,7 +381,7 @@ class PositionIndex {
   static std::uint32_t SlotHash(const Slot& s) { return s.hash; }
 
   void Rehash(std::size_t slots) {
-    if (slots >= kRecentFrom && m_recent.empty()) m_recent.assign(kRecentSize, -1);
+    if (slots >= kRecentFrom && m_recent.empty()) m_recent.assign(kRecentSize, Recent{});
     RehashProbed(m_slots, slots, FreeSlot, SlotHash);
   }
 
@@ -364,8 +400,14 @@ class PositionIndex {
 
   const std::vector<P3>* m_data;
   std::vector<Slot> m_slots;  // a power of two, at most half full
+  struct Recent {
+    std::int32_t pos = -1;
+    std::uint32_t hash = 0;
+  };
   // The position last inserted under each hash; empty for small tables.
-  std::vector<std::int32_t> m_recent;
+  std::vector<Recent> m_recent;
+  // The last two different positions that Find gave alone, the last first.
+  mutable std::int32_t m_found[2] = {-1, -1};
   std::size_t m_count = 0;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_more;
 };
@@ -551,7 +593,7 @@ void P3A::Prefetch(std::span<const P3> points) const {
 int P3A::SearchWithin(const P3& p, std::int32_t limit) const {
   const std::int32_t count = GetSize();
   // Only a search that reaches the index hashes p.
-  auto find = [&] { return Index().Find(p, PositionIndex::HashOf(p)); };
+  auto find = [&] { return Index().Find(p); };
   const std::int32_t start = (limit >= 0 && limit < count) ? count - limit : 0;
   const bool backward = g_searchBackward.load(std::memory_order_relaxed);
   std::int32_t hit = -1;

@@ -564,6 +564,9 @@ int FaceA::Search(std::int32_t edgeS, std::int32_t edgeE, std::int32_t* leftFace
   if (leftFace == nullptr || rightFace == nullptr) return 0;
   *leftFace = -1;
   *rightFace = -1;
+  // Without faces there is nothing to find, and no index to build: it would
+  // be kept up to date, at a cost, while the faces are added afterwards.
+  if (elements.empty()) return 0;
   if (!GetIndex().Search(edgeS, edgeE, g_lastFace.load(std::memory_order_relaxed), leftFace,
                          rightFace)) {
     return 0;

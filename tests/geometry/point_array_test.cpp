@@ -268,6 +268,36 @@ TEST_F(SearchByIndex, LargeArraysKeepTheScansHits) {
   }
 }
 
+// A large grid of distinct positions walked along rows and columns, as
+// readers of grids and strips of faces look them up, with a window and with
+// positions written over now and then: the index answers such runs from the
+// positions it found last, and its hits must stay those of the scan.
+TEST_F(SearchByIndex, GridWalksKeepTheScansHits) {
+  constexpr int kSide = 200;
+  P3A a;
+  for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kSide; ++i) a.Add(P3(i, j, 0));
+  }
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  ScanSearch ref;
+  ref.backward = P3A_SearchBackward();
+  auto at = [](bool row, int line, int k) { return row ? P3(k, line, 0) : P3(line, k, 0); };
+  for (int step = 0; step < 1500; ++step) {
+    g_limit = step % 3 == 0 ? 30000 : -1;
+    const int line = step / 20 % kSide;
+    const int k = step % 20;
+    const bool row = step / 400 % 2 == 0;
+    if (step % 25 == 24) {
+      // A position takes a value the walk meets next (now twice) or a new one.
+      const P3 v = pick(3) != 0 ? at(row, line, k + 1) : P3(pick(kSide), kSide + step, 0);
+      a.SetAt(pick(a.GetSize()), v);
+    }
+    const P3 p = at(row, line, k);
+    ASSERT_EQ(a.Search(p), ref.Search(Values(a), p, g_limit)) << step;
+  }
+}
+
 TEST_F(SearchByIndex, BothEndsSearchMatchesTheScan) {
   std::mt19937 rng(99);
   const std::uint32_t maxes[] = {0, 1, 2, 3, 5, 17, 0xFFFFFFFFu};
