@@ -288,13 +288,7 @@ GonsA AMF_mesh_ToGonsA(const Xml_E& mesh) {
 }
 
 GonsA AMF_ToGonsA(const Xml_E& element) {
-  GonsA parts;
-  if (element.GetNameUtf8() == "mesh") parts = AMF_mesh_ToGonsA(element);
-  for (const Xml_E& child : element.GetChildren()) {
-    GonsA found = AMF_ToGonsA(child);
-    for (Gons1& part : found) parts.push_back(std::move(part));
-  }
-  return parts;
+  return MF_PartsOfElements(element, "mesh", &AMF_mesh_ToGonsA);
 }
 
 GonsA AMF_ToGonsA(const wchar_t* path) {

@@ -80,3 +80,13 @@ void PartPack::Take(Gons& part) {
   part.SetTexUV(std::exchange(m_partUVs, {}));
   part.SetPoly(std::exchange(m_polys, {}));
 }
+
+GonsA MF_PartsOfElements(const Xml_E& element, std::string_view name,
+                         GonsA (*convert)(const Xml_E&)) {
+  GonsA parts;
+  if (element.GetNameUtf8() == name) parts = convert(element);
+  for (const Xml_E& child : element.GetChildren()) {
+    for (Gons1& part : MF_PartsOfElements(child, name, convert)) parts.push_back(std::move(part));
+  }
+  return parts;
+}

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/xml_element.h"
 #include "geometry/vector.h"
 #include "model/gons.h"
 
@@ -18,6 +19,11 @@
 std::int64_t MF_LeadingIndex(std::string_view text);
 // The decimal number at the start of the text; 0 without one.
 double MF_LeadingDouble(std::string_view text);
+
+// The parts that convert makes of every element of that name in the tree,
+// in document order; the elements below a converted one are searched too.
+GonsA MF_PartsOfElements(const Xml_E& element, std::string_view name,
+                         GonsA (*convert)(const Xml_E&));
 
 class PartPack {
  public:

@@ -606,13 +606,7 @@ GonsA tMF_resources_To(const Xml_E& resources) {
 }
 
 GonsA tMF_ToGonsA(const Xml_E& element) {
-  GonsA parts;
-  if (element.GetNameUtf8() == "resources") parts = tMF_resources_To(element);
-  for (const Xml_E& child : element.GetChildren()) {
-    GonsA found = tMF_ToGonsA(child);
-    for (Gons1& part : found) parts.push_back(std::move(part));
-  }
-  return parts;
+  return MF_PartsOfElements(element, "resources", &tMF_resources_To);
 }
 
 GonsA tMF_ToGonsA(const wchar_t* path) {
