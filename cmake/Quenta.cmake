@@ -48,7 +48,7 @@ function(quenta_private_home name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 600
     FIXTURES_REQUIRED test_home
-    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;TMP=;TEMP=;LC_ALL=C.UTF-8")
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;TMP=;TEMP=;LC_ALL=C.UTF-8;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/font_lsan.supp:print_suppressions=0")
   add_test(NAME ${name}_home COMMAND ${CMAKE_COMMAND} -E
     make_directory "${home}/.config" "${home}/.cache" "${home}/run" "${home}/tmp")
   set_tests_properties(${name}_home PROPERTIES FIXTURES_SETUP test_home)

@@ -4,6 +4,8 @@
 // until then, and in tests and batch runs, the headless back end answers.
 #pragma once
 
+#include "platform/rect.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,19 +16,6 @@ namespace platform {
 // A window of the application, as an opaque handle: only the back end that
 // made it knows its type. Null means no window.
 class Window;
-
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  // As the window system counts it: no area, or right/bottom before left/top.
-  bool empty() const { return right <= left || bottom <= top; }
-  bool operator==(const Rect&) const = default;
-};
 
 // A rectangle painted in `color` (0x00BBGGRR) with a border of `edge_width` by
 // `edge_height` shaded from lighter to darker tones of the colour (edge kind 5

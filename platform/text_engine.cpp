@@ -1,0 +1,407 @@
+#include "platform/text_engine.h"
+
+#include "platform/text_codec.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include <pango/pangocairo.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace platform {
+
+namespace {
+
+// A face found by fontconfig, open in FreeType, with the numbers of its
+// cell in font units.
+struct Face {
+  std::string family;  // the name fontconfig knows it by, for Pango
+  FT_Face ft = nullptr;
+  double units_per_em = 1000;
+  double win_ascent = 800;
+  double win_descent = 200;
+  double avg_char_width = 500;
+  double max_advance = 1000;
+};
+
+struct FreeTypeLibrary {
+  FT_Library library = nullptr;
+  FreeTypeLibrary() { FT_Init_FreeType(&library); }
+  ~FreeTypeLibrary() {
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+};
+
+struct FaceDeleter {
+  void operator()(Face* face) const {
+    if (face->ft != nullptr) FT_Done_Face(face->ft);
+    delete face;
+  }
+};
+
+// FreeType and Pango objects are used by one thread at a time: each thread
+// keeps its own.
+struct ThreadFonts {
+  FreeTypeLibrary freetype;
+  std::map<std::tuple<std::wstring, bool, bool>, std::unique_ptr<Face, FaceDeleter>> faces;
+  PangoFontMap* font_map = nullptr;
+  PangoContext* context = nullptr;
+
+  ThreadFonts() {
+    font_map = pango_cairo_font_map_new();
+    context = pango_font_map_create_context(font_map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // The classic look: glyphs without antialiasing at whole-pixel advances.
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_DEFAULT);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, TRUE);
+  }
+  ~ThreadFonts() {
+    faces.clear();
+    if (context != nullptr) g_object_unref(context);
+    if (font_map != nullptr) g_object_unref(font_map);
+  }
+};
+
+ThreadFonts& Fonts() {
+  thread_local ThreadFonts fonts;
+  return fonts;
+}
+
+bool IsBold(const LOGFONTW& font) { return font.lfWeight >= 600; }
+
+const Face& FindFace(const LOGFONTW& font) {
+  ThreadFonts& fonts = Fonts();
+  const std::wstring family = MapFaceName(font.FaceName());
+  auto key = std::make_tuple(family, IsBold(font), font.lfItalic != 0);
+  auto it = fonts.faces.find(key);
+  if (it != fonts.faces.end()) return *it->second;
+  std::unique_ptr<Face, FaceDeleter> face(new Face);
+  FcPattern* pattern = FcPatternCreate();
+  const std::string name = to_utf8(family.empty() ? L"IPAPGothic" : family);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, IsBold(font) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, font.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match != nullptr) {
+    FcChar8* file = nullptr;
+    FcChar8* found_family = nullptr;
+    int index = 0;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    if (FcPatternGetString(match, FC_FAMILY, 0, &found_family) == FcResultMatch)
+      face->family = reinterpret_cast<const char*>(found_family);
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FT_New_Face(fonts.freetype.library, reinterpret_cast<const char*>(file), index,
+                    &face->ft) != 0) {
+      face->ft = nullptr;
+    }
+    FcPatternDestroy(match);
+  }
+  if (face->ft != nullptr) {
+    FT_Face ft = face->ft;
+    face->units_per_em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
+    face->max_advance = ft->max_advance_width;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+      face->win_ascent = os2->usWinAscent;
+      face->win_descent = os2->usWinDescent;
+      face->avg_char_width = os2->xAvgCharWidth;
+    } else {
+      face->win_ascent = ft->ascender;
+      face->win_descent = -ft->descender;
+      face->avg_char_width = ft->max_advance_width / 2.0;
+    }
+  }
+  return *fonts.faces.emplace(key, std::move(face)).first->second;
+}
+
+PangoLayout* MakeLayout(PangoContext* context, const LOGFONTW& font, const text::CellMetrics& m,
+                        std::wstring_view text, int underline) {
+  const Face& face = FindFace(font);
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, face.family.empty() ? "IPAPGothic" : face.family.c_str());
+  pango_font_description_set_weight(
+      desc, PangoWeight(std::clamp(font.lfWeight == 0 ? 400 : font.lfWeight, 100, 1000)));
+  pango_font_description_set_style(desc, font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(desc, m.em * PANGO_SCALE);
+  pango_layout_set_font_description(layout, desc);
+  pango_font_description_free(desc);
+  const std::string utf8 = to_utf8(text);
+  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+  PangoAttrList* attrs = pango_attr_list_new();
+  if (font.lfUnderline)
+    pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  if (underline >= 0 && std::size_t(underline) < text.size()) {
+    PangoAttribute* attr = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    attr->start_index = guint(to_utf8(text.substr(0, underline)).size());
+    attr->end_index = guint(attr->start_index + to_utf8(text.substr(underline, 1)).size());
+    pango_attr_list_insert(attrs, attr);
+  }
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  return layout;
+}
+
+}  // namespace
+
+std::wstring MapFaceName(std::wstring_view face) {
+  if (!face.empty() && face.front() == L'@') face.remove_prefix(1);
+  static const std::pair<std::wstring_view, std::wstring_view> names[] = {
+      {L"ＭＳ ゴシック", L"IPAGothic"},
+      {L"ＭＳ Ｐゴシック", L"IPAPGothic"},
+      {L"ＭＳ 明朝", L"IPAMincho"},
+      {L"ＭＳ Ｐ明朝", L"IPAPMincho"},
+      {L"MS Gothic", L"IPAGothic"},
+      {L"MS PGothic", L"IPAPGothic"},
+      {L"MS Mincho", L"IPAMincho"},
+      {L"MS PMincho", L"IPAPMincho"},
+      {L"MS UI Gothic", L"IPAPGothic"},
+      {L"メイリオ", L"IPAPGothic"},
+      {L"Meiryo", L"IPAPGothic"},
+      {L"Meiryo UI", L"IPAPGothic"},
+      {L"Yu Gothic UI", L"IPAPGothic"},
+      {L"System", L"IPAPGothic"},
+      {L"", L"IPAPGothic"},
+  };
+  for (const auto& [from, to] : names)
+    if (face == from) return std::wstring(to);
+  return std::wstring(face);
+}
+
+bool IsVerticalFace(std::wstring_view face) { return !face.empty() && face.front() == L'@'; }
+
+namespace text {
+
+CellMetrics Metrics(const LOGFONTW& font) {
+  const Face& face = FindFace(font);
+  const double cell_units = face.win_ascent + face.win_descent;
+  CellMetrics m;
+  if (font.lfHeight < 0) {
+    m.em = -font.lfHeight;
+    m.height = int(std::lround(m.em * cell_units / face.units_per_em));
+  } else {
+    // A positive height is the cell's; 0 asks for the default size.
+    m.height = font.lfHeight > 0 ? font.lfHeight : 16;
+    m.em = m.height * face.units_per_em / cell_units;
+  }
+  m.height = std::max(m.height, 1);
+  const double per_unit = m.em / face.units_per_em;
+  m.ascent = std::min(m.height, int(std::lround(face.win_ascent * per_unit)));
+  m.descent = m.height - m.ascent;
+  m.internal_leading = std::max(0, m.height - int(std::lround(m.em)));
+  const int natural_width = std::max(1, int(std::lround(face.avg_char_width * per_unit)));
+  if (font.lfWidth > 0) {
+    m.x_scale = double(font.lfWidth) / natural_width;
+    m.ave_char_width = font.lfWidth;
+  } else {
+    m.ave_char_width = natural_width;
+  }
+  m.max_char_width = int(std::lround(face.max_advance * per_unit * m.x_scale));
+  return m;
+}
+
+Size Extent(const LOGFONTW& font, std::wstring_view text) {
+  const CellMetrics m = Metrics(font);
+  if (text.empty()) return {0, m.height};
+  PangoLayout* layout = MakeLayout(Fonts().context, font, m, text, -1);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  g_object_unref(layout);
+  return {int(std::lround(logical.width * m.x_scale)), m.height};
+}
+
+void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline) {
+  const CellMetrics m = Metrics(font);
+  PangoContext* context = Fonts().context;
+  cairo_save(cr);
+  cairo_scale(cr, m.x_scale, 1);
+  pango_cairo_update_context(cr, context);
+  PangoLayout* layout = MakeLayout(context, font, m, text, underline);
+  const double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+  cairo_move_to(cr, 0, m.ascent - baseline);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+  pango_context_set_matrix(context, nullptr);
+  cairo_restore(cr);
+}
+
+namespace {
+
+// 26.6 to 16.16.
+FIXED_POINT Fixed(const FT_Vector& v) {
+  return {std::int32_t(v.x * 1024), std::int32_t(v.y * 1024)};
+}
+
+FT_Vector Mid(const FT_Vector& a, const FT_Vector& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+class NativeWriter {
+ public:
+  explicit NativeWriter(std::vector<std::uint8_t>* out) : out_(out) {}
+
+  void StartContour(const FT_Vector& start) {
+    header_at_ = out_->size();
+    TTPOLYGONHEADER header;
+    header.pfxStart = Fixed(start);
+    Put(&header, sizeof header);
+    type_ = 0;
+  }
+  // A new record begins when the type changes, and after the on-curve end
+  // of a quadratic one.
+  void Line(const FT_Vector& to) { Add(TT_PRIM_LINE, to); }
+  void QuadraticControl(const FT_Vector& control) { Add(TT_PRIM_QSPLINE, control); }
+  void QuadraticEnd(const FT_Vector& to) {
+    Add(TT_PRIM_QSPLINE, to);
+    type_ = 0;
+  }
+  void EndContour() {
+    const auto cb = std::uint32_t(out_->size() - header_at_);
+    std::memcpy(out_->data() + header_at_, &cb, sizeof cb);
+  }
+
+ private:
+  void Add(std::uint16_t type, const FT_Vector& p) {
+    if (type_ != type) {
+      record_at_ = out_->size();
+      const std::uint16_t head[2] = {type, 0};
+      Put(head, sizeof head);
+      type_ = type;
+    }
+    const FIXED_POINT f = Fixed(p);
+    Put(&f, sizeof f);
+    std::uint16_t count = 0;
+    std::memcpy(&count, out_->data() + record_at_ + 2, 2);
+    ++count;
+    std::memcpy(out_->data() + record_at_ + 2, &count, 2);
+  }
+  void Put(const void* data, std::size_t n) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out_->insert(out_->end(), bytes, bytes + n);
+  }
+
+  std::vector<std::uint8_t>* out_;
+  std::size_t header_at_ = 0;
+  std::size_t record_at_ = 0;
+  std::uint16_t type_ = 0;
+};
+
+// One contour of a FreeType outline as native records. Cubic arcs (of a
+// CFF face) become two quadratic arcs each.
+void WriteContour(const FT_Outline& outline, int first, int last, NativeWriter& writer) {
+  const int n = last - first + 1;
+  auto point = [&](int i) { return outline.points[first + i % n]; };
+  auto tag = [&](int i) { return int(FT_CURVE_TAG(outline.tags[first + i % n])); };
+  // The points after the start, ending with the start again: the start is
+  // an on-curve point, or the middle of two conic controls.
+  std::vector<std::pair<FT_Vector, int>> seq;
+  int start = 0;
+  while (start < n && tag(start) != FT_CURVE_TAG_ON) ++start;
+  FT_Vector start_point;
+  if (start < n) {
+    start_point = point(start);
+    for (int i = 1; i < n; ++i) seq.push_back({point(start + i), tag(start + i)});
+  } else {
+    start_point = Mid(point(0), point(1));
+    for (int i = 1; i <= n; ++i) seq.push_back({point(i), tag(i)});
+  }
+  seq.push_back({start_point, FT_CURVE_TAG_ON});
+  writer.StartContour(start_point);
+  FT_Vector current = start_point;
+  for (std::size_t i = 0; i < seq.size();) {
+    const int t = seq[i].second;
+    if (t == FT_CURVE_TAG_ON) {
+      writer.Line(seq[i].first);
+      current = seq[i++].first;
+    } else if (t == FT_CURVE_TAG_CONIC) {
+      // A run of conic controls and the on-curve point that ends it.
+      while (i < seq.size() && seq[i].second == FT_CURVE_TAG_CONIC)
+        writer.QuadraticControl(seq[i++].first);
+      const FT_Vector to = i < seq.size() ? seq[i++].first : start_point;
+      writer.QuadraticEnd(to);
+      current = to;
+    } else {
+      const FT_Vector c1 = seq[i].first;
+      const FT_Vector c2 = i + 1 < seq.size() ? seq[i + 1].first : start_point;
+      const FT_Vector to = i + 2 < seq.size() ? seq[i + 2].first : start_point;
+      const FT_Vector p0 = current;
+      // Split at the middle and take each half's best quadratic control.
+      const FT_Vector m01 = Mid(p0, c1), m12 = Mid(c1, c2), m23 = Mid(c2, to);
+      const FT_Vector m012 = Mid(m01, m12), m123 = Mid(m12, m23);
+      const FT_Vector mid = Mid(m012, m123);
+      const FT_Vector q1{(3 * (m01.x + m012.x) - p0.x - mid.x) / 4,
+                         (3 * (m01.y + m012.y) - p0.y - mid.y) / 4};
+      const FT_Vector q2{(3 * (m123.x + m23.x) - mid.x - to.x) / 4,
+                         (3 * (m123.y + m23.y) - mid.y - to.y) / 4};
+      writer.QuadraticControl(q1);
+      writer.QuadraticEnd(mid);
+      writer.QuadraticControl(q2);
+      writer.QuadraticEnd(to);
+      current = to;
+      i += 3;
+    }
+  }
+  writer.EndContour();
+}
+
+}  // namespace
+
+bool GlyphOutline(const LOGFONTW& font, char32_t character, GLYPHMETRICS* metrics,
+                  std::vector<std::uint8_t>* buffer) {
+  const Face& face = FindFace(font);
+  if (face.ft == nullptr) return false;
+  const CellMetrics m = Metrics(font);
+  FT_Face ft = face.ft;
+  if (FT_Set_Char_Size(ft, FT_F26Dot6(std::lround(m.em * m.x_scale * 64)),
+                       FT_F26Dot6(std::lround(m.em * 64)), 72, 72) != 0) {
+    return false;
+  }
+  const FT_UInt index = FT_Get_Char_Index(ft, FT_ULong(character));
+  if (index == 0 && character != 0) return false;
+  if (FT_Load_Glyph(ft, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return false;
+  FT_GlyphSlot slot = ft->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+  const FT_Outline& outline = slot->outline;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&outline, &box);
+  GLYPHMETRICS gm;
+  const long x0 = box.xMin >> 6;
+  const long y1 = (box.yMax + 63) >> 6;
+  gm.gmBlackBoxX = std::uint32_t(std::max(1L, ((box.xMax + 63) >> 6) - x0));
+  gm.gmBlackBoxY = std::uint32_t(std::max(1L, y1 - (box.yMin >> 6)));
+  gm.gmptGlyphOrigin = {int(x0), int(y1)};
+  gm.gmCellIncX = std::int16_t(std::lround(slot->advance.x / 64.0));
+  gm.gmCellIncY = 0;
+  if (metrics != nullptr) *metrics = gm;
+  if (buffer != nullptr) {
+    buffer->clear();
+    NativeWriter writer(buffer);
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+      const int last = outline.contours[c];
+      if (last - first >= 1) WriteContour(outline, first, last, writer);
+      first = last + 1;
+    }
+  }
+  return true;
+}
+
+}  // namespace text
+}  // namespace platform

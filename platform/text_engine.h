@@ -1,0 +1,52 @@
+// Text for the drawing contexts: logical fonts resolved to faces through
+// fontconfig (the suite's Japanese face names map to the IPA fonts), cell
+// metrics as the classic drawing layer reports them (from the face's
+// Windows ascent and descent), lines laid out by Pango at whole-pixel
+// advances, and glyph outlines from FreeType. Sizes are device pixels.
+#pragma once
+
+#include "platform/dc_objects.h"
+#include "platform/rect.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+// The fontconfig family a face name of the suite stands for: the Japanese
+// system faces become the IPA fonts, the GUI font IPAPGothic; a leading '@'
+// (vertical writing) is dropped. Other names are passed on as they are.
+std::wstring MapFaceName(std::wstring_view face);
+// Whether the face name asks for vertical writing ("@" and a face).
+bool IsVerticalFace(std::wstring_view face);
+
+namespace text {
+
+struct CellMetrics {
+  int height = 0;  // ascent + descent
+  int ascent = 0;
+  int descent = 0;
+  int internal_leading = 0;
+  int ave_char_width = 0;
+  int max_char_width = 0;
+  double em = 0;       // the font's size, pixels per em
+  double x_scale = 1;  // horizontal stretch asked by lfWidth
+};
+
+CellMetrics Metrics(const LOGFONTW& font);
+// The width (whole pixels) and cell height of one line.
+Size Extent(const LOGFONTW& font, std::wstring_view text);
+// Draws one line on `cr` with its cell's top-left at the current user-space
+// origin, in the source colour; `underline` marks one character.
+void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline);
+// The native outline of one character (the format of TTPOLYGONHEADER
+// records) and its metrics; false when the font has no such glyph.
+bool GlyphOutline(const LOGFONTW& font, char32_t character, GLYPHMETRICS* metrics,
+                  std::vector<std::uint8_t>* buffer);
+
+}  // namespace text
+}  // namespace platform
