@@ -55,23 +55,34 @@ struct ThreadFonts {
   std::map<std::tuple<std::wstring, bool, bool>, std::unique_ptr<Face, FaceDeleter>> faces;
   PangoFontMap* font_map = nullptr;
   PangoContext* context = nullptr;
+  // For "@" faces: full-width glyphs lie turned a quarter counter-clockwise
+  // on the line, so that a line turned downwards shows them upright.
+  PangoContext* vertical = nullptr;
 
   ThreadFonts() {
     font_map = pango_cairo_font_map_new();
-    context = pango_font_map_create_context(font_map);
     cairo_font_options_t* options = cairo_font_options_create();
     // The classic look: glyphs without antialiasing at whole-pixel advances.
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_DEFAULT);
-    pango_cairo_context_set_font_options(context, options);
+    for (PangoContext** c : {&context, &vertical}) {
+      *c = pango_font_map_create_context(font_map);
+      pango_cairo_context_set_font_options(*c, options);
+      pango_context_set_round_glyph_positions(*c, TRUE);
+    }
     cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, TRUE);
+    pango_context_set_base_gravity(vertical, PANGO_GRAVITY_EAST);
   }
   ~ThreadFonts() {
     faces.clear();
-    if (context != nullptr) g_object_unref(context);
+    for (PangoContext* c : {context, vertical})
+      if (c != nullptr) g_object_unref(c);
     if (font_map != nullptr) g_object_unref(font_map);
+  }
+
+  PangoContext* For(const LOGFONTW& font) {
+    return IsVerticalFace(font.FaceName()) ? vertical : context;
   }
 };
 
@@ -222,7 +233,7 @@ CellMetrics Metrics(const LOGFONTW& font) {
 Size Extent(const LOGFONTW& font, std::wstring_view text) {
   const CellMetrics m = Metrics(font);
   if (text.empty()) return {0, m.height};
-  PangoLayout* layout = MakeLayout(Fonts().context, font, m, text, -1);
+  PangoLayout* layout = MakeLayout(Fonts().For(font), font, m, text, -1);
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   g_object_unref(layout);
@@ -231,7 +242,7 @@ Size Extent(const LOGFONTW& font, std::wstring_view text) {
 
 void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline) {
   const CellMetrics m = Metrics(font);
-  PangoContext* context = Fonts().context;
+  PangoContext* context = Fonts().For(font);
   cairo_save(cr);
   cairo_scale(cr, m.x_scale, 1);
   pango_cairo_update_context(cr, context);

@@ -1,0 +1,189 @@
+#include "platform/dc.h"
+#include "platform/raster_dc.h"
+#include "platform/text_engine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+
+Font Face(const wchar_t* face, int height, int escapement = 0) {
+  LOGFONTW lf;
+  lf.lfHeight = height;
+  lf.lfEscapement = escapement;
+  lf.SetFaceName(face);
+  return Font(lf);
+}
+
+// The box of the pixels that are not white, or an empty one.
+Rect Ink(const RasterDC& dc) {
+  const PixelGrid grid = dc.GetPixels();
+  Rect box{grid.width, grid.height, 0, 0};
+  for (int y = 0; y < grid.height; ++y)
+    for (int x = 0; x < grid.width; ++x)
+      if (grid.Row(y)[x] != kWhite) {
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+               std::max(box.bottom, y + 1)};
+      }
+  return box;
+}
+
+std::string IpaGothicFile() {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string file;
+  FcChar8* path = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+    file = reinterpret_cast<const char*>(path);
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+TEST(DcText, FaceNamesMapToTheIpaFonts) {
+  EXPECT_EQ(MapFaceName(L"ＭＳ ゴシック"), L"IPAGothic");
+  EXPECT_EQ(MapFaceName(L"ＭＳ Ｐゴシック"), L"IPAPGothic");
+  EXPECT_EQ(MapFaceName(L"ＭＳ 明朝"), L"IPAMincho");
+  EXPECT_EQ(MapFaceName(L"ＭＳ Ｐ明朝"), L"IPAPMincho");
+  EXPECT_EQ(MapFaceName(L"@ＭＳ 明朝"), L"IPAMincho");
+  EXPECT_TRUE(IsVerticalFace(L"@ＭＳ 明朝"));
+  EXPECT_EQ(MapFaceName(GetStockFont(DEFAULT_GUI_FONT).GetLogFont().FaceName()), L"IPAPGothic");
+  EXPECT_EQ(MapFaceName(L"DejaVu Sans"), L"DejaVu Sans");
+}
+
+TEST(DcText, CellHeightAndTopLeftAnchor) {
+  RasterDC dc(200, 60, kWhite);
+  // A positive height is the cell's height; a negative one the em's.
+  dc.SelectObject(Face(L"ＭＳ ゴシック", 30));
+  TEXTMETRICW tm;
+  ASSERT_TRUE(dc.GetTextMetrics(&tm));
+  EXPECT_EQ(tm.tmHeight, 30);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, 30);
+  dc.SelectObject(Face(L"ＭＳ ゴシック", -24));
+  ASSERT_TRUE(dc.GetTextMetrics(&tm));
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 24);
+  // IPAGothic is monospaced: full-width characters take one em, others half.
+  EXPECT_EQ(dc.GetTextExtent(L"日本").cx, 48);
+  EXPECT_EQ(dc.GetTextExtent(L"ab").cx, 24);
+  EXPECT_EQ(dc.GetTextExtent(L"日本").cy, tm.tmHeight);
+  // The ink of a full-height glyph starts right of and below the anchor,
+  // within the cell.
+  dc.SetBkMode(TRANSPARENT);
+  dc.TextOut(10, 5, L"田");
+  const Rect ink = Ink(dc);
+  EXPECT_GE(ink.left, 10);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.right, 10 + 24);
+  EXPECT_LE(ink.bottom, 5 + tm.tmHeight);
+  EXPECT_LT(ink.top, 5 + tm.tmInternalLeading + 4);
+  // The baseline anchor puts the cell's top one ascent above the point.
+  RasterDC baseline(200, 60, kWhite);
+  baseline.SelectObject(Face(L"ＭＳ ゴシック", -24));
+  baseline.SetBkMode(TRANSPARENT);
+  baseline.SetTextAlign(TA_BASELINE);
+  baseline.TextOut(10, 5 + tm.tmAscent, L"田");
+  EXPECT_EQ(Ink(baseline), ink);
+  // Opaque text paints its cell.
+  RasterDC opaque(200, 60, kWhite);
+  opaque.SelectObject(Face(L"ＭＳ ゴシック", -24));
+  opaque.SetBkColor(RGB(0, 0, 255));
+  opaque.TextOut(10, 5, L"ab");
+  EXPECT_EQ(Ink(opaque), (Rect{10, 5, 34, 5 + tm.tmHeight}));
+}
+
+TEST(DcText, EscapementTurnsTheLine) {
+  RasterDC dc(100, 200, kWhite);
+  dc.SelectObject(Face(L"ＭＳ ゴシック", -20, 900));
+  dc.SetBkMode(TRANSPARENT);
+  dc.TextOut(30, 150, L"日本語テキスト");
+  // Turned a quarter counter-clockwise, the line runs up from the anchor
+  // and the cell, whose top edge goes through the anchor, lies right of it.
+  const Rect ink = Ink(dc);
+  EXPECT_LE(ink.bottom, 150);
+  EXPECT_GT(ink.height(), 120);
+  EXPECT_GE(ink.left, 30);
+  EXPECT_LE(ink.right, 30 + 22);
+}
+
+TEST(DcText, AtFacesWriteFullWidthCharactersUpright) {
+  // Turned downwards (escapement 270 degrees) an "@" face stacks the
+  // characters, each standing upright: the one-stroke "一" stays wide.
+  RasterDC dc(100, 200, kWhite);
+  dc.SelectObject(Face(L"@ＭＳ ゴシック", -24, 2700));
+  dc.SetBkMode(TRANSPARENT);
+  dc.TextOut(60, 10, L"一一一");
+  const Rect ink = Ink(dc);
+  EXPECT_GE(ink.top, 10);
+  EXPECT_LE(ink.right, 60);
+  EXPECT_GT(ink.height(), 48);
+  // Each stroke is a short, wide run of rows.
+  RasterDC one(100, 200, kWhite);
+  one.SelectObject(Face(L"@ＭＳ ゴシック", -24, 2700));
+  one.SetBkMode(TRANSPARENT);
+  one.TextOut(60, 10, L"一");
+  EXPECT_GT(Ink(one).width(), 3 * Ink(one).height());
+}
+
+// Our label against FreeType's own monochrome rendering of the same string
+// in IPAGothic, glyph by glyph at whole-pixel advances.
+TEST(DcText, JapaneseLabelIsDrawnWithTheIpaGlyphs) {
+  const std::wstring label = L"部品表 A-12";
+  const int em = 24;
+  RasterDC dc(300, 50, kWhite);
+  dc.SelectObject(Face(L"ＭＳ ゴシック", -em));
+  dc.SetBkMode(TRANSPARENT);
+  dc.TextOut(5, 10, label);
+  TEXTMETRICW tm;
+  dc.GetTextMetrics(&tm);
+
+  const std::string file = IpaGothicFile();
+  ASSERT_FALSE(file.empty());
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
+  FT_Set_Pixel_Sizes(face, 0, em);
+  std::vector<std::string> expected(50, std::string(300, '.'));
+  int pen = 5;
+  const int baseline = 10 + tm.tmAscent;
+  for (wchar_t c : label) {
+    ASSERT_EQ(FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    for (unsigned y = 0; y < bm.rows; ++y)
+      for (unsigned x = 0; x < bm.width; ++x)
+        if (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8)))
+          expected[baseline - face->glyph->bitmap_top + y][pen + face->glyph->bitmap_left + x] =
+              '#';
+    pen += int(std::lround(face->glyph->advance.x / 64.0));
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  int ink = 0;
+  int differ = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const bool ours = dc.GetPixels().Row(y)[x] != kWhite;
+      const bool theirs = expected[y][x] == '#';
+      ink += theirs;
+      differ += ours != theirs;
+    }
+  EXPECT_GT(ink, 200);
+  EXPECT_EQ(differ, 0) << "of " << ink << " ink pixels";
+}
+
+}  // namespace
+}  // namespace platform
