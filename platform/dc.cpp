@@ -967,11 +967,7 @@ bool DC::StretchBltFrom(int x, int y, int width, int height, const DC* source, i
   const Point a = LPtoDP({x, y});
   const Point b = LPtoDP({x + width, y + height});
   const Rect dst{a.x, a.y, b.x, b.y};
-  // Whether the operation reads the source: its truth table differs
-  // between S = 0 and S = 1.
-  const std::uint32_t table = (rop >> 16) & 0xFF;
-  const bool uses_source = ((table >> 2) & 0x33) != (table & 0x33);
-  if (!uses_source) return BlitFrom(dst, nullptr, {}, rop);
+  if (!RopUsesSource(rop)) return BlitFrom(dst, nullptr, {}, rop);
   if (source == nullptr) return false;
   const PixelGrid pixels = source->GetPixels();
   if (pixels.top == nullptr) return false;

@@ -116,6 +116,33 @@ COLORREF GetSysColor(int index) {
   return table[index];
 }
 
+std::vector<int> PenStyleRuns(std::uint32_t style) {
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH:
+      return {18, 6};
+    case PS_DOT:
+      return {3, 3};
+    case PS_DASHDOT:
+      return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+      return {9, 3, 3, 3, 3, 3};
+    default:
+      return {};
+  }
+}
+
+// The truth table (bit P * 4 + S * 2 + D) differs between S = 0 and S = 1,
+// or between P = 0 and P = 1.
+bool RopUsesSource(std::uint32_t rop) {
+  const std::uint32_t table = (rop >> 16) & 0xFF;
+  return ((table >> 2) & 0x33) != (table & 0x33);
+}
+
+bool RopUsesPattern(std::uint32_t rop) {
+  const std::uint32_t table = (rop >> 16) & 0xFF;
+  return (table >> 4) != (table & 0x0F);
+}
+
 const std::uint8_t* HatchPattern(int hatch) {
   static constexpr std::uint8_t patterns[6][8] = {
       {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // horizontal

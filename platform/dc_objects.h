@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -422,6 +423,14 @@ Font GetStockFont(int index);
 // The fixed table of system colours of the reference desktop; 0 for an
 // unknown index.
 COLORREF GetSysColor(int index);
+
+// The on and off runs, in device pixels, of a one-pixel pen of a dashed or
+// dotted style; empty for the others.
+std::vector<int> PenStyleRuns(std::uint32_t style);
+
+// Whether a ternary raster operation reads the source, and the pattern.
+bool RopUsesSource(std::uint32_t rop);
+bool RopUsesPattern(std::uint32_t rop);
 
 // The 8 rows of hatch pattern `hatch` (HS_HORIZONTAL to HS_DIAGCROSS), the
 // high bit of each row the leftmost pixel; a set bit is drawn in the brush

@@ -19,22 +19,6 @@ std::uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | (
 
 COLORREF ToColor(std::uint32_t pixel) { return ToPixel(pixel & 0xFFFFFF); }
 
-// The on/off runs of the cosmetic pen styles, in pixels.
-std::vector<int> StylePattern(std::uint32_t style) {
-  switch (style & PS_STYLE_MASK) {
-    case PS_DASH:
-      return {18, 6};
-    case PS_DOT:
-      return {3, 3};
-    case PS_DASHDOT:
-      return {9, 6, 3, 6};
-    case PS_DASHDOTDOT:
-      return {9, 3, 3, 3, 3, 3};
-    default:
-      return {};
-  }
-}
-
 // Twice the signed area; positive for a counter-clockwise outline in y-up
 // terms.
 long long TwiceArea(const std::vector<Point>& poly) {
@@ -323,7 +307,7 @@ void RasterDC::DeviceStroke(const std::vector<Point>& points, bool closed, const
   Paint gap = paint;
   gap.color = ToPixel(GetBkColor());
   const bool draw_gaps = GetBkMode() == OPAQUE;
-  const std::vector<int> pattern = StylePattern(lp.lopnStyle);
+  const std::vector<int> pattern = PenStyleRuns(lp.lopnStyle);
   std::size_t run = 0;
   int left_in_run = pattern.empty() ? 0 : pattern[0];
   auto plot = [&](int x, int y) {

@@ -18,21 +18,6 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
   return file->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-std::vector<double> DashesFor(std::uint32_t style) {
-  switch (style & PS_STYLE_MASK) {
-    case PS_DASH:
-      return {18, 6};
-    case PS_DOT:
-      return {3, 3};
-    case PS_DASHDOT:
-      return {9, 6, 3, 6};
-    case PS_DASHDOTDOT:
-      return {9, 3, 3, 3, 3, 3};
-    default:
-      return {};
-  }
-}
-
 void AddPolygons(cairo_t* cr, const std::vector<std::vector<Point>>& polygons) {
   for (const auto& poly : polygons) {
     if (poly.empty()) continue;
@@ -40,16 +25,6 @@ void AddPolygons(cairo_t* cr, const std::vector<std::vector<Point>>& polygons) {
     for (std::size_t i = 1; i < poly.size(); ++i) cairo_line_to(cr, poly[i].x, poly[i].y);
     cairo_close_path(cr);
   }
-}
-
-// Whether a ternary operation reads the source, or the pattern.
-bool UsesSource(std::uint32_t rop) {
-  const std::uint32_t table = (rop >> 16) & 0xFF;
-  return ((table >> 2) & 0x33) != (table & 0x33);
-}
-bool UsesPattern(std::uint32_t rop) {
-  const std::uint32_t table = (rop >> 16) & 0xFF;
-  return (table >> 4) != (table & 0x0F);
 }
 
 }  // namespace
@@ -178,7 +153,9 @@ void VectorDC::DeviceStroke(const std::vector<Point>& points, bool closed, const
   if (closed) cairo_close_path(cr_);
   const int width = std::max(1, lp.lopnWidth.x);
   cairo_set_line_width(cr_, width);
-  const std::vector<double> dashes = width > 1 ? std::vector<double>{} : DashesFor(lp.lopnStyle);
+  std::vector<double> dashes;
+  if (width == 1)
+    for (int run : PenStyleRuns(lp.lopnStyle)) dashes.push_back(run);
   cairo_set_dash(cr_, dashes.data(), int(dashes.size()), 0);
   const bool geometric = (lp.lopnStyle & PS_GEOMETRIC) != 0;
   const std::uint32_t cap = geometric ? lp.lopnStyle & PS_ENDCAP_MASK : PS_ENDCAP_ROUND;
@@ -227,13 +204,13 @@ bool VectorDC::DeviceBlt(const Rect& dst, const PixelGrid* source, const Rect& s
   if (!Clip()) return true;
   const Rect box{std::min(dst.left, dst.right), std::min(dst.top, dst.bottom),
                  std::max(dst.left, dst.right), std::max(dst.top, dst.bottom)};
-  if (source == nullptr || !UsesSource(rop)) {
+  if (source == nullptr || !RopUsesSource(rop)) {
     if (rop == BLACKNESS || rop == WHITENESS) {
       cairo_new_path(cr_);
       cairo_rectangle(cr_, box.left, box.top, box.width(), box.height());
       SetColor(rop == BLACKNESS ? 0 : 0xFFFFFF);
       cairo_fill(cr_);
-    } else if (UsesPattern(rop)) {
+    } else if (RopUsesPattern(rop)) {
       cairo_new_path(cr_);
       cairo_rectangle(cr_, box.left, box.top, box.width(), box.height());
       FillWithBrush(GetCurrentBrush(), ALTERNATE);
