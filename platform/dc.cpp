@@ -934,6 +934,36 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
   return height;
 }
 
+// ---- smooth drawing ---------------------------------------------------------
+
+bool DC::FillSmooth(const std::vector<std::vector<PointF>>& figures,
+                    const LinearGradient& gradient) {
+  if (noting_) {
+    DcCall call{
+        "FillSmooth", {int(gradient.from_color), int(gradient.to_color)}, {}, {}, {}, nullptr, {}};
+    for (const auto& figure : figures) {
+      call.counts.push_back(int(figure.size()));
+      for (const PointF& p : figure) call.points.push_back({Round(p.x), Round(p.y)});
+    }
+    Note(call);
+  }
+  if (path_.open) return true;
+  const double sx = ScaleX();
+  const double sy = ScaleY();
+  auto device = [&](PointF p) {
+    return PointF{(p.x - state_.window_org.x) * sx + state_.viewport_org.x,
+                  (p.y - state_.window_org.y) * sy + state_.viewport_org.y};
+  };
+  std::vector<std::vector<PointF>> mapped = figures;
+  for (auto& figure : mapped)
+    for (PointF& p : figure) p = device(p);
+  LinearGradient g = gradient;
+  g.from = device(gradient.from);
+  g.to = device(gradient.to);
+  DeviceFillSmooth(mapped, g);
+  return true;
+}
+
 // ---- bitmaps ----------------------------------------------------------------
 
 bool DC::BlitFrom(const Rect& dst, const PixelGrid* source, const Rect& src, std::uint32_t rop) {

@@ -280,6 +280,19 @@ class DC {
                                 GLYPHMETRICS* metrics, std::uint32_t buffer_size,
                                 void* buffer) const;
 
+  // ---- smooth drawing ----------------------------------------------------
+  // Fills the union of the figures (logical units) antialiased, with a
+  // colour running linearly from `from` to `to` (the colours beyond the ends
+  // stay those of the ends), as the smooth drawing of the user interface's
+  // bevelled elements asks. Raster operations do not apply.
+  struct LinearGradient {
+    PointF from;
+    PointF to;
+    COLORREF from_color = 0;
+    COLORREF to_color = 0;
+  };
+  bool FillSmooth(const std::vector<std::vector<PointF>>& figures, const LinearGradient& gradient);
+
   // ---- bitmaps -----------------------------------------------------------
   // Copies (x, y, width, height) from `source` at (sx, sy) by a ternary
   // raster operation; `source` may be null for operations that use none.
@@ -335,6 +348,9 @@ class DC {
                          std::uint32_t rop) = 0;
   virtual bool DeviceBlend(const Rect& dst, const PixelGrid& source, const Rect& src,
                            BLENDFUNCTION blend) = 0;
+  // Smooth figures and gradient in device units.
+  virtual void DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
+                                const LinearGradient& gradient) = 0;
 
   // Recording contexts see every call (after its effect on the state).
   void NoteCalls(bool on) { noting_ = on; }

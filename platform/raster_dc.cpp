@@ -1,6 +1,7 @@
 #include "platform/raster_dc.h"
 
 #include "platform/scanline.h"
+#include "platform/smooth_fill.h"
 #include "platform/text_engine.h"
 
 #include <cairo.h>
@@ -534,6 +535,56 @@ bool RasterDC::DeviceBlend(const Rect& dst, const PixelGrid& source, const Rect&
   }
   Touched();
   return true;
+}
+
+void RasterDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
+                                const LinearGradient& gradient) {
+  double x0 = grid_.width;
+  double y0 = grid_.height;
+  double x1 = 0;
+  double y1 = 0;
+  for (const auto& figure : figures)
+    for (const PointF& p : figure) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  const Rect clip = GetClipRegion().Box();
+  const int left = std::max({int(std::floor(x0)), 0, clip.left});
+  const int top = std::max({int(std::floor(y0)), 0, clip.top});
+  const int right = std::min({int(std::ceil(x1)) + 1, grid_.width, clip.right});
+  const int bottom = std::min({int(std::ceil(y1)) + 1, grid_.height, clip.bottom});
+  if (left >= right || top >= bottom) return;
+  // Drawn by Cairo on a layer of its own, then laid over our pixels.
+  cairo_surface_t* layer =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+  cairo_t* cr = cairo_create(layer);
+  cairo_translate(cr, -left, -top);
+  PaintSmoothFill(cr, figures, gradient);
+  cairo_destroy(cr);
+  cairo_surface_flush(layer);
+  const PixelGrid from{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(layer)),
+                       cairo_image_surface_get_stride(layer) / 4, right - left, bottom - top};
+  const Region& region = GetClipRegion();
+  for (int y = top; y < bottom; ++y) {
+    std::uint32_t* row = grid_.Row(y);
+    const std::uint32_t* src = from.Row(y - top);
+    for (int x = left; x < right; ++x) {
+      const std::uint32_t s = src[x - left];
+      const std::uint32_t a = s >> 24;
+      if (a == 0 || (!region.IsUnlimited() && !region.Contains(x, y))) continue;
+      const std::uint32_t d = row[x];
+      std::uint32_t out = 0;
+      for (int k = 0; k < 24; k += 8) {
+        const std::uint32_t v = ((s >> k) & 0xFF) + (((d >> k) & 0xFF) * (255 - a) + 127) / 255;
+        out |= std::min<std::uint32_t>(v, 255) << k;
+      }
+      row[x] = out | spare_;
+    }
+  }
+  cairo_surface_destroy(layer);
+  Touched();
 }
 
 }  // namespace platform

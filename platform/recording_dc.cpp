@@ -133,4 +133,12 @@ bool RecordingDC::DeviceBlend(const Rect& dst, const PixelGrid&, const Rect&, BL
   return true;
 }
 
+void RecordingDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
+                                   const LinearGradient&) {
+  std::vector<Point> corners;
+  for (const auto& figure : figures)
+    for (const PointF& p : figure) corners.push_back({int(std::floor(p.x)), int(std::floor(p.y))});
+  AddDrawn(BoxOf(corners));
+}
+
 }  // namespace platform

@@ -10,6 +10,13 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// A point between whole units, for smooth (antialiased) drawing.
+struct PointF {
+  double x = 0;
+  double y = 0;
+  bool operator==(const PointF&) const = default;
+};
+
 struct Size {
   int cx = 0;
   int cy = 0;

@@ -1,5 +1,6 @@
 #include "platform/vector_dc.h"
 
+#include "platform/smooth_fill.h"
 #include "platform/text_engine.h"
 
 #include <cairo-pdf.h>
@@ -275,6 +276,11 @@ bool VectorDC::DeviceBlend(const Rect& dst, const PixelGrid& source, const Rect&
   cairo_restore(cr_);
   cairo_surface_destroy(picture);
   return true;
+}
+
+void VectorDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
+                                const LinearGradient& gradient) {
+  if (Clip()) PaintSmoothFill(cr_, figures, gradient);
 }
 
 }  // namespace platform

@@ -45,6 +45,8 @@ class VectorDC : public DC {
                  std::uint32_t rop) override;
   bool DeviceBlend(const Rect& dst, const PixelGrid& source, const Rect& src,
                    BLENDFUNCTION blend) override;
+  void DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
+                        const LinearGradient& gradient) override;
 
  private:
   VectorDC(const DeviceCaps& caps);

@@ -197,6 +197,21 @@ TEST(RasterDC, AlphaBlendIsSourceOverOnPremultipliedPixels) {
   EXPECT_EQ(At(flat, 0, 0) & 0xFFFFFF, 0x00BFBFBFu);
 }
 
+TEST(RasterDC, SmoothFillsAreAntialiasedGradients) {
+  RasterDC dc = White(100, 10);
+  // Black to white from left to right over a band that starts half-way
+  // into pixel 10.
+  dc.FillSmooth({{{10.5, 0}, {90, 0}, {90, 10}, {10.5, 10}}},
+                DC::LinearGradient{{10, 0}, {90, 0}, 0x000000, 0xFFFFFF});
+  EXPECT_EQ(At(dc, 5, 5), kWhite);
+  EXPECT_LT(At(dc, 11, 5) & 0xFF, 0x10u);
+  EXPECT_NEAR(int(At(dc, 50, 5) & 0xFF), 0x80, 4);
+  EXPECT_GT(At(dc, 89, 5) & 0xFF, 0xF0u);
+  // The half-covered column is between the band's colour and the paper's.
+  EXPECT_NEAR(int(At(dc, 10, 5) & 0xFF), 0x80, 8);
+  EXPECT_EQ(At(dc, 50, 5) >> 24, 0u);
+}
+
 TEST(RasterDC, ClipPathAndSaveRestore) {
   RasterDC dc = White(8, 8);
   const int saved = dc.SaveDC();

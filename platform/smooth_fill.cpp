@@ -1,0 +1,34 @@
+#include "platform/smooth_fill.h"
+
+#include <cairo.h>
+
+namespace platform {
+
+void PaintSmoothFill(cairo_t* cr, const std::vector<std::vector<PointF>>& figures,
+                     const DC::LinearGradient& gradient) {
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_new_path(cr);
+  for (const auto& figure : figures) {
+    if (figure.empty()) continue;
+    cairo_move_to(cr, figure[0].x, figure[0].y);
+    for (std::size_t i = 1; i < figure.size(); ++i) cairo_line_to(cr, figure[i].x, figure[i].y);
+    cairo_close_path(cr);
+  }
+  auto channel = [](COLORREF c, int shift) { return ((c >> shift) & 0xFF) / 255.0; };
+  cairo_pattern_t* pattern =
+      cairo_pattern_create_linear(gradient.from.x, gradient.from.y, gradient.to.x, gradient.to.y);
+  cairo_pattern_add_color_stop_rgb(pattern, 0, channel(gradient.from_color, 0),
+                                   channel(gradient.from_color, 8),
+                                   channel(gradient.from_color, 16));
+  cairo_pattern_add_color_stop_rgb(pattern, 1, channel(gradient.to_color, 0),
+                                   channel(gradient.to_color, 8), channel(gradient.to_color, 16));
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_set_source(cr, pattern);
+  cairo_fill(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_restore(cr);
+}
+
+}  // namespace platform
