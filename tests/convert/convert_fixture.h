@@ -52,10 +52,11 @@ class ConvertTest : public ::testing::Test {
   fs::path folder;
 };
 
-// One triangle; `z` tells models apart.
-inline std::string TriangleObj(int z) {
-  const std::string h = std::to_string(z);
-  return "v 0 0 " + h + "\nv 1 0 " + h + "\nv 0 1 " + h + "\nf 1 2 3\n";
+// One triangle whose first corner lies at x (which tells models apart).
+inline std::string TriangleObj(int x) {
+  const std::string a = std::to_string(x);
+  const std::string b = std::to_string(x + 1);
+  return "v " + a + " 0 0\nv " + b + " 0 0\nv " + a + " 1 0\nf 1 2 3\n";
 }
 
 // Two triangles.
