@@ -25,7 +25,10 @@ class ConvertTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  std::wstring At(const std::string& name) const { return (folder / name).wstring(); }
+  // name in UTF-8.
+  std::wstring At(const std::string& name) const {
+    return platform::from_utf8((folder / name).string());
+  }
 
   void Write(const std::string& name, const std::string& text) const {
     fs::create_directories((folder / name).parent_path());
