@@ -3,10 +3,9 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
-#include <climits>
+#include "platform/allocator.h"
 
 // The peak resident size of the process so far, in MiB.
 inline double MaxRssMiB() {
@@ -33,9 +32,7 @@ inline double MaxRssMiB() {
 // pad of one heap (which keeps emptied heaps) leave every size on the memory
 // its warm-up took.
 inline int RunBenchmarks(int argc, char** argv) {
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  mallopt(M_TOP_PAD, 64 << 20);
+  platform::setup_allocator();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

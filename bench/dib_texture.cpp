@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -106,4 +107,4 @@ BENCHMARK(BM_GetDrawNameCached);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -167,4 +168,4 @@ BENCHMARK(BM_BmpImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

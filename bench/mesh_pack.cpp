@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bench/bench_support.h"
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
 
@@ -78,4 +79,4 @@ BENCHMARK(BM_RoundTrip) QUAD_COUNTS;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

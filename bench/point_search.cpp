@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "geometry/point_array.h"
 
 namespace {
@@ -46,4 +47,4 @@ BENCHMARK(BM_SearchAdd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -59,4 +59,4 @@ BENCHMARK(BM_QpxRead)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -23,6 +23,7 @@
 
 #include "document/xml_reader.h"
 #include "document/xml_writer.h"
+#include "platform/allocator.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
 
@@ -299,6 +300,7 @@ BENCHMARK(XmlReadVsXmllint)->Arg(100)->Iterations(3)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::setup_allocator();
   if (argc >= 3 && std::strcmp(argv[1], "--measure") == 0) return Measure(argc, argv);
   // The child of XmlReadVsXmllint: one read, alone in its process.
   if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {

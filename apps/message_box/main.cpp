@@ -4,6 +4,7 @@
 // is closed.
 #include "apps/message_box/message_frame.h"
 #include "foundation/command_line.h"
+#include "platform/allocator.h"
 
 #include <wx/app.h>
 
@@ -12,6 +13,7 @@ namespace {
 class MessageBoxApp : public wxApp {
  public:
   bool OnInit() override {
+    platform::setup_allocator();
     // The arguments as the process got them (UTF-8), whatever the locale.
     std::vector<std::wstring> arguments = get_arg();
     if (!arguments.empty()) arguments.erase(arguments.begin());

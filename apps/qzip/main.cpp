@@ -16,6 +16,7 @@
 #include "formats/collada_zip/zip_archive.h"
 #include "formats/collada_zip/zip_func.h"
 #include "foundation/command_line.h"
+#include "platform/allocator.h"
 #include "platform/error_stream.h"
 #include "platform/named_mutex.h"
 #include "platform/signals.h"
@@ -33,6 +34,7 @@ int request_stop(std::uint32_t) {
 }  // namespace
 
 int main() {
+  platform::setup_allocator();
   const std::vector<std::wstring> arguments = get_arg();
   if (arguments.size() != 4 || (arguments[1] != L"a" && arguments[1] != L"x")) {
     platform::write_error(L"usage: qZIP a <source> <archive> | qZIP x <archive> <folder>\n");

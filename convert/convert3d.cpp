@@ -1,0 +1,274 @@
+#include "convert/convert3d.h"
+
+#include <array>
+#include <string_view>
+
+#include "convert/dispatch_table.h"
+#include "convert/save_dispatch.h"
+#include "document/xml_reader.h"
+#include "formats/3ds_stl_off/d3ds_in.h"
+#include "formats/3ds_stl_off/d3ds_out.h"
+#include "formats/3ds_stl_off/qx3_writer.h"
+#include "formats/3mf_amf/amf_writer.h"
+#include "formats/3mf_amf/tmf_package.h"
+#include "formats/collada_zip/dae_writer.h"
+#include "formats/native/nxr_format.h"
+#include "formats/native/qpl_reader.h"
+#include "formats/obj_mqo_ply_ac3d/ac3d_reader.h"
+#include "formats/obj_mqo_ply_ac3d/ac3d_writer.h"
+#include "formats/obj_mqo_ply_ac3d/mqo_reader.h"
+#include "formats/obj_mqo_ply_ac3d/mqo_writer.h"
+#include "formats/obj_mqo_ply_ac3d/obj_reader.h"
+#include "formats/obj_mqo_ply_ac3d/obj_writer.h"
+#include "formats/obj_mqo_ply_ac3d/ply_reader.h"
+#include "formats/obj_mqo_ply_ac3d/ply_writer.h"
+#include "formats/support/texture_export.h"
+#include "formats/vrml_x3d_web/viewer_page.h"
+#include "formats/vrml_x3d_web/wrl_reader.h"
+#include "formats/vrml_x3d_web/wrl_writer.h"
+#include "formats/vrml_x3d_web/x3d_writer.h"
+#include "foundation/path.h"
+#include "model/mesh_convert.h"
+#include "model/mesh_triangulation.h"
+#include "model/parts_mesh_convert.h"
+#include "model/parts_ops.h"
+#include "model/vector_mesh_ops.h"
+
+namespace {
+
+using MeshReader = d3D_PgonsA (*)(const std::wstring& path);
+
+using ReadRow = DispatchRow<MeshReader>;
+
+d3D_PgonsA read_3ds(const std::wstring& path) {
+  d3D_PgonsA mesh = d3DS_ToPgonsA(path.c_str());
+  if (mesh.GetCount() > 0) mesh.SetName(path.c_str());
+  return mesh;
+}
+d3D_PgonsA read_wrl(const std::wstring& path) { return WRL_ToPgonsA(path.c_str()); }
+
+// The array-mesh readers that read a file again when the vector mesh came
+// out empty: by extension, then, for a file that is not XML, by content.
+constexpr std::array<ReadRow, 6> kAgainByExtension{{
+    {L"obj", OBJ_ToPgonsA},
+    {L"qmo", OBJ_ToPgonsA},
+    {L"3ds", read_3ds},
+    {L"ac", AC3_ToPgonsA},
+    {L"wrl", read_wrl},
+    {L"x3dv", read_wrl},
+}};
+
+constexpr std::array<ReadRow, 5> kAgainByContent{{
+    {L"obj", OBJ_ToPgonsA},
+    {L"ply", PLY_ToPgonsA},
+    {L"mqo", MQO_ToPgonsA},
+    {L"wrl", read_wrl},
+    {L"ac3", AC3_ToPgonsA},
+}};
+
+using MeshWriter = int (*)(const d3D_PgonsA& mesh, const std::wstring& path);
+
+using WriteRow = DispatchRow<MeshWriter>;
+
+int write_obj(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToOBJ(m, p); }
+int write_3ds(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_To3DS(m, p.c_str(), 1); }
+int write_ply(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToPLY(m, p); }
+int write_ac3(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToAC3(m, p); }
+int write_wrl(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToWRL(m, p.c_str()); }
+int write_mqo(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToMQO(m, p); }
+int write_x3d(const d3D_PgonsA& m, const std::wstring& p) {
+  return PgonsA_ToX3D(m, p.c_str(), nullptr);
+}
+int write_dae(const d3D_PgonsA& m, const std::wstring& p) {
+  return PgonsA_ToDAE(m, p.c_str(), nullptr);
+}
+int write_nxr(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToNXR(m, p, nullptr); }
+int write_qx3(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_To_qx3(m, p, 0); }
+int write_amf(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToAMF(m, p.c_str()); }
+int write_3mf(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_To3MF(m, p.c_str()); }
+
+// Any other extension goes to the drawing model's writer.
+constexpr std::array<WriteRow, 14> kMeshWriters{{
+    {L"obj", write_obj},
+    {L"qmo", write_obj},
+    {L"3ds", write_3ds},
+    {L"ply", write_ply},
+    {L"ac", write_ac3},
+    {L"wrl", write_wrl},
+    {L"x3dv", write_wrl},
+    {L"mqo", write_mqo},
+    {L"x3d", write_x3d},
+    {L"dae", write_dae},
+    {L"nxr", write_nxr},
+    {L"qx3", write_qx3},
+    {L"amf", write_amf},
+    {L"3mf", write_3mf},
+}};
+
+// Outputs whose textures are copied beside them: through the writer's own
+// texture form, or as PNG files.
+constexpr std::array<std::wstring_view, 2> kOwnTextureForm{L"3mf", L"amf"};
+constexpr std::array<std::wstring_view, 8> kPngTextures{L"3ds", L"obj",  L"ply", L"ac",
+                                                        L"wrl", L"x3dv", L"mqo", L"qmo"};
+
+template <typename List>
+bool listed(const List& list, std::wstring_view ext) {
+  for (const std::wstring_view item : list)
+    if (item == ext) return true;
+  return false;
+}
+
+bool zero_along_any_axis(const E6& e) {
+  return e.max.x - e.min.x == 0 || e.max.y - e.min.y == 0 || e.max.z - e.min.z == 0;
+}
+
+}  // namespace
+
+bool Convert3D::Clear() {
+  m_partsA.Clear();
+  m_pgonsA.Clear();
+  m_folders.clear();
+  m_pending = Pending::none;
+  m_readPath.clear();
+  return true;
+}
+
+void Convert3D::SetPartsA(const PartsA& parts) {
+  m_partsA = parts;
+  m_pending = Pending::none;
+}
+
+int Convert3D::Import(const wchar_t* pathName, int isWire) {
+  LoadScope scope;
+  return Import(pathName, isWire, scope);
+}
+
+int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
+  Clear();
+  const std::wstring path = pathName != nullptr ? pathName : L"";
+  if (path.empty()) return 0;
+  m_readPath = path;
+  const std::size_t foldersBefore = scope.folders.size();
+  m_pgonsA = To_PgonsA(GonsA_CalcNormal(To_GonsA(path, scope), false));
+  m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
+  const std::wstring ext = Path_GetExtLow(path);
+
+  int meshRead = 0;
+  if (PgonsA_IsExistFace(m_pgonsA))
+    meshRead = 1;
+  else if (m_pgonsA.IsEmpty() == 0)
+    meshRead = 0;
+  else
+    meshRead = ReadMeshAgain(path, ext);
+  m_pgonsA = PgonsA_CalcTexUV(std::move(m_pgonsA), 0);
+
+  if (meshRead == 1 && m_pgonsA.GetCount() > 0) {
+    m_pending = Pending::solid;
+  } else if (m_pgonsA.IsEmpty() == 0) {
+    m_partsA = PgonsA_ToPartsA(m_pgonsA);
+  } else {
+    if (!ReadDrawing(path, ext)) return 0;
+    m_pgonsA = PartsA_ToPgonsA(m_partsA);
+  }
+
+  bool cacheUsed = false;
+  if (m_pending == Pending::none && m_partsA.GetCount() == 0) {
+    if (PartsA_C3D::GetUseCache() != 0) {
+      const std::wstring readName = PartsA_C3D::GetReadName(path.c_str());
+      if (readName != path && m_partsA.Import(readName.c_str()) != 0) cacheUsed = true;
+      if (m_pgonsA.GetCount() != m_partsA.GetCount() && meshRead == 1) {
+        m_partsA = PgonsA_ToPartsA(m_pgonsA);
+        m_partsA.WriteCache(path.c_str());
+      }
+    }
+    if (isWire != 0) {
+      if (m_partsA.GetCount() == 0)
+        m_partsA = PgonsA_ToPartsA(m_pgonsA);
+      else if (m_pgonsA.GetCount() == 0)
+        m_pgonsA = PartsA_ToPgonsA(m_partsA);
+    }
+  }
+  if (m_pending != Pending::none && (isWire != 0 || PartsA_C3D::GetUseCache() != 0)) BuildPending();
+  if (!cacheUsed && m_pending == Pending::none) {
+    m_partsA.MakeEdge(0);
+    if (m_partsA.GetCount() > 0) m_partsA.WriteCache(path.c_str());
+  }
+  return m_pgonsA.GetCount() > 0 || m_partsA.GetCount() > 0 ? 1 : 0;
+}
+
+int Convert3D::ReadMeshAgain(const std::wstring& path, const std::wstring& ext) {
+  if (const MeshReader read = DispatchFind(kAgainByExtension, ext)) {
+    m_pgonsA = read(path);
+    return 1;
+  }
+  if (File_Is_xml(path.c_str())) return 0;
+  if (const MeshReader read = DispatchFind(kAgainByContent, CheckInText(path))) {
+    m_pgonsA = read(path);
+    return 1;
+  }
+  return 0;
+}
+
+bool Convert3D::ReadDrawing(const std::wstring& path, const std::wstring& ext) {
+  if (ext == L"qpl") {
+    m_partsA = qpl_ToPartsA(path);
+  } else if (ext == L"qnp") {
+    m_partsA = qnp_ToPartsA(path, -1, -1);
+  } else {
+    return m_partsA.Import(path.c_str()) != 0;
+  }
+  return true;
+}
+
+// The drawing model of a solid read as a mesh: convex faces, ridges by
+// their angle, no face paint; then kept in the drawing-model cache.
+void Convert3D::BuildPending() {
+  if (m_pending == Pending::none) return;
+  m_pending = Pending::none;
+  m_partsA = PgonsA_ToPartsA(m_pgonsA);
+  PartsA_Fnc_MakeConvex(&m_partsA);
+  PartsA_Fnc_ChangeEdge(&m_partsA, 'w');
+  PartsA_Fnc_ClearFacePaint(&m_partsA);
+  m_partsA.MakeEdge(0);
+  if (m_partsA.GetCount() > 0 && !m_readPath.empty()) m_partsA.WriteCache(m_readPath.c_str());
+}
+
+int Convert3D::Export(const wchar_t* pathName, int newType) {
+  const std::wstring path = pathName != nullptr ? pathName : L"";
+  const std::wstring ext = Path_GetExtLow(path);
+  if (ext == L"html" || ext == L"htm") {
+    d3D_PgonsA page = m_pgonsA;
+    PgonsA_CopyTexture(&page, Path_ChangeExt(path, std::wstring(L"qmo")));
+    return GonsA_ToWGL(To_GonsA(page), path.c_str()) ? 1 : 0;
+  }
+  if (listed(kOwnTextureForm, ext)) PgonsA_CopyTexture(&m_pgonsA, path);
+  if (listed(kPngTextures, ext)) PgonsA_CopyTexture(&m_pgonsA, path, L"png");
+
+  if (GonsA_IsSupportSave(path) && newType != 0 &&
+      GonsA_To(GonsA_Triangulation(To_GonsA(m_pgonsA)), path))
+    return 1;
+  if (const MeshWriter write = DispatchFind(kMeshWriters, ext)) return write(m_pgonsA, path);
+  BuildPending();
+  return m_partsA.Export(path.c_str());
+}
+
+PartsA Convert3D::GetPartsA() {
+  BuildPending();
+  if (m_partsA.GetCount() == 0) m_partsA = PgonsA_ToPartsA(m_pgonsA);
+  if (!zero_along_any_axis(m_partsA.GetExtent()) && m_partsA.GetEdgeCount() == 0 &&
+      m_partsA.GetFaceCount() > 0) {
+    PartsA_Fnc_MakeConvex(&m_partsA);
+    PartsA_Fnc_ChangeEdge(&m_partsA, 'h');
+  }
+  return m_partsA;
+}
+
+d3D_PgonsA Convert3D::GetPgonsA() {
+  if (m_pgonsA.GetCount() == 0) m_pgonsA = PartsA_ToPgonsA(m_partsA);
+  return m_pgonsA;
+}
+
+bool Convert3D::IsSupportSave(const wchar_t* pathName) {
+  const std::wstring path = pathName != nullptr ? pathName : L"";
+  return GonsA_IsSupportSave(path) || PartsA_C3D::IsSupportSave(path.c_str()) != 0;
+}

@@ -1,0 +1,80 @@
+// Convert3D: the object through which the programs load a 3D model or a 2D
+// drawing from a file and save it again. It holds the content in both model
+// forms of the suite, the array mesh (for the OpenGL view and the 3D
+// writers) and the drawing model (for the 2D and hidden-line views and the
+// drawing writers), and picks the reader or writer by the file's extension
+// and, for loading, by its content.
+//
+// Typical use: `Convert3D c; if (c.Import(in, 0)) c.Export(out, 1);`.
+//
+// The drawing model of a model read as a mesh with faces is built when it
+// is first needed (GetPartsA, a drawing-format export, a wire reading, or
+// the drawing-model cache being on), since a 3D conversion never reads it.
+// A model read from an archive keeps the unpacked folder (its textures lie
+// there) until Clear, the next Import, or the object's end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/load_dispatch.h"
+#include "convert/owned_folder.h"
+#include "convert/parts_c3d.h"
+#include "model/pgons.h"
+
+class Convert3D {
+ public:
+  Convert3D() = default;
+  Convert3D(const Convert3D&) = default;
+  Convert3D& operator=(const Convert3D&) = default;
+  Convert3D(Convert3D&&) noexcept = default;
+  Convert3D& operator=(Convert3D&&) noexcept = default;
+  ~Convert3D() = default;
+
+  // Empties both models and lets go of the unpacked folders; true.
+  virtual bool Clear();
+  // Replaces the content by the file's; non-zero when afterwards the mesh or
+  // the drawing model holds a part. A non-zero isWire asks for the drawing
+  // model as well (built from the mesh when the file gave none).
+  virtual int Import(const wchar_t* pathName, int isWire);
+  // The same within a load that is under way (members of an archive): the
+  // folders unpacked go to `scope` too.
+  int Import(const wchar_t* pathName, int isWire, LoadScope& scope);
+  // Writes the content in the format of the path's extension; the writer's
+  // result. With newType non-zero the vector-mesh writers take the formats
+  // they write; zero forces the array-mesh writers.
+  virtual int Export(const wchar_t* pathName, int newType);
+  // A copy of the drawing model, built from the mesh first when empty (with
+  // convex faces and ridges for a solid model without edges).
+  virtual PartsA GetPartsA();
+  // A copy of the mesh, built from the drawing model first when empty.
+  virtual d3D_PgonsA GetPgonsA();
+
+  // Convert3D::Export writes the path: the vector-mesh save set, "dxf",
+  // "off", "svg" and "qpx".
+  static bool IsSupportSave(const wchar_t* pathName);
+
+  // For code that builds a Convert3D for one conversion.
+  void SetPgonsA(d3D_PgonsA mesh) { m_pgonsA = std::move(mesh); }
+  void SetPartsA(const PartsA& parts);
+  // The mesh as it stands, without copying it.
+  const d3D_PgonsA& PgonsA() const { return m_pgonsA; }
+  // The folders the content was unpacked into, if any.
+  const std::vector<std::shared_ptr<const OwnedFolder>>& Folders() const { return m_folders; }
+
+ private:
+  // How the drawing model still to be built comes from the mesh.
+  enum class Pending { none, solid };
+
+  int ReadMeshAgain(const std::wstring& path, const std::wstring& ext);
+  bool ReadDrawing(const std::wstring& path, const std::wstring& ext);
+  void BuildPending();
+  int WriteMesh(const std::wstring& path, const std::wstring& ext);
+
+  PartsA_C3D m_partsA;
+  d3D_PgonsA m_pgonsA;
+  std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
+  Pending m_pending = Pending::none;
+  std::wstring m_readPath;
+};

@@ -1,0 +1,54 @@
+// The load dispatch: every program reads a 3D file into the vector mesh
+// through To_GonsA, which picks the reader by the file's lower-case
+// extension, reads a zip archive of an unknown extension as a packed model,
+// and, while nothing has been read from a text file, tells the format by
+// the root element of an XML file or by marker words in the first 16 KiB
+// of any other text.
+//
+// An archive unpacks into a fresh work folder. The model read from it may
+// refer to files there (its textures), so a caller that keeps the model
+// keeps the folder through its LoadScope; otherwise the folder is removed
+// when To_GonsA returns. Archives found inside an unpacked archive are never
+// opened, and all the archives of one load share one byte budget.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/owned_folder.h"
+#include "model/gons.h"
+
+// What one load may do, and what it hands to its caller.
+class LoadScope {
+ public:
+  // What the archives of one load may unpack in all.
+  static constexpr std::uint64_t kByteBudget = std::uint64_t{2} << 30;
+
+  LoadScope() = default;
+  LoadScope(const LoadScope&) = delete;
+  LoadScope& operator=(const LoadScope&) = delete;
+
+  // The folders unpacked for this load, oldest first.
+  std::vector<std::shared_ptr<const OwnedFolder>> folders;
+  // Set while members of an unpacked archive are read.
+  bool insideArchive = false;
+  std::uint64_t bytesLeft = kByteBudget;
+};
+
+// The model of the file; a mesh without parts when nothing could read it.
+// Never reports an error itself.
+GonsA To_GonsA(const std::wstring& path);
+// The same, leaving the folders it unpacked to `scope`.
+GonsA To_GonsA(const std::wstring& path, LoadScope& scope);
+
+// The content class of a text file by its first 16384 bytes: "mqo", "ply",
+// "obj", "wrl", "ac3", "stl" or "non".
+std::wstring Check_InText(const std::wstring& path);
+// The same without "stl".
+std::wstring CheckInText(const std::wstring& path);
+
+// The class of a text as the two functions above find it; `withStl` adds
+// the "solid" test.
+std::wstring Check_InText_Of(const std::wstring& text, bool withStl);

@@ -1,0 +1,15 @@
+// The C allocator's set-up for large models, made once at the start of every
+// program and benchmark. Fresh pages are expensive on the suite's machines
+// (the kernel faults and zeroes each one), and by default glibc hands large
+// freed blocks back to the system and faults them in again at the next
+// allocation. Kept in the process, freed memory is reused by the next array
+// instead: a conversion's peak size stays what its largest step needs.
+#pragma once
+
+namespace platform {
+
+// No block gets a mapping of its own, the heap is never trimmed, and it
+// grows in steps of 64 MiB. Call it before any thread starts.
+void setup_allocator();
+
+}  // namespace platform

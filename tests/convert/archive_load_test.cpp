@@ -1,0 +1,142 @@
+#include "convert/archive_load.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "convert/archive_convert.h"
+#include "convert/convert3d.h"
+#include "convert/save_dispatch.h"
+#include "foundation/file_ops.h"
+#include "tests/convert/convert_fixture.h"
+#include "tests/support/sample_gons.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+// The x of the first position: which of the members was read.
+double FirstX(const GonsA& model) {
+  return model.empty() || model[0].Positions().empty() ? -1 : model[0].Positions()[0].x;
+}
+double FirstX(const d3D_PgonsA& model) {
+  return model.GetCount() == 0 || model.PartList()[0].Positions().GetCount() == 0
+             ? -1
+             : model.PartList()[0].Positions()[0].x;
+}
+
+fs::path Data(const char* name) { return fs::path(quenta_test::test_data_folder) / name; }
+
+class ArchiveLoad : public ConvertTest {
+ protected:
+  // A COLLADA model whose first position lies at x.
+  void WriteDae(const std::string& name, int x) {
+    GonsA model;
+    Gons1 part = WoodBoard(L"");
+    part.SetPosition({{double(x), 0, 0}, {x + 100.0, 0, 0}, {double(x), 100, 0}});
+    model.push_back(part);
+    fs::create_directories((folder / name).parent_path());
+    ASSERT_TRUE(GonsA_To(model, At(name)));
+  }
+};
+
+// The zip loaders' own orders: "qmo" first for the vector mesh, "dae"
+// first through Convert3D, which also looks into subfolders.
+TEST_F(ArchiveLoad, MembersByTheirOrderOfTypes) {
+  Write("both/model.obj", TriangleObj(1));
+  WriteDae("both/model.dae", 2);
+  Zip("both", "both.zip");
+  EXPECT_DOUBLE_EQ(FirstX(ZIP_ToGonsA(At("both.zip"))), 2);
+  EXPECT_DOUBLE_EQ(FirstX(Zxx_ToPgonsA(At("both.zip"))), 2);
+
+  Write("qmo/model.qmo", TriangleObj(3));
+  WriteDae("qmo/model.dae", 4);
+  Zip("qmo", "qmo.zip");
+  EXPECT_DOUBLE_EQ(FirstX(ZIP_ToGonsA(At("qmo.zip"))), 3);
+  EXPECT_DOUBLE_EQ(FirstX(Zxx_ToPgonsA(At("qmo.zip"))), 4);
+
+  Write("deep/sub/model.obj", TriangleObj(5));
+  Zip("deep", "deep.zip");
+  EXPECT_TRUE(ZIP_ToGonsA(At("deep.zip")).empty());
+  EXPECT_DOUBLE_EQ(FirstX(Zxx_ToPgonsA(At("deep.zip"))), 5);
+
+  // An unpacked package is read where it lies.
+  WriteDae("unpacked/model.dae", 6);
+  EXPECT_DOUBLE_EQ(FirstX(ZAE_ToGonsA(At("unpacked"))), 6);
+  EXPECT_TRUE(ZAE_ToGonsA(At("missing.zae")).empty());
+}
+
+// Archives in the archive are never opened (so a zip holding itself under
+// another name cannot recurse), a member that climbs out refuses the whole
+// archive, and every unpacked folder is gone once the load returns.
+TEST_F(ArchiveLoad, NestedSelfContainingAndEscapingArchivesLeaveNothing) {
+  const int before = WorkFilesLeft();
+  Write("inner/model.obj", TriangleObj(1));
+  Zip("inner", "inner.zip");
+  for (const char* name : {"outer/inner.zip", "outer/inner.zae", "outer/inner.mbl"}) {
+    fs::create_directories(folder / "outer");
+    fs::copy_file(folder / "inner.zip", folder / name, fs::copy_options::overwrite_existing);
+  }
+  Zip("outer", "outer.zip");
+  fs::copy_file(folder / "outer.zip", folder / "outer/self.mbl");
+  Zip("outer", "self.zip");
+  for (const char* name : {"outer.zip", "self.zip"}) {
+    EXPECT_TRUE(ZIP_ToGonsA(At(name)).empty()) << name;
+    EXPECT_EQ(Zxx_ToPgonsA(At(name)).GetCount(), 0) << name;
+    Convert3D convert;
+    EXPECT_EQ(convert.Import(At(name).c_str(), 0), 0) << name;
+  }
+  EXPECT_FALSE(To_GonsA(At("inner.zip")).empty());
+
+  fs::copy_file(Data("escape.zip"), folder / "escape.zip");
+  EXPECT_TRUE(To_GonsA(At("escape.zip")).empty());
+  EXPECT_EQ(Zxx_ToPgonsA(At("escape.zip")).GetCount(), 0);
+  EXPECT_EQ(WorkFilesLeft(), before);
+}
+
+TEST_F(ArchiveLoad, ArchivesOfOneLoadShareOneByteBudget) {
+  Write("model/model.obj", TriangleObj(1));
+  Zip("model", "model.zip");
+  LoadScope small;
+  small.bytesLeft = 10;
+  EXPECT_TRUE(ZIP_ToGonsA(At("model.zip"), small).empty());
+  LoadScope enough;
+  EXPECT_FALSE(ZIP_ToGonsA(At("model.zip"), enough).empty());
+  EXPECT_LT(enough.bytesLeft, LoadScope::kByteBudget);
+  ASSERT_EQ(enough.folders.size(), 1u);
+}
+
+// A model read from an archive keeps its textures where they were unpacked
+// until the Convert3D that read it lets go of it.
+TEST_F(ArchiveLoad, TexturesOfAnArchiveLiveAsLongAsTheModel) {
+  const int before = WorkFilesLeft();
+  fs::create_directories(folder / "textured");
+  for (const char* name : {"three.obj", "three.mtl", "wood.png"})
+    fs::copy_file(Data(name), folder / "textured" / name);
+  Zip("textured", "textured.zip");
+  std::wstring texture;
+  {
+    Convert3D convert;
+    ASSERT_NE(convert.Import(At("textured.zip").c_str(), 0), 0);
+    for (const d3D_Pgons1& part : convert.PgonsA().PartList())
+      if (!part.GetTexture().empty()) texture = part.GetTexture();
+    ASSERT_FALSE(texture.empty());
+    EXPECT_TRUE(File_IsExist(texture));
+    ASSERT_EQ(convert.Folders().size(), 1u);
+    EXPECT_TRUE(convert.Folders()[0]->Holds(texture));
+    Convert3D copy = convert;
+    convert.Clear();
+    EXPECT_TRUE(File_IsExist(texture));
+  }
+  EXPECT_FALSE(File_IsExist(texture));
+  EXPECT_EQ(WorkFilesLeft(), before);
+}
+
+TEST_F(ArchiveLoad, ManifestNamesTheDocument) {
+  ASSERT_TRUE(ZAE_manifest(At("model.dae")));
+  std::ifstream in(folder / "manifest.xml", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text,
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<dae_root>model.dae</dae_root>\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "convert/packages.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "formats/collada_zip/zip_archive.h"
+#include "model/mesh_convert.h"
+#include "tests/convert/convert_fixture.h"
+#include "tests/support/sample_gons.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+std::set<std::string> Members(const std::wstring& archive) {
+  std::set<std::string> names;
+  const ZipListing listing = Zip_List(archive);
+  EXPECT_TRUE(listing.result.ok) << platform::to_utf8(listing.result.error);
+  for (const ZipMember& member : listing.members) names.insert(platform::to_utf8(member.name));
+  return names;
+}
+
+class Packages : public ConvertTest {
+ protected:
+  // The two-part model, its board textured with a file of the user's.
+  d3D_PgonsA UserModel() {
+    fs::create_directories(folder / "user");
+    fs::copy_file(fs::path(quenta_test::test_data_folder) / "wood.png", folder / "user/wood.png");
+    return To_PgonsA(TwoParts(At("user/wood.png")));
+  }
+};
+
+// The zip package holds the formats the drawing model's predicate accepts,
+// never X3D or VRML; the user's texture goes in as a copy and stays where it
+// was; the work folders go.
+TEST_F(Packages, ZipHoldsTheModelInSeveralFormats) {
+  const int before = WorkFilesLeft();
+  const d3D_PgonsA model = UserModel();
+  Write("file", "");
+  EXPECT_EQ(PgonsA_ToZIP(model, At("file/Car.zip")), 0);
+  fs::create_directories(folder / "out");
+  ASSERT_EQ(PgonsA_ToZIP(model, At("out/Car.zip")), 1);
+  const std::set<std::string> members = Members(At("out/Car.zip"));
+  for (const char* name :
+       {"Car.dae", "Car.3ds", "Car.stl", "Car.dxf", "Car.obj", "Car.mtl", "Car.qmo", "wood.jpg"})
+    EXPECT_EQ(members.count(name), 1u) << name;
+  for (const std::string& name : members) {
+    EXPECT_EQ(name.find(".x3d"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".wrl"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(fs::exists(folder / "user/wood.png"));
+  EXPECT_EQ(WorkFilesLeft(), before);
+}
+
+TEST_F(Packages, NamesBeyondSevenBitsGiveMembersNamedByTheTime) {
+  fs::create_directories(folder / "out");
+  ASSERT_EQ(PgonsA_ToZIP(To_PgonsA(TwoParts(L"")), At("out/模型.zip")), 1);
+  const std::regex timed(R"(\d{8}_\d{6}\.(dae|3ds|stl|dxf|obj|mtl|qmo))");
+  for (const std::string& name : Members(At("out/模型.zip")))
+    EXPECT_TRUE(std::regex_match(name, timed)) << name;
+}
+
+TEST_F(Packages, ZaeHoldsTheDocumentItsManifestAndTextures) {
+  const d3D_PgonsA model = UserModel();
+  ASSERT_EQ(PgonsA_ToZAE(model, At("Car.zae")), 1);
+  EXPECT_EQ(Members(At("Car.zae")), (std::set<std::string>{"Car.dae", "manifest.xml", "wood.jpg"}));
+  EXPECT_TRUE(fs::exists(folder / "user/wood.png"));
+}
+
+// The ncs package reports what zipping did, and scales by the size of the
+// model: bounds exclusive.
+TEST_F(Packages, NocsiReturnsItsRealResultAndScalesByPowersOfTen) {
+  const d3D_PgonsA model = To_PgonsA(TwoParts(L""));
+  Write("file", "");
+  EXPECT_EQ(PgonsA_ToNocsi(model, At("file/m.zip")), 0);
+  ASSERT_EQ(PgonsA_ToNocsi(model, At("m.zip")), 1);
+  EXPECT_EQ(Members(At("m.zip")), (std::set<std::string>{"m.obj", "m.mtl"}));
+  struct Case {
+    double diagonal;
+    double scale;
+  };
+  for (const Case& c : {Case{5, 1}, Case{10, 1}, Case{10.5, 0.1}, Case{1000, 0.01},
+                        Case{2500, 0.001}, Case{2e6, 1e-6}, Case{1e12, 1e-6}})
+    EXPECT_DOUBLE_EQ(Nocsi_Scale(c.diagonal), c.scale) << c.diagonal;
+}
+
+}  // namespace
