@@ -23,8 +23,15 @@ struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct Sink {
+  std::string body;
+  std::size_t limit = 0;
+};
+
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
+  Sink& sink = *static_cast<Sink*>(target);
+  if (size * count > sink.limit - sink.body.size()) return 0;  // ends the transfer
+  sink.body.append(data, size * count);
   return size * count;
 }
 
@@ -39,7 +46,7 @@ bool starts_with_https(const std::string& url) {
 // The options every request shares: verified TLS, the timeouts, no
 // protocol beyond HTTP(S), proxies from the environment (libcurl's default).
 void common_options(CURL* curl, const HttpOptions& options, const std::string& url,
-                    const std::string& agent, std::string& body, std::string& ca_file,
+                    const std::string& agent, Sink& body, std::string& ca_file,
                     char* error) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
@@ -60,7 +67,7 @@ void common_options(CURL* curl, const HttpOptions& options, const std::string& u
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options.stop);
 }
 
-HttpResponse perform(CURL* curl, std::string& body, const char* error) {
+HttpResponse perform(CURL* curl, Sink& body, const char* error) {
   HttpResponse response;
   const CURLcode code = curl_easy_perform(curl);
   if (code != CURLE_OK) {
@@ -69,7 +76,7 @@ HttpResponse perform(CURL* curl, std::string& body, const char* error) {
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   response.answered = true;
-  response.body = std::move(body);
+  response.body = std::move(body.body);
   return response;
 }
 
@@ -80,7 +87,7 @@ HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) { glo
 HttpResponse HttpClient::Get(const std::string& url, const std::string& agent) const {
   std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) return {false, 0, {}, "no transfer handle"};
-  std::string body;
+  Sink body{{}, options_.max_body_bytes};
   std::string ca_file = platform::to_utf8(options_.trust.ca_file);
   char error[CURL_ERROR_SIZE] = {};
   common_options(curl.get(), options_, url, agent, body, ca_file, error);
@@ -98,7 +105,7 @@ HttpResponse HttpClient::Post(const std::string& url, const std::string& agent,
                               std::string_view body_bytes) const {
   std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) return {false, 0, {}, "no transfer handle"};
-  std::string body;
+  Sink body{{}, options_.max_body_bytes};
   std::string ca_file = platform::to_utf8(options_.trust.ca_file);
   char error[CURL_ERROR_SIZE] = {};
   common_options(curl.get(), options_, url, agent, body, ca_file, error);

@@ -22,6 +22,9 @@ struct HttpOptions {
   HttpTrust trust;
   std::chrono::milliseconds connect_timeout{5000};
   std::chrono::milliseconds total_timeout{60000};
+  // A longer answer ends the transfer as failed, so a hostile server cannot
+  // make the program hold an unbounded page.
+  std::size_t max_body_bytes = std::size_t{64} << 20;
   // A transfer running when a stop is requested ends as failed.
   std::stop_token stop;
 };

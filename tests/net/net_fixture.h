@@ -18,6 +18,10 @@ inline void SetUploadSetting(const wchar_t* key, const std::wstring& value) {
   INI_set(UF_get_ini_path(), L"Preference_202404", key, value.c_str());
 }
 
+inline void SetSuiteText(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+  RI_env().del(section, key, value.c_str());
+}
+
 inline std::wstring TestCaFile() {
   return platform::from_utf8(loopback::TestCertificates::Get().ca_file());
 }
