@@ -43,91 +43,100 @@ bool starts_with_https(const std::string& url) {
   return url.size() >= 8 && curl_strnequal(url.c_str(), "https://", 8);
 }
 
-// The options every request shares: verified TLS, the timeouts, no
-// protocol beyond HTTP(S), proxies from the environment (libcurl's default).
-void common_options(CURL* curl, const HttpOptions& options, const std::string& url,
-                    const std::string& agent, Sink& body, std::string& ca_file,
-                    char* error) {
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(options.connect_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
-  // Timeouts by signal would hit other threads of the program.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_stop);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options.stop);
-}
+// One transfer's handle and what it writes to, with the options every
+// request shares: verified TLS, the timeouts, no protocol beyond HTTP(S),
+// proxies from the environment (libcurl's default).
+class Transfer {
+ public:
+  Transfer(const HttpOptions& options, const std::string& url, const std::string& agent)
+      : curl_(curl_easy_init()),
+        sink_{{}, options.max_body_bytes},
+        ca_file_(platform::to_utf8(options.trust.ca_file)) {
+    if (!curl_) return;
+    CURL* curl = curl_.get();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca_file_.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file_.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(options.connect_timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
+    // Timeouts by signal would hit other threads of the program.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink_);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_stop);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options.stop);
+  }
 
-HttpResponse perform(CURL* curl, Sink& body, const char* error) {
-  HttpResponse response;
-  const CURLcode code = curl_easy_perform(curl);
-  if (code != CURLE_OK) {
-    response.error = error[0] != '\0' ? error : curl_easy_strerror(code);
+  CURL* handle() const { return curl_.get(); }
+
+  HttpResponse Perform() {
+    HttpResponse response;
+    if (!curl_) {
+      response.error = "no transfer handle";
+      return response;
+    }
+    const CURLcode code = curl_easy_perform(curl_.get());
+    if (code != CURLE_OK) {
+      response.error = error_[0] != '\0' ? error_ : curl_easy_strerror(code);
+      return response;
+    }
+    curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    response.answered = true;
+    response.body = std::move(sink_.body);
     return response;
   }
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  response.answered = true;
-  response.body = std::move(body.body);
-  return response;
-}
+
+ private:
+  std::unique_ptr<CURL, EasyDeleter> curl_;
+  Sink sink_;
+  std::string ca_file_;
+  char error_[CURL_ERROR_SIZE] = {};
+};
 
 }  // namespace
 
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) { global_init(); }
 
 HttpResponse HttpClient::Get(const std::string& url, const std::string& agent) const {
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-  if (!curl) return {false, 0, {}, "no transfer handle"};
-  Sink body{{}, options_.max_body_bytes};
-  std::string ca_file = platform::to_utf8(options_.trust.ca_file);
-  char error[CURL_ERROR_SIZE] = {};
-  common_options(curl.get(), options_, url, agent, body, ca_file, error);
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
-  // A secure page never continues over plain HTTP.
-  curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR,
-                   starts_with_https(url) ? "https" : "http,https");
-  return perform(curl.get(), body, error);
+  Transfer transfer(options_, url, agent);
+  if (CURL* curl = transfer.handle()) {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    // A secure page never continues over plain HTTP.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                     starts_with_https(url) ? "https" : "http,https");
+  }
+  return transfer.Perform();
 }
 
 HttpResponse HttpClient::Post(const std::string& url, const std::string& agent,
                               const std::vector<std::string>& headers,
-                              std::string_view body_bytes) const {
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-  if (!curl) return {false, 0, {}, "no transfer handle"};
-  Sink body{{}, options_.max_body_bytes};
-  std::string ca_file = platform::to_utf8(options_.trust.ca_file);
-  char error[CURL_ERROR_SIZE] = {};
-  common_options(curl.get(), options_, url, agent, body, ca_file, error);
+                              std::string_view body) const {
+  Transfer transfer(options_, url, agent);
   std::unique_ptr<curl_slist, ListDeleter> list;
-  for (const std::string& header : headers) {
-    curl_slist* grown = curl_slist_append(list.get(), header.c_str());
-    if (grown == nullptr) return {false, 0, {}, "out of memory"};
-    list.release();
-    list.reset(grown);
-  }
+  std::vector<std::string> lines = headers;
   // Large bodies go without waiting for a "100 Continue" first.
-  curl_slist* grown = curl_slist_append(list.get(), "Expect:");
-  if (grown == nullptr) return {false, 0, {}, "out of memory"};
-  list.release();
-  list.reset(grown);
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list.get());
-  curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body_bytes.data());
-  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE,
-                   static_cast<curl_off_t>(body_bytes.size()));
-  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
-  return perform(curl.get(), body, error);
+  lines.push_back("Expect:");
+  for (const std::string& line : lines) {
+    curl_slist* head = curl_slist_append(list.get(), line.c_str());
+    if (head == nullptr) return {false, 0, {}, "out of memory"};
+    if (head != list.get()) list.reset(head);  // the first entry makes the list
+  }
+  if (CURL* curl = transfer.handle()) {
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list.get());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  }
+  return transfer.Perform();
 }
 
 std::string HttpUrl(const std::string& scheme, const std::string& host, std::uint16_t port,

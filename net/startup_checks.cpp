@@ -3,8 +3,8 @@
 #include "net/update_check.h"
 #include "net/usage_ping.h"
 
-StartupNetworkJob::StartupNetworkJob(StartupChecks what, Post post, Done done,
-                                     HttpOptions options, OpenPage openPage)
+StartupNetworkJob::StartupNetworkJob(StartupChecks what, Post post, Done done, HttpOptions options,
+                                     OpenPage openPage)
     : alive_(std::make_shared<bool>(true)) {
   if (!openPage) openPage = OpenPageInBrowser;
   worker_ = std::jthread([what, post = std::move(post), done = std::move(done),

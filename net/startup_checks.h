@@ -18,8 +18,8 @@ struct StartupChecks {
 };
 
 struct StartupChecksResult {
-  int ping = 1;              // Post_q_ds, 1 when it did not run
-  bool update_seen = false;  // IU_check_update
+  int ping = 1;               // Post_q_ds, 1 when it did not run
+  bool update_seen = false;   // IU_check_update
   std::wstring page_to_open;  // the download page when the counter passed 5
 };
 

@@ -107,8 +107,8 @@ bool IU_check_update(const HttpOptions& options, const OpenPage& openPage) {
 
 std::wstring IU_get_update_url() {
   const std::wstring pathName = IU_get_update_path_name();
-  std::wstring address = Path_Normalize(
-      Path_DelLastSP(IU_get_update_server_name()) + L"/" + Path_Del1st_SP(pathName));
+  std::wstring address =
+      Path_Normalize(Path_DelLastSP(IU_get_update_server_name()) + L"/" + Path_Del1st_SP(pathName));
   if (address.empty() || !is_separator(address.front())) address = L"//" + address;
   if (!pathName.empty() && is_separator(pathName.back())) address = Path_AddLastSP(address);
   return address;
@@ -179,7 +179,7 @@ std::wstring IR_get_server_obj(const std::wstring& address) {
 
 std::wstring IR_get_dump_name(const std::wstring& address) {
   std::wstring name = Path_DelLastSP(address);
-  static const std::wstring kept[] = {L"htm", L"html", L"css", L"js",  L"xml", L"txt",
+  static const std::wstring kept[] = {L"htm", L"html", L"css", L"js",  L"xml",  L"txt",
                                       L"svg", L"ico",  L"png", L"jpg", L"jpeg", L"gif",
                                       L"bmp", L"emf",  L"zip", L"msi"};
   const std::wstring ext = Path_GetExtLow(address);
@@ -229,13 +229,20 @@ bool IR_compare_string(const std::wstring& oldText, const std::wstring& newText)
 
 std::wstring IR_replace_FC(const std::wstring& text) {
   static const std::pair<const wchar_t*, const wchar_t*> steps[] = {
-      {L"</div>", L"</div>\r\n"},   {L"</script>", L"</script>\r\n"},
-      {L"</span>", L"</span>\r\n"}, {L"</li>", L"</li>\r\n"},
-      {L"</a>", L"</a>\r\n"},       {L"><div", L">\r\n<div"},
-      {L"><script", L">\r\n<script"}, {L"><span", L">\r\n<span"},
-      {L"><style", L">\r\n<style"}, {L"><img", L">\r\n<img"},
-      {L"><li", L">\r\n<li"},       {L"><ul", L">\r\n<ul"},
-      {L"><ol", L">\r\n<ol"},       {L"/><", L"/>\r\n<"},
+      {L"</div>", L"</div>\r\n"},
+      {L"</script>", L"</script>\r\n"},
+      {L"</span>", L"</span>\r\n"},
+      {L"</li>", L"</li>\r\n"},
+      {L"</a>", L"</a>\r\n"},
+      {L"><div", L">\r\n<div"},
+      {L"><script", L">\r\n<script"},
+      {L"><span", L">\r\n<span"},
+      {L"><style", L">\r\n<style"},
+      {L"><img", L">\r\n<img"},
+      {L"><li", L">\r\n<li"},
+      {L"><ul", L">\r\n<ul"},
+      {L"><ol", L">\r\n<ol"},
+      {L"/><", L"/>\r\n<"},
       {L");", L");\r\n"}};
   std::wstring out = text;
   for (const auto& [find, with] : steps) out = replace_all(std::move(out), find, with);

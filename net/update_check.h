@@ -30,8 +30,7 @@ void OpenPageInBrowser(const std::wstring& address);
 
 // The whole check; true when the page changed. openPage gets the page when
 // the counter passes 5.
-bool IU_check_update(const HttpOptions& options = {},
-                     const OpenPage& openPage = OpenPageInBrowser);
+bool IU_check_update(const HttpOptions& options = {}, const OpenPage& openPage = OpenPageInBrowser);
 // "//<server>/<path>", no scheme.
 std::wstring IU_get_update_url();
 // True unless the last page was fetched today (local time).

@@ -60,10 +60,17 @@ std::string quoted_file_name(const std::wstring& name) {
   std::string out;
   for (char c : platform::to_utf8(name)) {
     switch (c) {
-      case '"': out += "%22"; break;
-      case '\r': out += "%0D"; break;
-      case '\n': out += "%0A"; break;
-      default: out += c;
+      case '"':
+        out += "%22";
+        break;
+      case '\r':
+        out += "%0D";
+        break;
+      case '\n':
+        out += "%0A";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -79,10 +86,9 @@ std::string random_hex(std::size_t digits) {
 
 std::vector<char> send_data_of(const std::wstring& file, const std::vector<char>& bytes,
                                const std::string& boundary) {
-  const std::string head = "--" + boundary +
-                           "\r\nContent-Disposition: form-data; name=\"file_img\"; filename=\"" +
-                           quoted_file_name(Path_GetName(file)) +
-                           "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+  const std::string head =
+      "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file_img\"; filename=\"" +
+      quoted_file_name(Path_GetName(file)) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
   const std::string tail = "\r\n--" + boundary + "--\r\n";
   std::vector<char> body;
   body.reserve(head.size() + bytes.size() + tail.size());
@@ -92,7 +98,6 @@ std::vector<char> send_data_of(const std::wstring& file, const std::vector<char>
   if (!UF_ini_Get(L"Debug", L"").empty()) q_Dump(body, (Path_GetName(file) + L".txt").c_str());
   return body;
 }
-
 
 }  // namespace
 
@@ -180,9 +185,8 @@ std::vector<char> Make_send_data(const std::wstring& file, const std::string& bo
   return send_data_of(file, bytes, boundary);
 }
 
-
-bool UploadFile(const std::wstring& scheme_, const std::wstring& server,
-                const std::wstring& script, const std::wstring& file) {
+bool UploadFile(const std::wstring& scheme_, const std::wstring& server, const std::wstring& script,
+                const std::wstring& file) {
   const std::wstring scheme = scheme_.empty() ? UF_get_open_http() : scheme_;
   if (!File_IsExist(file) || F_Stat(file).GetSize() > UF_get_up_max_size()) return false;
   const std::optional<Endpoint> endpoint = split_server(server);

@@ -62,8 +62,8 @@ std::vector<char> Make_send_data(const std::wstring& file, const std::string& bo
 
 // One POST of one file; true on a 2xx answer. An empty scheme is the
 // setting "open_http"; the server may end in ":<port>".
-bool UploadFile(const std::wstring& scheme, const std::wstring& server,
-                const std::wstring& script, const std::wstring& file);
+bool UploadFile(const std::wstring& scheme, const std::wstring& server, const std::wstring& script,
+                const std::wstring& file);
 // Every existing file in order (missing ones are skipped); an empty server
 // or script comes from the settings. When a server with a port fails, the
 // host alone is tried with the same scheme. The first file that fails ends

@@ -20,10 +20,11 @@ namespace {
 constexpr const wchar_t* kCounter = L"Post_Quenta";
 
 // The suite's programs and their pages.
-constexpr std::pair<const wchar_t*, const wchar_t*> kPages[] = {
-    {L"pelkan", L"category/pelkan/"}, {L"orvane", L"category/orvane/"},
-    {L"corvel", L"category/corvel/"}, {L"lunbri", L"category/lunbri/"},
-    {L"tessik", L"category/tessik/"}};
+constexpr std::pair<const wchar_t*, const wchar_t*> kPages[] = {{L"pelkan", L"category/pelkan/"},
+                                                                {L"orvane", L"category/orvane/"},
+                                                                {L"corvel", L"category/corvel/"},
+                                                                {L"lunbri", L"category/lunbri/"},
+                                                                {L"tessik", L"category/tessik/"}};
 
 std::wstring program_title() { return Path_GetTitle(Get_module_name()); }
 
@@ -104,8 +105,8 @@ void InetFile::KeepCopy(const std::wstring& address, const std::wstring& object,
   std::swprintf(tick, 16, L"%010u", platform::tick_count());
   std::wstring shortObject = object.substr(0, 20);
   if (object.size() > 20) shortObject += L"..";
-  const std::wstring folder = Path_AddLastSP(Get_Quenta_tmp_name(L"InetFile")) + program_title() +
-                              L"/" + build + L"/";
+  const std::wstring folder =
+      Path_AddLastSP(Get_Quenta_tmp_name(L"InetFile")) + program_title() + L"/" + build + L"/";
   const std::wstring file = folder + tick + L"_" + ChangeFileSeparator(shortObject) + L".htm";
   Folder_Create(folder);
   SaveUTF8(file.c_str(), {L"<!--", address, L"-->", text}, false);

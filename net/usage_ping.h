@@ -46,8 +46,7 @@ class InetFile {
  private:
   // The copy of what was fetched: <temp>/InetFile/<program>/<build>/
   // <tick>_<object's first 20 characters>.htm.
-  void KeepCopy(const std::wstring& address, const std::wstring& object,
-                const std::wstring& text);
+  void KeepCopy(const std::wstring& address, const std::wstring& object, const std::wstring& text);
 
   HttpOptions options_;
 };

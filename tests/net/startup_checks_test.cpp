@@ -116,8 +116,9 @@ TEST(StartupNetworkJob, AServerThatNeverAnswersNeitherDelaysNorHoldsTheWindow) {
   bool done = false;
   const auto begin = std::chrono::steady_clock::now();
   {
-    StartupNetworkJob job({true, true}, window.poster(),
-                          [&](const StartupChecksResult&) { done = true; }, TestOptions());
+    StartupNetworkJob job(
+        {true, true}, window.poster(), [&](const StartupChecksResult&) { done = true; },
+        TestOptions());
     // The window goes on with its own work while the worker waits.
     EXPECT_FALSE(window.RunOne(std::chrono::milliseconds(300)));
   }  // the window closes: the transfer is stopped

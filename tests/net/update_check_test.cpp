@@ -57,8 +57,8 @@ TEST(UpdateAddress, ServerAndPathJoinAndTheDumpStaysInItsFolder) {
   EXPECT_EQ(IR_get_dump_name(L"//host/Quenta/download/"), L"_/host/Quenta/download/_.htm");
   EXPECT_EQ(IR_get_server_obj(L"https://host/x"), L"//host/x");
   EXPECT_EQ(IR_get_server_obj(L"/host/x"), L"//host/x");
-  for (const wchar_t* hostile : {L"//h/../../../../etc/passwd", L"//h/%2e%2e/%2e%2e/x?a=..&b=/..",
-                                 L"//h/....//..../x.js"}) {
+  for (const wchar_t* hostile :
+       {L"//h/../../../../etc/passwd", L"//h/%2e%2e/%2e%2e/x?a=..&b=/..", L"//h/....//..../x.js"}) {
     const std::wstring name = IR_get_dump_name(hostile);
     EXPECT_EQ(name.find(L".."), std::wstring::npos) << platform::to_utf8(name);
     const std::wstring path = IR_get_dump_path(hostile);
@@ -72,8 +72,8 @@ TEST(UpdateCompare, OnlyRealChangesCount) {
   EXPECT_EQ(IR_replace_FC(L"<ul><li>a</li><img/><b>f();</b>"),
             L"<ul>\r\n<li>a</li>\r\n<img/>\r\n<b>f();\r\n</b>");
   EXPECT_TRUE(IR_compare_FC(L"<div>a</div><div>b</div>", L"<div>a</div>\r\n\r\n<div>b</div>"));
-  EXPECT_FALSE(IR_compare_FC(L"<div>a</div><div>b</div><p>c</p>",
-                             L"<div>a</div><div>B</div><p>c</p>"));
+  EXPECT_FALSE(
+      IR_compare_FC(L"<div>a</div><div>b</div><p>c</p>", L"<div>a</div><div>B</div><p>c</p>"));
 }
 
 TEST_F(UpdateCheckTest, AChangedPageCountsOncePerDayAndOpensTheDownloadPageAfterSix) {
@@ -90,7 +90,8 @@ TEST_F(UpdateCheckTest, AChangedPageCountsOncePerDayAndOpensTheDownloadPageAfter
     EXPECT_TRUE(Check()) << day;
   }
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], L"https://" + platform::from_utf8(server.host_port()) + L"/Quenta/download/");
+  EXPECT_EQ(opened[0],
+            L"https://" + platform::from_utf8(server.host_port()) + L"/Quenta/download/");
   EXPECT_EQ(IU_get_update_count(), 0u);
 
   const std::wstring dump = IR_get_dump_path(IU_get_update_url());

@@ -14,7 +14,7 @@ TEST_F(UploadTest, SizeLimitIsWholeMebibytesBetweenOneAnd128) {
   const struct {
     const wchar_t* value;
     std::uint64_t bytes;
-  } cases[] = {{L"20M", 20971520}, {L"0", 1048576},  {L"M", 1048576},
+  } cases[] = {{L"20M", 20971520},   {L"0", 1048576}, {L"M", 1048576},
                {L"500M", 134217728}, {L"", 20971520}, {L"99999999999999999999", 134217728}};
   for (const auto& c : cases) {
     SetUploadSetting(L"up_max_file_size", c.value);
@@ -36,7 +36,8 @@ TEST_F(UploadTest, PublicAddressesFollowTheScriptAndTheCounter) {
   SetUploadSetting(L"upload nnn_index", L"1");
   const std::uint32_t before = UF_get_upload_count();
   ASSERT_TRUE(UF_set_upload_count(41));
-  EXPECT_EQ(UF_get_user_index_url(L""), L"https://host.test/share/team/" + user + L"-042-index.htm");
+  EXPECT_EQ(UF_get_user_index_url(L""),
+            L"https://host.test/share/team/" + user + L"-042-index.htm");
   ASSERT_TRUE(UF_set_upload_count(999));
   EXPECT_EQ(UF_get_user_index_name(L""), user + L"-000-index.htm");
   UF_set_upload_count(before);
@@ -55,8 +56,8 @@ TEST_F(UploadTest, OneFileIsOnePostOfAMultipartBodyWithAnEscapedName) {
   EXPECT_TRUE(request.tls);
   std::smatch match;
   const std::string type = request.header("content-type");
-  ASSERT_TRUE(std::regex_match(type, match,
-                               std::regex("multipart/form-data; boundary=(-----UpFile__[0-9a-f]{32})")))
+  ASSERT_TRUE(std::regex_match(
+      type, match, std::regex("multipart/form-data; boundary=(-----UpFile__[0-9a-f]{32})")))
       << type;
   const std::string boundary = match[1];
   EXPECT_EQ(request.body, "--" + boundary +
@@ -73,8 +74,8 @@ TEST_F(UploadTest, AgentNamesProgramAndSystemButNoUserOrPath) {
   EXPECT_EQ(agent, platform::to_utf8(Get_user_agent()) + " ");
   EXPECT_NE(agent.find(platform::to_utf8(Get_Self_Original())), std::string::npos);
   EXPECT_NE(agent.find("Linux"), std::string::npos);
-  for (const std::wstring& personal : {Get_user_name(), Get_module_name(), GetTmpPath(),
-                                       SH_GetFolderPath(CSIDL_PROFILE)})
+  for (const std::wstring& personal :
+       {Get_user_name(), Get_module_name(), GetTmpPath(), SH_GetFolderPath(CSIDL_PROFILE)})
     EXPECT_EQ(agent.find(platform::to_utf8(personal)), std::string::npos) << agent;
 }
 

@@ -50,8 +50,8 @@ class TestCertificates {
  private:
   TestCertificates() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/loopback-certs-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/loopback-certs-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     folder_ = pattern;
     const auto at = [&](const char* name) { return (folder_ / name).string(); };
@@ -67,12 +67,11 @@ class TestCertificates {
     }
     std::vector<std::string> request = {"req"};
     request.insert(request.end(), ec.begin(), ec.end());
-    request.insert(request.end(), {"-keyout", at("server.key"), "-out", at("server.csr"),
-                                   "-subj", "/CN=127.0.0.1"});
+    request.insert(request.end(), {"-keyout", at("server.key"), "-out", at("server.csr"), "-subj",
+                                   "/CN=127.0.0.1"});
     openssl(request);
-    openssl({"x509", "-req", "-in", at("server.csr"), "-CA", at("ca.pem"), "-CAkey",
-             at("ca.key"), "-CAcreateserial", "-out", at("server.pem"), "-days", "2",
-             "-extfile", at("san.ext")});
+    openssl({"x509", "-req", "-in", at("server.csr"), "-CA", at("ca.pem"), "-CAkey", at("ca.key"),
+             "-CAcreateserial", "-out", at("server.pem"), "-days", "2", "-extfile", at("san.ext")});
     key_ = read(at("server.key"));
     cert_ = read(at("server.pem"));
   }
@@ -101,7 +100,7 @@ class TestCertificates {
 
 struct Request {
   std::string method;
-  std::string path;  // with the query
+  std::string path;                            // with the query
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
   bool tls = false;
@@ -183,8 +182,7 @@ class Server {
     static_cast<Request*>(target)->headers[name] = value != nullptr ? value : "";
     return MHD_YES;
   }
-  static MHD_Result collect_query(void* target, MHD_ValueKind, const char* key,
-                                  const char* value) {
+  static MHD_Result collect_query(void* target, MHD_ValueKind, const char* key, const char* value) {
     std::string& path = *static_cast<std::string*>(target);
     path += path.find('?') == std::string::npos ? "?" : "&";
     path += key;
@@ -225,8 +223,8 @@ class Server {
       const auto found = self->script_.find(url);
       if (found != self->script_.end()) answer = found->second;
     }
-    MHD_Response* response = MHD_create_response_from_buffer(
-        answer.body.size(), answer.body.data(), MHD_RESPMEM_MUST_COPY);
+    MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), answer.body.data(),
+                                                             MHD_RESPMEM_MUST_COPY);
     for (const auto& [name, value] : answer.headers)
       MHD_add_response_header(response, name.c_str(), value.c_str());
     const MHD_Result result = MHD_queue_response(connection, answer.status, response);
