@@ -51,8 +51,10 @@ class MailScratch {
     return wide(root_ / name);
   }
   // An xdg-email that writes its arguments one per line and ends with `status`.
-  void mail_program(int status) const {
-    const fs::path program = root_ / "bin/xdg-email";
+  void mail_program(int status) const { program("xdg-email", status); }
+  // A stand-in program of that name that does the same.
+  void program(const std::string& name, int status) const {
+    const fs::path program = root_ / "bin" / name;
     std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record().string()
                            << "'\nexit " << status << "\n";
     fs::permissions(program, fs::perms::owner_all);
