@@ -8,6 +8,7 @@
 #include "foundation/text_file.h"
 #include "foundation/time_text.h"
 #include "net/user_agent.h"
+#include "platform/error_stream.h"
 #include "platform/locked_file.h"
 #include "platform/text_codec.h"
 #include "settings/registry_accessors.h"
@@ -17,7 +18,6 @@
 #include <atomic>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 
 const wchar_t* const DefaultUpdateServer = L"www.quenta.example";
 
@@ -129,17 +129,17 @@ bool IR_check_update(const std::wstring& address, const HttpOptions& options) {
     // No page is no news: the last page stays as it was.
     const std::wstring diagnostic = Path_ChangeExt(path, L"txt");
     const std::wstring text = address + L"\r\n" + name + L"\r\n" + diagnostic + L"\r\n";
-    std::wcerr << text;
+    platform::write_error(text);
     SaveUTF8(diagnostic.c_str(), {address, name, diagnostic}, false);
     return false;
   }
   const std::wstring newText = LoadText(path.c_str());
   if (oldText.empty()) {
-    std::wcerr << L"new" << std::endl;
+    platform::write_error(L"new\n");
     return false;
   }
   if (IR_compare_string(oldText, newText)) {
-    std::wcerr << L"no update" << std::endl;
+    platform::write_error(L"no update\n");
     return false;
   }
   return !IR_compare_FC(oldText, newText);
@@ -157,16 +157,17 @@ bool IR_read(const std::wstring& scheme, const std::wstring& serverObj,
   const HttpResponse response =
       HttpClient(options).Get(address, platform::to_utf8(Get_user_agent()));
   if (!response.ok() || response.body.empty()) {
-    std::cerr << address << "\t"
-              << (response.answered ? "HTTP " + std::to_string(response.status) + " or empty"
-                                    : response.error)
-              << std::endl;
+    platform::write_error(platform::from_utf8(
+        address + "\t" +
+        (response.answered ? "HTTP " + std::to_string(response.status) + " or empty"
+                           : response.error) +
+        "\n"));
     return false;
   }
   IR_rename_dump_bak(dumpPath);
   const bool written = platform::rewrite_locked(
       dumpPath, [&](const std::string*) { return std::optional<std::string>(response.body); });
-  if (!written) std::wcerr << dumpPath << L"\tnot written" << std::endl;
+  if (!written) platform::write_error(dumpPath + L"\tnot written\n");
   return written;
 }
 
@@ -259,13 +260,12 @@ bool IR_compare_FC(const std::wstring& oldText, const std::wstring& newText) {
   SaveUTF8((prefix + L"o.txt").c_str(), before, false);
   SaveUTF8((prefix + L"n.txt").c_str(), after, false);
   if (before == after) {
-    std::wcerr << L"no update" << std::endl;
+    platform::write_error(L"no update\n");
     return true;
   }
   const std::vector<std::wstring> listing = difference_listing(before, after);
   SaveUTF8((prefix + L"_.txt").c_str(), listing, false);
-  for (const std::wstring& line : listing) std::wcout << line << L"\n";
-  std::wcout.flush();
+  for (const std::wstring& line : listing) platform::write_output(line + L"\n");
   return false;
 }
 

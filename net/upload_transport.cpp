@@ -8,13 +8,13 @@
 #include "foundation/suite_folders.h"
 #include "foundation/text_file.h"
 #include "net/user_agent.h"
+#include "platform/error_stream.h"
 #include "platform/text_codec.h"
 #include "settings/preference.h"
 #include "settings/registry_accessors.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <random>
 
@@ -191,7 +191,7 @@ bool UploadFile(const std::wstring& scheme_, const std::wstring& server, const s
   if (!File_IsExist(file) || F_Stat(file).GetSize() > UF_get_up_max_size()) return false;
   const std::optional<Endpoint> endpoint = split_server(server);
   if (!endpoint || endpoint->host.empty()) {
-    std::wcerr << L"bad upload server: " << server << L"\n";
+    platform::write_error(L"bad upload server: " + server + L"\n");
     return false;
   }
   const bool secure = scheme == L"https" || endpoint->port == 443;
@@ -203,8 +203,9 @@ bool UploadFile(const std::wstring& scheme_, const std::wstring& server, const s
   const std::string boundary = UF_make_boundary(std::string_view(bytes.data(), bytes.size()));
   const std::vector<char> body = send_data_of(file, bytes, boundary);
 
-  std::wcout << platform::from_utf8(endpoint->host) << L"\t" << port << L"\t" << script << L"\t"
-             << Path_GetName(file) << std::endl;
+  const std::wstring where =
+      platform::from_utf8(endpoint->host) + L"\t" + std::to_wstring(port) + L"\t";
+  platform::write_output(where + script + L"\t" + Path_GetName(file) + L"\n");
   const HttpClient client(UF_get_http_options());
   const HttpResponse response = client.Post(
       HttpUrl(secure ? "https" : "http", endpoint->host, port, platform::to_utf8(script)),
@@ -212,10 +213,11 @@ bool UploadFile(const std::wstring& scheme_, const std::wstring& server, const s
       {"Content-Type: multipart/form-data; boundary=" + boundary},
       std::string_view(body.data(), body.size()));
   if (response.ok()) return true;
-  std::wcout << platform::from_utf8(endpoint->host) << L"\t" << port << L"\t" << std::endl;
-  std::cerr << (response.answered ? "upload refused: HTTP " + std::to_string(response.status)
-                                  : response.error.substr(0, 1024))
-            << std::endl;
+  platform::write_output(where + L"\n");
+  platform::write_error(platform::from_utf8(
+      (response.answered ? "upload refused: HTTP " + std::to_string(response.status)
+                         : response.error.substr(0, 1024)) +
+      "\n"));
   return false;
 }
 
