@@ -2,11 +2,15 @@
 
 #include "net/update_check.h"
 #include "net/usage_ping.h"
+#include "net/user_agent.h"
 
 StartupNetworkJob::StartupNetworkJob(StartupChecks what, Post post, Done done, HttpOptions options,
                                      OpenPage openPage)
     : alive_(std::make_shared<bool>(true)) {
   if (!openPage) openPage = OpenPageInBrowser;
+  // The agent text asks the window system for the display's scaling: made
+  // here, on the window's thread, before the worker needs it.
+  Get_user_agent();
   worker_ = std::jthread([what, post = std::move(post), done = std::move(done),
                           options = std::move(options), openPage = std::move(openPage),
                           alive = alive_](std::stop_token stop) mutable {

@@ -1,5 +1,6 @@
 #include "net/http_client.h"
 
+#include "tests/net/net_fixture.h"
 #include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <thread>
 
 namespace {
+
+const auto* const folders = ::testing::AddGlobalTestEnvironment(new NetFolders);
 
 HttpOptions trusting_test_ca() {
   HttpOptions options;

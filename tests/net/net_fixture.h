@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/file_ops.h"
+#include "foundation/suite_folders.h"
 #include "net/upload_transport.h"
 #include "platform/text_codec.h"
 #include "settings/registry_accessors.h"
@@ -25,6 +26,17 @@ inline void SetSuiteText(const wchar_t* section, const wchar_t* key, const std::
 inline std::wstring TestCaFile() {
   return platform::from_utf8(loopback::TestCertificates::Get().ca_file());
 }
+
+// What the services leave in the suite's temporary folder goes with the
+// test program.
+class NetFolders : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ec;
+    for (const wchar_t* name : {L"InetFile", L"I_Read", L"Send.tmp"})
+      std::filesystem::remove_all(platform::to_utf8(Get_Quenta_tmp_name(name)), ec);
+  }
+};
 
 // Each test starts without upload settings, the server and script pointing
 // at its own loopback server, which is trusted through "self_certificate".
