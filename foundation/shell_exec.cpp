@@ -493,8 +493,19 @@ bool S_Exec::explorer_(const wchar_t* param) {
 }
 
 bool S_Exec::explorer(const wchar_t* path) {
-  const std::wstring text = path == nullptr ? L"" : path;
-  const std::wstring normal = FileIsExist(text) ? Path_Normalize(text) : text;
+  const std::wstring normal = Normalize(path == nullptr ? L"" : path);
   S_Exec request;
   return request.explorer_(QuoteArgument(normal).c_str());
 }
+
+std::wstring S_Exec::GetPathEXE(const std::wstring& name) {
+  if (FileIsExist(name)) return name;
+  const std::wstring found = get_which(name.c_str());
+  return found.empty() ? name : found;
+}
+
+std::wstring S_Exec::Normalize(const std::wstring& path) {
+  return FileIsExist(path) ? Path_Normalize(path) : path;
+}
+
+bool is_which(const wchar_t* command) { return !get_which(command).empty(); }

@@ -36,6 +36,9 @@ struct CNV_APP_NAME {
 // The built-in application table.
 extern const CNV_APP_NAME cnvAppNameTable[];
 
+// Whether a program of that name is on PATH.
+bool is_which(const wchar_t* command);
+
 // The older layer's shell request. Pointers of the original are kept as
 // "set" flags: a verb, file, parameters or folder that was never set is
 // passed as none.
@@ -129,6 +132,11 @@ class S_Exec {
   // Opens the folder, or the folder of the file, in the desktop's file
   // manager.
   static bool explorer(const wchar_t* path);
+  // The name itself when such a file exists, else the program of that name
+  // on PATH, else the name unchanged.
+  static std::wstring GetPathEXE(const std::wstring& name);
+  // The path in "/" form when such a file or folder exists, else unchanged.
+  static std::wstring Normalize(const std::wstring& path);
 
   platform::Window* hWnd = nullptr;
   int showCmd = 1;  // 0: hidden; a hint only here

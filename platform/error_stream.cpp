@@ -12,4 +12,6 @@ void write_error(std::wstring_view text) {
   write_all(STDERR_FILENO, to_utf8(text));
 }
 
+void write_output(std::wstring_view text) { write_all(STDOUT_FILENO, to_utf8(text)); }
+
 }  // namespace platform

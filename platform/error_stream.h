@@ -9,5 +9,8 @@ namespace platform {
 
 // Writes `text` as it is (the caller adds the line end it wants).
 void write_error(std::wstring_view text);
+// The same on the standard output, for progress lines of programs whose
+// other output goes through the narrow or the wide C++ stream.
+void write_output(std::wstring_view text);
 
 }  // namespace platform

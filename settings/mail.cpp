@@ -191,21 +191,18 @@ int SendMail::CheckSizeAlert() const {
   return 1;
 }
 
-int SendMail::Send() const {
-  if (!IsSupport()) return 0;
-  CheckSizeAlert();
+std::optional<int> ComposeMail(const std::wstring& subject, const std::wstring& noteText,
+                               const std::vector<std::wstring>& attachments,
+                               const std::vector<std::wstring>& recipients) {
   const std::wstring program = platform::find_program(L"xdg-email");
-  if (program.empty()) {
-    Copy();
-    return 1;
-  }
+  if (program.empty()) return std::nullopt;
   platform::StartRequest request;
   request.program = program;
   request.arguments.push_back(L"--utf8");
   const std::wstring line = one_line(subject);
   if (!line.empty()) request.arguments.insert(request.arguments.end(), {L"--subject", line});
   if (!noteText.empty()) request.arguments.insert(request.arguments.end(), {L"--body", noteText});
-  for (const std::wstring& path : pathNames) {
+  for (const std::wstring& path : attachments) {
     // Absolute paths never read as options.
     if (usable(path))
       request.arguments.insert(request.arguments.end(), {L"--attach", absolute_of(path)});
@@ -215,8 +212,15 @@ int SendMail::Send() const {
     if (!recipient.empty() && recipient.front() != L'-') request.arguments.push_back(recipient);
   }
   const std::optional<int> status = platform::run_and_wait(request);
+  return status ? *status : -1;
+}
+
+int SendMail::Send() const {
+  if (!IsSupport()) return 0;
+  CheckSizeAlert();
+  const std::optional<int> status = ComposeMail(subject, noteText, pathNames, recipients);
   if (status && *status == 0) return 1;
-  LogMessageBox(L"Failed to send mail message.", platform::mb_ok);
+  if (status) LogMessageBox(L"Failed to send mail message.", platform::mb_ok);
   Copy();
   return 1;
 }

@@ -7,8 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+// Hands a message to the desktop's compose window through xdg-email, with
+// an argument vector; attachments that are no readable files are left out.
+// Nothing when xdg-email is missing, -1 when it could not run, else its exit
+// status (0: handed over).
+std::optional<int> ComposeMail(const std::wstring& subject, const std::wstring& noteText,
+                               const std::vector<std::wstring>& attachments,
+                               const std::vector<std::wstring>& recipients);
 
 class SendMail {
  public:

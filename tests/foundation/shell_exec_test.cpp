@@ -1,5 +1,6 @@
 #include "foundation/shell_exec.h"
 
+#include "foundation/program_lookup.h"
 #include "tests/platform/fake_host.h"
 #include "tests/platform/stand_in_programs.h"
 
@@ -276,3 +277,15 @@ TEST_F(ShellRequest, AddressesGoToTheDesktopHandler) {
 }
 
 }  // namespace
+
+TEST(S_Exec, ProgramsAreFoundAsFilesOrOnPathAndExistingPathsNormalised) {
+  const std::wstring shell = get_which(L"sh");
+  ASSERT_FALSE(shell.empty());
+  EXPECT_EQ(S_Exec::GetPathEXE(L"sh"), shell);
+  EXPECT_EQ(S_Exec::GetPathEXE(shell), shell);
+  EXPECT_EQ(S_Exec::GetPathEXE(L"no-such-program-here"), L"no-such-program-here");
+  EXPECT_TRUE(is_which(L"sh"));
+  EXPECT_FALSE(is_which(L"no-such-program-here"));
+  EXPECT_EQ(S_Exec::Normalize(L"/tmp//"), L"/tmp");
+  EXPECT_EQ(S_Exec::Normalize(L"/no-such//folder\\x"), L"/no-such//folder\\x");
+}
