@@ -28,9 +28,7 @@ constexpr const char* kGuardSource = "T:\\Develop\\_.SRC\\_Dor\\OpGL";
 // The collector's view of the calling thread's OpenGL errors.
 class ThreadGlErrors : public GlErrorQueue {
  public:
-  bool has_current_context() const override {
-    return platform::GlContext::is_current_in_thread();
-  }
+  bool has_current_context() const override { return platform::GlContext::is_current_in_thread(); }
   std::uint32_t next_error() override { return glGetError(); }
   std::wstring describe(std::uint32_t code) const override {
     const auto* text = reinterpret_cast<const char*>(gluErrorString(code));
@@ -112,8 +110,7 @@ int OpGL::MakeCurrent(int isMake) {
     if (TakeContext(L"OpGL wglMakeCurrent") == 0) return 0;
     const int width = std::max(m_clientSize.x, 1);
     const int height = std::max(m_clientSize.y, 1);
-    if (!m_windowBuffer || m_windowBuffer->width() != width ||
-        m_windowBuffer->height() != height) {
+    if (!m_windowBuffer || m_windowBuffer->width() != width || m_windowBuffer->height() != height) {
       m_windowBuffer.reset();
       std::wstring why;
       m_windowBuffer = platform::GlFramebuffer::create(width, height, &why);
@@ -400,8 +397,8 @@ int OpGL::SetTexture(const Texture* image, const P2& texSize) {
   // The driver's own limit comes on top of the settings' one.
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  if (largest > 0 && (texture.GetWidth() > unsigned(largest) ||
-                      texture.GetHeight() > unsigned(largest))) {
+  if (largest > 0 &&
+      (texture.GetWidth() > unsigned(largest) || texture.GetHeight() > unsigned(largest))) {
     texture.Stretch(std::min(texture.GetWidth(), unsigned(largest)),
                     std::min(texture.GetHeight(), unsigned(largest)));
     texture.ScalePow2();
@@ -420,7 +417,9 @@ int OpGL::SetTexture(const Texture* image, const P2& texSize) {
   return 1;
 }
 
-int OpGL::SetTexture(const Texture* image, double texS) { return SetTexture(image, P2(texS, texS)); }
+int OpGL::SetTexture(const Texture* image, double texS) {
+  return SetTexture(image, P2(texS, texS));
+}
 
 int OpGL::Line(const P3& s, const P3& e) {
   glBegin(GL_LINES);

@@ -98,9 +98,9 @@ void draw_polygons(const d3D_Polygons& part, bool smooth, bool interactive, bool
     if (poly.GetCount() == 0) continue;
     const P3 normal = face_normal(part, poly);
     if (interactive) {
-      const double d = std::clamp(normal.x * eyeDirection.x + normal.y * eyeDirection.y +
-                                      normal.z * eyeDirection.z,
-                                  -1.0, 1.0);
+      const double d = std::clamp(
+          normal.x * eyeDirection.x + normal.y * eyeDirection.y + normal.z * eyeDirection.z, -1.0,
+          1.0);
       if (std::acos(d) * 180.0 / 3.141592653589793 > 90.0) continue;
     }
     glBegin(GL_POLYGON);

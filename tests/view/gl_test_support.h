@@ -28,8 +28,7 @@ struct Rgba {
 };
 
 inline Rgba channels(std::uint32_t argb) {
-  return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF),
-          int(argb >> 24)};
+  return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24)};
 }
 
 // Every channel within tolerance of the expected one.
@@ -39,9 +38,9 @@ inline testing::AssertionResult near_colour(std::uint32_t argb, Rgba want, int t
       std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
     return testing::AssertionSuccess();
   }
-  return testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ", "
-                                     << got.a << "), want (" << want.r << ", " << want.g << ", "
-                                     << want.b << ", " << want.a << ")";
+  return testing::AssertionFailure()
+         << "got (" << got.r << ", " << got.g << ", " << got.b << ", " << got.a << "), want ("
+         << want.r << ", " << want.g << ", " << want.b << ", " << want.a << ")";
 }
 
 }  // namespace view_test

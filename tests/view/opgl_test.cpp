@@ -246,7 +246,8 @@ TEST_F(OpGLTest, MemoryBitmapIsWrittenAsBmpOrTga) {
   EXPECT_TRUE(std::filesystem::exists(folder / "picture.png.tga"));
   EXPECT_FALSE(std::filesystem::exists(folder / "picture.png"));
   gl.TermMemDC();
-  for (const char* name : {"picture.bmp", "picture.png.tga"}) std::filesystem::remove(folder / name);
+  for (const char* name : {"picture.bmp", "picture.png.tga"})
+    std::filesystem::remove(folder / name);
 }
 
 TEST_F(OpGLTest, ViewFrameIsReadBackAsTheWindowPicture) {
