@@ -10,6 +10,7 @@
 
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "model/mesh_convert.h"
+#include "platform/gl_context.h"
 #include "platform/text_codec.h"
 #include "view/preview_image.h"
 
@@ -86,20 +87,31 @@ int main(int argc, char** argv) {
     write_sphere_stl(model);
   }
   const std::wstring modelName = platform::from_utf8(model);
-  const auto start = std::chrono::steady_clock::now();
-  d3D_PgonsA mesh = To_PgonsA(STL_ToGonsA(modelName.c_str()));
-  const auto read = std::chrono::steady_clock::now();
-  const std::wstring written = RenderModelPreview(modelName, platform::from_utf8(out), mesh, 1);
-  const auto done = std::chrono::steady_clock::now();
   const auto ms = [](auto from, auto to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
   };
+  const auto start = std::chrono::steady_clock::now();
+  GonsA read = STL_ToGonsA(modelName.c_str());
+  const auto parsed = std::chrono::steady_clock::now();
+  d3D_PgonsA mesh = To_PgonsA(read);
+  read = GonsA();
+  const auto converted = std::chrono::steady_clock::now();
+  const double readPeak = MaxRssMiB();
+  // The thread's context is made by the first rendering; made here, its
+  // set-up shows apart from the drawing.
+  platform::GlContext::for_this_thread();
+  const auto context = std::chrono::steady_clock::now();
+  const std::wstring written = RenderModelPreview(modelName, platform::from_utf8(out), mesh, 1);
+  const auto done = std::chrono::steady_clock::now();
   std::int64_t triangles = 0;
   for (const d3D_Pgons1& part : mesh.PartList()) triangles += std::int64_t(part.Polys().size());
   std::printf(
-      "preview of %lld triangles: %.0f ms (STL read %.0f ms, preview %.0f ms), peak %.0f MiB%s\n",
-      static_cast<long long>(triangles), ms(start, done), ms(start, read), ms(read, done),
-      MaxRssMiB(), written.empty() ? ", FAILED" : "");
+      "preview of %lld triangles from STL: %.0f ms in all (STL read %.0f ms, to the array mesh "
+      "%.0f ms, OpenGL context %.0f ms, drawing and PNG %.0f ms); peak %.0f MiB (%.0f MiB after "
+      "the read)%s\n",
+      static_cast<long long>(triangles), ms(start, done), ms(start, parsed), ms(parsed, converted),
+      ms(converted, context), ms(context, done), MaxRssMiB(), readPeak,
+      written.empty() ? ", FAILED" : "");
   if (made) std::filesystem::remove(model);
   return written.empty() ? 1 : 0;
 }

@@ -31,6 +31,12 @@ q_DIB render(const d3D_PgonsA& pgsa, int width, int height, const Prj& prj, std:
   glShadeModel(GL_SMOOTH);
   glEnable(GL_CULL_FACE);
   PgonsA_Draw(pgsa, &gl, prj, 0);
+  // A driver that ran out of memory leaves a picture with parts missing.
+  if (const GLenum error = glGetError(); error == GL_OUT_OF_MEMORY) {
+    EM.Set(L"PgonsA_Draw: OpenGL ran out of memory");
+    gl.TermMemDC();
+    return {};
+  }
   q_DIB picture = gl.GetMemDIB();
   gl.TermMemDC();
   return picture;

@@ -101,6 +101,9 @@ TEST(PgonsDrawTest, OnePassOverATransparentClearGivesTheTwoPassPicture) {
   EXPECT_LT(model, 120u * 90u / 2);
   // A height below 1 takes the width.
   EXPECT_EQ(PgonsA_Draw_DIB(mesh, {0, 0, 40, 0}, prj).GetHeight(), 40);
+  // A picture wider than the driver draws (16384 for the software renderer
+  // the tests run on) gives none at all.
+  EXPECT_TRUE(PgonsA_Draw_DIB(mesh, {0, 0, 19999, 1}, prj).IsEmpty());
 }
 
 TEST(PgonsDrawTest, PolygonsAreSplitIntoTheTrianglesTheyCover) {
