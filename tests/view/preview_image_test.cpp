@@ -158,6 +158,40 @@ TEST(PgonsDrawTest, DraggingDrawsEightPolygonsAPartOnceTheCursorMoved) {
   EXPECT_NEAR(double(cut) / double(whole), 20.0 / 24.0, 0.03);
 }
 
+TEST(PgonsDrawTest, TexturedPartsShowTheirPictureAndMissingOnesTheirColour) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "textures";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path green = folder / "green.bmp";
+  q_DIB picture;
+  picture.Create(16, 16);
+  for (std::uint32_t& pixel : picture.Pixels()) pixel = 0xFF00FF00u;
+  ASSERT_TRUE(DIB_Save(picture, green.wstring().c_str()));
+
+  struct Case {
+    std::wstring texture;
+    bool green;
+  } cases[] = {{green.wstring(), true},
+               {(folder / "missing.bmp").wstring(), false},
+               {folder.wstring(), false}};
+  for (const Case& c : cases) {
+    d3D_PgonsA mesh;
+    d3D_Pgons1 part = box(0x0000FF, P3(0, 0, 0), P3(2, 2, 2));
+    part.SetTexture(c.texture);
+    mesh.Add(part);
+    const q_DIB drawn = PgonsA_Draw_DIB(mesh, kRect, preview_eye(mesh));
+    const view_test::Rgba middle = view_test::channels(drawn.GetPixel(60, 45));
+    EXPECT_EQ(middle.a, 255);
+    if (c.green) {
+      EXPECT_GT(middle.g, 100);
+      EXPECT_LT(middle.r, 10);
+    } else {
+      EXPECT_GT(middle.r, 100);
+      EXPECT_LT(middle.g, middle.r / 2 + 10);
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
 class PreviewFileTest : public testing::Test {
  protected:
   void SetUp() override {
