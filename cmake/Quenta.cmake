@@ -10,7 +10,7 @@ function(quenta_library name)
   target_include_directories(quenta_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(quenta_${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   # The libraries below the windows, for programs that take them all (benchmarks).
-  if(NOT name MATCHES "^(view|platform_wx|apps_)")
+  if(NOT name MATCHES "^(view_wx|platform_wx|apps_)")
     set_property(GLOBAL APPEND PROPERTY QUENTA_HEADLESS_LIBRARIES quenta_${name})
   endif()
 endfunction()

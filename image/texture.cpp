@@ -182,7 +182,7 @@ int Texture::ScalePow2() {
   const unsigned height = GetHeight();
   // The logarithm of an empty side has no meaning: nothing to scale.
   if (width != 0 && height != 0) {
-    const auto limit = static_cast<unsigned>(Env_GetInt(L"OpenGL", L"TextureSizeMax", 256));
+    const unsigned limit = EnvOpenGL(Profile::GetReg_Common().c_str()).GetTextureSizeMax();
     if (!IsTextureSide(width) || width != height || limit < width) {
       const double e = std::log(double(std::max(width, height))) / std::log(2.0);
       const unsigned side = e < 10 ? 1u << static_cast<int>(e + 0.5) : kLargestSide;

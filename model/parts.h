@@ -114,6 +114,9 @@ class Parts {
   int SetDrawFace(int flag);
   int SetDrawPoint(int flag);
   int SetCalcFace(int flag);
+  // The point and vertex draw switches.
+  int GetDrawPoint() const { return drawPoint; }
+  int GetDrawVertex() const { return drawVertex; }
   int SetExtent(const E6& extent);
   int SetExtent(const P3& min, const P3& max);
 

@@ -5,6 +5,7 @@
 #include "settings/app_settings.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -115,23 +116,81 @@ int EnvEye::GetRotateTiming() {
       [](Profile& store) { return static_cast<int>(store.GetInt(kEyeChg, L"RotateTiming", 100)); });
 }
 
-int EnvOpenGL::IsSupportTexture() {
-  return static_cast<int>(Profile(L"").GetInt(L"Debug\\OpenGL", L"SupportTexture9x", 0));
+namespace {
+
+constexpr const wchar_t* kOpenGL = L"OpenGL";
+constexpr const wchar_t* kDebugOpenGL = L"Debug\\OpenGL";
+constexpr unsigned kTextureSizeMax = 256;
+
+std::uint32_t own_setting(const wchar_t* section, const wchar_t* entry, int def) {
+  return Profile(L"").GetInt(section, entry, def);
 }
 
-int EnvOpenGL::Is_L_StartDrawWire() {
-  return static_cast<int>(Profile(L"").GetInt(L"OpenGL", L"StartDrawWire", 1));
+}  // namespace
+
+unsigned EnvOpenGL::GetImageSizeFile() { return GetInt(kOpenGL, L"ImageSizeFile", 1500); }
+unsigned EnvOpenGL::GetImageSizePrint() { return GetInt(kOpenGL, L"ImageSizePrint", 2000); }
+int EnvOpenGL::IsImageSquareFile() { return int(GetInt(kOpenGL, L"ImageSquareFile", 1)); }
+int EnvOpenGL::IsImageSquarePrint() { return int(GetInt(kOpenGL, L"ImageSquarePrint", 1)); }
+double EnvOpenGL::GetExtentZoomF() { return GetFlt(kOpenGL, L"OrthoExtentZoom", 1.3); }
+unsigned EnvOpenGL::GetExtentZoom() { return unsigned(GetExtentZoomF() * 100.0); }
+unsigned EnvOpenGL::GetTexture100mm() { return GetInt(kOpenGL, L"Texture100mmToPixel", 600); }
+
+unsigned EnvOpenGL::GetTextureSizeMax() {
+  const auto stored = static_cast<std::int32_t>(GetInt(kOpenGL, L"TextureSizeMax", kTextureSizeMax));
+  return stored > 0 ? unsigned(stored) : kTextureSizeMax;
 }
 
-int EnvOpenGL::SetMakeThumbnail(int value) { return SetInt(L"OpenGL", L"MakeThumbnail", value); }
+unsigned EnvOpenGL::GetTextureSizeMPow() { return unsigned(std::bit_width(GetTextureSizeMax()) - 1); }
 
+int EnvOpenGL::IsMakeThumbnail() { return int(GetInt(kOpenGL, L"MakeThumbnail", 0)); }
+
+int EnvOpenGL::SetImageSizeFile(unsigned isf) { return SetInt(kOpenGL, L"ImageSizeFile", int(isf)); }
+int EnvOpenGL::SetImageSizePrint(unsigned isp) {
+  return SetInt(kOpenGL, L"ImageSizePrint", int(isp));
+}
+int EnvOpenGL::SetImageSquareFile(int isf) { return SetInt(kOpenGL, L"ImageSquareFile", isf); }
+int EnvOpenGL::SetImageSquarePrint(int isp) { return SetInt(kOpenGL, L"ImageSquarePrint", isp); }
+int EnvOpenGL::SetExtentZoomF(double ez) { return SetFlt(kOpenGL, L"OrthoExtentZoom", ez); }
+int EnvOpenGL::SetExtentZoom(unsigned ez) { return SetExtentZoomF(ez / 100.0); }
 int EnvOpenGL::SetTexture100mm(int value) {
-  return SetInt(L"OpenGL", L"Texture100mmToPixel", value);
+  return SetInt(kOpenGL, L"Texture100mmToPixel", value);
 }
+int EnvOpenGL::SetTextureSizeMax(unsigned tsm) {
+  return SetInt(kOpenGL, L"TextureSizeMax", int(tsm));
+}
+int EnvOpenGL::SetTextureSizeMPow(unsigned tsp) {
+  return tsp < 32 ? SetTextureSizeMax(1u << tsp) : 0;
+}
+int EnvOpenGL::SetMakeThumbnail(int value) { return SetInt(kOpenGL, L"MakeThumbnail", value); }
 
-int EnvOpenGL::GetDrawFaceType() { return int(GetInt(L"OpenGL", L"DrawFaceColor", 0)); }
+int EnvOpenGL::GetDrawLineType() { return int(GetInt(kOpenGL, L"DrawLineColor", 0)); }
+int EnvOpenGL::GetDrawFaceType() { return int(GetInt(kOpenGL, L"DrawFaceColor", 0)); }
+int EnvOpenGL::IsDrawLineColor() { return GetDrawLineType() == 1 ? 1 : 0; }
+int EnvOpenGL::IsDrawFaceColor() { return GetDrawFaceType() == 1 ? 1 : 0; }
+int EnvOpenGL::IsDrawFaceTexture() { return GetDrawFaceType() == 2 ? 1 : 0; }
+int EnvOpenGL::SetDrawLineType(unsigned dlt) { return SetInt(kOpenGL, L"DrawLineColor", int(dlt)); }
+int EnvOpenGL::SetDrawFaceType(unsigned dft) { return SetInt(kOpenGL, L"DrawFaceColor", int(dft)); }
+int EnvOpenGL::SetDrawLineColor() { return SetDrawLineType(1); }
+int EnvOpenGL::SetDrawFaceColor() { return SetDrawFaceType(1); }
+int EnvOpenGL::SetDrawFaceTexture() { return SetDrawFaceType(2); }
 
-int EnvOpenGL::GetDrawLineType() { return int(GetInt(L"OpenGL", L"DrawLineColor", 0)); }
+int EnvOpenGL::IsSupportTexture() { return int(own_setting(kDebugOpenGL, L"SupportTexture9x", 0)); }
+int EnvOpenGL::SetL_StartDrawWire(int wir) {
+  return Profile(L"").SetInt(kOpenGL, L"StartDrawWire", wir);
+}
+int EnvOpenGL::Is_L_StartDrawWire() { return int(own_setting(kOpenGL, L"StartDrawWire", 1)); }
+int EnvOpenGL::DefaultIsOpenGL() { return int(own_setting(kDebugOpenGL, L"DefaultIsOpenGL", 1)); }
+int EnvOpenGL::UseDoubleBuffer() { return int(own_setting(kDebugOpenGL, L"DoubleBuffer", 1)); }
+std::uint32_t EnvOpenGL::ClearColorWhite() {
+  return own_setting(kDebugOpenGL, L"ClearColorWhite", 0xFFFFFF);
+}
+std::uint32_t EnvOpenGL::ClearColorBlack() {
+  return own_setting(kDebugOpenGL, L"ClearColorBlack", 0x201008);
+}
+int EnvOpenGL::ClearBackIsBlack() {
+  return int(own_setting(kDebugOpenGL, L"ClearColorIsBlack", 0));
+}
 
 Log::Log() : Profile(L"Log") {
   const AppSettings* app = app_settings();

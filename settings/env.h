@@ -66,24 +66,74 @@ class EnvEye : public Env {
   static int GetRotateTiming();
 };
 
-// The OpenGL view's settings class; the settings store defines the two
-// switches of the program's own settings that it reads for the views.
+// The OpenGL display options of section "OpenGL": picture sizes for files
+// and printing, the extent zoom of the projection, the texture limits and
+// the draw types; and a few switches of the program's own settings.
 class EnvOpenGL : public Env {
  public:
   explicit EnvOpenGL(const wchar_t* name) : Env(name) {}
 
-  // "Debug\\OpenGL" / "SupportTexture9x", default 0.
+  // "ImageSizeFile" 1500, "ImageSizePrint" 2000, "ImageSquareFile" 1,
+  // "ImageSquarePrint" 1.
+  virtual unsigned GetImageSizeFile();
+  virtual unsigned GetImageSizePrint();
+  virtual int IsImageSquareFile();
+  virtual int IsImageSquarePrint();
+  // "OrthoExtentZoom" 1.3: how much the extent is enlarged before fitting;
+  // GetExtentZoom is the same in hundredths, truncated.
+  virtual double GetExtentZoomF();
+  virtual unsigned GetExtentZoom();
+  // "Texture100mmToPixel" 600.
+  virtual unsigned GetTexture100mm();
+  // "TextureSizeMax" 256; a stored 0 or negative value reads as 256, since
+  // no texture side can be that.
+  virtual unsigned GetTextureSizeMax();
+  // The exponent of the largest power of two not above GetTextureSizeMax.
+  virtual unsigned GetTextureSizeMPow();
+  // "MakeThumbnail" 0.
+  virtual int IsMakeThumbnail();
+
+  // Each setter returns what the store's write returns.
+  virtual int SetImageSizeFile(unsigned isf);
+  virtual int SetImageSizePrint(unsigned isp);
+  virtual int SetImageSquareFile(int isf);
+  virtual int SetImageSquarePrint(int isp);
+  virtual int SetExtentZoomF(double ez);
+  // ez / 100.
+  virtual int SetExtentZoom(unsigned ez);
+  virtual int SetTexture100mm(int value);
+  virtual int SetTextureSizeMax(unsigned tsm);
+  // 2 to the power tsp, for tsp below 32; 0 otherwise.
+  virtual int SetTextureSizeMPow(unsigned tsp);
+  virtual int SetMakeThumbnail(int value);
+
+  // "DrawLineColor" and "DrawFaceColor", default 0: 1 draws in the
+  // elements' colours, face type 2 with their textures.
+  virtual int GetDrawLineType();
+  virtual int GetDrawFaceType();
+  virtual int IsDrawLineColor();
+  virtual int IsDrawFaceColor();
+  virtual int IsDrawFaceTexture();
+  virtual int SetDrawLineType(unsigned dlt);
+  virtual int SetDrawFaceType(unsigned dft);
+  virtual int SetDrawLineColor();
+  virtual int SetDrawFaceColor();
+  virtual int SetDrawFaceTexture();
+
+  // The program's own settings. "Debug\\OpenGL" / "SupportTexture9x",
+  // default 0.
   static int IsSupportTexture();
   // "OpenGL" / "StartDrawWire", default 1.
+  static int SetL_StartDrawWire(int wir);
   static int Is_L_StartDrawWire();
-
-  // "OpenGL" / "MakeThumbnail" and "Texture100mmToPixel" of this store;
-  // the store's result.
-  int SetMakeThumbnail(int value);
-  int SetTexture100mm(int value);
-  // "OpenGL" / "DrawFaceColor" and "DrawLineColor", default 0.
-  int GetDrawFaceType();
-  int GetDrawLineType();
+  // "Debug\\OpenGL": "DefaultIsOpenGL" 1, "DoubleBuffer" 1,
+  // "ClearColorWhite" 0xFFFFFF, "ClearColorBlack" 0x201008,
+  // "ClearColorIsBlack" 0.
+  static int DefaultIsOpenGL();
+  static int UseDoubleBuffer();
+  static std::uint32_t ClearColorWhite();
+  static std::uint32_t ClearColorBlack();
+  static int ClearBackIsBlack();
 };
 
 class Log : public Profile {

@@ -112,6 +112,15 @@ TEST(Texture, ScalePow2MakesSquarePowersOfTwoWithinTheLimit) {
     large.ScalePow2();
     EXPECT_EQ(large.GetWidth(), c.side) << c.width;
   }
+  // A limit of 0 or below takes the default 256 instead of stretching the
+  // picture to nothing.
+  for (const int limit : {0, -4}) {
+    ASSERT_EQ(suite.SetInt(L"OpenGL", L"TextureSizeMax", limit), 1);
+    Texture unlimited;
+    unlimited.SetImageSize(300, 300);
+    unlimited.ScalePow2();
+    EXPECT_EQ(unlimited.GetWidth(), 256u) << limit;
+  }
   suite.SetInt(L"OpenGL", L"TextureSizeMax", 256);
 
   Texture empty;

@@ -135,6 +135,53 @@ TEST_F(EnvTest, OpenGlViewSettingsOfANamedStore) {
   platform::ini_delete_section(own, L"OpenGL");
 }
 
+TEST_F(EnvTest, OpenGlDisplayOptionsDefaultsAndDerivedValues) {
+  EnvOpenGL gl(L"");
+  EXPECT_EQ(gl.GetImageSizeFile(), 1500u);
+  EXPECT_EQ(gl.GetImageSizePrint(), 2000u);
+  EXPECT_EQ(gl.IsImageSquareFile(), 1);
+  EXPECT_EQ(gl.IsImageSquarePrint(), 1);
+  EXPECT_DOUBLE_EQ(gl.GetExtentZoomF(), 1.3);
+  EXPECT_EQ(gl.GetExtentZoom(), 130u);
+  EXPECT_EQ(gl.GetTexture100mm(), 600u);
+  EXPECT_EQ(gl.GetTextureSizeMax(), 256u);
+  EXPECT_EQ(gl.GetTextureSizeMPow(), 8u);
+  EXPECT_EQ(gl.IsMakeThumbnail(), 0);
+  EXPECT_EQ(EnvOpenGL::ClearColorBlack(), 0x201008u);
+  EXPECT_EQ(EnvOpenGL::ClearColorWhite(), 0xFFFFFFu);
+  EXPECT_EQ(EnvOpenGL::ClearBackIsBlack(), 0);
+  EXPECT_EQ(EnvOpenGL::DefaultIsOpenGL(), 1);
+  EXPECT_EQ(EnvOpenGL::UseDoubleBuffer(), 1);
+
+  const std::wstring own = settings_test::own_file();
+  EXPECT_EQ(gl.SetTextureSizeMPow(10), 1);
+  EXPECT_TRUE(has_line(own, L"TextureSizeMax=1024"));
+  EXPECT_EQ(gl.SetExtentZoom(150), 1);
+  settings_test::clear_cache();
+  EXPECT_DOUBLE_EQ(gl.GetExtentZoomF(), 1.5);
+  EXPECT_EQ(gl.SetDrawFaceTexture(), 1);
+  EXPECT_EQ(gl.IsDrawFaceTexture(), 1);
+  EXPECT_EQ(gl.IsDrawFaceColor(), 0);
+  EXPECT_EQ(EnvOpenGL::SetL_StartDrawWire(0), 1);
+  settings_test::clear_cache();
+  EXPECT_EQ(EnvOpenGL::Is_L_StartDrawWire(), 0);
+
+  // A limit of 0 or below is no texture side: it reads as the default
+  // rather than giving the logarithm of 0.
+  struct Case {
+    const wchar_t* stored;
+    unsigned max;
+    unsigned power;
+  } cases[] = {{L"1000", 1000, 9}, {L"0", 256, 8}, {L"-5", 256, 8}, {L"1", 1, 0}};
+  for (const Case& c : cases) {
+    platform::ini_set_string(own, L"OpenGL", L"TextureSizeMax", c.stored);
+    settings_test::clear_cache();
+    EXPECT_EQ(gl.GetTextureSizeMax(), c.max) << c.stored;
+    EXPECT_EQ(gl.GetTextureSizeMPow(), c.power) << c.stored;
+  }
+  platform::ini_delete_section(own, L"OpenGL");
+}
+
 TEST_F(EnvTest, LogKeepsOneSectionPerProgram) {
   const std::wstring file = settings_file(L"Log.ini");
   std::filesystem::remove(platform::to_utf8(file));

@@ -1,4 +1,4 @@
-#include "view/window_placement.h"
+#include "view/wx/window_placement.h"
 
 #include "platform/folders.h"
 #include "platform/wx/wx_host.h"

@@ -1,0 +1,271 @@
+#include "view/preview_image.h"
+
+#include "foundation/file_ops_older.h"
+#include "gl_test_support.h"
+#include "image/image.h"
+#include "model/mesh_convert.h"
+#include "model/mesh_triangulation.h"
+#include "view/pgons_gl_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using view_test::near_colour;
+
+// A box of quadrilaterals (outward normals) with one edge as a line, in
+// the colour given, moved by offset.
+d3D_Pgons1 box(std::uint32_t colour, const P3& offset, const P3& size) {
+  d3D_Pgons1 part;
+  part.SetColor(colour);
+  const auto corner = [&](int x, int y, int z) {
+    return offset + P3(x * size.x, y * size.y, z * size.z);
+  };
+  const int faces[6][4][3] = {
+      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
+  for (const auto& face : faces) {
+    P3A points;
+    for (const auto& c : face) points.Add(corner(c[0], c[1], c[2]));
+    part.Add(points);
+  }
+  part.AddLine(corner(0, 0, 1), corner(1, 1, 1));
+  return part;
+}
+
+// Boxes in middle grey, white, black and red: the grey and white ones are
+// the colours of the two backgrounds of the two-pass method.
+d3D_PgonsA scene() {
+  d3D_PgonsA mesh;
+  mesh.Add(box(0x808080, P3(0, 0, 0), P3(2, 2, 2)));
+  mesh.Add(box(0xFFFFFF, P3(3, 0, 0), P3(1, 2, 1)));
+  mesh.Add(box(0x000000, P3(0, 3, 0), P3(2, 1, 3)));
+  mesh.Add(box(0x0000FF, P3(3, 3, 1), P3(1, 1, 1)));
+  return mesh;
+}
+
+const platform::Rect kRect{0, 0, 120, 90};
+
+Prj preview_eye(const d3D_PgonsA& mesh) {
+  const E6 extent = mesh.GetExtent();
+  const double d = extent.min.Distance(extent.max);
+  return Prj(P3(-600, -1000, 700) * d, 'P', extent.M());
+}
+
+std::size_t count_opaque(const q_DIB& picture) {
+  std::size_t opaque = 0;
+  for (const std::uint32_t pixel : picture.Pixels()) opaque += (pixel >> 24) == 255 ? 1 : 0;
+  return opaque;
+}
+
+TEST(PgonsDrawTest, PartColoursAreKeptOffBlackAndWhite) {
+  struct Case {
+    std::uint32_t ref;
+    float want[3];
+  } cases[] = {{0x000000, {0.2f, 0.2f, 0.2f}},
+               {0xFFFFFF, {0.8f, 0.8f, 0.8f}},
+               {0x0000FF, {1.0f, 0.0f, 0.0f}},
+               {0x100000, {0.2f, 0.2f, 0.2f}},
+               {0x808080, {128 / 255.0f, 128 / 255.0f, 128 / 255.0f}}};
+  for (const Case& c : cases) {
+    float rgb[3];
+    PgonsA_PartColour(c.ref, rgb);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(rgb[i], c.want[i]) << std::hex << c.ref;
+  }
+}
+
+TEST(PgonsDrawTest, OnePassOverATransparentClearGivesTheTwoPassPicture) {
+  const d3D_PgonsA mesh = scene();
+  const Prj prj = preview_eye(mesh);
+  const q_DIB grey = PgonsA_Draw_DC(mesh, kRect, prj, 0x808080);
+  const q_DIB white = PgonsA_Draw_DC(mesh, kRect, prj, 0xFFFFFF);
+  const q_DIB alpha = PgonsA_Draw_DIB(mesh, kRect, prj);
+  ASSERT_EQ(alpha.GetWidth(), 120);
+  ASSERT_EQ(alpha.GetHeight(), 90);
+  ASSERT_EQ(grey.GetPixelCount(), alpha.GetPixelCount());
+  std::size_t model = 0;
+  for (std::size_t i = 0; i < grey.Pixels().size(); ++i) {
+    const std::uint32_t g = grey.Pixels()[i];
+    const std::uint32_t two = g == white.Pixels()[i] ? (g | 0xFF000000u) : 0u;
+    ASSERT_EQ(alpha.Pixels()[i], two) << "pixel " << i;
+    model += two != 0 ? 1 : 0;
+  }
+  // The model covers part of the picture, not all of it.
+  EXPECT_GT(model, 1000u);
+  EXPECT_LT(model, 120u * 90u / 2);
+  // A height below 1 takes the width.
+  EXPECT_EQ(PgonsA_Draw_DIB(mesh, {0, 0, 40, 0}, prj).GetHeight(), 40);
+  // A picture wider than the driver draws (16384 for the software renderer
+  // the tests run on) gives none at all.
+  EXPECT_TRUE(PgonsA_Draw_DIB(mesh, {0, 0, 19999, 1}, prj).IsEmpty());
+}
+
+TEST(PgonsDrawTest, PolygonsAreSplitIntoTheTrianglesTheyCover) {
+  // Quadrilaterals drawn in the full mode give the picture of the same
+  // boxes made of triangles.
+  const d3D_PgonsA quads = scene();
+  const d3D_PgonsA triangles = To_PgonsA(GonsA_Triangulation(To_GonsA(quads)));
+  ASSERT_EQ(triangles.PartList()[0].Polys()[0].GetCount(), 3);
+  const Prj prj = preview_eye(quads);
+  const q_DIB a = PgonsA_Draw_DIB(quads, kRect, prj);
+  const q_DIB b = PgonsA_Draw_DIB(triangles, kRect, prj);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.Pixels().size(); ++i) {
+    differing += near_colour(a.Pixels()[i], view_test::channels(b.Pixels()[i]), 2) ? 0 : 1;
+  }
+  // Diagonals of the split may fall on other pixels along their edges.
+  EXPECT_LT(differing, 40u);
+}
+
+TEST(PgonsDrawTest, DraggingDrawsEightPolygonsAPartOnceTheCursorMoved) {
+  // Two parts of twelve separate triangles in a row, seen from above.
+  d3D_PgonsA mesh;
+  for (int row = 0; row < 2; ++row) {
+    d3D_Pgons1 part;
+    part.SetColor(0x00FFFF);
+    for (int i = 0; i < 12; ++i) {
+      P3A points;
+      points.Add(P3(i * 2.0, row * 4.0, 0));
+      points.Add(P3(i * 2.0 + 1, row * 4.0, 0));
+      points.Add(P3(i * 2.0 + 0.5, row * 4.0 + 1, 0));
+      part.Add(points);
+    }
+    mesh.Add(part);
+  }
+  const E6 extent = mesh.GetExtent();
+  const Eye eye(P3(0, 0, 50), 'P', extent.M());
+  const Prj prj(eye);
+  const auto drawn = [&](const CursorReader& cursor) {
+    return view_test::render(240, 240, [&](OpGL& gl) {
+      gl.ClearBack(0x000000, 0.0f);
+      gl.Projection(eye, extent, {0, 0, 240, 240}, 1.0);
+      gl.LookAt(eye, extent);
+      PgonsA_Draw(mesh, &gl, prj, 1, cursor);
+    });
+  };
+  const q_DIB still = drawn({});
+  int calls = 0;
+  const q_DIB moving = drawn([&] { return Pi2(calls++ < 2 ? 0 : 5, 0); });
+  // The first part is whole; the second shows eight of its twelve.
+  const std::size_t whole = count_opaque(still);
+  const std::size_t cut = count_opaque(moving);
+  EXPECT_NEAR(double(cut) / double(whole), 20.0 / 24.0, 0.03);
+}
+
+TEST(PgonsDrawTest, TexturedPartsShowTheirPictureAndMissingOnesTheirColour) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "textures";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path green = folder / "green.bmp";
+  q_DIB picture;
+  picture.Create(16, 16);
+  for (std::uint32_t& pixel : picture.Pixels()) pixel = 0xFF00FF00u;
+  ASSERT_TRUE(DIB_Save(picture, green.wstring().c_str()));
+
+  struct Case {
+    std::wstring texture;
+    bool green;
+  } cases[] = {{green.wstring(), true},
+               {(folder / "missing.bmp").wstring(), false},
+               {folder.wstring(), false}};
+  for (const Case& c : cases) {
+    d3D_PgonsA mesh;
+    d3D_Pgons1 part = box(0x0000FF, P3(0, 0, 0), P3(2, 2, 2));
+    part.SetTexture(c.texture);
+    mesh.Add(part);
+    const q_DIB drawn = PgonsA_Draw_DIB(mesh, kRect, preview_eye(mesh));
+    const view_test::Rgba middle = view_test::channels(drawn.GetPixel(60, 45));
+    EXPECT_EQ(middle.a, 255);
+    if (c.green) {
+      EXPECT_GT(middle.g, 100);
+      EXPECT_LT(middle.r, 10);
+    } else {
+      EXPECT_GT(middle.r, 100);
+      EXPECT_LT(middle.g, middle.r / 2 + 10);
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+class PreviewFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / "previews";
+    std::filesystem::create_directories(folder_);
+    source_ = folder_ / "model.stl";
+    std::ofstream(source_) << "solid\n";
+    std::filesystem::last_write_time(
+        source_, std::filesystem::file_time_type::clock::now() - std::chrono::hours(50));
+  }
+  void TearDown() override {
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all);
+    }
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path source_;
+};
+
+TEST_F(PreviewFileTest, PreviewCarriesAlphaAndTheSourcesTime) {
+  const std::wstring png = (folder_ / "preview.png").wstring();
+  EXPECT_EQ(RenderModelPreview(source_.wstring(), png, scene(), 1), png);
+  const auto seconds = [](const std::filesystem::path& path) {
+    return std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(path));
+  };
+  EXPECT_EQ(seconds(png), seconds(source_));
+  Image image;
+  ASSERT_EQ(image.Load(png), 1);
+  ASSERT_EQ(image.GetWidth(), 500u);
+  ASSERT_EQ(image.GetHeight(), 500u);
+  EXPECT_EQ(image.GetARGB(0, 0), 0u);
+  EXPECT_EQ(image.GetARGB(499, 499), 0u);
+  EXPECT_EQ(image.GetA(250, 250), 255);
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+TEST_F(PreviewFileTest, ReadOnlyPreviewIsReplacedAndStaysReadOnly) {
+  const std::filesystem::path bmp = folder_ / "preview.bmp";
+  std::ofstream(bmp) << "old";
+  std::filesystem::permissions(bmp, std::filesystem::perms::owner_read);
+  EXPECT_EQ(PgonsA_MakeThumbnail(source_.wstring().c_str(), bmp.wstring().c_str(), scene(), 0),
+            bmp.wstring());
+  EXPECT_EQ(Load_BMP(bmp.wstring().c_str()).GetWidth(), 500);
+  EXPECT_EQ(std::filesystem::status(bmp).permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+}
+
+TEST_F(PreviewFileTest, FailedPreviewGivesNoNameAndNoFile) {
+  // A type without a writer, and a folder that cannot be written.
+  const std::filesystem::path unknown = folder_ / "preview.xyz";
+  EXPECT_EQ(PgonsA_MakeThumbnail(source_.wstring().c_str(), unknown.wstring().c_str(), scene(), 0),
+            L"");
+  EXPECT_FALSE(std::filesystem::exists(unknown));
+  const std::filesystem::path locked = folder_ / "locked";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over any folder";
+  EXPECT_EQ(RenderModelPreview(source_.wstring(), (locked / "p.png").wstring(), scene(), 1), L"");
+  EXPECT_FALSE(std::filesystem::exists(locked / "p.png"));
+}
+
+TEST_F(PreviewFileTest, EmptyMeshStillGivesAPicture) {
+  const std::wstring png = (folder_ / "empty.png").wstring();
+  EXPECT_EQ(RenderModelPreview(source_.wstring(), png, d3D_PgonsA(), 1), png);
+  Image image;
+  ASSERT_EQ(image.Load(png), 1);
+  EXPECT_EQ(image.GetARGB(250, 250), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "view/preview_image.h"
+
+#include "foundation/cache_file.h"
+#include "foundation/file_ops_older.h"
+#include "foundation/file_status.h"
+#include "image/image.h"
+#include "settings/error_collector.h"
+#include "view/opgl.h"
+#include "view/pgons_gl_draw.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+constexpr int kPreviewSide = 500;
+
+// One rendering of the mesh over a clear of the colour and alpha given.
+q_DIB render(const d3D_PgonsA& pgsa, int width, int height, const Prj& prj, std::uint32_t back,
+             float alpha) {
+  const E6 extent = pgsa.GetExtent();
+  const Eye eye = prj.GetEye();
+  OpGL gl;
+  if (gl.InitMemDC(width, height) == 0) {
+    gl.TermMemDC();
+    return {};
+  }
+  gl.ClearBack(back, alpha);
+  gl.Projection(eye, extent, platform::Rect{0, 0, width, height}, 1.0);
+  gl.LookAt(eye, extent);
+  gl.BaseLight(&eye.eye);
+  glShadeModel(GL_SMOOTH);
+  glEnable(GL_CULL_FACE);
+  PgonsA_Draw(pgsa, &gl, prj, 0);
+  // A driver that ran out of memory leaves a picture with parts missing.
+  if (const GLenum error = glGetError(); error == GL_OUT_OF_MEMORY) {
+    EM.Set(L"PgonsA_Draw: OpenGL ran out of memory");
+    gl.TermMemDC();
+    return {};
+  }
+  q_DIB picture = gl.GetMemDIB();
+  gl.TermMemDC();
+  return picture;
+}
+
+// Writes the picture in the format of the name's extension; the file is
+// replaced only once the new one is complete.
+bool save_picture(const q_DIB& picture, const std::wstring& name) {
+  Image image;
+  BitmapInfo bmi;
+  bmi.bmiHeader = picture.GetInfoHeader();
+  const auto* bits = static_cast<const std::uint8_t*>(picture.GetP_Bits());
+  if (image.SetImageBmp(bmi, {bits, picture.Pixels().size() * 4}) == 0) return false;
+  if (Image::IsSupportSave(name.c_str()) == 0) {
+    EM.Set(name + L": no writer for a preview of this type");
+    return false;
+  }
+  return image.Save(name) == 1;
+}
+
+std::wstring make_thumbnail(const wchar_t* fileName, const std::wstring& outName,
+                            const d3D_PgonsA& pgsa, const P3& direction, double distance) {
+  UndoAttribute attributes(outName);
+  attributes.ClearForWrite();
+  const E6 extent = pgsa.GetExtent();
+  const double d = extent.min.Distance(extent.max);
+  const Prj prj(direction * (d * distance), 'P', extent.M());
+  const q_DIB picture =
+      PgonsA_Draw_DIB(pgsa, platform::Rect{0, 0, kPreviewSide, kPreviewSide}, prj);
+  if (picture.IsEmpty() || !save_picture(picture, outName)) {
+    EM.Flush();
+    return {};
+  }
+  FileSetSameMTime(outName.c_str(), fileName);
+  return outName;
+}
+
+}  // namespace
+
+q_DIB PgonsA_Draw_DC(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj,
+                     std::uint32_t back) {
+  return render(pgsa, rect.width(), rect.height(), prj, back, 1.0f);
+}
+
+q_DIB PgonsA_Draw_DIB(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj) {
+  const int width = rect.width();
+  const int height = rect.height() < 1 ? width : rect.height();
+  // Every drawn pixel is opaque (no blending), so the clear's alpha alone
+  // tells the model from the background.
+  q_DIB picture = render(pgsa, width, height, prj, 0x808080, 0.0f);
+  for (std::uint32_t& pixel : picture.Pixels()) {
+    pixel = (pixel >> 24) == 0 ? 0u : (pixel | 0xFF000000u);
+  }
+  return picture;
+}
+
+std::wstring PgonsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                  const d3D_PgonsA& pgsa, int) {
+  return make_thumbnail(fileName, emfName, pgsa, P3(-600, -1000, 700), 1.0);
+}
+
+std::wstring PgonsA_MakeThumbnail_qmo(const wchar_t* fileName, const d3D_PgonsA& pgsa) {
+  const std::wstring cacheName = CacheFile::GetCF_Name(fileName, kPreviewSide);
+  return make_thumbnail(fileName, cacheName, pgsa, P3(700, -1000, 400).Uni(), 10.0);
+}
+
+std::wstring RenderModelPreview(const std::wstring& modelPath, const std::wstring& imagePath,
+                                const d3D_PgonsA& model, int flag) {
+  return PgonsA_MakeThumbnail(modelPath.c_str(), imagePath.c_str(), model, flag);
+}

@@ -1,0 +1,38 @@
+// Preview pictures of meshes: the mesh rendered offscreen into a 32-bit
+// picture whose background is transparent, and preview files written from
+// it for the preview cache, web pages and uploads. A preview file carries
+// its source's modification time, by which the cache knows it is current.
+#pragma once
+
+#include "geometry/eye.h"
+#include "image/q_dib.h"
+#include "model/pgons.h"
+#include "platform/host.h"
+
+#include <cstdint>
+#include <string>
+
+// The mesh seen through prj onto the background colour back (0x00BBGGRR),
+// opaque; an empty picture when the rendering failed.
+q_DIB PgonsA_Draw_DC(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj,
+                     std::uint32_t back);
+// The mesh seen through prj with its background transparent (every bit 0)
+// and the model opaque, from one drawing over a transparent clear; a height
+// below 1 takes the width. Empty when the rendering failed.
+q_DIB PgonsA_Draw_DIB(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj);
+
+// Writes the 500 x 500 preview of the mesh, seen in parallel from
+// (-600, -1000, 700), to emfName in the format of its extension, beside it
+// first and renamed over it, keeping the file's attributes, and gives it the
+// modification time of fileName. Returns emfName, or an empty name when
+// nothing was written (the rendering or the writing failed). isWhite has no
+// effect.
+std::wstring PgonsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                  const d3D_PgonsA& pgsa, int isWhite);
+// The same for a model written for a web page, seen from (700, -1000, 400),
+// at the preview-cache name of fileName, which it returns.
+std::wstring PgonsA_MakeThumbnail_qmo(const wchar_t* fileName, const d3D_PgonsA& pgsa);
+// The preview an upload sends: PgonsA_MakeThumbnail of the model file into
+// imagePath (flag passed as isWhite).
+std::wstring RenderModelPreview(const std::wstring& modelPath, const std::wstring& imagePath,
+                                const d3D_PgonsA& model, int flag);
