@@ -25,9 +25,10 @@ class BoxGrid {
   void Clear();
   bool IsBuilt() const { return m_built; }
 
-  // Every number whose box may meet box, ascending and without repeats
-  // (out is overwritten). Each number whose box meets box is among them.
-  void Find(const R4& box, std::vector<std::int32_t>* out) const;
+  // Every number whose box may meet box, ascending and without repeats.
+  // Each number whose box meets box is among them. The list is the grid's
+  // own while one cell holds them all, else it is made in buffer.
+  std::span<const std::int32_t> Find(const R4& box, std::vector<std::int32_t>* buffer) const;
 
  private:
   int CellX(double x) const;

@@ -596,11 +596,8 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       flags.clear();
       const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
                    std::max(p1.z, p2.z));
-      std::span<const std::int32_t> near = all;
-      if (useGrid) {
-        partGrid.Find(box, &nearParts);
-        near = nearParts;
-      }
+      const std::span<const std::int32_t> near =
+          useGrid ? partGrid.Find(box, &nearParts) : std::span<const std::int32_t>(all);
       for (const std::int32_t q : near) parts[std::size_t(q)].CrossPart(p1, p2, &params);
       if (params.empty()) {
         // No part's box meets the ridge: nothing can hide it.

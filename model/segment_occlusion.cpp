@@ -51,6 +51,20 @@ void SortAndThin(CutParams* p) {
   p->resize(kept + 1);
 }
 
+// A face that the segment does not cross gives just 0 and 1.
+bool IsBareCut(const CutParams& p) {
+  return p.size() == 2 && p[0] == 0.0 && !std::signbit(p[0]) && p[1] == 1.0;
+}
+
+// Whether merging 0 and 1 into a merged list leaves it as it is: the list
+// is sorted and thinned (what merging makes), starts with +0 and ends with
+// 1 or within the tolerance below it, where the new ends are thinned away.
+// Most faces near a ridge do not cross it, and this spares their sorts.
+bool AbsorbsBareCut(const CutParams& merged) {
+  if (merged.empty() || merged.front() != 0.0 || std::signbit(merged.front())) return false;
+  return merged.back() == 1.0 || 1.0 - merged.back() < kGeomTolerance;
+}
+
 // m on the side a-b of a fan triangle (all in x and z), by the slope rules
 // of the inside test.
 bool OnFanSide(double mx, double mz, const P3& a, const P3& b) {
@@ -71,8 +85,7 @@ bool OnFanSide(double mx, double mz, const P3& a, const P3& b) {
 std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box,
                                                   std::vector<std::int32_t>* buffer) const {
   if (!useGrid || !grid.IsBuilt()) return frontFaces;
-  grid.Find(box, buffer);
-  return *buffer;
+  return grid.Find(box, buffer);
 }
 
 int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
@@ -100,14 +113,18 @@ int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params)
     const double dx = p2.x - p1.x;
     const double dz = p2.z - p1.z;
     const std::size_t before = params->size();
+    const std::vector<Edge1>& ridges = edges.Elements();
+    const P3* projected = positions2D.GetData();
+    const std::int32_t count = positions2D.GetCount();
+    auto at = [&](std::int32_t n) { return n >= 0 && n < count ? projected[n] : P3(); };
     for (std::size_t i = 0; i < v.size(); ++i) {
       const std::int32_t e = i < en.size() ? en[i] : -1;
       P3 s = q[i];
       P3 t = q[(i + 1) % v.size()];
       if (e >= 0) {
-        const Edge1 ridge = GetEdge(e);
-        s = positions2D[ridge.GetLineS()];
-        t = positions2D[ridge.GetLineE()];
+        const bool known = std::size_t(e) < ridges.size();
+        s = known ? at(ridges[std::size_t(e)].GetLineS()) : P3();
+        t = known ? at(ridges[std::size_t(e)].GetLineE()) : P3();
       }
       if (!BoxesMeet(box, SegmentBox(s, t))) continue;
       if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) continue;
@@ -148,7 +165,7 @@ int PartsCnv::CrossPart(const P3& p1, const P3& p2, CutParams* params) const {
     if (faceMin[std::size_t(f)].y > farther) continue;
     fresh.clear();
     CrossFace(p1, p2, f, &fresh);
-    MergeParams(fresh, &scratch);
+    if (!IsBareCut(fresh) || !AbsorbsBareCut(scratch)) MergeParams(fresh, &scratch);
   }
   if (params->empty()) *params = {0.0, 1.0};
   return MergeParams(scratch, params);

@@ -52,17 +52,19 @@ inline PartsA CubeWithCylinder() {
 
 // parts parts of boxes boxes each, placed at random over a square that
 // they crowd, so that most of them hide others; some stand turned, some are
-// cylinders, and a few share a face's plane with a neighbour.
-inline PartsA RandomTown(std::uint32_t seed, int parts, int boxes) {
+// cylinders, and a few share a face's plane with a neighbour. With
+// districts, each part crowds a square of its own, the squares in a row.
+inline PartsA RandomTown(std::uint32_t seed, int parts, int boxes, bool districts = false) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const double side = std::sqrt(double(parts * boxes)) * 1.5;
+  const double side = std::sqrt(double((districts ? 1 : parts) * boxes)) * 1.5;
   PartsA model;
   for (int k = 0; k < parts; ++k) {
     Parts p;
+    const double x0 = districts ? k * side * 1.25 : 0.0;
     for (int b = 0; b < boxes; ++b) {
       // Positions on a grid of quarters, so that faces meet and share planes.
-      const double x = std::floor(unit(rng) * side * 4) / 4;
+      const double x = x0 + std::floor(unit(rng) * side * 4) / 4;
       const double y = std::floor(unit(rng) * side * 4) / 4;
       const double w = 0.25 + std::floor(unit(rng) * 8) / 4;
       const double h = 0.25 + std::floor(unit(rng) * 12) / 4;
