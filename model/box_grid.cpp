@@ -1,0 +1,126 @@
+#include "model/box_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A box over more cells than this is looked at by every look-up instead:
+// a few long faces must not fill the grid.
+constexpr std::int64_t kWideCells = 256;
+constexpr int kMaxSide = 2048;
+
+bool IsFinite(const R4& b) {
+  return std::isfinite(b.l) && std::isfinite(b.b) && std::isfinite(b.r) && std::isfinite(b.t);
+}
+
+// Cells per side and their inverse size over [lo, hi].
+void Axis(double lo, double hi, int side, int* n, double* inv) {
+  const double size = hi - lo;
+  if (side > 1 && size > 0.0 && std::isfinite(size)) {
+    *n = side;
+    *inv = double(side) / size;
+  } else {
+    *n = 1;
+    *inv = 0.0;
+  }
+}
+
+// Monotone in v, so that overlapping ranges always share a cell.
+int CellOf(double v, double origin, double inv, int n) {
+  const double c = (v - origin) * inv;
+  if (!(c > 0.0)) return 0;
+  if (c >= double(n)) return n - 1;
+  return int(c);
+}
+
+}  // namespace
+
+int BoxGrid::CellX(double x) const { return CellOf(x, m_x0, m_invX, m_nx); }
+int BoxGrid::CellZ(double z) const { return CellOf(z, m_z0, m_invZ, m_nz); }
+
+void BoxGrid::Clear() { *this = BoxGrid(); }
+
+void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids) {
+  Clear();
+  m_built = true;
+  double x0 = 0.0, x1 = 0.0, z0 = 0.0, z1 = 0.0;
+  bool any = false;
+  for (const R4& b : boxes) {
+    if (!IsFinite(b)) continue;
+    if (!any) {
+      x0 = b.l, x1 = b.r, z0 = b.b, z1 = b.t;
+      any = true;
+      continue;
+    }
+    x0 = std::min(x0, b.l), x1 = std::max(x1, b.r);
+    z0 = std::min(z0, b.b), z1 = std::max(z1, b.t);
+  }
+  const int side = std::clamp(int(std::ceil(std::sqrt(double(boxes.size())))), 1, kMaxSide);
+  m_x0 = x0;
+  m_z0 = z0;
+  Axis(x0, x1, side, &m_nx, &m_invX);
+  Axis(z0, z1, side, &m_nz, &m_invZ);
+
+  // Counted, then placed in number order: every cell's list ascends.
+  const std::size_t cells = std::size_t(m_nx) * std::size_t(m_nz);
+  m_start.assign(cells + 1, 0);
+  std::vector<char> wide(boxes.size(), 0);
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    const R4& b = boxes[k];
+    if (!IsFinite(b)) {
+      wide[k] = 1;
+      continue;
+    }
+    const int cx0 = CellX(b.l), cx1 = CellX(b.r), cz0 = CellZ(b.b), cz1 = CellZ(b.t);
+    if (std::int64_t(cx1 - cx0 + 1) * std::int64_t(cz1 - cz0 + 1) > kWideCells) {
+      wide[k] = 1;
+      continue;
+    }
+    for (int z = cz0; z <= cz1; ++z) {
+      for (int x = cx0; x <= cx1; ++x) ++m_start[std::size_t(z) * std::size_t(m_nx) + x + 1];
+    }
+  }
+  for (std::size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
+  m_items.resize(std::size_t(m_start.back()));
+  std::vector<std::int64_t> next(m_start.begin(), m_start.end() - 1);
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    if (wide[k]) {
+      m_wide.push_back(ids[k]);
+      continue;
+    }
+    const R4& b = boxes[k];
+    const int cx0 = CellX(b.l), cx1 = CellX(b.r), cz0 = CellZ(b.b), cz1 = CellZ(b.t);
+    for (int z = cz0; z <= cz1; ++z) {
+      for (int x = cx0; x <= cx1; ++x) {
+        m_items[std::size_t(next[std::size_t(z) * std::size_t(m_nx) + x]++)] = ids[k];
+      }
+    }
+  }
+}
+
+std::span<const std::int32_t> BoxGrid::Find(const R4& box,
+                                            std::vector<std::int32_t>* buffer) const {
+  if (m_start.empty()) return m_wide;
+  const int cx0 = CellX(box.l), cx1 = CellX(box.r), cz0 = CellZ(box.b), cz1 = CellZ(box.t);
+  if (cx0 == cx1 && cz0 == cz1) {
+    // Most short segments stay in one cell, whose list ascends already.
+    const std::size_t c = std::size_t(cz0) * std::size_t(m_nx) + std::size_t(cx0);
+    const std::span<const std::int32_t> cell(m_items.data() + m_start[c],
+                                             std::size_t(m_start[c + 1] - m_start[c]));
+    if (m_wide.empty()) return cell;
+    buffer->resize(m_wide.size() + cell.size());
+    std::merge(m_wide.begin(), m_wide.end(), cell.begin(), cell.end(), buffer->begin());
+    buffer->erase(std::unique(buffer->begin(), buffer->end()), buffer->end());
+    return *buffer;
+  }
+  buffer->assign(m_wide.begin(), m_wide.end());
+  for (int z = cz0; z <= cz1; ++z) {
+    const std::size_t row = std::size_t(z) * std::size_t(m_nx);
+    buffer->insert(buffer->end(), m_items.begin() + m_start[row + std::size_t(cx0)],
+                   m_items.begin() + m_start[row + std::size_t(cx1) + 1]);
+  }
+  std::sort(buffer->begin(), buffer->end());
+  buffer->erase(std::unique(buffer->begin(), buffer->end()), buffer->end());
+  return *buffer;
+}

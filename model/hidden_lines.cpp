@@ -1,0 +1,620 @@
+// The conversion classes of hidden-line removal: preparing a part's work
+// data for a projection, typing its outline ridges, and the drivers that
+// cut every ridge to draw, a part alone or all parts of a drawing together.
+#include "model/hidden_lines.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <unordered_map>
+
+#include "foundation/progress.h"
+#include "model/parallel_steps.h"
+
+namespace {
+
+// The mark of a ridge already converted or drawn.
+constexpr std::uint32_t kDone = 17;
+constexpr double kFrontLimit = -1e-6;
+// Ridges handed out to a thread at a time: their costs differ widely.
+constexpr int kRidgeChunk = 16;
+// Ridges between two updates of the progress bar.
+constexpr std::int64_t kProgressBlock = 4096;
+
+// Pens of the hidden view (style, width in device pixels, colour 0x00BBGGRR).
+struct Pen {
+  int style;
+  double width;
+  std::uint32_t color;
+};
+constexpr Pen kFaceOutlinePen{0, 1, 0xFFFFFF};
+constexpr Pen kCutRidgePen{0, 2, 0x0000FF};
+constexpr Pen kWholeSegmentPen{0, 3, 0x0000C0};
+constexpr std::uint32_t kPieceColor = 0x800080;
+constexpr std::uint32_t kKnownRidgeColor = 0xFF0080;
+constexpr std::uint32_t kNewRidgeColor = 0x00FF00;
+
+// Lines drawn with a pen, as parts of a drawing: a line joins the last part
+// while the pen stays the same, so that the order of drawing is kept.
+void DrawLine(PartsA* drawn, const Pen& pen, const P3& a, const P3& b) {
+  if (drawn == nullptr) return;
+  const int last = drawn->GetCount() - 1;
+  const bool samePen = last >= 0 && (*drawn)[last].GetPStyle() == pen.style &&
+                       (*drawn)[last].GetPWidth() == pen.width &&
+                       (*drawn)[last].GetPColor() == pen.color;
+  if (!samePen) {
+    Parts1 part;
+    part.SetPStyle(pen.style);
+    part.SetPWidth(pen.width);
+    part.SetPColor(pen.color);
+    drawn->Add(std::move(part));
+  }
+  (*drawn)[drawn->GetCount() - 1].SetLine(a, b);
+}
+
+// into += (a part of these lines): lines straight into a part that holds at
+// least as many positions as they can bring, which is what the addition
+// does then; otherwise the addition itself, which may merge the other way.
+void AppendLines(Parts* into, const std::vector<std::pair<P3, P3>>& lines) {
+  if (lines.empty()) return;
+  if (into->IsExist() && std::size_t(into->GetPositionCount()) >= 2 * lines.size()) {
+    for (const auto& [s, e] : lines) into->SetLine(s, e);
+    return;
+  }
+  Parts part;
+  for (const auto& [s, e] : lines) part.SetLine(s, e);
+  *into += part;
+}
+
+Parts1 LinesPart(std::uint32_t color, int style) {
+  Parts1 part;
+  part.SetPColor(color);
+  part.SetPStyle(style);
+  return part;
+}
+
+// The faces on the two sides of a pair of positions: for each direction the
+// first face whose first side joining the two runs that way.
+class SideFaces {
+ public:
+  explicit SideFaces(const FaceA& faces) {
+    const std::vector<Face>& fs = faces.Elements();
+    m_map.reserve(fs.size() * 3);
+    for (std::size_t f = 0; f < fs.size(); ++f) {
+      const std::span<const std::int32_t> v = fs[f].VertNos();
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::int32_t a = v[i];
+        const std::int32_t b = v[(i + 1) % v.size()];
+        if (a == b) continue;
+        Entry& entry = m_map[Key(a, b)];
+        if (entry.lastFace == std::int32_t(f)) continue;
+        entry.lastFace = std::int32_t(f);
+        std::int32_t& slot = a < b ? entry.up : entry.down;
+        if (slot < 0) slot = std::int32_t(f);
+      }
+    }
+  }
+
+  // The face with the side a-b and the face with b-a (-1 for none).
+  void Find(std::int32_t a, std::int32_t b, std::int32_t* left, std::int32_t* right) const {
+    *left = *right = -1;
+    const auto it = m_map.find(Key(a, b));
+    if (it == m_map.end()) return;
+    *left = a < b ? it->second.up : it->second.down;
+    *right = a < b ? it->second.down : it->second.up;
+  }
+
+ private:
+  struct Entry {
+    std::int32_t up = -1;
+    std::int32_t down = -1;
+    std::int32_t lastFace = -1;
+  };
+  static std::uint64_t Key(std::int32_t a, std::int32_t b) {
+    const std::uint32_t lo = std::uint32_t(std::min(a, b));
+    const std::uint32_t hi = std::uint32_t(std::max(a, b));
+    return (std::uint64_t(lo) << 32) | hi;
+  }
+  std::unordered_map<std::uint64_t, Entry> m_map;
+};
+
+// Runs body(i) for i in [0, n) on all threads, chunks handed out as threads
+// get free; the bar is moved on by the calling thread between blocks.
+template <typename Body>
+void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, Body&& body) {
+  for (std::int64_t start = 0; start < n; start += kProgressBlock) {
+    const std::int64_t end = std::min(n, start + kProgressBlock);
+#pragma omp parallel for schedule(dynamic, kRidgeChunk)
+    for (std::int64_t i = start; i < end; ++i) body(i);
+    *done += end - start;
+    bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
+  }
+}
+
+}  // namespace
+
+// ---- PartsCnv: construction
+
+PartsCnv::PartsCnv() = default;
+
+PartsCnv::PartsCnv(const Parts1& parts) : Parts1(parts) {}
+
+PartsCnv::PartsCnv(const PartsCnv& other)
+    : Parts1(other),
+      useGrid(other.useGrid),
+      visibleStyle(other.visibleStyle),
+      hiddenStyle(other.hiddenStyle) {}
+
+// The work data belongs to the content it was made from: kept for another
+// content it would be taken as current while eye and counts agree.
+PartsCnv& PartsCnv::operator=(const PartsCnv& other) {
+  if (this == &other) return *this;
+  Parts1::operator=(other);
+  useGrid = other.useGrid;
+  visibleStyle = other.visibleStyle;
+  hiddenStyle = other.hiddenStyle;
+  ClearWorkData();
+  return *this;
+}
+
+PartsCnv::~PartsCnv() = default;
+
+PartsCnv& PartsCnv::SetParts(const Parts1& parts) {
+  Parts::operator=(static_cast<const Parts&>(parts));
+  visibleStyle = 0;
+  hiddenStyle = 2;
+  ClearWorkData();
+  return *this;
+}
+
+void PartsCnv::TakeDrawForm() {
+  CheckMakeParts();
+  if (GetDrawPartsP() != nullptr) {
+    Parts form = GetDrawParts();
+    Parts::operator=(std::move(form));
+  }
+  visibleStyle = 0;
+  hiddenStyle = 2;
+  ClearWorkData();
+}
+
+void PartsCnv::ClearWorkData() {
+  marks.clear();
+  faceMin.clear();
+  faceMax.clear();
+  extent2d = E6();
+  faceNormal.clear();
+  facePoints.clear();
+  faceStart.clear();
+  faceBox.clear();
+  front.clear();
+  frontFaces.clear();
+  grid.Clear();
+}
+
+void PartsCnv::ClearMarks() { marks.assign(std::size_t(GetEdgeCount()), 0); }
+
+// ---- Preparation
+
+int PartsCnv::Project(const Prj& prj) {
+  ClearWorkData();
+  return Make2d(prj);
+}
+
+int PartsCnv::ResetEdgeMarks(const Prj& prj) {
+  if (prj.GetEye() == eye && marks.size() == std::size_t(GetEdgeCount())) return 1;
+  ClearMarks();
+  return 1;
+}
+
+int PartsCnv::MakeFaceData(const Prj& prj) {
+  const std::vector<Face>& fs = faces.Elements();
+  const std::size_t n = fs.size();
+  const bool current = prj.GetEye() == eye && faceMin.size() == n && faceMax.size() == n &&
+                       faceNormal.size() == n && faceStart.size() == n + 1;
+  if (!current) {
+    const P3A& projected = positions2D;
+    faceStart.assign(n + 1, 0);
+    for (std::size_t f = 0; f < n; ++f) faceStart[f + 1] = faceStart[f] + fs[f].GetCountV();
+    facePoints.resize(std::size_t(faceStart[n]));
+    faceMin.assign(n, P3());
+    faceMax.assign(n, P3());
+    faceNormal.assign(n, P3());
+    ParallelSteps(std::int64_t(n), nullptr, [&](std::int64_t f) {
+      const std::span<const std::int32_t> v = fs[std::size_t(f)].VertNos();
+      P3* q = facePoints.data() + faceStart[std::size_t(f)];
+      for (std::size_t i = 0; i < v.size(); ++i) q[i] = v[i] < 0 ? P3() : projected[v[i]];
+      const E6 ext = P3_GetExtent(q, int(v.size()));
+      faceMin[std::size_t(f)] = ext.min;
+      faceMax[std::size_t(f)] = ext.max;
+      faceNormal[std::size_t(f)] = P3_GetFaceNormal(q, int(v.size())).Uni();
+    });
+    const E6 mins = P3_GetExtent(faceMin.data(), int(n));
+    const E6 maxs = P3_GetExtent(faceMax.data(), int(n));
+    extent2d = E6(mins.min.ExtMin(maxs.min), mins.max.ExtMax(maxs.max));
+
+    faceBox.resize(n);
+    front.assign(n, 0);
+    frontFaces.clear();
+    grid.Clear();
+    for (std::size_t f = 0; f < n; ++f) {
+      faceBox[f] = R4(faceMin[f].x, faceMin[f].z, faceMax[f].x, faceMax[f].z);
+      front[f] = faceNormal[f].y < kFrontLimit;
+      if (front[f]) frontFaces.push_back(std::int32_t(f));
+    }
+  }
+  if (useGrid && !grid.IsBuilt()) {
+    std::vector<R4> boxes;
+    boxes.reserve(frontFaces.size());
+    for (const std::int32_t f : frontFaces) boxes.push_back(faceBox[std::size_t(f)]);
+    grid.Build(boxes, frontFaces);
+  }
+  return 1;
+}
+
+int PartsCnv::MakeFaceEdge() { return Parts::MakeFaceEdge(); }
+
+int PartsCnv::MakeOutline(PartsA* drawn) {
+  const std::vector<Face>& fs = faces.Elements();
+  LargeStepBar bar(L"輪郭線生成中．．．", std::int64_t(fs.size()), 2500, 0x80FF80);
+  std::unique_ptr<SideFaces> sides;
+  bool added = false;
+  for (std::size_t f = 0; f < fs.size(); ++f) {
+    bar.Inc();
+    if (!IsFrontFace(int(f))) continue;
+    const std::span<const std::int32_t> v = fs[f].VertNos();
+    const std::span<const std::int32_t> en = fs[f].EdgeNos();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const std::int32_t e = i < en.size() ? en[i] : -1;
+      if (e >= GetEdgeCount()) continue;
+      if (e >= 0) {
+        Edge1 ridge = GetEdge(e);
+        const std::int32_t type = ridge.GetType();
+        if (type != 'N' && type != 'e') {
+          const bool oneFront = IsFrontFace(ridge.GetFaceNoL()) != IsFrontFace(ridge.GetFaceNoR());
+          const std::int32_t t = oneFront ? 'w' : 'h';
+          if (t != type) {
+            ridge.SetType(t);
+            SetEdge(e, ridge);
+          }
+        }
+        const std::int32_t t = ridge.GetType();
+        DrawLine(drawn, Pen{t == 'h' ? 2 : 0, t == 'w' ? 2.0 : 1.0, kKnownRidgeColor},
+                 GetPositions2D()[ridge.GetLineS()], GetPositions2D()[ridge.GetLineE()]);
+        continue;
+      }
+      const std::int32_t a = v[i];
+      const std::int32_t b = v[(i + 1) % v.size()];
+      if (a == b) continue;
+      if (!sides) sides = std::make_unique<SideFaces>(faces);
+      std::int32_t left, right;
+      sides->Find(a, b, &left, &right);
+      std::int32_t t = IsFrontFace(left) != IsFrontFace(right) ? 'w' : 'h';
+      if (left < 0 || right < 0) {
+        t = 'e';
+      } else if (t == 'h' && GetFaceNormal2d(left) == GetFaceNormal2d(right)) {
+        t = 'e';
+      }
+      SetEdge(GetEdgeCount(), Edge1(a, b, t, left, right, 0));
+      added = true;
+      DrawLine(drawn, Pen{t == 'h' ? 2 : 0, t == 'w' ? 2.0 : 1.0, kNewRidgeColor},
+               GetPositions2D()[a], GetPositions2D()[b]);
+    }
+  }
+  if (added) MakeFaceEdge();
+  return 1;
+}
+
+// ---- Work data
+
+bool PartsCnv::IsFrontFace(int face) const {
+  return face >= 0 && std::size_t(face) < front.size() && front[std::size_t(face)] != 0;
+}
+
+P3A PartsCnv::GetFacePoints2d(int face) const {
+  P3A out;
+  if (face < 0 || std::size_t(face) + 1 >= faceStart.size()) return out;
+  for (std::int64_t k = faceStart[std::size_t(face)]; k < faceStart[std::size_t(face) + 1]; ++k) {
+    out.Add(facePoints[std::size_t(k)]);
+  }
+  return out;
+}
+
+P3 PartsCnv::GetFaceNormal2d(int face) const {
+  if (face < 0 || std::size_t(face) >= faceNormal.size()) return P3();
+  const P3& n = faceNormal[std::size_t(face)];
+  if (n != P3()) return n;
+  return GetFacePoints2d(face).GetFaceNormal().Uni();
+}
+
+R4 PartsCnv::GetFaceBox2d(int face) const {
+  if (face < 0 || std::size_t(face) >= faceBox.size()) return R4();
+  const R4& box = faceBox[std::size_t(face)];
+  if (box.l != box.r || box.b != box.t) return box;
+  const E6 ext = GetFacePoints2d(face).GetExtent();
+  return R4(ext.min.x, ext.min.z, ext.max.x, ext.max.z);
+}
+
+double PartsCnv::GetFaceDepth(int face, bool nearest) const {
+  if (face < 0 || std::size_t(face) >= faceMin.size()) return nearest ? -FLT_MAX : FLT_MAX;
+  const double lo = faceMin[std::size_t(face)].y;
+  const double hi = faceMax[std::size_t(face)].y;
+  if (lo != hi) return nearest ? lo : hi;
+  const E6 ext = GetFacePoints2d(face).GetExtent();
+  return nearest ? ext.min.y : ext.max.y;
+}
+
+R4 PartsCnv::GetExtent2d() const {
+  return R4(extent2d.min.x, extent2d.min.z, extent2d.max.x, extent2d.max.z);
+}
+
+double PartsCnv::GetDepth(bool nearest) const { return nearest ? extent2d.min.y : extent2d.max.y; }
+
+void PartsCnv::EdgeEnds(int edge, P3* p1, P3* p2) const {
+  const Edge1 e = GetEdge(edge);
+  *p1 = positions2D[e.GetLineS()];
+  *p2 = positions2D[e.GetLineE()];
+}
+
+P3A PartsCnv::GetEdgePoints2d(int edge) const {
+  P3A out;
+  if (edge < 0 || edge >= GetEdgeCount()) return out;
+  P3 p1, p2;
+  EdgeEnds(edge, &p1, &p2);
+  out.Add(p1);
+  out.Add(p2);
+  return out;
+}
+
+bool PartsCnv::IsDrawnEdge(const Edge1& e) const {
+  const std::int32_t type = e.GetType();
+  if (type == 'a' || type == 'e') return false;
+  if (type == 'h' || type == 'w') return IsFrontFace(e.GetFaceNoL()) != IsFrontFace(e.GetFaceNoR());
+  return true;
+}
+
+// ---- Conversion of the part alone
+
+bool PartsCnv::ConvertEdgeInto(int edge, Pieces* pieces) {
+  if (edge < 0 || edge >= GetEdgeCount()) return false;
+  if (marks[std::size_t(edge)] == kDone) return false;
+  marks[std::size_t(edge)] = kDone;
+  CutParams params;
+  CutFlags flags;
+  CutEdgeBySelf(edge, &params, &flags);
+  P3 p1, p2;
+  EdgeEnds(edge, &p1, &p2);
+  SplitPieces(p1, p2, params, flags, pieces);
+  return true;
+}
+
+PartsA PartsCnv::ConvertEdge(int edge) {
+  // Ridges added since the marks were sized start unmarked.
+  if (marks.size() < std::size_t(GetEdgeCount())) marks.resize(std::size_t(GetEdgeCount()), 0);
+  Pieces pieces;
+  if (!ConvertEdgeInto(edge, &pieces)) return PartsA();
+  PartsA out;
+  out.Add(Parts1());
+  out.Add(Parts1());
+  AppendLines(&out[0], pieces.hidden);
+  AppendLines(&out[1], pieces.visible);
+  return out;
+}
+
+PartsA PartsCnv::RemoveHiddenLines() {
+  PartsA result;
+  result.Add(LinesPart(GetPColor(), GetHiddenStyle()));
+  result.Add(LinesPart(GetPColor(), GetVisibleStyle()));
+  // Every call converts every ridge: the marks of an earlier one would
+  // leave it empty.
+  ClearMarks();
+  const std::int64_t n = GetEdgeCount();
+  MessageMFC bar(L"", 0);
+  bar.SetBar(L"隠線消去中．．．", ProgressMaxOf(std::size_t(n)), 0xFF8080);
+  std::vector<Pieces> slots(static_cast<std::size_t>(n));
+  std::int64_t done = 0;
+  RidgeLoop(n, &bar, &done, [&](std::int64_t r) {
+    if (IsDrawnEdge(edges.Elements()[std::size_t(r)]))
+      ConvertEdgeInto(int(r), &slots[std::size_t(r)]);
+  });
+  for (const Pieces& s : slots) {
+    AppendLines(&result[0], s.hidden);
+    AppendLines(&result[1], s.visible);
+  }
+  return result;
+}
+
+PartsA PartsCnv::Convert(const Prj& prj) {
+  Project(prj);
+  ResetEdgeMarks(prj);
+  MakeFaceData(prj);
+  MakeFaceEdge();
+  MakeOutline(nullptr);
+  return RemoveHiddenLines();
+}
+
+// ---- Styles and the hidden view
+
+int PartsCnv::SetVisibleStyle(int style) {
+  visibleStyle = style;
+  return 1;
+}
+
+int PartsCnv::SetHiddenStyle(int style) {
+  hiddenStyle = style;
+  return 1;
+}
+
+int PartsCnv::DrawHidden(PartsA* drawn, const Prj& prj) {
+  if (drawFace == 0 || drawn == nullptr) return 0;
+  Make2d(prj);
+  ResetEdgeMarks(prj);
+  MakeFaceData(prj);
+  MakeFaceEdge();
+  const int faceCount = GetFaceCount();
+  for (int f = 0; f < faceCount; ++f) {
+    const std::int64_t first = faceStart[std::size_t(f)];
+    for (std::int64_t k = first + 1; k < faceStart[std::size_t(f) + 1]; ++k) {
+      DrawLine(drawn, kFaceOutlinePen, facePoints[std::size_t(k - 1)], facePoints[std::size_t(k)]);
+    }
+  }
+  MakeOutline(drawn);
+  ClearMarks();
+  auto drawRidge = [&](int e) {
+    Pieces pieces;
+    if (!ConvertEdgeInto(e, &pieces)) return;
+    for (const auto& [s, t] : pieces.hidden) DrawLine(drawn, kCutRidgePen, s, t);
+    for (const auto& [s, t] : pieces.visible) DrawLine(drawn, kCutRidgePen, s, t);
+  };
+  const std::vector<Face>& fs = faces.Elements();
+  for (int f = 0; f < faceCount; ++f) {
+    if (!IsFrontFace(f)) continue;
+    for (const std::int32_t e : fs[std::size_t(f)].EdgeNos()) drawRidge(e);
+  }
+  for (int e = 0; e < GetEdgeCount(); ++e) {
+    const Edge1& ridge = edges.Elements()[std::size_t(e)];
+    const std::int32_t type = ridge.GetType();
+    if (type == 'h' || type == 'w') continue;
+    if (IsFrontFace(ridge.GetFaceNoL()) || IsFrontFace(ridge.GetFaceNoR())) drawRidge(e);
+  }
+  return 1;
+}
+
+int PartsCnv::DrawSegments(PartsA* drawn, const P3& p1, const P3& p2, const CutParams& params,
+                           const CutFlags& flags) const {
+  if (params.size() == 2 && flags.size() >= 2 && flags[0] == 1 && flags[1] == 1) {
+    DrawLine(drawn, kWholeSegmentPen, p1, p2);
+    return 1;
+  }
+  P3 previous = p1;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const P3 point = p1 + (p2 - p1) * params[i];
+    if (point.Near(previous, kGeomTolerance)) continue;
+    const std::size_t piece = i == 0 ? 0 : i - 1;
+    const std::int32_t flag = piece < flags.size() ? flags[piece] : 1;
+    DrawLine(drawn, Pen{flag != 0 ? 0 : 2, 1, kPieceColor}, previous, point);
+    previous = point;
+  }
+  return 1;
+}
+
+int PartsCnv::DrawEdgeSegments(PartsA* drawn, int edge, const CutParams& params,
+                               const CutFlags& flags) const {
+  P3 p1, p2;
+  EdgeEnds(edge, &p1, &p2);
+  return DrawSegments(drawn, p1, p2, params, flags);
+}
+
+// ---- PartsCnvA
+
+int PartsCnvA::Clear() {
+  parts.clear();
+  visibleStyle = 0;
+  hiddenStyle = 2;
+  return 1;
+}
+
+int PartsCnvA::Add(const PartsCnv& part) {
+  parts.push_back(part);
+  return GetCount() - 1;
+}
+
+int PartsCnvA::Add(PartsCnv&& part) {
+  parts.push_back(std::move(part));
+  return GetCount() - 1;
+}
+
+int PartsCnvA::SetVisibleStyle(int style) {
+  visibleStyle = style;
+  return 1;
+}
+
+int PartsCnvA::SetHiddenStyle(int style) {
+  hiddenStyle = style;
+  return 1;
+}
+
+int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj) {
+  visible->Clear();
+  hidden->Clear();
+  const std::int64_t partCount = std::int64_t(parts.size());
+
+  std::atomic<std::int64_t> ridgeTotal{0};
+  {
+    MessageMFC bar(L"", 0);
+    bar.SetBar(L"２次元情報生成中．．．", ProgressMaxOf(parts.size()), 0xC080FF);
+    std::atomic<std::int64_t> prepared{0};
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t i = 0; i < partCount; ++i) {
+      PartsCnv& p = parts[std::size_t(i)];
+      p.useGrid = useGrid;
+      p.TakeDrawForm();
+      p.Project(prj);
+      p.ResetEdgeMarks(prj);
+      p.MakeFaceData(prj);
+      p.MakeFaceEdge();
+      p.MakeOutline(nullptr);
+      ridgeTotal += p.GetEdgeCount();
+      const std::int64_t now = ++prepared;
+      if (omp_get_thread_num() == 0) bar.SetBarCount(ProgressMaxOf(std::size_t(now)));
+    }
+  }
+
+  // The parts whose boxes may meet a ridge's box, in array order.
+  std::vector<std::int32_t> all(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) all[i] = std::int32_t(i);
+  BoxGrid partGrid;
+  if (useGrid) {
+    std::vector<R4> boxes;
+    for (const PartsCnv& p : parts) boxes.push_back(p.GetExtent2d());
+    partGrid.Build(boxes, all);
+  }
+
+  MessageMFC bar(L"", 0);
+  bar.SetBar(L"隠線消去中．．．．．．．", ProgressMaxOf(std::size_t(ridgeTotal.load())), 0xFF8000);
+  std::int64_t done = 0;
+  std::vector<PartsCnv::Pieces> slots;
+  for (PartsCnv& p : parts) {
+    Parts1 k0 = LinesPart(p.GetPColor(), hiddenStyle);
+    Parts1 k1 = LinesPart(p.GetPColor(), p.GetPStyle());
+    if (p.GetPStyle() != 0) {
+      done += p.GetEdgeCount();
+      continue;
+    }
+    const std::vector<Edge1>& ridges = p.Edges().Elements();
+    slots.assign(ridges.size(), PartsCnv::Pieces());
+    RidgeLoop(std::int64_t(ridges.size()), &bar, &done, [&](std::int64_t r) {
+      if (!p.IsDrawnEdge(ridges[std::size_t(r)])) return;
+      P3 p1, p2;
+      p.EdgeEnds(int(r), &p1, &p2);
+      thread_local std::vector<std::int32_t> nearParts;
+      thread_local CutParams params;
+      thread_local CutFlags flags;
+      params.clear();
+      flags.clear();
+      const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
+                   std::max(p1.z, p2.z));
+      const std::span<const std::int32_t> near =
+          useGrid ? partGrid.Find(box, &nearParts) : std::span<const std::int32_t>(all);
+      for (const std::int32_t q : near) parts[std::size_t(q)].CrossPart(p1, p2, &params);
+      if (params.empty()) {
+        // No part's box meets the ridge: nothing can hide it.
+        params = {0.0, 1.0};
+        flags = {1, 1};
+      }
+      for (const std::int32_t q : near) {
+        if (parts[std::size_t(q)].HideSegment(p1, p2, &params, &flags) == 0) break;
+      }
+      p.SplitPieces(p1, p2, params, flags, &slots[std::size_t(r)]);
+    });
+    for (const PartsCnv::Pieces& s : slots) {
+      AppendLines(&k0, s.hidden);
+      AppendLines(&k1, s.visible);
+    }
+    hidden->Add(std::move(k0));
+    visible->Add(std::move(k1));
+  }
+  return 1;
+}

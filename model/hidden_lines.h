@@ -1,0 +1,232 @@
+// Hidden-line removal: the parts of a 3D drawing seen from one view become
+// two drawings of lines, the visible and the hidden ones. PartsCnv is one
+// part with the work data of a projection (its positions projected, every
+// face's outline points, box and unit normal, the ridge marks); it types
+// the ridges that form the part's outline in this view and cuts a segment
+// where front faces cover it. PartsCnvA converts all parts of a drawing
+// together, so that they hide one another.
+//
+// Projected coordinates throughout: x across the view, z upward, y the
+// depth, growing away from the viewer. A front face is one whose unit
+// normal has a y below -1e-6; only front faces hide anything.
+//
+// A segment is cut into pieces by parameters from 0 (its start p1) to 1
+// (its end p2), ascending; flags[i] is 1 when the piece from params[i] to
+// params[i + 1] is visible and 0 when it is hidden, the last flag repeating
+// the one before it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "geometry/eye.h"
+#include "geometry/point.h"
+#include "geometry/point_array.h"
+#include "model/box_grid.h"
+#include "model/parts_array.h"
+
+using CutParams = std::vector<double>;
+using CutFlags = std::vector<std::int32_t>;
+
+class PartsCnv : public Parts1 {
+ public:
+  // Styles 0 (visible) and 2 (hidden); the work data starts empty in every
+  // constructor and after every assignment.
+  PartsCnv();
+  explicit PartsCnv(const Parts1& parts);
+  PartsCnv(const PartsCnv& other);
+  PartsCnv(PartsCnv&& other) noexcept = default;
+  PartsCnv& operator=(const PartsCnv& other);
+  PartsCnv& operator=(PartsCnv&& other) noexcept = default;
+  ~PartsCnv() override;
+
+  // The drawing content (positions and elements) of parts replaces this
+  // part's; pen, brush, hatch and layer stay, the styles go back to 0 and 2.
+  PartsCnv& SetParts(const Parts1& parts);
+
+  // ---- Preparation for a projection
+
+  // Empties the work data and projects the positions; Make2d's result.
+  virtual int Project(const Prj& prj);
+  // The marks and the face data are rebuilt unless they belong to prj's
+  // eye already and have one entry per ridge or face.
+  virtual int ResetEdgeMarks(const Prj& prj);
+  virtual int MakeFaceData(const Prj& prj);
+  // Fills the missing ridge numbers of the faces.
+  int MakeFaceEdge();
+  // Types the ridges on the sides of front faces for this view ('w' where
+  // exactly one of the two faces is a front face, 'h' otherwise; 'N' and
+  // 'e' stay) and appends a ridge for every such side without one. drawn,
+  // when given, receives the ridges classified, as the hidden view shows
+  // them (see DrawHidden).
+  virtual int MakeOutline(PartsA* drawn = nullptr);
+
+  // ---- Conversion of the part alone (it hides only itself)
+
+  // Project, ResetEdgeMarks, MakeFaceData, MakeFaceEdge, MakeOutline and
+  // RemoveHiddenLines.
+  virtual PartsA Convert(const Prj& prj);
+  // Every ridge to draw cut against the part's own faces: element 0 the
+  // hidden lines (hidden style), element 1 the visible ones, in ridge order.
+  virtual PartsA RemoveHiddenLines();
+  // One ridge; empty once the ridge is marked done.
+  virtual PartsA ConvertEdge(int edge);
+
+  // ---- Cutting one segment
+
+  // 0 when every piece is hidden by the part's own front faces.
+  virtual int CutBySelf(const P3& p1, const P3& p2, CutParams* params, CutFlags* flags) const;
+  virtual int CutEdgeBySelf(int edge, CutParams* params, CutFlags* flags) const;
+  // Clears the flags of the pieces that front faces of this part hide; 0
+  // when afterwards every piece is hidden.
+  virtual int HideSegment(const P3& p1, const P3& p2, CutParams* params, CutFlags* flags) const;
+  // Element 0 the hidden pieces, element 1 the visible ones, as lines.
+  virtual PartsA MakeSegments(const P3& p1, const P3& p2, const CutParams& params,
+                              const CutFlags& flags) const;
+  virtual PartsA MakeEdgeSegments(int edge, const CutParams& params, const CutFlags& flags) const;
+  // Appends the parameters where the segment crosses the face's outline
+  // (and its plane), with 0 and 1, sorted and thinned.
+  virtual int CrossFace(const P3& p1, const P3& p2, int face, CutParams* params) const;
+  // Adds the parameters of every front face of this part near the segment.
+  virtual int CrossPart(const P3& p1, const P3& p2, CutParams* params) const;
+  // Whether p1-p2 is one of the face's sides (exactly, either way).
+  virtual bool IsFaceSide(const P3& p1, const P3& p2, int face) const;
+  virtual int HideByFace(const P3& p1, const P3& p2, int face, const CutParams& params,
+                         CutFlags* flags) const;
+  // 1 when the face does not hide the point.
+  virtual int IsVisibleAt(int face, const P3& m) const;
+  // 1 when (x, z) lies inside or on the face's outline (its fan of
+  // triangles about the first point).
+  virtual int IsInFace(int face, double x, double z) const;
+  // Merges a cut of the segment into another cut of it: pieces hidden in
+  // either stay hidden where their parameters meet.
+  virtual int MergeCuts(const CutParams& params, const CutFlags& flags, CutParams* merged,
+                        CutFlags* mergedFlags) const;
+  // Merges params into merged, ascending, dropping entries within 1e-7 of
+  // the one before them.
+  virtual int MergeParams(const CutParams& params, CutParams* merged) const;
+
+  // ---- Styles and the hidden view
+
+  virtual int SetVisibleStyle(int style);
+  virtual int SetHiddenStyle(int style);
+  virtual int GetVisibleStyle() const { return visibleStyle; }
+  virtual int GetHiddenStyle() const { return hiddenStyle; }
+
+  // What the part's hidden view shows for prj, as lines in projected
+  // coordinates (x and z are the picture), one part per run of lines of one
+  // pen: pen style, width (in device pixels) and colour. The faces' open
+  // outlines, the classified ridges, then the ridges on front faces and the
+  // other drawn ridges cut against the part itself. Nothing when the part's
+  // faces are switched off. The marks are cleared first, so every call
+  // draws the same.
+  virtual int DrawHidden(PartsA* drawn, const Prj& prj);
+  // One cut segment as the view shows it: the whole segment thick when it
+  // is one visible piece, else its pieces, solid when visible and dashed
+  // when hidden.
+  virtual int DrawSegments(PartsA* drawn, const P3& p1, const P3& p2, const CutParams& params,
+                           const CutFlags& flags) const;
+  virtual int DrawEdgeSegments(PartsA* drawn, int edge, const CutParams& params,
+                               const CutFlags& flags) const;
+
+  // ---- Work data (zero values for numbers outside the lists)
+
+  P3A GetFacePoints2d(int face) const;
+  P3 GetFaceNormal2d(int face) const;
+  // Smallest x, smallest z, largest x, largest z.
+  R4 GetFaceBox2d(int face) const;
+  // The smallest (nearest) or largest y of the face; -FLT_MAX or FLT_MAX
+  // for a bad number.
+  double GetFaceDepth(int face, bool nearest) const;
+  R4 GetExtent2d() const;
+  double GetDepth(bool nearest) const;
+  // The projected ends of the ridge; empty for a bad number.
+  P3A GetEdgePoints2d(int edge) const;
+  bool IsFrontFace(int face) const;
+
+  // Whether the faces near a segment are found through a grid of their
+  // boxes (the default) or by walking every face; both give the same.
+  void SetUseGrid(bool on) { useGrid = on; }
+  bool GetUseGrid() const { return useGrid; }
+
+ private:
+  friend class PartsCnvA;
+  // The lines of one cut segment, hidden and visible, in drawing order.
+  struct Pieces {
+    std::vector<std::pair<P3, P3>> hidden;
+    std::vector<std::pair<P3, P3>> visible;
+  };
+
+  // The part's content becomes its display copy (SetParts of it).
+  void TakeDrawForm();
+  void ClearWorkData();
+  void ClearMarks();
+  // The projected ends of a ridge, (0, 0, 0) for a bad number.
+  void EdgeEnds(int edge, P3* p1, P3* p2) const;
+  // Whether ConvertEdge and the drivers draw the ridge in this view.
+  bool IsDrawnEdge(const Edge1& e) const;
+  // The front faces whose boxes may meet box, in ascending order; buffer
+  // holds them when they are not the whole list.
+  std::span<const std::int32_t> FacesNear(const R4& box, std::vector<std::int32_t>* buffer) const;
+  // ConvertEdge without its drawing: the ridge's pieces, or false when it
+  // is marked already.
+  bool ConvertEdgeInto(int edge, Pieces* pieces);
+  void SplitPieces(const P3& p1, const P3& p2, const CutParams& params, const CutFlags& flags,
+                   Pieces* pieces) const;
+
+  // Ridge marks: kDone for a ridge handled in this conversion or drawing.
+  std::vector<std::uint32_t> marks;
+  std::vector<P3> faceMin;
+  std::vector<P3> faceMax;
+  E6 extent2d;
+  std::vector<P3> faceNormal;
+  // The outline points of face f: facePoints[faceStart[f] .. faceStart[f + 1]).
+  std::vector<P3> facePoints;
+  std::vector<std::int64_t> faceStart;
+  // Derived from the lists above in MakeFaceData.
+  std::vector<R4> faceBox;
+  std::vector<char> front;
+  std::vector<std::int32_t> frontFaces;
+  BoxGrid grid;
+  bool useGrid = true;
+  std::int32_t visibleStyle = 0;
+  std::int32_t hiddenStyle = 2;
+};
+
+class PartsCnvA {
+ public:
+  PartsCnvA() = default;
+  virtual ~PartsCnvA() = default;
+
+  // No parts, styles 0 and 2; 1.
+  virtual int Clear();
+  virtual int GetCount() const { return int(parts.size()); }
+  int Add(const PartsCnv& part);
+  int Add(PartsCnv&& part);
+  PartsCnv& operator[](int index) { return parts[std::size_t(index)]; }
+  const PartsCnv& operator[](int index) const { return parts[std::size_t(index)]; }
+
+  virtual int SetVisibleStyle(int style);
+  virtual int SetHiddenStyle(int style);
+  virtual int GetVisibleStyle() const { return visibleStyle; }
+  virtual int GetHiddenStyle() const { return hiddenStyle; }
+
+  // The two drawings of the parts seen through prj: both emptied, then one
+  // part each per part of the array, in order, whose ridges to draw are cut
+  // against the faces of all parts. A part of pen style other than 0 adds
+  // nothing but still hides the others. The two integers have no effect
+  // (callers pass 0). Always 1.
+  virtual int Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj);
+
+  // Grid or plain walks, for every part and over the parts' boxes.
+  void SetUseGrid(bool on) { useGrid = on; }
+  bool GetUseGrid() const { return useGrid; }
+
+ private:
+  std::vector<PartsCnv> parts;
+  bool useGrid = true;
+  std::int32_t visibleStyle = 0;
+  std::int32_t hiddenStyle = 2;
+};

@@ -1,0 +1,368 @@
+// How one segment of a projected drawing is cut where it crosses the
+// outlines and planes of front faces, and how each piece between two cuts
+// is found visible or hidden by one test at its midpoint.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/intersection.h"
+#include "model/hidden_lines.h"
+
+namespace {
+
+R4 SegmentBox(const P3& p1, const P3& p2) {
+  return R4(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x), std::max(p1.z, p2.z));
+}
+
+P3 PointAt(const P3& p1, const P3& p2, double t) { return p1 + (p2 - p1) * t; }
+
+bool NearXZ(const P3& a, const P3& b) {
+  return std::fabs(a.x - b.x) < kGeomTolerance && std::fabs(a.z - b.z) < kGeomTolerance;
+}
+
+bool SameXZ(const P3& a, const P3& b) { return a.x == b.x && a.z == b.z; }
+
+// Every piece hidden; a cut without pieces hides nothing.
+bool AllHidden(const CutFlags& flags) {
+  if (flags.size() < 2) return false;
+  return std::all_of(flags.begin(), flags.end() - 1, [](std::int32_t f) { return f == 0; });
+}
+
+// Flags short of one per parameter are padded with copies of the last (1
+// for none) rather than read past their end.
+void PadFlags(CutFlags* flags, std::size_t n) {
+  while (flags->size() < n) flags->push_back(flags->empty() ? 1 : flags->back());
+}
+
+std::int32_t FlagAt(const CutFlags& flags, std::size_t i) {
+  if (i < flags.size()) return flags[i];
+  return flags.empty() ? 1 : flags.back();
+}
+
+// Ascending, dropping every entry within the tolerance of the one kept
+// before it.
+void SortAndThin(CutParams* p) {
+  std::sort(p->begin(), p->end());
+  if (p->empty()) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < p->size(); ++i) {
+    if (std::fabs((*p)[i] - (*p)[kept]) < kGeomTolerance) continue;
+    (*p)[++kept] = (*p)[i];
+  }
+  p->resize(kept + 1);
+}
+
+// A face that the segment does not cross gives just 0 and 1.
+bool IsBareCut(const CutParams& p) {
+  return p.size() == 2 && p[0] == 0.0 && !std::signbit(p[0]) && p[1] == 1.0;
+}
+
+// Whether merging 0 and 1 into a merged list leaves it as it is: the list
+// is sorted and thinned (what merging makes), starts with +0 and ends with
+// 1 or within the tolerance below it, where the new ends are thinned away.
+// Most faces near a ridge do not cross it, and this spares their sorts.
+bool AbsorbsBareCut(const CutParams& merged) {
+  if (merged.empty() || merged.front() != 0.0 || std::signbit(merged.front())) return false;
+  return merged.back() == 1.0 || 1.0 - merged.back() < kGeomTolerance;
+}
+
+// m on the side a-b of a fan triangle (all in x and z), by the slope rules
+// of the inside test.
+bool OnFanSide(double mx, double mz, const P3& a, const P3& b) {
+  if (mx < std::min(a.x, b.x) || mx > std::max(a.x, b.x)) return false;
+  if (mz < std::min(a.z, b.z) || mz > std::max(a.z, b.z)) return false;
+  const bool vertical = a.x == b.x;
+  const bool horizontal = a.z == b.z;
+  if (vertical) return mx == a.x;
+  if (horizontal) return mz == a.z;
+  if (mx == a.x || mz == a.z) return false;
+  const double side = (b.z - a.z) / (b.x - a.x);
+  const double toM = (mz - a.z) / (mx - a.x);
+  return side == toM || std::fabs(side - toM) < kGeomTolerance;
+}
+
+}  // namespace
+
+std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box,
+                                                  std::vector<std::int32_t>* buffer) const {
+  if (!useGrid || !grid.IsBuilt()) return frontFaces;
+  return grid.Find(box, buffer);
+}
+
+int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
+  if (merged->empty()) {
+    *merged = params;
+    return 1;
+  }
+  if (params.size() == 2 && merged->size() == 2) return 1;
+  if (&params == merged) {
+    SortAndThin(merged);
+    return 1;
+  }
+  merged->insert(merged->end(), params.begin(), params.end());
+  SortAndThin(merged);
+  return 1;
+}
+
+int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  if (face >= 0 && std::size_t(face) < faceNormal.size() && face < GetFaceCount()) {
+    const Face& f = faces.Elements()[std::size_t(face)];
+    const std::span<const std::int32_t> v = f.VertNos();
+    const std::span<const std::int32_t> en = f.EdgeNos();
+    const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+    const R4 box = SegmentBox(p1, p2);
+    const double dx = p2.x - p1.x;
+    const double dz = p2.z - p1.z;
+    const std::size_t before = params->size();
+    const std::vector<Edge1>& ridges = edges.Elements();
+    const P3* projected = positions2D.GetData();
+    const std::int32_t count = positions2D.GetCount();
+    auto at = [&](std::int32_t n) { return n >= 0 && n < count ? projected[n] : P3(); };
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const std::int32_t e = i < en.size() ? en[i] : -1;
+      P3 s = q[i];
+      P3 t = q[(i + 1) % v.size()];
+      if (e >= 0) {
+        const bool known = std::size_t(e) < ridges.size();
+        s = known ? at(ridges[std::size_t(e)].GetLineS()) : P3();
+        t = known ? at(ridges[std::size_t(e)].GetLineE()) : P3();
+      }
+      if (!BoxesMeet(box, SegmentBox(s, t))) continue;
+      if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) continue;
+      const double ex = t.x - s.x;
+      const double ez = t.z - s.z;
+      const double n = dx * ez - dz * ex;
+      if (std::fabs(n) < kGeomTolerance) continue;
+      const double u = ((p1.z - s.z) * dx - (p1.x - s.x) * dz) / n;
+      const double at = ((s.x - p1.x) * ez - (s.z - p1.z) * ex) / n;
+      if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
+    }
+    // The passage through the face's plane matters where the segment meets
+    // the face: across its outline, or wholly inside it (then no side cuts
+    // it, and without the passage a segment piercing the face would be
+    // judged whole by its midpoint).
+    const bool meets = params->size() > before || (!v.empty() && IsInFace(face, p1.x, p1.z) != 0);
+    double through = 0.0;
+    if (meets && GetLineFaceX(p1, p2, GetFaceNormal2d(face), q[0], &through) != 0 &&
+        0.0 < through && through < 1.0) {
+      params->push_back(through);
+    }
+  }
+  params->insert(params->begin(), 0.0);
+  params->push_back(1.0);
+  return MergeParams(*params, params);
+}
+
+int PartsCnv::CrossPart(const P3& p1, const P3& p2, CutParams* params) const {
+  const R4 box = SegmentBox(p1, p2);
+  const double farther = std::max(p1.y, p2.y);
+  if (!BoxesMeet(GetExtent2d(), box) || GetDepth(true) > farther) return 1;
+  thread_local std::vector<std::int32_t> near;
+  thread_local CutParams scratch;
+  thread_local CutParams fresh;
+  scratch.clear();
+  for (const std::int32_t f : FacesNear(box, &near)) {
+    if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
+    if (faceMin[std::size_t(f)].y > farther) continue;
+    fresh.clear();
+    CrossFace(p1, p2, f, &fresh);
+    if (!IsBareCut(fresh) || !AbsorbsBareCut(scratch)) MergeParams(fresh, &scratch);
+  }
+  if (params->empty()) *params = {0.0, 1.0};
+  return MergeParams(scratch, params);
+}
+
+bool PartsCnv::IsFaceSide(const P3& p1, const P3& p2, int face) const {
+  if (face < 0 || std::size_t(face) + 1 >= faceStart.size()) return false;
+  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+  const std::size_t n =
+      std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const P3& a = q[i];
+    const P3& b = q[(i + 1) % n];
+    if ((a == p1 && b == p2) || (a == p2 && b == p1)) return true;
+  }
+  return false;
+}
+
+int PartsCnv::IsInFace(int face, double x, double z) const {
+  if (face < 0 || std::size_t(face) + 1 >= faceStart.size()) return 0;
+  const R4 box = GetFaceBox2d(face);
+  if (box.W() != 0.0 && (x < box.l || x > box.r)) return 0;
+  if (box.H() != 0.0 && (z < box.b || z > box.t)) return 0;
+  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+  const std::size_t n =
+      std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
+  const P3 m(x, 0.0, z);
+  for (std::size_t i = 2; i < n; ++i) {
+    const P3& a = q[0];
+    const P3& b = q[i - 1];
+    const P3& c = q[i];
+    const bool degenerate = SameXZ(m, a) || SameXZ(m, b) || SameXZ(m, c) || SameXZ(a, b) ||
+                            SameXZ(a, c) || SameXZ(b, c);
+    if (!degenerate) {
+      const double bx = b.x - a.x, bz = b.z - a.z;
+      const double cx = c.x - a.x, cz = c.z - a.z;
+      const double mx = x - a.x, mz = z - a.z;
+      const double det = bx * cz - bz * cx;
+      if (det != 0.0) {
+        const double alpha = (mx * cz - mz * cx) / det;
+        const double beta = (bx * mz - bz * mx) / det;
+        if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return 1;
+      }
+    }
+    if (OnFanSide(x, z, a, b)) return 1;
+    if (PointOnLine(P2(x, z), b.XZ(), c.XZ()) || PointOnLine(P2(x, z), c.XZ(), a.XZ())) return 1;
+  }
+  return 0;
+}
+
+int PartsCnv::IsVisibleAt(int face, const P3& m) const {
+  if (IsInFace(face, m.x, m.z) == 0) return 1;
+  const P3 v = facePoints[std::size_t(faceStart[std::size_t(face)])];
+  const P3 n = GetFaceNormal2d(face);
+  double d = v.y;
+  if (n.y != 0.0) d += ((v.z - m.z) * n.z + (v.x - m.x) * n.x) / n.y;
+  return std::fabs(d - m.y) < kGeomTolerance || d >= m.y ? 1 : 0;
+}
+
+int PartsCnv::HideByFace(const P3& p1, const P3& p2, int face, const CutParams& params,
+                         CutFlags* flags) const {
+  const R4 box = GetFaceBox2d(face);
+  for (std::size_t i = 0; i + 1 < params.size(); ++i) {
+    if (i >= flags->size()) flags->push_back(1);
+    if ((*flags)[i] == 0) continue;
+    const P3 m = PointAt(p1, p2, (params[i] + params[i + 1]) / 2);
+    const bool inX = box.W() == 0.0 || (box.l <= m.x && m.x <= box.r);
+    const bool inZ = box.H() == 0.0 || (box.b <= m.z && m.z <= box.t);
+    if (inX && inZ) (*flags)[i] = IsVisibleAt(face, m);
+  }
+  PadFlags(flags, params.size());
+  return 1;
+}
+
+int PartsCnv::HideSegment(const P3& p1, const P3& p2, CutParams* params, CutFlags* flags) const {
+  const R4 box = SegmentBox(p1, p2);
+  const double farther = std::max(p1.y, p2.y);
+  if (!BoxesMeet(GetExtent2d(), box) || farther < GetDepth(true)) return 1;
+  PadFlags(flags, params->size());
+  thread_local std::vector<std::int32_t> near;
+  for (const std::int32_t f : FacesNear(box, &near)) {
+    if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
+    if (faceMin[std::size_t(f)].y > farther) continue;
+    if (IsFaceSide(p1, p2, f)) continue;
+    HideByFace(p1, p2, f, *params, flags);
+    if (AllHidden(*flags)) return 0;
+  }
+  return 1;
+}
+
+int PartsCnv::MergeCuts(const CutParams& params, const CutFlags& flags, CutParams* merged,
+                        CutFlags* mergedFlags) const {
+  CutFlags given = flags;
+  PadFlags(&given, params.size());
+  if (merged->empty()) {
+    *merged = params;
+    *mergedFlags = given;
+    return 1;
+  }
+  PadFlags(mergedFlags, merged->size());
+  if (params.size() == 2 && merged->size() == 2) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      if (given[k] == 0) (*mergedFlags)[k] = 0;
+    }
+    return 1;
+  }
+  CutParams& p = *merged;
+  CutFlags& f = *mergedFlags;
+  f.resize(p.size());
+  p.insert(p.end(), params.begin(), params.end());
+  f.insert(f.end(), given.begin(), given.begin() + std::ptrdiff_t(params.size()));
+  // The exchange sort itself decides which pairs meet, and so which close
+  // parameters pass a hidden flag on to each other.
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    for (std::size_t j = i + 1; j < p.size(); ++j) {
+      if (std::fabs(p[i] - p[j]) < kGeomTolerance && (f[i] == 0 || f[j] == 0)) f[i] = f[j] = 0;
+      if (p[j] < p[i]) {
+        std::swap(p[i], p[j]);
+        std::swap(f[i], f[j]);
+      }
+    }
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    if (p[i] == p[kept]) continue;
+    ++kept;
+    p[kept] = p[i];
+    f[kept] = f[i];
+  }
+  p.resize(kept + 1);
+  f.resize(kept + 1);
+  return 1;
+}
+
+int PartsCnv::CutBySelf(const P3& p1, const P3& p2, CutParams* params, CutFlags* flags) const {
+  *params = {0.0, 1.0};
+  *flags = {1, 1};
+  const R4 box = SegmentBox(p1, p2);
+  std::vector<std::int32_t> near;
+  CutParams fp;
+  CutFlags ff;
+  for (const std::int32_t f : FacesNear(box, &near)) {
+    if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
+    if (IsFaceSide(p1, p2, f)) continue;
+    fp.clear();
+    ff.clear();
+    CrossFace(p1, p2, f, &fp);
+    HideByFace(p1, p2, f, fp, &ff);
+    MergeCuts(fp, ff, params, flags);
+  }
+  if (AllHidden(*flags)) return 0;
+  if (params->size() == 2) return 1;
+  return HideSegment(p1, p2, params, flags);
+}
+
+int PartsCnv::CutEdgeBySelf(int edge, CutParams* params, CutFlags* flags) const {
+  P3 p1, p2;
+  EdgeEnds(edge, &p1, &p2);
+  return CutBySelf(p1, p2, params, flags);
+}
+
+void PartsCnv::SplitPieces(const P3& p1, const P3& p2, const CutParams& params,
+                           const CutFlags& flags, Pieces* pieces) const {
+  pieces->hidden.clear();
+  pieces->visible.clear();
+  if (params.size() == 2 && FlagAt(flags, 0) == 1 && FlagAt(flags, 1) == 1) {
+    pieces->visible.emplace_back(p1, p2);
+    return;
+  }
+  if (params.empty()) return;
+  P3 start = PointAt(p1, p2, params[0]);
+  std::int32_t state = FlagAt(flags, 0);
+  for (std::size_t i = 1; i < params.size(); ++i) {
+    const bool last = i + 1 == params.size();
+    if (!last && FlagAt(flags, i) == state) continue;
+    const P3 end = PointAt(p1, p2, params[i]);
+    (state != 0 ? pieces->visible : pieces->hidden).emplace_back(start, end);
+    start = end;
+    state = FlagAt(flags, i);
+  }
+}
+
+PartsA PartsCnv::MakeSegments(const P3& p1, const P3& p2, const CutParams& params,
+                              const CutFlags& flags) const {
+  Pieces pieces;
+  SplitPieces(p1, p2, params, flags, &pieces);
+  Parts hidden, visible;
+  for (const auto& [s, e] : pieces.hidden) hidden.SetLine(s, e);
+  for (const auto& [s, e] : pieces.visible) visible.SetLine(s, e);
+  PartsA out;
+  out.Add(Parts1(hidden, 0, 2, L""));
+  out.Add(Parts1(visible, 0, 2, L""));
+  return out;
+}
+
+PartsA PartsCnv::MakeEdgeSegments(int edge, const CutParams& params, const CutFlags& flags) const {
+  P3 p1, p2;
+  EdgeEnds(edge, &p1, &p2);
+  return MakeSegments(p1, p2, params, flags);
+}
