@@ -596,8 +596,14 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       flags.clear();
       const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
                    std::max(p1.z, p2.z));
+      // Parts whose boxes miss the ridge's neither cut nor hide it.
       const std::span<const std::int32_t> near =
-          useGrid ? partGrid.Find(box, &nearParts) : std::span<const std::int32_t>(all);
+          useGrid ? std::span<const std::int32_t>(
+                        partGrid.Find(box, &nearParts,
+                                      [&](std::int32_t q) {
+                                        return BoxesMeet(parts[std::size_t(q)].GetExtent2d(), box);
+                                      }))
+                  : std::span<const std::int32_t>(all);
       for (const std::int32_t q : near) parts[std::size_t(q)].CrossPart(p1, p2, &params);
       if (params.empty()) {
         // No part's box meets the ridge: nothing can hide it.
