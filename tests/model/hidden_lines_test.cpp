@@ -259,6 +259,10 @@ TEST(HiddenLines, GridAndPlainWalkDrawTheSameOnAnyNumberOfThreads) {
       EXPECT_EQ(Bytes(plain8.visible), Bytes(oracle.visible));
       EXPECT_EQ(Bytes(plain8.hidden), Bytes(oracle.hidden));
     }
+    // A part cut against itself alone, the same way.
+    PartsCnv grid(s.model[0]), plain(s.model[0]);
+    plain.SetUseGrid(false);
+    EXPECT_EQ(Bytes(grid.Convert(views[0])), Bytes(plain.Convert(views[0])));
   }
 }
 
