@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <exception>
 #include <unordered_map>
 
 #include "foundation/progress.h"
@@ -550,12 +551,20 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
     for (std::int64_t i = 0; i < partCount; ++i) {
       PartsCnv& p = parts[std::size_t(i)];
       p.useGrid = useGrid;
-      p.TakeDrawForm();
-      p.Project(prj);
-      p.ResetEdgeMarks(prj);
-      p.MakeFaceData(prj);
-      p.MakeFaceEdge();
-      p.MakeOutline(nullptr);
+      try {
+        p.TakeDrawForm();
+        p.Project(prj);
+        p.ResetEdgeMarks(prj);
+        p.MakeFaceData(prj);
+        p.MakeFaceEdge();
+        p.MakeOutline(nullptr);
+      } catch (const std::exception&) {
+        // A part whose faces cannot be prepared (malformed outlines, no
+        // memory) neither draws nor hides; an exception must not leave
+        // the threads' loop.
+        p.SetParts(Parts1());
+        p.Project(prj);
+      }
       ridgeTotal += p.GetEdgeCount();
       const std::int64_t now = ++prepared;
       if (omp_get_thread_num() == 0) bar.SetBarCount(ProgressMaxOf(std::size_t(now)));
