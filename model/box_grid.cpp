@@ -98,29 +98,3 @@ void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids
     }
   }
 }
-
-std::span<const std::int32_t> BoxGrid::Find(const R4& box,
-                                            std::vector<std::int32_t>* buffer) const {
-  if (m_start.empty()) return m_wide;
-  const int cx0 = CellX(box.l), cx1 = CellX(box.r), cz0 = CellZ(box.b), cz1 = CellZ(box.t);
-  if (cx0 == cx1 && cz0 == cz1) {
-    // Most short segments stay in one cell, whose list ascends already.
-    const std::size_t c = std::size_t(cz0) * std::size_t(m_nx) + std::size_t(cx0);
-    const std::span<const std::int32_t> cell(m_items.data() + m_start[c],
-                                             std::size_t(m_start[c + 1] - m_start[c]));
-    if (m_wide.empty()) return cell;
-    buffer->resize(m_wide.size() + cell.size());
-    std::merge(m_wide.begin(), m_wide.end(), cell.begin(), cell.end(), buffer->begin());
-    buffer->erase(std::unique(buffer->begin(), buffer->end()), buffer->end());
-    return *buffer;
-  }
-  buffer->assign(m_wide.begin(), m_wide.end());
-  for (int z = cz0; z <= cz1; ++z) {
-    const std::size_t row = std::size_t(z) * std::size_t(m_nx);
-    buffer->insert(buffer->end(), m_items.begin() + m_start[row + std::size_t(cx0)],
-                   m_items.begin() + m_start[row + std::size_t(cx1) + 1]);
-  }
-  std::sort(buffer->begin(), buffer->end());
-  buffer->erase(std::unique(buffer->begin(), buffer->end()), buffer->end());
-  return *buffer;
-}

@@ -5,6 +5,7 @@
 // the same order as a walk over every number would.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,10 +26,34 @@ class BoxGrid {
   void Clear();
   bool IsBuilt() const { return m_built; }
 
-  // Every number whose box may meet box, ascending and without repeats.
-  // Each number whose box meets box is among them. The list is the grid's
-  // own while one cell holds them all, else it is made in buffer.
-  std::span<const std::int32_t> Find(const R4& box, std::vector<std::int32_t>* buffer) const;
+  // The numbers whose boxes may meet box and that keep(number) accepts,
+  // ascending and without repeats, in buffer. Each number whose box meets
+  // box is looked at; keep tells which of them the caller wants at all, so
+  // that only those are sorted.
+  template <typename Keep>
+  const std::vector<std::int32_t>& Find(const R4& box, std::vector<std::int32_t>* buffer,
+                                        Keep&& keep) const {
+    buffer->clear();
+    for (const std::int32_t n : m_wide) {
+      if (keep(n)) buffer->push_back(n);
+    }
+    if (m_start.empty()) return *buffer;
+    const int cx0 = CellX(box.l), cx1 = CellX(box.r), cz0 = CellZ(box.b), cz1 = CellZ(box.t);
+    for (int z = cz0; z <= cz1; ++z) {
+      const std::size_t row = std::size_t(z) * std::size_t(m_nx);
+      const std::int32_t* first = m_items.data() + m_start[row + std::size_t(cx0)];
+      const std::int32_t* last = m_items.data() + m_start[row + std::size_t(cx1) + 1];
+      for (const std::int32_t* it = first; it != last; ++it) {
+        if (keep(*it)) buffer->push_back(*it);
+      }
+    }
+    // One cell's list ascends already; more cells or the wide boxes mix.
+    if (cx0 != cx1 || cz0 != cz1 || !m_wide.empty()) {
+      std::sort(buffer->begin(), buffer->end());
+      buffer->erase(std::unique(buffer->begin(), buffer->end()), buffer->end());
+    }
+    return *buffer;
+  }
 
  private:
   int CellX(double x) const;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <exception>
 #include <unordered_map>
 
 #include "foundation/progress.h"
@@ -550,12 +551,20 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
     for (std::int64_t i = 0; i < partCount; ++i) {
       PartsCnv& p = parts[std::size_t(i)];
       p.useGrid = useGrid;
-      p.TakeDrawForm();
-      p.Project(prj);
-      p.ResetEdgeMarks(prj);
-      p.MakeFaceData(prj);
-      p.MakeFaceEdge();
-      p.MakeOutline(nullptr);
+      try {
+        p.TakeDrawForm();
+        p.Project(prj);
+        p.ResetEdgeMarks(prj);
+        p.MakeFaceData(prj);
+        p.MakeFaceEdge();
+        p.MakeOutline(nullptr);
+      } catch (const std::exception&) {
+        // A part whose faces cannot be prepared (malformed outlines, no
+        // memory) neither draws nor hides; an exception must not leave
+        // the threads' loop.
+        p.SetParts(Parts1());
+        p.Project(prj);
+      }
       ridgeTotal += p.GetEdgeCount();
       const std::int64_t now = ++prepared;
       if (omp_get_thread_num() == 0) bar.SetBarCount(ProgressMaxOf(std::size_t(now)));
@@ -596,8 +605,14 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       flags.clear();
       const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
                    std::max(p1.z, p2.z));
+      // Parts whose boxes miss the ridge's neither cut nor hide it.
       const std::span<const std::int32_t> near =
-          useGrid ? partGrid.Find(box, &nearParts) : std::span<const std::int32_t>(all);
+          useGrid ? std::span<const std::int32_t>(
+                        partGrid.Find(box, &nearParts,
+                                      [&](std::int32_t q) {
+                                        return BoxesMeet(parts[std::size_t(q)].GetExtent2d(), box);
+                                      }))
+                  : std::span<const std::int32_t>(all);
       for (const std::int32_t q : near) parts[std::size_t(q)].CrossPart(p1, p2, &params);
       if (params.empty()) {
         // No part's box meets the ridge: nothing can hide it.

@@ -85,7 +85,9 @@ bool OnFanSide(double mx, double mz, const P3& a, const P3& b) {
 std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box,
                                                   std::vector<std::int32_t>* buffer) const {
   if (!useGrid || !grid.IsBuilt()) return frontFaces;
-  return grid.Find(box, buffer);
+  // Faces whose boxes miss the segment's are skipped by every caller.
+  return grid.Find(box, buffer,
+                   [&](std::int32_t f) { return BoxesMeet(faceBox[std::size_t(f)], box); });
 }
 
 int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {

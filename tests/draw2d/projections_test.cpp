@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "foundation/suite_folders.h"
 #include "tests/model/hidden_line_scenes.h"
@@ -141,6 +143,9 @@ TEST(PartsA_SVGViews, FourViewsOfASolidAndOneOfAFlatDrawing) {
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].path, folder + L"plan.svg");
   EXPECT_EQ(one[0].drawing[0].GetPosition(2), P3(2, 1, 0));
+  // Nothing is written there yet: the dated folder made for the names goes.
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(folder), ignored);
 }
 
 }  // namespace

@@ -97,14 +97,20 @@ TEST(HiddenLines, RidgesAgainstAFaceInFrontBehindAcrossAndOnIt) {
   }
 }
 
-TEST(HiddenLines, CoplanarFacesDoNotHideEachOther) {
+// Two squares in one plane facing the front view, the second inside the
+// first.
+PartsA CoplanarSquares() {
   Parts a, b;
   a.SetFace(P3(0, 0, 0), P3(4, 0, 0), P3(4, 0, 4), P3(0, 0, 4));
   b.SetFace(P3(1, 0, 1), P3(3, 0, 1), P3(3, 0, 3), P3(1, 0, 3));
   PartsA model;
   model.Add(Solid(a));
   model.Add(Solid(b));
-  const Drawing d = Convert(model, Prj('f', P3()));
+  return model;
+}
+
+TEST(HiddenLines, CoplanarFacesDoNotHideEachOther) {
+  const Drawing d = Convert(CoplanarSquares(), Prj('f', P3()));
   EXPECT_EQ(d.visible.GetLineCount(), 8);
   EXPECT_EQ(d.hidden.GetLineCount(), 0);
 }
@@ -240,6 +246,9 @@ TEST(HiddenLines, GridAndPlainWalkDrawTheSameOnAnyNumberOfThreads) {
       {"wall and ridge behind", WallAndRidge(P3(-2, 1, 2), P3(6, 1, 2))},
       {"wall and ridge through", WallAndRidge(P3(1, -1, 2), P3(3, 1, 2))},
       {"wall and ridge on its edge", WallAndRidge(P3(0, 0, 0), P3(4, 0, 0))},
+      {"wall and ridge in front", WallAndRidge(P3(-2, -1, 2), P3(6, -1, 2))},
+      {"wall and ridge touching it", WallAndRidge(P3(-2, 0, 2), P3(6, 0, 2))},
+      {"coplanar squares", CoplanarSquares()},
   };
   for (std::uint32_t seed = 1; seed <= 3; ++seed) {
     scenes.push_back({"random town", RandomTown(seed, 1 + int(seed), 25)});
@@ -259,6 +268,10 @@ TEST(HiddenLines, GridAndPlainWalkDrawTheSameOnAnyNumberOfThreads) {
       EXPECT_EQ(Bytes(plain8.visible), Bytes(oracle.visible));
       EXPECT_EQ(Bytes(plain8.hidden), Bytes(oracle.hidden));
     }
+    // A part cut against itself alone, the same way.
+    PartsCnv grid(s.model[0]), plain(s.model[0]);
+    plain.SetUseGrid(false);
+    EXPECT_EQ(Bytes(grid.Convert(views[0])), Bytes(plain.Convert(views[0])));
   }
 }
 
