@@ -154,6 +154,12 @@ std::wstring IR_read(const std::wstring& address, const HttpOptions& options) {
 bool IR_read(const std::wstring& scheme, const std::wstring& serverObj,
              const std::wstring& dumpPath, const HttpOptions& options) {
   const std::string address = platform::to_utf8(scheme + serverObj);
+  // The page decides what the user is asked to download: plain HTTP would
+  // let anyone on the way write it.
+  if (scheme != L"https:") {
+    platform::write_error(platform::from_utf8(address + "\tonly https is read\n"));
+    return false;
+  }
   const HttpResponse response =
       HttpClient(options).Get(address, platform::to_utf8(Get_user_agent()));
   if (!response.ok() || response.body.empty()) {

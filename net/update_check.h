@@ -40,7 +40,8 @@ bool IU_is_check_need(const std::wstring& address);
 bool IR_check_update(const std::wstring& address, const HttpOptions& options = {});
 // Fetches "https:" + the address into the dump; the dump path.
 std::wstring IR_read(const std::wstring& address, const HttpOptions& options = {});
-// One GET into the dump; false when no non-empty 2xx page came.
+// One GET into the dump; false when no non-empty 2xx page came or the
+// scheme is not "https:".
 bool IR_read(const std::wstring& scheme, const std::wstring& serverObj,
              const std::wstring& dumpPath, const HttpOptions& options = {});
 std::wstring IR_get_server_obj(const std::wstring& address);

@@ -200,6 +200,8 @@ bool UploadFile(const std::wstring& scheme_, const std::wstring& server, const s
   // The boundary must not occur in the file; the file is read once for both.
   const std::vector<char> bytes = v_c_Load(file.c_str());
   if (bytes.empty() && F_Stat(file).GetSize() != 0) return false;
+  // A file that grew since its size was looked at is held to the limit too.
+  if (bytes.size() > UF_get_up_max_size()) return false;
   const std::string boundary = UF_make_boundary(std::string_view(bytes.data(), bytes.size()));
   const std::vector<char> body = send_data_of(file, bytes, boundary);
 
