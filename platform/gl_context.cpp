@@ -1,5 +1,7 @@
 #include "platform/gl_context.h"
 
+#include "platform/never_destroyed.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #define GL_GLEXT_PROTOTYPES 1
@@ -21,24 +23,23 @@ std::wstring egl_failure(const wchar_t* step) {
   return std::wstring(step) + L" failed (EGL error " + code + L")";
 }
 
-// The process's display, initialised on first use and terminated at exit,
-// after the main thread's context has gone.
+// The process's display, initialised on first use and kept to the end: the
+// contexts of threads that end after main still need it, and the driver it
+// loaded stays loaded for them.
 class Display {
  public:
   static Display& get() {
-    static Display display;
-    return display;
+    static NeverDestroyed<Display> display;
+    return display.get();
   }
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
-  ~Display() {
-    if (display_ != EGL_NO_DISPLAY) eglTerminate(display_);
-  }
 
   EGLDisplay handle() const { return display_; }
   const std::wstring& failure() const { return failure_; }
 
  private:
+  friend class NeverDestroyed<Display>;
   Display() {
     auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -84,8 +85,8 @@ struct GlContextMaker {
     }
     // Drawing goes to framebuffer objects: the context needs no config
     // and no surface.
-    EGLContext context = eglCreateContext(display.handle(), EGL_NO_CONFIG_KHR,
-                                          EGL_NO_CONTEXT, nullptr);
+    EGLContext context =
+        eglCreateContext(display.handle(), EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
     if (context == EGL_NO_CONTEXT) {
       *failure = egl_failure(L"eglCreateContext");
       return nullptr;
@@ -148,8 +149,7 @@ std::string GlContext::renderer() const {
   return text != nullptr ? text : "";
 }
 
-std::unique_ptr<GlFramebuffer> GlFramebuffer::create(int width, int height,
-                                                     std::wstring* error) {
+std::unique_ptr<GlFramebuffer> GlFramebuffer::create(int width, int height, std::wstring* error) {
   if (!GlContext::is_current_in_thread()) {
     set_error(error, L"no OpenGL context is current");
     return nullptr;
@@ -158,8 +158,7 @@ std::unique_ptr<GlFramebuffer> GlFramebuffer::create(int width, int height,
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
   if (width < 1 || height < 1 || width > largest || height > largest) {
     set_error(error, L"framebuffer size " + std::to_wstring(width) + L" x " +
-                         std::to_wstring(height) + L" outside 1 to " +
-                         std::to_wstring(largest));
+                         std::to_wstring(height) + L" outside 1 to " + std::to_wstring(largest));
     return nullptr;
   }
   std::unique_ptr<GlFramebuffer> made(new GlFramebuffer(width, height));

@@ -137,15 +137,20 @@ unsigned EnvOpenGL::GetExtentZoom() { return unsigned(GetExtentZoomF() * 100.0);
 unsigned EnvOpenGL::GetTexture100mm() { return GetInt(kOpenGL, L"Texture100mmToPixel", 600); }
 
 unsigned EnvOpenGL::GetTextureSizeMax() {
-  const auto stored = static_cast<std::int32_t>(GetInt(kOpenGL, L"TextureSizeMax", kTextureSizeMax));
+  const auto stored =
+      static_cast<std::int32_t>(GetInt(kOpenGL, L"TextureSizeMax", kTextureSizeMax));
   return stored > 0 ? unsigned(stored) : kTextureSizeMax;
 }
 
-unsigned EnvOpenGL::GetTextureSizeMPow() { return unsigned(std::bit_width(GetTextureSizeMax()) - 1); }
+unsigned EnvOpenGL::GetTextureSizeMPow() {
+  return unsigned(std::bit_width(GetTextureSizeMax()) - 1);
+}
 
 int EnvOpenGL::IsMakeThumbnail() { return int(GetInt(kOpenGL, L"MakeThumbnail", 0)); }
 
-int EnvOpenGL::SetImageSizeFile(unsigned isf) { return SetInt(kOpenGL, L"ImageSizeFile", int(isf)); }
+int EnvOpenGL::SetImageSizeFile(unsigned isf) {
+  return SetInt(kOpenGL, L"ImageSizeFile", int(isf));
+}
 int EnvOpenGL::SetImageSizePrint(unsigned isp) {
   return SetInt(kOpenGL, L"ImageSizePrint", int(isp));
 }
@@ -153,9 +158,7 @@ int EnvOpenGL::SetImageSquareFile(int isf) { return SetInt(kOpenGL, L"ImageSquar
 int EnvOpenGL::SetImageSquarePrint(int isp) { return SetInt(kOpenGL, L"ImageSquarePrint", isp); }
 int EnvOpenGL::SetExtentZoomF(double ez) { return SetFlt(kOpenGL, L"OrthoExtentZoom", ez); }
 int EnvOpenGL::SetExtentZoom(unsigned ez) { return SetExtentZoomF(ez / 100.0); }
-int EnvOpenGL::SetTexture100mm(int value) {
-  return SetInt(kOpenGL, L"Texture100mmToPixel", value);
-}
+int EnvOpenGL::SetTexture100mm(int value) { return SetInt(kOpenGL, L"Texture100mmToPixel", value); }
 int EnvOpenGL::SetTextureSizeMax(unsigned tsm) {
   return SetInt(kOpenGL, L"TextureSizeMax", int(tsm));
 }

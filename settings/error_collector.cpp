@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -26,26 +27,38 @@ Error EM(0);
 
 Error::~Error() { Flush(); }
 
-int Error::IsEmpty() { return ErrText.empty() ? 1 : 0; }
+int Error::IsEmpty() {
+  std::lock_guard<std::mutex> hold(TextLock);
+  return ErrText.empty() ? 1 : 0;
+}
 
-std::wstring Error::Get() { return ErrText; }
+std::wstring Error::Get() {
+  std::lock_guard<std::mutex> hold(TextLock);
+  return ErrText;
+}
 
 int Error::Set(const std::wstring& msg) {
-  ErrText += msg;
-  if (msg.empty() || msg.back() != L'\n') ErrText += L'\n';
+  {
+    std::lock_guard<std::mutex> hold(TextLock);
+    ErrText += msg;
+    if (msg.empty() || msg.back() != L'\n') ErrText += L'\n';
+  }
   if (RealTime != 0) Flush();
   return 1;
 }
 
 int Error::Flush() {
-  if (ErrText.empty()) return 1;
-  const std::wstring text = ErrText;
-  Clear();
-  if (ShowBox != 0) LogMessageBox(text.c_str(), 0, 0);
+  std::wstring text;
+  {
+    std::lock_guard<std::mutex> hold(TextLock);
+    text.swap(ErrText);
+  }
+  if (!text.empty() && ShowBox != 0) LogMessageBox(text.c_str(), 0, 0);
   return 1;
 }
 
 int Error::Clear() {
+  std::lock_guard<std::mutex> hold(TextLock);
   ErrText.clear();
   return 1;
 }

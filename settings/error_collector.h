@@ -5,7 +5,9 @@
 // for error boxes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 // The OpenGL error queue of the calling thread, installed by the OpenGL code
@@ -53,8 +55,10 @@ class Error {
   int GetShowBox() const { return ShowBox; }
 
  private:
-  int ShowBox = 0;
+  std::atomic<int> ShowBox{0};
   int RealTime = 0;
+  // Renderings on several threads report into the one collector.
+  std::mutex TextLock;
   std::wstring ErrText;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,6 +58,21 @@ TEST(ErrorCollector, CollectsLinesAndDropsThemUnshownWithoutBoxes) {
   EXPECT_EQ(error.Flush(), 1);
   EXPECT_EQ(error.IsEmpty(), 1);
   EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(ErrorCollector, ThreadsReportingAtOnceLoseNoLine) {
+  // Renderings on two threads share the one collector.
+  Error error(0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&error] {
+      for (int i = 0; i < 500; ++i) error.Set(L"line");
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::wstring text = error.Get();
+  EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 2000);
+  error.Clear();
 }
 
 TEST(ErrorCollector, SystemErrorIsRecordedOnceAndCleared) {
