@@ -151,6 +151,37 @@ TEST(TrueTypeText, GlyphOutlinesOfTheIpaFaces) {
   EXPECT_EQ(same_line[half], same_line[0]);
 }
 
+// A face with cubic outlines (CFF) gives quadratic curves all the same.
+TEST(TrueTypeText, CubicFacesGiveQuadraticOutlines) {
+  platform::RasterDC dc(10, 10);
+  platform::LOGFONTW lf;
+  lf.lfHeight = -200;
+  lf.SetFaceName(L"Cantarell");
+  dc.SelectObject(platform::Font(lf));
+  platform::GLYPHMETRICS gm;
+  const std::uint32_t size = dc.GetGlyphOutline(L'O', platform::GGO_NATIVE, &gm, 0, nullptr);
+  ASSERT_NE(size, platform::GDI_ERROR);
+  std::vector<std::uint8_t> buffer(size);
+  ASSERT_EQ(dc.GetGlyphOutline(L'O', platform::GGO_NATIVE, &gm, size, buffer.data()), size);
+  int quadratic = 0;
+  for (std::size_t at = 0; at < buffer.size();) {
+    platform::TTPOLYGONHEADER header;
+    std::memcpy(&header, buffer.data() + at, sizeof header);
+    for (std::size_t curve = at + sizeof header; curve < at + header.cb;) {
+      std::uint16_t head[2];
+      std::memcpy(head, buffer.data() + curve, sizeof head);
+      EXPECT_NE(head[0], platform::TT_PRIM_CSPLINE);
+      quadratic += head[0] == platform::TT_PRIM_QSPLINE;
+      curve += 4 + head[1] * sizeof(platform::FIXED_POINT);
+    }
+    at += header.cb;
+  }
+  EXPECT_GE(quadratic, 8);  // two rings of at least four arcs
+  std::vector<unsigned> counts;
+  P2A points;
+  EXPECT_EQ(GetOutline(&dc, L'O', &gm, &counts, &points), 2);
+}
+
 TEST(TrueTypeText, OutlinesCentredOnThePointAndSplit) {
   platform::RasterDC dc(10, 10);
   std::vector<P2A> contours;
