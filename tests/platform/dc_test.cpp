@@ -225,6 +225,14 @@ TEST(RasterDC, ClipPathAndSaveRestore) {
   EXPECT_EQ(At(dc, 6, 0), 0u);
   EXPECT_EQ(At(dc, 7, 7), kWhite);
   EXPECT_EQ(At(dc, 4, 4), kWhite);
+  // Blits keep to the clipping area as well.
+  dc.PatBlt(0, 0, 8, 8, WHITENESS);
+  EXPECT_EQ(At(dc, 0, 0), kWhite);
+  const std::uint32_t black = 0xFF000000;
+  dc.AlphaBlend(0, 0, 8, 8, DibView{&black, 1, 1, 32}, 0, 0, 1, 1,
+                BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  EXPECT_EQ(At(dc, 6, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(At(dc, 7, 7), kWhite);
   dc.RestoreDC(saved);
   EXPECT_TRUE(dc.GetClipRegion().IsUnlimited());
   dc.IntersectClipRect(2, 2, 4, 4);
