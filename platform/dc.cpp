@@ -897,6 +897,8 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
     else if (format & DT_BOTTOM)
       top = rect->bottom - line_height;
   }
+  // The box's own clipping and alignment are not calls of the caller's.
+  const bool noting = std::exchange(noting_, false);
   const bool clip = (format & DT_NOCLIP) == 0;
   int saved = 0;
   if (clip) {
@@ -931,6 +933,7 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
   }
   state_.text_align = align;
   if (clip) RestoreDC(saved);
+  noting_ = noting;
   return height;
 }
 

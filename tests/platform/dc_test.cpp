@@ -337,12 +337,16 @@ TEST(RecordingDC, ListsCallsAndPretendsToBeTheDevice) {
   const Point tri[] = {{0, 0}, {5, 0}, {0, 5}};
   dc.Polygon(tri);
   dc.TextOut(3, 4, L"ラベル");
+  // A text box is one call, whatever it does inside.
+  Rect box{0, 0, 50, 20};
+  dc.DrawText(L"&OK", &box, DT_CENTER);
   EXPECT_EQ(dc.Listing(),
             "SelectObject(pen)(1, 0, 255, -1)\n"
             "MoveTo(1, 2)\n"
             "LineTo(30, 40)\n"
             "Polygon((0,0), (5,0), (0,5))\n"
-            "TextOut(3, 4, \"ラベル\")\n");
+            "TextOut(3, 4, \"ラベル\")\n"
+            "DrawText(0, 0, 50, 20, 1, \"&OK\")\n");
 }
 
 // The same scene on pixels and on the recorder: the recorder's box of what
