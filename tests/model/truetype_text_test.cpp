@@ -104,9 +104,19 @@ TEST(TrueTypeText, NativeOutlineBuffer) {
   EXPECT_GT(counts[1], 4u);
   EXPECT_EQ(points[arc_last - 2], P2(20, 0));
   EXPECT_EQ(points[arc_last], points[arc_first]);
-  // A short buffer stops at the last whole contour.
-  EXPECT_EQ(GetT2Outline(reinterpret_cast<const platform::TTPOLYGONHEADER*>(buffer.data()), 20,
-                         &counts, &points),
+  // A buffer cut anywhere, or with a contour claiming more bytes than there
+  // are, gives the whole contours before the cut and reads nothing beyond.
+  for (std::size_t cut = 0; cut <= buffer.size(); ++cut) {
+    const std::vector<std::uint8_t> part(buffer.begin(), buffer.begin() + std::ptrdiff_t(cut));
+    const int n = GetT2Outline(reinterpret_cast<const platform::TTPOLYGONHEADER*>(part.data()),
+                               part.size(), &counts, &points);
+    EXPECT_EQ(n, cut < 36 ? 0 : cut < 72 ? 1 : 2) << cut;  // contours of 36 bytes
+  }
+  std::vector<std::uint8_t> liar = buffer;
+  const std::uint32_t huge = 0x7FFFFFF0;
+  std::memcpy(liar.data(), &huge, sizeof huge);
+  EXPECT_EQ(GetT2Outline(reinterpret_cast<const platform::TTPOLYGONHEADER*>(liar.data()),
+                         liar.size(), &counts, &points),
             0);
 }
 
