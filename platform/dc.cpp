@@ -405,7 +405,10 @@ void DC::StrokeOrAdd(std::vector<Point>&& line, bool closed) {
     return;
   }
   if ((state_.pen.GetLogPen().lopnStyle & PS_STYLE_MASK) == PS_NULL || line.empty()) return;
-  DeviceStroke(line, closed, state_.pen);
+  // A pen's width is in logical units, as every other length.
+  LOGPEN pen = state_.pen.GetLogPen();
+  if (pen.lopnWidth.x > 1) pen.lopnWidth.x = std::max(1, LengthToDevice(pen.lopnWidth.x, false));
+  DeviceStroke(line, closed, Pen(pen));
 }
 
 void DC::FillFigures(const std::vector<std::vector<Point>>& figures) {

@@ -258,6 +258,13 @@ TEST(RasterDC, MappingModes) {
   dc.SetMapMode(MM_ANISOTROPIC);
   dc.SetViewportExt(200, -100);
   EXPECT_EQ(dc.LPtoDP(Point{1000, 1000}), (Point{300, -50}));
+  // Pen widths are logical lengths too: 50 units are 10 pixels here.
+  dc.SelectObject(Pen(PS_SOLID, 50, 0));
+  dc.MoveTo(-300, 0);
+  dc.LineTo(300, 0);
+  int thickness = 0;
+  for (int y = 0; y < 100; ++y) thickness += At(dc, 100, y) != kWhite;
+  EXPECT_NEAR(thickness, 10, 1);
 }
 
 TEST(RasterDC, ArcsRunCounterClockwiseOnScreen) {
