@@ -22,6 +22,10 @@
 
 class ImageArchive;
 
+namespace platform {
+class DC;
+}
+
 // The largest side, in pixels, of a picture any reader accepts.
 inline constexpr std::int64_t kMaxImageSide = 20000;
 
@@ -140,6 +144,18 @@ class ImageRoot {
   // positive or a part lies outside), so that its corners meet in the middle
   // and a texture's seams show.
   virtual int SortTile(const Vector2<std::int32_t>& cPos);
+
+  // Drawing into a context (image_draw.cpp), each 0 when there are no
+  // pixels. The picture is fitted into rect with its aspect ratio kept and
+  // centred, or drawn at its own size at the origin for an empty rect. A
+  // raster display takes the pixels directly; a printer, a metafile or a
+  // context without an attribute context gets them through a white memory
+  // bitmap of rect's size copied with GetRasterOp(). DrawAB blends by the
+  // picture's alpha (a 32-bit picture's only), directly on displays and
+  // metafiles.
+  virtual int Draw(platform::DC* pDC, const platform::Rect& rect, int useAB);
+  virtual int Draw(platform::DC* pDC, const platform::Rect& rect);
+  virtual int DrawAB(platform::DC* pDC, const platform::Rect& rect);
 
   // The stretch mode set before a picture is drawn directly (suite-wide
   // "Draw" / "StretchBltMode", default 3, colour on colour) and the raster

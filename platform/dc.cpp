@@ -405,7 +405,10 @@ void DC::StrokeOrAdd(std::vector<Point>&& line, bool closed) {
     return;
   }
   if ((state_.pen.GetLogPen().lopnStyle & PS_STYLE_MASK) == PS_NULL || line.empty()) return;
-  DeviceStroke(line, closed, state_.pen);
+  // A pen's width is in logical units, as every other length.
+  LOGPEN pen = state_.pen.GetLogPen();
+  if (pen.lopnWidth.x > 1) pen.lopnWidth.x = std::max(1, LengthToDevice(pen.lopnWidth.x, false));
+  DeviceStroke(line, closed, Pen(pen));
 }
 
 void DC::FillFigures(const std::vector<std::vector<Point>>& figures) {
@@ -897,6 +900,8 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
     else if (format & DT_BOTTOM)
       top = rect->bottom - line_height;
   }
+  // The box's own clipping and alignment are not calls of the caller's.
+  const bool noting = std::exchange(noting_, false);
   const bool clip = (format & DT_NOCLIP) == 0;
   int saved = 0;
   if (clip) {
@@ -931,6 +936,7 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
   }
   state_.text_align = align;
   if (clip) RestoreDC(saved);
+  noting_ = noting;
   return height;
 }
 

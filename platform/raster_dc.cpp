@@ -228,13 +228,31 @@ void RasterDC::Touched() {
   clip_row_ = INT_MIN;
 }
 
-void RasterDC::PaintSpan(int y, int x0, int x1, const Paint& paint) {
+template <typename Run>
+void RasterDC::ForClippedRuns(int y, int x0, int x1, Run&& run) {
   if (y < 0 || y >= grid_.height) return;
   x0 = std::max(x0, 0);
   x1 = std::min(x1, grid_.width);
   if (x0 >= x1) return;
   const Region& clip = GetClipRegion();
-  auto paint_run = [&](int a, int b) {
+  if (clip.IsUnlimited()) {
+    run(x0, x1);
+    return;
+  }
+  if (clip_row_ != y || clip_of_ != &clip) {
+    clip_runs_ = clip.RowSpans(y);
+    clip_row_ = y;
+    clip_of_ = &clip;
+  }
+  for (const auto& inside : clip_runs_) {
+    const int a = std::max(x0, inside.first);
+    const int b = std::min(x1, inside.second);
+    if (a < b) run(a, b);
+  }
+}
+
+void RasterDC::PaintSpan(int y, int x0, int x1, const Paint& paint) {
+  ForClippedRuns(y, x0, x1, [&](int a, int b) {
     std::uint32_t* row = grid_.Row(y);
     if (!paint.hatched) {
       if (paint.rop2 == R2_COPYPEN) {
@@ -252,21 +270,7 @@ void RasterDC::PaintSpan(int y, int x0, int x1, const Paint& paint) {
       const std::uint32_t c = set ? paint.color : paint.back;
       row[x] = (BinaryRop(paint.rop2, c, row[x]) & 0xFFFFFF) | spare_;
     }
-  };
-  if (clip.IsUnlimited()) {
-    paint_run(x0, x1);
-    return;
-  }
-  if (clip_row_ != y || clip_of_ != &clip) {
-    clip_runs_ = clip.RowSpans(y);
-    clip_row_ = y;
-    clip_of_ = &clip;
-  }
-  for (const auto& run : clip_runs_) {
-    const int a = std::max(x0, run.first);
-    const int b = std::min(x1, run.second);
-    if (a < b) paint_run(a, b);
-  }
+  });
 }
 
 void RasterDC::PaintPixel(int x, int y, const Paint& paint) { PaintSpan(y, x, x + 1, paint); }
@@ -448,7 +452,6 @@ bool RasterDC::DeviceBlt(const Rect& dst, const PixelGrid* source, const Rect& s
   const bool halftone = GetStretchBltMode() == HALFTONE;
   const Rect box{std::min(dst.left, dst.right), std::min(dst.top, dst.bottom),
                  std::max(dst.left, dst.right), std::max(dst.top, dst.bottom)};
-  const Region& clip = GetClipRegion();
   auto sample = [&](int x, int y) -> std::uint32_t {
     // The source pixel under the centre of destination pixel (x, y).
     const double fx = (x + 0.5 - dst.left) / dw;
@@ -487,13 +490,14 @@ bool RasterDC::DeviceBlt(const Rect& dst, const PixelGrid* source, const Rect& s
   };
   for (int y = std::max(box.top, 0); y < std::min(box.bottom, grid_.height); ++y) {
     std::uint32_t* row = grid_.Row(y);
-    for (int x = std::max(box.left, 0); x < std::min(box.right, grid_.width); ++x) {
-      if (!clip.IsUnlimited() && !clip.Contains(x, y)) continue;
-      std::uint32_t p = pattern_color;
-      if (hatch != nullptr) p = ((hatch[y & 7] >> (7 - (x & 7))) & 1) ? pattern_color : back;
-      const std::uint32_t s = source != nullptr ? sample(x, y) : 0;
-      row[x] = (TernaryRop(rop, p, s, row[x]) & 0xFFFFFF) | spare_;
-    }
+    ForClippedRuns(y, box.left, box.right, [&](int a, int b) {
+      for (int x = a; x < b; ++x) {
+        std::uint32_t p = pattern_color;
+        if (hatch != nullptr) p = ((hatch[y & 7] >> (7 - (x & 7))) & 1) ? pattern_color : back;
+        const std::uint32_t s = source != nullptr ? sample(x, y) : 0;
+        row[x] = (TernaryRop(rop, p, s, row[x]) & 0xFFFFFF) | spare_;
+      }
+    });
   }
   Touched();
   return true;
@@ -510,28 +514,26 @@ bool RasterDC::DeviceBlend(const Rect& dst, const PixelGrid& source, const Rect&
     return false;
   const std::uint32_t constant = blend.SourceConstantAlpha;
   const bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-  const Region& clip = GetClipRegion();
+  clip_row_ = INT_MIN;
   for (int y = std::max(dst.top, 0); y < std::min(dst.bottom, grid_.height); ++y) {
     std::uint32_t* row = grid_.Row(y);
-    const int sy = src.top + (y - dst.top) * sh / dh;
-    const std::uint32_t* from = source.Row(sy);
-    for (int x = std::max(dst.left, 0); x < std::min(dst.right, grid_.width); ++x) {
-      if (!clip.IsUnlimited() && !clip.Contains(x, y)) continue;
-      const std::uint32_t s = from[src.left + (x - dst.left) * sw / dw];
-      const std::uint32_t d = row[x];
-      // Source over: every byte (alpha included) is s' + d * (1 - a').
-      const std::uint32_t sa = per_pixel ? (s >> 24) * constant / 255 : constant;
-      std::uint32_t out = 0;
-      for (int k = 0; k < 32; k += 8) {
-        const std::uint32_t sc = k == 24 && !per_pixel ? 255 : (s >> k) & 0xFF;
-        const std::uint32_t scaled = (sc * constant + 127) / 255;
-        const std::uint32_t dc = (d >> k) & 0xFF;
-        const std::uint32_t v =
-            std::min<std::uint32_t>(255, scaled + (dc * (255 - sa) + 127) / 255);
-        out |= v << k;
+    const std::uint32_t* from = source.Row(src.top + (y - dst.top) * sh / dh);
+    ForClippedRuns(y, dst.left, dst.right, [&](int a, int b) {
+      for (int x = a; x < b; ++x) {
+        const std::uint32_t s = from[src.left + (x - dst.left) * sw / dw];
+        const std::uint32_t d = row[x];
+        // Source over: every byte (alpha included) is s' + d * (1 - a').
+        const std::uint32_t sa = per_pixel ? (s >> 24) * constant / 255 : constant;
+        std::uint32_t out = 0;
+        for (int k = 0; k < 32; k += 8) {
+          const std::uint32_t sc = k == 24 && !per_pixel ? 255 : (s >> k) & 0xFF;
+          const std::uint32_t scaled = (sc * constant + 127) / 255;
+          const std::uint32_t dc = (d >> k) & 0xFF;
+          out |= std::min<std::uint32_t>(255, scaled + (dc * (255 - sa) + 127) / 255) << k;
+        }
+        row[x] = out;
       }
-      row[x] = out;
-    }
+    });
   }
   Touched();
   return true;
@@ -566,22 +568,25 @@ void RasterDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
   cairo_surface_flush(layer);
   const PixelGrid from{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(layer)),
                        cairo_image_surface_get_stride(layer) / 4, right - left, bottom - top};
-  const Region& region = GetClipRegion();
+  clip_row_ = INT_MIN;
   for (int y = top; y < bottom; ++y) {
     std::uint32_t* row = grid_.Row(y);
     const std::uint32_t* src = from.Row(y - top);
-    for (int x = left; x < right; ++x) {
-      const std::uint32_t s = src[x - left];
-      const std::uint32_t a = s >> 24;
-      if (a == 0 || (!region.IsUnlimited() && !region.Contains(x, y))) continue;
-      const std::uint32_t d = row[x];
-      std::uint32_t out = 0;
-      for (int k = 0; k < 24; k += 8) {
-        const std::uint32_t v = ((s >> k) & 0xFF) + (((d >> k) & 0xFF) * (255 - a) + 127) / 255;
-        out |= std::min<std::uint32_t>(v, 255) << k;
+    ForClippedRuns(y, left, right, [&](int a, int b) {
+      for (int x = a; x < b; ++x) {
+        const std::uint32_t s = src[x - left];
+        const std::uint32_t alpha = s >> 24;
+        if (alpha == 0) continue;
+        const std::uint32_t d = row[x];
+        std::uint32_t out = 0;
+        for (int k = 0; k < 24; k += 8) {
+          const std::uint32_t v =
+              ((s >> k) & 0xFF) + (((d >> k) & 0xFF) * (255 - alpha) + 127) / 255;
+          out |= std::min<std::uint32_t>(v, 255) << k;
+        }
+        row[x] = out | spare_;
       }
-      row[x] = out | spare_;
-    }
+    });
   }
   cairo_surface_destroy(layer);
   Touched();

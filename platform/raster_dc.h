@@ -46,7 +46,10 @@ class RasterDC : public DC {
 
  private:
   struct Paint;
-  // Paints x0 .. x1 - 1 of row y inside the clipping area and the device.
+  // Calls run(a, b) for the parts of x0 .. x1 - 1 of row y inside the
+  // clipping area and the device.
+  template <typename Run>
+  void ForClippedRuns(int y, int x0, int x1, Run&& run);
   void PaintSpan(int y, int x0, int x1, const Paint& paint);
   void PaintPixel(int x, int y, const Paint& paint);
   void Touched();

@@ -15,7 +15,7 @@ namespace platform {
 class RecordingDC : public DC {
  public:
   // A 96-DPI display of width x height pixels unless told otherwise.
-  explicit RecordingDC(const DeviceCaps& caps = DeviceCaps{0, 1000, 1000});
+  explicit RecordingDC(const DeviceCaps& caps = DeviceCaps{DT_RASDISPLAY, 1000, 1000});
 
   void SetDeviceCaps(const DeviceCaps& caps) { SetCaps(caps); }
   const std::vector<DcCall>& Calls() const { return calls_; }

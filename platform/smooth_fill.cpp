@@ -12,8 +12,20 @@ void PaintSmoothFill(cairo_t* cr, const std::vector<std::vector<PointF>>& figure
   cairo_new_path(cr);
   for (const auto& figure : figures) {
     if (figure.empty()) continue;
-    cairo_move_to(cr, figure[0].x, figure[0].y);
-    for (std::size_t i = 1; i < figure.size(); ++i) cairo_line_to(cr, figure[i].x, figure[i].y);
+    // Every figure is laid down in the same turning sense, so that the
+    // non-zero rule fills their union.
+    double area = 0;
+    for (std::size_t i = 0; i < figure.size(); ++i) {
+      const PointF& a = figure[i];
+      const PointF& b = figure[(i + 1) % figure.size()];
+      area += a.x * b.y - b.x * a.y;
+    }
+    const std::size_t n = figure.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const PointF& p = figure[area >= 0 ? k : n - 1 - k];
+      if (k == 0) cairo_move_to(cr, p.x, p.y);
+      else cairo_line_to(cr, p.x, p.y);
+    }
     cairo_close_path(cr);
   }
   auto channel = [](COLORREF c, int shift) { return ((c >> shift) & 0xFF) / 255.0; };

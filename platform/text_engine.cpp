@@ -384,8 +384,8 @@ bool GlyphOutline(const LOGFONTW& font, char32_t character, GLYPHMETRICS* metric
                        FT_F26Dot6(std::lround(m.em * 64)), 72, 72) != 0) {
     return false;
   }
+  // A character the face lacks gets the face's missing-glyph outline.
   const FT_UInt index = FT_Get_Char_Index(ft, FT_ULong(character));
-  if (index == 0 && character != 0) return false;
   if (FT_Load_Glyph(ft, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return false;
   FT_GlyphSlot slot = ft->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;

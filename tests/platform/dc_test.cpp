@@ -225,6 +225,14 @@ TEST(RasterDC, ClipPathAndSaveRestore) {
   EXPECT_EQ(At(dc, 6, 0), 0u);
   EXPECT_EQ(At(dc, 7, 7), kWhite);
   EXPECT_EQ(At(dc, 4, 4), kWhite);
+  // Blits keep to the clipping area as well.
+  dc.PatBlt(0, 0, 8, 8, WHITENESS);
+  EXPECT_EQ(At(dc, 0, 0), kWhite);
+  const std::uint32_t black = 0xFF000000;
+  dc.AlphaBlend(0, 0, 8, 8, DibView{&black, 1, 1, 32}, 0, 0, 1, 1,
+                BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  EXPECT_EQ(At(dc, 6, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(At(dc, 7, 7), kWhite);
   dc.RestoreDC(saved);
   EXPECT_TRUE(dc.GetClipRegion().IsUnlimited());
   dc.IntersectClipRect(2, 2, 4, 4);
@@ -250,6 +258,13 @@ TEST(RasterDC, MappingModes) {
   dc.SetMapMode(MM_ANISOTROPIC);
   dc.SetViewportExt(200, -100);
   EXPECT_EQ(dc.LPtoDP(Point{1000, 1000}), (Point{300, -50}));
+  // Pen widths are logical lengths too: 50 units are 10 pixels here.
+  dc.SelectObject(Pen(PS_SOLID, 50, 0));
+  dc.MoveTo(-300, 0);
+  dc.LineTo(300, 0);
+  int thickness = 0;
+  for (int y = 0; y < 100; ++y) thickness += At(dc, 100, y) != kWhite;
+  EXPECT_NEAR(thickness, 10, 1);
 }
 
 TEST(RasterDC, ArcsRunCounterClockwiseOnScreen) {
@@ -329,12 +344,16 @@ TEST(RecordingDC, ListsCallsAndPretendsToBeTheDevice) {
   const Point tri[] = {{0, 0}, {5, 0}, {0, 5}};
   dc.Polygon(tri);
   dc.TextOut(3, 4, L"ラベル");
+  // A text box is one call, whatever it does inside.
+  Rect box{0, 0, 50, 20};
+  dc.DrawText(L"&OK", &box, DT_CENTER);
   EXPECT_EQ(dc.Listing(),
             "SelectObject(pen)(1, 0, 255, -1)\n"
             "MoveTo(1, 2)\n"
             "LineTo(30, 40)\n"
             "Polygon((0,0), (5,0), (0,5))\n"
-            "TextOut(3, 4, \"ラベル\")\n");
+            "TextOut(3, 4, \"ラベル\")\n"
+            "DrawText(0, 0, 50, 20, 1, \"&OK\")\n");
 }
 
 // The same scene on pixels and on the recorder: the recorder's box of what

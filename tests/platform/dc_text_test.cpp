@@ -137,6 +137,56 @@ TEST(DcText, AtFacesWriteFullWidthCharactersUpright) {
   EXPECT_GT(Ink(one).width(), 3 * Ink(one).height());
 }
 
+TEST(DcText, DrawTextBoxes) {
+  RasterDC dc(300, 100, kWhite);
+  dc.SelectObject(Face(L"ＭＳ ゴシック", -12));
+  TEXTMETRICW tm;
+  dc.GetTextMetrics(&tm);
+  // Half-width characters are 6 pixels: the long name (22 characters) stays
+  // whole on a line of its own, wider than the box.
+  Rect calc{10, 10, 110, 10};
+  const int height =
+      dc.DrawText(L"open model-file_name/v2.obj now", &calc, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(height, 3 * tm.tmHeight);
+  EXPECT_EQ(calc, (Rect{10, 10, 10 + 22 * 6, 10 + 3 * tm.tmHeight}));
+  EXPECT_EQ(Ink(dc), (Rect{300, 100, 0, 0}));  // measuring draws nothing
+
+  // One line centred both ways.
+  dc.SetBkMode(TRANSPARENT);
+  Rect box{0, 0, 300, 100};
+  dc.DrawText(L"中央", &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  const Rect ink = Ink(dc);
+  EXPECT_NEAR((ink.left + ink.right) / 2.0, 150, 2);
+  EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 50, 3);
+
+  // "&F" underlines the F alone; "&&" shows one ampersand.
+  RasterDC prefix(100, 30, kWhite);
+  prefix.SelectObject(Face(L"ＭＳ ゴシック", -12));
+  prefix.SetBkMode(TRANSPARENT);
+  Rect line{0, 0, 100, 30};
+  prefix.DrawText(L"&File", &line, DT_SINGLELINE);
+  int under_f = 0;
+  int under_rest = 0;
+  for (int y = tm.tmAscent; y < tm.tmHeight; ++y)
+    for (int x = 0; x < 30; ++x)
+      if (prefix.GetPixels().Row(y)[x] != kWhite) (x < 6 ? under_f : under_rest)++;
+  EXPECT_GE(under_f, 4);
+  EXPECT_EQ(under_rest, 0);
+  Rect amp{0, 0, 100, 30};
+  prefix.DrawText(L"a&&b", &amp, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(amp.right, 18);
+
+  // Text beyond the box is clipped unless DT_NOCLIP says otherwise.
+  RasterDC clipped(100, 30, kWhite);
+  clipped.SelectObject(Face(L"ＭＳ ゴシック", -12));
+  clipped.SetBkMode(TRANSPARENT);
+  Rect narrow{0, 0, 12, 30};
+  clipped.DrawText(L"abcdef", &narrow, DT_SINGLELINE);
+  EXPECT_LE(Ink(clipped).right, 12);
+  clipped.DrawText(L"abcdef", &narrow, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(Ink(clipped).right, 24);
+}
+
 // Our label against FreeType's own monochrome rendering of the same string
 // in IPAGothic, glyph by glyph at whole-pixel advances.
 TEST(DcText, JapaneseLabelIsDrawnWithTheIpaGlyphs) {

@@ -89,5 +89,28 @@ TEST_F(VectorDCTest, PdfPageHoldsTheDrawing) {
   EXPECT_GT(grey(60, 100), 100);  // the hatched ellipse is mostly paper
 }
 
+// PostScript pages, two of them; an abandoned document leaves the old file.
+TEST_F(VectorDCTest, PostScriptPagesAndAbandonedDocuments) {
+  const fs::path ps = folder_ / "pages.ps";
+  {
+    auto dc = VectorDC::Create(VectorDC::Kind::postscript, from_utf8(ps.string()), 595, 842);
+    ASSERT_NE(dc, nullptr);
+    dc->Rectangle(100, 100, 500, 500);
+    EXPECT_TRUE(dc->EndPage());
+    dc->Ellipse(100, 100, 500, 500);
+    EXPECT_TRUE(dc->EndPage());
+    ASSERT_TRUE(dc->EndDoc());
+  }
+  const std::string written = ReadAll(ps);
+  EXPECT_EQ(written.substr(0, 4), "%!PS");
+  EXPECT_NE(written.find("%%Pages: 2"), std::string::npos);
+  {
+    auto dc = VectorDC::Create(VectorDC::Kind::postscript, from_utf8(ps.string()), 595, 842);
+    ASSERT_NE(dc, nullptr);
+    dc->Rectangle(0, 0, 10, 10);
+  }
+  EXPECT_EQ(ReadAll(ps), written);
+}
+
 }  // namespace
 }  // namespace platform
