@@ -1,7 +1,10 @@
 #include "convert/parts_c3d.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +36,7 @@
 #include "model/parts_mesh_convert.h"
 #include "model/parts_ops.h"
 #include "platform/temp_folders.h"
+#include "platform/text_codec.h"
 #include "settings/profile.h"
 
 namespace {
@@ -56,6 +60,28 @@ bool ext_in(const wchar_t* pathName, std::initializer_list<const wchar_t*> exts)
 bool is_readable(const wchar_t* pathName) {
   const F_Stat status(pathName);
   return !status.IsError() && status.IsRegular();
+}
+
+// What tells one state of a file from another: a file replaced or written
+// while it was read differs from before in at least one of these.
+struct SourceStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const SourceStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+std::optional<SourceStamp> stamp_of(const wchar_t* pathName) {
+  struct stat st {};
+  if (::stat(platform::to_utf8(pathName).c_str(), &st) != 0) return std::nullopt;
+  return SourceStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
 // FNV-1a of the absolute path's UTF-8 bytes: stable across runs and builds.
@@ -150,6 +176,7 @@ std::wstring PartsA_C3D::GetCacheName(const wchar_t* pathName) {
   const bool existed = FolderIsExist(Path_AddLastSP(platform::suite_temp_folder()) + base + L"/" +
                                      version + L"/" + ext);
   const std::wstring folder = CacheFile::GetFolder(base, version, ext);
+  if (folder.empty()) return pathName;  // no private folder: no cache
   if (!existed) DelFF_AE_Add(folder);
   std::wstring hash = u64tot(path_hash(pathName), 16);
   hash.insert(0, 16 - hash.size(), L'0');
@@ -184,6 +211,9 @@ int PartsA_C3D::Import(const wchar_t* pathName) {
     std::filesystem::remove(std::filesystem::path(readName), ec);
   }
   if (!is_readable(pathName)) return 0;
+  // The cache is named and stamped from the file as it is now; it is
+  // written only when the file is still the same after the read.
+  const std::optional<SourceStamp> before = stamp_of(pathName);
   const std::wstring ext = Path_GetExtLow(pathName);
   int result = 0;
   if (const Route* route = route_of(ext)) {
@@ -200,7 +230,7 @@ int PartsA_C3D::Import(const wchar_t* pathName) {
     return 0;
   }
   SetName(pathName);
-  if (ext != L"qpx") WriteCache(pathName);
+  if (ext != L"qpx" && before && before == stamp_of(pathName)) WriteCache(pathName);
   return result;
 }
 

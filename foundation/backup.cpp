@@ -79,14 +79,16 @@ std::wstring GetBackupFolder(const std::wstring& doc_or_dir, bool make_folder) {
       start = end + 1;
     }
   }
-  if (make_folder && !Folder_IsExist(result)) platform::make_suite_temp_folder(result);
+  if (make_folder && !platform::make_suite_temp_folder(result)) return {};
   return result;
 }
 
 std::wstring MakeCopyBack(const wchar_t* src, bool history) {
   const std::wstring source = To_tstring(src);
   if (!File_IsExist(source, false)) return {};
-  std::wstring backup = Path_AddLastSP(GetBackupFolder(source, true)) + Path_GetName(source);
+  const std::wstring folder = GetBackupFolder(source, true);
+  if (folder.empty()) return {};
+  std::wstring backup = Path_AddLastSP(folder) + Path_GetName(source);
   if (history) {
     // The dot before the extension is written even when there is none, so
     // the numbered names of "data" and of "data.txt" never meet.

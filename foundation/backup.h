@@ -13,8 +13,9 @@ std::wstring Get_unique_name(const std::wstring& fileName, bool force);
 
 // The backup folder of a document (its folder) or of a folder: "Rescue" of
 // the suite's temporary folder followed by the absolute, normalised folder
-// path, with ":" and "%" as separators too; made when make_folder is set. No
-// trailing separator.
+// path, with ":" and "%" as separators too; made when make_folder is set
+// (empty when it cannot be made private to the user). No trailing
+// separator.
 std::wstring GetBackupFolder(const std::wstring& doc_or_dir, bool make_folder);
 // Copies src into its backup folder under its own name, or with history
 // under the first free "<title>.000.<ext>" to "<title>.999.<ext>"; the

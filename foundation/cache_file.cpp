@@ -107,20 +107,23 @@ std::wstring CacheFile::GetCF_Name(const wchar_t* srcName, unsigned dibWidth) {
   const std::wstring key = ChangeSeparator(CutPathName(srcName).c_str());
   if (FileIsDIB(srcName) != 0) {
     const std::wstring width = width_folder(dibWidth);
-    const std::wstring name =
-        GetFolder(L"Cache.tmp", L"CachMF", L"DIB", ext, width) + key + L".emf";
+    const std::wstring folder = GetFolder(L"Cache.tmp", L"CachMF", L"DIB", ext, width);
+    if (folder.empty()) return {};
+    const std::wstring name = folder + key + L".emf";
     register_folder(GetFileDir(name));
     register_folder(GetFileDir(GetFileDir(name)));
     if (FileIsExist(name, 0)) return name;
     // Caches written before the extension had a folder of its own.
-    const std::wstring older =
-        GetFolder(L"Cache.tmp", L"CachMF", L"DIB", width) + ChangeSeparator(srcName) + L".emf";
+    const std::wstring olderFolder = GetFolder(L"Cache.tmp", L"CachMF", L"DIB", width);
+    if (olderFolder.empty()) return name;
+    const std::wstring older = olderFolder + ChangeSeparator(srcName) + L".emf";
     register_folder(GetFileDir(older));
     return FileIsExist(older, 0) ? older : name;
   }
   const bool metafile = FileIs_MF(srcName) != 0;
-  const std::wstring name = GetFolder(L"Cache.tmp", L"CachMF", metafile ? L"_MF" : L"Other", ext) +
-                            key + (metafile ? L"" : L".emf");
+  const std::wstring folder = GetFolder(L"Cache.tmp", L"CachMF", metafile ? L"_MF" : L"Other", ext);
+  if (folder.empty()) return {};
+  const std::wstring name = folder + key + (metafile ? L"" : L".emf");
   register_folder(GetFileDir(name));
   return name;
 }
@@ -128,15 +131,12 @@ std::wstring CacheFile::GetCF_Name(const wchar_t* srcName, unsigned dibWidth) {
 std::wstring CacheFile::GetFolder(const std::wstring& base, const std::wstring& sub1,
                                   const std::wstring& sub2, const std::wstring& sub3,
                                   const std::wstring& sub4) {
-  const std::wstring top = Path_AddLastSP(platform::suite_temp_folder()) + base;
-  std::wstring folder = top;
+  std::wstring folder = Path_AddLastSP(platform::suite_temp_folder()) + base;
   for (const std::wstring* sub : {&sub1, &sub2, &sub3, &sub4}) {
     if (!sub->empty()) folder += L"/" + *sub;
   }
-  if (FolderIsExist(folder) || platform::make_suite_temp_folder(folder)) {
-    return Path_AddLastSP(folder);
-  }
-  return top;
+  // Checked every time: a folder that is there may be someone else's link.
+  return platform::make_suite_temp_folder(folder) ? Path_AddLastSP(folder) : std::wstring();
 }
 
 int CacheFile::FileIsDIB(const wchar_t* srcName) {

@@ -33,9 +33,10 @@ class CacheFile {
   // The cache file of a source: raster images by extension and preview width
   // (10 or less counts as 256), metafiles and other files by extension.
   // The folders made on the way are removed at the program's end when empty.
+  // Empty when the folder cannot be made private to the user.
   static std::wstring GetCF_Name(const wchar_t* srcName, unsigned dibWidth);
   // <suite temp>/<base>/<sub1>/.../<sub4>/ (empty subs left out), made when
-  // missing; <suite temp>/<base> without trailing "/" when it cannot be made.
+  // missing and checked private to the user; empty when it is not.
   static std::wstring GetFolder(const std::wstring& base, const std::wstring& sub1 = {},
                                 const std::wstring& sub2 = {}, const std::wstring& sub3 = {},
                                 const std::wstring& sub4 = {});

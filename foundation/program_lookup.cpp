@@ -38,6 +38,7 @@ bool holds_interpreter_syntax(const std::wstring& cmd) {
 
 std::wstring get_bat_name(const wchar_t* cmd) {
   const std::wstring folder = Get_Quenta_tmp_name_date(L"cmd_bat");
+  if (folder.empty()) return {};
   std::wstring name = Path_Normalize(replace_each(cmd == nullptr ? L"" : cmd, L"> :", L'/'), L'\\');
   name = Path_Normalize(replace_each(name, L"/\\\"", L'_'), L'\\');
   return Path_AddLastSP(folder) + name.substr(0, 50) + L".bat";

@@ -127,14 +127,14 @@ std::wstring Get_Quenta_tmp_date() {
 std::wstring Get_Quenta_tmp_name(const wchar_t* name) {
   const std::wstring folder =
       Path_AddLastSP(platform::suite_temp_folder()) + (name != nullptr ? name : L"");
-  platform::make_suite_temp_folder(folder);
-  return folder;
+  return platform::make_suite_temp_folder(folder) ? folder : std::wstring();
 }
 
 std::wstring Get_Quenta_tmp_name_date(const wchar_t* name) {
-  const std::wstring folder = Path_AddLastSP(Get_Quenta_tmp_name(name)) + today();
-  platform::make_suite_temp_folder(folder);
-  return folder;
+  const std::wstring parent = Get_Quenta_tmp_name(name);
+  if (parent.empty()) return {};
+  const std::wstring folder = Path_AddLastSP(parent) + today();
+  return platform::make_suite_temp_folder(folder) ? folder : std::wstring();
 }
 
 std::wstring get_Quenta_path() {

@@ -43,9 +43,10 @@ std::wstring Get_Quenta_tmp();
 // Today's work folder Get_Quenta_tmp() + "yyyymmdd/", made; Get_Quenta_tmp()
 // itself when it cannot be made.
 std::wstring Get_Quenta_tmp_date();
-// <suite temp>/<name>, made when possible; no trailing "/".
+// <suite temp>/<name>, made private to the user; no trailing "/". Empty
+// when it cannot be made so: nothing may then be written there.
 std::wstring Get_Quenta_tmp_name(const wchar_t* name);
-// <suite temp>/<name>/yyyymmdd, made when possible; no trailing "/".
+// <suite temp>/<name>/yyyymmdd, the same way.
 std::wstring Get_Quenta_tmp_name_date(const wchar_t* name);
 // <documents>/Temp/Quenta; not made.
 std::wstring get_Quenta_path();

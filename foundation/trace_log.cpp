@@ -30,6 +30,12 @@ std::wstring line_time() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
 // Line breaks become tabs so that every entry stays one line of the file.
 std::wstring one_line(const std::wstring& text) { return String_CrLfToSP(text, L"\t\t"); }
 
+// One entry of the log: time, program and the text on one line.
+std::vector<char> entry_line(const std::wstring& text) {
+  return To_v_char(line_time() + L"\t" + Path_GetName(Get_module_name()) + L"\t" + one_line(text) +
+                   L"\r\n");
+}
+
 std::vector<char> header_line() {
   const std::vector<std::wstring> fields{Get_user_name(), GetTmpPath(), GetCWD(),
                                          Get_module_name()};
@@ -116,18 +122,16 @@ bool LogMessage(const wchar_t* lpszText) {
   return q_Trace(To_tstring(lpszText));
 }
 
-bool q_Trace(const std::wstring& tStr_) {
-  const std::wstring line =
-      line_time() + L"\t" + Path_GetName(Get_module_name()) + L"\t" + one_line(tStr_) + L"\r\n";
-  return q_Trace(To_v_char(line));
-}
+bool q_Trace(const std::wstring& tStr_) { return q_Trace(entry_line(tStr_)); }
 
 bool q_Trace(const std::vector<char>& text) {
   const std::wstring stamp = Now_Format(L"%m%d_%H");
   const bool first = ClearYet.exchange(false);
-  const std::wstring traceFolder = Path_AddLastSP(Get_Quenta_tmp_name(L"_trace_"));
+  const std::wstring trace = Get_Quenta_tmp_name(L"_trace_");
+  if (trace.empty()) return false;
+  const std::wstring traceFolder = Path_AddLastSP(trace);
   const std::wstring folder = traceFolder + L"WC";
-  platform::make_suite_temp_folder(folder);
+  if (!platform::make_suite_temp_folder(folder)) return false;
   if (first) {
     Remove_File_later(traceFolder + L".txt", kKeepDays);
     Remove_File_later(folder + L"/.txt", kKeepDays);
@@ -140,6 +144,11 @@ bool q_Trace(const std::vector<char>& text) {
   // it empty and write the header.
   std::vector<char> bytes;
   if (file.size().value_or(1) == 0) bytes = header_line();
+  const std::wstring notice = platform::take_suite_temp_notice();
+  if (!notice.empty()) {
+    const std::vector<char> line = entry_line(notice);
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
   bytes.insert(bytes.end(), text.begin(), text.end());
   const bool written = bytes.empty() || file.write(bytes.data(), bytes.size());
   return file.close() && written;

@@ -26,7 +26,9 @@ constexpr wchar_t kRoot[] = L"Tex_Path";
 constexpr wchar_t kTable[] = L"Tex_Path.csv";
 constexpr wchar_t kLog[] = L"CopyDIB.txt";
 
+// Empty below an empty parent: the tree could not be made private.
 std::wstring Folder(const std::wstring& parent, const wchar_t* name) {
+  if (parent.empty()) return {};
   const std::wstring folder = Path_AddLastSP(parent) + name;
   Folder_Create(folder);
   return folder;
@@ -37,6 +39,7 @@ std::wstring RootFolder() { return Get_Quenta_tmp_name(kRoot); }
 // The file name of src in `folder`, with the extension `ext` added unless
 // the name has it already (then written in lower case).
 std::wstring CopyIn(const std::wstring& folder, const std::wstring& src, const wchar_t* ext) {
+  if (folder.empty()) return {};
   std::wstring name = Path_GetName(src);
   name = Path_GetExtLow(name) == ext ? Path_ChangeExt(name, ext) : name + L"." + ext;
   return Path_AddLastSP(folder) + name;
@@ -116,7 +119,10 @@ bool TextureTo_1::SetPathTGA(const std::wstring& path) {
 
 std::unique_ptr<qDocCSV1> TextureToPath::GetRegBuffer() { return std::make_unique<TextureTo_1>(); }
 
-std::wstring TextureToPath::GetPathTTP() { return Path_AddLastSP(RootFolder()) + kTable; }
+std::wstring TextureToPath::GetPathTTP() {
+  const std::wstring root = RootFolder();
+  return root.empty() ? std::wstring() : Path_AddLastSP(root) + kTable;
+}
 
 bool TextureToPath::FromBytes(const std::string& bytes) {
   ClearCSV();
@@ -200,7 +206,8 @@ std::wstring TextureCopy::GetCopyName(const std::wstring& srcDIB) {
 }
 
 std::wstring TextureCopy::GetCopyNameOTH(const std::wstring& srcDIB) {
-  return Path_AddLastSP(Folder(GetCopyPath(srcDIB), L"OTH")) + Path_GetName(srcDIB);
+  const std::wstring folder = Folder(GetCopyPath(srcDIB), L"OTH");
+  return folder.empty() ? std::wstring() : Path_AddLastSP(folder) + Path_GetName(srcDIB);
 }
 
 std::wstring TextureCopy::GetCopyNameTGA(const std::wstring& srcDIB) {

@@ -10,8 +10,7 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <memory>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -47,18 +46,34 @@ bool may_open(const struct stat& st, bool writing) {
   return false;
 }
 
-// The file a symbolic link names, so that replacing a linked file keeps the
-// link. A dangling link is replaced by its target's path all the same.
-std::string resolve_link(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-  if (real) return real.get();
+// The path of what `fd` opened, as the kernel resolved it; `asked` when the
+// kernel does not say.
+std::string opened_path(int fd, const std::string& asked) {
   char target[PATH_MAX];
-  const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-  if (n <= 0) return path;
-  const std::string link(target, static_cast<std::size_t>(n));
-  return link.front() == '/' ? link : folder_of(path) + "/" + link;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(self.c_str(), target, sizeof target - 1);
+  if (n <= 0 || target[0] != '/') return asked;
+  return std::string(target, static_cast<std::size_t>(n));
+}
+
+// Opens the target of a replacement for locking, made empty when missing.
+// The kernel follows a link itself, with its rules for links in shared
+// sticky folders; `created` tells whether this call made the file.
+UniqueFd open_target(const std::string& path, bool* created) {
+  *created = false;
+  UniqueFd fd(open_fd(path, O_RDONLY | O_CREAT | O_EXCL));  // never through a link
+  if (fd.valid()) {
+    *created = true;
+    return fd;
+  }
+  if (errno != EEXIST) return fd;
+  fd = UniqueFd(open_no_wait(path, O_RDONLY));
+  if (!fd.valid() && errno == ENOENT) {
+    // A link to a file that does not exist yet: its target is made.
+    fd = UniqueFd(open_fd(path, O_RDONLY | O_CREAT));
+    *created = fd.valid();
+  }
+  return fd;
 }
 
 }  // namespace
@@ -108,7 +123,7 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
     return OpenResult::opened;
   }
 
-  if (access == FileAccess::replace) native_ = resolve_link(native_);
+  const std::string asked = native_;
   int flags = access == FileAccess::append ? O_WRONLY | O_APPEND : O_RDWR;
   if (access != FileAccess::update) flags |= O_CREAT;
   for (int attempt = 0; attempt < kMaxRelocks; ++attempt) {
@@ -117,12 +132,9 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
     if (access == FileAccess::replace) {
       // The target is only locked, never written: an empty one is made when
       // missing so that there is something to lock, and removed on failure.
-      locked = UniqueFd(open_fd(native_, O_RDONLY | O_CREAT | O_EXCL));
-      if (locked.valid()) {
-        created_target_ = true;
-      } else if (errno == EEXIST) {
-        locked = UniqueFd(open_no_wait(native_, O_RDONLY));
-      }
+      // A link stays: the new content replaces the file it leads to.
+      locked = open_target(asked, &created_target_);
+      if (locked.valid()) native_ = opened_path(locked.get(), asked);
     } else {
       locked = UniqueFd(open_no_wait(native_, flags));
     }
@@ -213,8 +225,19 @@ bool SharedFile::copy_status_from(const SharedFile& source) {
   return true;
 }
 
+bool SharedFile::finish_content() {
+  if (failed_) return false;
+  if (temporary_.empty() || !fd_.valid()) return true;
+  if (::fsync(fd_.get()) != 0 || !fd_.close()) {
+    error_ = errno;
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
 bool SharedFile::finish_replacement() {
-  if (::fsync(fd_.get()) != 0 || !fd_.close()) return false;
+  if (fd_.valid() && (::fsync(fd_.get()) != 0 || !fd_.close())) return false;
   if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
   temporary_.clear();
   created_target_ = false;
@@ -223,7 +246,7 @@ bool SharedFile::finish_replacement() {
 }
 
 bool SharedFile::close() {
-  if (!fd_.valid() && !target_fd_.valid()) return !failed_;
+  if (!fd_.valid() && !target_fd_.valid() && temporary_.empty()) return !failed_;
   bool good = !failed_;
   if (!temporary_.empty()) {
     good = good && finish_replacement();

@@ -66,6 +66,11 @@ class SharedFile {
   // last write.
   bool copy_status_from(const SharedFile& source);
 
+  // For a replacement: flushes the new content to disk and closes it, so
+  // that close() only has the rename left; true when every write and this
+  // succeeded. Lets a writer of several files commit them only when all are
+  // whole. Other opens: the same as a successful flush, nothing closed.
+  bool finish_content();
   // Finishes the file: flushes and closes it and, for a replacement, renames
   // the new content over the target. True only when every step and every
   // earlier write succeeded. Closing a closed file repeats that answer.

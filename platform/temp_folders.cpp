@@ -1,5 +1,6 @@
 #include "platform/temp_folders.h"
 
+#include "platform/never_destroyed.h"
 #include "platform/posix_util.h"
 #include "platform/process_identity.h"
 #include "platform/text_codec.h"
@@ -11,7 +12,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -32,6 +35,28 @@ UniqueFd open_own_folder(int at, const std::string& name) {
     return {};
   }
   return fd;
+}
+
+// A fixed name of the suite's tree that this user may take: free, or a real
+// folder (no link) of this user.
+bool may_take(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// The folder of this run when someone else holds both fixed names: made
+// once per temporary folder with mkdtemp, so nobody else can have it.
+struct RunFolder {
+  std::mutex mutex;
+  std::string base;
+  std::string folder;
+  std::wstring notice;
+};
+
+RunFolder& run_folder() {
+  static NeverDestroyed<RunFolder> folder;  // the trace log may write at exit
+  return folder.get();
 }
 
 }  // namespace
@@ -55,12 +80,27 @@ std::wstring temp_path() {
 std::wstring suite_temp_folder() {
   const std::string base = to_utf8(temp_path());
   const std::string shared = base + "Quenta.tmp";
-  struct stat st {};
-  if (::lstat(shared.c_str(), &st) != 0 ? errno == ENOENT
-                                        : (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())) {
-    return from_utf8(shared);
+  if (may_take(shared)) return from_utf8(shared);
+  const std::string own = shared + "-" + std::to_string(::geteuid());
+  if (may_take(own)) return from_utf8(own);
+
+  RunFolder& run = run_folder();
+  std::lock_guard<std::mutex> hold(run.mutex);
+  if (run.base != base || !may_take(run.folder)) {
+    std::string pattern = own + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return from_utf8(own);  // fails when made
+    run.base = base;
+    run.folder = pattern;
+    run.notice = L"The suite's temporary folders " + from_utf8(shared) + L" and " + from_utf8(own) +
+                 L" belong to someone else: this run uses " + from_utf8(pattern);
   }
-  return from_utf8(shared + "-" + std::to_string(::geteuid()));
+  return from_utf8(run.folder);
+}
+
+std::wstring take_suite_temp_notice() {
+  RunFolder& run = run_folder();
+  std::lock_guard<std::mutex> hold(run.mutex);
+  return std::exchange(run.notice, std::wstring());
 }
 
 bool make_private_folder(const std::wstring& private_root, const std::wstring& folder) {

@@ -14,8 +14,15 @@ namespace platform {
 std::wstring temp_path();
 
 // temp_path() + "Quenta.tmp" when that name is free or is a folder of this
-// user, else temp_path() + "Quenta.tmp-<uid>". Not made; no trailing "/".
+// user, else temp_path() + "Quenta.tmp-<uid>" on the same terms. When
+// someone else holds both (a folder of another user, a link), a fresh
+// private folder "Quenta.tmp-<uid>-XXXXXX" made for this run, the same for
+// every later call with this temporary folder. No trailing "/"; only the
+// run's own folder is made here.
 std::wstring suite_temp_folder();
+// Once after suite_temp_folder() had to make a folder for the run: the line
+// that says so, for the trace log; empty otherwise.
+std::wstring take_suite_temp_notice();
 
 // Makes `folder` with its missing parents. Below `private_root` (a folder
 // the user should own alone) every level is made with mode 0700 and checked:

@@ -228,6 +228,7 @@ int SendMail::Send() const {
 std::wstring SendMail::CopyFile() const {
   static DelFileE dfe;
   const std::wstring sendFolder = Get_Quenta_tmp_name(L"Send.tmp");
+  if (sendFolder.empty()) return {};
   const std::wstring dated = Now_Format(L"%Y%m%d/%H%M%S");
   const std::wstring folder = sendFolder + L"/" + dated + L"/";
   CreateFolder(folder);
@@ -246,7 +247,9 @@ std::wstring SendMail::CopyFile() const {
 int SendMail::Copy() const {
   if (pathNames.empty()) return 0;
   ShellExec shell;
-  shell.SetFile(CopyFile());
+  const std::wstring folder = CopyFile();
+  if (folder.empty()) return 0;
+  shell.SetFile(folder);
   shell.Execute();
   return 1;
 }

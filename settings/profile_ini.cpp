@@ -192,8 +192,7 @@ ProfileINI::ProfileINI(const wchar_t* name) : Profile(L"") {
     // The suite's own temporary folder, private to the user: a settings
     // file in a shared temporary folder could be planted by someone else.
     const std::wstring temp = platform::suite_temp_folder();
-    platform::make_suite_temp_folder(temp);
-    path = Path_AddLastSP(temp) + Path_GetName(path);
+    if (platform::make_suite_temp_folder(temp)) path = Path_AddLastSP(temp) + Path_GetName(path);
   }
   iniPath_ = path;
   changed_ = 0;

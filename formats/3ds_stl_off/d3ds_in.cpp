@@ -160,6 +160,7 @@ int D3dsIn::SetObjName(const std::wstring& name) {
 
 int D3dsIn::SetFileName(const std::wstring& name) {
   m_fileName = name;
+  m_textures = TextureResolver(name);
   return 1;
 }
 
@@ -250,7 +251,7 @@ int D3dsIn::ReadEMat(D3dsStream& f) {
         }
         sub.SkipReadData(f);
       }
-      if (found && sub.ReadStr(f) != 0) mat.SetTexture(GetTexturePath(m_fileName, sub.GetStr()));
+      if (found && sub.ReadStr(f) != 0) mat.SetTexture(m_textures.Path(sub.GetStr()));
     } else if (SkippedInMaterial(id)) {
       chunk.SkipReadData(f);
     } else {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/support/texture_path.h"
 #include "geometry/point.h"
 #include "model/material.h"
 #include "model/parts_array.h"
@@ -115,6 +116,7 @@ class D3dsIn {
 
  private:
   std::wstring m_fileName;
+  TextureResolver m_textures{L""};  // of m_fileName
   PartsA m_partsA;
   d3D_PgonsA m_pgonsA;
   std::wstring m_objName;

@@ -9,7 +9,6 @@
 #include "foundation/path.h"
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
-#include "image/folder_tree_delete.h"
 #include "model/gons.h"
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
@@ -38,17 +37,13 @@ bool failed(const wchar_t* step, const std::wstring& outPath) {
   return false;
 }
 
-// Assembles the package of an already written model part in work and zips
-// it into outName.
+// Assembles the package of an already written model part and its textures
+// in work and zips it into outName.
 bool make_package(const std::wstring& work, const std::wstring& modelPath,
                   const std::vector<std::wstring>& textures, const std::wstring& outName) {
   if (!tMF_Make_Content_Types(work) || !tMF_Make_rels(work, modelPath, L"") ||
       !tMF_Make_model_rels(work, modelPath, textures)) {
     return failed(L"the package parts were not written", outName);
-  }
-  for (const std::wstring& texture : textures) {
-    if (!File_Copy(texture, Path_AddLastSP(work) + Path_GetName(texture), false))
-      return failed(L"a texture was not copied", outName);
   }
   // The model part of a large model is tens of megabytes of XML: packed at
   // the fastest level, a few times sooner for a third more bytes.
@@ -57,26 +52,46 @@ bool make_package(const std::wstring& work, const std::wstring& modelPath,
   return true;
 }
 
-template <typename Model>
-bool write_package(const Model& model, const wchar_t* outName,
-                   bool (*writeModel)(const Model&, const wchar_t*),
-                   std::vector<std::wstring> (*listTextures)(const Model&)) {
-  const std::wstring out = outName != nullptr ? outName : L"";
-  const std::wstring work = Get_convert_tmp(out.c_str());
-  if (work.empty()) return failed(L"no work folder", out);
-  const std::wstring modelPath = Path_AddLastSP(work) + tMF_ModelName();
-  const bool written = writeModel(model, modelPath.c_str()) &&
-                       make_package(work, modelPath, listTextures(model), out);
-  DelFF_AE_FilesTree(work);
-  return written;
+// The textures of a model pointed at copies in work: only those, so the
+// package holds nothing else of the user's.
+std::vector<std::wstring> copies_in(const std::vector<std::wstring>& textures,
+                                    const std::wstring& work) {
+  const std::wstring folder = Path_AddLastSP(work);
+  std::vector<std::wstring> copies;
+  for (const std::wstring& texture : textures)
+    if (texture.starts_with(folder)) copies.push_back(texture);
+  return copies;
 }
 
-std::vector<std::wstring> gons_textures(const GonsA& model) { return GonsA_ExtractTexture(model); }
+// The model whose textures that are pictures point at copies in work, each
+// under a name of its own (two textures of one file name stay two).
+GonsA with_copies(const GonsA& model, const std::wstring& work,
+                  std::vector<std::wstring>* textures) {
+  GonsA copy = GonsA_Copy_texture(model, Path_AddLastSP(work) + L"package.3mf");
+  *textures = copies_in(GonsA_ExtractTexture(copy), work);
+  return copy;
+}
 
-std::vector<std::wstring> pgons_textures(const d3D_PgonsA& model) {
+d3D_PgonsA with_copies(const d3D_PgonsA& model, const std::wstring& work,
+                       std::vector<std::wstring>* textures) {
+  d3D_PgonsA copy = model;
+  PgonsA_CopyTexture(&copy, work, nullptr);
+  PgonsA_ExtractTexture(copy, textures);
+  *textures = copies_in(*textures, work);
+  return copy;
+}
+
+template <typename Model>
+bool write_package(const Model& model, const wchar_t* outName,
+                   bool (*writeModel)(const Model&, const wchar_t*)) {
+  const std::wstring out = outName != nullptr ? outName : L"";
+  const ScopedWorkFolder work(out.c_str());
+  if (work.Path().empty()) return failed(L"no work folder", out);
   std::vector<std::wstring> textures;
-  PgonsA_ExtractTexture(model, &textures);
-  return textures;
+  const Model packed = with_copies(model, work.Path(), &textures);
+  const std::wstring modelPath = Path_AddLastSP(work.Path()) + tMF_ModelName();
+  return writeModel(packed, modelPath.c_str()) &&
+         make_package(work.Path(), modelPath, textures, out);
 }
 
 }  // namespace
@@ -84,11 +99,11 @@ std::vector<std::wstring> pgons_textures(const d3D_PgonsA& model) {
 std::wstring tMF_ModelName() { return L"_3MF_" + Now_Format(L"%H%M%S") + L".model"; }
 
 bool GonsA_To3MF(const GonsA& gonsA, const wchar_t* outName) {
-  return write_package(gonsA, outName, GonsA_To_model, gons_textures);
+  return write_package(gonsA, outName, GonsA_To_model);
 }
 
 bool PgonsA_To3MF(const d3D_PgonsA& pgonsA, const wchar_t* outName) {
-  return write_package(pgonsA, outName, PgonsA_To_model, pgons_textures);
+  return write_package(pgonsA, outName, PgonsA_To_model);
 }
 
 std::wstring tMF_MakeOutFolder(const std::wstring& folder) {

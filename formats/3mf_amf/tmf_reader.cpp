@@ -611,7 +611,7 @@ GonsA tMF_ToGonsA(const Xml_E& element) {
 
 GonsA tMF_ToGonsA(const wchar_t* path) {
   const std::wstring file = path != nullptr ? path : L"";
-  const ZippedDocument zipped = ZippedDocument_Open(file, L".model");
+  ZippedDocument zipped = ZippedDocument_Open(file, L".model");
   if (zipped.path.empty()) return GonsA();
   // The long lists are turned into numbers as they are read: vertices,
   // triangles and objects never stand in the tree.
@@ -655,9 +655,10 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   };
   const Xml_E root = Parse_xml_utf8(rest, take);
   if (root.GetNameUtf8() != "model") return GonsA();
+  TextureResolver textures(zipped.basePath);
   for (Gons1& part : model) {
     if (!part.GetTexture().empty())
-      part.SetTexture(GetTextureFullPath(zipped.basePath, part.GetTexture()));
+      part.SetTexture(zipped.Keep(textures.FullPath(part.GetTexture())));
   }
   const double f = unit_factor(root.GetAttributeUtf8("unit"));
   if (f != 1.0) model = GonsA_Scale(std::move(model), {f, f, f});

@@ -1,15 +1,29 @@
 // The AMF and 3MF readers take a document as a plain file or inside a zip
 // archive. An archive is unpacked through the suite's zip code (member
-// names kept inside the folder, member count and size bounded) into a work
-// folder that is removed at the program's end; the document is then the
-// first file of the extension found there, shallower folders first.
+// names kept inside the folder, member count and size bounded, a member
+// that unpacks far beyond its packed size refused) into a work folder of
+// the read, which goes with the ZippedDocument; the document is the first
+// file of the extension found there, shallower folders first.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
+
+#include "formats/support/work_folder.h"
 
 struct ZippedDocument {
   std::wstring path;      // the document to read; empty when there is none
   std::wstring basePath;  // what texture references resolve against
+
+  // A file of the unpacked archive that the model keeps naming after the
+  // read (its texture) moved to a folder kept until the program's end, once
+  // per file; any other path as it is.
+  std::wstring Keep(const std::wstring& file);
+
+  std::unique_ptr<ScopedWorkFolder> unpacked;  // removed with the document
+  std::wstring keptFolder;
+  std::map<std::wstring, std::wstring> kept;
 };
 
 // extension with its dot, such as L".model".

@@ -786,8 +786,9 @@ GonsA DAE_ToGonsA(const wchar_t* pathName) {
   GonsA model = to_GonsA(std::move(records));
   model.SetName(path.c_str());
   model.SetVisible(true);
+  TextureResolver textures(path);
   for (Gons1& part : model) {
-    if (!part.GetTexture().empty()) part.SetTexture(GetTextureFullPath(path, part.GetTexture()));
+    if (!part.GetTexture().empty()) part.SetTexture(textures.FullPath(part.GetTexture()));
   }
   return model;
 }

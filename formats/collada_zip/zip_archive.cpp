@@ -162,6 +162,10 @@ ZipResult check_members(zip_t* za, const ZipLimits& limits, std::vector<CheckedM
       m.member.packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
     }
     if (m.member.size > limits.maxTotalBytes - total) return failure(L"archive unpacks too large");
+    if (limits.maxRatio != 0 && m.member.size > kZipRatioFloor &&
+        m.member.size / std::max<std::uint64_t>(m.member.packedSize, 1) > limits.maxRatio) {
+      return failure(L"member unpacks far beyond its packed size: " + wide(name));
+    }
     total += m.member.size;
     m.mtime = (st.valid & ZIP_STAT_MTIME) ? std::int64_t(st.mtime) : 0;
     std::string joined;

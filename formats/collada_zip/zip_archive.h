@@ -30,7 +30,12 @@
 struct ZipLimits {
   std::uint32_t maxMembers = 100000;
   std::uint64_t maxTotalBytes = std::uint64_t{4} << 30;
+  // A member above kZipRatioFloor bytes that unpacks to more than this many
+  // times its packed size is refused (a zip bomb); 0 sets no bound.
+  std::uint64_t maxRatio = 0;
 };
+
+inline constexpr std::uint64_t kZipRatioFloor = std::uint64_t{1} << 20;
 
 // A member as the archive declares it.
 struct ZipMember {

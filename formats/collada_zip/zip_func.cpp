@@ -39,8 +39,12 @@ std::wstring bare_path(const std::wstring& path) {
 
 std::wstring time_text() { return Now_Format(L"%H%M%S"); }
 
-// "zip_func/<yyyymmdd>/<hhmmss>" of the suite's temporary folder.
-std::wstring work_folder() { return Get_Quenta_tmp_name_date(L"zip_func") + L"/" + time_text(); }
+// "zip_func/<yyyymmdd>/<hhmmss>" of the suite's temporary folder; empty
+// when that folder cannot be made private.
+std::wstring work_folder() {
+  const std::wstring dated = Get_Quenta_tmp_name_date(L"zip_func");
+  return dated.empty() ? std::wstring() : dated + L"/" + time_text();
+}
 
 // The job's output is there: an archive file for "a", a folder for "x".
 bool output_exists(const std::wstring& cmd, const std::wstring& dst) {
@@ -128,7 +132,9 @@ std::wstring zip_create(const wchar_t* src) {
   const std::wstring source = bare_path(src != nullptr ? src : L"");
   std::wstring title = Path_GetTitle(source);
   if (title.empty()) title = time_text();
-  const std::wstring archive = Get_unique_name(work_folder() + L"/" + title + L".zip", false);
+  const std::wstring work = work_folder();
+  if (work.empty()) return {};
+  const std::wstring archive = Get_unique_name(work + L"/" + title + L".zip", false);
   if (archive.empty()) return {};
   if (!get_qzip_exe().empty() && exec_qzip(L"a", source, archive)) return archive;
   return S_zip::Create(source.c_str(), archive.c_str()) ? archive : std::wstring();
@@ -148,7 +154,9 @@ std::wstring zip_extract(const wchar_t* zipFile) {
   if (!File_Is_ZIP(archive.c_str())) return {};
   std::wstring name = Path_GetName(archive);
   if (name.empty()) name = time_text();
-  const std::wstring folder = Get_unique_name(work_folder() + L"/" + name, false);
+  const std::wstring work = work_folder();
+  if (work.empty()) return {};
+  const std::wstring folder = Get_unique_name(work + L"/" + name, false);
   if (folder.empty()) return {};
   if (!get_qzip_exe().empty() && exec_qzip(L"x", archive, folder)) return folder;
   return S_zip::Extract(archive.c_str(), folder.c_str()) ? folder : std::wstring();

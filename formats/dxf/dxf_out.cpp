@@ -111,7 +111,6 @@ void DxfOut__Write(std::string& of, int code, std::wstring_view data) {
 
 DxfOut::DxfOut(char kind)
     : kind_(kind),
-      outName_(GetTempPathW() + (kind == '2' ? L"DXF_2d.dxf" : L"DXF_3d.dxf")),
       extMin_(kInfinity),
       extMax_(-kInfinity),
       limMax_(420.0, 420.0 / std::numbers::sqrt2) {
@@ -431,6 +430,10 @@ int DxfOut::Close() {
   closed_ = true;
   put_literal(entities_, 0, "ENDSEC");
   put_literal(entities_, 0, "EOF");
+  // By default the file goes to the suite's private temporary folder: a
+  // fixed name in the shared one could be anybody's.
+  if (outName_.empty())
+    outName_ = Get_Quenta_tmp() + (kind_ == '2' ? L"DXF_2d.dxf" : L"DXF_3d.dxf");
   platform::SharedFile file;
   const bool written =
       file.open(outName_, platform::FileAccess::replace) == platform::OpenResult::opened &&

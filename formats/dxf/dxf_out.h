@@ -32,7 +32,7 @@ class DxfOut {
   int Is2D() const { return kind_ == '2' ? 1 : 0; }
   int Is3D() const { return kind_ == '3' ? 1 : 0; }
   // The file to write; until set, "DXF_2d.dxf" or "DXF_3d.dxf" in the
-  // temporary folder.
+  // program's folder of the suite's private temporary tree (Get_Quenta_tmp).
   void SetOutName(const std::wstring& fn) { outName_ = fn; }
   // Does not change a layer registered before.
   void SetColor(short c) { color_ = c; }

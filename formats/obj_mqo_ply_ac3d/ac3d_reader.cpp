@@ -199,6 +199,7 @@ GonsA AC3_ToGonsA(const std::wstring& pathName) {
   const ModelText text(pathName);
   MessageMFC progress(L"AC3_ToGonsA ...", 0);
   const AC3D_File file = AC3_Read(text.Text());
+  TextureResolver textures(pathName);
   GonsA model;
   for (const AC3D_Object& o : file.objects) {
     Gons1 part;
@@ -217,7 +218,7 @@ GonsA AC3_ToGonsA(const std::wstring& pathName) {
     part.SetPoly(std::move(polys));
     part.SetName(o.name);
     if (!o.texture.empty()) {
-      part.SetTexture(ExistingTexture(pathName, o.texture, true));
+      part.SetTexture(ExistingTexture(textures, o.texture, true));
       if (!part.GetTexture().empty()) color = 0xFFFFFFFFu;
     }
     part.SetColor(color);
@@ -234,6 +235,7 @@ d3D_PgonsA AC3_ToPgonsA(const std::wstring& pathName) {
   const ModelText text(pathName);
   MessageMFC progress(L"AC3_ToPgonsA ...", 0);
   const AC3D_File file = AC3_Read(text.Text());
+  TextureResolver textures(pathName);
   d3D_PgonsA model;
   for (const AC3D_Object& o : file.objects) {
     d3D_Pgons1 part;
@@ -253,7 +255,7 @@ d3D_PgonsA AC3_ToPgonsA(const std::wstring& pathName) {
     part.SetPoly(polys);
     part.SetName(o.name);
     if (!o.texture.empty()) {
-      part.SetTexture(ExistingTexture(pathName, o.texture, false));
+      part.SetTexture(ExistingTexture(textures, o.texture, false));
       if (!part.GetTexture().empty()) color = 0xFFFFFFFFu;
     }
     part.SetColor(color);

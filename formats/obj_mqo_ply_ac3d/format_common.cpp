@@ -10,11 +10,10 @@
 #include "foundation/file_ops.h"
 #include "foundation/file_status.h"
 
-std::wstring ExistingTexture(const std::wstring& docPath, const std::wstring& reference,
+std::wstring ExistingTexture(TextureResolver& textures, const std::wstring& reference,
                              bool firstInTree) {
   if (reference.empty()) return {};
-  const std::wstring path =
-      firstInTree ? GetTextureFullPath(docPath, reference) : GetTexturePath(docPath, reference);
+  const std::wstring path = firstInTree ? textures.FullPath(reference) : textures.Path(reference);
   return File_IsExist(path, false) && !F_Stat::IsDirectory(path.c_str()) ? path : std::wstring();
 }
 

@@ -14,17 +14,18 @@
 #include <utility>
 #include <vector>
 
-#include "formats/support/text_out.h"
 #include "formats/support/export_header.h"
+#include "formats/support/text_out.h"
+#include "formats/support/texture_path.h"
 #include "geometry/exact_index.h"
 #include "geometry/vector.h"
 #include "model/gons.h"
 #include "model/pgons.h"
 
-// The texture file that a reference in the model file docPath names, as
-// GetTextureFullPath (firstInTree) or GetTexturePath resolve it; empty
-// when no such file exists, so that the part stays untextured.
-std::wstring ExistingTexture(const std::wstring& docPath, const std::wstring& reference,
+// The texture file that a reference in the model file of `textures` names,
+// as its FullPath (firstInTree) or Path resolve it; empty when no such file
+// exists, so that the part stays untextured.
+std::wstring ExistingTexture(TextureResolver& textures, const std::wstring& reference,
                              bool firstInTree);
 
 // +90 degrees about x, from a y-up file into the model; -90 degrees back.

@@ -203,7 +203,8 @@ void ForEachPart(const std::wstring& pathName, std::string_view text, std::uint3
                  Add add) {
   const std::vector<Chunk> chunks = ChunksOf(text);
   std::vector<Material> materials = MQO_Material_To(text);
-  for (Material& m : materials) m.SetTexture(ExistingTexture(pathName, m.GetTexture(), true));
+  TextureResolver textures(pathName);
+  for (Material& m : materials) m.SetTexture(ExistingTexture(textures, m.GetTexture(), true));
   Renumbering numbers;
   for (const Chunk& chunk : chunks) {
     if (HeadingOf(chunk.lead).keyword != "Object") continue;

@@ -138,7 +138,7 @@ std::vector<Material> LibraryOf(ForEach forEach, const std::wstring& path, bool 
   const std::wstring name = Wide(LibraryName(forEach, &named));
   if (named && !name.empty()) {
     const bool absolute = name.front() == L'/';
-    const std::wstring library = absolute ? name : Path_AddLastSP(Path_GetDir(path)) + name;
+    const std::wstring library = absolute ? name : FolderBeside(path) + name;
     if (File_IsExist(library, false) && library != path) {
       const ModelText text(library);
       return ReadLibrary([&text](auto each) { ForEachStatement(text.Text(), each); }, kdScale256);
@@ -217,7 +217,7 @@ struct ObjState {
 // normals computed when the file gave none so far, equal values merged.
 class VectorParts {
  public:
-  explicit VectorParts(const std::wstring& path) : m_path(path) {}
+  explicit VectorParts(const std::wstring& path) : m_textures(path) {}
 
   void End(ObjState& s, EndedBy how, std::size_t palette) {
     Gons1 part = Build(s);
@@ -229,7 +229,7 @@ class VectorParts {
       part.SetColor(To_Color(static_cast<unsigned char>(palette & 15)));
     }
     if (!s.current.GetTexture().empty())
-      part.SetTexture(ExistingTexture(m_path, s.current.GetTexture(), true));
+      part.SetTexture(ExistingTexture(m_textures, s.current.GetTexture(), true));
     model.push_back(std::move(part));
   }
 
@@ -337,7 +337,7 @@ class VectorParts {
     return out;
   }
 
-  std::wstring m_path;
+  TextureResolver m_textures;
   Renumbering m_pos;
   Renumbering m_nrm;
   Renumbering m_tex;
@@ -347,7 +347,7 @@ class VectorParts {
 // corner has none, equal values merged.
 class ArrayParts {
  public:
-  explicit ArrayParts(const std::wstring& path) : m_path(path) {}
+  explicit ArrayParts(const std::wstring& path) : m_textures(path) {}
 
   void End(ObjState& s, EndedBy how, std::size_t palette) {
     d3D_Pgons1 part = Build(s);
@@ -359,7 +359,7 @@ class ArrayParts {
       part.SetColor(s.palette(palette));
     }
     if (!s.current.GetTexture().empty())
-      part.SetTexture(ExistingTexture(m_path, s.current.GetTexture(), false));
+      part.SetTexture(ExistingTexture(m_textures, s.current.GetTexture(), false));
     model.Add(std::move(part));
   }
 
@@ -411,7 +411,7 @@ class ArrayParts {
     return part;
   }
 
-  std::wstring m_path;
+  TextureResolver m_textures;
   Renumbering m_pos;
   Renumbering m_nrm;
   Renumbering m_tex;

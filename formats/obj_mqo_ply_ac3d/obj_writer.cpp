@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -40,7 +41,7 @@ std::wstring MaterialFileName(const std::wstring& outPath, std::atomic<unsigned>
   if (Path_GetExtLow(outPath) != L"obj") return Path_GetName(outPath);
   std::wstring name = Path_GetTitle(outPath) + L".mtl";
   if (String_IsOnly7bit(name)) return name;
-  const std::wstring folder = Path_AddLastSP(Path_GetDir(outPath));
+  const std::wstring folder = FolderBeside(outPath);
   // The first free name: two models written in the same minute must not
   // share one material file.
   for (int tries = 0; tries < 1000; ++tries) {
@@ -51,7 +52,7 @@ std::wstring MaterialFileName(const std::wstring& outPath, std::atomic<unsigned>
 }
 
 std::wstring MaterialFilePath(const std::wstring& outPath, const std::wstring& name) {
-  return Path_AddLastSP(Path_GetDir(outPath)) + name;
+  return FolderBeside(outPath) + name;
 }
 
 const char* const kVertexSection = "#\t-------------------- vertex ---------------------";
@@ -138,17 +139,19 @@ void PutMaterials(TextOut& out, const std::vector<std::wstring>& header,
   for (const std::wstring& block : blocks) out.Wide(block).End();
 }
 
-// Writes the OBJ file and, for an "obj" file, its material file.
+// Writes the OBJ file and, for an "obj" file, its material file. Neither
+// file is replaced unless both were written whole: an old OBJ file never
+// pairs with a new material file.
 template <typename WriteBody>
 bool WriteFiles(const std::wstring& outPath, const std::wstring& mtlName,
                 const std::vector<std::wstring>& header, const std::vector<std::wstring>& blocks,
                 WriteBody writeBody) {
   const std::wstring mtlPath = MaterialFilePath(outPath, mtlName);
-  bool ok = true;
+  std::optional<TextOut> mtl;
   if (mtlPath != outPath) {
-    TextOut mtl(mtlPath, true);
-    PutMaterials(mtl, header, blocks);
-    ok = mtl.Close();
+    mtl.emplace(mtlPath, true);
+    PutMaterials(*mtl, header, blocks);
+    if (!mtl->Finish()) return false;
   }
   TextOut out(outPath, true);
   PutLines(out, header);
@@ -158,7 +161,8 @@ bool WriteFiles(const std::wstring& outPath, const std::wstring& mtlName,
   out.End();
   writeBody(out);
   PutMaterials(out, header, blocks);
-  return out.Close() && ok;
+  if (!out.Finish()) return false;
+  return (!mtl || mtl->Close()) && out.Close();
 }
 
 }  // namespace

@@ -700,7 +700,7 @@ bool Inside(std::int32_t v, const std::vector<PLY_Vert>& vertices) {
 
 class VectorParts {
  public:
-  explicit VectorParts(const std::wstring& path) : m_path(path) {}
+  explicit VectorParts(const std::wstring& path) : m_textures(path) {}
 
   std::vector<std::wstring> textures;
 
@@ -877,7 +877,7 @@ class VectorParts {
     if (run.tex >= 0 && std::size_t(run.tex) < textures.size()) {
       const std::wstring& name = textures[std::size_t(run.tex)];
       part.SetName(name);
-      const std::wstring file = ExistingTexture(m_path, name, true);
+      const std::wstring file = ExistingTexture(m_textures, name, true);
       if (!file.empty()) {
         part.SetTexture(file);
         part.SetColor(0xFFFFFFFFu);
@@ -887,7 +887,7 @@ class VectorParts {
     model.push_back(std::move(part));
   }
 
-  const std::wstring& m_path;
+  TextureResolver m_textures;
   ValueMerge<V3, 3> m_pos;
   ValueMerge<V3, 3> m_nrm;
   ValueMerge<V2, 2> m_tex;
@@ -899,7 +899,7 @@ class VectorParts {
 
 class ArrayParts {
  public:
-  explicit ArrayParts(const std::wstring& path) : m_path(path) {}
+  explicit ArrayParts(const std::wstring& path) : m_textures(path) {}
 
   std::vector<std::wstring> textures;
 
@@ -929,7 +929,7 @@ class ArrayParts {
     if (run.tex >= 0 && std::size_t(run.tex) < textures.size()) {
       const std::wstring& name = textures[std::size_t(run.tex)];
       part.SetName(name);
-      const std::wstring file = ExistingTexture(m_path, name, false);
+      const std::wstring file = ExistingTexture(m_textures, name, false);
       if (!file.empty()) {
         part.SetTexture(file);
         part.SetColor(0xFFFFFFFFu);
@@ -942,7 +942,7 @@ class ArrayParts {
   d3D_PgonsA model;
 
  private:
-  const std::wstring& m_path;
+  TextureResolver m_textures;
   P3A m_pos;
   P3A m_nrm;
   P2A m_tex;

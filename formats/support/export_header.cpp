@@ -34,6 +34,10 @@ std::wstring value(std::wstring text) {
   return text;
 }
 
+// Files travel to other people: a path names only its file, never the
+// folders of the machine that wrote it.
+std::wstring file_name(const std::wstring& path) { return value(Path_GetName(path)); }
+
 std::wstring stamp_text(const HeaderRequest& r, const std::wstring& stamp, const wchar_t* form) {
   return r.writer.generalDateReader ? TS_to_TimeString(stamp.c_str(), form, kStampForm)
                                     : TS_to_Time_string(stamp.c_str(), form, kStampForm);
@@ -49,7 +53,7 @@ std::wstring title_line(const HeaderRequest& r) {
 
 std::wstring build_line(const HeaderRequest& r) {
   return kBuild + stamp_text(r, r.build.date, L"%Y/%m/%d") + L" " + value(r.build.time) + L"\t" +
-         value(r.module);
+         file_name(r.module);
 }
 
 std::wstring now_text() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
@@ -90,7 +94,7 @@ std::wstring size_line(const HeaderRequest& r) {
 
 std::wstring labelled(const HeaderRequest& r, const wchar_t* label, const std::wstring& text) {
   const bool second = r.writer.layout == HeaderLayout::QplLabels;
-  return label + std::wstring(second ? kSecondColumn : L"") + value(text);
+  return label + std::wstring(second ? kSecondColumn : L"") + file_name(text);
 }
 
 struct Framing {
@@ -165,11 +169,11 @@ std::vector<std::wstring> Header_Lines(const HeaderRequest& r) {
       lines.push_back(L"Time         \t" + now_text());
       lines.push_back(size_line(r));
       lines.push_back(labelled(r, kSave, r.savePath));
-      lines.push_back(L"EXE          \t" + value(r.module));
+      lines.push_back(L"EXE          \t" + file_name(r.module));
       break;
     case HeaderLayout::Chunk3DS:
       lines.push_back(L"Time\t" + now_text());
-      lines.push_back(L"Read\t" + value(r.readName));
+      lines.push_back(L"Read\t" + file_name(r.readName));
       break;
     case HeaderLayout::HtmlPage:
       lines.push_back(build_line(r));

@@ -1,9 +1,10 @@
 // The comment block at the top of every exported model file: which exporter
 // wrote it and when, which build of the program ran, how large the model
-// is, which model was read and which file was saved, and the contact line
-// of the "Convert3D" / "HeaderContact" setting (left out when empty). One
-// composer serves every writer; each writer names its row of the writer
-// table (HeaderRow) and hands the result to its comment syntax.
+// is, which model was read and which file was saved (by file name only:
+// the folders of the writing machine never travel with the file), and the
+// contact line of the "Convert3D" / "HeaderContact" setting (left out when
+// empty). One composer serves every writer; each writer names its row of
+// the writer table (HeaderRow) and hands the result to its comment syntax.
 //
 // Values from outside (model names, paths, the contact setting) never carry
 // a line break or another control character into the file: each becomes a

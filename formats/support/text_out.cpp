@@ -128,9 +128,17 @@ void TextOut::FormatInOrder(
   writer.join();
 }
 
+bool TextOut::Finish() {
+  if (!m_finished) {
+    Flush();
+    m_finished = true;
+    if (m_failed || !m_file.finish_content()) m_failed = true;
+  }
+  return !m_failed;
+}
+
 bool TextOut::Close() {
-  Flush();
-  if (m_failed || !m_file.close()) {
+  if (!Finish() || !m_file.close()) {
     m_file.abandon();
     return false;
   }

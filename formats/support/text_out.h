@@ -80,8 +80,12 @@ class TextOut : public TextBuffer {
   template <typename Each>
   void Items(std::size_t n, Each each);
 
-  // Writes what is left and replaces the file; true only when every step
-  // succeeded.
+  // Writes what is left and makes it safe on disk, leaving only the
+  // replacement of the file to Close; true only when every step succeeded.
+  // Nothing may be added afterwards.
+  bool Finish();
+  // Finishes the text when that was not done and replaces the file; true
+  // only when every step succeeded.
   bool Close();
 
  private:
@@ -105,6 +109,7 @@ class TextOut : public TextBuffer {
 
   platform::SharedFile m_file;
   bool m_failed = false;
+  bool m_finished = false;
 };
 
 template <typename Each>

@@ -1,5 +1,7 @@
 #include "formats/support/texture_export.h"
 
+#include "formats/support/texture_path.h"
+
 #include "foundation/deferred_delete.h"
 #include "foundation/file_enum.h"
 #include "foundation/file_ops.h"
@@ -8,6 +10,7 @@
 #include "foundation/string_edit.h"
 #include "foundation/suite_folders.h"
 #include "foundation/time_text.h"
+#include "image/folder_tree_delete.h"
 #include "image/image.h"
 #include "image/q_dib.h"
 #include "image/texture_copy.h"
@@ -15,20 +18,17 @@
 #include "model/pgons.h"
 #include "platform/text_codec.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <unordered_set>
 
 namespace {
 
 bool HasSeparator(const std::wstring& path) {
   return path.find_first_of(L"/\\") != std::wstring::npos;
-}
-
-// The folder of a file with a final separator; empty (the current folder)
-// for a bare file name.
-std::wstring FolderOf(const std::wstring& file) {
-  return HasSeparator(file) ? Path_AddLastSP(Path_GetDir(file)) : std::wstring();
 }
 
 // Whether two names lead to one file.
@@ -38,10 +38,28 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
   return std::filesystem::equivalent(platform::to_utf8(a), platform::to_utf8(b), error) && !error;
 }
 
+// Whether two files hold the same bytes.
+bool SameBytes(const std::wstring& a, const std::wstring& b) {
+  if (F_Stat(a).GetSize() != F_Stat(b).GetSize()) return false;
+  std::ifstream first(platform::to_utf8(a), std::ios::binary);
+  std::ifstream second(platform::to_utf8(b), std::ios::binary);
+  std::vector<char> x(1 << 16), y(1 << 16);
+  while (first && second) {
+    first.read(x.data(), std::streamsize(x.size()));
+    second.read(y.data(), std::streamsize(y.size()));
+    if (first.gcount() != second.gcount() ||
+        !std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) {
+      return false;
+    }
+  }
+  return first.eof() && second.eof();
+}
+
 // The names of the copies in one output folder: a texture that lies in the
 // folder keeps its own name, which no other copy then takes; a name taken
-// already gets "_1", "_2", ... after its title. Names are compared without
-// letter case, so the package unpacks alike everywhere.
+// already, or held by a file of the folder that this export did not make,
+// gets "_1", "_2", ... after its title. Names are compared without letter
+// case, so the package unpacks alike everywhere.
 class CopyNames {
  public:
   CopyNames(std::wstring folder, const std::vector<std::wstring>& sources)
@@ -51,13 +69,24 @@ class CopyNames {
     }
   }
 
-  // The copy of `source` named `name`, or another free name.
-  std::wstring Take(const std::wstring& source, const std::wstring& name) {
+  // The copy of `source` named `name`, or another free name. A file of the
+  // folder is never given out to be overwritten; one that already holds
+  // the bytes of `source` (a copy of an earlier export) is its copy when
+  // `reuse` is set.
+  std::wstring Take(const std::wstring& source, const std::wstring& name, bool reuse) {
     const std::wstring wanted = m_folder + name;
     if (SameFile(wanted, source)) return wanted;
+    const std::wstring ext = Path_GetExt(name);
     std::wstring chosen = name;
-    for (unsigned n = 1; m_taken.contains(String_ToLower(chosen)); ++n) {
-      const std::wstring ext = Path_GetExt(name);
+    for (unsigned n = 1;; ++n) {
+      if (!m_taken.contains(String_ToLower(chosen))) {
+        const std::wstring path = m_folder + chosen;
+        if (!Exists(path)) break;
+        if (reuse && SameBytes(path, source)) {
+          Reserve(chosen);
+          return path;
+        }
+      }
       chosen = Path_GetTitle(name) + L"_" + std::to_wstring(n) + (ext.empty() ? L"" : L"." + ext);
     }
     Reserve(chosen);
@@ -66,6 +95,12 @@ class CopyNames {
 
  private:
   void Reserve(const std::wstring& name) { m_taken.insert(String_ToLower(name)); }
+  // Any entry, a dangling link included.
+  static bool Exists(const std::wstring& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(platform::to_utf8(path), error).type() !=
+           std::filesystem::file_type::not_found;
+  }
 
   std::wstring m_folder;
   std::unordered_set<std::wstring> m_taken;
@@ -74,9 +109,11 @@ class CopyNames {
 // The pictures among the files, order kept.
 std::vector<std::wstring> Pictures(const std::vector<std::wstring>& files) {
   std::vector<std::wstring> pictures;
-  std::copy_if(files.begin(), files.end(), std::back_inserter(pictures), Image_IsPictureFile);
+  std::copy_if(files.begin(), files.end(), std::back_inserter(pictures), Texture_IsShippable);
   return pictures;
 }
+
+bool IsFile(const std::wstring& path) { return !path.empty() && F_Stat(path).IsRegular(); }
 
 // A TGA texture's PNG, JPEG or BMP sibling, the first that is a picture;
 // the texture itself otherwise.
@@ -84,7 +121,7 @@ std::wstring Sibling(const std::wstring& texture) {
   if (Path_GetExtLow(texture) != L"tga") return texture;
   for (const wchar_t* ext : {L"png", L"jpg", L"bmp"}) {
     const std::wstring other = Path_ChangeExt(texture, ext);
-    if (File_IsExist(other) && Image_IsPictureFile(other)) return other;
+    if (Texture_IsShippable(other)) return other;
   }
   return texture;
 }
@@ -106,11 +143,10 @@ Shipped Ship(const std::vector<std::wstring>& textures, const std::wstring& fold
   CopyNames names(folder, textures);
   for (const std::wstring& texture : textures) {
     const std::wstring file = prepare(texture, shipped.made);
-    const std::wstring copy = names.Take(file, String_Change_7bit(Path_GetName(file)));
+    const std::wstring copy = names.Take(file, String_Change_7bit(Path_GetName(file)), true);
     shipped.copies.push_back(copy);
-    if (SameFile(copy, file)) continue;
-    const bool existed = File_IsExist(copy);
-    if ((folder.empty() || Folder_Create(folder)) && File_Copy(file, copy, false) && !existed) {
+    if (SameFile(copy, file) || IsFile(copy)) continue;
+    if ((folder.empty() || Folder_Create(folder)) && File_Copy(file, copy, true)) {
       shipped.made.push_back(copy);
     }
   }
@@ -139,20 +175,26 @@ std::wstring OutputFolder(const std::wstring& fileName) {
   return Folder_IsExist(folder) ? Path_AddLastSP(folder) : std::wstring();
 }
 
-// A work folder of the minute in the program's temporary folder.
-std::wstring MinuteFolder(const wchar_t* name) {
-  const std::wstring folder = Get_Quenta_tmp() + name + L"/" + Now_Format(L"%y%m%d/%H%M");
-  Folder_Create(folder);
-  return folder;
+// A fresh work folder of one export below the minute's folder in the
+// program's temporary folder; empty when none can be made.
+std::wstring ExportFolder(const wchar_t* name) {
+  const std::wstring minute = Get_Quenta_tmp() + name + L"/" + Now_Format(L"%y%m%d/%H%M");
+  if (!Folder_Create(minute)) return {};
+  std::string pattern = platform::to_utf8(minute) + "/XXXXXX";
+  return ::mkdtemp(pattern.data()) != nullptr ? platform::from_utf8(pattern) : std::wstring();
 }
 
 }  // namespace
+
+bool Texture_IsShippable(const std::wstring& file) {
+  return IsFile(file) && Image_IsPictureFile(file);
+}
 
 std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa) {
   std::vector<std::wstring> textures;
   for (const Gons1& part : gnsa) {
     const std::wstring texture = part.GetTexture();
-    if (texture.empty() || !File_IsExist(texture)) continue;
+    if (!IsFile(texture)) continue;
     if (std::find(textures.begin(), textures.end(), texture) == textures.end()) {
       textures.push_back(texture);
     }
@@ -162,7 +204,7 @@ std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa) {
 
 GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName) {
   const Shipped shipped = Ship(
-      Pictures(GonsA_ExtractTexture(ga_)), FolderOf(saveName),
+      Pictures(GonsA_ExtractTexture(ga_)), FolderBeside(saveName),
       [](const std::wstring& texture, std::vector<std::wstring>&) { return Sibling(texture); });
   return PointAtCopies(ga_, shipped);
 }
@@ -170,7 +212,7 @@ GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName) {
 GonsA GonsA_Change_texture_name(const GonsA& ga_, const std::wstring& saveName) {
   static DelFF_E uploadFiles;
   uploadFiles.Remove();
-  const Shipped shipped = Ship(Pictures(GonsA_ExtractTexture(ga_)), FolderOf(saveName),
+  const Shipped shipped = Ship(Pictures(GonsA_ExtractTexture(ga_)), FolderBeside(saveName),
                                [](const std::wstring& texture, std::vector<std::wstring>& made) {
                                  const std::wstring file = Sibling(texture);
                                  if (Path_GetExtLow(file) != L"tga") return file;
@@ -192,9 +234,8 @@ int PgonsA_ExtractTexture(const d3D_PgonsA& pgsa, std::vector<std::wstring>* tex
     if (!HasPolygon(part)) continue;
     std::wstring texture = part.GetTexture();
     if (texture.empty()) continue;
-    if (!File_IsExist(texture)) texture = TextureCopy::GetDrawName(texture);
-    if (File_IsExist(texture) &&
-        std::find(textures.begin(), textures.end(), texture) == textures.end()) {
+    if (!IsFile(texture)) texture = TextureCopy::GetDrawName(texture);
+    if (IsFile(texture) && std::find(textures.begin(), textures.end(), texture) == textures.end()) {
       textures.push_back(texture);
     }
   }
@@ -222,14 +263,14 @@ int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wch
   for (const std::wstring& texture : textures) {
     std::wstring name = String_Change_7bit(Path_GetName(texture));
     if (convert && Path_GetExtLow(name) != type) name = Path_GetTitle(name) + L"." + type;
-    const std::wstring copy = names.Take(texture, name);
+    const std::wstring copy = names.Take(texture, name, !convert);
     copies.push_back(copy);
-    if (SameFile(copy, texture)) continue;
+    if (SameFile(copy, texture) || IsFile(copy)) continue;
     if (convert) {
       Image image;
       if (image.Load(texture) != 0) image.Save(copy);
     } else {
-      File_Copy(texture, copy, false);
+      File_Copy(texture, copy, true);
     }
   }
 
@@ -248,7 +289,8 @@ int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wch
 int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName) {
   const std::wstring ext = Path_GetExtLow(fileName);
   if (ext == L"amf") {
-    const std::wstring folder = MinuteFolder(L"Export.AMF");
+    const std::wstring folder = ExportFolder(L"Export.AMF");
+    if (folder.empty()) return 0;
     PgonsA_CopyTexture(pgsa, folder + L"/temp.amf", L"bmp");
     std::vector<std::wstring> files;
     FolderF_EnumFiles(folder + L"/*", &files);
@@ -259,11 +301,15 @@ int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName) {
       if (image.GetWidth() + image.GetHeight() > 512) image.Stretch(256, 256);
       DIB_Save(ToPelkan(image), file.c_str());
     }
+    DelFF_AE_FilesTree(folder);
     return 1;
   }
   if (ext == L"3mf") {
-    return PgonsA_CopyTexture(pgsa, MinuteFolder(L"Export.png") + L"/" + Path_GetName(fileName),
-                              L"png");
+    const std::wstring folder = ExportFolder(L"Export.png");
+    if (folder.empty()) return 0;
+    const int done = PgonsA_CopyTexture(pgsa, folder + L"/" + Path_GetName(fileName), L"png");
+    DelFF_AE_FilesTree(folder);
+    return done;
   }
   return PgonsA_CopyTexture(pgsa, fileName, L"png");
 }

@@ -8,7 +8,10 @@
 // any other file of the user's as its texture does not ship it. Textures of
 // one name from different folders get different copy names ("wood.png",
 // "wood_1.png"); a name already in use by a texture lying in the output
-// folder is not given to another. A texture that already is its copy is
+// folder is not given to another. A copy never replaces a file that the
+// export did not make: a name held by another file takes the next free one,
+// unless that file already holds the same bytes (the copy of an earlier
+// export), which then serves. A texture that already is its copy is
 // neither copied over itself nor encoded again. Parts are matched to copies
 // by their whole texture path.
 #pragma once
@@ -20,10 +23,15 @@
 class GonsA;
 class d3D_PgonsA;
 
+// The one rule of every export that ships textures (copies, packs, uploads):
+// a file is shipped only when it is a regular file that the image readers
+// decode as a picture.
+bool Texture_IsShippable(const std::wstring& file);
+
 // Vector mesh.
 
-// The distinct texture paths of the parts that exist as files, in the order
-// the parts first use them.
+// The distinct texture paths of the parts that are regular files, in the
+// order the parts first use them.
 std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa);
 // A copy of the model whose textures point at copies in the folder of
 // saveName. A TGA texture with a PNG, JPEG or BMP file of the same title
@@ -55,10 +63,12 @@ bool PgonsA_IsExistFace(const d3D_PgonsA& pgsa);
 // not exist; else 1.
 int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wchar_t* texType);
 // By the extension of fileName: "amf" makes 32-bit BMP textures of at most
-// 256 x 256 pixels in a work folder of the minute in the program's
-// temporary folder ("Export.AMF/yymmdd/HHMM") and answers 1; "3mf" makes PNG
-// textures in "Export.png/yymmdd/HHMM" there; any other makes PNG textures
-// beside fileName.
+// 256 x 256 pixels in a fresh work folder of this call below the minute's
+// folder in the program's temporary folder ("Export.AMF/yymmdd/HHMM/...")
+// and answers 1; "3mf" makes PNG textures in such a folder below
+// "Export.png/yymmdd/HHMM"; any other makes PNG textures beside fileName.
+// The work folders are removed at the program's end; 0 when none can be
+// made.
 int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName);
 // Shrinks to fit size x size every picture file in the folder daePath whose
 // width plus height exceeds twice size, writing it back in its own format;

@@ -1,11 +1,16 @@
 #include "formats/support/texture_path.h"
 
+#include <sys/stat.h>
+
+#include <utility>
 #include <vector>
 
 #include "foundation/file_enum.h"
 #include "foundation/file_ops.h"
 #include "foundation/path.h"
+#include "foundation/string_edit.h"
 #include "model/gons.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -13,34 +18,17 @@ bool has_folder(const std::wstring& path) {
   return path.find_first_of(L"/\\") != std::wstring::npos;
 }
 
-// The model's folder with a final separator; empty (the current folder) for
-// a model named without one.
-std::wstring doc_folder(const std::wstring& docPath) {
-  return has_folder(docPath) ? Path_AddLastSP(Path_GetDir(docPath)) : std::wstring();
-}
+bool is_absolute(const std::wstring& path) { return !path.empty() && path.front() == L'/'; }
 
-enum class TreeMatch { only, first };
-
-std::wstring resolve(const std::wstring& docPath, const std::wstring& ref, TreeMatch match) {
-  const std::wstring folder = doc_folder(docPath);
-  const std::wstring name = Path_GetName(ref);
-  const std::wstring beside = folder + name;
-  const std::wstring relative = Path_Normalize(folder + ref, L'/');
-  for (const std::wstring& candidate :
-       {has_folder(ref) ? ref : folder + ref, beside, Path_Normalize(beside, L'/'), relative}) {
-    if (File_IsExist(candidate)) return candidate;
-  }
-  // A model without a folder has no tree of its own to search.
-  if (folder.empty()) return relative;
-  const std::vector<std::wstring> found =
-      ExtractFiles(EnumFilesTree1(Path_DelLastSP(folder).c_str()), name);
-  if (found.size() == 1 || (match == TreeMatch::first && !found.empty())) return found.front();
-  return relative;
+// A folder entry that is a folder and no link to one.
+bool may_walk_into(const std::wstring& entry) {
+  struct stat st {};
+  return ::lstat(platform::to_utf8(Path_DelLastSP(entry)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::wstring save_reference(const std::wstring& docPath, const std::wstring& ref) {
   if (ref.empty()) return {};
-  const std::wstring folder = doc_folder(docPath);
+  const std::wstring folder = FolderBeside(docPath);
   if (!folder.empty() && ref.size() > folder.size() && ref.starts_with(folder))
     return Path_Normalize(ref.substr(folder.size()), L'/');
   return ref;
@@ -58,12 +46,66 @@ GonsA with_textures(const GonsA& model, Change change) {
 
 }  // namespace
 
+std::wstring FolderBeside(const std::wstring& file) {
+  return has_folder(file) ? Path_AddLastSP(Path_GetDir(file)) : std::wstring();
+}
+
+TextureResolver::TextureResolver(std::wstring docPath)
+    : m_docPath(std::move(docPath)), m_folder(FolderBeside(m_docPath)) {}
+
+std::wstring TextureResolver::Path(const std::wstring& tex_Path) {
+  return Resolve(tex_Path, false);
+}
+
+std::wstring TextureResolver::FullPath(const std::wstring& tex_Path) {
+  return Resolve(tex_Path, true);
+}
+
+std::wstring TextureResolver::Resolve(const std::wstring& ref, bool firstInTree) {
+  const std::wstring name = Path_GetName(ref);
+  const std::wstring beside = m_folder + name;
+  const std::wstring relative = Path_Normalize(m_folder + ref, L'/');
+  for (const std::wstring& candidate :
+       {is_absolute(ref) ? ref : relative, beside, Path_Normalize(beside, L'/'), relative}) {
+    if (File_IsExist(candidate)) return candidate;
+  }
+  // A model without a folder has no tree of its own to search.
+  if (m_folder.empty() || name.empty()) return relative;
+  Walk();
+  const auto found = m_index.find(String_ToLower(name));
+  if (found == m_index.end()) return relative;
+  if (found->second.size() == 1 || firstInTree) return found->second.front();
+  return relative;
+}
+
+void TextureResolver::Walk() {
+  if (m_walked) return;
+  m_walked = true;
+  std::vector<std::wstring> level{Path_DelLastSP(m_folder)};
+  std::size_t entries = 0;
+  for (int depth = 0; depth < kMaxDepth && !level.empty(); ++depth) {
+    std::vector<std::wstring> next;
+    for (const std::wstring& folder : level) {
+      for (const std::wstring& entry : EnumFiles(folder.c_str(), true)) {
+        if (++entries > kMaxEntries) return;
+        if (Path_LastIsSP(entry)) {
+          if (may_walk_into(entry)) next.push_back(Path_DelLastSP(entry));
+          continue;
+        }
+        std::vector<std::wstring>& files = m_index[String_ToLower(Path_GetName(entry))];
+        if (files.size() < 2) files.push_back(entry);
+      }
+    }
+    level = std::move(next);
+  }
+}
+
 std::wstring GetTexturePath(const std::wstring& docPath, const std::wstring& tex_Path) {
-  return resolve(docPath, tex_Path, TreeMatch::only);
+  return TextureResolver(docPath).Path(tex_Path);
 }
 
 std::wstring GetTextureFullPath(const std::wstring& docPath, const std::wstring& tex_Path) {
-  return resolve(docPath, tex_Path, TreeMatch::first);
+  return TextureResolver(docPath).FullPath(tex_Path);
 }
 
 std::wstring GetSaveTextureName(const std::wstring& docPath, const std::wstring& tex_Path) {
@@ -77,7 +119,8 @@ std::wstring GetSaveTexturePath(const std::wstring& docPath, const std::wstring&
 GonsA GonsA_SetTexturePath(const GonsA& gnsa_) {
   const std::wstring name = gnsa_.GetName();
   if (name.empty()) return gnsa_;
-  return with_textures(gnsa_, [&](const std::wstring& t) { return GetTextureFullPath(name, t); });
+  TextureResolver textures(name);
+  return with_textures(gnsa_, [&](const std::wstring& t) { return textures.FullPath(t); });
 }
 
 GonsA GonsA_SetSaveTexturePath(const GonsA& gonsAry, const std::wstring& outName) {

@@ -5,19 +5,55 @@
 // is turned into the reference to store. Comparisons are exact.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class GonsA;
 
-// The first that exists of: the reference itself (beside the model when it
-// has no folder part); the model's folder with the reference's file name;
-// that name normalised; the model's folder with the whole reference,
-// normalised; a file of that name anywhere below the model's folder
-// (shallower folders first). Otherwise the fourth, which does not exist.
-// GetTexturePath takes a file found below the folder only when it is the
-// only one of that name; GetTextureFullPath takes the first.
+// The folder of a file with a final separator; empty for a name without a
+// folder, so that a name joined to it stays in the current folder (the
+// folder part of such a name would otherwise read as the root).
+std::wstring FolderBeside(const std::wstring& file);
+
+// The first that exists of: the reference beside the model (an absolute
+// reference as it is, a relative one against the model's folder, never
+// against the current folder); the model's folder with the reference's
+// file name; that name normalised; the model's folder with the whole
+// reference, normalised; a file of that name (letter case aside) anywhere
+// below the model's folder (shallower folders first). Otherwise the fourth,
+// which does not exist. GetTexturePath takes a file found below the folder
+// only when it is the only one of that name; GetTextureFullPath takes the
+// first. Each call walks the tree anew: a reader resolves through one
+// TextureResolver.
 std::wstring GetTexturePath(const std::wstring& docPath, const std::wstring& tex_Path);
 std::wstring GetTextureFullPath(const std::wstring& docPath, const std::wstring& tex_Path);
+
+// The texture references of one model file resolved as above, the model's
+// folder tree walked at most once (when a reference is first found by none
+// of its paths) into an index by file name. The walk enters no link and
+// stops after kMaxEntries entries or kMaxDepth levels.
+class TextureResolver {
+ public:
+  static constexpr std::size_t kMaxEntries = 100000;
+  static constexpr int kMaxDepth = 16;
+
+  explicit TextureResolver(std::wstring docPath);
+
+  std::wstring Path(const std::wstring& tex_Path);      // as GetTexturePath
+  std::wstring FullPath(const std::wstring& tex_Path);  // as GetTextureFullPath
+
+ private:
+  std::wstring Resolve(const std::wstring& ref, bool firstInTree);
+  void Walk();
+
+  std::wstring m_docPath;
+  std::wstring m_folder;
+  bool m_walked = false;
+  // Lower-case file name -> its first two files, shallower first.
+  std::unordered_map<std::wstring, std::vector<std::wstring>> m_index;
+};
 
 // The reference to store for the model file docPath: a texture in the
 // model's folder or below it as its path relative to that folder with "/"

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "foundation/deferred_delete.h"
@@ -73,4 +75,11 @@ std::wstring Get_convert_tmp(const wchar_t* saveName) {
   DelFF_AE_Add(made);
   LogMessage((L"Get_convert_tmp: no work folder could be made for " + base).c_str());
   return {};
+}
+
+ScopedWorkFolder::~ScopedWorkFolder() {
+  if (m_path.empty()) return;
+  // remove_all deletes links themselves, never what they lead to.
+  std::error_code ignored;
+  std::filesystem::remove_all(platform::to_utf8(m_path), ignored);
 }

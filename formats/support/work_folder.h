@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // Makes a new, empty folder for writing saveName and returns its path
 // (without a trailing separator): <temporary root>/convert/<extension in
@@ -14,3 +15,21 @@
 // empty by then; nobody else's are touched. Empty, with a line in the trace
 // log, when no folder could be made.
 std::wstring Get_convert_tmp(const wchar_t* saveName);
+
+// A work folder of Get_convert_tmp for one read or write, removed with all
+// it holds when the object goes, whatever happened in between.
+class ScopedWorkFolder {
+ public:
+  explicit ScopedWorkFolder(const wchar_t* saveName) : m_path(Get_convert_tmp(saveName)) {}
+  ~ScopedWorkFolder();
+  ScopedWorkFolder(ScopedWorkFolder&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+  ScopedWorkFolder& operator=(ScopedWorkFolder&&) = delete;
+  ScopedWorkFolder(const ScopedWorkFolder&) = delete;
+  ScopedWorkFolder& operator=(const ScopedWorkFolder&) = delete;
+
+  // Without a trailing separator; empty when no folder could be made.
+  const std::wstring& Path() const { return m_path; }
+
+ private:
+  std::wstring m_path;
+};

@@ -6,6 +6,7 @@
 
 #include "document/xml_style.h"
 #include "document/xml_writer.h"
+#include "formats/support/texture_path.h"
 #include "formats/vrml_x3d_web/html_page.h"
 #include "formats/vrml_x3d_web/web_folders.h"
 #include "foundation/deferred_delete.h"
@@ -130,7 +131,7 @@ std::wstring HT_GetThumbPath(const std::wstring& file) {
   if (!apRoot.empty() && named.size() > apRoot.size()) {
     thumb = Path_AddLastSP(apRoot) + L"images/" + named.substr(apRoot.size() + 1);
   } else {
-    thumb = Path_AddLastSP(Path_GetDir(file)) + L"images/" + Path_GetName(named);
+    thumb = FolderBeside(file) + L"images/" + Path_GetName(named);
   }
   thumb = Path_AddLastSP(Path_GetDir(thumb)) + String_ChangePathSP(Path_GetName(thumb));
   for (const wchar_t* leftover : {L"dib", L"dib.jpg"}) {

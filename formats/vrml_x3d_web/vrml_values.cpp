@@ -52,9 +52,10 @@ Vector3<float> Color_Channels(std::uint32_t color, bool doublePrecision) {
 }
 
 void Resolve_Textures(GonsA& model, const std::wstring& modelPath) {
+  TextureResolver textures(modelPath);
   for (Gons1& part : model) {
     const std::wstring texture = part.GetTexture();
-    if (!texture.empty()) part.SetTexture(GetTextureFullPath(modelPath, texture));
+    if (!texture.empty()) part.SetTexture(textures.FullPath(texture));
   }
 }
 

@@ -511,9 +511,10 @@ GonsA WRL_ToGonsA(const wchar_t* path) {
 d3D_PgonsA WRL_ToPgonsA(const wchar_t* path) {
   const Loaded f = load(path);
   d3D_PgonsA model = read_file<ArrayParts>(f).model;
+  TextureResolver textures(path);
   for (int i = 0; i < model.GetCount(); ++i) {
     const std::wstring texture = model[i].GetTexture();
-    if (!texture.empty()) model[i].SetTexture(GetTexturePath(path, texture));
+    if (!texture.empty()) model[i].SetTexture(textures.Path(texture));
   }
   if (f.turn) {
     model.Rotate(P3(kFromFileAxes.x, kFromFileAxes.y, kFromFileAxes.z));

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "formats/3ds_stl_off/stl_drawing.h"
 #include "foundation/file_status.h"
@@ -98,6 +100,40 @@ TEST_F(PartsC3D, ChangedFileIsReadAfresh) {
   ASSERT_EQ(model.Import(path.c_str()), 1);
   EXPECT_EQ(model.GetName(), path);
   EXPECT_EQ(model.GetFaceCount(), 1);
+}
+
+// A reader that finds its file replaced by another program right after
+// reading it.
+class ReplacedWhileRead : public PartsA_C3D {
+ public:
+  explicit ReplacedWhileRead(std::function<void()> replace) : replace_(std::move(replace)) {}
+  int ImportSTL(const wchar_t* pathName) override {
+    const int read = PartsA_C3D::ImportSTL(pathName);
+    replace_();
+    return read;
+  }
+
+ private:
+  std::function<void()> replace_;
+};
+
+// The cache holds what was read under the name and time of that file, or
+// nothing: never the old content under the new file's stamp.
+TEST_F(PartsC3D, AFileReplacedDuringTheReadIsNotCached) {
+  const std::wstring path = Stl("one", false);
+  const std::wstring other = (folder / "two" / "a.stl").wstring();
+  const fs::file_time_type t = fs::last_write_time(path);
+  ReplacedWhileRead model([&] {
+    EXPECT_EQ(PartsA_ToSTL(Solid(true), other.c_str()), 1);
+    fs::last_write_time(other, t);
+    fs::rename(other, path);
+  });
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_EQ(model.GetFaceCount(), 4);  // what was read
+
+  PartsA_C3D again;
+  ASSERT_EQ(again.Import(path.c_str()), 1);
+  EXPECT_EQ(again.GetFaceCount(), 1);  // the file as it is now
 }
 
 TEST_F(PartsC3D, UnreadableCacheGivesWayToTheSource) {

@@ -96,13 +96,12 @@ TEST(CacheFile, TellsRasterImagesAndMetafilesByExtension) {
   EXPECT_EQ(CacheFile::FileIs_MF(L"/x/a.emz"), 0);
 }
 
-TEST(CacheFile, FolderIsMadePrivateOrFallsBackToItsBase) {
+TEST(CacheFile, FolderIsMadePrivateOrNotGivenAtAll) {
   const std::wstring folder = CacheFile::GetFolder(L"Cache.tmp", L"T1", L"", L"T2");
   EXPECT_EQ(folder, platform::suite_temp_folder() + L"/Cache.tmp/T1/T2/");
   EXPECT_TRUE(fs::is_directory(platform::to_utf8(folder)));
   std::ofstream(platform::to_utf8(folder + L"blocker")) << "x";
-  EXPECT_EQ(CacheFile::GetFolder(L"Cache.tmp", L"T1", L"T2", L"blocker", L"x"),
-            platform::suite_temp_folder() + L"/Cache.tmp");
+  EXPECT_EQ(CacheFile::GetFolder(L"Cache.tmp", L"T1", L"T2", L"blocker", L"x"), L"");
   fs::remove_all(platform::to_utf8(platform::suite_temp_folder() + L"/Cache.tmp/T1"));
 }
 

@@ -1,17 +1,22 @@
 #include "foundation/suite_folders.h"
 
 #include "child_process.h"
+#include "foundation/backup.h"
+#include "foundation/cache_file.h"
 #include "foundation/time_text.h"
+#include "foundation/trace_log.h"
 #include "platform/folders.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "scratch_folder.h"
+#include "trace_reader.h"
 
 #include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -61,6 +66,49 @@ TEST(SuiteFolders, ProgramFolderFallsBackToTheDocumentsWhenItCannotBeMade) {
   scratch.folder("Quenta.tmp");
   scratch.file("Quenta.tmp/test_foundation", "a file where the folder belongs");
   EXPECT_EQ(Get_Quenta_tmp(), scratch.path() + L"/docs/Temp/Temp/Quenta.tmp/test_foundation/");
+}
+
+// Someone else holds both fixed names of the suite's tree with links into a
+// folder of the user's that holds what the trace log would write into.
+TEST(SuiteFolders, TakenFixedNamesNeverLeadIntoAnotherFolder) {
+  ScratchFolder scratch;
+  ScopedEnv tmp("TMP", platform::to_utf8(scratch.path()));
+  scratch.folder("users_files/_trace_/WC");
+  const std::string uid = std::to_string(::geteuid());
+  for (const std::string& name : {std::string("Quenta.tmp"), "Quenta.tmp-" + uid})
+    fs::create_directory_symlink(scratch.native("users_files"), scratch.native(name));
+
+  ASSERT_TRUE(LogMessage(L"first line"));
+  ASSERT_TRUE(LogMessage(L"second line"));
+  EXPECT_TRUE(fs::is_empty(scratch.native("users_files/_trace_/WC")));
+  const std::wstring trace = current_trace_file();
+  EXPECT_EQ(trace.rfind(scratch.path() + L"/Quenta.tmp-" + platform::from_utf8(uid) + L"-", 0), 0u)
+      << platform::to_utf8(trace);
+  int notices = 0;
+  for (const std::wstring& line : read_trace_lines())
+    notices += line.find(L"this run uses") != std::wstring::npos;
+  EXPECT_EQ(notices, 1);
+  EXPECT_NE(last_trace_line_with(L"second line"), L"");
+}
+
+// A folder of the tree that is a link (or no folder) is never handed out.
+TEST(SuiteFolders, CallersGetNoFolderThatCannotBeMadePrivate) {
+  ScratchFolder scratch;
+  ScopedEnv tmp("TMP", platform::to_utf8(scratch.path()));
+  scratch.folder("Quenta.tmp");
+  scratch.folder("users_files");
+  for (const char* name : {"Send.tmp", "Cache.tmp", "Rescue"}) {
+    fs::create_directory_symlink(scratch.native("users_files"),
+                                 scratch.native("Quenta.tmp") / name);
+  }
+  EXPECT_EQ(Get_Quenta_tmp_name(L"Send.tmp"), L"");
+  EXPECT_EQ(Get_Quenta_tmp_name_date(L"Send.tmp"), L"");
+  EXPECT_EQ(CacheFile::GetFolder(L"Cache.tmp", L"CachMF"), L"");
+  EXPECT_EQ(CacheFile::GetCF_Name(scratch.file("photo.png", "png").c_str(), 256), L"");
+  const std::wstring doc = scratch.file("doc.txt", "the user's text");
+  EXPECT_EQ(GetBackupFolder(doc, true), L"");
+  EXPECT_EQ(MakeCopyBack(doc.c_str(), false), L"");
+  EXPECT_TRUE(fs::is_empty(scratch.native("users_files")));
 }
 
 TEST(SuiteFolders, SuiteAndSettingsFolders) {

@@ -8,9 +8,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -85,6 +87,57 @@ TEST(SharedFile, ReplacingRefusesReadOnlyFilesAndKeepsSymbolicLinks) {
   EXPECT_TRUE(file.close());
   EXPECT_TRUE(std::filesystem::is_symlink(native(link)));
   EXPECT_EQ(read_bytes(real), "new");
+}
+
+TEST(SharedFile, ReplacingThroughLinksReplacesWhatTheyLeadTo) {
+  test_support::ScratchFolder folder;
+  std::filesystem::create_directory(folder.path() / "sub");
+  struct Case {
+    const char* target;  // relative to the link's folder
+    bool exists;
+  };
+  const Case cases[] = {{"sub/real.txt", true}, {"sub/new.txt", false}, {"../x/none.txt", false}};
+  for (const Case& c : cases) {
+    const std::filesystem::path link = folder.path() / "link.txt";
+    const std::filesystem::path target = folder.path() / c.target;
+    std::filesystem::remove(link);
+    if (c.exists) write_bytes(platform::from_utf8(target.string()), "old");
+    std::filesystem::create_symlink(c.target, link);
+    SharedFile file;
+    const bool reachable = std::filesystem::exists(target.parent_path());
+    ASSERT_EQ(file.open(platform::from_utf8(link.string()), FileAccess::replace),
+              reachable ? OpenResult::opened : OpenResult::failed)
+        << c.target;
+    if (!reachable) continue;
+    file.write("new");
+    EXPECT_TRUE(file.close()) << c.target;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.target;
+    EXPECT_EQ(read_bytes(platform::from_utf8(target.string())), "new") << c.target;
+  }
+}
+
+// In a shared sticky folder the kernel refuses to follow another user's
+// link: a replacement must leave that refusal to the kernel. Needs the
+// kernel's protection on and the right to give a link to another user.
+TEST(SharedFile, ReplacingFollowsNoOtherUsersLinkInASharedStickyFolder) {
+  std::ifstream setting("/proc/sys/fs/protected_symlinks");
+  int protectedLinks = 0;
+  setting >> protectedLinks;
+  if (protectedLinks != 1 || ::geteuid() != 0) {
+    GTEST_SKIP() << "needs fs.protected_symlinks=1 and root";
+  }
+  test_support::ScratchFolder folder;
+  const std::filesystem::path shared = folder.path() / "shared";
+  std::filesystem::create_directory(shared);
+  ::chmod(shared.c_str(), 01777);
+  const std::wstring users_file = folder.file("users_file.txt");
+  write_bytes(users_file, "the user's");
+  const std::filesystem::path trap = shared / "DXF_2d.dxf";
+  std::filesystem::create_symlink(native(users_file), trap);
+  ASSERT_EQ(::lchown(trap.c_str(), 12345, 12345), 0);
+  SharedFile file;
+  EXPECT_EQ(file.open(platform::from_utf8(trap.string()), FileAccess::replace), OpenResult::failed);
+  EXPECT_EQ(read_bytes(users_file), "the user's");
 }
 
 TEST(SharedFile, LocksOfOtherOpensMakeOpensBusy) {

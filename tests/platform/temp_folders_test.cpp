@@ -69,6 +69,32 @@ TEST(SuiteTempFolder, IsMadePrivateAndNeverEnteredThroughALink) {
   EXPECT_FALSE(fs::exists(scratch.path() / "outside"));
 }
 
+TEST(SuiteTempFolder, BothFixedNamesTakenGiveAFreshFolderForTheRun) {
+  test_support::ScratchFolder scratch;
+  ScopedEnv tmp("TMP", scratch.path().string());
+  const fs::path shared = scratch.path() / "Quenta.tmp";
+  const fs::path own = scratch.path() / ("Quenta.tmp-" + std::to_string(::geteuid()));
+  fs::create_directory(scratch.path() / "elsewhere");
+  fs::create_directory_symlink(scratch.path() / "elsewhere", shared);
+  fs::create_directory_symlink(scratch.path() / "elsewhere", own);
+
+  const std::wstring run = platform::suite_temp_folder();
+  const fs::path folder(platform::to_utf8(run));
+  EXPECT_EQ(folder.parent_path(), scratch.path());
+  EXPECT_NE(folder, shared);
+  EXPECT_NE(folder, own);
+  EXPECT_FALSE(fs::is_symlink(folder));
+  EXPECT_EQ(mode_of(folder), 0700u);
+  EXPECT_EQ(platform::suite_temp_folder(), run);  // one folder for the whole run
+  ASSERT_TRUE(platform::make_suite_temp_folder(run + L"/prog/x"));
+  EXPECT_TRUE(fs::is_empty(scratch.path() / "elsewhere"));
+
+  // Said once.
+  const std::wstring notice = platform::take_suite_temp_notice();
+  EXPECT_NE(notice.find(run), std::wstring::npos) << platform::to_utf8(notice);
+  EXPECT_EQ(platform::take_suite_temp_notice(), L"");
+}
+
 TEST(SuiteTempFolder, AnOpenRootIsClosedToOthers) {
   test_support::ScratchFolder scratch;
   ScopedEnv tmp("TMP", scratch.path().string());

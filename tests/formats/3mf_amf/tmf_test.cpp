@@ -9,11 +9,15 @@
 #include "formats/3mf_amf/tmf_reader.h"
 #include "formats/collada_zip/zip_archive.h"
 #include "foundation/path.h"
+#include "image/image.h"
 #include "model/mesh_convert.h"
+#include "model/pgons.h"
+#include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "tests/formats/3mf_amf/mf_models.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/peer_programs.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -21,6 +25,32 @@ namespace fs = std::filesystem;
 
 void WriteText(const std::wstring& path, const std::string& text) {
   std::ofstream(platform::to_utf8(path), std::ios::binary) << text;
+}
+
+// The files left below the work folders of reads and writes, but for the
+// textures that read models keep naming.
+int FilesLeftInWorkFolders() {
+  const fs::path convert = platform::to_utf8(platform::suite_temp_folder()) + "/convert";
+  int files = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(convert, ec)) {
+    files += entry.is_regular_file() &&
+             entry.path().string().find("/convert/textures/") == std::string::npos;
+  }
+  return files;
+}
+
+std::wstring Picture(const std::wstring& file, std::uint32_t argb) {
+  Image image;
+  image.SetImageSize(4, 4);
+  for (int i = 0; i < 16; ++i) image.SetARGB(i, argb);
+  EXPECT_EQ(image.Save(file), 1);
+  return file;
+}
+
+std::uint32_t FirstPixel(const std::wstring& file) {
+  Image image;
+  return image.Load(file) != 0 ? image.GetARGB(0) : 0;
 }
 
 std::string ModelPart(const std::string& unit, const std::string& triangles) {
@@ -152,6 +182,70 @@ TEST(TmfPackage, ReadBackByUsUnzipAndAssimp) {
   const auto counts = AssimpCounts(platform::to_utf8(out));
   EXPECT_EQ(counts.at("Meshes"), 2);
   EXPECT_EQ(counts.at("Faces"), 3);
+}
+
+// Only pictures are packed, two textures of one file name stay two, a
+// folder named as a texture is no texture, and the work folder goes.
+TEST(TmfPackage, PacksOnlyPicturesEachUnderANameOfItsOwn) {
+  ScratchFolder scratch;
+  ScopedEnv tmp("TMP", platform::to_utf8(scratch.path("tmp")));
+  scratch.folder("a");
+  scratch.folder("b");
+  scratch.folder("folder.png");
+  const std::wstring red = Picture(scratch.path("a/wood.png"), 0xFFFF0000u);
+  const std::wstring blue = Picture(scratch.path("b/wood.png"), 0xFF0000FFu);
+  const std::wstring secret = scratch.file("id_rsa", "-----BEGIN PRIVATE KEY-----");
+  GonsA model;
+  for (const std::wstring& texture : {red, blue, secret, scratch.path("folder.png")})
+    model.push_back(TwoParts(texture)[1]);
+
+  struct Writer {
+    const char* name;
+    bool (*write)(const GonsA&, const wchar_t*);
+  };
+  const Writer writers[] = {
+      {"vector", [](const GonsA& m, const wchar_t* out) { return GonsA_To3MF(m, out); }},
+      {"array",
+       [](const GonsA& m, const wchar_t* out) { return PgonsA_To3MF(To_PgonsA(m), out); }}};
+  for (const Writer& writer : writers) {
+    const std::wstring out = scratch.path(std::string(writer.name) + ".3mf");
+    ASSERT_TRUE(writer.write(model, out.c_str())) << writer.name;
+    EXPECT_EQ(FilesLeftInWorkFolders(), 0) << writer.name;
+    const ZipListing listing = Zip_List(out);
+    ASSERT_TRUE(listing.result) << writer.name;
+    std::vector<std::wstring> pictures;
+    for (const ZipMember& member : listing.members) {
+      EXPECT_EQ(member.name.find(L"id_rsa"), std::wstring::npos) << writer.name;
+      if (member.name.ends_with(L".png")) pictures.push_back(member.name);
+    }
+    EXPECT_EQ(pictures, (std::vector<std::wstring>{L"wood.png", L"wood_1.png"})) << writer.name;
+
+    const GonsA back = tMF_ToGonsA(out.c_str());
+    ASSERT_EQ(back.size(), 4u) << writer.name;
+    EXPECT_EQ(FirstPixel(back[0].GetTexture()), 0xFFFF0000u)
+        << writer.name << platform::to_utf8(back[0].GetTexture());
+    EXPECT_EQ(FirstPixel(back[1].GetTexture()), 0xFF0000FFu) << writer.name;
+    EXPECT_EQ(FilesLeftInWorkFolders(), 0) << writer.name;  // only its textures stay
+  }
+  EXPECT_EQ(FirstPixel(red), 0xFFFF0000u);
+}
+
+// A package whose model part unpacks to a thousand times its packed size is
+// refused before it reaches the disk, and a read leaves no unpacked files.
+TEST(TmfReader, AZipBombIsRefusedAndNothingStaysUnpacked) {
+  ScratchFolder scratch;
+  ScopedEnv tmp("TMP", platform::to_utf8(scratch.path("tmp")));
+  scratch.folder("bomb/3D");
+  std::ofstream(platform::to_utf8(scratch.path("bomb/3D/3dmodel.model")), std::ios::binary)
+      << std::string(std::size_t{8} << 20, ' ');
+  const std::wstring bomb = scratch.path("bomb.3mf");
+  ASSERT_TRUE(Zip_Create(scratch.path("bomb"), bomb, {}, 9));
+  ASSERT_LT(fs::file_size(platform::to_utf8(bomb)), 20000u);
+  EXPECT_TRUE(tMF_ToGonsA(bomb.c_str()).empty());
+  EXPECT_EQ(FilesLeftInWorkFolders(), 0);
+
+  EXPECT_EQ(tMF_ToGonsA(DataFile("assimp_cube.3mf").c_str()).size(), 2u);
+  EXPECT_EQ(FilesLeftInWorkFolders(), 0);
 }
 
 // The array-mesh writer gives a part without texture coordinates its own.

@@ -11,10 +11,12 @@
 
 #include "formats/dxf/dxf_in.h"
 #include "formats/dxf/dxf_out.h"
+#include "foundation/suite_folders.h"
 #include "platform/text_codec.h"
 #include "settings/env.h"
 #include "tests/formats/dxf/dxf_test_support.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -205,6 +207,22 @@ TEST(DxfOut, CloseReportsFailureAndLeavesTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.native("")),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// A name planted in the shared temporary folder catches no default output.
+TEST(DxfOut, WithoutANameWritesIntoTheSuitesPrivateFolder) {
+  ScratchFolder scratch;
+  ScopedEnv tmp("TMP", platform::to_utf8(scratch.path()));
+  const std::wstring users_file = scratch.file("users_file.txt", "the user's");
+  std::filesystem::create_symlink(scratch.native("users_file.txt"), scratch.native("DXF_2d.dxf"));
+  {
+    DxfOut out('2');
+    out.Line(P2(0, 0), P2(1, 1));
+    ASSERT_EQ(out.Close(), 1);
+  }
+  EXPECT_EQ(file_bytes(users_file), "the user's");
+  const Dxf dxf = read_back(file_bytes(Get_Quenta_tmp() + L"DXF_2d.dxf"));
+  EXPECT_EQ(dxf.entities.lines.size(), 1u);
 }
 
 TEST(DxfOut, ALargeDrawingIsWrittenWhole) {

@@ -306,6 +306,30 @@ TEST_F(Obj, MaterialFilesOfNonAsciiTitlesNeverCollide) {
   EXPECT_NE(Read("\xe6\xa8\xa1\xe5\x9e\x8b.obj").find("mtllib  1234_"), std::string::npos);
 }
 
+// The material file is replaced only together with a whole OBJ file.
+TEST_F(Obj, AFailedWriteLeavesBothFilesAsTheyWere) {
+  const std::wstring obj = Write("house.obj", "old obj");
+  const std::wstring mtl = Write("house.mtl", "old mtl");
+  fs::permissions(dir_ / "house.obj", fs::perms::owner_read);  // cannot be replaced
+  EXPECT_FALSE(GonsA_ToOBJ(SmallModel(dir_.wstring()), obj));
+  EXPECT_EQ(PgonsA_ToOBJ(To_PgonsA(SmallModel(dir_.wstring())), obj), 0);
+  EXPECT_EQ(Read("house.mtl"), "old mtl");
+  EXPECT_EQ(Read("house.obj"), "old obj");
+}
+
+// A bare output name writes its material file beside it, in the current
+// folder, never at the root.
+TEST_F(Obj, ABareNameWritesItsMaterialsBesideIt) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  const bool written = GonsA_ToOBJ(SmallModel(dir_.wstring()), L"quenta_bare_name.obj");
+  fs::current_path(before);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(fs::exists(dir_ / "quenta_bare_name.mtl"));
+  std::error_code ec;
+  EXPECT_FALSE(fs::remove("/quenta_bare_name.mtl", ec));
+}
+
 TEST_F(Obj, AssimpReadsOurFiles) {
   // assimp makes meshes of "l" statements and triangles of the quad: the
   // model here has no polyline, and its quad counts as two faces.

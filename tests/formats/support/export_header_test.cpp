@@ -34,10 +34,12 @@ class ExportHeader : public testing::Test {
 };
 
 const std::wstring kTitle = L"\t2021/07/07 16:40:10\tgons_out.cpp";
-const std::wstring kBuild = L"EXE          \t    \t2025/02/18 10:50:10\t/opt/quenta/Pelkan";
+// Paths go into the file by their names only: the folders of the machine
+// that wrote it stay out of files that are shared.
+const std::wstring kBuild = L"EXE          \t    \t2025/02/18 10:50:10\tPelkan";
 const std::wstring kTime = L"Time         \t    \t2025/03/01 12:34:56";
-const std::wstring kRead = L"Read         \t/in/cube.stl";
-const std::wstring kSave = L"Save         \t/out/cube.x";
+const std::wstring kRead = L"Read         \tcube.stl";
+const std::wstring kSave = L"Save         \tcube.x";
 
 TEST_F(ExportHeader, LineCommentFamilies) {
   EXPECT_EQ(Header_CommentLines(Cube(HeaderRow::GonsA_ToOBJ)),
@@ -86,18 +88,17 @@ TEST_F(ExportHeader, SizeForms) {
 }
 
 TEST_F(ExportHeader, LineSetsOfTheOlderWriters) {
-  EXPECT_EQ(Header_Lines(Cube(HeaderRow::To_qpl)).at(4), L"Read         \t    \t/in/cube.stl");
-  EXPECT_EQ(Header_Lines(Cube(HeaderRow::To_qpl)).at(5), L"Save         \t    \t/out/cube.x");
+  EXPECT_EQ(Header_Lines(Cube(HeaderRow::To_qpl)).at(4), L"Read         \t    \tcube.stl");
+  EXPECT_EQ(Header_Lines(Cube(HeaderRow::To_qpl)).at(5), L"Save         \t    \tcube.x");
   EXPECT_EQ(Header_Lines(Cube(HeaderRow::PartsA_ToOFF)),
             (Lines{L"OFF Exporter \t1.10" + kTitle, kBuild, kTime,
                    L"Size         \tW = 1000\tD = 2000\tH = 500\t", kSave}));
   EXPECT_EQ(Header_Lines(Cube(HeaderRow::PartsA_ToDAE)),
             (Lines{L"DAE Exporter \t 1.00.2012.10", L"Time         \t2025/03/01 12:34:56",
-                   L"Size         \tW = 1\tD = 2\tH = 0.5\tm", kSave,
-                   L"EXE          \t/opt/quenta/Pelkan"}));
+                   L"Size         \tW = 1\tD = 2\tH = 0.5\tm", kSave, L"EXE          \tPelkan"}));
   EXPECT_EQ(Header_CommentLines(Cube(HeaderRow::PgonsA_To3DS)),
             (Lines{L"#", L"#\t\t3DS Exporter \t 1.00.2013.01", L"#\t\tTime\t2025/03/01 12:34:56",
-                   L"#\t\tRead\t/in/cube.stl"}));
+                   L"#\t\tRead\tcube.stl"}));
   EXPECT_EQ(Header_Lines(Cube(HeaderRow::HtmOut_comment)),
             (Lines{L"HTML Exporter\t1.02" + kTitle, kBuild, kTime}));
 }
@@ -179,7 +180,7 @@ TEST_F(ExportHeader, ValuesCarryNoLineBreaks) {
   const Lines lines = Header_CommentLines(r);
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[5], L"#\t\tRead         \tcube  v 0 0 0 f 1 1 1");
-  EXPECT_EQ(lines[6], L"#\t\tSave         \t/out/a b .obj");
+  EXPECT_EQ(lines[6], L"#\t\tSave         \ta b .obj");
   EXPECT_EQ(lines[7], L"#\t\tx y");
   EXPECT_EQ(String_SplitLine(Header_Text(r).c_str(), true).size(), lines.size());
 }

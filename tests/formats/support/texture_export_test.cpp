@@ -74,8 +74,58 @@ class TextureExport : public testing::Test {
 TEST_F(TextureExport, ExtractListsExistingTexturesOnce) {
   const std::wstring a = Picture(scratch.path("m/a.png"), 0xFF000000u);
   const std::wstring b = Picture(scratch.path("m/b.png"), 0xFF000000u);
-  const GonsA model = Model({a, L"", b, a, scratch.path("m/missing.png")});
+  const GonsA model = Model({a, L"", b, a, scratch.path("m/missing.png"), scratch.path("x")});
   EXPECT_EQ(GonsA_ExtractTexture(model), (std::vector<std::wstring>{a, b}));
+}
+
+// Files of the user's beside the output are never replaced: a copy takes the
+// next free name, and a file that holds the very bytes serves as the copy.
+TEST_F(TextureExport, CopiesNeverReplaceTheUsersFiles) {
+  const std::wstring users = Picture(Out("photo.bmp"), 0xFF999999u);
+  const std::wstring notes = scratch.file("out/stone.jpg", "the user's notes");
+  const std::wstring photo = Picture(scratch.path("m/photo.bmp"), 0xFFFF0000u);
+  const std::wstring stone = Picture(scratch.path("x/stone.png"), 0xFF0000FFu);
+
+  const GonsA model = Model({photo, stone});
+  for (int run = 0; run < 2; ++run) {  // the second export finds the first one's copies
+    const GonsA copied = GonsA_Copy_texture(model, Out("house.obj"));
+    EXPECT_EQ(copied[0].GetTexture(), Out("photo_1.bmp")) << run;
+    EXPECT_EQ(copied[1].GetTexture(), Out("stone.png")) << run;
+  }
+  EXPECT_FALSE(fs::exists(platform::to_utf8(Out("photo_2.bmp"))));
+  EXPECT_EQ(FirstPixel(Out("photo_1.bmp")), 0xFFFF0000u);
+
+  d3D_PgonsA array;
+  array.Add(Part(photo));
+  array.Add(Part(stone));
+  ASSERT_EQ(PgonsA_CopyTexture(&array, Out("house.obj"), L"jpg"), 1);
+  EXPECT_EQ(array.Get(0).GetTexture(), Out("photo.jpg"));
+  EXPECT_EQ(array.Get(1).GetTexture(), Out("stone_1.jpg"));
+  d3D_PgonsA plain;
+  plain.Add(Part(photo));
+  ASSERT_EQ(PgonsA_CopyTexture(&plain, Out("house.obj"), nullptr), 1);
+  EXPECT_EQ(plain.Get(0).GetTexture(), Out("photo_1.bmp"));
+
+  EXPECT_EQ(FirstPixel(users), 0xFF999999u);
+  EXPECT_EQ(file_bytes(notes), "the user's notes");
+}
+
+// Every package export gets a work folder of its own: two exports of one
+// minute never share their textures.
+TEST_F(TextureExport, EachPackageExportHasAWorkFolderOfItsOwn) {
+  const std::wstring red = Picture(scratch.path("x/stone.png"), 0xFFFF0000u);
+  const std::wstring blue = Picture(scratch.path("y/stone.png"), 0xFF0000FFu);
+  for (const char* out : {"house.3mf", "house.amf"}) {
+    d3D_PgonsA first, second;
+    first.Add(Part(red));
+    second.Add(Part(blue));
+    ASSERT_EQ(PgonsA_CopyTexture(&first, Out(out)), 1) << out;
+    ASSERT_EQ(PgonsA_CopyTexture(&second, Out(out)), 1) << out;
+    EXPECT_NE(Path_GetDir(first.Get(0).GetTexture()), Path_GetDir(second.Get(0).GetTexture()))
+        << out;
+    EXPECT_EQ(FirstPixel(first.Get(0).GetTexture()) & 0xFFFFFFu, 0xFF0000u) << out;
+    EXPECT_EQ(FirstPixel(second.Get(0).GetTexture()) & 0xFFFFFFu, 0x0000FFu) << out;
+  }
 }
 
 TEST_F(TextureExport, CopiesOnATemporaryTree) {
@@ -134,14 +184,15 @@ TEST_F(TextureExport, CopiesOnATemporaryTree) {
 
 TEST_F(TextureExport, UploadCopiesAreRemovedAtTheNextCallButNeverTheUsersFiles) {
   const std::wstring same = Picture(Out("wood.png"), 0xFF111111u);
-  const std::wstring users = Picture(Out("stone.png"), 0xFF999999u);  // replaced, not ours
+  const std::wstring users = Picture(Out("stone.png"), 0xFF999999u);  // never replaced
   const std::wstring stone = Picture(scratch.path("x/stone.png"), 0xFFFF0000u);
   const std::wstring bark = Picture(scratch.path("m/bark.tga"), 0xFF222222u);
   const std::wstring leaf = Picture(scratch.path("m/leaf.png"), 0xFF00FF00u);
 
   const GonsA first = GonsA_Change_texture_name(Model({same, stone, bark, leaf}), Out("a.htm"));
   EXPECT_EQ(first[0].GetTexture(), same);
-  EXPECT_EQ(first[1].GetTexture(), users);
+  EXPECT_EQ(first[1].GetTexture(), Out("stone_1.png"));
+  EXPECT_EQ(FirstPixel(users), 0xFF999999u);
   // A TGA without a sibling arrives as a bitmap made in the dated folder.
   EXPECT_EQ(first[2].GetTexture(), Out("bark.tga.bmp"));
   EXPECT_EQ(FirstPixel(Out("bark.tga.bmp")), 0xFF222222u);
@@ -152,6 +203,7 @@ TEST_F(TextureExport, UploadCopiesAreRemovedAtTheNextCallButNeverTheUsersFiles) 
   GonsA_Change_texture_name(GonsA(), Out("b.htm"));
   EXPECT_FALSE(fs::exists(platform::to_utf8(Out("bark.tga.bmp"))));
   EXPECT_FALSE(fs::exists(platform::to_utf8(Out("leaf.png"))));
+  EXPECT_FALSE(fs::exists(platform::to_utf8(Out("stone_1.png"))));
   EXPECT_FALSE(fs::exists(platform::to_utf8(bitmap)));
   for (const std::wstring& kept : {same, users, stone, bark, leaf}) {
     EXPECT_TRUE(fs::exists(platform::to_utf8(kept))) << platform::to_utf8(kept);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/file_ops.h"
 #include "model/gons.h"
 #include "tests/foundation/scratch_folder.h"
@@ -52,6 +54,35 @@ TEST_F(TexturePath, TreeSearchBelowTheModelsFolder) {
   EXPECT_EQ(GetTextureFullPath(Model(), L"brick.png"), shallow);
   EXPECT_EQ(GetTexturePath(Model(), L"C:\\x\\brick.png"), folder_.path("m") + L"/C:/x/brick.png");
   EXPECT_FALSE(File_IsExist(GetTexturePath(Model(), L"C:\\x\\brick.png")));
+}
+
+// A relative name means the model's folder, whatever the current folder.
+TEST_F(TexturePath, ARelativeNameIsNeverTakenFromTheCurrentFolder) {
+  const std::wstring own = Put("m/tex/wood.png");
+  Put("cwd/tex/wood.png");
+  Put("cwd/tex/only_here.png");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.native("cwd"));
+  for (auto resolve : {GetTexturePath, GetTextureFullPath}) {
+    EXPECT_EQ(resolve(Model(), L"tex/wood.png"), own);
+    EXPECT_EQ(resolve(Model(), L"tex\\only_here.png"), folder_.path("m/tex/only_here.png"));
+  }
+  std::filesystem::current_path(before);
+}
+
+// One resolver walks the model's tree once, at its first miss, and never
+// deeper than its bound.
+TEST_F(TexturePath, AResolverWalksTheTreeOnceWithinItsBounds) {
+  std::string deep = "m";
+  for (int i = 0; i <= TextureResolver::kMaxDepth; ++i) deep += "/d";
+  Put(deep + "/too_deep.png");
+  const std::wstring early = Put("m/a/early.png");
+  TextureResolver textures(Model());
+  EXPECT_EQ(textures.FullPath(L"EARLY.png"), early);  // letter case aside
+  EXPECT_EQ(textures.FullPath(L"too_deep.png"), folder_.path("m/too_deep.png"));
+  const std::wstring late = Put("m/b/late.png");
+  EXPECT_EQ(textures.FullPath(L"late.png"), folder_.path("m/late.png"));  // walked already
+  EXPECT_EQ(TextureResolver(Model()).FullPath(L"late.png"), late);
 }
 
 TEST_F(TexturePath, NothingFoundGivesTheRelativeCandidate) {
