@@ -6,8 +6,8 @@ anything in that folder or left anything in the temporary folder.
     tools/check_private_home.py [build folder, default build/test]
 
 The programs are started as ctest would start them (window tests under their
-display), but with none of ctest's environment: only the program's own main
-keeps the tests away from the user's files.
+display, with their leak suppressions), but with none of ctest's folders:
+only the program's own main keeps the tests away from the user's files.
 """
 import hashlib
 import json
@@ -15,8 +15,10 @@ import os
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+FOLDER_VARIABLES = ("HOME", "TMPDIR", "TMP", "TEMP", "LC_ALL", "QUENTA_TEST_HOME")
 SETTINGS = (
     "; settings of the user, which no test may change\r\n"
     "[Color]\r\nBack=16777215\r\n[Parts]\r\nCheckConvex=1\r\n"
@@ -36,49 +38,63 @@ def snapshot(folder: Path) -> dict:
 
 
 def test_programs(build: Path) -> list:
-    """(name, command) of each ctest entry that runs a test program."""
+    """(name, command, environment) of each ctest entry that runs a test
+    program; of its ctest environment only what is not about folders."""
     listing = subprocess.run(
         ["ctest", "--test-dir", str(build), "--show-only=json-v1"],
         check=True, capture_output=True, text=True).stdout
     programs = []
     for test in json.loads(listing)["tests"]:
         command = test.get("command") or []
-        if any(Path(part).name.startswith("test_") for part in command):
-            programs.append((test["name"], command))
+        if not any(Path(part).name.startswith("test_") for part in command):
+            continue
+        extra = {}
+        for prop in test.get("properties", []):
+            if prop["name"] == "ENVIRONMENT":
+                for entry in prop["value"]:
+                    key, _, value = entry.partition("=")
+                    if key not in FOLDER_VARIABLES and not key.startswith("XDG_"):
+                        extra[key] = value
+        programs.append((test["name"], command, extra))
     return programs
+
+
+def check(name: str, command: list, extra: dict) -> tuple:
+    """Runs one program with HOME on a user's settings; (ok, report)."""
+    with tempfile.TemporaryDirectory(prefix="quenta-user-") as scratch:
+        home = Path(scratch) / "home"
+        temp = Path(scratch) / "tmp"
+        settings = home / ".config" / "Quenta"
+        for folder in (settings, temp):
+            folder.mkdir(parents=True)
+        # The program's own settings file too, which its tests use most.
+        program = next(Path(part) for part in command if Path(part).name.startswith("test_"))
+        for file in ("Quenta.ini", "registry.ini", program.name + ".ini"):
+            (settings / file).write_text(SETTINGS, newline="")
+        env = {key: value for key, value in os.environ.items()
+               if key not in FOLDER_VARIABLES and not key.startswith("XDG_")}
+        env.update(extra, HOME=str(home), TMPDIR=str(temp))
+        before = snapshot(home)
+        run = subprocess.run(command, env=env, cwd=scratch, capture_output=True, text=True)
+        after = snapshot(home)
+        changed = sorted(key for key in before.keys() | after.keys()
+                         if before.get(key) != after.get(key))
+        left = sorted(str(p.relative_to(temp)) for p in temp.iterdir())
+        ok = run.returncode == 0 and not changed and not left
+        report = (f"{'ok' if ok else 'FAILED':6} {name}: exit {run.returncode}, "
+                  f"home changed: {changed or 'nothing'}, left in TMPDIR: {left or 'nothing'}")
+        if not ok:
+            report += "\n" + run.stdout[-3000:] + "\n" + run.stderr[-3000:]
+        return ok, report
 
 
 def main() -> int:
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build/test").resolve()
-    failures = 0
-    with tempfile.TemporaryDirectory(prefix="quenta-user-") as scratch:
-        home = Path(scratch) / "home"
-        temp = Path(scratch) / "tmp"
-        for folder in (home / ".config" / "Quenta", temp):
-            folder.mkdir(parents=True)
-        for name in ("Quenta.ini", "registry.ini"):
-            (home / ".config" / "Quenta" / name).write_text(SETTINGS, newline="")
-        env = {key: value for key, value in os.environ.items()
-               if not key.startswith("XDG_") and key not in ("TMP", "TEMP", "LC_ALL")}
-        env.update(HOME=str(home), TMPDIR=str(temp))
-        for name, command in test_programs(build):
-            # The program's own settings file too, which its tests use most.
-            program = next(Path(part) for part in command if Path(part).name.startswith("test_"))
-            (home / ".config" / "Quenta" / (program.name + ".ini")).write_text(
-                SETTINGS, newline="")
-            before = snapshot(home)
-            run = subprocess.run(command, env=env, cwd=scratch, capture_output=True, text=True)
-            after = snapshot(home)
-            changed = sorted(key for key in before.keys() | after.keys()
-                             if before.get(key) != after.get(key))
-            left = sorted(str(p.relative_to(temp)) for p in temp.iterdir())
-            verdict = "ok" if run.returncode == 0 and not changed and not left else "FAILED"
-            print(f"{verdict:6} {name}: exit {run.returncode}, home changed {changed or 'none'}, "
-                  f"left in TMPDIR {left or 'nothing'}")
-            if verdict != "ok":
-                failures += 1
-                print(run.stdout[-3000:], run.stderr[-3000:], sep="\n")
-    return 1 if failures else 0
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        results = list(pool.map(lambda t: check(*t), test_programs(build)))
+    for _, report in results:
+        print(report)
+    return 0 if all(ok for ok, _ in results) else 1
 
 
 if __name__ == "__main__":
