@@ -15,8 +15,10 @@ function(quenta_library name)
   endif()
 endfunction()
 
-# One test program per test folder, run by ctest in a private home so that
-# settings, caches and temporary files never touch the developer's own.
+# One test program per test folder. Its main (tests/support/test_main.cpp)
+# gives every run a fresh private home, XDG folders and TMPDIR, so that
+# settings, caches and temporary files never touch the developer's own, however
+# the program is started; ctest adds a private home of its own around it.
 function(quenta_tests name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -29,8 +31,12 @@ function(quenta_tests name)
   set(data_source "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_data.cpp")
   file(CONFIGURE OUTPUT "${data_source}" CONTENT
     "namespace quenta_test {\nextern const char* const test_data_folder = \"${CMAKE_CURRENT_SOURCE_DIR}/data\";\n}\n")
+  if(NOT TARGET quenta_test_main)
+    add_library(quenta_test_main STATIC "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
+    target_link_libraries(quenta_test_main PUBLIC GTest::gtest GTest::gmock)
+  endif()
   add_executable(test_${name} ${sources} "${data_source}")
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} quenta_test_main)
   # Tests spend their time in the code they test: their many assertions are
   # compiled with light optimisation (-Og, about half the time of -O1), and
   # the test framework's header once per program.

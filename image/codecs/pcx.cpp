@@ -161,6 +161,18 @@ int ImagePCX::ImportPcx2410(std::span<const std::uint8_t> image) {
   return 1;
 }
 
+int ImagePCX::NotDecoded() {
+  ReadProgress bar(GetInfoString(), static_cast<std::uint32_t>(Pixels().size()));
+  return 1;
+}
+
+int ImagePCX::ImportPcx3210(std::span<const std::uint8_t>) { return NotDecoded(); }
+int ImagePCX::ImportPcx1610(std::span<const std::uint8_t>) { return NotDecoded(); }
+int ImagePCX::ImportPcx2402(std::span<const std::uint8_t>) { return NotDecoded(); }
+int ImagePCX::ImportPcx3202(std::span<const std::uint8_t>) { return NotDecoded(); }
+int ImagePCX::ImportPcx1602(std::span<const std::uint8_t>) { return NotDecoded(); }
+int ImagePCX::ImportPcx0801(std::span<const std::uint8_t>) { return NotDecoded(); }
+
 int ImagePCX::ImportPcx0809(std::span<const std::uint8_t> image) {
   const std::uint64_t width = GetWidth();
   const std::uint64_t height = GetHeight();

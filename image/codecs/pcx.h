@@ -31,13 +31,23 @@ class ImagePCX : public virtual ImageRoot {
   int ImportPcx(ImageArchive& ar);
   // Decode the bytes after the header: colour planes (24) or indices (08).
   int ImportPcx2410(std::span<const std::uint8_t> image);
+  // The slots of the other depths and forms, which PCX files do not use and
+  // ImportPcx never calls: each shows the decoders' progress, decodes
+  // nothing and returns 1.
+  int ImportPcx3210(std::span<const std::uint8_t> image);
+  int ImportPcx1610(std::span<const std::uint8_t> image);
+  int ImportPcx2402(std::span<const std::uint8_t> image);
+  int ImportPcx3202(std::span<const std::uint8_t> image);
+  int ImportPcx1602(std::span<const std::uint8_t> image);
   int ImportPcx0809(std::span<const std::uint8_t> image);
+  int ImportPcx0801(std::span<const std::uint8_t> image);
   int ImportPcxPalette(std::span<const std::uint8_t> image);
 
  private:
   int BitsPerPixel() const { return static_cast<std::int8_t>(m_header[3]); }
   int Planes() const { return static_cast<std::int8_t>(m_header[65]); }
   int BytesPerLine() const { return static_cast<std::int16_t>(m_header[66] | m_header[67] << 8); }
+  int NotDecoded();
 
   std::array<std::uint8_t, 128> m_header{};
   std::vector<std::uint32_t> m_palette;

@@ -11,6 +11,7 @@
 
 #include "formats/3ds_stl_off/stl_drawing.h"
 #include "foundation/file_status.h"
+#include "tests/support/peer_programs.h"
 
 namespace {
 
@@ -215,12 +216,17 @@ TEST_F(PartsC3D, DispatchByExtension) {
     EXPECT_EQ(model.Export(path.c_str()), 1) << name;
     EXPECT_TRUE(FileIsExist(PartsA_C3D::GetCacheName(path.c_str()), 0)) << name;
   }
+  PartsA_C3D::SetUseCache(0);
   for (const char* name : {"m.off", "m.obj", "m.dxf", "m.3ds"}) {
     PartsA_C3D back;
     const std::wstring path = (folder / "two" / name).wstring();
-    PartsA_C3D::SetUseCache(0);
     ASSERT_EQ(back.Import(path.c_str()), 1) << name;
-    EXPECT_GT(back.GetFaceCount(), 0) << name;
+    EXPECT_EQ(back.GetFaceCount(), 4) << name;
+  }
+  // The forms we do not read back are read by a peer.
+  for (const char* name : {"m.x3d", "m.dae"}) {
+    const auto counts = AssimpCounts(folder / "two" / name);
+    EXPECT_EQ(counts.count("Faces") ? counts.at("Faces") : -1, 4) << name;
   }
   // An XML file of no known root, and one whose reader is not built.
   const std::wstring xml = (folder / "one" / "m.xml").wstring();

@@ -2,6 +2,7 @@
 
 #include "child_process.h"
 #include "foundation/time_text.h"
+#include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "platform/time_now.h"
 #include "scratch_folder.h"
@@ -160,7 +161,8 @@ TEST(DeferredDeletion, AChildsTemporaryFilesGoWhenItEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal_number));
     ScratchFolder scratch;
-    const fs::path program_folder = fs::temp_directory_path() / "Quenta.tmp" / "quenta_child";
+    const fs::path program_folder =
+        fs::path(platform::to_utf8(platform::suite_temp_folder())) / "quenta_child";
     Child child({c.mode, platform::to_utf8(scratch.path())});
     ASSERT_EQ(child.read_line(), "ready");
     EXPECT_TRUE(fs::exists(scratch.native("a.tmp")));

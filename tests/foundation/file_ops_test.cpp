@@ -144,12 +144,15 @@ TEST(FileOps, MoveToAnotherFileSystemCopiesAndDeletes) {
   }
   const std::wstring src = folder.file("far.txt", "far");
   set_mtime(src, 2000000);
-  const std::wstring dst = L"/dev/shm/quenta-move-" + std::to_wstring(::getpid()) + L".txt";
+  std::string far = "/dev/shm/quenta-move-XXXXXX";
+  ASSERT_NE(::mkdtemp(far.data()), nullptr);
+  const std::wstring dst = platform::from_utf8(far) + L"/far.txt";
   EXPECT_TRUE(File_Move(src.c_str(), dst.c_str(), true));
   EXPECT_FALSE(exists(src));
   EXPECT_EQ(bytes_of(dst), "far");
   EXPECT_EQ(mtime_of(dst), 2000000);
-  std::filesystem::remove(native(dst));
+  std::error_code ec;
+  std::filesystem::remove_all(far, ec);
 }
 
 TEST(FileOps, EmptyFiles) {

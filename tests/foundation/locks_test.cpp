@@ -4,13 +4,19 @@
 #include "platform/host.h"
 #include "platform/signals.h"
 #include "platform/text_codec.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,13 +70,18 @@ TEST(MutexS, ExcludesAnotherProgramUntilItUnlocks) {
 
 TEST(MutexS, TheSecondProgramWaitsForTheFirst) {
   const std::wstring name = unique_name(L"Quenta::wait");
+  ScratchFolder scratch;
+  const std::filesystem::path note = scratch.native("note");
   _MutexS_ mutex(0, name.c_str());
   ASSERT_EQ(mutex.Lock(platform::wait_forever), 1);
-  Child child({"mutex", platform::to_utf8(name)});
-  mutex.Unlock();
-  EXPECT_EQ(child.read_line(), "locked");  // only now
-  child.write_line("go");
-  EXPECT_EQ(child.read_line(), "released");
+  Child child({"mutex-after", platform::to_utf8(name), note.string()});
+  ASSERT_EQ(child.read_line(), "waiting");
+  // Time enough for a lock that does not wait to let the child in before
+  // the note is written.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::ofstream(note) << "release\n";
+  EXPECT_EQ(mutex.Unlock(), 1);
+  EXPECT_EQ(child.read_line(), "locked after release");
   EXPECT_EQ(child.wait(), 0);
 }
 

@@ -133,7 +133,9 @@ TEST(Poly1Triangulation, NormalFollowsTheIndexListWhateverItsOrder) {
 
 TEST(Poly1Triangulation, SelfCrossingPolygonEnds) {
   const std::vector<V3> bowtie = Flat({{0, 0}, {1, 1}, {1, 0}, {0, 1}});
-  EXPECT_LE(V3_Triangulation(bowtie, {0, 1, 2, 3}).size(), 2u);
+  // One ear is cut off; what is left crosses itself and ends the walk.
+  EXPECT_EQ(V3_Triangulation(bowtie, {0, 1, 2, 3}),
+            (std::vector<std::vector<std::int32_t>>{{2, 3, 0}}));
 }
 
 TEST(Poly1_2D, AccessorsAndAddPosition) {

@@ -62,6 +62,33 @@ TEST(Pcx, RefusedAndUnwritable) {
   EXPECT_TRUE(host.showed(L"ＰＣＸ形式の出力はサポートしていません　"));
 }
 
+// Opens the slots of the forms PCX files do not use.
+class PcxSlots : public ImagePCX {
+ public:
+  using ImagePCX::ImportPcx0801;
+  using ImagePCX::ImportPcx1602;
+  using ImagePCX::ImportPcx1610;
+  using ImagePCX::ImportPcx2402;
+  using ImagePCX::ImportPcx3202;
+  using ImagePCX::ImportPcx3210;
+};
+
+TEST(Pcx, SlotsOfUnusedFormsDecodeNothing) {
+  PcxSlots image;
+  image.SetImageSize(2, 1);
+  image.SetARGB(0, 0xFF102030u);
+  image.SetARGB(1, 0xFF405060u);
+  const std::uint8_t data[] = {0xC2, 0x7F, 0x01};
+  using Slot = int (ImagePCX::*)(std::span<const std::uint8_t>);
+  for (const Slot slot :
+       {&PcxSlots::ImportPcx3210, &PcxSlots::ImportPcx1610, &PcxSlots::ImportPcx2402,
+        &PcxSlots::ImportPcx3202, &PcxSlots::ImportPcx1602, &PcxSlots::ImportPcx0801}) {
+    EXPECT_EQ((image.*slot)(std::span<const std::uint8_t>(data)), 1);
+    EXPECT_EQ(image.GetARGB(0, 0), 0xFF102030u);
+    EXPECT_EQ(image.GetARGB(1, 0), 0xFF405060u);
+  }
+}
+
 TEST(Pnm, HeaderLayouts) {
   ScratchFolder scratch;
   struct Case {

@@ -312,9 +312,8 @@ TEST(ConvertDib, OwnReadersReduceLargePicturesOnly) {
 }
 
 TEST(ConvertDib, FilesOnlyImageMagickReadsGoThroughTheConverter) {
-  if (im_convert_program().empty()) {
-    GTEST_SKIP() << "ImageMagick's convert is not installed (tools/dev deps installs it)";
-  }
+  ASSERT_FALSE(im_convert_program().empty())
+      << "ImageMagick's convert is not installed (tools/dev deps installs it)";
   ScratchFolder scratch;
   const std::wstring out = scratch.path("photo.bmp");
   // A layered file: the composite is taken.

@@ -174,7 +174,13 @@ TEST_F(TextureStore, ANewTableHoldsTheHeaderOnly) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->GetCount(), 0u);
   EXPECT_EQ(file_bytes(TableFile()), "Name,Path,PNG,TGA\r\n");
-  EXPECT_FALSE(copy.BackupTTP() && copy.BackupTTP());
+  // One backup per minute of the table's time: a copy of it.
+  EXPECT_TRUE(copy.BackupTTP());
+  EXPECT_FALSE(copy.BackupTTP());
+  ASSERT_EQ(Backups(), 1u);
+  const fs::path backup = fs::directory_iterator(platform::to_utf8(Root() + L"/Log"))->path();
+  EXPECT_TRUE(backup.filename().string().starts_with("Tex_Path_")) << backup;
+  EXPECT_EQ(file_bytes(platform::from_utf8(backup.string())), file_bytes(TableFile()));
 }
 
 TEST_F(TextureStore, ATableThatCannotBeReadIsNeverOverwritten) {

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "model/parts.h"
+#include "settings/env.h"
 #include "tests/model/array_builders.h"
 #include "tests/model/parts_builders.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 
@@ -86,7 +88,27 @@ TEST(PartChecks, SubdividedPartsGetTheirDivisionAsDisplayCopy) {
   EXPECT_GT(p.GetDrawParts().GetPosition(0).x, 9);
 }
 
-TEST(PartChecks, CheckConvexSettingIsRead) { EXPECT_EQ(Parts_CheckConvex(), 1); }
+// Switched off, no part is checked: an L-shaped face gets no display copy.
+// The switch is read once per process, so this runs in a process of its own,
+// which takes the setting out again before the rest of the run could read it.
+TEST(PartChecksFresh, DISABLED_CheckConvexOffLeavesConcaveFacesAlone) {
+  QUENTA_FRESH_PROCESS_ONLY();
+  Env settings(Profile::GetReg_Common().c_str());
+  ASSERT_EQ(settings.SetInt(L"Parts", L"CheckConvex", 0), 1);
+  EXPECT_EQ(Parts_CheckConvex(), 0);
+  Parts p;
+  p.SetFace(Points({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}), 1);
+  EXPECT_EQ(p.CheckMakeParts(), 1);
+  EXPECT_EQ(p.GetDrawPartsP(), nullptr);
+  settings.SetStr(L"Parts", L"CheckConvex", nullptr);
+  EXPECT_EQ(Parts_CheckConvex(), 1);
+}
+
+TEST(PartChecks, CheckConvexSettingIsRead) {
+  EXPECT_EQ(Parts_CheckConvex(), 1);  // the default
+  EXPECT_TRUE(quenta_test::run_in_fresh_process(
+      "PartChecksFresh.DISABLED_CheckConvexOffLeavesConcaveFacesAlone"));
+}
 
 TEST(PartChecks, ProjectionCacheProjectsOnlyWhatIsNew) {
   Parts p;

@@ -234,13 +234,23 @@ TEST(ChildProcess, PollsItsEndAndStopsItOnRequest) {
 
 TEST(ChildProcess, AProgramLeftRunningIsStoppedAndReaped) {
   StandInPrograms programs;
-  write_file(programs.root() / "sleeps", "#!/bin/sh\nexec /bin/sleep 30\n", true);
+  // The script tells its process id, which the sleep keeps. Asking for that
+  // one process keeps the test apart from the orphans of other tests, which
+  // become ours when this program runs as process 1.
+  const auto id_file = programs.root() / "id";
+  write_file(programs.root() / "sleeps", "#!/bin/sh\necho $$ > \"$1\"\nexec /bin/sleep 30\n", true);
+  pid_t pid = 0;
   {
     platform::ChildProcess child;
-    ASSERT_EQ(child.start({Paths::wide(programs.root() / "sleeps"), {}, L"", L"", L""}), 0);
+    ASSERT_EQ(child.start(
+                  {Paths::wide(programs.root() / "sleeps"), {Paths::wide(id_file)}, L"", L"", L""}),
+              0);
+    // The shell writes the number with one write: it is there whole or not.
+    for (int i = 0; i < 500 && !(std::ifstream(id_file) >> pid); ++i) usleep(10000);
+    ASSERT_GT(pid, 0);
   }
   int status = 0;
-  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(::waitpid(pid, &status, WNOHANG), -1);  // 0 while it runs, pid as a zombie
   EXPECT_EQ(errno, ECHILD);
 }
 

@@ -107,7 +107,10 @@ TEST(SettingsFilesTest, RegistryOverrideMovesBareNamesOnly) {
   EXPECT_EQ(Profile::CheckAndChangeINI(L"Quenta"), settings_file(L"Quenta.ini"));
 }
 
-TEST(SettingsFilesTest, CodePage932FileIsConvertedOnceWithItsHeader) {
+// A file is converted once per process: the test runs in a process of its
+// own, so that a repeated run converts again.
+TEST(SettingsFilesFresh, DISABLED_CodePage932FileIsConvertedOnceWithItsHeader) {
+  QUENTA_FRESH_PROCESS_ONLY();
   const std::wstring file = settings_file(L"Converted.ini");
   fs::copy_file(std::string(quenta_test::test_data_folder) + "/cp932.ini", native(file),
                 fs::copy_options::overwrite_existing);
@@ -132,6 +135,11 @@ TEST(SettingsFilesTest, CodePage932FileIsConvertedOnceWithItsHeader) {
   const std::string converted = file_bytes(file);
   Profile again(L"Converted");
   EXPECT_EQ(file_bytes(file), converted);
+}
+
+TEST(SettingsFilesTest, CodePage932FileIsConvertedOnceWithItsHeader) {
+  EXPECT_TRUE(quenta_test::run_in_fresh_process(
+      "SettingsFilesFresh.DISABLED_CodePage932FileIsConvertedOnceWithItsHeader"));
 }
 
 TEST(SettingsFilesTest, UnreadableFileIsNeverReplaced) {

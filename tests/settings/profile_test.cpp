@@ -171,12 +171,13 @@ TEST_F(ProfileTest, LogModeLogsStoreReadsButNotCacheHits) {
   settings_test::CachedApp app;
   platform::ini_set_string(file_, L"Debug", L"Log", L"1");
   Profile p(L"Typed");
-  const std::wstring entry = L"logged" + std::to_wstring(::getpid());
-  const std::wstring line = L"GetInt\t " + file_ + L"\t S\t " + entry + L"\t 3\t 3";
-  p.GetInt(L"S", entry.c_str(), 3);
-  EXPECT_EQ(trace_count(line), 1);
-  p.GetInt(L"S", entry.c_str(), 3);
-  EXPECT_EQ(trace_count(line), 1);
+  const std::wstring line = L"GetInt\t " + file_ + L"\t S\t logged\t 3\t 3";
+  // The log of the day may hold the lines of an earlier repetition.
+  const int before = trace_count(line);
+  p.GetInt(L"S", L"logged", 3);
+  EXPECT_EQ(trace_count(line), before + 1);
+  p.GetInt(L"S", L"logged", 3);
+  EXPECT_EQ(trace_count(line), before + 1);
 }
 
 }  // namespace

@@ -9,18 +9,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 class CapturedStderr {
  public:
   CapturedStderr() {
-    char name[] = "/tmp/stderr-XXXXXX";
-    file_ = ::mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "stderr-XXXXXX").string();
+    file_ = ::mkstemp(name.data());
     if (file_ < 0) {
       ADD_FAILURE() << "mkstemp";
       return;
     }
-    ::unlink(name);
+    ::unlink(name.c_str());
     std::fflush(stderr);
     saved_ = ::dup(2);
     ::dup2(file_, 2);

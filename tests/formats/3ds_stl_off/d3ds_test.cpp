@@ -76,9 +76,17 @@ TEST(D3dsIn, WalkRules) {
   EXPECT_EQ(in.GetPartsA()[0].GetLayer(), L"Obj");
   EXPECT_EQ(in.GetPartsA()[0].GetColor(), m.PartList()[0].GetColor());
   EXPECT_EQ(D3dsIn().ReadBytes(Chunk(0x1234, "")), 0);
-  // Truncated anywhere: what was read stays, nothing hangs.
+  // Truncated anywhere: what was read stays, nothing hangs. The good face
+  // is whole once the file reaches the last face, which names vertex 7.
   const std::string whole = Chunk(0x4D4D, Chunk(0x3D3D, material + object));
-  for (std::size_t n = 0; n < whole.size(); ++n) D3dsIn().ReadBytes(whole.substr(0, n));
+  const std::size_t goodFaceRead = whole.size() - 8;
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE(n);
+    D3dsIn cut;
+    EXPECT_EQ(cut.ReadBytes(whole.substr(0, n)), n >= 6 ? 1 : 0);
+    EXPECT_EQ(Faces(cut.Get()), n >= goodFaceRead ? 1u : 0u);
+    EXPECT_EQ(cut.GetPartsA().GetFaceCount(), n >= goodFaceRead ? 1 : 0);
+  }
 }
 
 TEST(PgonsA3ds, LayoutsSizesAndAssimp) {

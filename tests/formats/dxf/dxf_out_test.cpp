@@ -38,13 +38,18 @@ void draw_sample(DxfOut& out) {
   out.Line(P2(-1, -2), P2(123456.78, 0.1), L"Other", 5);
 }
 
-// Set QUENTA_WRITE_GOLDEN=1 to write the golden file anew (then check it).
+// A layout that differs is written beside the test's temporary files, to be
+// looked at and, when it is right, copied over the golden file.
 TEST(DxfOut, LayoutMatchesTheGoldenFile) {
   const std::string bytes = written('2', draw_sample);
   const std::string golden = kData + "/golden_2d.dxf";
-  if (std::getenv("QUENTA_WRITE_GOLDEN") != nullptr)
-    std::ofstream(golden, std::ios::binary) << bytes;
-  EXPECT_EQ(bytes, file_bytes(platform::from_utf8(golden)));
+  const std::string expected = file_bytes(platform::from_utf8(golden));
+  if (bytes != expected) {
+    const std::filesystem::path proposal = std::filesystem::temp_directory_path() / "golden_2d.dxf";
+    std::ofstream(proposal, std::ios::binary) << bytes;
+    ADD_FAILURE() << "the layout differs from " << golden << "; ours is " << proposal;
+  }
+  EXPECT_EQ(bytes, expected);
 }
 
 TEST(DxfOut, AnEmptyDrawingHasEveryPart) {

@@ -44,7 +44,7 @@ class ModelFiles : public testing::Test {
  protected:
   ModelFiles() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "model_files" /
+    dir_ = fs::temp_directory_path() / "model_files" /
            (std::string(info->test_suite_name()) + "." + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -52,8 +52,7 @@ class WebFiles : public testing::Test {
  protected:
   WebFiles() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const char* tmp = std::getenv("TMPDIR");
-    dir_ = fs::path(tmp ? tmp : "/tmp") / "web_files" /
+    dir_ = fs::temp_directory_path() / "web_files" /
            (std::string(info->test_suite_name()) + "." + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -1,7 +1,7 @@
 // A second program for the tests that need two processes: it takes a named
-// mutex, tests a name, registers temporary files, runs a job or finds the
-// message-box program, and talks to the test through standard input and
-// output, one line at a time.
+// mutex (at once or after its holder), tests a name, registers temporary files, runs a job or finds
+// the message-box program, and talks to the test through standard input and output, one line at a
+// time.
 #include "foundation/deferred_delete.h"
 #include "foundation/locks.h"
 #include "foundation/modeless_message_box.h"
@@ -61,11 +61,28 @@ int main(int argc, char** argv) {
   platform::ScopedHost scoped(host);
   if (mode == "mutex") {
     _MutexS_ mutex(0, name.c_str());
-    mutex.Lock(platform::wait_forever);
+    if (mutex.Lock(platform::wait_forever) != 1) {
+      say("not locked");
+      return 1;
+    }
     say("locked");
     hear();
     mutex.Unlock();
     say("released");
+  } else if (mode == "mutex-after" && argc > 3) {
+    // Says when it starts to wait for the name; once it holds it, says what
+    // the file held then, which the holder writes before it lets go.
+    _MutexS_ mutex(0, name.c_str());
+    say("waiting");
+    if (mutex.Lock(platform::wait_forever) != 1) {
+      say("not locked");
+      return 1;
+    }
+    std::ifstream file(argv[3]);
+    std::string note;
+    std::getline(file, note);
+    say("locked after " + note);
+    mutex.Unlock();
   } else if (mode == "exists") {
     W_mutex mutex(name.c_str());
     say(mutex.Is_exist() ? "1" : "0");
