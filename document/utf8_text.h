@@ -40,6 +40,8 @@ class Utf8File {
   // The same text to change in place, for a reader that blanks out the
   // parts it has read by itself before the XML reader sees the rest.
   std::span<char> MutableText() {
+    // An empty text may stand in neither buffer (an empty file has none).
+    if (m_text.empty()) return {};
     char* base = m_converted.empty() ? m_bytes.data() : m_converted.data();
     return {base + (m_text.data() - base), m_text.size()};
   }

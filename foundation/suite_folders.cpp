@@ -94,7 +94,9 @@ std::wstring Get_Self_Original() {
   std::call_once(computed, [] {
     const std::wstring module = Get_module_name();
     std::wstring& name = Self_original.get();
-    name = Get_OriginalFilename(module.c_str());
+    // A program without a version table (a tool, a test) is named by its
+    // file: asking for the table would report its absence on every run.
+    if (FindVersionTable(module)) name = Get_OriginalFilename(module.c_str());
     if (name.empty()) name = Path_GetName(module);
   });
   return Self_original.get();

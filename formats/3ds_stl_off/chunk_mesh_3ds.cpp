@@ -1,6 +1,7 @@
 #include "formats/3ds_stl_off/chunk_mesh_3ds.h"
 
 #include <array>
+#include <unordered_map>
 
 #include "formats/3ds_stl_off/byte_io.h"
 #include "formats/3ds_stl_off/chunk_ids_3ds.h"
@@ -146,6 +147,10 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
   const Chunk_3DS* edit = FirstChild(root, id3ds::EDIT3DS);
   if (edit == nullptr) return gnsa;
   const std::vector<Material> materials = Ch3_ToMaterial(*edit);
+  // A face group finds its material in one look-up (the first of a name).
+  std::unordered_map<std::wstring, std::size_t> byName;
+  byName.reserve(materials.size());
+  for (std::size_t m = 0; m < materials.size(); ++m) byName.emplace(materials[m].GetName(), m);
   MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(edit->GetChildCount()));
   for (const Chunk_3DS& object : edit->Children()) {
     if (!object.is(id3ds::OBJECT)) continue;
@@ -193,13 +198,7 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
       for (std::uint16_t n : group.GetFiwA()) {
         if (n < triangles.size() && !triangles[n].empty()) polys.push_back(triangles[n]);
       }
-      const std::wstring name = group.GetStr();
-      for (const Material& m : materials) {
-        if (m.GetName() == name) {
-          mat = m;
-          break;
-        }
-      }
+      if (const auto m = byName.find(group.GetStr()); m != byName.end()) mat = materials[m->second];
       gnsa.push_back(MakePart(&lists, std::move(polys), mat));
     }
     if (!grouped && !faces.empty()) {

@@ -21,7 +21,7 @@ Header ReadHeader(std::string_view buf, std::size_t p) {
   Header h;
   if (p + 2 <= buf.size()) h.id = Get_U16(buf.data() + p);
   if (p + 6 <= buf.size()) h.len = Get_U32(buf.data() + p + 2);
-  if (h.len == 0) h.len = 1;  // every walk advances
+  if (h.len == 0) h.len = 1;  // a node of its own is never 0 bytes long
   return h;
 }
 
@@ -37,13 +37,17 @@ Chunk_3DS NodeOf(const Header& h) {
 }
 
 // Appends the children from `first` to the chunk's end, each read by the
-// reader the dispatch gives for its identifier (get_3ds_nop for others).
+// reader the dispatch gives for its identifier (get_3ds_nop for others). A
+// child shorter than its own 6-byte header, or whose header does not fit,
+// ends the walk: stepping over it byte by byte would make a node of every
+// byte of a hostile file.
 template <typename Dispatch>
 void WalkChildren(std::string_view buf, std::size_t first, std::size_t end, Chunk_3DS* node,
                   Dispatch dispatch) {
   std::size_t q = first;
-  while (q < end) {
+  while (q < end && end - q >= 6) {
     const Header h = ReadHeader(buf, q);
+    if (h.len < 6) break;
     const Reader read = dispatch(h.id);
     node->AddChild((read != nullptr ? read : get_3ds_nop)(buf, q));
     q += h.len;

@@ -2,8 +2,9 @@
 // its bytes. The chunks the vector mesh needs are decoded into the nodes'
 // typed values; every other chunk is held raw (header and data, no
 // children). Nothing is trusted: a length that runs past its parent or the
-// file ends the walk there, a length of 0 steps on by one byte, and a list
-// holds only the entries the chunk and the file really have.
+// file ends the walk there, so does a length shorter than the chunk's own
+// 6-byte header, and a list holds only the entries the chunk and the file
+// really have.
 #pragma once
 
 #include <cstddef>

@@ -80,7 +80,7 @@ int D3ds_Chunk::Read(D3dsStream& f) {
   m_id = Get_U16(p);
   m_len = Get_U32(p + 2);
   m_headerPos = at;
-  if (m_len == 0) return 0;
+  if (m_len < 6) return 0;  // shorter than its own header: the walk ends
   m_headerRead = 1;
   return 1;
 }
@@ -202,6 +202,7 @@ int D3dsIn::ReadBytes(std::string_view bytes) {
     }
   }
   m_materials.Clear();
+  m_materialIndex.clear();
   return 1;
 }
 
@@ -216,7 +217,7 @@ int D3dsIn::ReadEMat(D3dsStream& f) {
     const std::uint16_t id = chunk.GetID();
     if (id == id3ds::MATERIAL) {
       if (!mat.GetName().empty()) {
-        m_materials.Add(mat);
+        AddMaterial(mat);
         mat.Clear();
       }
     } else if (id == id3ds::MAT_NAME01) {
@@ -259,8 +260,13 @@ int D3dsIn::ReadEMat(D3dsStream& f) {
       break;
     }
   }
-  if (!mat.GetName().empty()) m_materials.Add(mat);
+  if (!mat.GetName().empty()) AddMaterial(mat);
   return 1;
+}
+
+void D3dsIn::AddMaterial(const Material& mat) {
+  m_materialIndex.emplace(mat.GetName(), m_materials.GetCount());
+  m_materials.Add(mat);
 }
 
 int D3dsIn::ReadEObj(D3dsStream& f) {
@@ -368,12 +374,9 @@ int D3dsIn::ReadEOTri(D3dsStream& f) {
       Parts1 drawing;
       drawing.SetColor(0x8080C0);
       drawing.SetLayer(name);
-      for (std::int32_t m = 0; m < m_materials.GetCount(); ++m) {
-        if (m_materials[m].GetName() == name) {
-          part.SetMaterial(m_materials[m]);
-          drawing.SetColor(m_materials[m].GetColor());
-          break;
-        }
+      if (const auto m = m_materialIndex.find(name); m != m_materialIndex.end()) {
+        part.SetMaterial(m_materials[m->second]);
+        drawing.SetColor(m_materials[m->second].GetColor());
       }
       if (chunk.ReadWrd(f) == 0) continue;
       const std::uint16_t n = chunk.GetWrd();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "formats/support/texture_path.h"
 #include "geometry/point.h"
@@ -121,6 +122,11 @@ class D3dsIn {
   d3D_PgonsA m_pgonsA;
   std::wstring m_objName;
   T_Ary<Material> m_materials;
+  // The materials by name, the first of a name winning: a face group finds
+  // its material in one look-up however many the file has.
+  std::unordered_map<std::wstring, std::int32_t> m_materialIndex;
+
+  void AddMaterial(const Material& mat);
 };
 
 // The 3DS file read with D3dsIn, named pathName; an empty mesh without a

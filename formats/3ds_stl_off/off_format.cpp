@@ -6,6 +6,7 @@
 
 #include "formats/3ds_stl_off/byte_io.h"
 #include "foundation/text_file.h"
+#include "model/parts_ops.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -49,8 +50,12 @@ std::uint32_t Channel(std::string_view s, bool reals) {
   return std::uint32_t(std::lround(v));
 }
 
+// The text as the loader of text files gives it: a byte-order mark decides
+// the encoding and is dropped.
 std::string TextOf(std::string_view bytes) {
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+      bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
     std::wstring text;
     LoadText(std::vector<char>(bytes.begin(), bytes.end()), text, 0);
     return platform::to_utf8(text);
@@ -225,6 +230,9 @@ PartsA OFF_ToPartsA(const OFF_Model& off) {
     part.SetFace(points, 0);
   }
   model.Add(std::move(part));
+  // The finish of a freshly read 3D model (convex faces, ridges, paint
+  // cleared); a flat model, or one without faces, stays as read.
+  PartsA_Fnc_MakeEdge(&model, 0);
   return model;
 }
 

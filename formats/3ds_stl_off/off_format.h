@@ -51,8 +51,10 @@ bool OFF_Write(const OFF_Model& model, const HeaderRequest& header, const std::w
 char* Put_ToString15(char* out, double v);
 
 // The drawing model of an OFF file: a new part wherever the face colour
-// changes (the first part has the default pen colour 0x7F7F7F); empty when
-// the file cannot be read.
+// changes (the first part has the default pen colour 0x7F7F7F), finished
+// as every 3D import is (PartsA_Fnc_MakeEdge: convex faces, ridges, face
+// paint cleared) when it has faces, no edges and depth on all three axes;
+// empty when the file cannot be read.
 PartsA OFF_ToPartsA(const wchar_t* pathName);
 PartsA OFF_ToPartsA(const OFF_Model& off);
 // The display copy of the model as an OFF file: every part's positions,

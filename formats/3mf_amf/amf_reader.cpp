@@ -1,5 +1,6 @@
 #include "formats/3mf_amf/amf_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -225,9 +226,23 @@ AMF_Texture AMF_texture_To(const Xml_E& texture) {
   return t;
 }
 
-std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures, const std::wstring& key,
-                                 const std::wstring& folder) {
-  if (textures.empty()) return L"";
+namespace {
+
+// The textures of the red, green and blue channels that a texture-map key
+// (MakeNameID) names; a channel the key does not name takes a neighbour's.
+// None when the key names no texture of the document, or when the image
+// would have more pixels than the file gives bytes for its channels (its
+// size is a count from the file, not a licence to fill the disk).
+struct TextureChannels {
+  const AMF_Texture* r;
+  const AMF_Texture* g;
+  const AMF_Texture* b;
+  auto operator<=>(const TextureChannels&) const = default;
+};
+
+std::optional<TextureChannels> channels_of(const std::vector<AMF_Texture>& textures,
+                                           const std::wstring& key) {
+  if (textures.empty()) return std::nullopt;
   const std::vector<std::wstring> fields = String_SplitSpace(key.c_str(), L" \t\r\n");
   const auto id = [&fields](std::size_t i) {
     return i < fields.size() ? (fields[i].size() > 2 ? fields[i].substr(2) : L"") : L"non";
@@ -236,24 +251,40 @@ std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures, const
   for (const AMF_Texture& t : textures)
     for (int c = 0; c < 3; ++c)
       if (t.GetID() == id(std::size_t(c))) found[c] = &t;
+  if (!found[0] && !found[1] && !found[2]) return std::nullopt;
   const AMF_Texture* first = &textures.front();
-  const AMF_Texture* r = found[0] ? found[0] : found[1] ? found[1] : first;
-  const AMF_Texture* g = found[1] ? found[1] : found[2] ? found[2] : first;
-  const AMF_Texture* b = found[2] ? found[2] : found[0] ? found[0] : found[1] ? found[1] : first;
-  const std::uint64_t width = r->GetWidth(), height = r->GetHeight();
+  const TextureChannels channels{found[0]   ? found[0]
+                                 : found[1] ? found[1]
+                                            : first,
+                                 found[1]   ? found[1]
+                                 : found[2] ? found[2]
+                                            : first,
+                                 found[2]   ? found[2]
+                                 : found[0] ? found[0]
+                                            : found[1]};
+  const std::uint64_t width = channels.r->GetWidth(), height = channels.r->GetHeight();
+  const std::uint64_t bytes =
+      std::max({channels.r->GetTexture().size(), channels.g->GetTexture().size(),
+                channels.b->GetTexture().size()});
   if (width == 0 || height == 0 || width > std::uint64_t(q_DIB::kMaxSide) ||
-      height > std::uint64_t(q_DIB::kMaxSide) || width * height > kAMF_MaxTexturePixels) {
-    return L"";
+      height > std::uint64_t(q_DIB::kMaxSide) || width * height > kAMF_MaxTexturePixels ||
+      width * height > bytes) {
+    return std::nullopt;
   }
+  return channels;
+}
+
+std::wstring make_texture_file(const TextureChannels& channels, const std::wstring& key,
+                               const std::wstring& folder) {
   std::wstring name = key;
   for (wchar_t& ch : name)
     if (!((ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9')))
       ch = L'_';
   const std::wstring path = Path_Normalize(Path_AddLastSP(folder) + name + L".bmp");
   q_DIB image;
-  image.Create(std::int32_t(width), std::int32_t(height));
-  const std::vector<std::uint8_t> red = r->GetTexture(), green = g->GetTexture(),
-                                  blue = b->GetTexture();
+  image.Create(std::int32_t(channels.r->GetWidth()), std::int32_t(channels.r->GetHeight()));
+  const std::vector<std::uint8_t> red = channels.r->GetTexture(), green = channels.g->GetTexture(),
+                                  blue = channels.b->GetTexture();
   auto pixels = image.Pixels();
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     pixels[i] = 0xFF000000u | channel(red, i) << 16 | channel(green, i) << 8 | channel(blue, i);
@@ -261,6 +292,14 @@ std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures, const
   if (!DIB_Save(DIB_FlipVertical(image), path.c_str())) return L"";
   DelFF_AE_Add(path);
   return path;
+}
+
+}  // namespace
+
+std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures, const std::wstring& key,
+                                 const std::wstring& folder) {
+  const std::optional<TextureChannels> channels = channels_of(textures, key);
+  return channels ? make_texture_file(*channels, key, folder) : L"";
 }
 
 AMF_Vertices AMF_vertices_To(const Xml_E& mesh) {
@@ -323,14 +362,27 @@ GonsA AMF_ToGonsA(const wchar_t* path) {
   };
   const Xml_E root = Load_xml_2018_12(document.path.c_str(), take);
   if (root.GetNameUtf8() != "amf") return GonsA();
+  // One image per texture the file defines, made when a part first names
+  // it: keys that name the same textures share it, keys that name none get
+  // none.
   std::wstring folder;
-  std::map<std::wstring, std::wstring> images;  // key -> image, each written once
+  std::map<std::wstring, std::wstring> images;              // key -> image
+  std::map<TextureChannels, std::wstring> imagesByTexture;  // channels -> image
   for (Gons1& part : model) {
     const std::wstring key = part.GetTexture();
     if (key.empty()) continue;
     if (images.count(key) == 0) {
-      if (folder.empty() && !textures.empty()) folder = Get_convert_tmp(L"texture.amf");
-      images[key] = folder.empty() ? L"" : AMF_MakeTextureFile(textures, key, folder);
+      std::wstring& image = images[key];
+      if (const std::optional<TextureChannels> channels = channels_of(textures, key)) {
+        const auto made = imagesByTexture.find(*channels);
+        if (made != imagesByTexture.end()) {
+          image = made->second;
+        } else {
+          if (folder.empty()) folder = Get_convert_tmp(L"texture.amf");
+          if (!folder.empty()) image = make_texture_file(*channels, key, folder);
+          imagesByTexture.emplace(*channels, image);
+        }
+      }
     }
     part.SetTexture(images[key].empty() ? L"" : GetTextureFullPath(file, images[key]));
   }

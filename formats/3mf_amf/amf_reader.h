@@ -34,7 +34,8 @@ std::uint32_t AMF_color_To(const Xml_E& color);
 AMF_Texmap AMF_texmap_To(const Xml_E& texmap);
 AMF_Texture AMF_texture_To(const Xml_E& texture);
 // Writes the image of a texture-map key (MakeNameID) into folder as a BMP
-// file; its path, or empty when the document has no texture or the red
-// texture's size is out of bounds.
+// file; its path, or empty when the key names no texture of the document,
+// or the red texture's size is out of bounds or beyond the bytes the
+// document gives for the channels.
 std::wstring AMF_MakeTextureFile(const std::vector<AMF_Texture>& textures, const std::wstring& key,
                                  const std::wstring& folder);

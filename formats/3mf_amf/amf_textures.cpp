@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_set>
 
 #include "formats/support/texture_export.h"
 #include "formats/support/work_folder.h"
@@ -64,10 +65,13 @@ AMF_Textures ToAMF_texture(const std::wstring& texName) {
 }
 
 std::vector<AMF_Textures> GonsA_ToAMF_texture(const GonsA& gonsA) {
+  // Parts sharing a texture share its listing: each image is embedded once.
   std::vector<std::wstring> names;
+  std::unordered_set<std::wstring> seen;
   for (const Gons1& part : gonsA) {
     const std::wstring name = part.GetTexture();
-    if (name.empty() || DIB_Load(name.c_str()).GetPixelCount() == 0) continue;
+    if (name.empty() || !seen.insert(name).second) continue;
+    if (DIB_Load(name.c_str()).GetPixelCount() == 0) continue;
     names.push_back(name);
   }
   std::vector<AMF_Textures> listings;

@@ -19,7 +19,8 @@ std::wstring AMF_GetID();
 // elements; for an image that cannot be read no id and one element
 // "texture" TextureFileName=<path>.
 AMF_Textures ToAMF_texture(const std::wstring& texName);
-// One listing per part whose texture image can be read, in part order.
+// One listing per texture image that can be read, in the order the parts
+// first name it: parts that share a texture share its listing.
 std::vector<AMF_Textures> GonsA_ToAMF_texture(const GonsA& gonsA);
 std::vector<AMF_Textures> PgonsA_ToAMF_texture(const d3D_PgonsA& pgonsA);
 // A copy of the model whose textures are BMP files in a work folder of the

@@ -1,6 +1,7 @@
 #include "formats/3mf_amf/amf_writer.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/utf8_text.h"
@@ -16,6 +17,11 @@
 #include "model/pgons.h"
 
 namespace {
+
+// The writers' own fixed stamps: the same model gives the same bytes from
+// every build.
+const WriterStamp kVectorStamp{L"Wed Jul  7 16:40:11 2021", L"ga_amf"};
+const WriterStamp kArrayStamp{L"Mon Apr 17 17:51:12 2023", L"PgA_AMF"};
 
 // The triangles of a triangulated part: its faces of three corners.
 std::vector<const std::vector<Vector3<std::int32_t>>*> triangles_of(const Gons1& part) {
@@ -131,6 +137,8 @@ bool write_amf(const GonsA& model, const std::vector<AMF_Textures>& listings,
   out << "\t<object\tid=\"" << ToUtf8(objectId) << "\"\t>";
   out.End();
   XmlStream_Open(out, "mesh", 2);
+  std::unordered_map<std::wstring, const AMF_Textures*> listingOf;  // the first of a texture
+  for (const AMF_Textures& l : listings) listingOf.emplace(l.GetTexture(), &l);
   std::int64_t vertexCount = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Gons1& part = parts[i];
@@ -140,13 +148,8 @@ bool write_amf(const GonsA& model, const std::vector<AMF_Textures>& listings,
       for (const Xml_E& comment : holder.GetChildren()) XmlStream_Element(out, comment, 3);
       continue;
     }
-    const AMF_Textures* listing = nullptr;
-    for (const AMF_Textures& l : listings)
-      if (l.GetTexture() == part.GetTexture()) {
-        listing = &l;
-        break;
-      }
-    put_volume(out, part, vertexCount, listing);
+    const auto listing = listingOf.find(part.GetTexture());
+    put_volume(out, part, vertexCount, listing != listingOf.end() ? listing->second : nullptr);
     vertexCount += 3 * std::int64_t(triangles_of(part).size());
     q_Trace((L"add volume\t" + std::to_wstring(i + 1)).c_str());
   }
@@ -173,14 +176,13 @@ bool GonsA_ToAMF(const GonsA& gonsAry, const wchar_t* outName) {
   const std::wstring out = outName != nullptr ? outName : L"";
   const GonsA copy = ToAMF_Copy_texture(gonsAry, out);
   const std::vector<AMF_Textures> listings = GonsA_ToAMF_texture(copy);
-  return write_amf(copy, listings,
-                   Header_Request(HeaderRow::GonsA_ToAMF, QUENTA_WRITER_STAMP, copy, out), outName);
+  return write_amf(copy, listings, Header_Request(HeaderRow::GonsA_ToAMF, kVectorStamp, copy, out),
+                   outName);
 }
 
 bool PgonsA_ToAMF(const d3D_PgonsA& pgonsAry, const wchar_t* outName) {
   const std::wstring out = outName != nullptr ? outName : L"";
   const std::vector<AMF_Textures> listings = PgonsA_ToAMF_texture(pgonsAry);
   return write_amf(To_GonsA(pgonsAry), listings,
-                   Header_Request(HeaderRow::PgonsA_ToAMF, QUENTA_WRITER_STAMP, pgonsAry, out),
-                   outName);
+                   Header_Request(HeaderRow::PgonsA_ToAMF, kArrayStamp, pgonsAry, out), outName);
 }

@@ -18,6 +18,11 @@
 
 namespace {
 
+// The writers' own fixed stamps: the same model gives the same bytes from
+// every build.
+const WriterStamp kVectorStamp{L"Wed Jul  7 16:42:18 2021", L"ga_3mf"};
+const WriterStamp kArrayStamp{L"Mon Apr 17 17:52:40 2023", L"PgA_3MF"};
+
 constexpr std::string_view kCoreNamespace =
     "http://schemas.microsoft.com/3dmanufacturing/core/2013/01";
 
@@ -230,13 +235,13 @@ std::vector<tMF_Color> PgonsA_To3MF(Xml_E* resources, const d3D_PgonsA& pgonsA) 
 }
 
 bool GonsA_To_model(const GonsA& gonsA, const wchar_t* outName) {
-  const HeaderRequest request = Header_Request(HeaderRow::GonsA_To_model, QUENTA_WRITER_STAMP,
-                                               gonsA, outName ? outName : L"");
+  const HeaderRequest request =
+      Header_Request(HeaderRow::GonsA_To_model, kVectorStamp, gonsA, outName ? outName : L"");
   return write_model(gonsA, outName, request, false);
 }
 
 bool PgonsA_To_model(const d3D_PgonsA& pgonsA, const wchar_t* outName) {
-  const HeaderRequest request = Header_Request(HeaderRow::PgonsA_To_model, QUENTA_WRITER_STAMP,
-                                               pgonsA, outName ? outName : L"");
+  const HeaderRequest request =
+      Header_Request(HeaderRow::PgonsA_To_model, kArrayStamp, pgonsA, outName ? outName : L"");
   return write_model(array_model(pgonsA), outName, request, true);
 }

@@ -243,6 +243,7 @@ std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
 // Reads the plain vertex and triangle lists of the text and cuts them out,
 // each replaced by its mark; the text that remains.
 std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists) {
+  if (text.empty()) return {};
   const std::string_view t(text.data(), text.size());
   struct Cut {
     std::size_t from, to;

@@ -17,7 +17,7 @@
 #include "foundation/progress.h"
 #include "foundation/trace_log.h"
 #include "geometry/color.h"
-#include "platform/error_stream.h"
+#include "settings/debug_dump.h"
 
 namespace {
 
@@ -30,6 +30,14 @@ constexpr std::size_t kMaxInstances = 100000;
 constexpr std::size_t kMaxNodeVisits = 1000000;
 constexpr std::uint64_t kCornerFactor = 64;
 constexpr std::uint64_t kCornerAllowance = std::uint64_t{1} << 22;
+
+// The reader's listings of what it read (the asset, the tables of elements,
+// the placement matrices) are a developer's aid: they go to the debug dump
+// ("Debug" / "DbgDump") and are only made while it is on.
+bool dumping() {
+  const Dbg probe;
+  return Dbg::OutIsValid != 0;
+}
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -114,7 +122,7 @@ dae_asset get_asset(const Xml_E& asset) {
   }
   const Xml_E& up = asset.GetElement(std::string_view("up_axis"));
   if (!up.IsEmpty()) a.SetUpAxis(up.GetTextUtf8() == "Y_UP" ? 1 : 0);
-  platform::write_error(a.To_tstring() + L"\n");
+  if (dumping()) DbgDump(a.To_tstring().c_str());
   return a;
 }
 
@@ -405,7 +413,7 @@ GonsA get_mesh(const Xml_E& mesh) {
     const std::string& kind = child.GetNameUtf8();
     if (kind == "source" || kind == "vertices" || child.IsComment()) continue;
     if (kind != "polylist" && kind != "triangles" && kind != "polygons") {
-      dump_dae_xml(child);
+      if (dumping()) dump_dae_xml(child);
       continue;
     }
     Primitive prim;
@@ -642,8 +650,8 @@ std::uint64_t corner_count(const Gons& part) {
   return n;
 }
 
-void write_listing(const wchar_t* label, const std::wstring& text) {
-  platform::write_error(label + (text.empty() ? L"\n" : text));
+void dump_listing(const wchar_t* label, const std::wstring& text) {
+  DbgDump((label + text).c_str());
 }
 
 }  // namespace
@@ -682,7 +690,7 @@ dae_collada get_dae(const Xml_E& root) {
           if (node.GetNameUtf8() == "node") sceneNodes.Read(node, identity, 0);
         }
       }
-    } else if (!child.IsComment()) {
+    } else if (!child.IsComment() && dumping()) {
       dump_dae_xml(child);
     }
   }
@@ -717,10 +725,16 @@ GonsA to_GonsA(dae_collada dae) {
   std::unordered_map<std::wstring, const Material*> materialById;
   for (const Material& m : materials) materialById.try_emplace(m.GetName(), &m);
   std::unordered_map<std::wstring, std::vector<std::size_t>> geometryById;
+  // The corners of each part of each geometry, counted once: every
+  // placement is weighed against the budget before anything is copied.
+  std::vector<std::vector<std::uint64_t>> cornersOf(dae.geometries.size());
   std::uint64_t cornersRead = 0;
   for (std::size_t g = 0; g < dae.geometries.size(); ++g) {
     geometryById[dae.geometries[g].get_ID()].push_back(g);
-    for (const Gons1& part : dae.geometries[g].Parts()) cornersRead += corner_count(part);
+    for (const Gons1& part : dae.geometries[g].Parts()) {
+      cornersOf[g].push_back(corner_count(part));
+      cornersRead += cornersOf[g].back();
+    }
   }
   // How often each geometry is still to be placed: its last placement takes
   // the mesh instead of copying it.
@@ -731,13 +745,16 @@ GonsA to_GonsA(dae_collada dae) {
     for (const std::size_t g : it->second) ++uses[g];
   }
 
-  write_listing(L"image       \t", To_tstring(dae.images));
-  write_listing(L"effect      \t", To_tstring(dae.effects));
-  write_listing(L"material    \t", To_tstring(dae.materials));
-  write_listing(L"geometry    \t", To_tstring(dae.geometries));
-  write_listing(L"node        \t", To_tstring(dae.nodes));
-  write_listing(L"visual_scene\t", To_tstring(dae.visual_scene_nodes));
-  write_listing(L"material    \t", To_tstring(materials));
+  const bool dump = dumping();
+  if (dump) {
+    dump_listing(L"image       \t", To_tstring(dae.images));
+    dump_listing(L"effect      \t", To_tstring(dae.effects));
+    dump_listing(L"material    \t", To_tstring(dae.materials));
+    dump_listing(L"geometry    \t", To_tstring(dae.geometries));
+    dump_listing(L"node        \t", To_tstring(dae.nodes));
+    dump_listing(L"visual_scene\t", To_tstring(dae.visual_scene_nodes));
+    dump_listing(L"material    \t", To_tstring(materials));
+  }
 
   const bool yUp = dae.asset.GetUpAxis() == 1;
   const double toMillimetres = dae.asset.GetUnit() * 1000.0;
@@ -751,17 +768,19 @@ GonsA to_GonsA(dae_collada dae) {
     const auto it = geometryById.find(node.get_URL());
     if (it == geometryById.end()) continue;
     const Placement placement(node.get_matrix(), yUp, toMillimetres);
-    if (!is_identity(node.get_matrix())) platform::write_error(matrix_text(node.get_matrix()));
+    if (dump && !is_identity(node.get_matrix())) DbgDump(matrix_text(node.get_matrix()).c_str());
     for (const std::size_t g : it->second) {
       dae_geometry& geometry = dae.geometries[g];
-      GonsA parts = --uses[g] == 0 ? geometry.TakeGonsA() : geometry.GetGonsA();
-      for (Gons1& part : parts) {
-        const std::uint64_t corners = corner_count(part);
+      const bool last = --uses[g] == 0;
+      GonsA taken = last ? geometry.TakeGonsA() : GonsA();
+      for (std::size_t k = 0; k < cornersOf[g].size(); ++k) {
+        const std::uint64_t corners = cornersOf[g][k];
         if (cornersBuilt + corners > budget) {
           overBudget = true;
           continue;
         }
         cornersBuilt += corners;
+        Gons1 part = last ? std::move(taken[k]) : geometry.Parts()[k];
         for (const auto& [symbol, target] : node.GetBindings()) {
           if (symbol != part.GetName()) continue;
           const auto material = materialById.find(target);

@@ -17,6 +17,11 @@
 
 namespace {
 
+// The writers' own fixed stamps: the same model gives the same bytes from
+// every build.
+const WriterStamp kVectorStamp{L"Wed Jul  7 16:43:04 2021", L"ga_dae"};
+const WriterStamp kArrayStamp{L"Thu Jul 16 18:17:13 2015", L"P_A_DAE"};
+
 // Z up in millimetres to the document's Y up in metres.
 constexpr double kQuarterTurn = -1.5707963267948966;
 constexpr double kToMetres = 0.001;
@@ -150,7 +155,7 @@ Xml_E gons_tree(const GonsA& gnsa, const std::vector<std::wstring>& comments,
 
 std::vector<std::wstring> gons_header(const GonsA& gnsa, const std::wstring& outName) {
   return Header_CommentLines(
-      Header_Request(HeaderRow::to_DAE_comment, QUENTA_WRITER_STAMP, gnsa, outName));
+      Header_Request(HeaderRow::to_DAE_comment, kVectorStamp, gnsa, outName));
 }
 
 // ---------------------------------------------------------------------------
@@ -298,8 +303,7 @@ Xml_E GonsA_ToDAE(const GonsA& gnsa, const std::vector<std::wstring>& cmt_ary_) 
 
 int PgonsA_ToDAE(const d3D_PgonsA& pgonsAry, const wchar_t* outName, const wchar_t* searchText) {
   const std::wstring path = outName != nullptr ? outName : L"";
-  HeaderRequest header =
-      Header_Request(HeaderRow::PgonsA_ToDAE, QUENTA_WRITER_STAMP, pgonsAry, path);
+  HeaderRequest header = Header_Request(HeaderRow::PgonsA_ToDAE, kArrayStamp, pgonsAry, path);
   if (searchText != nullptr) header.remark = searchText;
   const Xml_E tree = pgons_tree(pgonsAry, Header_CommentLines(header), path);
   return Xml_Out::ExportI(tree, path.c_str()) ? 1 : 0;

@@ -100,7 +100,27 @@ void DxfBlock::SetExtents() {
   for (const Dxf3dface& e : d3faces) widen(e);
 }
 
+void DxfBlocks::SetBlock(DxfBlock block) {
+  const bool indexed = indexedCount == blocks.size();
+  blocks.push_back(std::move(block));
+  if (indexed) {
+    byName.emplace(blocks.back().name, blocks.size() - 1);
+    indexedCount = blocks.size();
+  }
+}
+
+void DxfBlocks::Reindex() {
+  byName.clear();
+  byName.reserve(blocks.size());
+  for (std::size_t b = 0; b < blocks.size(); ++b) byName.emplace(blocks[b].name, b);
+  indexedCount = blocks.size();
+}
+
 const DxfBlock* DxfBlocks::GetBlock(std::wstring_view name) const {
+  if (indexedCount == blocks.size()) {
+    const auto found = byName.find(std::wstring(name));
+    return found == byName.end() ? nullptr : &blocks[found->second];
+  }
   const auto found = std::find_if(blocks.begin(), blocks.end(),
                                   [name](const DxfBlock& b) { return b.name == name; });
   return found == blocks.end() ? nullptr : &*found;

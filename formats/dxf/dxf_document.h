@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/dxf/dxf_entities.h"
@@ -145,14 +146,27 @@ struct DxfBlock : DxfEntities, DxfPoint {
 struct DxfBlocks {
   std::vector<DxfBlock> blocks;
 
-  void Clear() { blocks.clear(); }
-  void SetBlock(DxfBlock block) { blocks.push_back(std::move(block)); }
+  void Clear() {
+    blocks.clear();
+    byName.clear();
+    indexedCount = 0;
+  }
+  void SetBlock(DxfBlock block);
+  // Makes the index by name over the whole list (the reader fills `blocks`
+  // directly, then calls this).
+  void Reindex();
   // The first block whose name equals `name` exactly (case counts); null
-  // when there is none.
+  // when there is none. One look-up in the index while it covers the list
+  // (a drawing of many INSERTs stays linear), a walk otherwise.
   const DxfBlock* GetBlock(std::wstring_view name) const;
   // Null for an index outside the list.
   const DxfBlock* GetBlock(int index) const;
   int GetCount() const { return static_cast<int>(blocks.size()); }
+
+  // Name -> position of the first block of that name; covers the list when
+  // it has indexedCount == blocks.size().
+  std::unordered_map<std::wstring, std::size_t> byName;
+  std::size_t indexedCount = 0;
 };
 
 struct Dxf {

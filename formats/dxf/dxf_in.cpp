@@ -284,7 +284,9 @@ Parser::Step Parser::ReadTableEntry(DxfTable& table) {
 }
 
 bool Parser::ReadBlocks(DxfBlocks& blocks) {
-  return ReadSection("BLOCK", blocks.blocks, &Parser::ReadBlock);
+  const bool read = ReadSection("BLOCK", blocks.blocks, &Parser::ReadBlock);
+  blocks.Reindex();
+  return read;
 }
 
 bool Parser::ReadBlock(DxfBlock& block) {

@@ -1,6 +1,7 @@
 #include "formats/obj_mqo_ply_ac3d/ac3d_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -72,12 +73,33 @@ void ReadRows(Lines* lines, std::uint64_t n, Add add) {
   }
 }
 
-// How a surface list ended: at "kids" (which ends the object), at an
-// "OBJECT" line (likewise), or otherwise (the object goes on after
-// "numsurf").
-enum class SurfacesEnd { Kids, Object, Other };
+// The kind of a surface from its "SURF" flags ("0x21"): their low four
+// bits.
+AC3D_Surf::Kind SurfKind(std::string_view flags) {
+  if (flags.starts_with("0x") || flags.starts_with("0X")) flags.remove_prefix(2);
+  unsigned value = 0;
+  std::from_chars(flags.data(), flags.data() + flags.size(), value, 16);
+  switch (value & 0xF) {
+    case 1:
+      return AC3D_Surf::kClosedLine;
+    case 2:
+      return AC3D_Surf::kLine;
+    default:
+      return AC3D_Surf::kPolygon;
+  }
+}
 
-SurfacesEnd ReadSurfaces(Lines* lines, std::uint64_t m, std::vector<AC3D_Surf>* surfaces) {
+// The keys of an object block that never stand in a surface list.
+bool ObjectKey(std::string_view key) {
+  return key == "kids" || key == "OBJECT" || key == "numsurf" || key == "numvert" ||
+         key == "name" || key == "texture" || key == "loc";
+}
+
+// Reads the surface list after "numsurf" up to m surfaces, the end of the
+// lines, or a key of the object block (left for the block to read, as the
+// "kids" line that ends it). Each line is read once: a list that claims
+// more surfaces than it has is never scanned again from its start.
+void ReadSurfaces(Lines* lines, std::uint64_t m, std::vector<AC3D_Surf>* surfaces) {
   AC3D_Surf current;
   const auto store = [&] {
     if (!current.refs.empty()) surfaces->push_back(std::exchange(current, AC3D_Surf()));
@@ -89,6 +111,7 @@ SurfacesEnd ReadSurfaces(Lines* lines, std::uint64_t m, std::vector<AC3D_Surf>* 
     if (t.t[0] == "SURF") {
       store();
       current = AC3D_Surf();
+      current.kind = SurfKind(t.t[1]);
     } else if (t.t[0] == "mat") {
       current.material = ReadInt(t.t[1]);
     } else if (t.t[0] == "refs") {
@@ -98,13 +121,12 @@ SurfacesEnd ReadSurfaces(Lines* lines, std::uint64_t m, std::vector<AC3D_Surf>* 
         current.refs.push_back(ReadInt(row.t[0]));
         current.uvs.emplace_back(ReadDouble(row.t[1]), ReadDouble(row.t[2]));
       });
-    } else if (t.t[0] == "kids" || t.t[0] == "OBJECT") {
+    } else if (ObjectKey(t.t[0])) {
       store();
       *lines = before;
-      return t.t[0] == "kids" ? SurfacesEnd::Kids : SurfacesEnd::Object;
+      return;
     }
   }
-  return SurfacesEnd::Other;
 }
 
 // One object block after its "OBJECT poly" line. It ends at "kids" or,
@@ -136,9 +158,7 @@ AC3D_Object ReadObject(Lines* lines) {
       });
     } else if (key == "numsurf") {
       o.surfaces.clear();
-      const Lines afterNumsurf = *lines;
-      const SurfacesEnd end = ReadSurfaces(lines, ReadUnsigned(t.t[1]), &o.surfaces);
-      if (end == SurfacesEnd::Other) *lines = afterNumsurf;
+      ReadSurfaces(lines, ReadUnsigned(t.t[1]), &o.surfaces);
     }
   }
   if (loc != V3()) {
@@ -147,21 +167,33 @@ AC3D_Object ReadObject(Lines* lines) {
   return o;
 }
 
-// The polygons of an object's surfaces: a texture coordinate per corner;
-// corners naming no vertex left out, and a surface left without corners.
-template <typename AddCorner, typename EndPolygon>
+// The polygons of an object's polygon surfaces: a texture coordinate per
+// corner; corners naming no vertex left out, and a surface left without
+// corners. A line surface gives its vertices, the first again at the end of
+// a closed one, to addLine when it joins at least two.
+template <typename AddCorner, typename EndPolygon, typename AddLine>
 std::uint32_t Surfaces(const AC3D_Object& o, const std::vector<std::uint32_t>& colors,
-                       AddCorner addCorner, EndPolygon endPolygon) {
+                       AddCorner addCorner, EndPolygon endPolygon, AddLine addLine) {
   std::uint32_t color = 0xFFFFFF;
+  std::vector<std::int32_t> points;
   for (const AC3D_Surf& s : o.surfaces) {
     bool kept = false;
+    points.clear();
     const std::size_t n = std::min(s.refs.size(), s.uvs.size());
     for (std::size_t c = 0; c < n; ++c) {
       if (s.refs[c] < 0 || std::size_t(s.refs[c]) >= o.vertices.size()) continue;
-      addCorner(s.refs[c], s.uvs[c]);
-      kept = true;
+      if (s.kind == AC3D_Surf::kPolygon) {
+        addCorner(s.refs[c], s.uvs[c]);
+        kept = true;
+      } else {
+        points.push_back(s.refs[c]);
+      }
     }
     if (kept) endPolygon();
+    if (points.size() >= 2) {
+      if (s.kind == AC3D_Surf::kClosedLine) points.push_back(points.front());
+      addLine(points);
+    }
     if (s.material >= 0 && std::size_t(s.material) < colors.size())
       color = colors[std::size_t(s.material)];
   }
@@ -206,16 +238,19 @@ GonsA AC3_ToGonsA(const std::wstring& pathName) {
     std::vector<V2> texUV;
     std::vector<std::vector<VL3>> polys;
     std::vector<VL3> corners;
+    std::vector<std::vector<std::int32_t>> lines;
     std::uint32_t color = Surfaces(
         o, file.colors,
         [&](std::int32_t ref, const V2& uv) {
           corners.emplace_back(ref, -1, std::int32_t(texUV.size()));
           texUV.push_back(uv);
         },
-        [&] { polys.push_back(std::exchange(corners, {})); });
+        [&] { polys.push_back(std::exchange(corners, {})); },
+        [&](const std::vector<std::int32_t>& points) { lines.push_back(points); });
     part.SetPosition(o.vertices);
     part.SetTexUV(std::move(texUV));
     part.SetPoly(std::move(polys));
+    part.SetLine(std::move(lines));
     part.SetName(o.name);
     if (!o.texture.empty()) {
       part.SetTexture(ExistingTexture(textures, o.texture, true));
@@ -244,15 +279,20 @@ d3D_PgonsA AC3_ToPgonsA(const std::wstring& pathName) {
     P2A texUV;
     std::vector<Pi3A> polys;
     Pi3A corners;
+    Pi2A lines;
     std::uint32_t color = Surfaces(
         o, file.colors,
         [&](std::int32_t ref, const V2& uv) {
           corners.Add(Pi3(ref, -1, texUV.Add(P2(uv.x, uv.y))));
         },
-        [&] { polys.push_back(std::exchange(corners, Pi3A())); });
+        [&] { polys.push_back(std::exchange(corners, Pi3A())); },
+        [&](const std::vector<std::int32_t>& points) {
+          for (std::size_t k = 1; k < points.size(); ++k) lines.Add(Pi2(points[k - 1], points[k]));
+        });
     part.SetPosition(positions);
     part.SetTexUV(texUV);
     part.SetPoly(polys);
+    part.SetLine(lines);
     part.SetName(o.name);
     if (!o.texture.empty()) {
       part.SetTexture(ExistingTexture(textures, o.texture, false));

@@ -2,10 +2,13 @@
 // poly" becomes one part in file order, with its own "loc" translation
 // only; the MATERIAL lines before the world object's "kids" line give one
 // colour each, and a part takes the colour its surfaces name (white for a
-// textured part). Every surface becomes one polygon with a texture
-// coordinate per corner; a corner naming no vertex of its object is left
-// out. The model is turned from the file's y-up axes to z-up. The readers
-// never fail: an unreadable file gives a model without parts.
+// textured part). Every polygon surface becomes one polygon with a texture
+// coordinate per corner, every line surface (closed or open) a polyline of
+// the part; a corner naming no vertex of its object is left out. A surface
+// list ends at its count, at the end of the file or at a key of its object,
+// which the object block then reads. The model is turned from the file's
+// y-up axes to z-up. The readers never fail: an unreadable file gives a
+// model without parts.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
@@ -184,7 +185,16 @@ struct ObjState {
   std::wstring lastGroup;
   Material current;
   std::vector<Material> library;
+  // The library's materials by name, the first of a name winning, so that
+  // every "usemtl" costs one look-up however long the library is.
+  std::unordered_map<std::wstring, std::size_t> libraryIndex;
   Palette palette;
+
+  void SetLibrary(std::vector<Material>&& materials) {
+    library = std::move(materials);
+    libraryIndex.reserve(library.size());
+    for (std::size_t m = 0; m < library.size(); ++m) libraryIndex.emplace(library[m].GetName(), m);
+  }
 
   bool Pending(const Flavour& f) const {
     return !faceEnds.empty() || (f.vectorMesh && !lineEnds.empty());
@@ -608,10 +618,9 @@ void Apply(const Piece::Statement& st, std::size_t i, std::size_t positions, con
     if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
     const std::string_view word = NextWord(&rest);
     const std::wstring wanted = word.empty() ? std::wstring(L" ") : Wide(word);
-    const auto found = std::find_if(s.library.begin(), s.library.end(),
-                                    [&](const Material& m) { return m.GetName() == wanted; });
-    if (found != s.library.end()) {
-      s.current = *found;
+    const auto found = s.libraryIndex.find(wanted);
+    if (found != s.libraryIndex.end()) {
+      s.current = s.library[found->second];
     } else {
       s.current.SetColor(f.vectorMesh ? To_Color(static_cast<unsigned char>(i & 15))
                                       : s.palette(i));
@@ -700,7 +709,8 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
   const bool fbx = WrittenByFbx(text, f);
   std::vector<Piece> pieces = ReadPieces(text, f);
   ObjState s;
-  s.library = LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, true);
+  s.SetLibrary(
+      LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, true));
   if (s.library.size() >= 2) {
     s.current = s.library.front();
   } else {
@@ -729,7 +739,8 @@ d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path) {
   const bool fbx = WrittenByFbx(text, f);
   std::vector<Piece> pieces = ReadPieces(text, f);
   ObjState s;
-  s.library = LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, false);
+  s.SetLibrary(
+      LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, false));
   if (s.library.size() >= 2) {
     s.current = s.library.front();
   } else {

@@ -121,14 +121,12 @@ inline constexpr HeaderWriter PgonsA_To3DS{L"3DS Exporter \t 1.00.2013.01", Hash
                                            true};
 }  // namespace HeaderRow
 
-// The writer's own source file: its modification time as the compiler
-// records it ("Wed Jul  7 16:40:10 2021") and its file name.
+// The writer's own stamp: a fixed time ("Wed Jul  7 16:40:10 2021") and
+// source name, the same in every build.
 struct WriterStamp {
   std::wstring time;
   std::wstring source;
 };
-// The stamp of the source file in which it is written.
-#define QUENTA_WRITER_STAMP (WriterStamp{L"" __TIMESTAMP__, Path_GetName(L"" __FILE__)})
 
 // The program's build date ("Feb 18 2025") and time ("10:50:10").
 struct BuildStamp {

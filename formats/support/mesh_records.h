@@ -61,6 +61,10 @@ class STL_solid {
 // One AC3D surface: material (-1 for none), references into the object's
 // vertices and one texture coordinate per reference.
 struct AC3D_Surf {
+  // The low four bits of the "SURF" flags: 0 a polygon, 1 a closed line, 2
+  // an open line.
+  enum Kind : std::uint8_t { kPolygon = 0, kClosedLine = 1, kLine = 2 };
+  Kind kind = kPolygon;
   std::int32_t material = -1;
   std::vector<std::int32_t> refs;
   std::vector<Vector2<double>> uvs;

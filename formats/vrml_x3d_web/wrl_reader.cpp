@@ -177,18 +177,25 @@ class Node {
   }
   // This node or the first node below it, in document order, that includes
   // the name (Nst_E::GetElement).
-  Node Find(std::string_view name) const {
+  Node Find(std::string_view name) const { return Search(name, false); }
+  // Find within a shape: the nodes of a shape nested in this one are
+  // skipped, as a geometry belongs to its innermost shape alone (shapes
+  // nested in shapes read each geometry once).
+  Node FindInShape(std::string_view name) const { return Search(name, true); }
+
+ private:
+  Node Search(std::string_view name, bool skipNestedShapes) const {
     if (!IsNone()) {
       const std::uint32_t end = m_tree->End(m_index);
       for (std::uint32_t i = m_index; i < end; ++i) {
         const Node n(*m_tree, i, end);
         if (n.IsIncludeName(name)) return n;
+        if (skipNestedShapes && i != m_index && n.Name() == "Shape") i = m_tree->End(i) - 1;
       }
     }
     return Node(*m_tree, m_limit, m_limit);
   }
 
- private:
   const ClassicTree* m_tree;
   std::uint32_t m_index;
   std::uint32_t m_limit;
@@ -236,10 +243,10 @@ struct RawShape {
 RawShape read_shape(const Node& node, const Dialect& d) {
   RawShape shape;
   shape.material = Gons1().GetMaterial();
-  const Node coords = node.Find(d.coordinate);
+  const Node coords = node.FindInShape(d.coordinate);
   if (coords.IsNone()) return shape;
   shape.positions = List_Triples(coords.Find("point").FirstChildText());
-  if (const Node tc = node.Find(d.texCoord); !tc.IsNone()) {
+  if (const Node tc = node.FindInShape(d.texCoord); !tc.IsNone()) {
     shape.texUVs = List_Pairs(tc.Find("point").FirstChildText());
   }
   if (node.Name() == "Shape") {
@@ -252,7 +259,7 @@ RawShape read_shape(const Node& node, const Dialect& d) {
       shape.material.SetName(FromUtf8(rest.substr(0, word)));
     }
   }
-  if (const Node material = node.Find("Material"); !material.IsNone()) {
+  if (const Node material = node.FindInShape("Material"); !material.IsNone()) {
     const std::string_view text = material.FirstChildText();
     if (text.find("diffuseColor") != std::string_view::npos) {
       const Vector3<double> c = String_ToVd3(FromUtf8(after(text, "diffuseColor")), L" \t\r\n");
@@ -260,13 +267,13 @@ RawShape read_shape(const Node& node, const Dialect& d) {
                               Color_Channel(c.z) << 16);
     }
   }
-  if (const Node texture = node.Find(d.texture); !texture.IsNone()) {
+  if (const Node texture = node.FindInShape(d.texture); !texture.IsNone()) {
     const std::string_view text = texture.FirstChildText();
     if (text.find(d.fileField) != std::string_view::npos) {
       shape.material.SetTexture(texture_name(after(text, d.fileField)));
     }
   }
-  if (const Node ifs = node.Find("IndexedFaceSet"); !ifs.IsNone()) {
+  if (const Node ifs = node.FindInShape("IndexedFaceSet"); !ifs.IsNone()) {
     shape.faces = Index_Faces(List_Integers(ifs.Find("coordIndex").FirstChildText()),
                               List_Integers(ifs.Find(d.texIndex).FirstChildText()),
                               {shape.positions.size(), 0, shape.texUVs.size()});
@@ -393,10 +400,12 @@ Parts walk_merging(const Node& node, bool vrml2, const wchar_t* progressText) {
   node.ForEachChild([&](const Node& child) {
     if (progress) progress->SetBarInc();
     const bool shape = vrml2 ? child.Name() == "Shape" : is_vrml1_material(child);
-    if (!shape) {
-      parts.AppendAll(walk_merging<Parts>(child, vrml2, progressText));
-    } else if (typename Parts::Part part = Parts::Read(child, vrml2 ? kVrml2 : kVrml1);
-               !Parts::HasFace(merged)) {
+    // A shape's own nodes are read with it; shapes nested in a VRML 2.0
+    // shape are parts of their own.
+    if (!shape || vrml2) parts.AppendAll(walk_merging<Parts>(child, vrml2, progressText));
+    if (!shape) return;
+    typename Parts::Part part = Parts::Read(child, vrml2 ? kVrml2 : kVrml1);
+    if (!Parts::HasFace(merged)) {
       merged = std::move(part);
     } else {
       Parts::Join(merged, part);

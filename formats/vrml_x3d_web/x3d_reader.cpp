@@ -26,33 +26,50 @@ std::wstring first_url(std::string_view value) {
   return QuotM_Del_All(FromUtf8(value));
 }
 
+// The first element of that name below a shape, depth first, never inside
+// a shape nested in it: a geometry belongs to its innermost shape alone, so
+// that shapes nested in shapes read each geometry once.
+const Xml_E* find_in_shape(const Xml_E& element, std::string_view name) {
+  for (const Xml_E& child : element.GetChildren()) {
+    if (child.GetNameUtf8() == name) return &child;
+    if (child.GetNameUtf8() == "Shape") continue;
+    if (const Xml_E* found = find_in_shape(child, name)) return found;
+  }
+  return nullptr;
+}
+
+const Xml_E& in_shape(const Xml_E& shape, std::string_view name) {
+  static const Xml_E none;
+  const Xml_E* found = find_in_shape(shape, name);
+  return found != nullptr ? *found : none;
+}
+
 }  // namespace
 
 Gons1 X3D_Shape_To_(const Xml_E& shape) {
   Gons1 part;
-  const Xml_E& coordinate = shape.GetElement(std::string_view("Coordinate"));
+  const Xml_E& coordinate = in_shape(shape, "Coordinate");
   if (coordinate.IsEmpty()) return part;
   std::vector<Vector3<double>> positions = List_Triples(coordinate.GetAttributeUtf8("point"));
   std::vector<Vector3<double>> normals =
-      List_Triples(shape.GetElement(std::string_view("Normal")).GetAttributeUtf8("vector"));
+      List_Triples(in_shape(shape, "Normal").GetAttributeUtf8("vector"));
   std::vector<Vector2<double>> texUVs =
-      List_Pairs(shape.GetElement(std::string_view("TextureCoordinate")).GetAttributeUtf8("point"));
+      List_Pairs(in_shape(shape, "TextureCoordinate").GetAttributeUtf8("point"));
   part.SetName(FromUtf8(shape.GetAttributeUtf8("DEF")));
-  if (const Xml_E& material = shape.GetElement(std::string_view("Material")); !material.IsEmpty()) {
+  if (const Xml_E& material = in_shape(shape, "Material"); !material.IsEmpty()) {
     const Vector3<double> c =
         String_ToVd3(FromUtf8(material.GetAttributeUtf8("diffuseColor")), L" \t\r\n");
     part.SetColor(Color_Channel(c.x) | Color_Channel(c.y) << 8 | Color_Channel(c.z) << 16);
   }
-  if (const Xml_E& texture = shape.GetElement(std::string_view("ImageTexture"));
-      !texture.IsEmpty()) {
+  if (const Xml_E& texture = in_shape(shape, "ImageTexture"); !texture.IsEmpty()) {
     part.SetTexture(first_url(texture.GetAttributeUtf8("url")));
   }
-  if (const Xml_E& ifs = shape.GetElement(std::string_view("IndexedFaceSet")); !ifs.IsEmpty()) {
+  if (const Xml_E& ifs = in_shape(shape, "IndexedFaceSet"); !ifs.IsEmpty()) {
     part.SetPoly(Faces_Nested(Index_Faces(List_Integers(ifs.GetAttributeUtf8("coordIndex")),
                                           List_Integers(ifs.GetAttributeUtf8("texCoordIndex")),
                                           {positions.size(), normals.size(), texUVs.size()})));
   }
-  if (const Xml_E& ils = shape.GetElement(std::string_view("IndexedLineSet")); !ils.IsEmpty()) {
+  if (const Xml_E& ils = in_shape(shape, "IndexedLineSet"); !ils.IsEmpty()) {
     part.SetLine(Index_Lines(List_Integers(ils.GetAttributeUtf8("coordIndex")), positions.size()));
   }
   if (!positions.empty()) part.SetPosition(std::move(positions));

@@ -2,6 +2,7 @@
 
 #include "formats/3ds_stl_off/chunk_mesh_3ds.h"
 #include "formats/3ds_stl_off/chunk_reader_3ds.h"
+#include "formats/3ds_stl_off/d3ds_in.h"
 #include "formats/3ds_stl_off/object_split.h"
 #include "geometry/color.h"
 #include "tests/formats/3ds_stl_off/test_files.h"
@@ -68,9 +69,14 @@ TEST(Chunk3ds, HostileFilesReadAsFarAsTheyGo) {
   const Chunk_3DS v = root.GetElement(0x4110);
   EXPECT_EQ(v.GetU_2(), 60000);
   EXPECT_EQ(v.GetVf3A().size(), 4u);
-  // Lengths of 0 step on by a byte; lengths beyond the file end the walk.
-  root = get_3ds(U16(0x4D4D) + U32(0xFFFFFFF0) + U16(0x1234) + U32(0) + "xyz");
-  EXPECT_GE(root.GetChildCount(), 1);
+  // Lengths beyond the file end the walk there; so do lengths shorter than
+  // a chunk's own header, which a node per byte would otherwise follow.
+  root =
+      get_3ds(U16(0x4D4D) + U32(0xFFFFFFF0) + Chunk(0x1111, "ab") + U16(0x1234) + U32(0) + "xyz");
+  EXPECT_EQ(root.GetChildCount(), 1);
+  root = get_3ds(File(std::string(std::size_t{1} << 18, '\0')));
+  ASSERT_EQ(root.GetChildCount(), 1);
+  EXPECT_EQ(root.GetChild(0).GetChildCount(), 0);
   EXPECT_EQ(get_3ds("12345").GetID(), 0xFFFF);
   EXPECT_EQ(Load_3DS(Wide(DataPath("missing.3ds")).c_str()).GetID(), 0xFFFF);
   // The sub-chunks of a FACEL with 3 faces begin 32 bytes after it.
@@ -107,6 +113,28 @@ TEST(Chunk3ds, TreeToParts) {
   EXPECT_EQ(g[2].Polys().size(), 1u);
   EXPECT_TRUE(g[2].TexUVs().empty());  // no MAPPINGCOORS: no coordinates
   EXPECT_TRUE(Ch3_ToGonsA(get_3ds(Chunk(0x3D3D, ""))).empty());
+}
+
+// A file of many materials and face groups that name the last of them:
+// every group finds its material in one look-up (both readers), instead of
+// walking the whole list.
+TEST(Chunk3ds, ManyFaceGroupsFindTheirMaterials) {
+  constexpr int kMaterials = 40000;
+  constexpr int kGroups = 2000;
+  std::string materials;
+  for (int k = 0; k < kMaterials; ++k)
+    materials += MaterialChunk("m" + std::to_string(k), {char(1 + k % 250), char(1 + k / 250), 7});
+  std::string groups;
+  for (int k = 0; k < kGroups; ++k) groups += Group("m" + std::to_string(kMaterials - 1 - k % 7), {0});
+  const std::string file =
+      File(materials + ObjectChunk("o", Vertices(3) + Faces({{0, 1, 2}}, groups)));
+  const GonsA g = Ch3_ToGonsA(get_3ds(file));
+  ASSERT_EQ(g.size(), std::size_t(kGroups));
+  EXPECT_EQ(g.back().GetColor(), 0x07A0F6u);  // m39995: 1 + 245, 1 + 159, 7
+  D3dsIn in;
+  ASSERT_EQ(in.ReadBytes(file), 1);
+  ASSERT_EQ(in.Get().GetCount(), kGroups);
+  EXPECT_EQ(in.Get().PartList()[kGroups - 1].GetColor(), 0x07A0F6u);
 }
 
 TEST(Chunk3ds, WriterBytes) {

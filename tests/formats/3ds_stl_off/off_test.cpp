@@ -30,6 +30,7 @@ TEST(OffRead, Rules) {
       {"OFF 3 2 0\n0 0 0\n1 0 0\n1 1 0\n-4 0 1 2 1 0 0\n3 0 1 2 300 -5 7\n", 3, 1, 3, 0x0700FF},
       {"OFF 1 1 0\n0 0 0\n99999999999999999999 0 0 0 0\n", 1, 1, 4, std::nullopt},
       {"OFF 4000000000 4000000000 0\n1 2 3\n", 1, 0, 0, std::nullopt},  // counts beyond the file
+      {"\xEF\xBB\xBFOFF 3 1 0\n0 0 0\n1 0 0\n1 1 0\n3 0 1 2\n", 3, 1, 3, std::nullopt},  // mark
   };
   for (const Case& c : cases) {
     const OFF_Model m = OFF_Read(std::string_view(c.text));
@@ -92,4 +93,23 @@ TEST(OffDrawingModel, PartsFollowColourRunsAndComeBack) {
   EXPECT_EQ(again.GetFaceCount(), 4);
   EXPECT_EQ(again[again.GetCount() - 1].GetColor(), 0x0000FFu);
   EXPECT_EQ(OFF_ToPartsA(Wide(DataPath("missing.off")).c_str()).GetCount(), 0);
+}
+
+TEST(OffDrawingModel, A3DModelIsFinishedAsRead) {
+  // A cube of twelve triangles becomes six convex faces with ridges; a flat
+  // square keeps its two triangles and gets none.
+  std::string cube = "OFF 8 12 0\n";
+  for (int v = 0; v < 8; ++v)
+    cube += std::to_string(v & 1) + " " + std::to_string(v >> 1 & 1) + " " +
+            std::to_string(v >> 2) + "\n";
+  for (const char* face : {"0 2 3", "0 3 1", "4 5 7", "4 7 6", "0 1 5", "0 5 4", "2 6 7", "2 7 3",
+                           "0 4 6", "0 6 2", "1 3 7", "1 7 5"})
+    cube += std::string("3 ") + face + "\n";
+  const PartsA model = OFF_ToPartsA(OFF_Read(std::string_view(cube)));
+  EXPECT_EQ(model.GetFaceCount(), 6);
+  EXPECT_GT(model.GetEdgeCount(), 0);
+  const PartsA flat = OFF_ToPartsA(
+      OFF_Read(std::string_view("OFF 4 2 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 2\n3 0 2 3\n")));
+  EXPECT_EQ(flat.GetFaceCount(), 2);
+  EXPECT_EQ(flat.GetEdgeCount(), 0);
 }

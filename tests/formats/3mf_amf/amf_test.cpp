@@ -1,14 +1,20 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "formats/3mf_amf/amf_reader.h"
 #include "formats/3mf_amf/amf_textures.h"
 #include "formats/3mf_amf/amf_writer.h"
+#include "formats/3mf_amf/tmf_model_writer.h"
+#include "formats/3mf_amf/tmf_reader.h"
 #include "image/q_dib.h"
+#include "model/mesh_convert.h"
 #include "platform/text_codec.h"
 #include "tests/formats/3mf_amf/mf_models.h"
 #include "tests/foundation/scratch_folder.h"
@@ -148,6 +154,115 @@ TEST(AmfWriter, GoldenFileAndReadBackByUsAndAssimp) {
   const q_DIB image = DIB_Load(back[1].GetTexture().c_str());
   EXPECT_EQ(image.GetWidth(), 8);
   EXPECT_EQ(image.GetPixel(3, 3) & 0xFFFFFF, 0xA0522Du);  // sienna
+}
+
+// An AMF document of one triangle per volume, each volume mapped with the
+// texture ids of its key, and the texture elements given.
+std::string MappedVolumes(const std::vector<std::string>& ids, const std::string& textures) {
+  std::string volumes;
+  for (const std::string& id : ids) {
+    volumes += "<volume><triangle><v1>0</v1><v2>1</v2><v3>2</v3><texmap rtexid=\"" + id +
+               "\" gtexid=\"" + id + "\" btexid=\"" + id +
+               "\"><utex1>0</utex1><utex2>1</utex2><utex3>0</utex3><vtex1>0</vtex1>"
+               "<vtex2>0</vtex2><vtex3>1</vtex3></texmap></triangle></volume>";
+  }
+  return "<amf><object id=\"1\"><mesh><vertices>"
+         "<vertex><coordinates><x>2</x><y>0</y><z>0</z></coordinates></vertex>"
+         "<vertex><coordinates><x>0</x><y>2</y><z>0</z></coordinates></vertex>"
+         "<vertex><coordinates><x>0</x><y>0</y><z>2</z></coordinates></vertex></vertices>" +
+         volumes + "</mesh></object>" + textures + "</amf>";
+}
+
+TEST(AmfReader, AnImageOnlyForEachTextureTheFileDefines) {
+  // Six keys naming no texture get no image (each used to be a full-size
+  // picture of the first texture); two keys of the one texture share its
+  // image; a texture claiming more pixels than its bytes gets none.
+  ScratchFolder scratch;
+  const std::wstring file = scratch.path("t.amf");
+  const std::string textures =
+      "<texture id=\"1\" width=\"2\" height=\"2\">/wAA/w==</texture>"
+      "<texture id=\"2\" width=\"4000\" height=\"4000\">AAAA</texture>";
+  WriteText(file, MappedVolumes({"1", "1 ", "9", "10", "11", "12", "13", "14", "2"}, textures));
+  const GonsA model = AMF_ToGonsA(file.c_str());
+  ASSERT_EQ(model.size(), 9u);
+  ASSERT_FALSE(model[0].GetTexture().empty());
+  EXPECT_EQ(DIB_Load(model[0].GetTexture().c_str()).GetWidth(), 2);
+  EXPECT_EQ(model[1].GetTexture(), model[0].GetTexture());
+  for (std::size_t k = 2; k < model.size(); ++k) EXPECT_TRUE(model[k].GetTexture().empty()) << k;
+  std::size_t images = 0;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(platform::to_utf8(model[0].GetTexture())).parent_path()))
+    images += entry.path().extension() == ".bmp";
+  EXPECT_EQ(images, 1u);
+}
+
+TEST(AmfWriter, PartsSharingATextureEmbedItOnce) {
+  ScratchFolder scratch;
+  GonsA model;
+  for (int k = 0; k < 40; ++k) model.push_back(WoodBoard(DataFile("wood.png")));
+  const std::wstring out = scratch.path("shared.amf");
+  ASSERT_TRUE(GonsA_ToAMF(model, out.c_str()));
+  const std::string text = file_bytes(out);
+  std::size_t textures = 0;
+  for (std::size_t at = text.find("<texture"); at != std::string::npos;
+       at = text.find("<texture", at + 1))
+    ++textures;
+  EXPECT_EQ(textures, 3u);  // red, green, blue of the one opaque image
+  const GonsA back = AMF_ToGonsA(out.c_str());
+  ASSERT_EQ(back.size(), 40u);
+  EXPECT_FALSE(back[39].GetTexture().empty());
+}
+
+TEST(MfWriters, HeadersCarryTheWritersFixedStamps) {
+  // The same model gives the same bytes from every build.
+  ScratchFolder scratch;
+  const GonsA model = TwoParts(DataFile("wood.png"));
+  const d3D_PgonsA array = To_PgonsA(model);
+  const struct {
+    const char* name;
+    std::function<bool(const wchar_t*)> write;
+    const char* stamp;
+  } cases[] = {
+      {"v.amf", [&](const wchar_t* out) { return GonsA_ToAMF(model, out); },
+       "AMF Exporter \t1.10\t2021/07/07 16:40:11\tga_amf"},
+      {"a.amf", [&](const wchar_t* out) { return PgonsA_ToAMF(array, out); },
+       "AMF Exporter \t1.01\t2023/04/17 17:51:12\tPgA_AMF"},
+      {"v.model", [&](const wchar_t* out) { return GonsA_To_model(model, out); },
+       "3MF Exporter \t1.10\t2021/07/07 16:42:18\tga_3mf"},
+      {"a.model", [&](const wchar_t* out) { return PgonsA_To_model(array, out); },
+       "3MF Exporter \t1.01\t2023/04/17 17:52:40\tPgA_3MF"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring out = scratch.path(c.name);
+    ASSERT_TRUE(c.write(out.c_str())) << c.name;
+    EXPECT_NE(file_bytes(out).find(c.stamp), std::string::npos) << c.name;
+  }
+}
+
+TEST(MfReaders, ReadQuietly) {
+  // Nothing goes to the standard error stream, even on a process's first
+  // read (where the suite's folders are first named): run in a fresh one.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AMF_ToGonsA(DataFile("volumes_texture_zipped.amf").c_str());
+        tMF_ToGonsA(DataFile("assimp_cube.3mf").c_str());
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), testing::IsEmpty());
+}
+
+TEST(MfReaders, EmptyAndTinyFilesReadAsNothing) {
+  // Seen by fuzzing: an empty file and the bytes 00 FF (whose text converts
+  // to nothing) used to run the 3MF reader into undefined behaviour.
+  ScratchFolder scratch;
+  for (const std::string& bytes :
+       {std::string(), std::string("\x00\xFF", 2), std::string("\xFF\xFE")}) {
+    const std::wstring file = scratch.path("tiny.3mf");
+    WriteText(file, bytes);
+    EXPECT_TRUE(tMF_ToGonsA(file.c_str()).empty());
+    EXPECT_TRUE(AMF_ToGonsA(file.c_str()).empty());
+  }
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "model/mesh_convert.h"
 #include "model/vector_mesh_ops.h"
 #include "platform/text_codec.h"
-#include "tests/support/sample_gons.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/sample_gons.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -238,6 +238,31 @@ TEST(DaeReader, NodesInstancingEachOtherAreBounded) {
   EXPECT_LE(records.visual_scene_nodes.size(), 100000u);
   EXPECT_GT(records.visual_scene_nodes.size(), 0u);
   EXPECT_LE(to_GonsA(records).size(), 100000u);
+}
+
+// A geometry placed far more often than the model's size allows: each
+// placement is weighed before anything is copied, so the placements beyond
+// the budget cost nothing.
+TEST(DaeReader, PlacementsBeyondTheBudgetAreNotCopied) {
+  constexpr int kTriangles = 20000;  // 60,000 corners
+  constexpr int kPlacements = 8000;
+  std::wstring p;
+  for (int k = 0; k < kTriangles; ++k) p += L"0 0 1 0 2 0 ";
+  const std::wstring geometry =
+      Square(L"g", L"<triangles count=\"" + std::to_wstring(kTriangles) + L"\">" + Inputs(L"g") +
+                       L"<p>" + p + L"</p></triangles>");
+  std::wstring nodes;
+  for (int k = 0; k < kPlacements; ++k) nodes += L"<node>" + Instance(L"g", L"") + L"</node>";
+  const GonsA model = Read(Doc(geometry, nodes));
+  // 64 times the corners read, and 2^22 more, are built: 133 placements.
+  EXPECT_EQ(model.size(), (64u * 3 * kTriangles + (1u << 22)) / (3 * kTriangles));
+}
+
+TEST(DaeReader, ReadsQuietly) {
+  testing::internal::CaptureStderr();
+  const GonsA model = DAE_ToGonsA(DataFile("assimp_three.dae").c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(model.empty());
 }
 
 TEST(DaeReader, UnitsAndUpAxes) {

@@ -14,10 +14,10 @@
 #include "formats/collada_zip/dae_reader.h"
 #include "model/mesh_convert.h"
 #include "platform/text_codec.h"
-#include "tests/support/sample_gons.h"
 #include "tests/formats/support/fixed_clock.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/peer_programs.h"
+#include "tests/support/sample_gons.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -93,6 +93,20 @@ TEST_F(DaeWriter, ArrayMeshDocumentAsGolden) {
   ASSERT_EQ(PgonsA_ToDAE(model, scratch.path("two.dae").c_str(), L"search words"), 1);
   EXPECT_EQ(Normalised(scratch.path("two.dae")),
             Normalised(platform::from_utf8((kData / "golden_array_mesh.dae").string())));
+}
+
+// The same model gives the same bytes from every build: the writers' stamps
+// are their own fixed ones.
+TEST_F(DaeWriter, HeadersCarryTheWritersFixedStamps) {
+  ASSERT_TRUE(GonsA_ToDAE(TwoParts(L"wood.png"), scratch.path("v.dae")));
+  EXPECT_NE(
+      file_bytes(scratch.path("v.dae")).find("DAE Exporter \t1.20\t2021/07/07 16:43:04\tga_dae"),
+      std::string::npos);
+  ASSERT_EQ(PgonsA_ToDAE(To_PgonsA(TwoParts(L"wood.png")), scratch.path("a.dae").c_str(), nullptr),
+            1);
+  EXPECT_NE(
+      file_bytes(scratch.path("a.dae")).find("DAE Exporter \t1.11\t2015/07/16 18:17:13\tP_A_DAE"),
+      std::string::npos);
 }
 
 TEST_F(DaeWriter, APartWithoutTextureAsTheRedBox) {

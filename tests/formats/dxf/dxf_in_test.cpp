@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/dxf/dxf_in.h"
+#include "model/parts_array.h"
 #include "platform/text_codec.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/test_data.h"
@@ -173,6 +174,47 @@ TEST(DxfIn, PolylinesCollectTheirVerticesUpToSeqend) {
   EXPECT_EQ(dxf.entities.polylines[0].vertices.size(), 1u);
   ASSERT_EQ(dxf.entities.lines.size(), 1u);
   EXPECT_EQ(dxf.entities.lines[0].layer, L"kept");
+}
+
+TEST(DxfIn, BlocksAreFoundByName) {
+  // 20,000 blocks and as many INSERTs of the last: each INSERT finds its
+  // block in one look-up; of two blocks of a name the first is found.
+  constexpr int kBlocks = 20000;
+  std::vector<std::string> pairs;
+  for (int k = 0; k < kBlocks; ++k) {
+    for (const std::string& v : {std::string("0"), std::string("BLOCK"), std::string("2"),
+                                 "B" + std::to_string(k), std::string("0"), std::string("ENDBLK")})
+      pairs.push_back(v);
+  }
+  for (const char* v : {"0", "BLOCK", "2", "B7", "10", "5", "0", "ENDBLK"}) pairs.push_back(v);
+  std::vector<std::string> lines = in_section("BLOCKS", pairs);
+  pairs.clear();
+  for (int k = 0; k < kBlocks; ++k) {
+    for (const std::string& v : {std::string("0"), std::string("INSERT"), std::string("2"),
+                                 "B" + std::to_string(kBlocks - 1)})
+      pairs.push_back(v);
+  }
+  const std::vector<std::string> entities = in_section("ENTITIES", pairs);
+  lines.insert(lines.end(), entities.begin(), entities.end());
+  Dxf dxf;
+  ASSERT_EQ(DxfIn().ReadBytes(file_of(with_eof(lines)), &dxf), 1);
+  ASSERT_EQ(dxf.blocks.GetCount(), kBlocks + 1);
+  ASSERT_EQ(dxf.entities.inserts.size(), std::size_t(kBlocks));
+  testing::internal::CaptureStdout();
+  PartsA parts;
+  dxf.GetPartsA(&parts);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(dxf.blocks.GetBlock(L"B7"), nullptr);
+  EXPECT_EQ(dxf.blocks.GetBlock(L"B7"), &dxf.blocks.blocks[7]);
+  EXPECT_EQ(dxf.blocks.GetBlock(L"B19999"), &dxf.blocks.blocks[kBlocks - 1]);
+  EXPECT_EQ(dxf.blocks.GetBlock(L"b7"), nullptr);
+  // Blocks added one by one are found the same way.
+  DxfBlocks added;
+  DxfBlock block;
+  block.SetName(L"A");
+  added.SetBlock(block);
+  added.SetBlock(block);
+  EXPECT_EQ(added.GetBlock(L"A"), &added.blocks[0]);
 }
 
 TEST(DxfIn, TablesAndBlocks) {

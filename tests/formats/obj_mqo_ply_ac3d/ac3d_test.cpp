@@ -78,6 +78,50 @@ TEST_F(Ac3d, CornersOutsideTheVerticesAreLeftOut) {
   EXPECT_TRUE(AC3_ToGonsA(Path("missing.ac")).empty());
 }
 
+TEST_F(Ac3d, LineSurfacesArePolylines) {
+  // One object: a triangle polygon, a closed line and an open line over the
+  // same four vertices, then a line whose only corner names no vertex.
+  const std::wstring path = Write("lines.ac",
+                                  "AC3Db\nOBJECT poly\nnumvert 4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                                  "numsurf 4\nSURF 0x30\nrefs 3\n0 0 0\n1 0 0\n2 0 0\n"
+                                  "SURF 0x21\nrefs 3\n0 0 0\n1 0 0\n3 0 0\n"
+                                  "SURF 0x22\nrefs 2\n2 0 0\n3 0 0\n"
+                                  "SURF 0x2\nrefs 2\n9 0 0\n1 0 0\nkids 0\n");
+  const GonsA model = AC3_ToGonsA(path);
+  ASSERT_EQ(model.size(), 1u);
+  EXPECT_EQ(model[0].GetCountPoly(), 1);
+  EXPECT_EQ(model[0].Lines(), (std::vector<std::vector<std::int32_t>>{{0, 1, 3, 0}, {2, 3}}));
+
+  const d3D_PgonsA array = AC3_ToPgonsA(path);
+  ASSERT_EQ(array.GetCount(), 1);
+  const d3D_Pgons1& part = array.PartList()[0];
+  EXPECT_EQ(part.GetCount(), 1);
+  std::vector<std::pair<std::int32_t, std::int32_t>> segments;
+  for (std::int32_t k = 0; k < part.Lines().GetSize(); ++k)
+    segments.emplace_back(part.Lines()[k].x, part.Lines()[k].y);
+  EXPECT_EQ(segments,
+            (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 1}, {1, 3}, {3, 0}, {2, 3}}));
+}
+
+TEST_F(Ac3d, ShortSurfaceListsAreReadOnce) {
+  // Every "numsurf" claims more surfaces than follow: each list ends at the
+  // next key instead of running to the end of the file and back.
+  std::string text = "AC3Db\nOBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\n";
+  for (int k = 0; k < 40000; ++k) text += "numsurf 5\n";
+  text += "numsurf 2\nSURF 0x30\nrefs 3\n0 0 0\n1 0 0\n2 0 0\n";
+  const AC3D_File file = AC3_Read(text);
+  ASSERT_EQ(file.objects.size(), 1u);
+  EXPECT_EQ(file.objects[0].surfaces.size(), 0u);  // the last list ran out of lines
+  // A list stops at a key of its object, which is then read.
+  const AC3D_File keyed = AC3_Read(
+      "OBJECT poly\nnumsurf 3\nSURF 0\nrefs 3\n0 0 0\n1 0 0\n2 0 0\nname \"late\"\n"
+      "numvert 3\n0 0 0\n1 0 0\n0 1 0\nkids 0\n");
+  ASSERT_EQ(keyed.objects.size(), 1u);
+  EXPECT_EQ(keyed.objects[0].surfaces.size(), 1u);
+  EXPECT_EQ(keyed.objects[0].name, L"late");
+  EXPECT_EQ(keyed.objects[0].vertices.size(), 3u);
+}
+
 TEST_F(Ac3d, WritersMatchTheirGoldenFilesAndReadBack) {
   Write("wood.png", "png");
   GonsA model = SmallModel(dir_.wstring());

@@ -257,6 +257,27 @@ TEST_F(Obj, FilesOfAnFbxExporterAreNotTurned) {
             P3(0, 1, 0));
 }
 
+TEST_F(Obj, ManyMaterialsAreFoundByName) {
+  // 40,000 materials and "usemtl" lines naming the last of them: each finds
+  // its material in one look-up instead of walking the list; of two
+  // materials of a name the first counts.
+  constexpr int kMaterials = 40000;
+  const std::string face = "usemtl m7\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  std::string text;
+  for (int k = 0; k < kMaterials; ++k)
+    text += "newmtl m" + std::to_string(k) + (k == 7 ? "\nKd 0 0 1\n" : "\nKd 1 1 0\n");
+  text += "newmtl m7\nKd 0 1 0\n";
+  for (int k = 0; k < 2000; ++k) text += "usemtl m" + std::to_string(kMaterials - 1 - k % 7) + "\n";
+  const std::wstring path = Write("many.obj", text + face);
+  const std::wstring one = Write("one.obj", "newmtl x\nKd 1 1 0\nnewmtl m7\nKd 0 0 1\n" + face);
+  const GonsA model = OBJ_ToGonsA(path);
+  ASSERT_EQ(model.size(), 1u);
+  EXPECT_EQ(model[0].GetColor(), OBJ_ToGonsA(one)[0].GetColor());
+  const d3D_PgonsA array = OBJ_ToPgonsA(path);
+  ASSERT_EQ(array.GetCount(), 1);
+  EXPECT_EQ(array.PartList()[0].GetColor(), OBJ_ToPgonsA(one).PartList()[0].GetColor());
+}
+
 TEST_F(Obj, UnreadableFilesGiveEmptyModels) {
   EXPECT_TRUE(OBJ_ToGonsA(Path("missing.obj")).empty());
   EXPECT_EQ(OBJ_ToGonsA(Path("missing.obj")).GetName(), L"");

@@ -186,12 +186,10 @@ TEST_F(ExportHeader, ValuesCarryNoLineBreaks) {
 }
 
 TEST_F(ExportHeader, StampsAndTheRunningProgram) {
-  const HeaderRequest r(HeaderRow::GonsA_ToOBJ, QUENTA_WRITER_STAMP);
-  EXPECT_EQ(r.stamp.source, L"export_header_test.cpp");
+  const HeaderRequest r(HeaderRow::GonsA_ToOBJ, {L"Wed Jul  7 16:40:10 2021", L"fe_obj"});
   const Lines lines = Header_Lines(r);
   // "Www Mmm dd hh:mm:ss yyyy" becomes "yyyy/mm/dd hh:mm:ss".
-  EXPECT_EQ(lines[0].size(),
-            std::wstring(L"OBJ Exporter \t1.40\t").size() + 19 + 1 + r.stamp.source.size());
+  EXPECT_EQ(lines[0], L"OBJ Exporter \t1.40\t2021/07/07 16:40:10\tfe_obj");
   EXPECT_NE(lines[1].find(L"test_formats_support"), std::wstring::npos);
   EXPECT_EQ(lines[1].substr(19, 10).find_first_not_of(L"0123456789/"), std::wstring::npos);
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/gons.h"
@@ -124,4 +125,16 @@ inline GonsA SmallModel(const std::wstring& textureFolder) {
   model.push_back(wood);
   model.push_back(paint);
   return model;
+}
+
+// The lists of one geometry of 2,000 points in 1,000 faces, the points
+// separated by `separator`: what the nested-shape tests wrap in 200 shapes.
+inline std::pair<std::string, std::string> GeometryLists(const std::string& separator) {
+  std::string points;
+  std::string faces;
+  for (int k = 0; k < 2000; ++k)
+    points += std::to_string(k) + " 0 " + std::to_string(k % 7) + separator;
+  for (int k = 0; k < 2000; k += 2)
+    faces += std::to_string(k) + " " + std::to_string(k + 1) + " 0 -1 ";
+  return {points, faces};
 }

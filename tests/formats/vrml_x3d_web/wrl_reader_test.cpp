@@ -151,6 +151,31 @@ TEST_F(WrlReader, FacesFromIndexLists) {
   }
 }
 
+// The positions and faces of all parts together.
+std::pair<std::int64_t, std::int64_t> Totals(const GonsA& model) {
+  std::pair<std::int64_t, std::int64_t> sum;
+  for (const Gons1& part : model) {
+    sum.first += part.GetCountPosition();
+    sum.second += part.GetCountPoly();
+  }
+  return sum;
+}
+
+TEST_F(WrlReader, NestedShapesReadTheirGeometryOnce) {
+  // 200 shapes, each inside the one before, around one geometry of 2,000
+  // points in 1,000 faces: the geometry belongs to the innermost shape.
+  const auto [points, faces] = GeometryLists(",");
+  std::string body;
+  for (int k = 0; k < 200; ++k) body += "Shape { children [\n";
+  body += "Shape { geometry IndexedFaceSet { coord Coordinate { point [ " + points +
+          " ] } coordIndex [ " + faces + " ] } }\n";
+  for (int k = 0; k < 200; ++k) body += "] }\n";
+  for (const char* generator : {"", "K.Orlent"}) {
+    const GonsA model = WRL_ToGonsA(Write("nested.wrl", Vrml2(body, generator)).c_str());
+    EXPECT_EQ(Totals(model), std::make_pair(std::int64_t{2000}, std::int64_t{1000})) << generator;
+  }
+}
+
 TEST_F(WrlReader, NamesColoursAndTextureReferences) {
   const std::string body =
       "Transform { translation 10 0 0 children [\n" + kTriangle +

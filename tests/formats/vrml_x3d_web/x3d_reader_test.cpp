@@ -72,6 +72,24 @@ TEST_F(X3dReader, WrongRootsAndBadFiles) {
   EXPECT_TRUE(X3D_ToGonsA(Write("d.x3d", X3d(deep)).c_str()).empty());
 }
 
+TEST_F(X3dReader, NestedShapesReadTheirGeometryOnce) {
+  const auto [points, faces] = GeometryLists(" ");
+  std::string scene;
+  for (int k = 0; k < 200; ++k) scene += "<Shape>";
+  scene += "<Shape><IndexedFaceSet coordIndex=\"" + faces + "\"><Coordinate point=\"" + points +
+           "\"/></IndexedFaceSet></Shape>";
+  for (int k = 0; k < 200; ++k) scene += "</Shape>";
+  const GonsA model = X3D_ToGonsA(Write("nested.x3d", X3d(scene)).c_str());
+  std::int64_t positions = 0;
+  std::int64_t polys = 0;
+  for (const Gons1& part : model) {
+    positions += part.GetCountPosition();
+    polys += part.GetCountPoly();
+  }
+  EXPECT_EQ(positions, 2000);
+  EXPECT_EQ(polys, 1000);
+}
+
 TEST_F(X3dReader, OurOwnFilesReadBack) {
   const GonsA model = SmallModel(dir_.wstring());
   ASSERT_TRUE(GonsA_ToX3D(model, Path("own.x3d").c_str()));
