@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/xml_reader.h"
+#include "draw2d/svg_out.h"
 #include "formats/3ds_stl_off/d3ds_in.h"
 #include "formats/3ds_stl_off/d3ds_out.h"
 #include "formats/3ds_stl_off/off_format.h"
@@ -342,9 +343,12 @@ int PartsA_C3D::ExportDAE(const wchar_t* pathName) const {
   return ext_is(pathName, L"dae") ? PartsA_ToDAE(*this, pathName, 0, nullptr) : 0;
 }
 
+int PartsA_C3D::ExportSVG(const wchar_t* pathName) const {
+  return ext_is(pathName, L"svg") ? PartsA_ToSVG(*this, pathName, nullptr) : 0;
+}
+
 // Writers of these formats from the drawing model are not part of the suite.
 int PartsA_C3D::ExportNXR(const wchar_t*) const { return 0; }
-int PartsA_C3D::ExportSVG(const wchar_t*) const { return 0; }
 int PartsA_C3D::Export_qx(const wchar_t*) const { return 0; }
 
 int PartsA_C3D::ExportTxt(const wchar_t* pathName) const {
