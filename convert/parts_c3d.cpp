@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/xml_reader.h"
+#include "draw2d/svg_in.h"
 #include "draw2d/svg_out.h"
 #include "formats/3ds_stl_off/d3ds_in.h"
 #include "formats/3ds_stl_off/d3ds_out.h"
@@ -290,6 +291,10 @@ int PartsA_C3D::ImportOBJ(const wchar_t* pathName) {
   return 1;
 }
 
+int PartsA_C3D::ImportSVG(const wchar_t* pathName) {
+  return ext_is(pathName, L"svg") ? SVG_ToPartsA(pathName, this) : 0;
+}
+
 int PartsA_C3D::ImportOFF(const wchar_t* pathName) {
   if (!ext_is(pathName, L"off")) return 0;
   *this = OFF_ToPartsA(pathName);
@@ -300,7 +305,6 @@ int PartsA_C3D::ImportOFF(const wchar_t* pathName) {
 int PartsA_C3D::ImportX3D(const wchar_t*) { return 0; }
 int PartsA_C3D::ImportNXR(const wchar_t*) { return 0; }
 int PartsA_C3D::ImportDAE(const wchar_t*) { return 0; }
-int PartsA_C3D::ImportSVG(const wchar_t*) { return 0; }
 int PartsA_C3D::Import_qx(const wchar_t*) { return 0; }
 
 int PartsA_C3D::ImportTxt(const wchar_t* pathName) {
