@@ -50,6 +50,18 @@ constexpr FontFamily kFontFamilies[] = {
 
 }  // namespace
 
+std::wstring SvgOut::XmlChars(std::wstring_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (const wchar_t c : text) {
+    const auto u = std::uint32_t(c);
+    const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) ||
+                         (u >= 0xE000 && u <= 0xFFFD) || (u >= 0x10000 && u <= 0x10FFFF);
+    if (allowed) out += c;
+  }
+  return out;
+}
+
 int SvgOut::GetPrecision() {
   static std::mutex lock;
   static ElapseTick tick;
@@ -80,7 +92,7 @@ std::wstring SvgOut::RGB_ToString(std::uint32_t col) {
 
 Xml_E SvgOut::MakeComment(const wchar_t* str) {
   Xml_E comment;
-  comment.SetComment(str);
+  comment.SetComment(XmlChars(str != nullptr ? str : L""));
   return comment;
 }
 
@@ -179,7 +191,7 @@ Xml_E SvgOut::Text(const P3& pnt, const wchar_t* txt, int tate, double chrH, dou
   for (const FontFamily& f : kFontFamilies) {
     if (fontName == f.font) family = f.family;
   }
-  Xml_E text(L"text", txt != nullptr ? txt : L"");
+  Xml_E text(L"text", XmlChars(txt != nullptr ? txt : L"").c_str());
   if (tate != 0) text.AddAttribute(L"writing-mode", L"tb");
   text.AddAttribute(L"text-anchor", L"middle");
   text.AddAttribute(L"font-size", _ToStringP(chrH * 0.9));

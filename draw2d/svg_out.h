@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "document/xml_element.h"
 #include "geometry/metric_pbh.h"
@@ -28,6 +29,10 @@ class SvgOut {
   static std::wstring PointsToString(const P3A& pa);
   // "#rrggbb" of a 0x00BBGGRR colour.
   static std::wstring RGB_ToString(std::uint32_t col);
+  // text without the characters XML 1.0 cannot hold (control characters
+  // but TAB, CR and LF, U+FFFE, U+FFFF, surrogate halves), which a file
+  // must not carry and which no reader would show.
+  static std::wstring XmlChars(std::wstring_view text);
   static Xml_E MakeComment(const wchar_t* str);
   static Xml_E MakeComment(const std::wstring& str) { return MakeComment(str.c_str()); }
   // The rotation and flags of the arc about c from s to e: "0 1,0" when it

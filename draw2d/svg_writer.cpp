@@ -120,7 +120,7 @@ void AddElements(Xml_E* layer, const Parts1& part, const MetricPBH& m) {
   }
   for (int i = 0; i < part.GetTextCount(); ++i) {
     const P3 p = part.GetPText(i);
-    Xml_E text(L"text", part.Texts()[i].GetText().c_str());
+    Xml_E text(L"text", SvgOut::XmlChars(part.Texts()[i].GetText()).c_str());
     text.AddAttribute(L"x", N15(p.x));
     text.AddAttribute(L"y", N15(p.y));
     text.AddAttribute(L"text-anchor", L"middle");

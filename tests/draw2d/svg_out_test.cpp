@@ -85,6 +85,7 @@ TEST(SvgOut, NumberPointAndColourTexts) {
     EXPECT_EQ(SvgOut::GetArcLargeOrSmall(P3(), P3(1, 0, 0), a.e), a.flags) << a.e.y;
   }
   EXPECT_EQ(ToString(P3(1, 2, 3), 3), L"(  1,  2,  3)");
+  EXPECT_EQ(SvgOut::XmlChars(L"a\x01\tb\xFFFE\x0B\r\n日"), L"a\tb\r\n日");
 }
 
 TEST(SvgOut, ShapesCarryTheirAttributesInOrder) {
@@ -269,7 +270,7 @@ TEST(SvgWriter, WrittenFilesAreAcceptedByPeers) {
   EXPECT_EQ(Attr(drawing, L"fill"), L"none");
   EXPECT_EQ(drawing.GetChildCount(), int(EveryKind().GetSize()));
   EXPECT_NE(drawing.GetChild(0).GetChild(0).GetText().find(L"layer <&> \"0\""), std::wstring::npos);
-  EXPECT_NE(root.GetChildElement(L"text").GetText().find(L"a < b & \"c\""), std::wstring::npos);
+  EXPECT_EQ(root.GetChildElement(L"text").GetText(), L"a < b & \"c\"  --");
   fs::remove(file);
   fs::remove(png);
 }
