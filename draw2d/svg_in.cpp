@@ -324,6 +324,19 @@ std::uint32_t HexColour(std::string_view hex) {
   return Rgb(int(v >> 16), int(v >> 8), int(v));
 }
 
+// A text element's own text or, when it has none (other programs put the
+// words in "tspan" children), its children's texts joined by blanks.
+std::wstring TextOf(const Xml_E& e) {
+  if (!e.GetTextUtf8().empty()) return e.GetText();
+  std::string joined;
+  for (const Xml_E& child : e.GetChildren()) {
+    if (child.IsComment() || child.GetTextUtf8().empty()) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += child.GetTextUtf8();
+  }
+  return FromUtf8(joined);
+}
+
 // Elements whose content is never drawn where it stands.
 bool IsNotDrawn(std::string_view name) {
   static constexpr std::string_view kNames[] = {"defs",   "clipPath", "mask", "pattern",  "marker",
@@ -649,7 +662,7 @@ int SvgIn::Text(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
   if (x == 0 && y == 0) return 1;
   const double size = LastAttribute(e, "font-size") != nullptr ? LastNumber(e, "font-size") : 1.5;
   Parts1 part = Layer(mpbh);
-  part.SetTextH(P3(x, y, 0), e.GetText(), 0, size, 0, 0, L"", 1);
+  part.SetTextH(P3(x, y, 0), TextOf(e), 0, size, 0, 0, L"", 1);
   pa->Add(std::move(part));
   return 1;
 }

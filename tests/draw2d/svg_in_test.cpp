@@ -125,6 +125,10 @@ TEST(SvgIn, ShapesAndPointLists) {
   ASSERT_EQ(text.GetSize(), 1);
   EXPECT_EQ(text.PartList()[0].TextsH()[0].GetText(), L"日本語");
   EXPECT_EQ(text.PartList()[0].TextsH()[0].GetHeight(), 12);
+  const PartsA spans =
+      ReadFragment("<text x='5' y='6'><tspan>one</tspan><tspan>two</tspan></text>");
+  ASSERT_EQ(spans.GetSize(), 1);
+  EXPECT_EQ(spans.PartList()[0].TextsH()[0].GetText(), L"one two");
 
   const PartsA round =
       ReadFragment("<circle cx='1' cy='2' r='3'/><ellipse cx='0' cy='0' rx='2' ry='1'/>");
