@@ -279,10 +279,36 @@ P3A Points(std::initializer_list<P3> list) {
   return pa;
 }
 
+// The last part when it has this style: consecutive shapes of one style
+// go into one part, as the model's import would bind them anyway, so that a
+// drawing of many small shapes does not become as many parts.
+Parts1* SameStyleLast(PartsA* pa, const MetricPBH& mpbh) {
+  if (pa->GetSize() == 0) return nullptr;
+  Parts1& last = (*pa)[pa->GetSize() - 1];
+  const bool same = last.GetLayer().empty() && static_cast<const MetricPBH&>(last) == mpbh;
+  return same ? &last : nullptr;
+}
+
+// A copy of e without its children: what the style of a group needs.
+Xml_E Shallow(const Xml_E& e) {
+  Xml_E copy(e.GetNameUtf8(), e.GetTextUtf8());
+  for (const Xml_Attribute& a : e.GetAttributes()) {
+    copy.AddAttributeUtf8(a.GetNameUtf8(), a.GetValueUtf8());
+  }
+  return copy;
+}
+
 Parts1 Layer(const MetricPBH& mpbh) {
   Parts1 part;
   part.SetPBH(mpbh);
   return part;
+}
+
+// The part a shape's elements go into.
+Parts1& Target(PartsA* pa, const MetricPBH& mpbh) {
+  if (Parts1* last = SameStyleLast(pa, mpbh)) return *last;
+  pa->Add(Layer(mpbh));
+  return (*pa)[pa->GetSize() - 1];
 }
 
 std::uint32_t Rgb(int r, int g, int b) {
@@ -562,7 +588,8 @@ bool SvgIn::ToPartsA(PartsA* pa, const Xml_E& e, const MetricPBH& inherited) {
     const std::string* clip = LastAttribute(e, "clip-path");
     if (clip != nullptr && IsOwnClip(*clip)) return false;
   }
-  const Xml_E styled = Style_ToAttributes(e);
+  const bool container = !e.GetChildren().empty() && name != "text";
+  const Xml_E styled = Style_ToAttributes(container ? Shallow(e) : e);
   MetricPBH style = inherited;
   Style_ToMPBH(&style, styled);
 
@@ -591,36 +618,32 @@ int SvgIn::SVG(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
   for (double& x : v) {
     if (!n.Next(&x)) return 1;
   }
-  Parts1 part = Layer(mpbh);
+  Parts1& part = Target(pa, mpbh);
   part.SetPoint(P3(v[0], v[1], 0));
   part.SetPoint(P3(v[0] + v[2], v[1] + v[3], 0));
-  pa->Add(std::move(part));
   return 1;
 }
 
 int SvgIn::Line(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
-  Parts1 part = Layer(mpbh);
+  Parts1& part = Target(pa, mpbh);
   part.SetLine(P3(LastNumber(e, "x1"), LastNumber(e, "y1"), 0),
                P3(LastNumber(e, "x2"), LastNumber(e, "y2"), 0));
-  pa->Add(std::move(part));
   return 1;
 }
 
 int SvgIn::Polyline(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
-  Parts1 part = Layer(mpbh);
+  Parts1& part = Target(pa, mpbh);
   const std::string* points = LastAttribute(e, "points");
   part.SetPolyline(PointList(points != nullptr ? *points : std::string()), 0);
-  pa->Add(std::move(part));
   return 1;
 }
 
 int SvgIn::Polygon(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
-  Parts1 part = Layer(mpbh);
+  Parts1& part = Target(pa, mpbh);
   const std::string* points = LastAttribute(e, "points");
   P3A pts = PointList(points != nullptr ? *points : std::string());
   if (pts.GetSize() > 2) pts.Add(P3(pts[0]));
   part.SetPolyline(pts, 0);
-  pa->Add(std::move(part));
   return 1;
 }
 
@@ -629,17 +652,15 @@ int SvgIn::Rect(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
   const double y = LastNumber(e, "y");
   const double w = LastNumber(e, "width");
   const double h = LastNumber(e, "height");
-  Parts1 part = Layer(mpbh);
+  Parts1& part = Target(pa, mpbh);
   part.SetPolyline(
       Points({P3(x, y, 0), P3(x + w, y, 0), P3(x + w, y + h, 0), P3(x, y + h, 0), P3(x, y, 0)}), 0);
-  pa->Add(std::move(part));
   return 1;
 }
 
 int SvgIn::Circle(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
-  Parts1 part = Layer(mpbh);
+  Parts1& part = Target(pa, mpbh);
   part.SetCircle(P3(LastNumber(e, "cx"), LastNumber(e, "cy"), 0), LastNumber(e, "r"), 0);
-  pa->Add(std::move(part));
   return 1;
 }
 
@@ -648,11 +669,10 @@ int SvgIn::Ellipse(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
   const double cy = LastNumber(e, "cy");
   const double rx = LastNumber(e, "rx");
   const double ry = LastNumber(e, "ry");
-  Parts1 part = Layer(mpbh);
+  Parts1& part = Target(pa, mpbh);
   part.SetSpline(Points({P3(cx - rx, cy, 0), P3(cx, cy - ry, 0), P3(cx + rx, cy, 0),
                          P3(cx, cy + ry, 0), P3(cx - rx, cy, 0)}),
                  0);
-  pa->Add(std::move(part));
   return 1;
 }
 
@@ -661,13 +681,21 @@ int SvgIn::Text(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
   const double y = LastNumber(e, "y");
   if (x == 0 && y == 0) return 1;
   const double size = LastAttribute(e, "font-size") != nullptr ? LastNumber(e, "font-size") : 1.5;
-  Parts1 part = Layer(mpbh);
-  part.SetTextH(P3(x, y, 0), TextOf(e), 0, size, 0, 0, L"", 1);
-  pa->Add(std::move(part));
+  Parts1& part = Target(pa, mpbh);
+  // Stored with no font name: the adding form would look the default font
+  // up in the settings for every text.
+  const int point = part.Search_Add(P3(x, y, 0), 1);
+  part.SetTextH(part.GetTextHCount(), TextH(point, TextOf(e), 0, size, 0, 0, L"", 1));
   return 1;
 }
 
 int SvgIn::Path(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+  if (Parts1* last = SameStyleLast(pa, mpbh)) {
+    for (const Xml_Attribute& a : e.GetAttributes()) {
+      if (a.GetNameUtf8() == "d") PathReader(last).Read(a.GetValueUtf8());
+    }
+    return 1;
+  }
   Parts1 part = Layer(mpbh);
   for (const Xml_Attribute& a : e.GetAttributes()) {
     if (a.GetNameUtf8() == "d") PathReader(&part).Read(a.GetValueUtf8());

@@ -34,7 +34,8 @@ class SvgIn {
   static std::uint32_t String_ToRGB(const wchar_t* value);
 
   // The shape converters: each appends one part (the path and the root
-  // only when they hold geometry) and returns 1.
+  // only when they hold geometry), or adds its elements to the last part
+  // when that has the same style, and returns 1.
   static int SVG(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
   static int Line(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
   static int Polyline(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);

@@ -132,9 +132,11 @@ TEST(SvgIn, ShapesAndPointLists) {
 
   const PartsA round =
       ReadFragment("<circle cx='1' cy='2' r='3'/><ellipse cx='0' cy='0' rx='2' ry='1'/>");
-  ASSERT_EQ(round.GetSize(), 2);
+  // One style: one part.
+  ASSERT_EQ(round.GetSize(), 1);
   EXPECT_EQ(round.PartList()[0].GetCircle(0).GetRadius(), 3);
-  EXPECT_EQ(round.PartList()[1].GetSplineCount(), 1);
+  EXPECT_EQ(round.PartList()[0].GetSplineCount(), 1);
+  EXPECT_EQ(ReadFragment("<line x2='1'/><line x2='2' stroke='red'/>").GetSize(), 2);
 }
 
 TEST(SvgIn, PathData) {
