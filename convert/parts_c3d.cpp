@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "document/xml_reader.h"
+#include "draw2d/svg_in.h"
+#include "draw2d/svg_out.h"
 #include "formats/3ds_stl_off/d3ds_in.h"
 #include "formats/3ds_stl_off/d3ds_out.h"
 #include "formats/3ds_stl_off/off_format.h"
@@ -319,6 +321,10 @@ int PartsA_C3D::ImportOBJ(const wchar_t* pathName) {
   return 1;
 }
 
+int PartsA_C3D::ImportSVG(const wchar_t* pathName) {
+  return ext_is(pathName, L"svg") ? SVG_ToPartsA(pathName, this) : 0;
+}
+
 int PartsA_C3D::ImportOFF(const wchar_t* pathName) {
   if (!ext_is(pathName, L"off")) return 0;
   *this = OFF_ToPartsA(pathName);
@@ -329,7 +335,6 @@ int PartsA_C3D::ImportOFF(const wchar_t* pathName) {
 int PartsA_C3D::ImportX3D(const wchar_t*) { return 0; }
 int PartsA_C3D::ImportNXR(const wchar_t*) { return 0; }
 int PartsA_C3D::ImportDAE(const wchar_t*) { return 0; }
-int PartsA_C3D::ImportSVG(const wchar_t*) { return 0; }
 int PartsA_C3D::Import_qx(const wchar_t*) { return 0; }
 
 int PartsA_C3D::ImportTxt(const wchar_t* pathName) {
@@ -372,9 +377,12 @@ int PartsA_C3D::ExportDAE(const wchar_t* pathName) const {
   return ext_is(pathName, L"dae") ? PartsA_ToDAE(*this, pathName, 0, nullptr) : 0;
 }
 
+int PartsA_C3D::ExportSVG(const wchar_t* pathName) const {
+  return ext_is(pathName, L"svg") ? PartsA_ToSVG(*this, pathName, nullptr) : 0;
+}
+
 // Writers of these formats from the drawing model are not part of the suite.
 int PartsA_C3D::ExportNXR(const wchar_t*) const { return 0; }
-int PartsA_C3D::ExportSVG(const wchar_t*) const { return 0; }
 int PartsA_C3D::Export_qx(const wchar_t*) const { return 0; }
 
 int PartsA_C3D::ExportTxt(const wchar_t* pathName) const {

@@ -1,4 +1,5 @@
 #include "draw2d/pbh.h"
+#include "draw2d/hatch_kinds.h"
 
 #include "foundation/build_info.h"
 #include "geometry/angle.h"
@@ -133,102 +134,6 @@ struct StandardHatch {
 };
 constexpr StandardHatch kStandardHatches[6] = {{0, false},  {90, false}, {45, true},
                                                {135, true}, {90, false}, {45, true}};
-
-// The line kinds of the grouped hatches by line index: 'S' solid, 'D'
-// dashed, '-' not drawn.
-char LineKind(long code, int k) {
-  switch (code) {
-    case 21:
-      return k % 2 == 0 ? 'S' : 'D';
-    case 22:
-      return k % 2 == 0 ? 'S' : '-';
-    case 23:
-      return k % 2 == 0 ? 'D' : '-';
-    default:
-      break;
-  }
-  // Columns for k mod 4 = 0, 1, 2, 3.
-  static constexpr const char* kGroups[13] = {"-SSS", "--SS", "---S", "-DSS", "-DDS",
-                                              "--DS", "-SSD", "--SD", "---D", "-DSD",
-                                              "-DDD", "--DD", "-SDS"};
-  return kGroups[code - 41][k % 4];
-}
-
-bool IsLineGroupHatch(long code) {
-  return (code >= 21 && code <= 23) || (code >= 41 && code <= 53);
-}
-
-// The radius (or half side, for squares) of a mark hatch, as a function of
-// the interval; 0 for a code that is not a mark.
-struct MarkShape {
-  bool square = false;
-  double radius = 0;  // times the interval
-};
-bool MarkOf(long code, MarkShape* mark) {
-  switch (code) {
-    case 81:
-    case 120:
-      *mark = {false, 1.0};
-      return true;
-    case 82:
-    case 110:
-      *mark = {false, 0.5};
-      return true;
-    case 83:
-    case 107:
-      *mark = {false, 1.0 / 3};
-      return true;
-    case 84:
-    case 105:
-      *mark = {false, 0.25};
-      return true;
-    case 85:
-      *mark = {true, 1.0 / 3};
-      return true;
-    case 86:
-      *mark = {true, 0.25};
-      return true;
-    case 87:
-    case 88:
-    case 89:
-      *mark = {false, 0};
-      return true;
-    case 114:
-      *mark = {false, 1 / std::numbers::sqrt2};
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The lattice hatches' tangent of their half angle.
-bool LatticeOf(long code, double* x) {
-  switch (code) {
-    case 150:
-      *x = 1.0;
-      return true;
-    case 152:
-      *x = 0.8;
-      return true;
-    case 155:
-      *x = 2.0 / 3;
-      return true;
-    case 157:
-      *x = 4.0 / 7;
-      return true;
-    case 160:
-      *x = 0.5;
-      return true;
-    case 165:
-      *x = 0.4;
-      return true;
-    case 170:
-      *x = 1.0 / 3;
-      return true;
-    default:
-      return false;
-  }
-}
 
 int HatchFamilies(unsigned long code) {
   switch (code) {
@@ -506,14 +411,9 @@ int PBH::DrawHatch(DC* dc, const P2A& points, const LOGPEN& lPen, const LOGBRUSH
     if (!(hInt > 0) || !std::isfinite(hInt)) return 0;
     return DrawMarks(dc, points, lBsh, mark, code, hInt);
   }
-  double x = 0;
-  if (LatticeOf(code, &x)) {
-    const double angle = std::atan(x) * 180 / std::numbers::pi;
-    const P2 origin = points.GetExtent().M();
-    P2A first = points;
-    P2A second = points;
-    PBH_RotateHatch(&first, origin, angle);
-    PBH_RotateHatch(&second, origin, -angle);
+  P2A first;
+  P2A second;
+  if (LatticeCopies(points, code, &first, &second)) {
     ScopedPen pen(dc, HatchLinePen(lPen, lBsh, lPen.lopnStyle));
     DrawLinePairs(dc, first);
     DrawLinePairs(dc, second);

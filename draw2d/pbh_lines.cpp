@@ -1,3 +1,4 @@
+#include "draw2d/hatch_kinds.h"
 #include "draw2d/pbh.h"
 
 #include <algorithm>
@@ -75,27 +76,23 @@ int PBH::NoSolidLine(DC* dc, Point move, Point line) {
 
   const P2 m = ToP2(move);
   const P2 l = ToP2(line);
-  const double direction = m.Incline(l);
-  const P2 t0 = m.Spin(m + P2(0, half), direction);
-  const P2 t1 = l.Spin(l + P2(0, half), direction);
-  const P2 b0 = m.Spin(m + P2(0, -half), direction);
-  const P2 b1 = l.Spin(l + P2(0, -half), direction);
+  const LineBand band = BandOf(m, l, half);
 
   const int n = int(length / step);
   if (n == 0) {
     // Too short for one cell: one of the band's short forms in turn.
     switch (shortSegment++ % 6) {
       case 1:
-        Segment(dc, m, t1);
+        Segment(dc, m, band.t1);
         break;
       case 2:
-        Segment(dc, t0, l);
+        Segment(dc, band.t0, l);
         break;
       case 4:
-        Segment(dc, m, b1);
+        Segment(dc, m, band.b1);
         break;
       case 5:
-        Segment(dc, b0, l);
+        Segment(dc, band.b0, l);
         break;
       default:
         Segment(dc, m, l);
@@ -104,12 +101,7 @@ int PBH::NoSolidLine(DC* dc, Point move, Point line) {
     return 1;
   }
   for (int c = 0; c < n; ++c) {
-    const double f0 = double(c) / n;
-    const double f1 = double(c + 1) / n;
-    const P2 a0 = t0 + (t1 - t0) * f0;
-    const P2 a1 = t0 + (t1 - t0) * f1;
-    const P2 c0 = b0 + (b1 - b0) * f0;
-    const P2 c1 = b0 + (b1 - b0) * f1;
+    const auto [a0, a1, c0, c1] = band.Cell(c, n);
     if (CellOffDisplay(dc, {a0, a1, c0, c1})) continue;
     const bool odd = c % 2 == 1;
     switch (style) {

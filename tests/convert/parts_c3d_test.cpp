@@ -206,12 +206,12 @@ TEST_F(PartsC3D, QpxIsItsOwnCacheAndRoundTrips) {
 TEST_F(PartsC3D, DispatchByExtension) {
   PartsA_C3D model;
   model = Solid(false);
-  for (const char* name : {"m.wrl", "m.nxr", "m.qx3", "m.svg", "m.xyz"}) {
+  for (const char* name : {"m.wrl", "m.nxr", "m.qx3", "m.svgz", "m.xyz"}) {
     const std::wstring path = (folder / "one" / name).wstring();
     EXPECT_EQ(model.Export(path.c_str()), 0) << name;
     EXPECT_FALSE(fs::exists(path)) << name;
   }
-  for (const char* name : {"m.off", "m.obj", "m.dxf", "m.3ds", "m.x3d", "m.dae"}) {
+  for (const char* name : {"m.off", "m.obj", "m.dxf", "m.3ds", "m.x3d", "m.dae", "m.SVG"}) {
     const std::wstring path = (folder / "two" / name).wstring();
     EXPECT_EQ(model.Export(path.c_str()), 1) << name;
     EXPECT_TRUE(FileIsExist(PartsA_C3D::GetCacheName(path.c_str()), 0)) << name;
@@ -228,6 +228,10 @@ TEST_F(PartsC3D, DispatchByExtension) {
     const auto counts = AssimpCounts(folder / "two" / name);
     EXPECT_EQ(counts.count("Faces") ? counts.at("Faces") : -1, 4) << name;
   }
+  // The faces of a drawing come back from SVG as closed outlines.
+  PartsA_C3D drawing;
+  ASSERT_EQ(drawing.Import((folder / "two" / "m.SVG").wstring().c_str()), 1);
+  EXPECT_GT(drawing.GetPolylineCount(), 0);
   // An XML file of no known root, and one whose reader is not built.
   const std::wstring xml = (folder / "one" / "m.xml").wstring();
   std::ofstream(fs::path(xml)) << "<?xml version=\"1.0\"?>\n<svg/>\n";

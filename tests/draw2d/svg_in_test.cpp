@@ -1,0 +1,276 @@
+#include "draw2d/svg_in.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/xml_reader.h"
+#include "draw2d/svg_out.h"
+#include "platform/text_codec.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Xml_E Element(const std::string& text) {
+  return Parse_xml_utf8(text, [](Xml_E&, const std::vector<std::string_view>&) { return false; });
+}
+
+// The drawing of one SVG fragment inside a root element, as read.
+PartsA ReadFragment(const std::string& body) {
+  PartsA pa;
+  SvgIn::ToPartsA(&pa, Element("<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>"),
+                  MetricPBH());
+  return pa;
+}
+
+std::vector<P3> LineEnds(const PartsA& pa) {
+  std::vector<P3> ends;
+  for (const Parts1& p : pa.PartList()) {
+    for (int i = 0; i < p.GetLineCount(); ++i) {
+      ends.push_back(p.GetPLineS(i));
+      ends.push_back(p.GetPLineE(i));
+    }
+  }
+  return ends;
+}
+
+TEST(SvgIn, Colours) {
+  struct Case {
+    const wchar_t* text;
+    std::uint32_t value;
+  } cases[] = {
+      {L"NONE", 0xFFFFFFFF},
+      {L"#FF0000", 0x0000FF},
+      {L"#f00", 0x0000FF},
+      {L"#0a0", 0x00AA00},
+      {L"rgb(0, 128,255)", 0xFF8000},
+      {L"rgb(100%, 50%, 0%)", 0x0080FF},
+      {L"Navy", 0x800000},
+      {L"lightgrey", 0xD3D3D3},
+      {L"nosuchcolour", 0xFFFFFF},
+      {L"", 0},
+      {L" red ", 0x0000FF},
+      {L"rgb(300, -5, 1e1)", 0x0A00FF},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SvgIn::String_ToRGB(c.text), c.value) << platform::to_utf8(c.text);
+  }
+}
+
+TEST(SvgIn, StylesAreTrimmedAndOverridePresentationAttributes) {
+  struct Case {
+    const char* element;
+    std::uint32_t brush;
+    int brushStyle;
+    std::uint32_t pen;
+    double penWidth;
+  } cases[] = {
+      {"<rect style='fill:red;stroke:blue'/>", 0x0000FF, 0, 0xFF0000, 0.2},
+      {"<rect style='fill: red; stroke : blue ;'/>", 0x0000FF, 0, 0xFF0000, 0.2},
+      {"<rect fill='blue' style='fill:red'/>", 0x0000FF, 0, 0, 0.2},
+      {"<rect fill='none' stroke-width='3.543307px'/>", 0xFFFFFF, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const PartsA pa = ReadFragment(c.element);
+    ASSERT_EQ(pa.GetSize(), 1) << c.element;
+    const Parts1& p = pa.PartList()[0];
+    EXPECT_EQ(p.GetBColor(), c.brush) << c.element;
+    EXPECT_EQ(p.GetBStyle(), c.brushStyle) << c.element;
+    EXPECT_EQ(p.GetPColor(), c.pen) << c.element;
+    EXPECT_NEAR(p.GetPWidth(), c.penWidth, 1e-6) << c.element;
+    EXPECT_EQ(p.GetPAPolyline(0).GetSize(), 5);
+  }
+  MetricPBH style;
+  EXPECT_EQ(SvgIn::Style_ToMPBH(&style, Element("<g stroke-dasharray='4 2'/>")), 1);
+  EXPECT_EQ(style.GetPStyle(), 1);
+  EXPECT_EQ(SvgIn::Style_ToMPBH(&style, Element("<g opacity='0.5'/>")), 0);
+  EXPECT_EQ(SvgIn::Style_ToMPBH(nullptr, Element("<g stroke='red'/>")), 0);
+}
+
+TEST(SvgIn, ShapesAndPointLists) {
+  struct Case {
+    const char* element;
+    int parts;
+    int polylinePoints;  // of the first polyline; -1 none
+  } cases[] = {
+      {"<polygon points='0,0 10,0 10,10'/>", 1, 4},
+      {"<polyline points='0,0 10,0 10,10'/>", 1, 3},
+      {"<polyline points='0, 0, 10, 0 10 10 7'/>", 1, 3},  // ", " separates once
+      {"<polyline points='0-1-2-3.5.5.5'/>", 1, 3},
+      {"<svg:rect x='1' y='2' width='3' height='4'/>", 1, 5},
+      {"<text x='0' y='0'>t</text>", 0, -1},
+      {"<line x1='1' y1='2' x2='3' y2='4'/>", 1, -1},
+      {"<defs><rect width='1' height='1'/></defs><title>t</title>", 0, -1},
+      {"<clipPath><rect width='1' height='1'/></clipPath><symbol><line x2='1'/></symbol>", 0, -1},
+      {"<g clip-path='url(#Clip-Path-0007)'><rect width='1' height='1'/></g>", 0, -1},
+      {"<g clip-path='url(#theirs)'><rect width='1' height='1'/></g>", 1, 5},
+  };
+  for (const Case& c : cases) {
+    const PartsA pa = ReadFragment(c.element);
+    EXPECT_EQ(pa.GetSize(), c.parts) << c.element;
+    if (c.polylinePoints >= 0 && pa.GetSize() > 0) {
+      EXPECT_EQ(pa.PartList()[0].GetPAPolyline(0).GetSize(), c.polylinePoints) << c.element;
+    }
+  }
+  const PartsA jumbled = ReadFragment("<polyline points='0-1-2-3.5.5.5'/>");
+  const P3A pts = jumbled.PartList()[0].GetPAPolyline(0);
+  EXPECT_EQ(pts[2], P3(0.5, 0.5, 0));
+
+  const PartsA text = ReadFragment("<text x='5' y='6' font-size='12'>日本語</text>");
+  ASSERT_EQ(text.GetSize(), 1);
+  EXPECT_EQ(text.PartList()[0].TextsH()[0].GetText(), L"日本語");
+  EXPECT_EQ(text.PartList()[0].TextsH()[0].GetHeight(), 12);
+  const PartsA spans =
+      ReadFragment("<text x='5' y='6'><tspan>one</tspan><tspan>two</tspan></text>");
+  ASSERT_EQ(spans.GetSize(), 1);
+  EXPECT_EQ(spans.PartList()[0].TextsH()[0].GetText(), L"one two");
+
+  const PartsA round =
+      ReadFragment("<circle cx='1' cy='2' r='3'/><ellipse cx='0' cy='0' rx='2' ry='1'/>");
+  // One style: one part.
+  ASSERT_EQ(round.GetSize(), 1);
+  EXPECT_EQ(round.PartList()[0].GetCircle(0).GetRadius(), 3);
+  EXPECT_EQ(round.PartList()[0].GetSplineCount(), 1);
+  EXPECT_EQ(ReadFragment("<line x2='1'/><line x2='2' stroke='red'/>").GetSize(), 2);
+}
+
+TEST(SvgIn, PathData) {
+  struct Case {
+    const char* d;
+    std::vector<P3> lines;
+  } cases[] = {
+      {"M10 10 L20 10 Z", {P3(10, 10, 0), P3(20, 10, 0), P3(20, 10, 0), P3(10, 10, 0)}},
+      {"m0,0h10v10h-10z",
+       {P3(0, 0, 0), P3(10, 0, 0), P3(10, 0, 0), P3(10, 10, 0), P3(10, 10, 0), P3(0, 10, 0),
+        P3(0, 10, 0), P3(0, 0, 0)}},
+      {"M5 5H8", {P3(5, 5, 0), P3(8, 5, 0)}},
+      {"M1.5e-3,0 l1-1", {P3(0.0015, 0, 0), P3(1.0015, -1, 0)}},
+      // Every move starts a subpath: the close goes back to the second one.
+      {"M0 0 L1 0 M5 5 L6 5 z",
+       {P3(0, 0, 0), P3(1, 0, 0), P3(5, 5, 0), P3(6, 5, 0), P3(6, 5, 0), P3(5, 5, 0)}},
+      // Pairs after a move are lines; q, s and t only move.
+      {"m1 1 2 0 q 5 5 5 0 l1 0", {P3(1, 1, 0), P3(3, 1, 0), P3(8, 1, 0), P3(9, 1, 0)}},
+      {"M0 0 a5 3 0 0 1 4 0", {P3(0, 0, 0), P3(4, 0, 0)}},
+      {"M0 0 a1 1 0 0 1 4 0 L4 1", {P3(4, 0, 0), P3(4, 1, 0)}},
+      {"M0 0 L1 # 2 L3 3", {P3(0, 0, 0), P3(3, 3, 0)}},
+  };
+  for (const Case& c : cases) {
+    const PartsA pa = ReadFragment(std::string("<path d='") + c.d + "'/>");
+    EXPECT_EQ(LineEnds(pa), c.lines) << c.d;
+  }
+  // Compact arc flags, two arcs in a row.
+  const PartsA arcs = ReadFragment("<path d='M0 0 a1 1 0 00 1 1 1 1 0 0 1 -1 1'/>");
+  ASSERT_EQ(arcs.GetSize(), 1);
+  EXPECT_EQ(arcs.PartList()[0].GetCircleCount(), 2);
+
+  const PartsA cubic = ReadFragment("<path d='M0 0 c1 1 2 1 3 0'/>");
+  ASSERT_EQ(cubic.GetSize(), 1);
+  const P3A spline = cubic.PartList()[0].GetPASpline(0);
+  ASSERT_EQ(spline.GetSize(), 4);
+  EXPECT_EQ(spline[3], P3(3, 0, 0));
+  EXPECT_EQ(cubic.PartList()[0].GetPolylineCount(), 1);
+  EXPECT_EQ(ReadFragment("<path d=''/>").GetSize(), 0);
+}
+
+fs::path Write(const char8_t* name, const std::string& text) {
+  const fs::path file = fs::temp_directory_path() / fs::path(name);
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+std::wstring W(const fs::path& p) { return platform::from_utf8(p.string()); }
+
+TEST(SvgIn, FilesAreReadWithoutOutsideReferences) {
+  // An entity of the document type, naming a file outside, is never
+  // expanded.
+  const fs::path secret = Write(u8"secret.txt", "SECRET");
+  const fs::path file = Write(
+      u8"doctype.svg",
+      "<?xml version='1.0'?>\n<!DOCTYPE svg [<!ENTITY x SYSTEM 'file://" + secret.string() +
+          "'><!ENTITY y 'yy'>]>\n<svg xmlns='http://www.w3.org/2000/svg'><text x='1' y='1'>&x;&y;"
+          "</text><line x2='10' y2='5'/></svg>");
+  PartsA pa;
+  ASSERT_EQ(SVG_ToPartsA(W(file).c_str(), &pa), 1);
+  int texts = 0;
+  for (const Parts1& p : pa.PartList()) {
+    for (int i = 0; i < p.GetTextHCount(); ++i) {
+      EXPECT_EQ(p.TextsH()[i].GetText().find(L"SECRET"), std::wstring::npos);
+      ++texts;
+    }
+  }
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(pa.GetLineCount(), 1);
+
+  const fs::path notSvg = Write(u8"other.svg", "<html/>");
+  EXPECT_EQ(SVG_ToPartsA(W(notSvg).c_str(), &pa), 0);
+  EXPECT_EQ(SVG_ToPartsA(W(fs::temp_directory_path() / "missing.svg").c_str(), &pa), 0);
+  fs::remove(secret);
+  fs::remove(file);
+  fs::remove(notSvg);
+}
+
+TEST(SvgIn, WrittenDrawingsReadBack) {
+  Parts part;
+  part.SetLine(P3(0, 0, 0), P3(30, 0, 0));
+  part.SetLine(P3(30, 0, 0), P3(30, 40, 0));
+  part.SetCircle(P3(10, 20, 0), 5, 0);
+  P3A pts;
+  for (const P3& p : {P3(0, 0, 0), P3(10, 40, 0), P3(20, 10, 0)}) pts.Add(p);
+  part.SetPolyline(pts, 0);
+  PartsA pa;
+  Parts1 p1(part, 0x00336699, 0, L"");
+  p1.SetBStyle(1);
+  pa.Add(p1);
+  const fs::path file = fs::temp_directory_path() / "round.svg";
+  ASSERT_EQ(PartsA_ToSVG(pa, W(file).c_str(), nullptr), 1);
+
+  PartsA back;
+  ASSERT_EQ(SVG_ToPartsA(W(file).c_str(), &back), 1);
+  // The writer scales the drawing to a diagonal of 1000; the reader keeps
+  // SVG's units and mirrors back.
+  const double s = 1000 / 50.0;
+  EXPECT_EQ(back.GetLineCount(), 2);
+  EXPECT_EQ(back.GetCircleCount(), 1);
+  EXPECT_EQ(back.GetPolylineCount(), 1);
+  bool sawColour = false;
+  for (const Parts1& p : back.PartList()) {
+    if (p.GetLineCount() > 0) sawColour = p.GetPColor() == 0x00336699;
+    for (int i = 0; i < p.GetCircleCount(); ++i) {
+      EXPECT_NEAR(p.GetCircle(i).GetRadius(), 5 * s, 1e-6);
+      const P3 c = p.GetPCircle(i);
+      EXPECT_NEAR(c.x, 10 * s, 1e-6);
+      EXPECT_NEAR(c.y, 20 * s, 1e-6);
+    }
+  }
+  EXPECT_TRUE(sawColour);
+  fs::remove(file);
+}
+
+TEST(SvgIn, ReadsOpenScadDrawings) {
+  PartsA pa;
+  ASSERT_EQ(
+      SVG_ToPartsA(W(fs::path(quenta_test::test_data_folder) / "svg/openscad_shapes.svg").c_str(),
+                   &pa),
+      1);
+  // Every subpath closes on its own start: 4 + 12 + 3 sides.
+  EXPECT_EQ(pa.GetLineCount(), 19);
+  const E6 e = pa.GetExtent();
+  EXPECT_NEAR(e.W(), 60, 1e-9);
+  EXPECT_NEAR(e.D(), 20, 1e-9);
+  bool styled = false;
+  for (const Parts1& p : pa.PartList()) {
+    if (p.GetLineCount() == 0) continue;
+    EXPECT_EQ(p.GetPColor(), 0u);
+    EXPECT_EQ(p.GetBColor(), 0xD3D3D3u);
+    EXPECT_NEAR(p.GetPWidth(), 0.5 / 3.543307, 1e-9);
+    styled = true;
+  }
+  EXPECT_TRUE(styled);
+}
+
+}  // namespace
