@@ -57,33 +57,38 @@ struct ViewMsg {
   bool Alt() const { return (keys & kKeyAlt) != 0; }
 
   static ViewMsg Cmd(int id, bool fromAccelerator = false) {
-    ViewMsg m{MsgKind::Command};
+    ViewMsg m;
+    m.kind = MsgKind::Command;
     m.command = id;
     m.accelerator = fromAccelerator;
     return m;
   }
   static ViewMsg Mouse(MsgKind kind, platform::Point p, std::uint32_t keys = 0) {
-    ViewMsg m{kind};
+    ViewMsg m;
+    m.kind = kind;
     m.point = p;
     m.keys = keys;
     return m;
   }
   static ViewMsg Wheel(int distance, platform::Point p, std::uint32_t keys = 0,
                        bool horizontal = false) {
-    ViewMsg m{horizontal ? MsgKind::HWheel : MsgKind::Wheel};
+    ViewMsg m;
+    m.kind = horizontal ? MsgKind::HWheel : MsgKind::Wheel;
     m.wheel = distance;
     m.point = p;
     m.keys = keys;
     return m;
   }
   static ViewMsg Key(MsgKind kind, int key, std::uint32_t keys = 0) {
-    ViewMsg m{kind};
+    ViewMsg m;
+    m.kind = kind;
     m.key = key;
     m.keys = keys;
     return m;
   }
   static ViewMsg Tick(int id) {
-    ViewMsg m{MsgKind::Timer};
+    ViewMsg m;
+    m.kind = MsgKind::Timer;
     m.timer = id;
     return m;
   }
