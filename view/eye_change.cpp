@@ -46,6 +46,22 @@ double Radians(double deg) { return deg * std::numbers::pi / 180.0; }
 double& Axis(P3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 double Axis(const P3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
+// The box's edges, then the two diagonals of its face at minimum Y.
+std::vector<std::pair<P3, P3>> ExtentEdges(const E6& e) {
+  const P3 a = e.min, b = e.max;
+  auto at = [&](bool x, bool y, bool z) { return P3(x ? b.x : a.x, y ? b.y : a.y, z ? b.z : a.z); };
+  std::vector<std::pair<P3, P3>> edges;
+  for (int i = 0; i < 4; ++i) {
+    const bool u = (i & 1) != 0, v = (i & 2) != 0;
+    edges.push_back({at(false, u, v), at(true, u, v)});
+    edges.push_back({at(u, false, v), at(u, true, v)});
+    edges.push_back({at(u, v, false), at(u, v, true)});
+  }
+  edges.push_back({at(false, false, false), at(true, false, true)});
+  edges.push_back({at(false, false, true), at(true, false, false)});
+  return edges;
+}
+
 std::vector<MenuItem> UserPointMenu(int first) {
   static const wchar_t* const kLabels[] = {L"視点１", L"視点２", L"視点３", L"視点４", L"視点５",
                                            L"視点６", L"視点７", L"視点８", L"視点９", L"視点１０"};
@@ -266,6 +282,8 @@ int EyeChange::CommandAction(const ViewMsg& msg, P3* target, bool* tail) {
     case ID_EYE_DIALOG:
     case ID_EYE_DIALOG_OLD:
       return CommandChg();
+    case ID_EYE_CHANGE:
+      return CommandChange();
     case ID_EYE_WHEEL:
       useMWheel_ = useMWheel_ != 0 ? 0 : 1;
       Profile(L"").SetInt(kSection, L"UseMWheel", useMWheel_);
@@ -436,6 +454,13 @@ int EyeChange::MessageLSel(const ViewMsg& msg) {
   if (mode_ == Idle) return 0;
   mouse_.Del(wnd_);
   wnd_->ReleaseMouse();
+  if (mode_ == MouseChange) {
+    CWClear();
+    cwEye_.type = eye_.type;
+    eye_ = cwEye_;
+    mode_ = Idle;
+    wnd_->Invalidate(true);
+  }
   return 1;
 }
 
@@ -447,6 +472,7 @@ int EyeChange::MessageMSel(const ViewMsg& msg) {
 }
 
 int EyeChange::MessageMMov(const ViewMsg& msg) {
+  if (mode_ == MouseChange) return MouseChangeMove(msg);
   if (IsDragMoveEye() == 0) return 0;
   const platform::Point p = msg.point;
   const platform::Rect client = wnd_->ClientRect();
@@ -488,6 +514,100 @@ int EyeChange::MessageMWhl(const ViewMsg& msg) {
     return 1;
   }
   return 0;
+}
+
+Parts EyeChange::MakeExtentParts(const E6& extent) {
+  Parts parts;
+  for (const auto& [s, e] : ExtentEdges(extent)) parts.SetLine(s, e);
+  return parts;
+}
+
+int EyeChange::CommandChange() {
+  cwEye_ = eye_;
+  cwParts_.clear();
+  mouse_.Del(wnd_);
+  mode_ = MouseChange;
+  const platform::Rect r = wnd_->ClientRect();
+  wnd_->WarpCursor({r.right / 2, r.bottom / 2});
+  wnd_->CaptureMouse();
+  message_.SetMessage(L"視点を変更します   Shift 高さ方向   Ctrl 距離");
+  message_.Draw();
+  return 1;
+}
+
+int EyeChange::CWDrawNew() {
+  const Prj prj(cwEye_);
+  const R4 box = prj.GetLBRT(extent_);
+  const platform::Rect r = wnd_->ClientRect();
+  Scale fitted;
+  fitted.Set(Ri4(r.left, r.bottom, r.right, r.top), box);
+  CWClear();
+  // Drawn inverting, as the wire box of the screen ("not" over the picture).
+  for (const auto& [s, e] : ExtentEdges(extent_)) {
+    const Pi2 a = fitted.Ps(prj.P3to2(s)), b = fitted.Ps(prj.P3to2(e));
+    cwParts_.push_back(Figure{FigureKind::Line, {{a.x, a.y}, {b.x, b.y}}});
+    wnd_->Figures().Toggle(cwParts_.back());
+  }
+  cwScale_ = fitted;
+  return 1;
+}
+
+int EyeChange::CWDraw() {
+  for (const Figure& f : cwParts_) wnd_->Figures().Toggle(f);
+  message_.Draw();
+  return 1;
+}
+
+int EyeChange::CWClear() {
+  CWDraw();
+  cwParts_.clear();
+  mouse_.Del(wnd_);
+  message_.Reset();
+  return 1;
+}
+
+int EyeChange::MouseChangeMove(const ViewMsg& msg) {
+  const platform::Point p = msg.point;
+  const platform::Rect r = wnd_->ClientRect();
+  if (!wnd_->ContainsPoint(p)) {
+    CWClear();
+    wnd_->ReleaseMouse();
+    mode_ = Idle;
+    cwEye_ = eye_;
+    wnd_->Invalidate(true);
+    return 1;
+  }
+  const int w = r.width(), h = r.height();
+  const platform::Point c1{w / 2, int(0.5 * h)}, c2{w / 2, int(0.8 * h)}, c3{0, 0};
+  if (cwEye_.type == 'P') cwEye_.type = '3';
+  platform::Point guide;
+  const wchar_t* text;
+  if (!msg.Shift() && !msg.Ctrl()) {
+    const double angle = P2().Angle(P2(1, 0), P2(p.x - c1.x, c1.y - p.y));
+    cwEye_ = cwEye_.GetSpinXY(angle - cwEye_.GetAngleXY());
+    guide = c1;
+    text = L"視点のＸＹ方向を指定します   Shift 高さ方向   Ctrl 距離";
+  } else if (msg.Shift()) {
+    double angle = P2().Angle(P2(1, 0), P2(std::abs(p.x - c2.x), c2.y - p.y));
+    if (angle > std::numbers::pi) angle -= 2 * std::numbers::pi;
+    cwEye_ = cwEye_.GetSpinZ(angle - cwEye_.GetAngleZ());
+    guide = c2;
+    text = L"視点の高さ方向を指定します   Ctrl 距離";
+  } else {
+    EnvEye env;
+    const double dist = std::hypot(std::abs(p.x), std::abs(p.y));
+    const double m = std::max({std::abs(w), std::abs(h), 1});
+    cwEye_.eye = cwEye_.eye.Uni() * (dist * env.GetDistanceMax() / m + env.GetDistanceMin());
+    guide = c3;
+    text = L"視点の距離を指定します   Shift 高さ方向";
+  }
+  CWDrawNew();
+  mouse_.Del(wnd_);
+  mouse_.RegLine(wnd_, guide);
+  message_.SetMessage(text);
+  message_.Draw();
+  mouse_.Move(wnd_, p);
+  return 1;
 }
 
 }  // namespace view

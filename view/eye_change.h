@@ -4,8 +4,13 @@
 // controller keeps this eye with each of its steps.
 #pragma once
 
+#include <vector>
+
+#include "foundation/progress.h"
 #include "geometry/eye.h"
 #include "geometry/point.h"
+#include "geometry/scale.h"
+#include "model/parts.h"
 #include "platform/rect.h"
 #include "view/command_ui.h"
 #include "view/mouse.h"
@@ -77,6 +82,15 @@ class EyeChange {
   virtual int Command(const ViewMsg& msg);
   // The eye dialog's commands: a view that has a dialog overrides this.
   virtual int CommandChg();
+  // Starts changing the eye with the mouse: the model's box follows the
+  // pointer until a click takes the new eye or the pointer leaves.
+  virtual int CommandChange();
+  // Draws the box of the eye being edited, fitted to the window, in place
+  // of the one drawn before.
+  virtual int CWDrawNew();
+  // Draws the box once more (which takes it off) and the guide text.
+  virtual int CWDraw();
+  virtual int CWClear();
 
   virtual int IsUseMWheel() const { return useMWheel_; }
   virtual int SetMode2D(int on);
@@ -94,6 +108,10 @@ class EyeChange {
   virtual Eye GetDragLastEye() const { return dragLastEye_; }
 
   int GetMode() const { return mode_; }
+  Eye GetEditEye() const { return cwEye_; }
+
+  // The box's twelve edges and the two diagonals of its face at minimum Y.
+  static Parts MakeExtentParts(const E6& extent);
 
  private:
   // The command's own step; tail tells whether the common tail follows.
@@ -105,6 +123,7 @@ class EyeChange {
   static bool SameDirection(const Eye& a, const Eye& b);
   bool Matches(EyeKind kind) const;
   P3 Sizes() const;
+  int MouseChangeMove(const ViewMsg& msg);
 
   ViewWindow* wnd_ = nullptr;
   int mode_ = Idle;
@@ -117,6 +136,12 @@ class EyeChange {
   int mouseEyeChange_ = 0;
   platform::Point dragAnchor_;
   Eye dragLastEye_;
+  // The mouse eye change: the eye being edited, the box as last drawn and
+  // the mapping it was drawn with, the guide text.
+  Eye cwEye_;
+  std::vector<Figure> cwParts_;
+  Scale cwScale_;
+  Message message_;
   int restoreWire_ = 0;
   int mode2D_ = 0;
 };

@@ -253,4 +253,53 @@ TEST_F(EyeChangeTest, MenusRecenteringAndRefusals) {
   EXPECT_EQ(detached.Event(ViewMsg::Cmd(view::ID_EYE_PARALLEL)), 0);
 }
 
+TEST_F(EyeChangeTest, MouseEyeChangeFollowsThePointerAndAClickTakesIt) {
+  const Eye before = eye.GetEye();
+  EXPECT_EQ(Cmd(view::ID_EYE_CHANGE), 1);
+  EXPECT_EQ(eye.GetMode(), EyeChange::MouseChange);
+  EXPECT_EQ(window.CursorPos(), (platform::Point{200, 150}));
+  EXPECT_TRUE(window.HasCapture());
+  view::CommandUi ui(view::ID_EYE_CHANGE);
+  eye.UpdateUI(ui);
+  EXPECT_EQ(ui.Check(), 1);
+
+  struct Step {
+    platform::Point to;
+    std::uint32_t keys;
+    double angleXY;  // degrees of the edited eye, NAN when not looked at
+    double angleZ;
+  };
+  for (const Step& s :
+       {Step{{300, 150}, 0, 0, NAN}, Step{{200, 50}, 0, 90, NAN},
+        Step{{250, 240}, view::kKeyShift, 90, 0}, Step{{250, 190}, view::kKeyShift, 90, 45}}) {
+    EXPECT_EQ(eye.Event(ViewMsg::Mouse(MsgKind::MouseMove, s.to, s.keys)), 1);
+    const Eye edited = eye.GetEditEye();
+    EXPECT_NEAR(Degrees(edited.GetAngleXY()), s.angleXY, 1e-6) << s.to.x << "," << s.to.y;
+    if (!std::isnan(s.angleZ))
+      EXPECT_NEAR(Degrees(edited.GetAngleZ()), s.angleZ, 1e-6) << s.to.x << "," << s.to.y;
+    // The box (twelve edges, two diagonals) and the guide line, once each.
+    EXPECT_EQ(window.Figures().Shown().size(), 15u);
+    EXPECT_EQ(eye.GetEye(), before);
+  }
+  EXPECT_EQ(eye.Event(ViewMsg::Mouse(MsgKind::LButtonDown, {250, 190})), 1);
+  EXPECT_EQ(eye.GetMode(), EyeChange::Idle);
+  EXPECT_TRUE(window.Figures().Empty());
+  EXPECT_FALSE(window.HasCapture());
+  EXPECT_NEAR(Degrees(eye.GetEye().GetAngleZ()), 45, 1e-6);
+  EXPECT_EQ(eye.GetEye().type, before.type);
+}
+
+TEST_F(EyeChangeTest, LeavingTheWindowAbandonsTheMouseEyeChange) {
+  const Eye before = eye.GetEye();
+  Cmd(view::ID_EYE_CHANGE);
+  eye.Event(ViewMsg::Mouse(MsgKind::MouseMove, {120, 40}, view::kKeyCtrl));
+  EXPECT_FALSE(window.Figures().Empty());
+  EXPECT_EQ(eye.Event(ViewMsg::Mouse(MsgKind::MouseMove, {400, 40})), 1);
+  EXPECT_EQ(eye.GetMode(), EyeChange::Idle);
+  EXPECT_TRUE(window.Figures().Empty());
+  EXPECT_FALSE(window.HasCapture());
+  EXPECT_EQ(eye.GetEye(), before);
+  EXPECT_EQ(eye.Event(ViewMsg::Mouse(MsgKind::LButtonDown, {10, 10})), 0);
+}
+
 }  // namespace
