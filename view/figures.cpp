@@ -44,6 +44,11 @@ void FigureOverlay::Paint(platform::DC& dc, const platform::Rect& client) const 
         dc.MoveTo(a.x, client.top);
         dc.LineTo(a.x, client.bottom);
         break;
+      case FigureKind::InvertedCell: {
+        const platform::Point& b = f.points.at(1);
+        dc.PatBlt(a.x, a.y, b.x - a.x, b.y - a.y, platform::DSTINVERT);
+        break;
+      }
     }
     dc.SelectObject(old);
   }

@@ -14,9 +14,10 @@
 namespace view {
 
 enum class FigureKind {
-  Line,       // points[0] to points[1]
-  Rectangle,  // hollow, corners points[0] and points[1]
-  CrossHair,  // a horizontal and a vertical line through points[0] over the client area
+  Line,          // points[0] to points[1]
+  Rectangle,     // hollow, corners points[0] and points[1]
+  CrossHair,     // a horizontal and a vertical line through points[0] over the client area
+  InvertedCell,  // the pixels from points[0] (left, top) to points[1] (right, bottom) inverted
 };
 
 struct Figure {

@@ -55,6 +55,38 @@ std::vector<Figure> MouseCrsF::Figures() const {
   return {MakeFigure(FigureKind::CrossHair, {{int(pm_.x + p0_.x), int(pm_.y + p0_.y)}})};
 }
 
+MouseMtxR::MouseMtxR(ViewWindow* wnd, const platform::Point& point, const platform::Point& max,
+                     const platform::Size& size)
+    : rect_{point.x, point.y, max.x, max.y}, size_(size) {
+  wnd_ = wnd;
+  p1_ = P2(point.x, point.y);
+  pm_ = P2(-1, -1);
+}
+
+int MouseMtxR::Move(const platform::Point& point, int show) {
+  if (wnd_ == nullptr) return 1;
+  P2 cell(-1, -1);
+  if (rect_.left < point.x && point.x < rect_.right && rect_.top < point.y &&
+      point.y < rect_.bottom && size_.cx != 0 && size_.cy != 0)
+    cell = P2((point.x - rect_.left) / size_.cx, (point.y - rect_.top) / size_.cy);
+  if (int(cell.x) == int(pm_.x) && int(cell.y) == int(pm_.y)) return 1;
+  const P2 none(-1, -1);
+  if (!pm_.Near(none, 1e-7)) InvertCell(pm_);
+  if (show != 0) {
+    pm_ = cell;
+    if (!pm_.Near(none, 1e-7)) InvertCell(pm_);
+  }
+  return 1;
+}
+
+void MouseMtxR::InvertCell(const P2& cell) const {
+  const int col = int(cell.x), row = int(cell.y);
+  wnd_->Figures().Toggle(
+      Figure{FigureKind::InvertedCell,
+             {{rect_.left + col * size_.cx, rect_.top + row * size_.cy},
+              {rect_.left + (col + 1) * size_.cx, rect_.top + (row + 1) * size_.cy}}});
+}
+
 int Mouse::Add(std::unique_ptr<Mouse0> tracker) {
   tracker->Move({0, 0}, 0);
   elements_.push_back(std::move(tracker));
@@ -104,6 +136,11 @@ int Mouse::RegRctF(ViewWindow* wnd, Scale* sc, const P2& p0, const R4& rc, int p
 
 int Mouse::RegCrsF(ViewWindow* wnd, const P2& p0, int ps, std::uint32_t pc) {
   return Add(std::make_unique<MouseCrsF>(wnd, nullptr, p0, ps, pc));
+}
+
+int Mouse::RegMtxR(ViewWindow* wnd, const platform::Point& point, const platform::Point& max,
+                   const platform::Size& size) {
+  return Add(std::make_unique<MouseMtxR>(wnd, point, max, size));
 }
 
 }  // namespace view

@@ -119,6 +119,25 @@ class MouseCrsF : public Mouse0 {
   std::vector<Figure> Figures() const override;
 };
 
+// The cell of a grid under the pointer, inverted. `pm` holds the current
+// cell (column, row), (-1, -1) for none.
+class MouseMtxR : public Mouse1 {
+ public:
+  // The grid spans from point to max, in cells of the given size (pixels).
+  MouseMtxR(ViewWindow* wnd, const platform::Point& point, const platform::Point& max,
+            const platform::Size& size);
+
+  // Moves the highlight to the cell under the point; nothing is drawn while
+  // the cell stays the same.
+  int Move(const platform::Point& point, int show) override;
+
+ private:
+  void InvertCell(const P2& cell) const;
+
+  platform::Rect rect_;
+  platform::Size size_;
+};
+
 // The trackers of one controller, in registration order.
 class Mouse {
  public:
@@ -148,6 +167,8 @@ class Mouse {
   // rc's corners (left, bottom) and (right, top) give the box's size.
   int RegRctF(ViewWindow* wnd, Scale* sc, const P2& p0, const R4& rc, int ps, std::uint32_t pc);
   int RegCrsF(ViewWindow* wnd, const P2& p0, int ps, std::uint32_t pc);
+  int RegMtxR(ViewWindow* wnd, const platform::Point& point, const platform::Point& max,
+              const platform::Size& size);
 
   int Count() const { return int(elements_.size()); }
 

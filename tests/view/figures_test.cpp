@@ -33,6 +33,7 @@ TEST(FigureOverlay, PaintsShownFiguresInvertingAndRestoresTheContext) {
   view::FigureOverlay overlay;
   overlay.Toggle(Figure{FigureKind::Rectangle, {{30, 40}, {10, 20}}, platform::PS_DOT, 1, 0xFF});
   overlay.Toggle(Figure{FigureKind::CrossHair, {{7, 9}}});
+  overlay.Toggle(Figure{FigureKind::InvertedCell, {{60, 10}, {70, 30}}});
   platform::RecordingDC dc;
   const int rop = dc.GetROP2();
   overlay.Paint(dc, platform::Rect{0, 0, 100, 50});
@@ -41,6 +42,7 @@ TEST(FigureOverlay, PaintsShownFiguresInvertingAndRestoresTheContext) {
   EXPECT_NE(listing.find("Rectangle(10, 20, 30, 40)"), std::string::npos) << listing;
   EXPECT_NE(listing.find("LineTo(100, 9)"), std::string::npos) << listing;
   EXPECT_NE(listing.find("LineTo(7, 50)"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("PatBlt(60, 10, 10, 20, 5570569)"), std::string::npos) << listing;
   EXPECT_EQ(dc.GetROP2(), rop);
 }
 

@@ -76,4 +76,34 @@ TEST(Mouse, ModelPointsAreMappedWhenTheTrackerHasAScale) {
             (std::vector<platform::Point>{{start.x, start.y}, {7, 8}}));
 }
 
+TEST(Mouse, GridHighlightFollowsTheCellUnderThePointer) {
+  FakeWindow window;
+  Mouse mouse;
+  // Cells of 10 x 20 pixels between (100, 50) and (140, 110).
+  mouse.RegMtxR(&window, {100, 50}, {140, 110}, {10, 20});
+  auto cell = [](int col, int row) {
+    return Figure{FigureKind::InvertedCell,
+                  {{100 + col * 10, 50 + row * 20}, {110 + col * 10, 70 + row * 20}}};
+  };
+  struct Step {
+    platform::Point to;
+    std::vector<Figure> shown;
+    long toggles;  // all toggles so far
+  };
+  for (const Step& s : {Step{{105, 55}, {cell(0, 0)}, 1}, Step{{109, 69}, {cell(0, 0)}, 1},
+                        Step{{125, 95}, {cell(2, 2)}, 3}, Step{{140, 95}, {}, 4},
+                        Step{{120, 50}, {}, 4}, Step{{101, 51}, {cell(0, 0)}, 5}}) {
+    mouse.Move(&window, s.to);
+    EXPECT_EQ(window.Figures().Shown(), s.shown) << s.to.x << "," << s.to.y;
+    EXPECT_EQ(window.Figures().Toggles(), s.toggles) << s.to.x << "," << s.to.y;
+  }
+  mouse.Del(&window);
+  EXPECT_TRUE(window.Figures().Empty());
+
+  Mouse flat;
+  flat.RegMtxR(&window, {0, 0}, {100, 100}, {0, 10});
+  flat.Move(&window, {50, 50});
+  EXPECT_TRUE(window.Figures().Empty());
+}
+
 }  // namespace
