@@ -1,0 +1,17 @@
+# Fails when a source of the view core (view/, but not view/wx/) includes a
+# wxWidgets header: the core must build and run without a window toolkit.
+file(GLOB_RECURSE sources "${VIEW_DIR}/*.h" "${VIEW_DIR}/*.cpp")
+set(offenders "")
+foreach(source IN LISTS sources)
+  file(RELATIVE_PATH relative "${VIEW_DIR}" "${source}")
+  if(relative MATCHES "^wx/")
+    continue()
+  endif()
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]wx/")
+  if(includes)
+    list(APPEND offenders "${relative}")
+  endif()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "wxWidgets headers in the view core: ${offenders}")
+endif()
