@@ -271,7 +271,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   // STL facets come from the positions alone: a mesh of triangles is
   // written as it stands, without texture coordinates or a copy.
   if (ext == L"stl" && newType != 0 && only_triangles(m_pgonsA))
-    return STL_Write(To_STL_solid(m_pgonsA), path.c_str()) ? 1 : 0;
+    return STL_Write(Mesh_STL_Facets<d3D_PgonsA>(m_pgonsA), path.c_str()) ? 1 : 0;
   PgonsWithTexUV();
   if (ext == L"html" || ext == L"htm") {
     d3D_PgonsA page = m_pgonsA;

@@ -77,8 +77,9 @@ bool is_triangles(const GonsA& mesh) {
 // The facets depend on the positions alone, so a mesh of triangles is
 // written as it stands, without a copy.
 bool write_stl(const GonsA& mesh, const std::wstring& path) {
-  if (is_triangles(mesh)) return STL_Write(To_STL_solid(mesh), path.c_str());
-  return STL_Write(To_STL_solid(GonsA_Triangulation(mesh)), path.c_str());
+  if (is_triangles(mesh)) return STL_Write(Mesh_STL_Facets<GonsA>(mesh), path.c_str());
+  const GonsA triangles = GonsA_Triangulation(mesh);
+  return STL_Write(Mesh_STL_Facets<GonsA>(triangles), path.c_str());
 }
 
 constexpr std::array<std::wstring_view, 16> kLoadExtensions{
@@ -101,8 +102,9 @@ bool GonsA_To(const GonsA& mesh, const std::wstring& path) {
 bool GonsA_To(GonsA&& mesh, const std::wstring& path) {
   const std::wstring ext = Path_GetExtLow(path);
   if (ext == kStl) {
-    if (is_triangles(mesh)) return STL_Write(To_STL_solid(mesh), path.c_str());
-    return STL_Write(To_STL_solid(GonsA_Triangulation(std::move(mesh))), path.c_str());
+    if (is_triangles(mesh)) return STL_Write(Mesh_STL_Facets<GonsA>(mesh), path.c_str());
+    const GonsA triangles = GonsA_Triangulation(std::move(mesh));
+    return STL_Write(Mesh_STL_Facets<GonsA>(triangles), path.c_str());
   }
   const Writer write = find_writer(ext);
   return write != nullptr && write(GonsA_CalcNormal(std::move(mesh), false), path);
