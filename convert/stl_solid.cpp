@@ -76,6 +76,14 @@ void for_each_facet(const Model& model, Each&& each) {
 }
 
 template <typename Model>
+bool only_triangles(const Model& model) {
+  for (const auto& part : parts_of(model))
+    for (const auto& poly : part.Polys())
+      if (corner_count(poly) > 3) return false;
+  return true;
+}
+
+template <typename Model>
 STL_solid to_solid(const Model& model) {
   STL_solid stl;
   stl.facets.reserve(facet_count(model));
@@ -88,6 +96,10 @@ STL_solid to_solid(const Model& model) {
 STL_solid To_STL_solid(const GonsA& model) { return to_solid(model); }
 
 STL_solid To_STL_solid(const d3D_PgonsA& model) { return to_solid(model); }
+
+bool STL_IsTriangles(const GonsA& model) { return only_triangles(model); }
+
+bool STL_IsTriangles(const d3D_PgonsA& model) { return only_triangles(model); }
 
 template <typename Model>
 std::size_t Mesh_STL_Facets<Model>::GetCount() const {

@@ -20,6 +20,11 @@ STL_solid To_STL_solid(const GonsA& model);
 // The same facets from the array mesh, as its vector-mesh copy would give.
 STL_solid To_STL_solid(const d3D_PgonsA& model);
 
+// No polygon has more than three corners: the facets of the model are
+// those of its triangulation.
+bool STL_IsTriangles(const GonsA& model);
+bool STL_IsTriangles(const d3D_PgonsA& model);
+
 // The facets of To_STL_solid for STL_Write, without the list: the model
 // must outlive the object.
 template <typename Model>
