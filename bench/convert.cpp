@@ -22,14 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_convert: nothing read from %s\n", argv[1]);
     return 1;
   }
-  long long positions = 0;
-  long long polygons = 0;
-  for (const d3D_Pgons1& part : convert.PgonsA().PartList()) {
-    positions += part.GetPositionCount();
-    polygons += part.GetCount();
-  }
-  std::printf("read %s: %d parts, %lld positions, %lld polygons\n", argv[1],
-              convert.PgonsA().GetCount(), positions, polygons);
+  std::printf("read %s: %d parts\n", argv[1], convert.GetPartCount());
   if (convert.Export(out.c_str(), 1) == 0) {
     std::fprintf(stderr, "bench_convert: %s could not be written\n", argv[2]);
     return 1;

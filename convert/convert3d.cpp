@@ -5,10 +5,12 @@
 
 #include "convert/dispatch_table.h"
 #include "convert/save_dispatch.h"
+#include "convert/stl_solid.h"
 #include "document/xml_reader.h"
 #include "formats/3ds_stl_off/d3ds_in.h"
 #include "formats/3ds_stl_off/d3ds_out.h"
 #include "formats/3ds_stl_off/qx3_writer.h"
+#include "formats/3ds_stl_off/stl_mesh.h"
 #include "formats/3mf_amf/amf_writer.h"
 #include "formats/3mf_amf/tmf_package.h"
 #include "formats/collada_zip/dae_writer.h"
@@ -118,6 +120,19 @@ bool listed(const List& list, std::wstring_view ext) {
   return false;
 }
 
+bool has_face(const GonsA& mesh) {
+  for (const Gons1& part : mesh)
+    if (part.GetCountPoly() > 0) return true;
+  return false;
+}
+
+// The vector-mesh copy the savers take, in triangles (a mesh of triangles
+// comes out of the triangulation as it went in, so it is not run).
+GonsA triangles_of(const d3D_PgonsA& mesh) {
+  GonsA copy = To_GonsA(mesh);
+  return STL_IsTriangles(mesh) ? copy : GonsA_Triangulation(std::move(copy));
+}
+
 bool zero_along_any_axis(const E6& e) {
   return e.max.x - e.min.x == 0 || e.max.y - e.min.y == 0 || e.max.z - e.min.z == 0;
 }
@@ -127,10 +142,41 @@ bool zero_along_any_axis(const E6& e) {
 bool Convert3D::Clear() {
   m_partsA.Clear();
   m_pgonsA.Clear();
+  m_read.clear();
+  m_readPending = false;
   m_folders.clear();
   m_pending = Pending::none;
+  m_texPending = false;
   m_readPath.clear();
   return true;
+}
+
+const d3D_PgonsA& Convert3D::PgonsA() {
+  if (m_readPending) {
+    m_readPending = false;
+    m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(m_read), false));
+    m_read = GonsA();
+  }
+  return PgonsWithTexUV();
+}
+
+int Convert3D::GetPartCount() const {
+  return m_readPending ? int(m_read.size()) : m_pgonsA.GetCount();
+}
+
+const d3D_PgonsA& Convert3D::PgonsWithTexUV() {
+  if (m_texPending) {
+    m_texPending = false;
+    m_pgonsA = PgonsA_CalcTexUV(std::move(m_pgonsA), 0);
+  }
+  return m_pgonsA;
+}
+
+void Convert3D::SetPgonsA(d3D_PgonsA mesh) {
+  m_pgonsA = std::move(mesh);
+  m_read.clear();
+  m_readPending = false;
+  m_texPending = false;
 }
 
 void Convert3D::SetPartsA(const PartsA& parts) {
@@ -149,10 +195,21 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   if (path.empty()) return 0;
   m_readPath = path;
   const std::size_t foldersBefore = scope.folders.size();
-  m_pgonsA = To_PgonsA(GonsA_CalcNormal(To_GonsA(path, scope), false));
+  GonsA read = To_GonsA(path, scope);
   m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
   const std::wstring ext = Path_GetExtLow(path);
 
+  // A mesh with faces is kept as read: its normals, its array form and its
+  // texture coordinates are made when something needs them.
+  if (has_face(read)) {
+    m_read = std::move(read);
+    m_readPending = true;
+    m_texPending = true;
+    m_pending = Pending::solid;
+    if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
+    return 1;
+  }
+  m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
   int meshRead = 0;
   if (PgonsA_IsExistFace(m_pgonsA))
     meshRead = 1;
@@ -160,15 +217,16 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     meshRead = 0;
   else
     meshRead = ReadMeshAgain(path, ext);
-  m_pgonsA = PgonsA_CalcTexUV(std::move(m_pgonsA), 0);
+  m_texPending = true;
 
   if (meshRead == 1 && m_pgonsA.GetCount() > 0) {
     m_pending = Pending::solid;
   } else if (m_pgonsA.IsEmpty() == 0) {
-    m_partsA = PgonsA_ToPartsA(m_pgonsA);
+    m_partsA = PgonsA_ToPartsA(PgonsWithTexUV());
   } else {
     if (!ReadDrawing(path, ext)) return 0;
     m_pgonsA = PartsA_ToPgonsA(m_partsA);
+    m_texPending = false;
   }
 
   bool cacheUsed = false;
@@ -177,13 +235,13 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
       const std::wstring readName = PartsA_C3D::GetReadName(path.c_str());
       if (readName != path && m_partsA.Import(readName.c_str()) != 0) cacheUsed = true;
       if (m_pgonsA.GetCount() != m_partsA.GetCount() && meshRead == 1) {
-        m_partsA = PgonsA_ToPartsA(m_pgonsA);
+        m_partsA = PgonsA_ToPartsA(PgonsWithTexUV());
         m_partsA.WriteCache(path.c_str());
       }
     }
     if (isWire != 0) {
       if (m_partsA.GetCount() == 0)
-        m_partsA = PgonsA_ToPartsA(m_pgonsA);
+        m_partsA = PgonsA_ToPartsA(PgonsWithTexUV());
       else if (m_pgonsA.GetCount() == 0)
         m_pgonsA = PartsA_ToPgonsA(m_partsA);
     }
@@ -225,7 +283,7 @@ bool Convert3D::ReadDrawing(const std::wstring& path, const std::wstring& ext) {
 void Convert3D::BuildPending() {
   if (m_pending == Pending::none) return;
   m_pending = Pending::none;
-  m_partsA = PgonsA_ToPartsA(m_pgonsA);
+  m_partsA = PgonsA_ToPartsA(PgonsA());
   PartsA_Fnc_MakeConvex(&m_partsA);
   PartsA_Fnc_ChangeEdge(&m_partsA, 'w');
   PartsA_Fnc_ClearFacePaint(&m_partsA);
@@ -236,6 +294,15 @@ void Convert3D::BuildPending() {
 int Convert3D::Export(const wchar_t* pathName, int newType) {
   const std::wstring path = pathName != nullptr ? pathName : L"";
   const std::wstring ext = Path_GetExtLow(path);
+  // STL facets come from the positions alone: a mesh of triangles is
+  // written as it stands, without texture coordinates or a copy.
+  if (ext == L"stl" && newType != 0) {
+    if (m_readPending && STL_IsTriangles(m_read))
+      return STL_Write(Mesh_STL_Facets<GonsA>(m_read), path.c_str()) ? 1 : 0;
+    if (!m_readPending && STL_IsTriangles(m_pgonsA))
+      return STL_Write(Mesh_STL_Facets<d3D_PgonsA>(m_pgonsA), path.c_str()) ? 1 : 0;
+  }
+  PgonsA();
   if (ext == L"html" || ext == L"htm") {
     d3D_PgonsA page = m_pgonsA;
     PgonsA_CopyTexture(&page, Path_ChangeExt(path, std::wstring(L"qmo")));
@@ -244,9 +311,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   if (listed(kOwnTextureForm, ext)) PgonsA_CopyTexture(&m_pgonsA, path);
   if (listed(kPngTextures, ext)) PgonsA_CopyTexture(&m_pgonsA, path, L"png");
 
-  if (GonsA_IsSupportSave(path) && newType != 0 &&
-      GonsA_To(GonsA_Triangulation(To_GonsA(m_pgonsA)), path))
-    return 1;
+  if (GonsA_IsSupportSave(path) && newType != 0 && GonsA_To(triangles_of(m_pgonsA), path)) return 1;
   if (const MeshWriter write = DispatchFind(kMeshWriters, ext)) return write(m_pgonsA, path);
   BuildPending();
   return m_partsA.Export(path.c_str());
@@ -254,7 +319,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
 
 PartsA Convert3D::GetPartsA() {
   BuildPending();
-  if (m_partsA.GetCount() == 0) m_partsA = PgonsA_ToPartsA(m_pgonsA);
+  if (m_partsA.GetCount() == 0) m_partsA = PgonsA_ToPartsA(PgonsA());
   if (!zero_along_any_axis(m_partsA.GetExtent()) && m_partsA.GetEdgeCount() == 0 &&
       m_partsA.GetFaceCount() > 0) {
     PartsA_Fnc_MakeConvex(&m_partsA);
@@ -264,8 +329,8 @@ PartsA Convert3D::GetPartsA() {
 }
 
 d3D_PgonsA Convert3D::GetPgonsA() {
-  if (m_pgonsA.GetCount() == 0) m_pgonsA = PartsA_ToPgonsA(m_partsA);
-  return m_pgonsA;
+  if (GetPartCount() == 0) m_pgonsA = PartsA_ToPgonsA(m_partsA);
+  return PgonsA();
 }
 
 bool Convert3D::IsSupportSave(const wchar_t* pathName) {

@@ -9,7 +9,9 @@
 //
 // The drawing model of a model read as a mesh with faces is built when it
 // is first needed (GetPartsA, a drawing-format export, a wire reading, or
-// the drawing-model cache being on), since a 3D conversion never reads it.
+// the drawing-model cache being on), since a 3D conversion never reads it;
+// so are the mesh's normals, its array form and the texture coordinates of
+// parts read without them, none of which an STL output reads.
 // A model read from an archive keeps the unpacked folder (its textures lie
 // there) until Clear, the next Import, or the object's end.
 #pragma once
@@ -56,10 +58,12 @@ class Convert3D {
   static bool IsSupportSave(const wchar_t* pathName);
 
   // For code that builds a Convert3D for one conversion.
-  void SetPgonsA(d3D_PgonsA mesh) { m_pgonsA = std::move(mesh); }
+  void SetPgonsA(d3D_PgonsA mesh);
   void SetPartsA(const PartsA& parts);
-  // The mesh as it stands, without copying it.
-  const d3D_PgonsA& PgonsA() const { return m_pgonsA; }
+  // The mesh, without copying it.
+  const d3D_PgonsA& PgonsA();
+  // The number of parts of the mesh, without making it.
+  int GetPartCount() const;
   // The folders the content was unpacked into, if any.
   const std::vector<std::shared_ptr<const OwnedFolder>>& Folders() const { return m_folders; }
 
@@ -70,11 +74,17 @@ class Convert3D {
   int ReadMeshAgain(const std::wstring& path, const std::wstring& ext);
   bool ReadDrawing(const std::wstring& path, const std::wstring& ext);
   void BuildPending();
+  // The mesh, its parts read without texture coordinates given them now.
+  const d3D_PgonsA& PgonsWithTexUV();
   int WriteMesh(const std::wstring& path, const std::wstring& ext);
 
   PartsA_C3D m_partsA;
   d3D_PgonsA m_pgonsA;
+  // The vector mesh as read, while the array mesh is still to be made.
+  GonsA m_read;
+  bool m_readPending = false;
   std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
   Pending m_pending = Pending::none;
+  bool m_texPending = false;
   std::wstring m_readPath;
 };

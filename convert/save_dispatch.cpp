@@ -67,18 +67,12 @@ constexpr std::wstring_view kStl = L"stl";
 
 Writer find_writer(std::wstring_view ext) { return DispatchFind(kSaveTable, ext); }
 
-bool is_triangles(const GonsA& mesh) {
-  return std::all_of(mesh.begin(), mesh.end(), [](const Gons1& part) {
-    return std::all_of(part.Polys().begin(), part.Polys().end(),
-                       [](const auto& poly) { return poly.size() <= 3; });
-  });
-}
-
 // The facets depend on the positions alone, so a mesh of triangles is
 // written as it stands, without a copy.
 bool write_stl(const GonsA& mesh, const std::wstring& path) {
-  if (is_triangles(mesh)) return STL_Write(To_STL_solid(mesh), path.c_str());
-  return STL_Write(To_STL_solid(GonsA_Triangulation(mesh)), path.c_str());
+  if (STL_IsTriangles(mesh)) return STL_Write(Mesh_STL_Facets<GonsA>(mesh), path.c_str());
+  const GonsA triangles = GonsA_Triangulation(mesh);
+  return STL_Write(Mesh_STL_Facets<GonsA>(triangles), path.c_str());
 }
 
 constexpr std::array<std::wstring_view, 16> kLoadExtensions{
@@ -101,8 +95,9 @@ bool GonsA_To(const GonsA& mesh, const std::wstring& path) {
 bool GonsA_To(GonsA&& mesh, const std::wstring& path) {
   const std::wstring ext = Path_GetExtLow(path);
   if (ext == kStl) {
-    if (is_triangles(mesh)) return STL_Write(To_STL_solid(mesh), path.c_str());
-    return STL_Write(To_STL_solid(GonsA_Triangulation(std::move(mesh))), path.c_str());
+    if (STL_IsTriangles(mesh)) return STL_Write(Mesh_STL_Facets<GonsA>(mesh), path.c_str());
+    const GonsA triangles = GonsA_Triangulation(std::move(mesh));
+    return STL_Write(Mesh_STL_Facets<GonsA>(triangles), path.c_str());
   }
   const Writer write = find_writer(ext);
   return write != nullptr && write(GonsA_CalcNormal(std::move(mesh), false), path);

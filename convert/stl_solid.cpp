@@ -2,41 +2,114 @@
 
 #include <cstdint>
 
-#include "formats/3ds_stl_off/stl_mesh.h"
 #include "foundation/progress.h"
 
-STL_solid To_STL_solid(const GonsA& model) {
-  STL_solid stl;
-  MessageMFC msg(L"GonsA_ToSTL ...", ProgressMaxOf(model.size()));
+namespace {
+
+// The position of a corner; the origin for a number outside the list.
+template <typename Point>
+Vector3<double> at(const Point* points, std::size_t count, std::int32_t index) {
+  if (index < 0 || std::size_t(index) >= count) return {};
+  const Point& p = points[index];
+  return {p.x, p.y, p.z};
+}
+
+// How the facet walk reads the two meshes.
+const std::vector<Gons1>& parts_of(const GonsA& model) { return model; }
+const std::vector<d3D_Pgons1>& parts_of(const d3D_PgonsA& model) { return model.PartList(); }
+
+std::size_t corner_count(const std::vector<Vector3<std::int32_t>>& poly) { return poly.size(); }
+std::size_t corner_count(const Pi3A& poly) { return std::size_t(poly.GetSize()); }
+const Vector3<std::int32_t>* corners_of(const std::vector<Vector3<std::int32_t>>& poly) {
+  return poly.data();
+}
+const Pi3* corners_of(const Pi3A& poly) { return poly.GetData(); }
+
+const Vector3<double>* points_of(const Gons1& part, std::size_t* count) {
+  *count = part.Positions().size();
+  return part.Positions().data();
+}
+const P3* points_of(const d3D_Pgons1& part, std::size_t* count) {
+  *count = std::size_t(part.Positions().GetSize());
+  return part.Positions().GetData();
+}
+
+template <typename Model>
+std::size_t facet_count(const Model& model) {
   std::size_t facets = 0;
-  for (const Gons1& part : model) facets += part.Polys().size();
-  stl.facets.reserve(facets);
-  for (std::size_t i = 0; i < model.size(); ++i) {
+  for (const auto& part : parts_of(model))
+    for (const auto& poly : part.Polys())
+      if (corner_count(poly) >= 3) ++facets;
+  return facets;
+}
+
+// Calls `each` with every facet of the model.
+template <typename Model, typename Each>
+void for_each_facet(const Model& model, Each&& each) {
+  const auto& parts = parts_of(model);
+  MessageMFC msg(L"GonsA_ToSTL ...", ProgressMaxOf(parts.size()));
+  STL_face face;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
     msg.SetBarInc();
-    const Gons1& part = model[i];
+    const auto& part = parts[i];
     // Added, not or-ed (an odd part whose blue is 31 carries into green):
     // the suite's earlier files carry the sum.
-    const auto color = std::uint16_t(To_STL_Color(part.GetColor()) + (i & 1));
-    const std::vector<Vector3<double>>& positions = part.Positions();
-    const auto at = [&positions](std::int32_t index) {
-      return index >= 0 && std::size_t(index) < positions.size() ? positions[std::size_t(index)]
-                                                                 : Vector3<double>();
-    };
-    for (const std::vector<Vector3<std::int32_t>>& poly : part.Polys()) {
-      if (poly.size() < 3) continue;
-      const Vector3<double> p1 = at(poly[0].x);
-      const Vector3<double> p2 = at(poly[1].x);
-      const Vector3<double> p3 = at(poly[2].x);
+    face.SetColor(std::uint16_t(To_STL_Color(part.GetColor()) + (i & 1)));
+    std::size_t count = 0;
+    const auto* points = points_of(part, &count);
+    for (const auto& poly : part.Polys()) {
+      if (corner_count(poly) < 3) continue;
+      const auto* corners = corners_of(poly);
+      const Vector3<double> p1 = at(points, count, corners[0].x);
+      const Vector3<double> p2 = at(points, count, corners[1].x);
+      const Vector3<double> p3 = at(points, count, corners[2].x);
       Vector3<double> normal = (p2 - p1).Cross(p3 - p1);
       const double length = normal.Length();
       if (length > 0) normal = normal / length;
-      STL_face& face = stl.facets.emplace_back();
       face.SetVertex1(p1);
       face.SetVertex2(p2);
       face.SetVertex3(p3);
       face.SetNormal(normal);
-      face.SetColor(color);
+      each(face);
     }
   }
+}
+
+template <typename Model>
+bool only_triangles(const Model& model) {
+  for (const auto& part : parts_of(model))
+    for (const auto& poly : part.Polys())
+      if (corner_count(poly) > 3) return false;
+  return true;
+}
+
+template <typename Model>
+STL_solid to_solid(const Model& model) {
+  STL_solid stl;
+  stl.facets.reserve(facet_count(model));
+  for_each_facet(model, [&stl](const STL_face& face) { stl.facets.push_back(face); });
   return stl;
 }
+
+}  // namespace
+
+STL_solid To_STL_solid(const GonsA& model) { return to_solid(model); }
+
+STL_solid To_STL_solid(const d3D_PgonsA& model) { return to_solid(model); }
+
+bool STL_IsTriangles(const GonsA& model) { return only_triangles(model); }
+
+bool STL_IsTriangles(const d3D_PgonsA& model) { return only_triangles(model); }
+
+template <typename Model>
+std::size_t Mesh_STL_Facets<Model>::GetCount() const {
+  return facet_count(m_model);
+}
+
+template <typename Model>
+void Mesh_STL_Facets<Model>::ForEach(const std::function<void(const STL_face&)>& each) const {
+  for_each_facet(m_model, each);
+}
+
+template class Mesh_STL_Facets<GonsA>;
+template class Mesh_STL_Facets<d3D_PgonsA>;

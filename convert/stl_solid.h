@@ -1,8 +1,15 @@
-// The STL facet list the save dispatch writes for a vector mesh.
+// The STL facets the save dispatch writes for a mesh: as a list, or made
+// one by one while the writer takes them.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "formats/3ds_stl_off/stl_mesh.h"
 #include "formats/support/mesh_records.h"
 #include "model/gons.h"
+#include "model/pgons.h"
 
 // One facet per polygon of at least three corners, from the positions of
 // its first three corners (the mesh is triangulated first by the caller),
@@ -10,3 +17,27 @@
 // length) and the STL colour word of its part's colour plus 1 for every
 // part of odd index, added as a 16-bit number. The solid's name is empty.
 STL_solid To_STL_solid(const GonsA& model);
+// The same facets from the array mesh, as its vector-mesh copy would give.
+STL_solid To_STL_solid(const d3D_PgonsA& model);
+
+// No polygon has more than three corners: the facets of the model are
+// those of its triangulation.
+bool STL_IsTriangles(const GonsA& model);
+bool STL_IsTriangles(const d3D_PgonsA& model);
+
+// The facets of To_STL_solid for STL_Write, without the list: the model
+// must outlive the object.
+template <typename Model>
+class Mesh_STL_Facets : public STL_Facets {
+ public:
+  explicit Mesh_STL_Facets(const Model& model) : m_model(model) {}
+  std::wstring GetName() const override { return {}; }
+  std::size_t GetCount() const override;
+  void ForEach(const std::function<void(const STL_face&)>& each) const override;
+
+ private:
+  const Model& m_model;
+};
+
+extern template class Mesh_STL_Facets<GonsA>;
+extern template class Mesh_STL_Facets<d3D_PgonsA>;

@@ -225,22 +225,32 @@ GonsA STL_ToGonsA(const wchar_t* pathName) {
   return gnsa;
 }
 
-bool STL_Write(const STL_solid& stl, const wchar_t* pathName) {
-  const std::wstring path = pathName == nullptr ? L"" : pathName;
-  const bool binary = Path_GetExtLow(path) == L"stl" && Path_GetExtLow(Path_GetTitle(path)) != L"a";
-  return binary ? STL_Write_Binary(stl, pathName) : STL_Write_ASCII(stl, pathName);
-}
+namespace {
 
-bool STL_Write_ASCII(const STL_solid& stl, const wchar_t* pathName) {
+// The facets of a solid, as the writers take them.
+class SolidFacets : public STL_Facets {
+ public:
+  explicit SolidFacets(const STL_solid& stl) : m_stl(stl) {}
+  std::wstring GetName() const override { return m_stl.GetName(); }
+  std::size_t GetCount() const override { return m_stl.facets.size(); }
+  void ForEach(const std::function<void(const STL_face&)>& each) const override {
+    for (const STL_face& face : m_stl.facets) each(face);
+  }
+
+ private:
+  const STL_solid& m_stl;
+};
+
+bool write_ascii(const STL_Facets& facets, const wchar_t* pathName) {
   BlockWriter out(pathName == nullptr ? L"" : pathName);
   if (!out.IsOpen()) return false;
-  MessageMFC msg(L"STL_Write_ASCII ...", ProgressMaxOf(stl.facets.size()));
+  MessageMFC msg(L"STL_Write_ASCII ...", ProgressMaxOf(facets.GetCount()));
   out.Append("solid ");
-  out.Append(OneLine(stl.GetName()));
+  out.Append(OneLine(facets.GetName()));
   out.Append("\r\n");
   // One facet's seven lines take at most about 700 bytes.
   constexpr std::size_t kFacetRoom = 16 * kPutRzRoom;
-  for (const STL_face& face : stl.facets) {
+  facets.ForEach([&out](const STL_face& face) {
     char* p = out.Reserve(kFacetRoom);
     p = PutVector(PutText(p, " facet normal "), face.GetNormal());
     p = PutText(p, "\r\n  outer loop\r\n   vertex ");
@@ -249,21 +259,21 @@ bool STL_Write_ASCII(const STL_solid& stl, const wchar_t* pathName) {
     p = PutVector(PutText(p, "\r\n   vertex "), face.GetVertex3());
     p = PutText(p, "\r\n  endloop\r\n endfacet\r\n");
     out.Commit(p);
-  }
+  });
   out.Append("endsolid\r\n");
   return out.Close();
 }
 
-bool STL_Write_Binary(const STL_solid& stl, const wchar_t* pathName) {
-  if (stl.facets.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+bool write_binary(const STL_Facets& facets, const wchar_t* pathName) {
+  if (facets.GetCount() > std::numeric_limits<std::uint32_t>::max()) return false;
   BlockWriter out(pathName == nullptr ? L"" : pathName);
   if (!out.IsOpen()) return false;
-  MessageMFC msg(L"STL_Write_Binary ...", ProgressMaxOf(stl.facets.size()));
-  std::string header = platform::to_utf8(stl.GetName());
+  MessageMFC msg(L"STL_Write_Binary ...", ProgressMaxOf(facets.GetCount()));
+  std::string header = platform::to_utf8(facets.GetName());
   header.resize(80, '\0');
   out.Append(header);
-  out.Commit(Put_U32(out.Reserve(4), std::uint32_t(stl.facets.size())));
-  for (const STL_face& face : stl.facets) {
+  out.Commit(Put_U32(out.Reserve(4), std::uint32_t(facets.GetCount())));
+  facets.ForEach([&out](const STL_face& face) {
     char* p = out.Reserve(50);
     for (const Vector3<double>& v :
          {face.GetNormal(), face.GetVertex1(), face.GetVertex2(), face.GetVertex3()}) {
@@ -272,6 +282,26 @@ bool STL_Write_Binary(const STL_solid& stl, const wchar_t* pathName) {
       p = Put_F32(p, float(v.z));
     }
     out.Commit(Put_U16(p, face.GetColor()));
-  }
+  });
   return out.Close();
+}
+
+}  // namespace
+
+bool STL_Write(const STL_Facets& facets, const wchar_t* pathName) {
+  const std::wstring path = pathName == nullptr ? L"" : pathName;
+  const bool binary = Path_GetExtLow(path) == L"stl" && Path_GetExtLow(Path_GetTitle(path)) != L"a";
+  return binary ? write_binary(facets, pathName) : write_ascii(facets, pathName);
+}
+
+bool STL_Write(const STL_solid& stl, const wchar_t* pathName) {
+  return STL_Write(SolidFacets(stl), pathName);
+}
+
+bool STL_Write_ASCII(const STL_solid& stl, const wchar_t* pathName) {
+  return write_ascii(SolidFacets(stl), pathName);
+}
+
+bool STL_Write_Binary(const STL_solid& stl, const wchar_t* pathName) {
+  return write_binary(SolidFacets(stl), pathName);
 }

@@ -5,7 +5,9 @@
 // encodings apart.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,10 +47,22 @@ GonsA STL_ToGonsA(const STL_solid& stl);
 GonsA STL_ToGonsA(const wchar_t* pathName);
 GonsA STL_ToGonsA(std::string_view bytes);
 
+// Facets handed to the writers one after another, for a caller that need
+// not hold them all at once.
+class STL_Facets {
+ public:
+  virtual ~STL_Facets() = default;
+  virtual std::wstring GetName() const = 0;
+  virtual std::size_t GetCount() const = 0;
+  // Calls `each` with every facet, GetCount() of them, in file order.
+  virtual void ForEach(const std::function<void(const STL_face&)>& each) const = 0;
+};
+
 // ASCII for a name "*.a.stl" (any case) or any other extension than "stl",
 // else binary. False when the file could not be written whole; an old file
 // is then left as it was.
 bool STL_Write(const STL_solid& stl, const wchar_t* pathName);
+bool STL_Write(const STL_Facets& facets, const wchar_t* pathName);
 // "solid name", seven lines per facet with numbers of 15 decimals without
 // trailing zeros, "endsolid"; UTF-8, CR LF after every line.
 bool STL_Write_ASCII(const STL_solid& stl, const wchar_t* pathName);

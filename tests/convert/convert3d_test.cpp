@@ -7,6 +7,10 @@
 #include <string>
 
 #include "convert/save_dispatch.h"
+#include "convert/stl_solid.h"
+#include "formats/3ds_stl_off/stl_mesh.h"
+#include "model/mesh_convert.h"
+#include "model/mesh_triangulation.h"
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/sample_gons.h"
 
@@ -75,6 +79,28 @@ TEST_F(Convert3DTest, ExportPicksTheWriter) {
 
   Convert3D empty;
   EXPECT_EQ(empty.Export(At("empty.html").c_str(), 1), 0);
+}
+
+// An STL output of a mesh of triangles skips the texture coordinates and
+// the vector-mesh copy; the bytes are those of the full route, also for a
+// model whose texture coordinates are still to come.
+TEST_F(Convert3DTest, StlBytesAsThroughTheVectorMesh) {
+  Write("square.obj", SquareObj());
+  Convert3D fresh;
+  ASSERT_EQ(fresh.Import(At("square.obj").c_str(), 0), 1);
+  ASSERT_EQ(fresh.Export(At("fresh.stl").c_str(), 1), 1);
+  Convert3D read;
+  ASSERT_EQ(read.Import(At("square.obj").c_str(), 0), 1);
+  Convert3D set;
+  set.SetPgonsA(To_PgonsA(TwoParts(L"")));
+  for (Convert3D* convert : {&read, &set}) {
+    const d3D_PgonsA mesh = convert->GetPgonsA();
+    ASSERT_TRUE(
+        STL_Write(To_STL_solid(GonsA_Triangulation(To_GonsA(mesh))), At("reference.stl").c_str()));
+    ASSERT_EQ(convert->Export(At("out.stl").c_str(), 1), 1);
+    EXPECT_EQ(Text(folder / "out.stl"), Text(folder / "reference.stl"));
+    if (convert == &read) EXPECT_EQ(Text(folder / "fresh.stl"), Text(folder / "reference.stl"));
+  }
 }
 
 }  // namespace

@@ -180,6 +180,23 @@ TEST_F(ArchiverJobs, AJobOutOfTimeOrStoppedHasItsArchiverStopped) {
   EXPECT_TRUE(A_state::Is_Idle());
 }
 
+// The in-process services pack into any name, making its folder, and count
+// the top-level entries of a folder or an archive.
+TEST_F(ArchiverJobs, InProcessPackingAndCounting) {
+  scratch.folder("counted/sub");
+  scratch.file("counted/a.txt", "a");
+  scratch.file("counted/sub/b.txt", "b");
+  EXPECT_EQ(S_zip::GetCount(scratch.path("counted").c_str()), 2);
+  for (const char* name : {"made/one.3mf", "made/two.zip"}) {
+    ASSERT_TRUE(S_zip::Create(scratch.path("counted").c_str(), scratch.path(name).c_str())) << name;
+    EXPECT_EQ(S_zip::GetCount(scratch.path(name).c_str()), 2) << name;
+  }
+  scratch.file("notes.txt", "plain text\n");
+  EXPECT_EQ(S_zip::GetCount(scratch.path("notes.txt").c_str()), -1);
+  EXPECT_EQ(S_zip::GetCount(scratch.path("missing").c_str()), -1);
+  EXPECT_FALSE(S_zip::CreateTemp(scratch.path("missing").c_str(), scratch.path("x.zip").c_str()));
+}
+
 TEST_F(ArchiverJobs, OnlyZipArchivesAreUnpacked) {
   scratch.file("notes.txt", "plain text\n");
   EXPECT_EQ(zip_extract(scratch.path("notes.txt").c_str()), L"");
