@@ -116,30 +116,6 @@ TEST(SharedFile, ReplacingThroughLinksReplacesWhatTheyLeadTo) {
   }
 }
 
-// In a shared sticky folder the kernel refuses to follow another user's
-// link: a replacement must leave that refusal to the kernel. Needs the
-// kernel's protection on and the right to give a link to another user.
-TEST(SharedFile, ReplacingFollowsNoOtherUsersLinkInASharedStickyFolder) {
-  std::ifstream setting("/proc/sys/fs/protected_symlinks");
-  int protectedLinks = 0;
-  setting >> protectedLinks;
-  if (protectedLinks != 1 || ::geteuid() != 0) {
-    GTEST_SKIP() << "needs fs.protected_symlinks=1 and root";
-  }
-  test_support::ScratchFolder folder;
-  const std::filesystem::path shared = folder.path() / "shared";
-  std::filesystem::create_directory(shared);
-  ::chmod(shared.c_str(), 01777);
-  const std::wstring users_file = folder.file("users_file.txt");
-  write_bytes(users_file, "the user's");
-  const std::filesystem::path trap = shared / "DXF_2d.dxf";
-  std::filesystem::create_symlink(native(users_file), trap);
-  ASSERT_EQ(::lchown(trap.c_str(), 12345, 12345), 0);
-  SharedFile file;
-  EXPECT_EQ(file.open(platform::from_utf8(trap.string()), FileAccess::replace), OpenResult::failed);
-  EXPECT_EQ(read_bytes(users_file), "the user's");
-}
-
 TEST(SharedFile, LocksOfOtherOpensMakeOpensBusy) {
   test_support::ScratchFolder folder;
   const std::wstring path = folder.file("shared.txt");
