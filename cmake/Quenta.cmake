@@ -15,6 +15,15 @@ function(quenta_library name)
   endif()
 endfunction()
 
+# The private home that every test program (the tests' main and the fuzz
+# replays) makes before anything else runs.
+function(quenta_test_home_library)
+  if(NOT TARGET quenta_test_home)
+    add_library(quenta_test_home STATIC "${PROJECT_SOURCE_DIR}/tests/support/private_home.cpp")
+    target_include_directories(quenta_test_home PUBLIC "${PROJECT_SOURCE_DIR}")
+  endif()
+endfunction()
+
 # One test program per test folder. Its main (tests/support/test_main.cpp)
 # gives every run a fresh private home, XDG folders and TMPDIR, so that
 # settings, caches and temporary files never touch the developer's own, however
@@ -32,8 +41,9 @@ function(quenta_tests name)
   file(CONFIGURE OUTPUT "${data_source}" CONTENT
     "namespace quenta_test {\nextern const char* const test_data_folder = \"${CMAKE_CURRENT_SOURCE_DIR}/data\";\n}\n")
   if(NOT TARGET quenta_test_main)
+    quenta_test_home_library()
     add_library(quenta_test_main STATIC "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
-    target_link_libraries(quenta_test_main PUBLIC GTest::gtest GTest::gmock)
+    target_link_libraries(quenta_test_main PUBLIC quenta_test_home GTest::gtest GTest::gmock)
   endif()
   add_executable(test_${name} ${sources} "${data_source}")
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} quenta_test_main)

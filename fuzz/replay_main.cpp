@@ -1,6 +1,9 @@
 // Replays files through a fuzz target without libFuzzer, so that every
 // ordinary build (and CI) runs each target over its seed corpus. Arguments
-// are files or folders; folders are walked recursively.
+// are files or folders; folders are walked recursively. Like every test
+// program it runs in a private home of its own.
+#include "tests/support/private_home.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,5 +46,7 @@ int main(int argc, char** argv) {
   }
   std::printf("replayed %d files\n", files);
   // A corpus that names nothing would make the replay a test that cannot fail.
-  return ok && files > 0 ? 0 : 1;
+  const bool passed = ok && files > 0;
+  if (!passed) quenta_test::KeepPrivateHome();
+  return passed ? 0 : 1;
 }
