@@ -118,3 +118,20 @@ BandCell LineBand::Cell(int c, int n) const {
   const double f1 = double(c + 1) / n;
   return {t0 + (t1 - t0) * f0, t0 + (t1 - t0) * f1, b0 + (b1 - b0) * f0, b0 + (b1 - b0) * f1};
 }
+
+bool MarkCentres(const P2A& lines, double a, std::vector<P2>* centres) {
+  centres->clear();
+  if (!(a > 0) || !std::isfinite(a)) return false;
+  const int count = lines.GetSize() / 2;
+  double total = 0;
+  for (int k = 0; k < count; ++k) total += std::ceil(lines[2 * k].Distance(lines[2 * k + 1]) / a);
+  if (!(total <= PBH::kMaxHatchLines)) return false;
+  centres->reserve(std::size_t(total));
+  for (int k = 0; k < count; ++k) {
+    const P2 s = lines[2 * k];
+    const P2 e = lines[2 * k + 1];
+    const double n = s.Distance(e) / a;
+    for (int t = 0; t < n; ++t) centres->push_back(s + (e - s) * ((t + 0.5) / n));
+  }
+  return true;
+}

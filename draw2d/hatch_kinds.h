@@ -7,6 +7,8 @@
 #include "geometry/point.h"
 #include "geometry/point_array.h"
 
+#include <vector>
+
 // 'S' solid, 'D' dashed, '-' not drawn, for the line of index k of a grouped
 // hatch (IsLineGroupHatch).
 char LineKind(long code, int k);
@@ -20,6 +22,12 @@ struct MarkShape {
 };
 // False for a code that is not a mark hatch.
 bool MarkOf(long code, MarkShape* mark);
+
+// The centres of a mark hatch's marks, spaced `a` along each hatch line
+// (pairs of end points), centred in their steps. False, and none, when `a`
+// is not a positive number or the marks would be more than
+// PBH::kMaxHatchLines: a small interval over a large area would make millions.
+bool MarkCentres(const P2A& lines, double a, std::vector<P2>* centres);
 
 // The lattice hatches' tangent of their half angle; false for other codes.
 bool LatticeOf(long code, double* x);

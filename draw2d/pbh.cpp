@@ -201,41 +201,30 @@ void FillWhite(DC* dc, const R4& extent) {
 
 int DrawMarks(DC* dc, const P2A& lines, const LOGBRUSH& lBsh, const MarkShape& mark, long code,
               double a) {
-  const int count = lines.GetSize() / 2;
-  // Count first: a small interval over a large area would otherwise draw
-  // millions of marks.
-  double total = 0;
-  for (int k = 0; k < count; ++k) total += std::ceil(lines[2 * k].Distance(lines[2 * k + 1]) / a);
-  if (!(total <= PBH::kMaxHatchLines)) return 0;
-
+  std::vector<P2> centres;
+  if (!MarkCentres(lines, a, &centres)) return 0;
   ScopedPen pen(dc, LOGPEN{platform::PS_SOLID, {PBH::LogPBH.GetHWidth(), 0}, lBsh.lbColor});
   ScopedBrush brush(dc, LOGBRUSH{platform::BS_HOLLOW, 0, 0});
   const int dotLarge = MMtoLogPixel(dc, 0.3);
   const int dotMedium = MMtoLogPixel(dc, 0.2) + 1;
   const int dotSmall = MMtoLogPixel(dc, 0.1);
-  for (int k = 0; k < count; ++k) {
-    const P2 s = lines[2 * k];
-    const P2 e = lines[2 * k + 1];
-    const double n = s.Distance(e) / a;
-    for (int t = 0; t < n; ++t) {
-      const P2 c = s + (e - s) * ((t + 0.5) / n);
-      const int cx = int(c.x);
-      const int cy = int(c.y);
-      if (code == 87 || code == 89) {
-        const int d = code == 87 ? dotLarge : dotSmall;
-        if (d == 0 && code == 89) {
-          dc->SetPixel(cx, cy, lBsh.lbColor);
-        } else {
-          dc->Ellipse(cx - (d + 1), cy - (d + 1), cx + d, cy + d);
-        }
-        continue;
-      }
-      const int r = code == 88 ? dotMedium : std::max(1, int(a * mark.radius));
-      if (mark.square) {
-        dc->Rectangle(cx - r, cy - r, cx + r, cy + r);
+  for (const P2& c : centres) {
+    const int cx = int(c.x);
+    const int cy = int(c.y);
+    if (code == 87 || code == 89) {
+      const int d = code == 87 ? dotLarge : dotSmall;
+      if (d == 0 && code == 89) {
+        dc->SetPixel(cx, cy, lBsh.lbColor);
       } else {
-        dc->Ellipse(cx - r, cy - r, cx + r, cy + r);
+        dc->Ellipse(cx - (d + 1), cy - (d + 1), cx + d, cy + d);
       }
+      continue;
+    }
+    const int r = code == 88 ? dotMedium : std::max(1, int(a * mark.radius));
+    if (mark.square) {
+      dc->Rectangle(cx - r, cy - r, cx + r, cy + r);
+    } else {
+      dc->Ellipse(cx - r, cy - r, cx + r, cy + r);
     }
   }
   return 1;
@@ -408,7 +397,6 @@ int PBH::DrawHatch(DC* dc, const P2A& points, const LOGPEN& lPen, const LOGBRUSH
   }
   MarkShape mark;
   if (MarkOf(code, &mark)) {
-    if (!(hInt > 0) || !std::isfinite(hInt)) return 0;
     return DrawMarks(dc, points, lBsh, mark, code, hInt);
   }
   P2A first;

@@ -65,29 +65,19 @@ Xml_E LineGroupHatch(Xml_E group, const P2A& points, long code, const MetricPBH&
 Xml_E MarkHatch(Xml_E group, const P2A& points, long code, const MarkShape& mark,
                 const MetricPBH& mpbh) {
   const double a = mpbh.GetInterval();
-  if (!(a > 0) || !std::isfinite(a)) return group;
-  const int count = points.GetSize() / 2;
-  // Counted first: a small interval over a large area would make millions.
-  double total = 0;
-  for (int k = 0; k < count; ++k) total += std::ceil(points[2 * k].Distance(points[2 * k + 1]) / a);
-  if (!(total <= PBH::kMaxHatchLines)) return group;
+  std::vector<P2> centres;
+  if (!MarkCentres(points, a, &centres)) return group;
 
   if (mpbh.GetPStyle() != 0) group.AddAttribute(L"stroke-dasharray", L"0");
   double radius = std::max(1.0, a * mark.radius);
   if (code == 87) radius = 1;
   if (code == 88) radius = 0.6;
   if (code == 89) radius = 0.3;
-  for (int k = 0; k < count; ++k) {
-    const P2 s = points[2 * k];
-    const P2 e = points[2 * k + 1];
-    const double n = s.Distance(e) / a;
-    for (int t = 0; t < n; ++t) {
-      const P2 c = s + (e - s) * ((t + 0.5) / n);
-      if (mark.square) {
-        group.AddChild(SvgOut::Rect(c - P2(radius), c + P2(radius), P2(0, 0), 0, mpbh));
-      } else {
-        group.AddChild(SvgOut::Circle(To3(c), radius, 0, mpbh));
-      }
+  for (const P2& c : centres) {
+    if (mark.square) {
+      group.AddChild(SvgOut::Rect(c - P2(radius), c + P2(radius), P2(0, 0), 0, mpbh));
+    } else {
+      group.AddChild(SvgOut::Circle(To3(c), radius, 0, mpbh));
     }
   }
   return group;
