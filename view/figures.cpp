@@ -2,7 +2,28 @@
 
 #include <algorithm>
 
+#include "model/truetype_text.h"
+
 namespace view {
+
+namespace {
+
+// The glyph outlines as closed polygons. Under the inverting mix a fill of
+// the default white brush changes nothing, so the hollow brush draws the
+// same pixels.
+void PaintText(platform::DC& dc, const FigureText& t) {
+  std::vector<unsigned> counts;
+  P2A points;
+  GetOutline(&dc, t.at, t.tate, t.str.c_str(), t.face.c_str(), &counts, &points, t.ch, t.cw, t.rx,
+             t.ry, t.weight);
+  std::vector<platform::Point> device;
+  device.reserve(std::size_t(points.GetSize()));
+  for (int i = 0; i < points.GetSize(); ++i) device.push_back({int(points[i].x), int(points[i].y)});
+  std::vector<int> polygons(counts.begin(), counts.end());
+  if (!polygons.empty()) dc.PolyPolygon(device.data(), polygons.data(), int(polygons.size()));
+}
+
+}  // namespace
 
 void FigureOverlay::Toggle(const Figure& figure) {
   ++toggles_;
@@ -49,6 +70,17 @@ void FigureOverlay::Paint(platform::DC& dc, const platform::Rect& client) const 
         dc.PatBlt(a.x, a.y, b.x - a.x, b.y - a.y, platform::DSTINVERT);
         break;
       }
+      case FigureKind::Ellipse: {
+        const platform::Point& b = f.points.at(1);
+        dc.Ellipse(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        break;
+      }
+      case FigureKind::Polyline:
+        dc.Polyline(f.points);
+        break;
+      case FigureKind::Text:
+        PaintText(dc, f.text);
+        break;
     }
     dc.SelectObject(old);
   }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "geometry/point.h"
 #include "platform/dc.h"
 #include "platform/rect.h"
 
@@ -18,6 +20,26 @@ enum class FigureKind {
   Rectangle,     // hollow, corners points[0] and points[1]
   CrossHair,     // a horizontal and a vertical line through points[0] over the client area
   InvertedCell,  // the pixels from points[0] (left, top) to points[1] (right, bottom) inverted
+  Ellipse,       // hollow, in the box with corners points[0] and points[1]
+  Polyline,      // through all points, in order
+  Text,          // the glyph outlines of `text`
+};
+
+// A text drawn as the outlines of its TrueType glyphs: character height ch,
+// width cw (0: the face's own), turned by rx and slanted by ry degrees, its
+// box centred on `at` (pixels); tate non-zero writes vertically.
+struct FigureText {
+  P2 at;
+  int tate = 0;
+  std::wstring str;
+  int ch = 0;
+  int cw = 0;
+  double rx = 0.0;
+  double ry = 0.0;
+  std::wstring face;
+  int weight = 0;
+
+  bool operator==(const FigureText&) const = default;
 };
 
 struct Figure {
@@ -26,6 +48,7 @@ struct Figure {
   std::uint32_t penStyle = 0;  // platform PS_ style
   int penWidth = 1;
   std::uint32_t penColor = 0;  // 0x00BBGGRR
+  FigureText text{};           // Text only
 
   bool operator==(const Figure&) const = default;
 };

@@ -31,8 +31,51 @@ platform::Point Mouse0::Map(const P2& p) const {
   return {int(p.x), int(p.y)};
 }
 
+P2 Mouse0::Cursor() const {
+  if (sc_ != nullptr) return sc_->Sp(Pi2(int(pm_.x), int(pm_.y)));
+  return pm_;
+}
+
 Figure Mouse0::MakeFigure(FigureKind kind, std::vector<platform::Point> points) const {
   return Figure{kind, std::move(points), std::uint32_t(ps_), pw_, pc_};
+}
+
+namespace {
+
+platform::Point Truncated(const P2& p) { return {int(p.x), int(p.y)}; }
+
+}  // namespace
+
+void Mouse0::AddLine(std::vector<Figure>& out, const P2& a, const P2& b) const {
+  AddPolyline(out, {a, b});
+}
+
+void Mouse0::AddPolyline(std::vector<Figure>& out, const std::vector<P2>& points) const {
+  std::vector<platform::Point> device;
+  device.reserve(points.size());
+  for (const P2& p : points) device.push_back(Truncated(p));
+  if (std::ranges::all_of(device, [&](const platform::Point& p) { return p == device.front(); }))
+    return;
+  const FigureKind kind = device.size() == 2 ? FigureKind::Line : FigureKind::Polyline;
+  out.push_back(MakeFigure(kind, std::move(device)));
+}
+
+void Mouse0::AddQuad(std::vector<Figure>& out, const P2& c1, const P2& c2, const P2& a,
+                     const P2& b) const {
+  AddLine(out, c1, c2);
+  AddLine(out, c1, a);
+  AddLine(out, c2, b);
+  AddLine(out, a, b);
+}
+
+void Mouse0::AddEllipse(std::vector<Figure>& out, const P2& a, const P2& b) const {
+  const platform::Point p = Truncated(a), q = Truncated(b);
+  if (p.x == q.x || p.y == q.y) return;
+  out.push_back(MakeFigure(FigureKind::Ellipse, {p, q}));
+}
+
+void Mouse0::AddRectangle(std::vector<Figure>& out, const P2& a, const P2& b) const {
+  out.push_back(MakeFigure(FigureKind::Rectangle, {Truncated(a), Truncated(b)}));
 }
 
 std::vector<Figure> MouseLine::Figures() const {

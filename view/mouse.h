@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/point.h"
@@ -48,8 +49,31 @@ class Mouse0 {
   bool Placed() const;
   // A tracker point in client pixels: mapped when the tracker has a mapping.
   platform::Point Map(const P2& p) const;
+  // The same in pixels of doubles, for the geometry of a figure.
+  P2 MapD(const P2& p) const { return P2(Map(p).x, Map(p).y); }
   platform::Point Pm() const { return {int(pm_.x), int(pm_.y)}; }
+  // The pointer in model units: its whole pixel mapped back when the tracker
+  // has a mapping, else the pointer itself.
+  P2 Cursor() const;
   Figure MakeFigure(FigureKind kind, std::vector<platform::Point> points) const;
+
+  // The device calls of a figure, each one toggle. Coordinates are
+  // truncated to whole pixels as the device takes them; a line or polyline
+  // that stays on one pixel draws nothing and is left out, and so is an
+  // ellipse of an empty box.
+  void AddLine(std::vector<Figure>& out, const P2& a, const P2& b) const;
+  void AddPolyline(std::vector<Figure>& out, const std::vector<P2>& points) const;
+  void AddEllipse(std::vector<Figure>& out, const P2& a, const P2& b) const;
+  void AddRectangle(std::vector<Figure>& out, const P2& a, const P2& b) const;
+  void AddCircle(std::vector<Figure>& out, const P2& z, double r) const {
+    AddEllipse(out, z - P2(r, r), z + P2(r, r));
+  }
+  // The side c1..c2, its opposite side a..b and the two sides joining them,
+  // as four separate lines: a side that falls on another cancels it.
+  void AddQuad(std::vector<Figure>& out, const P2& c1, const P2& c2, const P2& a,
+               const P2& b) const;
+  // The small circle that marks a centre or a picked point.
+  void AddDot(std::vector<Figure>& out, const P2& z) const { AddCircle(out, z, 1); }
 
   ViewWindow* wnd_ = nullptr;
   Scale* sc_ = nullptr;
@@ -144,6 +168,11 @@ class Mouse {
   // Pen of the short form of RegLine: solid black.
   static constexpr int PS = 0;
   static constexpr std::uint32_t PC = 0;
+  // Character height in pixels and face of the measuring labels.
+  static constexpr long TextHeight = 20;
+  static constexpr const wchar_t* TextFace = L"ＭＳ ゴシック";
+  static long GetTextHeight() { return TextHeight; }
+  static std::wstring GetTextFaceW() { return TextFace; }
 
   Mouse() = default;
   Mouse(const Mouse&) = delete;
