@@ -135,7 +135,8 @@ std::vector<Figure> MouseArcM::Figures() const {
   const P2 mid = c1.M(c2);
   const P2 z = SlidingCentre(c1, c2, pm_);
   P2 s = c2, e = c1;
-  // The centre on the chord's left seen from c2 puts the arc on its right.
+  // The walk grows the angle: the ends are ordered so that it runs on the
+  // side of the chord away from the centre.
   if ((z - mid).Spin(-c2.Incline(c1)).y < 0) std::swap(s, e);
   std::vector<P2> points{s};
   ArcWalk(z, z.Distance(c2), s, e, points);

@@ -34,6 +34,8 @@ TEST(FigureOverlay, PaintsShownFiguresInvertingAndRestoresTheContext) {
   overlay.Toggle(Figure{FigureKind::Rectangle, {{30, 40}, {10, 20}}, platform::PS_DOT, 1, 0xFF});
   overlay.Toggle(Figure{FigureKind::CrossHair, {{7, 9}}});
   overlay.Toggle(Figure{FigureKind::InvertedCell, {{60, 10}, {70, 30}}});
+  overlay.Toggle(Figure{FigureKind::Ellipse, {{50, 45}, {40, 35}}});
+  overlay.Toggle(Figure{FigureKind::Polyline, {{1, 2}, {3, 4}, {5, 2}}});
   platform::RecordingDC dc;
   const int rop = dc.GetROP2();
   overlay.Paint(dc, platform::Rect{0, 0, 100, 50});
@@ -43,6 +45,8 @@ TEST(FigureOverlay, PaintsShownFiguresInvertingAndRestoresTheContext) {
   EXPECT_NE(listing.find("LineTo(100, 9)"), std::string::npos) << listing;
   EXPECT_NE(listing.find("LineTo(7, 50)"), std::string::npos) << listing;
   EXPECT_NE(listing.find("PatBlt(60, 10, 10, 20, 5570569)"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Ellipse(40, 35, 50, 45)"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Polyline((1,2), (3,4), (5,2))"), std::string::npos) << listing;
   EXPECT_EQ(dc.GetROP2(), rop);
 }
 

@@ -5,22 +5,14 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fake_window.h"
 #include "view/mouse.h"
-
-namespace view {
-
-inline void PrintTo(const Figure& f, std::ostream* os) {
-  *os << "kind " << int(f.kind) << ":";
-  for (const platform::Point& p : f.points) *os << " (" << p.x << "," << p.y << ")";
-}
-
-}  // namespace view
 
 namespace quenta_test {
 
@@ -56,6 +48,16 @@ inline view::Figure Rect(int l, int t, int r, int b) {
 // The centre mark of circles and picked points.
 inline view::Figure Dot(int x, int y) { return Ellipse(x - 1, y - 1, x + 1, y + 1); }
 
+// The figures as text: kind and points of each.
+inline std::string Describe(const std::vector<view::Figure>& figures) {
+  std::ostringstream os;
+  for (const view::Figure& f : figures) {
+    os << "\n    kind " << int(f.kind) << ":";
+    for (const platform::Point& p : f.points) os << " (" << p.x << "," << p.y << ")";
+  }
+  return os.str();
+}
+
 // The same figures in the same order, each point within one pixel: the
 // geometry runs in doubles and the device truncates.
 inline ::testing::AssertionResult NearFigures(const std::vector<view::Figure>& got,
@@ -68,8 +70,7 @@ inline ::testing::AssertionResult NearFigures(const std::vector<view::Figure>& g
              std::abs(got[i].points[k].y - want[i].points[k].y) <= 1;
   }
   if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << ::testing::PrintToString(got) << "\n  expected " << ::testing::PrintToString(want);
+  return ::testing::AssertionFailure() << Describe(got) << "\n  expected" << Describe(want);
 }
 
 }  // namespace quenta_test
