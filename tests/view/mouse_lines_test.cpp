@@ -132,6 +132,16 @@ TEST(MouseLines, ModelPointsAreMappedAndSegmentsScaled) {
       },
       {{50, 50}});
   EXPECT_TRUE(NearFigures(polyline, {Line(o.x, o.y, 50, 50), Dot(o.x, o.y), Dot(50, 50)}));
+
+  // A pattern drawn from its upper left corner in model units (y up) grows
+  // down the screen towards a pointer below pb, and is mirrored up towards
+  // one above it.
+  const P2 pb = scale.Sp(Pi2(100, 100));
+  const MakeTracker grow = [&](ViewWindow* w) {
+    return std::make_unique<view::MouseLAKA>(w, &scale, Points({{0, 0}, {10, -20}}), pb, 0, 0u);
+  };
+  EXPECT_TRUE(NearFigures(Track(grow, {{120, 140}}), {Line(100, 100, 120, 140)}));
+  EXPECT_TRUE(NearFigures(Track(grow, {{80, 60}}), {Line(100, 100, 80, 60)}));
 }
 
 // Short segments of large patterns are left out by the setting
