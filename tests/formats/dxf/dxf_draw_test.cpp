@@ -139,7 +139,11 @@ TEST(DxfDraw, PointsWithoutThicknessAndEntitiesWithoutAWireFrameDrawNothing) {
   RecordingDC up;
   raised.Draw(&up, kFront, TenPixelsAUnit(), 0, DxfInsert());
   EXPECT_EQ(Strokes(up), (std::vector<std::string>{"MoveTo 10,1000", "LineTo 10,970"}));
+  // Block names draw nothing, with no block or with some.
+  const std::size_t calls = up.Calls().size();
   EXPECT_EQ(DxfBlocks().DrawName(&up), 1);
+  EXPECT_EQ(dxf.blocks.DrawName(&up), 1);
+  EXPECT_EQ(up.Calls().size(), calls);
 }
 
 TEST(DxfDraw, BlocksAreDrawnPlacedByTheInsertTheyAreGiven) {
