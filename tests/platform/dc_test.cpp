@@ -158,6 +158,11 @@ TEST(RasterDC, LinesMatchTheIncrementalAlgorithmWhereverTheyRun) {
   RasterDC dc = White(100, 100);
   dc.MoveTo(INT_MIN + 1, INT_MIN / 2);
   dc.LineTo(INT_MAX, INT_MAX / 2 + 1);
+  // The recorder's box of such a line is the device.
+  RecordingDC recorder(DeviceCaps{DT_RASDISPLAY, 100, 100});
+  recorder.MoveTo(INT_MIN + 1, INT_MIN / 2);
+  recorder.LineTo(INT_MAX, INT_MAX);
+  EXPECT_EQ(recorder.DrawnBox(), (Rect{0, 0, 100, 100}));
   for (int x = 1; x < 100; x += 7) {
     const int y = x / 2;
     EXPECT_TRUE(At(dc, x, y) != kWhite || At(dc, x, y + 1) != kWhite || At(dc, x, y - 1) != kWhite)

@@ -250,6 +250,13 @@ TEST(DxfDraw, TextFontFollowsTheScaleAndTheRotation) {
             (std::vector<int>{16384, -16384, 0}));
   platform::RasterDC raster(200, 100, 0xFFFFFFFF);
   text.Draw(&raster, kPlan, TenPixelsAUnit(), 0, DxfInsert());
+  // So do its far-off or meaningless coordinates: the visible part is drawn.
+  Line(P3(-1e300, 95, 0), P3(1e300, 95, 0)).Draw(&raster, kPlan, TenPixelsAUnit(), 0, DxfInsert());
+  EXPECT_EQ(raster.GetPixel(150, 50), ColorDxfToRef(256));
+  Line(P3(std::nan(""), 0, 0), P3(5, 5, 0)).Draw(&raster, kPlan, TenPixelsAUnit(), 0, DxfInsert());
+  RecordingDC recorded2;
+  Line(P3(-1e300, 1e300, 0), P3(1e300, -1e300, 0))
+      .Draw(&recorded2, kPlan, TenPixelsAUnit(), 0, DxfInsert());
 }
 
 // ---- against ezdxf's own drawing ------------------------------------------
