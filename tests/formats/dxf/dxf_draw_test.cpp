@@ -69,7 +69,7 @@ TEST(DxfDraw, ThickLineDrawsItsBaseAndTheClosedOutlineRaisedAlongTheExtrusion) {
   line.point1 = P3(1, 0, 0);
   line.point2 = P3(5, 0, 0);
   line.thick = 2;
-  line.color = 1;  // red
+  line.color = 1;
   RecordingDC dc;
   const platform::Pen before = dc.GetCurrentPen();
   EXPECT_EQ(line.Draw(&dc, kFront, TenPixelsAUnit(), 0, DxfInsert()), 1);
@@ -99,7 +99,7 @@ TEST(DxfDraw, WithTheCallersPenNothingIsSelectedAndTheTextColourStays) {
   dc.SetTextColor(0x123456);
   EXPECT_EQ(dxf.Draw(&dc, kPlan, TenPixelsAUnit(), 1), 1);
   EXPECT_TRUE(CallsNamed(dc, "SelectObject(pen)").empty());
-  EXPECT_EQ(CallsNamed(dc, "SetTextColor").size(), 1u);  // ours, before drawing
+  EXPECT_EQ(CallsNamed(dc, "SetTextColor").size(), 1u);  // the test's own, above
   EXPECT_EQ(dc.GetTextColor(), 0x123456u);
   EXPECT_EQ(CallsNamed(dc, "TextOut").size(), 1u);
 }
