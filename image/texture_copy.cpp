@@ -12,9 +12,12 @@
 #include "foundation/time_text.h"
 #include "image/image.h"
 #include "platform/locked_file.h"
+#include "platform/md5.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -36,13 +39,42 @@ std::wstring Folder(const std::wstring& parent, const wchar_t* name) {
 
 std::wstring RootFolder() { return Get_Quenta_tmp_name(kRoot); }
 
-// The file name of src in `folder`, with the extension `ext` added unless
-// the name has it already (then written in lower case).
-std::wstring CopyIn(const std::wstring& folder, const std::wstring& src, const wchar_t* ext) {
+// What tells textures apart: the absolute path, without "." and ".." steps
+// and doubled separators.
+std::wstring FullPath(const std::wstring& src) {
+  std::error_code ec;
+  const std::filesystem::path absolute =
+      std::filesystem::absolute(platform::to_utf8(src), ec).lexically_normal();
+  return ec ? src : platform::from_utf8(absolute.string());
+}
+
+// The folder of src's copies in `folder`: one per full path, named by a
+// short digest of it, so that textures of one file name from different
+// folders never share a copy while the copy keeps the file's own name.
+std::wstring CopyFolder(const std::wstring& folder, const std::wstring& src) {
   if (folder.empty()) return {};
+  return Folder(
+      folder, platform::from_utf8(platform::md5_hex(platform::to_utf8(FullPath(src))).substr(0, 12))
+                  .c_str());
+}
+
+// The file name of src in its copy folder below `folder`, with the
+// extension `ext` added unless the name has it already (then written in
+// lower case).
+std::wstring CopyIn(const std::wstring& folder, const std::wstring& src, const wchar_t* ext) {
+  const std::wstring copies = CopyFolder(folder, src);
+  if (copies.empty()) return {};
   std::wstring name = Path_GetName(src);
   name = Path_GetExtLow(name) == ext ? Path_ChangeExt(name, ext) : name + L"." + ext;
-  return Path_AddLastSP(folder) + name;
+  return Path_AddLastSP(copies) + name;
+}
+
+// Rows of one texture: the same full path; rows without a path (made by
+// hand) by their name.
+bool SameTexture(const TextureTo_1& a, const TextureTo_1& b) {
+  if (a.GetPath().empty() && b.GetPath().empty()) return a.GetName() == b.GetName();
+  return !a.GetPath().empty() && !b.GetPath().empty() &&
+         FullPath(a.GetPath()) == FullPath(b.GetPath());
 }
 
 TextureCopy::ThumbnailMaker& Thumbnails() {
@@ -171,10 +203,9 @@ bool TextureToPath::Update(const std::function<bool(TextureToPath&)>& change) {
 
 bool TextureToPath::Reg(std::unique_ptr<TextureTo_1> reg) {
   if (!reg) return false;
-  const std::wstring name = reg->GetName();
   for (unsigned i = GetCount(); i-- > 0;) {
     const auto* row = dynamic_cast<const TextureTo_1*>(GetData1(i));
-    if (row == nullptr || row->GetName() == name) ErsData1(i);
+    if (row == nullptr || SameTexture(*row, *reg)) ErsData1(i);
   }
   return AddData1(std::move(reg));
 }
@@ -183,6 +214,16 @@ TextureTo_1* TextureToPath::GetTT1(const std::wstring& name) const {
   for (unsigned i = 0; i < GetCount(); ++i) {
     auto* row = dynamic_cast<TextureTo_1*>(GetData1(i));
     if (row != nullptr && row->GetName() == name) return row;
+  }
+  return nullptr;
+}
+
+TextureTo_1* TextureToPath::GetTT1Path(const std::wstring& path) const {
+  if (path.empty()) return nullptr;
+  const std::wstring full = FullPath(path);
+  for (unsigned i = 0; i < GetCount(); ++i) {
+    auto* row = dynamic_cast<TextureTo_1*>(GetData1(i));
+    if (row != nullptr && !row->GetPath().empty() && FullPath(row->GetPath()) == full) return row;
   }
   return nullptr;
 }
@@ -202,11 +243,12 @@ bool TextureToPath::CheckCopy() {
 std::wstring TextureCopy::GetCopyPath(const std::wstring&) { return Folder(RootFolder(), L"DIB"); }
 
 std::wstring TextureCopy::GetCopyName(const std::wstring& srcDIB) {
-  return Path_AddLastSP(GetCopyPath(srcDIB)) + Path_GetName(srcDIB);
+  const std::wstring folder = CopyFolder(GetCopyPath(srcDIB), srcDIB);
+  return folder.empty() ? std::wstring() : Path_AddLastSP(folder) + Path_GetName(srcDIB);
 }
 
 std::wstring TextureCopy::GetCopyNameOTH(const std::wstring& srcDIB) {
-  const std::wstring folder = Folder(GetCopyPath(srcDIB), L"OTH");
+  const std::wstring folder = CopyFolder(Folder(GetCopyPath(srcDIB), L"OTH"), srcDIB);
   return folder.empty() ? std::wstring() : Path_AddLastSP(folder) + Path_GetName(srcDIB);
 }
 
@@ -219,11 +261,12 @@ std::wstring TextureCopy::GetCopyNamePNG(const std::wstring& srcDIB) {
 }
 
 std::wstring TextureCopy::GetPathTTP(const std::wstring& srcDIB) {
-  const std::wstring name = HasSeparator(srcDIB) ? Path_GetTitle(srcDIB) : srcDIB;
   TextureToPath table;
   table.Read();
-  const TextureTo_1* row = table.GetTT1(name);
-  if (row == nullptr) return name;
+  // A path names one texture; a bare name is all there is to go by.
+  const bool path = HasSeparator(srcDIB);
+  const TextureTo_1* row = path ? table.GetTT1Path(srcDIB) : table.GetTT1(srcDIB);
+  if (row == nullptr) return srcDIB;
   for (const std::wstring& file : {row->GetPath(), row->GetPathPNG(), row->GetPathTGA()}) {
     if (File_IsExist(file)) return file;
   }
@@ -264,10 +307,10 @@ bool TextureCopy::Copy(const std::wstring& srcDIB) {
   bool rowExisted = false;
   TextureToPath table;
   table.Update([&](TextureToPath& t) {
-    TextureTo_1* row = t.GetTT1(title);
+    TextureTo_1* row = t.GetTT1Path(srcDIB);
     if (row == nullptr) return false;
     rowExisted = true;
-    row->SetPath(copiedOTH ? oth : srcDIB);
+    row->SetPath(srcDIB);
     row->SetPathPNG(png);
     row->SetPathTGA(tga);
     return true;
@@ -295,13 +338,14 @@ bool TextureCopy::Copy(const std::wstring& srcDIB) {
   if (lines.empty()) {
     if (rowExisted) return false;
   } else {
-    qDocText::Insert((Path_AddLastSP(Path_GetDir(oth)) + kLog).c_str(), String_Join_Line(lines));
+    const std::wstring log = Path_AddLastSP(Folder(GetCopyPath(srcDIB), L"OTH")) + kLog;
+    qDocText::Insert(log.c_str(), String_Join_Line(lines));
   }
 
   BackupTTP();
   table.Update([&](TextureToPath& t) {
     auto buffer = std::make_unique<TextureTo_1>();
-    if (const TextureTo_1* row = t.GetTT1(title)) *buffer = *row;
+    if (const TextureTo_1* row = t.GetTT1Path(srcDIB)) *buffer = *row;
     buffer->SetName(title);
     buffer->SetPath(srcDIB);
     if (File_IsExist(png)) buffer->SetPathPNG(png);
@@ -362,7 +406,7 @@ bool TextureCopy::CheckTTP() {
     for (unsigned i = 1; i < t.GetCount(); ++i) {
       const auto* prev = dynamic_cast<const TextureTo_1*>(t.GetData1(i - 1));
       const auto* cur = dynamic_cast<const TextureTo_1*>(t.GetData1(i));
-      if (prev == nullptr || cur == nullptr || prev->GetName() != cur->GetName()) continue;
+      if (prev == nullptr || cur == nullptr || !SameTexture(*prev, *cur)) continue;
       if (File_IsExist(prev->GetPath())) {
         changed = t.ErsData1(i) || changed;
       } else if (File_IsExist(cur->GetPath())) {

@@ -2,9 +2,10 @@
 // path the image had where the model was made; to keep such names usable,
 // every texture drawn or exported is copied into the suite's temporary tree
 // and converted so that a PNG and a TGA copy exist, and a table records per
-// texture title (the file name without folder and extension) where the
-// texture came from and where its copies lie. A model that later names a
-// texture no longer at its path still gets a picture from the table.
+// texture (its full path) its title (the file name without folder and
+// extension) and where its copies lie. A model that later names a texture
+// no longer at its path still gets a picture from the table: the texture's
+// own, never that of another file of the same name.
 //
 // The tree, shared by every program of the suite for the user, lies in the
 // user's private temporary tree:
@@ -14,12 +15,14 @@
 //   Tex_Path/DIB/PNG, TGA     the PNG and TGA copies
 //   Tex_Path/DIB/OTH          other textures, copied as they are, and the
 //                             copy log CopyDIB.txt, newest lines first
+// Below PNG, TGA and OTH each texture's copies lie in a folder of its own,
+// named by a short digest of the texture's full path.
 // Each change of the table is made under the file's lock on what the file
 // holds at that moment, and replaces it through a temporary file, so that
 // programs changing it at once lose no row and a table that cannot be read
 // is never overwritten. A copy is named after its source file: the PNG copy
 // of wood.bmp is wood.bmp.png, of wood.jpg wood.jpg.png, of wood.png itself
-// wood.png.
+// wood.png (each in the folder of its texture).
 #pragma once
 
 #include "document/csv_document.h"
@@ -86,10 +89,14 @@ class TextureToPath : public qDocCSV {
   // file. The file is made when missing. False, the file untouched, when it
   // could not be read or written; the table then holds what was read.
   virtual bool Update(const std::function<bool(TextureToPath&)>& change);
-  // Every row named like reg goes, then reg is appended; false for null.
+  // Every row of reg's texture goes (the same full path; for a row without
+  // a path, the same name), then reg is appended; false for null.
   virtual bool Reg(std::unique_ptr<TextureTo_1> reg);
   // The first row with that name; null when none. The table owns it.
   virtual TextureTo_1* GetTT1(const std::wstring& name) const;
+  // The first row of the texture at that path (compared as full paths:
+  // absolute, "." and ".." resolved); null when none.
+  virtual TextureTo_1* GetTT1Path(const std::wstring& path) const;
   // Empties the PNG and TGA fields whose files are gone (the file is not
   // written); true.
   virtual bool CheckCopy();
@@ -106,11 +113,12 @@ class TextureCopy {
 
   // The copy folder Tex_Path/DIB (made); srcDIB is not used.
   virtual std::wstring GetCopyPath(const std::wstring& srcDIB);
-  // The copy folder with the file name of srcDIB.
+  // srcDIB's folder in the copy folder with the file name of srcDIB.
   virtual std::wstring GetCopyName(const std::wstring& srcDIB);
-  // The folders OTH, TGA and PNG (made) with the file name of srcDIB; the
-  // TGA and PNG copies add their extension to the name unless it has it
-  // already (any letter case), which then becomes lower case.
+  // srcDIB's folders in the folders OTH, TGA and PNG (made) with the file
+  // name of srcDIB; the TGA and PNG copies add their extension to the name
+  // unless it has it already (any letter case), which then becomes lower
+  // case.
   virtual std::wstring GetCopyNameOTH(const std::wstring& srcDIB);
   virtual std::wstring GetCopyNameTGA(const std::wstring& srcDIB);
   virtual std::wstring GetCopyNamePNG(const std::wstring& srcDIB);
@@ -127,16 +135,18 @@ class TextureCopy {
   // modification time. False when either format is not supported, the copy
   // already carries srcDIB's time, or loading or saving failed.
   virtual bool ConvertImage(const std::wstring& srcDIB, const std::wstring& cpyDIB);
-  // The file the table gives for a texture name: its row's source, PNG or
-  // TGA copy, the first that exists; the title itself when there is no row;
-  // srcDIB when none of the row's files exists.
+  // The file the table gives for a texture: the row of its path (for a
+  // bare name without a folder, the first row of that title), its source,
+  // PNG or TGA copy, the first that exists; srcDIB when there is no row or
+  // none of the row's files exists.
   virtual std::wstring GetPathTTP(const std::wstring& srcDIB);
   // The process-wide table, read afresh. What it holds is good until the
   // next call of any operation here.
   virtual TextureToPath* GetTTP();
   // Tidies the table: rows whose files are all gone go, rows whose source
   // exists but lacks a copy are copied again, and of two neighbouring rows
-  // of one name the one whose source is gone goes. True.
+  // of one texture the one whose source is gone goes (the later when both
+  // exist). True.
   virtual bool CheckTTP();
   // Copies the table into Log as Tex_Path_<yyyymmdd_HHMM of its
   // modification>.csv; false when that backup exists or the copy failed.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace platform {
@@ -329,29 +330,70 @@ void RasterDC::DeviceStroke(const std::vector<Point>& points, bool closed, const
       left_in_run = pattern[run];
     }
   };
+  // The pattern as `steps` plots that paint nothing would leave it.
+  std::int64_t period = 0;
+  for (const int length : pattern) period += length;
+  auto pass = [&](std::int64_t steps) {
+    if (pattern.empty()) return;
+    for (steps %= period; steps > 0;) {
+      if (steps < left_in_run) {
+        left_in_run -= int(steps);
+        return;
+      }
+      steps -= left_in_run;
+      run = (run + 1) % pattern.size();
+      left_in_run = pattern[run];
+    }
+  };
+  const Rect clip = GetClipRegion().Box();
+  const std::int64_t left = std::max(0, clip.left);
+  const std::int64_t top = std::max(0, clip.top);
+  const std::int64_t right = std::min(grid_.width, clip.right);
+  const std::int64_t bottom = std::min(grid_.height, clip.bottom);
   const std::size_t n = points.size();
   const std::size_t segments = closed ? n : n - 1;
   for (std::size_t i = 0; i < segments; ++i) {
-    // Bresenham from a to b, leaving out b: the next segment starts there.
-    Point a = points[i];
+    // Bresenham's line from a to b, leaving out b (the next segment starts
+    // there), in closed form: step k moves the major coordinate by k and the
+    // minor one by floor((2 k minor + major) / (2 major)) of the two
+    // distances, which is the pixel the incremental form reaches. Only the
+    // steps whose major coordinate lies in the clipping area are taken, so
+    // that a line far longer than the device costs no more than its visible
+    // part.
+    const Point a = points[i];
     const Point b = points[(i + 1) % n];
-    const int dx = std::abs(b.x - a.x);
-    const int dy = -std::abs(b.y - a.y);
+    const std::int64_t dx = std::abs(std::int64_t(b.x) - a.x);
+    const std::int64_t dy = std::abs(std::int64_t(b.y) - a.y);
     const int sx = a.x < b.x ? 1 : -1;
     const int sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy;
-    while (!(a == b)) {
-      plot(a.x, a.y);
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        a.x += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        a.y += sy;
+    const bool x_major = dx >= dy;
+    const std::int64_t major = x_major ? dx : dy;
+    const std::int64_t minor = x_major ? dy : dx;
+    if (major == 0) continue;
+    const std::int64_t from = x_major ? a.x : a.y;
+    const int major_sign = x_major ? sx : sy;
+    const std::int64_t low = x_major ? left : top;
+    const std::int64_t high = (x_major ? right : bottom) - 1;
+    const std::int64_t first = std::max<std::int64_t>(major_sign > 0 ? low - from : from - high, 0);
+    const std::int64_t last =
+        std::min<std::int64_t>(major_sign > 0 ? high - from : from - low, major - 1);
+    if (first > last) {
+      pass(major);
+      continue;
+    }
+    pass(first);
+    for (std::int64_t k = first; k <= last; ++k) {
+      const std::int64_t offset =
+          std::int64_t((__int128(2) * minor * k + major) / (__int128(2) * major));
+      const std::int64_t x = a.x + std::int64_t(sx) * (x_major ? k : offset);
+      const std::int64_t y = a.y + std::int64_t(sy) * (x_major ? offset : k);
+      if (x >= left && x < right && y >= top && y < bottom) {
+        plot(int(x), int(y));
+      } else {
+        pass(1);
       }
     }
+    pass(major - 1 - last);
   }
   Touched();
 }

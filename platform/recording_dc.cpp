@@ -7,19 +7,23 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace platform {
 
 namespace {
 
+// The coordinate just past v, held at the largest int.
+int Past(int v) { return v == INT_MAX ? v : v + 1; }
+
 Rect BoxOf(const std::vector<Point>& points) {
   Rect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const Point& p : points) {
     box.left = std::min(box.left, p.x);
     box.top = std::min(box.top, p.y);
-    box.right = std::max(box.right, p.x + 1);
-    box.bottom = std::max(box.bottom, p.y + 1);
+    box.right = std::max(box.right, Past(p.x));
+    box.bottom = std::max(box.bottom, Past(p.y));
   }
   return box;
 }
@@ -93,14 +97,18 @@ void RecordingDC::DeviceStroke(const std::vector<Point>& points, bool closed, co
   if (!closed && drawn.size() > 1 && pen.GetLogPen().lopnWidth.x <= 1) {
     Point& end = drawn.back();
     const Point before = drawn[drawn.size() - 2];
-    if (std::abs(end.x - before.x) >= std::abs(end.y - before.y))
+    if (std::abs(std::int64_t(end.x) - before.x) >= std::abs(std::int64_t(end.y) - before.y))
       end.x += end.x > before.x ? -1 : 1;
     else
       end.y += end.y > before.y ? -1 : 1;
   }
   Rect box = BoxOf(drawn);
   const int half = pen.GetLogPen().lopnWidth.x / 2;
-  box = {box.left - half, box.top - half, box.right + half, box.bottom + half};
+  auto moved = [](int v, int by) {
+    return int(std::clamp<std::int64_t>(std::int64_t(v) + by, INT_MIN, INT_MAX));
+  };
+  box = {moved(box.left, -half), moved(box.top, -half), moved(box.right, half),
+         moved(box.bottom, half)};
   AddDrawn(box);
 }
 
@@ -118,7 +126,7 @@ void RecordingDC::DeviceText(const TextRun& run) {
   AddDrawn(BoxOf(corners));
 }
 
-void RecordingDC::DeviceSetPixel(int x, int y, COLORREF) { AddDrawn({x, y, x + 1, y + 1}); }
+void RecordingDC::DeviceSetPixel(int x, int y, COLORREF) { AddDrawn({x, y, Past(x), Past(y)}); }
 
 COLORREF RecordingDC::DeviceGetPixel(int, int) const { return 0xFFFFFF; }
 

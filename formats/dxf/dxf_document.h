@@ -1,7 +1,9 @@
 // One DXF drawing in memory: the header values kept (limits and extents),
 // the tables with their entries, the blocks with their entities, and the
 // entities of the ENTITIES section. Containers hold their elements by value,
-// so every copy of a document is deep.
+// so every copy of a document is deep. Draw and DrawName draw on a drawing
+// context (dxf_draw.cpp, see dxf_entities.h); tables, table entries and
+// block names draw nothing. Each returns 1.
 #pragma once
 
 #include <string>
@@ -46,6 +48,7 @@ struct DxfTCommon {
   // Takes a group value that is not kept.
   void SetDummy(std::wstring_view) {}
   std::wstring GetName() const { return name; }
+  int Draw(platform::DC* pDC) const;
 };
 
 struct DxfAppid : DxfTCommon {};
@@ -105,6 +108,8 @@ struct DxfTable : DxfTCommon {
   // "*ACTIVE"; without one (0, 0, 1) and (0, 0, 0).
   P3 GetView() const;
   P3 GetTarget() const;
+  // Every entry of every list, in list order.
+  int Draw(platform::DC* pDC) const;
 };
 
 struct DxfTables {
@@ -118,6 +123,8 @@ struct DxfTables {
   // one; with no such table (0, 0, 1) and (0, 0, 0).
   P3 GetView() const;
   P3 GetTarget() const;
+  // Every table in order.
+  int Draw(platform::DC* pDC) const;
 };
 
 // A block: its entities, the BLOCK record's own values (`point` is the base
@@ -141,6 +148,11 @@ struct DxfBlock : DxfEntities, DxfPoint {
   std::wstring GetName() const { return name; }
   P3 GetExtMin() const { return extMin; }
   P3 GetExtMax() const { return extMax; }
+  // The block's entities as DxfEntities::Draw draws them, placed by
+  // insert, then its ENDBLK record.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfBlocks& blocks, const DxfInsert& insert) const;
+  int DrawName(platform::DC* pDC) const;
 };
 
 struct DxfBlocks {
@@ -162,6 +174,10 @@ struct DxfBlocks {
   // Null for an index outside the list.
   const DxfBlock* GetBlock(int index) const;
   int GetCount() const { return static_cast<int>(blocks.size()); }
+  // Every block in order, with an insert in its constructed state.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen) const;
+  // Every block's DrawName in order.
+  int DrawName(platform::DC* pDC) const;
 
   // Name -> position of the first block of that name; covers the list when
   // it has indexedCount == blocks.size().
@@ -195,4 +211,7 @@ struct Dxf {
   // into the header first.
   P3 GetExtmin();
   P3 GetExtmax();
+  // The tables, the blocks' names, then the entities (with the blocks);
+  // returns what the entities' Draw returns.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen) const;
 };

@@ -8,7 +8,12 @@
 //
 // GetParts and GetPartsA turn entities into the drawing model (Parts,
 // PartsA); they live in dxf_to_parts.cpp, so that this folder is the only
-// one that knows both models.
+// one that knows both models. Draw draws an entity as a wire frame on a
+// drawing context (dxf_draw.cpp): model points go through the projection to
+// 2D and through the scale to device pixels. With nopPen 0 an entity draws
+// in a solid one-pixel pen (and a text in a text colour) of its own colour
+// and restores the context's afterwards; otherwise it draws with what the
+// context holds. Every Draw returns 1.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +26,13 @@
 
 class Parts;
 class PartsA;
+class Prj;
+class Scale;
 struct DxfBlocks;
 struct DxfInsert;
+namespace platform {
+class DC;
+}
 
 // The colour and layer of the last line (or 3D face) a conversion turned
 // into a part of its own: the next one with both equal joins that part. One
@@ -58,6 +68,9 @@ struct DxfCommon {
   // A point of the entity's own coordinate system in world coordinates, by
   // the arbitrary axis rule of DXF with the extrusion direction as stored.
   P3 GetWCS(const P3& ecs) const;
+  // Draws nothing; so do the SEQEND and ENDBLK records.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 struct DxfPoint : DxfCommon {
@@ -69,6 +82,10 @@ struct DxfPoint : DxfCommon {
   P3 GetPoint() const { return point; }
   // Both corners of the entity's extent: its point.
   void GetExtents(P3& extMin, P3& extMax) const;
+  // A line from the point along the extrusion direction by the thickness;
+  // nothing without a thickness. The insertion is not applied.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 // `point` is the centre.
@@ -83,6 +100,11 @@ struct DxfCircle : DxfPoint {
   // The same in a part of its own (colour, layer, faces not drawn) appended
   // to partsA. 1.
   int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
+  // A closed polygon of 36 sides in world coordinates; with a thickness
+  // also the raised ring (open between its last and first point) and the
+  // lines between the two. The insertion is not applied.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 // Angles in degrees, counter-clockwise from the start to the end.
@@ -96,6 +118,11 @@ struct DxfArc : DxfCircle {
   // last step ending at the end angle; no closing line.
   int GetParts(Parts* parts, const DxfInsert& insert) const;
   int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
+  // 36 points in steps of 10 degrees from the start angle, each past the
+  // end held at the end angle (so at most 350 degrees), without a closing
+  // line; a thickness as for the circle.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 // index1..index4 are the corner numbers (from 1, negative for an invisible
@@ -113,6 +140,9 @@ struct DxfVertex : DxfPoint {
   void SetIndex3(std::wstring_view value);
   void SetIndex4(std::wstring_view value);
   P3 GetPoint1() const { return point; }
+  // Draws nothing (the polyline holds the vertices).
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 // A reference to a block; `point` is the insertion point.
@@ -138,6 +168,9 @@ struct DxfInsert : DxfPoint {
   // exists, write "Block(<name>) No Support" to the standard output. 1.
   int GetParts(Parts* parts, const DxfBlocks& blocks) const;
   int GetPartsA(PartsA* partsA, const DxfBlocks& blocks) const;
+  // Block references are not drawn either.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfBlocks& blocks) const;
 };
 
 struct DxfLine : DxfCommon {
@@ -159,6 +192,11 @@ struct DxfLine : DxfCommon {
   // layer) matches, else in a new part appended to partsA, which run then
   // names. 1.
   int GetPartsA(PartsA* partsA, const DxfInsert& insert, DxfPartRun& run) const;
+  // The line through the insertion; with a thickness also the closed
+  // outline of the base line and the line raised along the extrusion
+  // direction (the raised end points not through the insertion).
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 struct DxfSolid : DxfLine {
@@ -171,6 +209,9 @@ struct DxfSolid : DxfLine {
   void SetPoint4X(std::wstring_view value);
   void SetPoint4Y(std::wstring_view value);
   void SetPoint4Z(std::wstring_view value);
+  // Draws nothing.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 struct Dxf3dface : DxfSolid {
@@ -184,6 +225,10 @@ struct Dxf3dface : DxfSolid {
   int GetParts(Parts* parts, const DxfInsert& insert) const;
   // Merged into runs as for lines, with the run of the 3D faces.
   int GetPartsA(PartsA* partsA, const DxfInsert& insert, DxfPartRun& run) const;
+  // The closed outline of the four corners through the insertion; edge
+  // flags and thickness are not used.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 // point1 is the first alignment point, point2 the second.
@@ -209,6 +254,14 @@ struct DxfText : DxfLine {
   // extrusion are not used. 1.
   int GetParts(Parts* parts, const DxfInsert& insert) const;
   int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
+  // The text in a font of the scaled height (the cell height; width by the
+  // width factor, turned by the rotation, the oblique angle as the
+  // characters' orientation) with the top left of its cell a height above
+  // point1 through the insertion, turned about it; on a transparent
+  // background, which stays set. Justification and the second alignment
+  // point are not used.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 // The record that ends a polyline's vertices.
@@ -246,6 +299,9 @@ struct DxfPolyline : DxfCommon {
   int GetParts(Parts* parts, const DxfInsert& insert) const;
   // The same in a part of its own appended to partsA (also when empty).
   int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
+  // Draws nothing.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfInsert& insert) const;
 };
 
 // The entities of the ENTITIES section or of one block, one list per kind,
@@ -281,6 +337,11 @@ struct DxfEntities {
   PartsA* GetPartsA(PartsA* out, const DxfBlocks& blocks) const;
   // The same as one part without colours or layers.
   Parts* GetParts(Parts* out, const DxfBlocks& blocks) const;
+  // Every entity through its own Draw with an insert in its constructed
+  // state (nothing moved): the lines, points, circles, arcs, solids, texts,
+  // polylines and 3D faces, then the inserts with blocks.
+  int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
+           const DxfBlocks& blocks) const;
 };
 
 // The text without any of its blanks (U+0020), wherever they stand; other

@@ -75,10 +75,11 @@ Xml_E coordinate(const std::vector<Vector3<double>>& points, const Layout& l,
   return e;
 }
 
-Xml_E texture_coordinate(const std::vector<Vector2<double>>& points, const Layout& l) {
+Xml_E texture_coordinate(const std::vector<Vector2<double>>& points, const Layout& l,
+                         MessageMFC* progress) {
   Xml_E e(L"TextureCoordinate");
   e.MoveAttributeUtf8(
-      "point", point_lines(points, l, nullptr, [&l](std::string& t, const Vector2<double>& p) {
+      "point", point_lines(points, l, progress, [&l](std::string& t, const Vector2<double>& p) {
         put_rz(t, p.x, 15);
         t += l.sep;
         put_rz(t, p.y, 15);
@@ -141,7 +142,7 @@ Xml_E indexed_face_set(const std::vector<Vector3<double>>& points, const X3dFace
     std::optional<MessageMFC> uvProgress;
     if (progress)
       uvProgress.emplace(L"X3D_out::TextureCoordinate ...", std::uint32_t(texUVs.size()));
-    e.AddChild(texture_coordinate(texUVs, l));
+    e.AddChild(texture_coordinate(texUVs, l, uvProgress ? &*uvProgress : nullptr));
   }
   return e;
 }
@@ -226,7 +227,7 @@ Xml_E Coordinate(const std::vector<Vector3<double>>& points) {
 
 Xml_E TextureCoordinate(const std::vector<Vector2<double>>& points) {
   MessageMFC progress(L"X3D_out::TextureCoordinate ...", std::uint32_t(points.size()));
-  return texture_coordinate(points, kListing);
+  return texture_coordinate(points, kListing, &progress);
 }
 
 Xml_E IndexedFaceSet(const std::vector<Vector3<double>>& points, const X3dFaces& faces,
@@ -248,7 +249,7 @@ namespace X3dOut {
 Xml_E X3D() { return x3d_root(); }
 
 Xml_E TextureCoordinate(const std::vector<Vector2<double>>& points) {
-  return texture_coordinate(points, kListing);
+  return texture_coordinate(points, kListing, nullptr);
 }
 
 Xml_E IndexedFaceSet(const std::vector<Vector3<double>>& points, const X3dFaces& faces,

@@ -273,4 +273,73 @@ TEST(SvgIn, ReadsOpenScadDrawings) {
   EXPECT_TRUE(styled);
 }
 
+// A drawing saved by Inkscape 1.2 (see data/README.md): its own namespaces,
+// named view and defs, a rectangle it turned, an ellipse it made a path of
+// four arcs in its compact form, a path it scaled as relative moves, a
+// circle with a dash style, a line in a turned group and a text. Each
+// becomes one part of its own style, with coordinates as they stand
+// (transforms are not applied).
+TEST(SvgIn, ReadsInkscapeDrawings) {
+  const Xml_E root =
+      SvgIn::Read(W(fs::path(quenta_test::test_data_folder) / "svg/inkscape_shapes.svg").c_str());
+  ASSERT_FALSE(root.IsEmpty());
+  PartsA pa;
+  SvgIn::ToPartsA(&pa, root, MetricPBH());
+  // The view box's corners, then one part per shape.
+  ASSERT_EQ(pa.GetSize(), 7);
+  const std::vector<Parts1>& parts = pa.PartList();
+  ASSERT_EQ(parts[0].GetPointCount(), 2);
+  EXPECT_EQ(parts[0].GetPPoint(1), P3(100, 60, 0));
+
+  const Parts1& box = parts[1];
+  EXPECT_EQ(box.GetBColor(), 0x0000FFu);
+  EXPECT_EQ(box.GetPColor(), 0u);
+  EXPECT_NEAR(box.GetPWidth(), 0.5 / 3.543307, 1e-9);
+  ASSERT_EQ(box.GetPolylineCount(), 1);
+  EXPECT_EQ(box.GetPAPolyline(0)[0], P3(13.093158, 5.3549504, 0));
+  EXPECT_EQ(box.GetPAPolyline(0)[2], P3(43.093158, 25.3549504, 0));
+
+  const Parts1& ring = parts[2];
+  EXPECT_EQ(ring.GetPColor(), 0xFF0000u);
+  EXPECT_EQ(ring.GetBStyle(), 1);  // no fill
+  EXPECT_EQ(ring.GetPStyle(), 1);  // dashed
+  ASSERT_EQ(ring.GetCircleCount(), 1);
+  EXPECT_EQ(ring.GetCircle(0).GetRadius(), 8);
+
+  // Arcs of two radii are read as their chords: the four ends of the axes.
+  const Parts1& oval = parts[3];
+  EXPECT_EQ(oval.GetBColor(), 0x00FF00u);
+  PartsA ovalOnly;
+  ovalOnly.Add(oval);
+  const std::vector<P3> ovalEnds = LineEnds(ovalOnly);
+  ASSERT_GE(ovalEnds.size(), 8u);
+  EXPECT_EQ(std::vector<P3>(ovalEnds.begin(), ovalEnds.begin() + 8),
+            (std::vector<P3>{P3(82, 45, 0), P3(70, 51, 0), P3(70, 51, 0), P3(58, 45, 0),
+                             P3(58, 45, 0), P3(70, 39, 0), P3(70, 39, 0), P3(82, 45, 0)}));
+
+  // The path Inkscape scaled, as relative moves.
+  PartsA wedge;
+  wedge.Add(parts[4]);
+  const P3 a(44, 38.472972, 0), b(56, 38.472972, 0), c(50, 56.472972, 0);
+  const std::vector<P3> ends = LineEnds(wedge);
+  ASSERT_EQ(ends.size(), 6u);
+  const P3 expected[] = {a, b, b, c, c, a};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_NEAR(ends[i].x, expected[i].x, 1e-9) << i;
+    EXPECT_NEAR(ends[i].y, expected[i].y, 1e-9) << i;
+  }
+  EXPECT_EQ(parts[4].GetBColor(), 0x00FFFFu);
+
+  // The line of the turned group, untransformed.
+  const Parts1& bar = parts[5];
+  EXPECT_EQ(bar.GetPColor(), 0xFF00FFu);
+  ASSERT_EQ(bar.GetLineCount(), 1);
+  EXPECT_EQ(bar.GetPLineS(0), P3(30, 35, 0));
+  EXPECT_EQ(bar.GetPLineE(0), P3(60, 35, 0));
+
+  ASSERT_EQ(parts[6].GetTextHCount(), 1);
+  EXPECT_EQ(parts[6].TextsH()[0].GetText(), L"Quenta");
+  EXPECT_EQ(parts[6].TextsH()[0].GetHeight(), 6);
+}
+
 }  // namespace

@@ -62,6 +62,10 @@ class TextureStore : public testing::Test {
     return Root() + L"/DIB/" + platform::from_utf8(rest);
   }
   static std::wstring TableFile() { return Root() + L"/Tex_Path.csv"; }
+  // Where the copies of a texture lie (the naming is tested on its own).
+  static std::wstring PngOf(const std::wstring& src) { return TextureCopy().GetCopyNamePNG(src); }
+  static std::wstring TgaOf(const std::wstring& src) { return TextureCopy().GetCopyNameTGA(src); }
+  static std::wstring OthOf(const std::wstring& src) { return TextureCopy().GetCopyNameOTH(src); }
   static std::vector<std::string> LogLines() { return Lines(Dib("OTH/CopyDIB.txt")); }
   static std::size_t Backups() {
     const fs::path log = platform::to_utf8(Root() + L"/Log");
@@ -80,10 +84,10 @@ TEST_F(TextureStore, ABmpTextureGetsItsCopiesRowAndLogLines) {
   TextureCopy copy;
   ASSERT_TRUE(copy.Copy(wood));
 
-  EXPECT_EQ(file_bytes(Dib("OTH/wood.bmp")), file_bytes(wood));
-  EXPECT_EQ(FirstPixel(Dib("PNG/wood.bmp.png")), 0xFF336699u);
-  EXPECT_EQ(FirstPixel(Dib("TGA/wood.bmp.tga")), 0xFF336699u);
-  EXPECT_EQ(MagickPixels(Dib("PNG/wood.bmp.png")).bytes, MagickPixels(wood).bytes);
+  EXPECT_EQ(file_bytes(OthOf(wood)), file_bytes(wood));
+  EXPECT_EQ(FirstPixel(PngOf(wood)), 0xFF336699u);
+  EXPECT_EQ(FirstPixel(TgaOf(wood)), 0xFF336699u);
+  EXPECT_EQ(MagickPixels(PngOf(wood)).bytes, MagickPixels(wood).bytes);
 
   const std::vector<std::string> log = LogLines();
   ASSERT_EQ(log.size(), 3u);
@@ -96,8 +100,8 @@ TEST_F(TextureStore, ABmpTextureGetsItsCopiesRowAndLogLines) {
   const std::vector<std::string> table = Lines(TableFile());
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0], "Name,Path,PNG,TGA");
-  EXPECT_EQ(table[1], "wood," + source + "," + platform::to_utf8(Dib("PNG/wood.bmp.png")) + "," +
-                          platform::to_utf8(Dib("TGA/wood.bmp.tga")));
+  EXPECT_EQ(table[1], "wood," + source + "," + platform::to_utf8(PngOf(wood)) + "," +
+                          platform::to_utf8(TgaOf(wood)));
   // Before the first row and after it, one per minute of the table's time.
   const std::size_t backups = Backups();
   EXPECT_GE(backups, 1u);
@@ -119,10 +123,10 @@ TEST_F(TextureStore, PngAndTgaTexturesAreCopiedAndConvertedOnce) {
   TextureCopy copy;
   ASSERT_TRUE(copy.Copy(png));
   ASSERT_TRUE(copy.Copy(tga));
-  EXPECT_EQ(file_bytes(Dib("PNG/WOOD.png")), file_bytes(png));
-  EXPECT_EQ(FirstPixel(Dib("TGA/WOOD.PNG.tga")), 0xFF102030u);
-  EXPECT_EQ(file_bytes(Dib("TGA/stone.tga")), file_bytes(tga));
-  EXPECT_EQ(FirstPixel(Dib("PNG/stone.tga.png")), 0xFF405060u);
+  EXPECT_EQ(file_bytes(PngOf(png)), file_bytes(png));
+  EXPECT_EQ(FirstPixel(TgaOf(png)), 0xFF102030u);
+  EXPECT_EQ(file_bytes(TgaOf(tga)), file_bytes(tga));
+  EXPECT_EQ(FirstPixel(PngOf(tga)), 0xFF405060u);
   const std::vector<std::string> log = LogLines();
   ASSERT_EQ(log.size(), 4u);  // the newest block first
   EXPECT_EQ(log[0].substr(19, 13), " Copy    TGA ");
@@ -132,18 +136,64 @@ TEST_F(TextureStore, PngAndTgaTexturesAreCopiedAndConvertedOnce) {
   EXPECT_EQ(Lines(TableFile())[1].substr(0, 5), "WOOD,");
 }
 
-TEST_F(TextureStore, TexturesOfOneTitleNeverShareAConvertedCopy) {
+// Copies keep the texture's file name, in a folder of their own per full
+// path: one file spelled two ways shares it, two files of one name do not.
+TEST_F(TextureStore, CopiesAreNamedPerFullPath) {
+  const std::wstring a = scratch.folder("a") + L"/wood.bmp";
+  const std::wstring b = scratch.folder("b") + L"/wood.bmp";
+  const fs::path png = platform::to_utf8(PngOf(a));
+  EXPECT_EQ(png.filename(), "wood.bmp.png");
+  EXPECT_EQ(png.parent_path().parent_path(), platform::to_utf8(Dib("PNG")));
+  EXPECT_EQ(fs::path(platform::to_utf8(TgaOf(a))).filename(), "wood.bmp.tga");
+  EXPECT_EQ(fs::path(platform::to_utf8(OthOf(a))).filename(), "wood.bmp");
+  EXPECT_NE(PngOf(a), PngOf(b));
+  EXPECT_EQ(PngOf(a), PngOf(scratch.path("b") + L"/../a//./wood.bmp"));
+  const fs::path here = fs::current_path();
+  fs::current_path(platform::to_utf8(scratch.path("a")));
+  EXPECT_EQ(PngOf(L"wood.bmp"), PngOf(a));
+  fs::current_path(here);
+}
+
+TEST_F(TextureStore, TexturesOfOneTitleNeverShareACopyOrARow) {
   const std::wstring bmp = Picture(scratch.folder("a") + L"/wood.bmp", 0xFFFF0000u);
   const std::wstring jpg = Picture(scratch.folder("b") + L"/wood.jpg", 0xFF0000FFu);
+  const std::wstring png = Picture(scratch.folder("c") + L"/wood.bmp", 0xFF00FF00u);
   TextureCopy copy;
-  ASSERT_TRUE(copy.Copy(bmp));
-  ASSERT_TRUE(copy.Copy(jpg));
-  EXPECT_EQ(FirstPixel(Dib("PNG/wood.bmp.png")), 0xFFFF0000u);
-  EXPECT_NE(FirstPixel(Dib("PNG/wood.jpg.png")), 0xFFFF0000u);
-  // One row per title: the later texture's.
-  const std::vector<std::string> table = Lines(TableFile());
-  ASSERT_EQ(table.size(), 2u);
-  EXPECT_EQ(table[1].substr(0, 5 + jpg.size()), "wood," + platform::to_utf8(jpg));
+  for (const std::wstring& file : {bmp, jpg, png}) ASSERT_TRUE(copy.Copy(file));
+  EXPECT_EQ(FirstPixel(PngOf(bmp)), 0xFFFF0000u);
+  EXPECT_NE(FirstPixel(PngOf(jpg)), 0xFFFF0000u);
+  EXPECT_EQ(FirstPixel(PngOf(png)), 0xFF00FF00u);
+  // One row per texture, each with its own copies.
+  TextureToPath table;
+  ASSERT_TRUE(table.Read());
+  ASSERT_EQ(table.GetCount(), 3u);
+  for (const std::wstring& file : {bmp, jpg, png}) {
+    const TextureTo_1* row = table.GetTT1Path(file);
+    ASSERT_NE(row, nullptr) << platform::to_utf8(file);
+    EXPECT_EQ(row->GetName(), L"wood");
+    EXPECT_EQ(row->GetPathPNG(), PngOf(file));
+  }
+}
+
+// A model naming a texture that is gone gets that texture's own copy, and
+// never the picture of another file of the same name.
+TEST_F(TextureStore, AMissingTextureNeverGetsAnotherFilesPicture) {
+  const std::wstring red = Picture(scratch.folder("x") + L"/photo.png", 0xFFFF0000u);
+  const std::wstring blue = Picture(scratch.folder("y") + L"/photo.png", 0xFF0000FFu);
+  TextureCopy copy;
+  ASSERT_TRUE(copy.Copy(red));
+  fs::remove(platform::to_utf8(red));
+  EXPECT_EQ(FirstPixel(copy.GetDrawPath(red)), 0xFFFF0000u);
+  // Another folder's photo.png that is gone and was never copied.
+  const std::wstring never = scratch.folder("z") + L"/photo.png";
+  EXPECT_EQ(copy.GetDrawPath(never), never);
+  EXPECT_EQ(copy.GetPathTTP(never), never);
+  // A later copy of another photo.png leaves the first one's copy alone.
+  ASSERT_TRUE(copy.Copy(blue));
+  fs::remove(platform::to_utf8(blue));
+  EXPECT_EQ(FirstPixel(copy.GetDrawPath(red)), 0xFFFF0000u);
+  EXPECT_EQ(FirstPixel(copy.GetDrawPath(blue)), 0xFF0000FFu);
+  EXPECT_EQ(copy.GetDrawPath(never), never);
 }
 
 TEST_F(TextureStore, TheTableKeepsUnknownColumnsAndQuotesAsCsvDoes) {
@@ -156,9 +206,8 @@ TEST_F(TextureStore, TheTableKeepsUnknownColumnsAndQuotesAsCsvDoes) {
   const std::vector<std::string> table = Lines(TableFile());
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[0], "Name,Path,PNG,TGA,Note");
-  EXPECT_EQ(table[1], "odd,\"" + platform::to_utf8(odd) + "\"," +
-                          platform::to_utf8(Dib("PNG/odd.png")) + "," +
-                          platform::to_utf8(Dib("TGA/odd.png.tga")));
+  EXPECT_EQ(table[1], "odd,\"" + platform::to_utf8(odd) + "\"," + platform::to_utf8(PngOf(odd)) +
+                          "," + platform::to_utf8(TgaOf(odd)));
   EXPECT_EQ(table[2], "old,/s/old.bmp,/p/old.png,/t/old.tga,\"kept, with comma\"");
 
   TextureToPath read;
@@ -219,7 +268,7 @@ TEST_F(TextureStore, TwoProgramsAddingAtOnceLoseNoRow) {
   EXPECT_EQ(table.GetCount(), 16u);
   for (const auto& list : {first, second}) {
     for (const std::wstring& file : list) {
-      EXPECT_NE(table.GetTT1(Path_GetTitle(file)), nullptr) << platform::to_utf8(file);
+      EXPECT_NE(table.GetTT1Path(file), nullptr) << platform::to_utf8(file);
     }
   }
 }
@@ -232,11 +281,12 @@ TEST_F(TextureStore, DrawPathsFallBackOnTheCopies) {
   ASSERT_TRUE(copy.Copy(wood));
   // The texture is gone: the table names its PNG copy.
   fs::remove(platform::to_utf8(wood));
-  EXPECT_EQ(copy.GetDrawPath(wood), Dib("PNG/wood.bmp.png"));
-  EXPECT_EQ(copy.GetPathTTP(L"wood"), Dib("PNG/wood.bmp.png"));
-  // A title that never had a row but whose PNG copy exists.
-  Picture(Dib("PNG/stone.png"), 0xFF000000u);
-  EXPECT_EQ(copy.GetDrawPath(L"/gone/stone.bmp"), Dib("PNG/stone.png"));
+  EXPECT_EQ(copy.GetDrawPath(wood), PngOf(wood));
+  // A bare title is looked up by the title.
+  EXPECT_EQ(copy.GetPathTTP(L"wood"), PngOf(wood));
+  // A texture that lost its row but whose PNG copy exists.
+  ASSERT_TRUE(TextureToPath().Update([](TextureToPath& t) { return t.ErsData1(0); }));
+  EXPECT_EQ(copy.GetDrawPath(wood), PngOf(wood));
   EXPECT_EQ(copy.GetDrawPath(L"/gone/nothing.bmp"), L"/gone/nothing.bmp");
   // A file the readers do not take is drawn from its PNG copy when it has one.
   const std::wstring psd = scratch.file("layers.psd", "not read here");
@@ -263,15 +313,16 @@ TEST_F(TextureStore, CheckTtpTidiesTheTable) {
   for (const std::wstring& file : {kept, gone, solo}) ASSERT_TRUE(copy.Copy(file));
   // gone loses its source and its copies; kept loses its TGA copy.
   fs::remove(platform::to_utf8(gone));
-  fs::remove(platform::to_utf8(Dib("PNG/gone.png")));
-  fs::remove(platform::to_utf8(Dib("TGA/gone.png.tga")));
-  fs::remove(platform::to_utf8(Dib("TGA/kept.png.tga")));
-  // Two rows of one name: the one whose source exists stays.
+  fs::remove(platform::to_utf8(PngOf(gone)));
+  fs::remove(platform::to_utf8(TgaOf(gone)));
+  fs::remove(platform::to_utf8(TgaOf(kept)));
+  // Two rows of one texture (its path spelled two ways): the first stays.
   ASSERT_TRUE(TextureToPath().Update([&](TextureToPath& t) {
     auto twin = std::make_unique<TextureTo_1>();
     twin->SetName(L"solo");
-    twin->SetPath(L"/nowhere/solo.png");
-    twin->SetPathPNG(Dib("PNG/solo.png"));
+    twin->SetPath(scratch.path() + L"/./solo.png");
+    twin->SetPathPNG(PngOf(solo));
+    twin->SetPathTGA(TgaOf(solo));
     return t.InsData1(0, std::move(twin));
   }));
   EXPECT_TRUE(copy.CheckTTP());
@@ -279,9 +330,9 @@ TEST_F(TextureStore, CheckTtpTidiesTheTable) {
   ASSERT_TRUE(table.Read());
   ASSERT_EQ(table.GetCount(), 2u);
   EXPECT_EQ(table.GetTT1(L"kept")->GetPath(), kept);
-  EXPECT_EQ(table.GetTT1(L"solo")->GetPath(), solo);
+  EXPECT_EQ(table.GetTT1(L"solo")->GetPath(), scratch.path() + L"/./solo.png");
   EXPECT_EQ(table.GetTT1(L"gone"), nullptr);
-  EXPECT_TRUE(fs::exists(platform::to_utf8(Dib("TGA/kept.png.tga"))));
+  EXPECT_TRUE(fs::exists(platform::to_utf8(TgaOf(kept))));
 }
 
 TEST_F(TextureStore, CheckCopyForgetsCopiesThatAreGone) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,95 @@ TEST(RasterDC, LineToLeavesOutItsEndPixel) {
   const Point square[] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
   dc.Polygon(square);
   EXPECT_EQ(Picture(dc), (std::vector<std::string>{"####.", "#..#.", "#..#.", "####.", "....."}));
+}
+
+// The thin pen's lines, step by step as the classic incremental algorithm
+// takes them (dashes and gaps by the pen's style runs), for comparison.
+std::vector<std::string> IncrementalLines(int width, int height, const std::vector<Point>& points,
+                                          std::uint32_t style, const Rect& clip) {
+  std::vector<std::string> rows(std::size_t(height), std::string(std::size_t(width), '.'));
+  const std::vector<int> pattern = PenStyleRuns(style);
+  std::size_t run = 0;
+  int left = pattern.empty() ? 0 : pattern[0];
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    Point a = points[i];
+    const Point b = points[i + 1];
+    const int dx = std::abs(b.x - a.x);
+    const int dy = -std::abs(b.y - a.y);
+    const int sx = a.x < b.x ? 1 : -1;
+    const int sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    while (!(a == b)) {
+      const bool inside = a.x >= std::max(0, clip.left) && a.x < std::min(width, clip.right) &&
+                          a.y >= std::max(0, clip.top) && a.y < std::min(height, clip.bottom);
+      if (inside) rows[std::size_t(a.y)][std::size_t(a.x)] = run % 2 == 0 ? '#' : 'o';
+      if (!pattern.empty() && --left == 0) {
+        run = (run + 1) % pattern.size();
+        left = pattern[run];
+      }
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        a.x += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        a.y += sy;
+      }
+    }
+  }
+  return rows;
+}
+
+// Lines from and to anywhere, also far outside the device and clipped,
+// solid and dashed (gaps in the background colour), give the pixels of the
+// step-by-step algorithm; a line across the whole coordinate range is
+// drawn by its visible part alone.
+TEST(RasterDC, LinesMatchTheIncrementalAlgorithmWhereverTheyRun) {
+  constexpr int kSide = 24;
+  const Rect clip{3, 2, 20, 21};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % std::uint32_t(range));
+  };
+  for (const std::uint32_t style : {PS_SOLID, PS_DASHDOT}) {
+    for (int trial = 0; trial < 300; ++trial) {
+      std::vector<Point> points;
+      for (int p = 0; p < 4; ++p) {
+        // Mostly near the device, sometimes far outside it.
+        const int range = next(4) == 0 ? 2000 : 60;
+        points.push_back(
+            {next(range) - range / 2 + kSide / 2, next(range) - range / 2 + kSide / 2});
+      }
+      RasterDC dc = White(kSide, kSide);
+      dc.SetBkColor(RGB(0, 0, 255));
+      dc.SelectObject(Pen(style, 0, 0));
+      dc.IntersectClipRect(clip);
+      dc.Polyline(points);
+      std::vector<std::string> drawn = Picture(dc);
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          if (At(dc, x, y) == 0x0000FF) drawn[std::size_t(y)][std::size_t(x)] = 'o';
+        }
+      }
+      ASSERT_EQ(drawn, IncrementalLines(kSide, kSide, points, style, clip))
+          << style << " " << trial << " " << points[0].x << "," << points[0].y;
+    }
+  }
+  RasterDC dc = White(100, 100);
+  dc.MoveTo(INT_MIN + 1, INT_MIN / 2);
+  dc.LineTo(INT_MAX, INT_MAX / 2 + 1);
+  // The recorder's box of such a line is the device.
+  RecordingDC recorder(DeviceCaps{DT_RASDISPLAY, 100, 100});
+  recorder.MoveTo(INT_MIN + 1, INT_MIN / 2);
+  recorder.LineTo(INT_MAX, INT_MAX);
+  EXPECT_EQ(recorder.DrawnBox(), (Rect{0, 0, 100, 100}));
+  for (int x = 1; x < 100; x += 7) {
+    const int y = x / 2;
+    EXPECT_TRUE(At(dc, x, y) != kWhite || At(dc, x, y + 1) != kWhite || At(dc, x, y - 1) != kWhite)
+        << x;
+  }
 }
 
 TEST(RasterDC, HatchTilesAnchoredAtTheDeviceOrigin) {

@@ -56,7 +56,16 @@ TEST_F(X3dWriter, ElementBuilders) {
   EXPECT_EQ(X3D_out::Coordinate(points).GetAttribute(L"point"),
             X3dOut::Coordinate(points).GetAttribute(L"point"));
   EXPECT_EQ(X3D_out::Coordinate({}).GetAttribute(L"point"), L"\r\n\r\n");
-  EXPECT_EQ(X3dOut::TextureCoordinate({{0.5, 0.25}}).GetAttribute(L"point"), L"\r\n0.5\t0.25\r\n");
+  // Texture coordinates: u TAB v a line, 15 decimals without trailing
+  // zeros, CR LF before the first line and after each.
+  const std::vector<Vector2<double>> uvs{{0.5, 0.25}, {1.0 / 3, -2}, {1e-16, 1234567.125}};
+  const std::wstring uvLines = L"\r\n0.5\t0.25\r\n0.333333333333333\t-2\r\n0\t1234567.125\r\n";
+  const Xml_E uvElement = X3D_out::TextureCoordinate(uvs);
+  EXPECT_EQ(uvElement.GetName(), L"TextureCoordinate");
+  EXPECT_EQ(uvElement.GetAttributeCount(), 1);
+  EXPECT_EQ(uvElement.GetAttribute(L"point"), uvLines);
+  EXPECT_EQ(X3dOut::TextureCoordinate(uvs).GetAttribute(L"point"), uvLines);
+  EXPECT_EQ(X3D_out::TextureCoordinate({}).GetAttribute(L"point"), L"\r\n\r\n");
 
   const X3dFaces faces{{{0, -1, 3}, {1, -1, 4}, {2, -1, 5}}, {}};
   const Xml_E ifs = X3D_out::IndexedFaceSet(points, faces, {{0, 0}});
