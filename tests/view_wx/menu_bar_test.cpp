@@ -1,0 +1,162 @@
+#include "view/wx/menu_bar.h"
+
+#include "platform/process.h"
+#include "platform/text_codec.h"
+#include "tests/support/wx_environment.h"
+#include "view/owner_draw_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <glib-object.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using namespace view;
+
+const auto* const wx_environment =
+    ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
+
+class FakeFrame : public MenuOwner {
+ public:
+  void InitMenuPopup(Menu& menu) override {
+    if (update) update(menu);
+  }
+  Menu* MainMenu() override { return nullptr; }
+  std::function<void(Menu&)> update;
+};
+
+class WxMenusTest : public testing::Test {
+ protected:
+  WxMenusTest() {
+    ODMRoot::SetUseODraw(1);
+    ODMRoot::SetODrawAll(1);
+  }
+  ~WxMenusTest() override { frame->Destroy(); }
+
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Menus");  // the frame owns itself
+  FakeFrame owner;
+};
+
+TEST_F(WxMenusTest, TheBarShowsTheModelAndFollowsItsStatesWhenAMenuOpens) {
+  Menu model{{MenuItem::kPopup,
+              L"表示(&V)",
+              {{57601, L"開く(&O)...\tCtrl+O"},
+               {0, L""},
+               {40004, L"１点拡大(\036I\037ｶ)"},
+               {40931, L"ワイヤフレーム表示(&W)"},
+               {MenuItem::kPopup, L"前画面(&P)", {{40010, L"前画面１"}}}}}};
+  ODMenu radios;  // the first one marks the display modes as radio items
+  ODMRoot::ModifyMenuW(&model);
+  WxMenus menus(frame, model, &owner);
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_EQ(bar, menus.Bar());
+  ASSERT_EQ(bar->GetMenuCount(), 1u);
+  EXPECT_EQ(bar->GetMenuLabel(0), wxString(L"表示(&V)"));
+  wxMenu* menu = bar->GetMenu(0);
+  ASSERT_EQ(menu->GetMenuItemCount(), 5u);
+  EXPECT_EQ(menu->FindItem(WxMenuId(57601))->GetItemLabel(), wxString(L"開く(&O)...\tCtrl+O"));
+  EXPECT_EQ(menu->FindItem(WxMenuId(40004))->GetItemLabel(), wxString(L"１点拡大(&Iｶ)"));
+  EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
+  // Commands above the toolkit's range travel under identifiers of their own.
+  EXPECT_LT(WxMenuId(57601), 0x7FFF);
+  EXPECT_EQ(MenuCommand(WxMenuId(57601)), 57601);
+  EXPECT_EQ(WxMenuId(57601), WxMenuId(57601));
+  EXPECT_EQ(WxMenuId(20900), 20900);
+  EXPECT_EQ(MenuCommand(20900), 20900);
+
+  owner.update = [](Menu& m) {
+    for (MenuItem& item : m) {
+      item.grayed = item.command == 57601;
+      item.checked = item.command == 40931;
+    }
+  };
+  menus.Sync(menu);
+  EXPECT_FALSE(menu->FindItem(WxMenuId(57601))->IsEnabled());
+  wxMenuItem* wire = menu->FindItem(WxMenuId(40931));
+  EXPECT_EQ(wire->GetKind(), wxITEM_CHECK);
+  EXPECT_TRUE(wire->IsChecked());
+  gboolean round = FALSE;
+  g_object_get(G_OBJECT(wire->GetMenuItem()), "draw-as-radio", &round, nullptr);
+  EXPECT_TRUE(round);
+  // An item the model dropped leaves the toolkit's menu too.
+  model[0].submenu.erase(model[0].submenu.begin() + 2);
+  menus.Sync(menu);
+  EXPECT_EQ(menu->GetMenuItemCount(), 4u);
+  EXPECT_EQ(menu->FindItem(WxMenuId(40004)), nullptr);
+}
+
+TEST_F(WxMenusTest, PictureItemsShowTheirPictureWhateverTheDesktopSays) {
+  Menu model{{MenuItem::kPopup, L"視点", {{41103, L"視点３"}, {41104, L"視点４"}}}};
+  ODMRoot::ModifyMenuW(&model);
+  WxMenus menus(frame, model, &owner);
+  wxMenu* menu = frame->GetMenuBar()->GetMenu(0);
+  wxMenuItem* item = menu->FindItem(WxMenuId(41103));
+  ASSERT_TRUE(item->GetBitmap().IsOk());
+  ODMenu odm;
+  const q_DIB expected = odm.ItemPicture(model[0].submenu[0]);
+  EXPECT_EQ(item->GetBitmap().GetWidth(), expected.GetWidth());
+  EXPECT_EQ(item->GetBitmap().GetHeight(), expected.GetHeight());
+  gboolean always = FALSE;
+  g_object_get(G_OBJECT(item->GetMenuItem()), "always-show-image", &always, nullptr);
+  EXPECT_TRUE(always);
+
+  // A checked preset is drawn sunken: the item is made again with the new
+  // picture.
+  owner.update = [](Menu& m) { m[0].checked = true; };
+  menus.Sync(menu);
+  wxMenuItem* again = menu->FindItem(WxMenuId(41103));
+  ASSERT_TRUE(again->GetBitmap().IsOk());
+  EXPECT_EQ(again->GetKind(), wxITEM_NORMAL);
+}
+
+// Shows the menu as a pop-up of the frame and takes a picture of the screen
+// while it is open.
+wxImage screenshot_of_popup(wxFrame* frame, wxMenu* menu) {
+  const std::filesystem::path shot = std::filesystem::temp_directory_path() / "menu.png";
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    platform::StartRequest import;
+    import.program = L"/usr/bin/import";
+    import.arguments = {L"-window", L"root", platform::from_utf8(shot.string())};
+    platform::run_and_wait(import);
+    g_signal_emit_by_name(menu->m_menu, "cancel");
+  });
+  timer.StartOnce(500);
+  frame->PopupMenu(menu, 10, 10);
+  wxImage image(wxString(shot.string()), wxBITMAP_TYPE_PNG);
+  if (const char* keep = std::getenv("QUENTA_KEEP_SCREENSHOT")) {
+    std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::remove(shot);
+  return image;
+}
+
+TEST_F(WxMenusTest, AScreenshotShowsThePictureOfAnOpenMenu) {
+  wxInitAllImageHandlers();
+  frame->SetSize(0, 0, 600, 500);
+  frame->Show();
+  wxYield();
+  Menu model{{41105, L"視点５"}, {20900, L"Plain"}};
+  ODMRoot::ModifyMenuW(&model);
+  std::unique_ptr<wxMenu> popup = WxMenus::MakePopup(model);
+  const wxImage shot = screenshot_of_popup(frame, popup.get());
+  ASSERT_TRUE(shot.IsOk());
+  // The scene's tower is drawn in RGB(128, 128, 0).
+  int tower = 0;
+  for (int y = 0; y < shot.GetHeight(); ++y) {
+    for (int x = 0; x < shot.GetWidth(); ++x) {
+      tower += shot.GetRed(x, y) == 128 && shot.GetGreen(x, y) == 128 && shot.GetBlue(x, y) == 0;
+    }
+  }
+  EXPECT_GT(tower, 20);
+}
+
+}  // namespace
