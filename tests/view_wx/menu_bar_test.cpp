@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -71,6 +72,10 @@ TEST_F(WxMenusTest, TheBarShowsTheModelAndFollowsItsStatesWhenAMenuOpens) {
   EXPECT_EQ(WxMenuId(57601), WxMenuId(57601));
   EXPECT_EQ(WxMenuId(20900), 20900);
   EXPECT_EQ(MenuCommand(20900), 20900);
+  // The framework's recent files are one block.
+  const std::unique_ptr<wxFileHistory> history = MakeFrameworkFileHistory();
+  EXPECT_EQ(history->GetMaxFiles(), 16u);
+  EXPECT_EQ(MenuCommand(history->GetBaseId() + 15), 57631);
 
   owner.update = [](Menu& m) {
     for (MenuItem& item : m) {

@@ -2,10 +2,15 @@
 
 #include "image/q_dib.h"
 #include "view/owner_draw_menu.h"
+#include "view/recent_file_mf.h"
 
 #include <glib-object.h>
+#include <wx/filehistory.h>
+#include <wx/font.h>
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/windowid.h>
 
 #include <algorithm>
@@ -102,10 +107,38 @@ int WxMenuId(int command) {
   ReservedIds& ids = reserved();
   const auto known = ids.byCommand.find(command);
   if (known != ids.byCommand.end()) return known->second;
-  const int id = wxIdManager::ReserveId(1);
-  ids.byCommand[command] = id;
-  ids.byId[id] = command;
-  return id;
+  const bool recent =
+      command >= kFrameworkRecentFirst && command < kFrameworkRecentFirst + kFrameworkRecentCount;
+  const int first = recent ? kFrameworkRecentFirst : command;
+  const int count = recent ? kFrameworkRecentCount : 1;
+  const int id = wxIdManager::ReserveId(count);
+  for (int k = 0; k < count; ++k) {
+    ids.byCommand[first + k] = id + k;
+    ids.byId[id + k] = first + k;
+  }
+  return ids.byCommand[command];
+}
+
+std::unique_ptr<wxFileHistory> MakeFrameworkFileHistory() {
+  return std::make_unique<wxFileHistory>(kFrameworkRecentCount, WxMenuId(kFrameworkRecentFirst));
+}
+
+void TakeDisplayMenuMetrics() {
+  MenuMetrics& m = ODMRoot::Metrics();
+  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  if (font.IsOk()) {
+    platform::LOGFONTW lf = MenuMetrics::DefaultMenuFont();
+    lf.SetFaceName(font.GetFaceName().ToStdWstring());
+    lf.lfHeight = -std::max(1, font.GetPixelSize().GetHeight());
+    m.menuFont = lf;
+    // A line of the font with the padding the classic desktop gives it.
+    m.cyMenu = m.menuHeight = m.menuWidth = std::max(1, font.GetPixelSize().GetHeight()) + 7;
+  }
+  const wxRect work = wxGetClientDisplayRect();
+  const int caption = wxSystemSettings::GetMetric(wxSYS_CAPTION_Y);
+  m.cyFullScreen = work.GetHeight() - std::max(caption, 0);
+  const int check = wxSystemSettings::GetMetric(wxSYS_SMALLICON_X);
+  if (check > 0) m.cxMenuCheck = check;
 }
 
 int MenuCommand(int wxId) {
@@ -236,6 +269,7 @@ struct MenuTree {
 WxMenus::WxMenus(wxFrame* frame, Menu& menu, MenuOwner* owner)
     : frame_(frame), menu_(menu), owner_(owner), tree_(std::make_unique<MenuTree>()) {
   frame_->Bind(wxEVT_MENU_OPEN, &WxMenus::OnMenuOpen, this);
+  TakeDisplayMenuMetrics();
   Rebuild();
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class wxFileHistory;
 class wxFrame;
 class wxBitmap;
 class q_DIB;
@@ -57,8 +58,18 @@ class WxMenus : public wxEvtHandler {
 // identifiers below 0x7FFF only, so the suite's higher commands (33000, the
 // 40000s, the framework's 57600s) get identifiers reserved for them once per
 // process; the lower ones stand as they are. 0 stays 0 in both directions.
+// The framework's recent-file commands keep one block, as wxFileHistory
+// numbers its items from its first identifier.
 int WxMenuId(int command);
 int MenuCommand(int wxId);
+
+// The framework's plain recent-file list: 16 files from command 57616.
+std::unique_ptr<wxFileHistory> MakeFrameworkFileHistory();
+
+// Takes the measures of the menus (line height, check column, the client
+// height of a maximised window, the menu font) from the display and the
+// desktop's settings; WxMenus does so when it is made.
+void TakeDisplayMenuMetrics();
 
 // The picture as a bitmap with its alpha; a null bitmap for an empty one.
 wxBitmap BitmapOf(const q_DIB& picture);
