@@ -1033,7 +1033,8 @@ bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::ws
 
 int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
   if (rect == nullptr) return 0;
-  if (noting_) {
+  const bool as_lines = noting_ && NotesTextBoxLines() && (format & DT_CALCRECT) == 0;
+  if (noting_ && !as_lines) {
     Note(DcCall{"DrawText",
                 {rect->left, rect->top, rect->right, rect->bottom, int(format)},
                 {},
@@ -1071,6 +1072,10 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
       top = rect->top + (rect->bottom - rect->top - line_height) / 2;
     else if (format & DT_BOTTOM)
       top = rect->bottom - line_height;
+  }
+  if (as_lines) {
+    DrawTextLines(text, *rect, format, lines, top, line_height);
+    return height;
   }
   // The box's own clipping and alignment are not calls of the caller's.
   const bool noting = std::exchange(noting_, false);
@@ -1110,6 +1115,41 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
   if (clip) RestoreDC(saved);
   noting_ = noting;
   return height;
+}
+
+void DC::DrawTextLines(std::wstring_view text, const Rect& rect, std::uint32_t format,
+                       const std::vector<TextLine>& lines, int top, int line_height) {
+  const bool prefixes = (format & DT_NOPREFIX) == 0;
+  const bool clip = (format & DT_NOCLIP) == 0;
+  int saved = 0;
+  if (clip) {
+    saved = SaveDC();
+    IntersectClipRect(rect);
+  }
+  const std::uint32_t align = SetTextAlign(TA_LEFT | TA_TOP);
+  // Text boxes are drawn level, whatever the font's escapement.
+  const Font font = state_.font;
+  LOGFONTW level = font.GetLogFont();
+  const bool turned = level.lfEscapement != 0 || level.lfOrientation != 0;
+  if (turned) {
+    level.lfEscapement = level.lfOrientation = 0;
+    SelectObject(Font(level));
+  }
+  for (const TextLine& line : lines) {
+    std::wstring_view piece = text.substr(line.begin, line.end - line.begin);
+    const std::wstring shown = prefixes ? StripPrefixes(piece).text : std::wstring(piece);
+    const int width = GetTextExtent(shown).cx;
+    int left = rect.left;
+    if (format & DT_CENTER)
+      left = rect.left + (rect.right - rect.left - width) / 2;
+    else if (format & DT_RIGHT)
+      left = rect.right - width;
+    if (!shown.empty()) TextOut(left, top, shown);
+    top += line_height;
+  }
+  if (turned) SelectObject(font);
+  SetTextAlign(align);
+  if (clip) RestoreDC(saved);
 }
 
 // ---- smooth drawing ---------------------------------------------------------
@@ -1300,9 +1340,14 @@ bool DC::AlphaBlend(int x, int y, int width, int height, const DibView& dib, int
 bool DC::DrawIcon(int x, int y, const Bitmap& icon) { return DrawIconEx(x, y, icon, 0, 0); }
 
 bool DC::DrawIconEx(int x, int y, const Bitmap& icon, int width, int height) {
-  Emit("DrawIconEx", {x, y, width, height});
-  if (!icon) return false;
-  const PixelGrid pixels = BitmapPixels(icon);
+  const PixelGrid pixels = icon ? BitmapPixels(icon) : PixelGrid{};
+  if (noting_) {
+    // The icon's pixels (premultiplied, top row first) go with the call.
+    DibView dib;
+    if (pixels.top != nullptr && pixels.stride == pixels.width)
+      dib = {pixels.top, pixels.width, -pixels.height, 32};
+    Note(DcCall{"DrawIconEx", {x, y, width, height}, {}, {}, {}, nullptr, dib});
+  }
   if (pixels.top == nullptr) return false;
   if (width <= 0) width = icon.width();
   if (height <= 0) height = icon.height();

@@ -374,6 +374,10 @@ class DC {
 
   // Recording contexts see every call (after its effect on the state).
   void NoteCalls(bool on) { noting_ = on; }
+  // Whether DrawText reaches Note as the calls that draw its lines (clip,
+  // alignment, one TextOut a line) rather than as one call: a metafile
+  // records what its player can draw.
+  virtual bool NotesTextBoxLines() const { return false; }
   virtual void Note(const DcCall&) {}
   void SetCaps(const DeviceCaps& caps) { caps_ = caps; }
 
@@ -418,6 +422,8 @@ class DC {
   // Adds device points to the path's figure that ends at `from` (or a new
   // one starting there), or strokes from `from` through them.
   void ContinueFrom(Point from, std::vector<Point>&& points);
+  void DrawTextLines(std::wstring_view text, const Rect& rect, std::uint32_t format,
+                     const std::vector<TextLine>& lines, int top, int line_height);
   bool ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::wstring_view text,
                 std::span<const int> dx);
   bool ArcShape(int kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
