@@ -734,6 +734,7 @@ COLORREF DC::GetPixel(int x, int y) const {
 // ---- paths and clipping -----------------------------------------------------
 
 bool DC::BeginPath() {
+  if (!caps_.paths) return false;
   Emit("BeginPath", {});
   path_ = {};
   path_.open = true;
