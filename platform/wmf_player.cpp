@@ -210,9 +210,9 @@ class Player {
   void ApplyMapping();
   void Create(Object object);
   void Select(int index);
-  std::wstring Decode(std::span<const std::uint8_t> bytes) const;
-  void Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint16_t options,
-            const Rect& rect);
+  std::wstring Decode(std::span<const std::uint8_t> bytes, const char* code_page) const;
+  void Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint32_t options,
+            const Rect& rect, std::span<const std::uint8_t> byte_dx);
   void Bitmap(int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
               bool from_top, std::span<const std::uint8_t> dib, std::uint16_t usage,
               std::uint32_t rop);
@@ -309,26 +309,31 @@ void Player::Select(int index) {
   if (const Font* font = std::get_if<Font>(&object)) dc_.SelectObject(*font);
 }
 
-std::wstring Player::Decode(std::span<const std::uint8_t> bytes) const {
+std::wstring Player::Decode(std::span<const std::uint8_t> bytes, const char* code_page) const {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const char* code_page = CodePageOf(dc_.GetCurrentFont().GetLogFont().lfCharSet);
   if (std::string_view(code_page) != "CP932")
     if (auto decoded = from_code_page(text, code_page)) return *decoded;
   return from_cp932(text);
 }
 
-void Player::Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint16_t options,
-                  const Rect& rect) {
-  const std::wstring text = Decode(bytes);
-  if (options & ETO_OPAQUE) dc_.FillRect(rect, Brush(dc_.GetBkColor()));
-  if ((options & ETO_CLIPPED) == 0) {
-    dc_.TextOut(x, y, text);
-    return;
+void Player::Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint32_t options,
+                  const Rect& rect, std::span<const std::uint8_t> byte_dx) {
+  const char* code_page = CodePageOf(dc_.GetCurrentFont().GetLogFont().lfCharSet);
+  const std::wstring text = Decode(bytes, code_page);
+  // One advance a byte: a character's is the sum over its bytes.
+  std::vector<int> dx;
+  if (byte_dx.size() >= bytes.size() * 2) {
+    ByteReader advances(byte_dx);
+    for (std::size_t at = 0; at < bytes.size();) {
+      const int size = CharBytes(code_page, bytes[at]);
+      int advance = 0;
+      for (int k = 0; k < size && at < bytes.size(); ++k, ++at) advance += advances.S16();
+      dx.push_back(advance);
+    }
+    if (dx.size() != text.size()) dx.clear();
   }
-  const int saved = dc_.SaveDC();
-  dc_.IntersectClipRect(rect);
-  dc_.TextOut(x, y, text);
-  dc_.RestoreDC(saved);
+  options &= ETO_OPAQUE | ETO_CLIPPED;
+  dc_.ExtTextOut(x, y, options, options != 0 ? &rect : nullptr, text, dx);
 }
 
 void Player::Bitmap(int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
@@ -588,7 +593,7 @@ void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
       r.Take(length % 2);
       const int y = r.S16();
       const int x = r.S16();
-      if (r.Good()) Text(x, y, bytes, 0, {});
+      if (r.Good()) Text(x, y, bytes, 0, {}, {});
       break;
     }
     case META_EXTTEXTOUT: {
@@ -604,7 +609,8 @@ void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
         rect.bottom = r.S16();
       }
       const auto bytes = r.Take(length);
-      if (r.Good()) Text(x, y, bytes, options, rect);
+      r.Take(length % 2);
+      if (r.Good()) Text(x, y, bytes, options, rect, r.Rest());
       break;
     }
     case META_DIBBITBLT:

@@ -65,6 +65,11 @@ enum class Call {
   stretch_blt,
   pat_blt,
   stretch_dib,
+  ext_text_out,
+  polyline_to,
+  poly_polyline,
+  poly_bezier,
+  poly_bezier_to,
 };
 
 const std::unordered_map<std::string_view, Call>& Calls() {
@@ -107,6 +112,11 @@ const std::unordered_map<std::string_view, Call>& Calls() {
       {"StretchBlt", Call::stretch_blt},
       {"PatBlt", Call::pat_blt},
       {"StretchDIBits", Call::stretch_dib},
+      {"ExtTextOut", Call::ext_text_out},
+      {"PolylineTo", Call::polyline_to},
+      {"PolyPolyline", Call::poly_polyline},
+      {"PolyBezier", Call::poly_bezier},
+      {"PolyBezierTo", Call::poly_bezier_to},
   };
   return calls;
 }
@@ -321,6 +331,24 @@ void WmfRecordingDC::Points(std::uint16_t function, const std::vector<Point>& po
   End(start);
 }
 
+void WmfRecordingDC::Polylines(const std::vector<Point>& points) {
+  // A long line goes in pieces that share their ends.
+  for (std::size_t at = 0; at + 1 < points.size(); at += kMaxPoints - 1) {
+    const std::size_t end = std::min(points.size(), at + kMaxPoints);
+    Points(META_POLYLINE, std::vector<Point>(points.begin() + at, points.begin() + end));
+  }
+}
+
+void WmfRecordingDC::DeviceStroke(const std::vector<Point>& points, bool, const Pen&) {
+  // The format has no curves: the lines the context made of them go in.
+  const Curve curve = std::exchange(curve_, Curve::none);
+  if (curve == Curve::none) return;
+  std::vector<Point> line = points;
+  DPtoLP(line.data(), int(line.size()));
+  Polylines(line);
+  if (curve == Curve::from_position) Record(META_MOVETO, {curve_end_.y, curve_end_.x});
+}
+
 void WmfRecordingDC::PolyPolygon(const DcCall& call) {
   if (call.counts.size() > std::size_t(kMaxPoints)) return;
   if (std::any_of(call.counts.begin(), call.counts.end(), [](int n) { return n > kMaxPoints; }))
@@ -357,25 +385,61 @@ void WmfRecordingDC::FillRect(const DcCall& call) {
   SelectBrush(keep);
 }
 
-void WmfRecordingDC::Text(int x, int y, std::wstring_view text, std::uint16_t options,
-                          const Rect* rect) {
-  std::string bytes =
-      to_code_page(text, CodePageOf(GetCurrentFont().GetLogFont().lfCharSet), "?").bytes;
-  if (bytes.size() > std::size_t(kMaxPoints)) bytes.resize(kMaxPoints);
+void WmfRecordingDC::Text(int x, int y, std::wstring_view text, std::uint32_t options,
+                          const Rect* rect, std::span<const int> dx) {
+  const char* code_page = CodePageOf(GetCurrentFont().GetLogFont().lfCharSet);
+  std::string bytes;
+  // One advance a byte: a character's whole advance on its first byte.
+  std::vector<int> byte_dx;
+  if (dx.size() >= text.size()) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::string one = to_code_page(text.substr(i, 1), code_page, "?").bytes;
+      bytes += one;
+      byte_dx.push_back(dx[i]);
+      byte_dx.resize(bytes.size(), 0);
+    }
+  } else {
+    bytes = to_code_page(text, code_page, "?").bytes;
+  }
+  if (bytes.size() > std::size_t(kMaxPoints)) {
+    bytes.resize(kMaxPoints);
+    byte_dx.clear();
+  }
+  options &= ETO_OPAQUE | ETO_CLIPPED;
+  if (rect == nullptr) options = 0;
   const std::size_t start = Begin(META_EXTTEXTOUT);
   ByteWriter w(body_);
   w.S16(y);
   w.S16(x);
   w.U16(std::uint16_t(bytes.size()));
-  w.U16(options);
-  if (rect != nullptr) {
+  w.U16(std::uint16_t(options));
+  if (options != 0) {
     w.S16(rect->left);
     w.S16(rect->top);
     w.S16(rect->right);
     w.S16(rect->bottom);
   }
   w.Bytes(bytes);
+  w.Pad();
+  for (int advance : byte_dx) w.S16(advance);
   End(start);
+}
+
+void WmfRecordingDC::ExtTextOut(const DcCall& call) {
+  const auto& a = call.args;
+  const std::uint32_t options = std::uint32_t(a[2]);
+  Rect rect;
+  if (call.points.size() == 2)
+    rect = {call.points[0].x, call.points[0].y, call.points[1].x, call.points[1].y};
+  std::vector<int> dx;
+  // The format keeps advances along the line only.
+  if ((options & ETO_PDY) != 0) {
+    for (std::size_t i = 0; i + 1 < call.counts.size(); i += 2) dx.push_back(call.counts[i]);
+  } else {
+    dx = call.counts;
+  }
+  if (dx.empty()) dx = GetTextAdvances(call.text);
+  Text(a[0], a[1], call.text, options, call.points.size() == 2 ? &rect : nullptr, dx);
 }
 
 void WmfRecordingDC::Blit(const DcCall& call, bool stretch) {
@@ -471,7 +535,8 @@ void WmfRecordingDC::DeviceText(const TextRun& run) {
   const std::uint32_t align = current_.text_align;
   if (align != (TA_LEFT | TA_TOP)) Record(META_SETTEXTALIGN, {int(TA_LEFT | TA_TOP)});
   const bool clip = (draw_text_format_ & DT_NOCLIP) == 0;
-  Text(at.x, at.y, run.text, clip ? ETO_CLIPPED : 0, clip ? &draw_text_rect_ : nullptr);
+  Text(at.x, at.y, run.text, clip ? ETO_CLIPPED : 0, clip ? &draw_text_rect_ : nullptr,
+       GetTextAdvances(run.text));
   if (align != (TA_LEFT | TA_TOP)) Record(META_SETTEXTALIGN, {int(align)});
 }
 
@@ -479,6 +544,9 @@ void WmfRecordingDC::DeviceText(const TextRun& run) {
 
 void WmfRecordingDC::Note(const DcCall& call) {
   in_draw_text_ = false;
+  // A curve drawn with the null pen strokes nothing but still moves.
+  if (curve_ == Curve::from_position) Record(META_MOVETO, {curve_end_.y, curve_end_.x});
+  curve_ = Curve::none;
   const auto found = Calls().find(call.name);
   if (found == Calls().end()) return;
   const auto& a = call.args;
@@ -595,7 +663,32 @@ void WmfRecordingDC::Note(const DcCall& call) {
       RestoreState(a[0]);
       break;
     case Call::text_out:
-      Text(a[0], a[1], call.text, 0, nullptr);
+      Text(a[0], a[1], call.text, 0, nullptr, GetTextAdvances(call.text));
+      break;
+    case Call::ext_text_out:
+      ExtTextOut(call);
+      break;
+    case Call::polyline_to: {
+      std::vector<Point> line = call.points;
+      line.insert(line.begin(), GetCurrentPosition());
+      Polylines(line);
+      Record(META_MOVETO, {line.back().y, line.back().x});
+      break;
+    }
+    case Call::poly_polyline: {
+      std::size_t at = 0;
+      for (int n : call.counts) {
+        Polylines(std::vector<Point>(call.points.begin() + at, call.points.begin() + at + n));
+        at += std::size_t(n);
+      }
+      break;
+    }
+    case Call::poly_bezier:
+      curve_ = Curve::from_start;
+      break;
+    case Call::poly_bezier_to:
+      curve_ = Curve::from_position;
+      curve_end_ = call.points.back();
       break;
     case Call::draw_text:
       draw_text_rect_ = {a[0], a[1], a[2], a[3]};

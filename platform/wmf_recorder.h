@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class WmfRecordingDC : public DC {
  protected:
   void Note(const DcCall& call) override;
   void DeviceFill(const std::vector<std::vector<Point>>&, int, const Brush&) override {}
-  void DeviceStroke(const std::vector<Point>&, bool, const Pen&) override {}
+  void DeviceStroke(const std::vector<Point>& points, bool closed, const Pen& pen) override;
   void DeviceText(const TextRun& run) override;
   void DeviceSetPixel(int, int, COLORREF) override {}
   COLORREF DeviceGetPixel(int, int) const override { return CLR_INVALID; }
@@ -79,10 +80,14 @@ class WmfRecordingDC : public DC {
   void RestoreState(int saved);
 
   void Points(std::uint16_t function, const std::vector<Point>& points);
+  void Polylines(const std::vector<Point>& points);
   void PolyPolygon(const DcCall& call);
   void PatBlt(int x, int y, int width, int height, std::uint32_t rop);
   void FillRect(const DcCall& call);
-  void Text(int x, int y, std::wstring_view text, std::uint16_t options, const Rect* rect);
+  // EXTTEXTOUT; `dx` holds the characters' advances, or nothing.
+  void Text(int x, int y, std::wstring_view text, std::uint32_t options, const Rect* rect,
+            std::span<const int> dx);
+  void ExtTextOut(const DcCall& call);
   void Blit(const DcCall& call, bool stretch);
   void StretchDib(const DcCall& call);
 
@@ -95,6 +100,11 @@ class WmfRecordingDC : public DC {
   std::vector<int> refs_;
   Selection current_;
   std::vector<Selection> saved_;
+  // Curves are recorded as the lines the context makes of them; a curve
+  // drawn from the current position moves it to `curve_end_`.
+  enum class Curve { none, from_start, from_position };
+  Curve curve_ = Curve::none;
+  Point curve_end_;
   // The box and flags of a DrawText whose lines are being drawn.
   bool in_draw_text_ = false;
   Rect draw_text_rect_;

@@ -71,6 +71,15 @@ const char* CodePageOf(std::uint8_t charset) {
   }
 }
 
+int CharBytes(const char* code_page, std::uint8_t lead) {
+  const std::string_view page(code_page);
+  if (page == "CP932")
+    return (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+  if (page == "CP936" || page == "CP949" || page == "CP950")
+    return lead >= 0x81 && lead <= 0xFE ? 2 : 1;
+  return 1;
+}
+
 std::int16_t Clamp16(int value) { return std::int16_t(std::clamp(value, -32768, 32767)); }
 
 }  // namespace platform::wmf

@@ -101,9 +101,6 @@ enum Function : std::uint16_t {
   META_STRETCHDIB = 0x0F43,
 };
 
-// EXTTEXTOUT options that bring a rectangle with them.
-inline constexpr std::uint16_t ETO_OPAQUE = 0x0002;
-inline constexpr std::uint16_t ETO_CLIPPED = 0x0004;
 // Colour tables of device-independent bitmaps hold colours, not palette
 // indexes.
 inline constexpr std::uint16_t DIB_RGB_COLORS = 0;
@@ -126,6 +123,8 @@ std::optional<Placeable> ReadPlaceable(std::span<const std::uint8_t> bytes);
 // The code page a font's character set writes its texts in: the suite's
 // ANSI code page, 932, unless the font names another.
 const char* CodePageOf(std::uint8_t charset);
+// How many bytes the character starting with `lead` takes in that code page.
+int CharBytes(const char* code_page, std::uint8_t lead);
 
 // 16-bit values of a coordinate or size: what the format cannot hold is
 // held at its limit.

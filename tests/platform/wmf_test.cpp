@@ -103,7 +103,8 @@ TEST(WmfRecorder, RecordsAreTheFormatsBytes) {
        "1c000000fb02f0ff00000000000090010000008000000000826c827220835383568362834e"
        "00000000000000000000000000000000000000"
        "040000002d010000"
-       "09000000320a040003000400000093fa967b"},
+       // The text, then each byte's advance: a character's on its first byte.
+       "0d000000320a040003000400000093fa967b1000000010000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(Recorded(c.draw), c.bytes) << c.name;
 }
@@ -220,6 +221,12 @@ void Scene(DC& dc, const DC& stamp) {
   dc.StretchDIBits(180, 5, 40, 30, 0, 0, 4, 3, DibView{dib.data(), 4, 3, 32}, SRCCOPY);
   dc.BitBlt(40, 30, 60, 40, &stamp, 5, 5, SRCINVERT);
   dc.FillSolidRect({2, 150, 30, 158}, RGB(10, 20, 30));
+  // Curves go in as the lines the context makes of them.
+  dc.SelectObject(Pen(PS_SOLID, 2, RGB(0, 100, 100)));
+  dc.PolyBezier(std::vector<Point>{{5, 100}, {40, 60}, {80, 160}, {110, 95}}.data(), 4);
+  dc.MoveTo(200, 60);
+  const std::vector<Point> to = {{230, 70}, {210, 85}, {235, 95}};
+  dc.PolylineTo(to.data(), 3);
   dc.SetROP2(R2_XORPEN);
   dc.SelectObject(Pen(PS_SOLID, 1, RGB(255, 255, 255)));
   dc.MoveTo(0, 0);
@@ -378,15 +385,14 @@ TEST(WmfPlayer, TextRecordsAndTheirCodePages) {
                          .Record(wmf::META_TEXTOUT, {2}, {'A', 0xE9, 7, 0, 5, 0})
                          .Record(wmf::META_CREATEFONTINDIRECT, {}, japanese_font)
                          .Record(wmf::META_SELECTOBJECT, {1})
-                         .Record(wmf::META_EXTTEXTOUT, {9, 8, 4, wmf::ETO_CLIPPED, 0, 0, 50, 50},
+                         .Record(wmf::META_EXTTEXTOUT, {9, 8, 4, int(ETO_CLIPPED), 0, 0, 50, 50},
                                  {0x93, 0xFA, 0x96, 0x7B})
                          .File();
   ASSERT_TRUE(PlayWmf(dc, file, {0, 0, 100, 100}));
   const std::string listing = dc.Listing();
   EXPECT_NE(listing.find("SetTextAlign(24)"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("TextOut(5, 7, \"Aé\")"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("IntersectClipRect(0, 0, 50, 50)\nTextOut(8, 9, \"日本\")"),
-            std::string::npos)
+  EXPECT_NE(listing.find("ExtTextOut(5, 7, 0, \"Aé\")"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("ExtTextOut(8, 9, 4, (0,0), (50,50), \"日本\")"), std::string::npos)
       << listing;
 }
 
