@@ -144,6 +144,12 @@ std::wstring fixed3(double v) {
   return std::wstring(buffer, buffer + std::char_traits<char>::length(buffer));
 }
 
+// The system colour behind the pictures: "ODMMetaFile_Back", read once.
+COLORREF PictureBackground() {
+  static const int index = switch_of(L"ODMMetaFile_Back", platform::COLOR_BTNFACE);
+  return GetSysColor(index);
+}
+
 bool in_temp_folder(const std::wstring& path) {
   const std::wstring temp = GetTempPathW();
   return !temp.empty() && path.find(temp) != std::wstring::npos;
@@ -565,7 +571,7 @@ int ODMMetaFile::DrawItem1(platform::DC* dc, const DRAWITEMSTRUCT& dis, Rect rec
   // Only a picture that plays is drawn: a broken file leaves the label alone
   // rather than an empty or stale frame.
   const std::optional<q_DIB> picture =
-      LoadPreviewPicture(record.GetImageName(), {pic.width(), pic.height()});
+      LoadPreviewPicture(record.GetImageName(), {pic.width(), pic.height()}, PictureBackground());
   if (!picture) return ODMRoot::DrawItem1(dc, dis, rect);
 
   DrawMenuText(dc, dis, textRect, record.GetText());

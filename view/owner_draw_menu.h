@@ -208,8 +208,10 @@ class ODMenu : public ODMEyeChg, public ODMMetaFile, public ODMTemp {
   q_DIB ItemPicture(const MenuItem& item);
 };
 
-// The picture of a preview file drawn at the size given, or nothing when
-// the file is missing, unreadable or of a kind that cannot be shown.
-std::optional<q_DIB> LoadPreviewPicture(const std::wstring& path, platform::Size size);
+// A preview file (an enhanced metafile) played at the size given over the
+// background colour; nothing when the file is missing or not a whole
+// metafile.
+std::optional<q_DIB> LoadPreviewPicture(const std::wstring& path, platform::Size size,
+                                        platform::COLORREF background);
 
 }  // namespace view

@@ -25,7 +25,7 @@ std::wstring key_of(int index) {
 // The picture the item would show: the preview is readable, not merely
 // there, so that a broken file leaves the title in place of a blank item.
 bool preview_shows(const std::wstring& emf) {
-  return !emf.empty() && FileIsExist(emf, 0) && LoadPreviewPicture(emf, {16, 16}).has_value();
+  return !emf.empty() && FileIsExist(emf, 0) && LoadPreviewPicture(emf, {16, 16}, 0).has_value();
 }
 
 // The preview kept beside a model: "model.ext.emf", else "model.emf".

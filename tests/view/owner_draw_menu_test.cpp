@@ -1,5 +1,6 @@
 #include "view/owner_draw_menu.h"
 
+#include "platform/emf_recorder.h"
 #include "platform/raster_dc.h"
 #include "platform/recording_dc.h"
 #include "platform/text_codec.h"
@@ -32,6 +33,17 @@ class OwnerDrawMenuTest : public testing::Test {
         std::filesystem::temp_directory_path() / platform::to_utf8(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return platform::from_utf8(path.string());
+  }
+
+  // A preview: a red square on a blue ground.
+  static std::wstring preview_file(const std::wstring& name) {
+    platform::EmfRecordingDC emf;
+    emf.FillSolidRect({0, 0, 100, 100}, platform::RGB(0, 0, 255));
+    emf.FillSolidRect({25, 25, 75, 75}, platform::RGB(255, 0, 0));
+    const std::wstring path = platform::from_utf8(
+        (std::filesystem::temp_directory_path() / platform::to_utf8(name)).string());
+    EXPECT_TRUE(emf.Save(path));
+    return path;
   }
 
   MenuMetrics saved_;
@@ -162,6 +174,27 @@ TEST_F(OwnerDrawMenuTest, PictureItemsAreSizedByTheScreenOrTheirOwnSizes) {
   std::filesystem::remove(platform::to_utf8(file));
 }
 
+TEST_F(OwnerDrawMenuTest, APictureKeepsItsProportionsAtTheRightEndOfTheItem) {
+  const std::wstring file = preview_file(L"wide_preview.emf");
+  ODMRoot::SetText(20450, L"Wide");
+  ODMRoot::SetImage(20450, file);
+  ODMRoot::SetImageSize(20450, {200, 100});
+  ODMenu menu;
+  platform::RecordingDC dc;
+  DRAWITEMSTRUCT dis{20450, 0, &dc, {0, 0, 300, 50}};
+  const platform::Rect content{10, 0, 300, 50};
+  EXPECT_EQ(menu.DrawItem1(&dc, dis, content), 1);
+  bool drawn = false;
+  for (const platform::DcCall& call : dc.Calls()) {
+    // The picture's blit: 100 x 50 at the right end.
+    if (call.name == "StretchDIBits" && call.args.size() >= 4) {
+      drawn = call.args[0] == 200 && call.args[1] == 0 && call.args[2] == 100 && call.args[3] == 50;
+    }
+  }
+  EXPECT_TRUE(drawn) << dc.Listing();
+  std::filesystem::remove(platform::to_utf8(file));
+}
+
 TEST_F(OwnerDrawMenuTest, EyePresetsAreSizedByTheMenuLineAndWriteTheirEye) {
   ODMRoot::Metrics().cyMenu = 20;
   ODMenu menu;
@@ -207,6 +240,24 @@ TEST_F(OwnerDrawMenuTest, ItemPicturesComeOnlyFromWhatCanBeShown) {
   MenuItem check{20501, L"Check"};
   check.ownerDrawn = check.checked = true;
   EXPECT_TRUE(menu.ItemPicture(check).IsEmpty());
+
+  // A preview shows beside the label, played into a square as high as the
+  // item's content.
+  const std::wstring good = preview_file(L"good_preview.emf");
+  ODMRoot::SetText(20506, L"Title");
+  ODMRoot::SetImage(20506, good);
+  MenuItem recent{20506, L"Title"};
+  recent.ownerDrawn = true;
+  const q_DIB shown = menu.ItemPicture(recent);
+  ASSERT_FALSE(shown.IsEmpty());
+  EXPECT_EQ(shown.GetWidth(), shown.GetHeight());
+  EXPECT_EQ(shown.GetPixel(shown.GetWidth() / 2, shown.GetHeight() / 2), 0xFFFF0000u);
+  EXPECT_EQ(shown.GetPixel(4, 4), 0xFF0000FFu);
+  // Cut short, the same file shows nothing.
+  const auto size = std::filesystem::file_size(platform::to_utf8(good));
+  std::filesystem::resize_file(platform::to_utf8(good), size - 20);
+  EXPECT_TRUE(menu.ItemPicture(recent).IsEmpty());
+  std::filesystem::remove(platform::to_utf8(good));
 
   // A missing or unreadable preview gives none, never an empty frame.
   ODMRoot::SetImage(20502, L"/nonexistent/preview.emf");

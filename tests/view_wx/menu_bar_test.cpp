@@ -1,9 +1,11 @@
 #include "view/wx/menu_bar.h"
 
+#include "platform/emf_recorder.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
 #include "tests/support/wx_environment.h"
 #include "view/owner_draw_menu.h"
+#include "view/recent_file_mf.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -144,24 +147,47 @@ wxImage screenshot_of_popup(wxFrame* frame, wxMenu* menu) {
   return image;
 }
 
-TEST_F(WxMenusTest, AScreenshotShowsThePictureOfAnOpenMenu) {
+int count_colour(const wxImage& image, unsigned char r, unsigned char g, unsigned char b) {
+  int count = 0;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      count += image.GetRed(x, y) == r && image.GetGreen(x, y) == g && image.GetBlue(x, y) == b;
+    }
+  }
+  return count;
+}
+
+TEST_F(WxMenusTest, AScreenshotShowsARecentFileWithItsPreview) {
   wxInitAllImageHandlers();
   frame->SetSize(0, 0, 600, 500);
   frame->Show();
   wxYield();
-  Menu model{{41105, L"視点５"}, {20900, L"Plain"}};
-  ODMRoot::ModifyMenuW(&model);
-  std::unique_ptr<wxMenu> popup = WxMenus::MakePopup(model);
+  // A model with its preview: a red square on a blue ground.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "shot";
+  std::filesystem::create_directories(folder);
+  const std::wstring model = platform::from_utf8((folder / "model.stl").string());
+  std::ofstream(platform::to_utf8(model)) << "solid x\nendsolid x\n";
+  platform::EmfRecordingDC emf;
+  emf.FillSolidRect({0, 0, 100, 100}, platform::RGB(0, 0, 255));
+  emf.FillSolidRect({25, 25, 75, 75}, platform::RGB(255, 0, 0));
+  const std::wstring preview = platform::from_utf8((folder / "model.emf").string());
+  ASSERT_TRUE(emf.Save(preview));
+  RecentFileMF recent(L"ShotTest", 2);
+  recent.SetStartID(36500);
+  ASSERT_EQ(recent.Add(model.c_str(), preview.c_str()), 1);
+
+  Menu menu{{36500, L"recent"}, {36501, L"recent"}, {41105, L"視点５"}};
+  ODMRoot::ModifyMenuW(&menu);
+  std::unique_ptr<wxMenu> popup = WxMenus::MakePopup(menu);
   const wxImage shot = screenshot_of_popup(frame, popup.get());
   ASSERT_TRUE(shot.IsOk());
-  // The scene's tower is drawn in RGB(128, 128, 0).
-  int tower = 0;
-  for (int y = 0; y < shot.GetHeight(); ++y) {
-    for (int x = 0; x < shot.GetWidth(); ++x) {
-      tower += shot.GetRed(x, y) == 128 && shot.GetGreen(x, y) == 128 && shot.GetBlue(x, y) == 0;
-    }
-  }
-  EXPECT_GT(tower, 20);
+  // The preview, scaled to the item's square (144 pixels here): a red
+  // square of about 70 pixels a side.
+  EXPECT_GT(count_colour(shot, 255, 0, 0), 60 * 60);
+  EXPECT_GT(count_colour(shot, 0, 0, 255), 60 * 60);
+  // The eye preset's tower beside it.
+  EXPECT_GT(count_colour(shot, 128, 128, 0), 20);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
