@@ -1,5 +1,6 @@
 #include "view/recent_file_mf.h"
 
+#include "platform/emf_recorder.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
 #include "settings/profile.h"
@@ -117,6 +118,20 @@ TEST_F(RecentFileTest, ItemsShowTheTitleThePictureAndThePrompt) {
   EXPECT_EQ(list.GetSelectFile(kFirst + 3), L"");
   EXPECT_EQ(list.GetSelectFile(kFirst - 1), L"");
   EXPECT_EQ(RecentFileMF(L"RecentTest", 3).UpdateMenu(), 0);
+}
+
+TEST_F(RecentFileTest, AReadablePreviewTakesThePlaceOfTheTitle) {
+  RecentFileMF list(L"RecentTest", 2);
+  list.SetStartID(kFirst + 10);
+  platform::EmfRecordingDC emf;
+  emf.FillSolidRect({0, 0, 10, 10}, platform::RGB(255, 0, 0));
+  const std::wstring preview = platform::from_utf8((folder_ / "shown.emf").string());
+  ASSERT_TRUE(emf.Save(preview));
+  const std::wstring broken = file("broken.emf");
+  list.Add(file("broken.stl").c_str(), broken.c_str());
+  list.Add(file("shown.stl").c_str(), preview.c_str());
+  EXPECT_EQ(ODMRoot::GetODMData(ODMRoot::Search(kFirst + 10)).GetText(), L" ");
+  EXPECT_EQ(ODMRoot::GetODMData(ODMRoot::Search(kFirst + 11)).GetText(), L"broken");
 }
 
 TEST_F(RecentFileTest, TheApplicationsListTakesAdditions) {
