@@ -310,7 +310,10 @@ void WxMenus::OnMenuOpen(wxMenuEvent& event) {
 }
 
 std::unique_ptr<wxMenu> WxMenus::MakePopup(Menu& menu) {
-  // Made just before it shows, a pop-up needs no bringing up to date.
+  // Made just before it shows, a pop-up needs no bringing up to date; its
+  // items are taken over by the owner-draw menus first, as a menu bar's are
+  // by the frame.
+  ODMRoot::ModifyMenuW(&menu);
   MenuTree tree;
   ODMenu odm;
   return std::unique_ptr<wxMenu>(tree.MakeMenu(menu, {}, odm));

@@ -5,6 +5,7 @@
 // owner-drawn items, the picture that the owner-draw menus make for them
 // (eye-preset scenes, recent-file previews, tool images). GTK hides menu
 // images by default; each picture item is told to show its image always.
+// Menu events carry WxMenuId(command); MenuCommand gives the command back.
 #pragma once
 
 #include "view/menu.h"
@@ -39,7 +40,8 @@ class WxMenus : public wxEvtHandler {
   void Sync(wxMenu* menu);
 
   // A pop-up menu of `menu` with its states and pictures, for
-  // wxWindow::PopupMenu; the model outlives it.
+  // wxWindow::PopupMenu, its items taken over by the owner-draw menus
+  // first; the model outlives it.
   static std::unique_ptr<wxMenu> MakePopup(Menu& menu);
 
   wxMenuBar* Bar() const { return bar_; }
