@@ -50,6 +50,18 @@ MenuOwner* MainMenuOwner() { return g_mainMenuOwner; }
 
 MenuOwner* SetMainMenuOwner(MenuOwner* owner) { return std::exchange(g_mainMenuOwner, owner); }
 
+void UpdateMenuItems(Menu& menu, const std::function<void(CommandUi&)>& update) {
+  for (MenuItem& item : menu) {
+    if (item.IsSeparator() || item.IsPopup()) continue;
+    CommandUi ui(item.command, item.ownerDrawn);
+    update(ui);
+    if (ui.Enabled()) item.grayed = !*ui.Enabled();
+    if (ui.Check()) item.checked = *ui.Check() != 0;
+    if (ui.Radio()) item.radio = *ui.Radio();
+    if (ui.Text() && !item.ownerDrawn) item.text = *ui.Text();
+  }
+}
+
 int Menu_IsAllGrayed(Menu* menu) {
   if (menu == nullptr) return 0;
   if (MenuOwner* owner = MainMenuOwner()) owner->InitMenuPopup(*menu);

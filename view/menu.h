@@ -14,7 +14,9 @@
 #pragma once
 
 #include "image/q_dib.h"
+#include "view/command_ui.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +90,13 @@ class ScopedMainMenuOwner {
  private:
   MenuOwner* previous_;
 };
+
+// Asks `update` for the state of every command item of the menu (not of its
+// sub-menus: each is brought up to date when it opens) and sets what it
+// answered: enabled, check, radio mark and, unless the item is owner-drawn,
+// its text. What `update` left unset stays as the item has it. This is how
+// a frame's InitMenuPopup runs its command-update handlers.
+void UpdateMenuItems(Menu& menu, const std::function<void(CommandUi&)>& update);
 
 // 1 when every item of the menu is grayed after the main window has brought
 // their states up to date (also for a menu without items); 0 when one is

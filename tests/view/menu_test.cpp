@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,27 @@ TEST(MenuModel, AllGrayedAsksTheMainWindowFirstAndCountsOnlyTheGrayedState) {
   };
   EXPECT_EQ(view::Menu_IsAllGrayed(&one), 1);
   EXPECT_EQ(owner.updates, 2);
+}
+
+TEST(MenuModel, CommandUpdatesSetOnlyWhatTheyAnswer) {
+  Menu menu{{1, L"a"}, {0, L""}, {2, L"b"}, {MenuItem::kPopup, L"P", {{3, L"c"}}}};
+  menu[2].ownerDrawn = true;
+  menu[2].checked = true;
+  std::vector<int> asked;
+  view::UpdateMenuItems(menu, [&](view::CommandUi& ui) {
+    asked.push_back(ui.Id());
+    ui.Enable(ui.Id() != 1);
+    ui.SetText(L"new");
+    if (ui.Id() == 1) ui.SetCheck(1);
+  });
+  EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(menu[0].grayed);
+  EXPECT_TRUE(menu[0].checked);
+  EXPECT_EQ(menu[0].text, L"new");
+  // An owner-drawn item keeps its text; a check nobody set stays.
+  EXPECT_EQ(menu[2].text, L"b");
+  EXPECT_TRUE(menu[2].checked);
+  EXPECT_FALSE(menu[2].grayed);
 }
 
 TEST(MenuModel, CommandsAreFoundAndDeletedThroughTheTree) {
