@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <glib-object.h>
 
@@ -186,6 +187,63 @@ TEST_F(WxMenusTest, AScreenshotShowsARecentFileWithItsPreview) {
   EXPECT_GT(count_colour(shot, 0, 0, 255), 60 * 60);
   // The eye preset's tower beside it.
   EXPECT_GT(count_colour(shot, 128, 128, 0), 20);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(WxMenusTest, AnOpeningMenuBarMenuShowsThePreviewsOfTheCurrentEntries) {
+  wxInitAllImageHandlers();
+  frame->SetSize(0, 0, 600, 500);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bar";
+  std::filesystem::create_directories(folder);
+  const auto model_with_preview = [&](const std::string& name, platform::COLORREF colour) {
+    const std::wstring model = platform::from_utf8((folder / (name + ".stl")).string());
+    std::ofstream(platform::to_utf8(model)) << "solid x\nendsolid x\n";
+    platform::EmfRecordingDC emf;
+    emf.FillSolidRect({0, 0, 100, 100}, colour);
+    const std::wstring preview = platform::from_utf8((folder / (name + ".emf")).string());
+    emf.Save(preview);
+    return std::pair(model, preview);
+  };
+  const auto [red, redPreview] = model_with_preview("red", platform::RGB(255, 0, 0));
+  const auto [green, greenPreview] = model_with_preview("green", platform::RGB(0, 255, 0));
+  RecentFileMF recent(L"BarTest", 1);
+  recent.SetStartID(36600);
+  recent.Add(red.c_str(), redPreview.c_str());
+  Menu menu{{MenuItem::kPopup, L"File", {{36600, L"recent"}}}};
+  ODMRoot::ModifyMenuW(&menu);
+  WxMenus menus(frame, menu, &owner);
+  frame->Show();
+  wxYield();
+  // The entry changes after the bar was made: opening the menu shows the
+  // new entry's preview, not the one the item was made with.
+  recent.Add(green.c_str(), greenPreview.c_str());
+
+  const std::filesystem::path shot = folder / "bar.png";
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    platform::StartRequest import;
+    import.program = L"/usr/bin/import";
+    import.arguments = {L"-window", L"root", platform::from_utf8(shot.string())};
+    platform::run_and_wait(import);
+    g_signal_emit_by_name(frame->GetMenuBar()->GetMenu(0)->m_menu, "cancel");
+  });
+  wxUIActionSimulator sim;
+  const wxPoint title = frame->ClientToScreen(wxPoint(15, -10));
+  sim.MouseMove(title);
+  wxYield();
+  timer.StartOnce(700);
+  sim.MouseClick();
+  for (int i = 0; i < 200 && !std::filesystem::exists(shot); ++i) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  wxImage image(wxString(shot.string()), wxBITMAP_TYPE_PNG);
+  if (const char* keep = std::getenv("QUENTA_KEEP_SCREENSHOT")) {
+    std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+  }
+  EXPECT_GT(count_colour(image, 0, 255, 0), 60 * 60);
+  EXPECT_EQ(count_colour(image, 255, 0, 0), 0);
   std::filesystem::remove_all(folder);
 }
 
