@@ -273,9 +273,12 @@ WxMenus::WxMenus(wxFrame* frame, Menu& menu, MenuOwner* owner)
   Rebuild();
 }
 
-WxMenus::~WxMenus() { frame_->Unbind(wxEVT_MENU_OPEN, &WxMenus::OnMenuOpen, this); }
+WxMenus::~WxMenus() {
+  if (frame_) frame_->Unbind(wxEVT_MENU_OPEN, &WxMenus::OnMenuOpen, this);
+}
 
 void WxMenus::Rebuild() {
+  if (!frame_) return;
   *tree_ = MenuTree();
   ODMenu odm;
   auto* bar = new wxMenuBar;

@@ -11,13 +11,14 @@
 #include "view/menu.h"
 
 #include <wx/event.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <vector>
 
 class wxFileHistory;
-class wxFrame;
 class wxBitmap;
 class q_DIB;
 
@@ -49,7 +50,7 @@ class WxMenus : public wxEvtHandler {
  private:
   void OnMenuOpen(wxMenuEvent& event);
 
-  wxFrame* frame_;
+  wxWeakRef<wxFrame> frame_;  // may go first
   Menu& menu_;
   MenuOwner* owner_;
   std::unique_ptr<MenuTree> tree_;
