@@ -44,6 +44,9 @@ struct MenuItem {
   bool checked = false;
   // A round mark in place of the check mark.
   bool radio = false;
+  // Starts a new column of the menu, as a menu break does (the recent files'
+  // pictures stand in columns of five).
+  bool newColumn = false;
   // Taken over by the owner-draw menus: the adapter shows the picture they
   // make for it, and the text stays as they keep it.
   bool ownerDrawn = false;

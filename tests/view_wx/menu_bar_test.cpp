@@ -15,7 +15,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <glib-object.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +124,32 @@ TEST_F(WxMenusTest, PictureItemsShowTheirPictureWhateverTheDesktopSays) {
   wxMenuItem* again = menu->FindItem(WxMenuId(41103));
   ASSERT_TRUE(again->GetBitmap().IsOk());
   EXPECT_EQ(again->GetKind(), wxITEM_NORMAL);
+}
+
+TEST_F(WxMenusTest, ColumnBreaksLayTheItemsOutInColumns) {
+  Menu model{{MenuItem::kPopup, L"Recent", {}}};
+  for (int k = 0; k < 7; ++k) {
+    model[0].submenu.emplace_back(36700 + k, L"File " + std::to_wstring(k));
+    model[0].submenu.back().newColumn = k == 3 || k == 6;
+  }
+  WxMenus menus(frame, model, &owner);
+  wxMenu* menu = frame->GetMenuBar()->GetMenu(0);
+  const auto cell = [&](int k) {
+    guint left = 0, top = 0;
+    gtk_container_child_get(GTK_CONTAINER(menu->m_menu),
+                            menu->FindItem(WxMenuId(36700 + k))->GetMenuItem(), "left-attach",
+                            &left, "top-attach", &top, nullptr);
+    return std::pair(int(left), int(top));
+  };
+  EXPECT_EQ(cell(0), std::pair(0, 0));
+  EXPECT_EQ(cell(2), std::pair(0, 2));
+  EXPECT_EQ(cell(3), std::pair(1, 0));
+  EXPECT_EQ(cell(5), std::pair(1, 2));
+  EXPECT_EQ(cell(6), std::pair(2, 0));
+  // Items made anew keep their cells.
+  owner.update = [](Menu& m) { m[4].checked = true; };
+  menus.Sync(menu);
+  EXPECT_EQ(cell(4), std::pair(1, 1));
 }
 
 // Shows the menu as a pop-up of the frame and takes a picture of the screen

@@ -4,7 +4,7 @@
 #include "view/owner_draw_menu.h"
 #include "view/recent_file_mf.h"
 
-#include <glib-object.h>
+#include <gtk/gtk.h>
 #include <wx/filehistory.h>
 #include <wx/font.h>
 #include <wx/frame.h>
@@ -164,6 +164,28 @@ wxBitmap BitmapOf(const q_DIB& picture) {
   return wxBitmap(image);
 }
 
+// The model's column breaks as the menu's table: each item in the column of
+// its break, one row each. Done again after items were made anew, which the
+// menu would otherwise place by its own count.
+void lay_out_columns(wxMenu* menu, const Menu& model) {
+  if (std::none_of(model.begin(), model.end(), [](const MenuItem& i) { return i.newColumn; })) {
+    return;
+  }
+  guint column = 0, row = 0;
+  for (std::size_t i = 0; i < model.size() && i < menu->GetMenuItemCount(); ++i) {
+    if (model[i].newColumn && i > 0) {
+      ++column;
+      row = 0;
+    }
+    GtkWidget* widget = menu->FindItemByPosition(i)->GetMenuItem();
+    if (widget == nullptr) continue;
+    gtk_container_child_set(GTK_CONTAINER(menu->m_menu), widget, "left-attach", column,
+                            "right-attach", column + 1, "top-attach", row, "bottom-attach", row + 1,
+                            nullptr);
+    ++row;
+  }
+}
+
 // The toolkit's menus of the model's pop-ups, and the pictures they show.
 struct MenuTree {
   std::map<wxMenu*, std::vector<std::size_t>> paths;  // from the model's root
@@ -182,6 +204,7 @@ struct MenuTree {
     auto* menu = new wxMenu;
     paths[menu] = path;
     for (std::size_t i = 0; i < model.size(); ++i) Insert(menu, model, i, odm);
+    lay_out_columns(menu, model);
     return menu;
   }
 
@@ -239,6 +262,7 @@ struct MenuTree {
     if (!SameShape(menu, model)) {
       while (menu->GetMenuItemCount() > 0) Remove(menu, menu->FindItemByPosition(0));
       for (std::size_t i = 0; i < model.size(); ++i) Insert(menu, model, i, odm);
+      lay_out_columns(menu, model);
       return;
     }
     for (std::size_t i = 0; i < model.size(); ++i) {
@@ -263,6 +287,7 @@ struct MenuTree {
       if (item->GetItemLabel() != look.label) item->SetItemLabel(look.label);
       finish(item, look);
     }
+    lay_out_columns(menu, model);
   }
 };
 
