@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +144,51 @@ TEST_F(OwnerDrawMenuTest, TextItemsAreTheirTextWithAMarginAndAtLeastAMenuLineHig
   menu.MeasureItem(unknown);
   EXPECT_EQ(unknown.itemWidth, 7u);
   EXPECT_EQ(unknown.itemHeight, 8u);
+}
+
+// The calls of one drawing of the item, by name.
+std::vector<platform::DcCall> drawing_of(unsigned id, unsigned state) {
+  ODMenu menu;
+  platform::RecordingDC dc;
+  DRAWITEMSTRUCT dis{id, state, &dc, {0, 0, 200, 22}};
+  menu.DrawItem(dis);
+  return dc.Calls();
+}
+
+int count_of(const std::vector<platform::DcCall>& calls, const std::string& name) {
+  return int(std::count_if(calls.begin(), calls.end(),
+                           [&](const platform::DcCall& c) { return c.name == name; }));
+}
+
+TEST_F(OwnerDrawMenuTest, TextsMarksAndShadowsAreDrawnAsTheItemsStateAsks) {
+  ODMRoot::SetText(20350, L"  Open  \t  Ctrl+O ");
+  std::vector<std::wstring> texts;
+  for (const platform::DcCall& call : drawing_of(20350, 0)) {
+    if (call.name == "DrawText") texts.push_back(call.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"Open", L"Ctrl+O"}));
+  // Disabled and not selected: an engraved shadow first.
+  int written = 0;
+  for (const platform::DcCall& call : drawing_of(20350, ODS_GRAYED)) {
+    written += call.name == "DrawText";
+  }
+  EXPECT_EQ(written, 4);
+
+  ODMTemp marks;
+  marks.SetRadio(20351, true);
+  ODMRoot::SetText(20351, L"Radio");
+  ODMRoot::SetText(20352, L"Check");
+  EXPECT_EQ(count_of(drawing_of(20351, ODS_CHECKED), "Ellipse"), 1);
+  EXPECT_EQ(count_of(drawing_of(20351, 0), "Ellipse"), 0);
+  EXPECT_EQ(count_of(drawing_of(20352, ODS_CHECKED), "Ellipse"), 0);
+  EXPECT_GT(count_of(drawing_of(20352, ODS_CHECKED), "LineTo"),
+            count_of(drawing_of(20352, 0), "LineTo"));
+  // An item nobody registered shows the placeholder.
+  bool placeholder = false;
+  for (const platform::DcCall& call : drawing_of(20353, 0)) {
+    placeholder |= call.text.starts_with(L"DrawItem1");
+  }
+  EXPECT_TRUE(placeholder);
 }
 
 TEST_F(OwnerDrawMenuTest, PictureItemsAreSizedByTheScreenOrTheirOwnSizes) {
