@@ -204,6 +204,7 @@ TEST_F(WxMenusTest, AScreenshotShowsARecentFileWithItsPreview) {
   ASSERT_EQ(recent.Add(model.c_str(), preview.c_str()), 1);
 
   Menu menu{{36500, L"recent"}, {36501, L"recent"}, {41105, L"視点５"}};
+  menu[2].newColumn = true;
   std::unique_ptr<wxMenu> popup = WxMenus::MakePopup(menu);
   const wxImage shot = screenshot_of_popup(frame, popup.get());
   ASSERT_TRUE(shot.IsOk());
