@@ -66,7 +66,7 @@ std::vector<MenuItem> UserPointMenu(int first) {
   static const wchar_t* const kLabels[] = {L"視点１", L"視点２", L"視点３", L"視点４", L"視点５",
                                            L"視点６", L"視点７", L"視点８", L"視点９", L"視点１０"};
   std::vector<MenuItem> menu;
-  for (int k = 0; k < 10; ++k) menu.push_back({first + k, kLabels[k], {}});
+  for (int k = 0; k < 10; ++k) menu.emplace_back(first + k, kLabels[k]);
   return menu;
 }
 

@@ -10,18 +10,11 @@
 #include "platform/dc.h"
 #include "platform/rect.h"
 #include "view/figures.h"
+#include "view/menu.h"
 
 namespace view {
 
 enum class CursorShape { Arrow, Cross, DragEye };
-
-// A pop-up menu: items with a command, separators (command 0, no text) and
-// sub-menus.
-struct MenuItem {
-  int command = 0;
-  std::wstring text;
-  std::vector<MenuItem> submenu;
-};
 
 class ViewWindow {
  public:

@@ -89,6 +89,35 @@ TEST_F(ProfileTest, PointComesBackFromItsSixDecimalPlainForm) {
   EXPECT_EQ(p.GetPnt(L"S", L"missing", P3{0.1234567, 1, 2}), (P3{0.123457, 1, 2}));
 }
 
+TEST_F(ProfileTest, PlainTextsAreReadFieldByFieldWithZerosForWhatIsMissing) {
+  Profile p(L"Typed");
+  struct Case {
+    const wchar_t* stored;
+    P3 point;
+  };
+  const Case cases[] = {
+      {L"1 2", P3{1, 2, 0}},
+      {L"1  2 3", P3{1, 0, 2}},  // a doubled blank is an empty field
+      {L"", P3{0, 0, 0}},
+      {L"1.5x 2 3 4", P3{1.5, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    p.SetStr(L"S", L"pt3", c.stored);
+    EXPECT_EQ(p.GetPnt(L"S", L"pt3", P3{9, 9, 9}), c.point);
+  }
+  EXPECT_EQ(p.SetRct(L"S", L"rc", {10, -20, 300, 4000}), 1);
+  EXPECT_TRUE(has_line(file_, L"rc_LTRB=\"10 -20 300 4000\""));
+  EXPECT_TRUE(has_line(file_, L"rc=000000010 -00000020 000000300 000004000"));
+  EXPECT_EQ(p.GetRct(L"S", L"rc", {}), (platform::Rect{10, -20, 300, 4000}));
+
+  // A 64-bit value is read half by half.
+  p.SetI64_(L"S", L"big", (std::int64_t{1} << 32) + 2);
+  EXPECT_TRUE(has_line(file_, L"big_H=1"));
+  EXPECT_TRUE(has_line(file_, L"big_L=2"));
+  p.SetInt(L"S", L"half_H", 3);
+  EXPECT_EQ(p.GetI64_(L"S", L"half", 7), (std::int64_t{3} << 32) + 7);
+}
+
 TEST_F(ProfileTest, NullNamesAnswerDefaultsAndWriteNothing) {
   Profile p(L"Typed");
   EXPECT_EQ(p.GetInt(nullptr, L"e", 7), 7u);

@@ -9,9 +9,12 @@
 
 namespace quenta_test {
 
+// Each test file of a program may register one: wxWidgets starts with the
+// first and ends with the last.
 class WxEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    if (users()++ > 0) return;
     wxApp::SetInstance(new wxApp);  // wxWidgets owns the application object
     static char name[] = "quenta_test";
     static char* argv[] = {name, nullptr};
@@ -20,8 +23,15 @@ class WxEnvironment : public ::testing::Environment {
     ASSERT_TRUE(wxTheApp->CallOnInit());
   }
   void TearDown() override {
+    if (--users() > 0) return;
     wxTheApp->OnExit();
     wxEntryCleanup();
+  }
+
+ private:
+  static int& users() {
+    static int count = 0;
+    return count;
   }
 };
 
