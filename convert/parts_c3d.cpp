@@ -268,11 +268,12 @@ int PartsA_C3D::WriteCache(const wchar_t* pathName) const {
   if (cache == pathName || PartsA::IsTextFile(cache.c_str()) == 0) return 0;
   PartsA_C3D copy(*this);
   copy.MakeEdge(0);
-  if (copy.ExportTxt(cache.c_str()) == 0) return 1;
-  FileSetSameMTime(cache.c_str(), pathName);
-  RefreshPreview(cache, copy);
-  RefreshPreview(pathName, copy);
-  return 1;
+  // The text is written beside the cache and renamed over it, so a failed
+  // write leaves no partial cache; the previews are made all the same.
+  const int written = copy.ExportTxt(cache.c_str());
+  if (written != 0) FileSetSameMTime(cache.c_str(), pathName);
+  const int previews = RefreshPreview(cache, copy) + RefreshPreview(pathName, copy);
+  return written != 0 || previews != 0 ? 1 : 0;
 }
 
 int PartsA_C3D::RefreshPreview(const std::wstring&, const PartsA&) const { return 0; }

@@ -190,6 +190,23 @@ TEST_F(PartsC3D, SettingOffReadsTheSourceYetWritesTheCache) {
   EXPECT_TRUE(FileIsExist(PartsA_C3D::GetCacheName(path.c_str()), 0));
 }
 
+TEST_F(PartsC3D, CacheThatCannotBeWrittenGivesZero) {
+  const std::wstring path = Stl("one", false);
+  PartsA_C3D model;
+  model = Solid(false);
+  EXPECT_EQ(model.WriteCache(path.c_str()), 1);
+  // A folder where the cache file should be: nothing can be written there.
+  const fs::path cache = PartsA_C3D::GetCacheName(path.c_str());
+  fs::remove(cache);
+  fs::create_directories(cache);
+  EXPECT_EQ(model.WriteCache(path.c_str()), 0);
+  EXPECT_TRUE(fs::is_empty(cache));
+  for (const auto& entry : fs::directory_iterator(cache.parent_path())) {
+    EXPECT_EQ(entry.path().extension(), ".qpx") << entry.path();  // no temporary left
+  }
+  fs::remove(cache);
+}
+
 TEST_F(PartsC3D, QpxIsItsOwnCacheAndRoundTrips) {
   const std::wstring qpx = (folder / "one" / "m.QPX").wstring();
   EXPECT_EQ(PartsA_C3D::GetCacheName(qpx.c_str()), qpx);
