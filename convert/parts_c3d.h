@@ -84,8 +84,7 @@ class PartsA_C3D : public PartsA {
   virtual int ExportTxt(const wchar_t* pathName) const;
 
  protected:
-  // Where the preview pictures of a cached model are refreshed (for the
-  // cache file and for its source); the pictures come with the 2D output
-  // layer, which makes them from `model`. 0: no picture made.
+  // Refreshes the preview picture of fileName (the cache file or its
+  // source) in the preview cache, drawn from `model`. 0: no picture made.
   virtual int RefreshPreview(const std::wstring& fileName, const PartsA& model) const;
 };

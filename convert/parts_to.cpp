@@ -1,11 +1,13 @@
 #include "convert/parts_to.h"
 
+#include "draw2d/parts_preview.h"
 #include "draw2d/parts_render.h"
 #include "formats/native/qpx_text.h"
 #include "foundation/cache_file.h"
 #include "foundation/deferred_delete.h"
 #include "foundation/file_enum.h"
 #include "foundation/file_ops.h"
+#include "foundation/file_ops_older.h"
 #include "foundation/number_text.h"
 #include "foundation/suite_folders.h"
 #include "foundation/text_file.h"
@@ -44,6 +46,11 @@ int PartsA_To::ToPelkan(const wchar_t* dibName, const Eye& eye, platform::Size o
   return PartsA_ToPelkan(*this, dibName, eye, outSize);
 }
 
+int PartsA_To::ToEMF(const wchar_t* emfName, const Eye& eye, platform::Size outSize) {
+  if (emfName == nullptr) return 0;
+  return PartsA_ToEMF(*this, emfName, eye, outSize);
+}
+
 int PartsA_To::ToDark(unsigned short maxV, short rValue) {
   return PartsA_ToDark(*this, maxV, rValue);
 }
@@ -52,7 +59,12 @@ int PartsA_To::ToQPX(const wchar_t* qpxName) {
   if (qpxName == nullptr || *qpxName == 0) return 0;
   std::vector<char> bytes;
   if (!PartsA_ExportTxtBytes(*this, GetModuleFileNameW(), bytes)) return 0;
-  return v_c_Save(qpxName, bytes) ? 1 : 0;
+  if (!v_c_Save(qpxName, bytes)) return 0;
+  const std::wstring preview = CacheFile::GetCF_Name(qpxName, 0);
+  if (!preview.empty() && ToEMF(preview.c_str(), Eye(PartsA_PreviewEye(qpxName, *this)), {}) != 0) {
+    FileSetSameMTime(preview.c_str(), qpxName);
+  }
+  return 1;
 }
 
 int PartsA_To::DumpDebug(const wchar_t* pre) { return DumpDebug(1, pre); }

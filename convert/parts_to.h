@@ -1,7 +1,7 @@
 // PartsA_To: a drawing model that renders itself: into a window's client
 // area (fitted, seen from above when flat, else obliquely), into a picture
 // file seen from a given eye, as a darkened or lightened colour variant, as
-// its qpx text, and as a numbered debug dump in the day's temporary folder.
+// an enhanced metafile, its qpx text, and as a numbered debug dump in the day's temporary folder.
 // Code that wants a picture of a model copies the model into one.
 #pragma once
 
@@ -24,9 +24,15 @@ class PartsA_To : public PartsA {
   // when that format has no writer). 0, and no file, when nothing could be
   // written; an old file is replaced only by a complete one.
   virtual int ToPelkan(const wchar_t* dibName, const Eye& eye, platform::Size outSize);
+  // The model seen with `eye` as an enhanced metafile, at most outSize (500
+  // x 500 for (0, 0)), every pen 0.5 wide; 0, and the old file kept, when
+  // nothing could be written.
+  virtual int ToEMF(const wchar_t* emfName, const Eye& eye, platform::Size outSize);
   // Pen colours of brightness maxV or more shifted by rValue. 1.
   virtual int ToDark(unsigned short maxV, short rValue);
-  // The qpx text of the model; 0 when it was not written.
+  // The qpx text of the model and its 500 x 500 preview in the preview
+  // cache, with the text's modification time; 0 when the text was not
+  // written.
   virtual int ToQPX(const wchar_t* qpxName);
   // DumpDebug(1, pre).
   virtual int DumpDebug(const wchar_t* pre);

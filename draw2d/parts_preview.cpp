@@ -1,5 +1,8 @@
 #include "draw2d/parts_preview.h"
 
+#include "draw2d/parts_render.h"
+#include "foundation/file_ops_older.h"
+#include "foundation/file_status.h"
 #include "foundation/path.h"
 #include "model/parts_ops.h"
 
@@ -60,4 +63,22 @@ EyeKind PartsA_PreviewEye(const wchar_t* fileName, const PartsA& pa) {
   if (extent.D() == 0) return 'f';
   if (extent.H() == 0) return 'n';
   return 'R';
+}
+
+int PartsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName, const PartsA& pa) {
+  if (fileName == nullptr || emfName == nullptr || *emfName == 0) return 0;
+  UndoAttribute attributes(emfName);
+  attributes.ClearForWrite();
+  const PartsA picture = PartsA_PreviewModel(pa);
+  if (PartsA_ToEMF(picture, emfName, Eye(PartsA_PreviewEye(fileName, pa)), {1000, 1000}) == 0) {
+    return 0;
+  }
+  FileSetSameMTime(emfName, fileName);
+  return 1;
+}
+
+std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                  const PartsA& pa) {
+  PartsA_WriteThumbnail(fileName, emfName, pa);
+  return emfName != nullptr ? emfName : L"";
 }

@@ -20,3 +20,12 @@ PartsA PartsA_PreviewModel(const PartsA& pa);
 // "mhd" file; else from the right for a model without width, the front
 // without depth, above without height; else obliquely from the front right.
 EyeKind PartsA_PreviewEye(const wchar_t* fileName, const PartsA& pa);
+
+// Writes the preview of the file fileName showing pa as the enhanced
+// metafile emfName (1000 x 1000 at most, the view above) with fileName's
+// modification time; a read-only preview is replaced and stays read-only.
+// 1 when it was written; pa is not changed.
+int PartsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName, const PartsA& pa);
+// The same, giving emfName whatever happened.
+std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                  const PartsA& pa);

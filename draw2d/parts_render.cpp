@@ -1,9 +1,11 @@
 #include "draw2d/parts_render.h"
 
 #include "draw2d/parts_draw.h"
+#include "foundation/file_status.h"
 #include "geometry/color.h"
 #include "image/dib_draw.h"
 #include "model/parts_array.h"
+#include "platform/emf_recorder.h"
 #include "platform/raster_dc.h"
 
 #include <algorithm>
@@ -76,6 +78,21 @@ int PartsA_ToPelkan(PartsA& pa, const std::wstring& dibName, const Eye& eye, Siz
   const q_DIB dib = PartsA_DrawDIB(pa, PartsA_FitView(pa, eye, outSize));
   if (DIB_SaveAs(dib, dibName)) return 1;
   return DIB_SaveAs(dib, dibName + L".tga") ? 1 : 0;
+}
+
+int PartsA_ToEMF(const PartsA& pa, const std::wstring& emfName, const Eye& eye, Size outSize) {
+  if (emfName.empty()) return 0;
+  const PartsView view = PartsA_FitView(pa, eye, PartsA_OutSize(outSize, {500, 500}));
+  UndoAttribute attributes(emfName);
+  attributes.ClearForWrite();
+  // The frame is the whole picture, in 0.01 mm of the reference display.
+  const double per = 2540.0 / platform::EmfRecordingDC::ReferenceDevice().dpi_x;
+  platform::EmfRecordingDC dc({}, platform::Rect{0, 0, int(std::lround(view.size.cx * per)),
+                                                 int(std::lround(view.size.cy * per))});
+  PartsA thin = pa;
+  for (int i = 0; i < thin.GetCount(); ++i) thin[i].SetPWidth(0.5);
+  Draw(thin, &dc, view.prj, view.scale);
+  return dc.Save(emfName) ? 1 : 0;
 }
 
 int PartsA_DrawFitted(PartsA& pa, platform::DC* dc, const platform::Rect& client) {

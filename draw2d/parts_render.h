@@ -37,6 +37,13 @@ q_DIB PartsA_DrawDIB(PartsA& pa, const PartsView& view);
 int PartsA_ToPelkan(PartsA& pa, const std::wstring& dibName, const Eye& eye,
                     platform::Size outSize);
 
+// The model seen with `eye` recorded as the enhanced metafile emfName, every
+// pen 0.5 wide, the picture at most outSize (500 x 500 for (0, 0)). The file
+// is replaced only once complete (a read-only one too, which stays
+// read-only); 0 when nothing was written.
+int PartsA_ToEMF(const PartsA& pa, const std::wstring& emfName, const Eye& eye,
+                 platform::Size outSize);
+
 // The model drawn into a window's client area: seen from above when it is
 // flat in z, else obliquely, fitted and centred. 1.
 int PartsA_DrawFitted(PartsA& pa, platform::DC* dc, const platform::Rect& client);

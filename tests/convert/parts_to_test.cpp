@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/cache_file.h"
 #include "foundation/suite_folders.h"
+#include "platform/emf_player.h"
 
 namespace {
 
@@ -34,6 +36,9 @@ TEST(PartsToTest, DebugDumpsAreNumberedInTheDaysFolder) {
   const fs::path day = fs::path(Get_Quenta_tmp_date());
   EXPECT_TRUE(fs::exists(day / "ab___01.qpx"));
   EXPECT_TRUE(fs::exists(day / "ab___02.qpx"));
+  // With its preview in the preview cache.
+  const fs::path preview = CacheFile::GetCF_Name((day / "ab___02.qpx").wstring().c_str(), 0);
+  EXPECT_TRUE(platform::LoadEnhMetaFile(preview.wstring()).has_value());
   // A dump that cannot be written says so.
   EXPECT_EQ(dump.ToQPX(L"/nonexistent-folder/x.qpx"), 0);
 }
