@@ -130,7 +130,7 @@ int ImageDMF::Load(const std::wstring& file_) {
   return 1;
 }
 
-Image ImageDMF__MFPelkan(ImageDMF* pthis, const wchar_t*) {
+Image ImageDMF__MFPelkan(ImageDMF* pthis, const wchar_t* file) {
   int width = 500;
   int height = 500;
   if (pthis->GetCount() != 0) {
@@ -148,6 +148,11 @@ Image ImageDMF__MFPelkan(ImageDMF* pthis, const wchar_t*) {
   platform::RasterDC black(width, height, 0xFF000000);
   PlayInto(white, pthis->GetOriginalName(), width, height);
   PlayInto(black, pthis->GetOriginalName(), width, height);
+  const std::wstring dump = file != nullptr ? file : L"";
+  if (Pelkan().limit) {
+    DIB_Save(ToPelkan(white.Bits().data(), 32, width, height), (dump + L"1.dib").c_str());
+    DIB_Save(ToPelkan(black.Bits().data(), 32, width, height), (dump + L"2.dib").c_str());
+  }
   Image result(*pthis);
   result.SetWidth(unsigned(width));
   result.SetHeight(unsigned(height));
@@ -156,6 +161,7 @@ Image ImageDMF__MFPelkan(ImageDMF* pthis, const wchar_t*) {
   const std::span<const std::uint32_t> b = black.Bits();
   for (std::size_t i = 0; i < a.size(); ++i)
     result.SetARGB(int(i), a[i] == b[i] ? (a[i] | 0xFF000000) : 0);
+  if (Pelkan().limit) result.Save(dump + L"i.bmp");
   return result;
 }
 

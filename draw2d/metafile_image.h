@@ -57,6 +57,9 @@ class ImageDMF : public Image {
 
 // The source metafile of pthis as a bitmap of pthis's size (500 x 500
 // without pixels): opaque where the metafile paints, alpha 0 elsewhere.
+// With the program's "Debug" / "MFPelkan" switch on, each side is at most
+// "MFPelkan_Size" and the two renderings and the result are written beside
+// `file` (its name followed by "1.dib", "2.dib" and "i.bmp").
 Image ImageDMF__MFPelkan(ImageDMF* pthis, const wchar_t* file);
 
 // Writes an EMF of the bitmap drawn into (0, 0, width, height): blended
