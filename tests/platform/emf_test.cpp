@@ -233,7 +233,7 @@ void Scene(DC& dc) {
   dc.SetBkMode(OPAQUE);
   dc.SetBkColor(RGB(255, 255, 0));
   Rect box{10, 200, 120, 235};
-  dc.DrawText(L"図面 A", &box, DT_CENTER | DT_SINGLELINE);
+  dc.DrawText(L"図面 &A", &box, DT_CENTER | DT_SINGLELINE);
   // Bitmaps: device-independent pixels and blits from a memory context.
   std::vector<std::uint8_t> dib(8 * 3 * 6);
   for (std::size_t i = 0; i < dib.size(); ++i) dib[i] = std::uint8_t(i * 37);
