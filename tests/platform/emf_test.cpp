@@ -281,6 +281,28 @@ TEST(EmfPlayer, RecordedScenePlaysWithTheSamePixels) {
   std::filesystem::remove(path);
 }
 
+// Smooth fills are blended in as their antialiased pixels: the colours
+// come back as drawn (the spare byte of a blend is the layer's alpha).
+TEST(EmfPlayer, SmoothFillsPlayAsTheirPixels) {
+  auto smooth = [](DC& dc) {
+    dc.FillSmooth({{{10.5, 5.25}, {70.5, 20.0}, {40.0, 55.75}}},
+                  {{10, 5}, {70, 55}, RGB(255, 0, 0), RGB(0, 0, 255)});
+  };
+  RasterDC direct(80, 60, kWhite);
+  smooth(direct);
+  EmfRecordingDC recorder;
+  smooth(recorder);
+  const std::vector<std::uint8_t> bytes = recorder.Bytes();
+  RasterDC played(80, 60, kWhite);
+  ASSERT_TRUE(PlayEnhMetaFile(played, bytes, ReadEmfHeader(bytes)->bounds));
+  std::vector<std::uint32_t> a = Pixels(direct);
+  std::vector<std::uint32_t> b = Pixels(played);
+  for (std::uint32_t& p : a) p &= 0xFFFFFF;
+  for (std::uint32_t& p : b) p &= 0xFFFFFF;
+  EXPECT_TRUE(DifferenceBox(a, b, 80).empty());
+  EXPECT_NE(a, std::vector<std::uint32_t>(a.size(), kWhite));
+}
+
 TEST(EmfPlayer, FitsTheFrameIntoTheTarget) {
   EmfRecordingDC recorder;
   recorder.SelectObject(GetStockBrush(BLACK_BRUSH));
