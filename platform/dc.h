@@ -67,6 +67,8 @@ struct DeviceCaps {
   // Whether the context has an attribute context (a device to ask about
   // metrics); a metafile context of a printer without one has none.
   bool attribute_context = true;
+  // Whether the device takes paths; a Windows metafile has none to record.
+  bool paths = true;
 };
 
 // An area of device pixels: no clipping at all, or a set of rectangles

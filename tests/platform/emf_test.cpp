@@ -1,12 +1,17 @@
 #include "platform/emf_player.h"
 #include "platform/emf_recorder.h"
 #include "platform/raster_dc.h"
+#include "platform/text_codec.h"
+#include "tests/support/peer_programs.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -228,7 +233,7 @@ void Scene(DC& dc) {
   dc.SetBkMode(OPAQUE);
   dc.SetBkColor(RGB(255, 255, 0));
   Rect box{10, 200, 120, 235};
-  dc.DrawText(L"図面 A", &box, DT_CENTER | DT_SINGLELINE);
+  dc.DrawText(L"図面 &A", &box, DT_CENTER | DT_SINGLELINE);
   // Bitmaps: device-independent pixels and blits from a memory context.
   std::vector<std::uint8_t> dib(8 * 3 * 6);
   for (std::size_t i = 0; i < dib.size(); ++i) dib[i] = std::uint8_t(i * 37);
@@ -274,6 +279,28 @@ TEST(EmfPlayer, RecordedScenePlaysWithTheSamePixels) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(*loaded, bytes);
   std::filesystem::remove(path);
+}
+
+// Smooth fills are blended in as their antialiased pixels: the colours
+// come back as drawn (the spare byte of a blend is the layer's alpha).
+TEST(EmfPlayer, SmoothFillsPlayAsTheirPixels) {
+  auto smooth = [](DC& dc) {
+    dc.FillSmooth({{{10.5, 5.25}, {70.5, 20.0}, {40.0, 55.75}}},
+                  {{10, 5}, {70, 55}, RGB(255, 0, 0), RGB(0, 0, 255)});
+  };
+  RasterDC direct(80, 60, kWhite);
+  smooth(direct);
+  EmfRecordingDC recorder;
+  smooth(recorder);
+  const std::vector<std::uint8_t> bytes = recorder.Bytes();
+  RasterDC played(80, 60, kWhite);
+  ASSERT_TRUE(PlayEnhMetaFile(played, bytes, ReadEmfHeader(bytes)->bounds));
+  std::vector<std::uint32_t> a = Pixels(direct);
+  std::vector<std::uint32_t> b = Pixels(played);
+  for (std::uint32_t& p : a) p &= 0xFFFFFF;
+  for (std::uint32_t& p : b) p &= 0xFFFFFF;
+  EXPECT_TRUE(DifferenceBox(a, b, 80).empty());
+  EXPECT_NE(a, std::vector<std::uint32_t>(a.size(), kWhite));
 }
 
 TEST(EmfPlayer, FitsTheFrameIntoTheTarget) {
@@ -376,6 +403,125 @@ TEST(EmfPlayer, TakesWhatOtherProgramsWrite) {
   RasterDC played(100, 100, kWhite);
   ASSERT_TRUE(PlayEnhMetaFile(played, emf.Bytes(), {0, 0, 99, 99}));
   EXPECT_EQ(Pixels(played), Pixels(direct));
+}
+
+// A picture as rows of letters: r red, b blue, . white, # anything else;
+// every fourth pixel of every fourth row.
+std::string Letters(const RasterDC& dc) {
+  std::string out;
+  const PixelGrid grid = dc.GetPixels();
+  for (int y = 0; y < grid.height; y += 4) {
+    for (int x = 0; x < grid.width; x += 4) {
+      const std::uint32_t p = grid.Row(y)[x] & 0xFFFFFF;
+      out += p == 0xFF0000 ? 'r' : p == 0x0000FF ? 'b' : p == kWhite ? '.' : '#';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Pictures of tests/platform/data/emf/shapes.svg (a red square at 10..90,
+// a blue circle round (150, 50) of radius 40, on 200 x 100) as LibreOffice
+// and Inkscape write them.
+TEST(EmfPlayer, PlaysThePicturesOfOtherPrograms) {
+  for (const char* name : {"libreoffice_shapes.emf", "inkscape_shapes.emf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(quenta_test::test_data_folder) + "/emf/" + name;
+    const auto bytes = LoadEnhMetaFile(from_utf8(path));
+    ASSERT_TRUE(bytes);
+    RasterDC dc(200, 100, kWhite);
+    ASSERT_TRUE(PlayEnhMetaFile(dc, *bytes, {0, 0, 199, 99}));
+    const PixelGrid grid = dc.GetPixels();
+    auto at = [&](int x, int y) { return grid.Row(y)[x] & 0xFFFFFF; };
+    EXPECT_EQ(at(50, 50), 0xFF0000u) << Letters(dc);
+    EXPECT_EQ(at(150, 50), 0x0000FFu);
+    EXPECT_EQ(at(150, 15), 0x0000FFu);
+    EXPECT_EQ(at(100, 50), kWhite);
+    EXPECT_EQ(at(115, 15), kWhite);
+  }
+}
+
+// The picture of shapes.svg recorded by us.
+std::vector<std::uint8_t> RecordedShapes() {
+  EmfRecordingDC dc(L"Quenta\0shapes\0\0");
+  dc.SelectStockObject(NULL_PEN);
+  dc.SelectObject(Brush(RGB(255, 0, 0)));
+  dc.Rectangle(10, 10, 91, 91);
+  dc.SelectObject(Brush(RGB(0, 0, 255)));
+  dc.Ellipse(110, 10, 191, 91);
+  return dc.Bytes();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Outside readers of EMF: emf2svg lists every record of our files where we
+// put them, and LibreOffice draws our shapes where they belong.
+TEST(EmfPeers, ReadOurFiles) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "emf-peers";
+  std::filesystem::create_directories(folder);
+  EmfRecordingDC scene;
+  Scene(scene);
+  const std::vector<std::uint8_t> scene_bytes = scene.Bytes();
+  WriteFile(folder / "scene.emf", scene_bytes);
+  WriteFile(folder / "shapes.emf", RecordedShapes());
+  for (const char* name : {"scene", "shapes"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path emf = folder / (std::string(name) + ".emf");
+    const PeerRun run = RunPeer(
+        L"emf2svg-conv",
+        {L"-v", L"-i", emf.wstring(), L"-o", (folder / (std::string(name) + ".svg")).wstring()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::pair<std::uint32_t, std::size_t>> listed;
+    const std::regex line(R"(record:\s*\d+\s+type:(\d+)\s+offset:\s*(\d+))");
+    for (std::sregex_iterator m(run.output.begin(), run.output.end(), line), end; m != end; ++m)
+      listed.push_back({std::uint32_t(std::stoul((*m)[1])), std::stoul((*m)[2])});
+    std::ifstream in(emf, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(listed, Walk(bytes));
+  }
+  // One LibreOffice run converts both; the picture of our shapes shows the
+  // red square left and the blue circle right.
+  const PeerRun office =
+      RunPeer(L"soffice", {L"--headless", L"--convert-to", L"pdf", L"--outdir", folder.wstring(),
+                           (folder / "scene.emf").wstring(), (folder / "shapes.emf").wstring()});
+  ASSERT_EQ(office.status, 0) << office.output;
+  EXPECT_TRUE(std::filesystem::exists(folder / "scene.pdf"));
+  ASSERT_EQ(RunPeer(L"pdftoppm", {L"-r", L"96", L"-singlefile", (folder / "shapes.pdf").wstring(),
+                                  (folder / "shapes").wstring()})
+                .status,
+            0);
+  std::ifstream ppm(folder / "shapes.ppm", std::ios::binary);
+  std::string magic;
+  int w = 0;
+  int h = 0;
+  int maxv = 0;
+  ppm >> magic >> w >> h >> maxv;
+  ppm.get();
+  const std::string rgb((std::istreambuf_iterator<char>(ppm)), {});
+  ASSERT_EQ(rgb.size(), std::size_t(w) * h * 3);
+  auto colour = [&](int x, int y) {
+    const std::size_t i = (std::size_t(y) * w + x) * 3;
+    return std::uint32_t(std::uint8_t(rgb[i])) << 16 |
+           std::uint32_t(std::uint8_t(rgb[i + 1])) << 8 | std::uint8_t(rgb[i + 2]);
+  };
+  // LibreOffice centres the picture on a page; at 96 DPI it keeps its size
+  // of 181 x 81 pixels.
+  Rect ink{w, h, 0, 0};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (colour(x, y) != 0xFFFFFF)
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+               std::max(ink.bottom, y + 1)};
+  EXPECT_NEAR(ink.width(), 181, 3);
+  EXPECT_NEAR(ink.height(), 81, 3);
+  const int mid = (ink.top + ink.bottom) / 2;
+  EXPECT_EQ(colour(ink.left + ink.width() / 5, mid), 0xFF0000u);
+  EXPECT_EQ(colour(ink.right - ink.width() / 5, mid), 0x0000FFu);
+  EXPECT_EQ(colour(ink.left + ink.width() / 2, mid), 0xFFFFFFu);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(EmfPlayer, ShortOrOverrunningFilesPlayNothingAndFail) {
