@@ -351,8 +351,8 @@ int Draw(Parts& part, DC* dc, const Scale& scale, int count) {
 int DrawFace(Parts& part, DC* dc, const Scale& scale, int count) {
   if (part.GetDrawFace() == 0 || part.GetFaceCount() == 0) return 1;
   if (!dc->HasAttribDC()) return 0;
-  const int step = StepOf(part.GetFaceCount(), count);
   if (FaceLineMode()) return DrawFaceLine(part, dc, scale, count);
+  const int step = StepOf(part.GetFaceCount(), count);
   const auto& faces = part.Faces().Elements();
   const bool painted = std::any_of(faces.begin(), faces.end(), [](const Face& face) {
     return face.GetCount() > 2 && face.IsPaint() != 0;

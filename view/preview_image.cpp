@@ -1,10 +1,10 @@
 #include "view/preview_image.h"
 
+#include "draw2d/metafile_image.h"
 #include "foundation/cache_file.h"
 #include "foundation/file_ops_older.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
-#include "image/dib_draw.h"
 #include "image/image.h"
 #include "settings/error_collector.h"
 #include "view/opgl.h"

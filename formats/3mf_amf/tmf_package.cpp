@@ -1,6 +1,7 @@
 #include "formats/3mf_amf/tmf_package.h"
 
 #include "document/xml_writer.h"
+#include "draw2d/metafile_image.h"
 #include "formats/3mf_amf/tmf_model_writer.h"
 #include "formats/collada_zip/zip_archive.h"
 #include "formats/support/texture_export.h"
@@ -9,12 +10,9 @@
 #include "foundation/path.h"
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
-#include "image/image_alpha.h"
-#include "image/q_dib.h"
 #include "model/gons.h"
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
-#include "platform/emf_player.h"
 #include "view/preview_image.h"
 
 namespace {
@@ -90,20 +88,17 @@ const d3D_PgonsA& mesh_of(const d3D_PgonsA& model) { return model; }
 d3D_PgonsA mesh_of(const GonsA& model) { return To_PgonsA(model); }
 
 // The package's preview: the mesh rendered into "Thumb.emf" of the work
-// folder, and that picture with its background transparent as "Thumb.png".
+// folder, and that metafile as "Thumb.png", its unpainted area transparent.
 // The PNG's path, or empty when no preview could be made: the package then
 // names no thumbnail rather than a missing one.
 std::wstring make_thumbnail(const d3D_PgonsA& mesh, const std::wstring& work,
                             const std::wstring& modelPath) {
   const std::wstring emf = Path_AddLastSP(work) + L"Thumb.emf";
   if (RenderModelPreview(modelPath, emf, mesh, 1).empty()) return {};
-  const auto bytes = platform::LoadEnhMetaFile(emf);
-  const auto header = bytes ? platform::ReadEmfHeader(*bytes) : std::nullopt;
-  if (!header) return {};
-  const q_DIB picture = EMF_ToAlphaDIB(*bytes, header->bounds.right - header->bounds.left + 1,
-                                       header->bounds.bottom - header->bounds.top + 1);
+  ImageDMF picture;
   const std::wstring png = Path_AddLastSP(work) + L"Thumb.png";
-  return DIB_SaveAs(picture, png) ? png : std::wstring();
+  if (picture.Load(emf) == 0 || picture.Save(png) != 1) return {};
+  return png;
 }
 
 template <typename Model>

@@ -1,5 +1,6 @@
 #include "view/preview_image.h"
 
+#include "draw2d/metafile_image.h"
 #include "foundation/file_ops_older.h"
 #include "gl_test_support.h"
 #include "image/image.h"
@@ -239,11 +240,12 @@ TEST_F(PreviewFileTest, PreviewCarriesAlphaAndTheSourcesTime) {
 TEST_F(PreviewFileTest, MetafilePreviewHoldsThePicture) {
   const std::wstring emf = (folder_ / "preview.emf").wstring();
   EXPECT_EQ(RenderModelPreview(source_.wstring(), emf, scene(), 1), emf);
-  const auto bytes = platform::LoadEnhMetaFile(emf);
-  ASSERT_TRUE(bytes.has_value());
-  const q_DIB played = EMF_ToAlphaDIB(*bytes, 500, 500);
-  EXPECT_EQ(played.GetPixel(0, 0), 0u);
-  EXPECT_EQ(played.GetPixel(250, 250) >> 24, 0xFFu);
+  ImageDMF metafile;
+  ASSERT_EQ(metafile.Load(emf), 1);
+  const Image played = ImageDMF__MFPelkan(&metafile, nullptr);
+  ASSERT_EQ(played.GetWidth(), 500u);
+  EXPECT_EQ(played.GetARGB(0, 0), 0u);
+  EXPECT_EQ(played.GetA(250, 250), 255);
 }
 
 TEST_F(PreviewFileTest, ReadOnlyPreviewIsReplacedAndStaysReadOnly) {
