@@ -2,10 +2,12 @@
 
 #include "image/image.h"
 #include "model/parts_array.h"
+#include "platform/recording_dc.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -102,6 +104,31 @@ TEST(PartsRenderTest, ToPelkanWritesWholeFilesOrNone) {
   for (const auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 2u);
   fs::remove_all(dir);
+}
+
+TEST(PartsRenderTest, WindowSeesFlatModelsFromAbove) {
+  struct Case {
+    const char* what;
+    double z;     // of the far corner
+    int heights;  // distinct screen heights of the square's corners
+  };
+  for (const Case& c : {Case{"flat", 0, 2}, Case{"with height", 10, 4}}) {
+    PartsA model;
+    Parts1 part;
+    const P3 corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, c.z}, {0, 10, 0}};
+    for (int i = 0; i < 4; ++i) part.SetLine(corners[i], corners[(i + 1) % 4]);
+    model.Add(part);
+    platform::RecordingDC dc;
+    EXPECT_EQ(PartsA_DrawFitted(model, &dc, platform::Rect{0, 0, 400, 300}), 1);
+    std::set<int> heights;
+    for (const platform::DcCall& call : dc.Calls()) {
+      if (call.name == "LineTo" || call.name == "MoveTo") heights.insert(call.args[1]);
+    }
+    EXPECT_EQ(int(heights.size()), c.heights) << c.what;
+    const platform::Rect drawn = dc.DrawnBox();
+    EXPECT_TRUE(drawn.left >= 0 && drawn.right <= 400 && drawn.top >= 0 && drawn.bottom <= 300)
+        << c.what;
+  }
 }
 
 TEST(PartsRenderTest, ToDarkShiftsBrightColoursOnly) {
