@@ -38,12 +38,9 @@ int DrawLabels(const Parts& part, DC* dc, const TextA& labels) {
 // printers, otherwise only texts that follow the view's scale and are at
 // most 500 pixels high (the device's text output draws larger ones better).
 bool UseOutlines(const DC* dc, int ch, bool changeScale) {
-  if (dc->HasAttribDC()) {
-    const int technology = dc->GetDeviceCaps(platform::TECHNOLOGY);
-    if (technology == platform::DT_PLOTTER || technology == platform::DT_RASPRINTER) return true;
-  } else {
-    return false;
-  }
+  if (!dc->HasAttribDC()) return false;
+  const int technology = dc->GetDeviceCaps(platform::TECHNOLOGY);
+  if (technology == platform::DT_PLOTTER || technology == platform::DT_RASPRINTER) return true;
   return ch <= 500 && changeScale;
 }
 
