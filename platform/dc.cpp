@@ -1138,14 +1138,36 @@ void DC::DrawTextLines(std::wstring_view text, const Rect& rect, std::uint32_t f
   }
   for (const TextLine& line : lines) {
     std::wstring_view piece = text.substr(line.begin, line.end - line.begin);
-    const std::wstring shown = prefixes ? StripPrefixes(piece).text : std::wstring(piece);
-    const int width = GetTextExtent(shown).cx;
+    PrefixedText shown{std::wstring(piece), -1};
+    if (prefixes) shown = StripPrefixes(piece);
+    if ((format & DT_HIDEPREFIX) != 0) shown.underline = -1;
+    const int width = GetTextExtent(shown.text).cx;
     int left = rect.left;
     if (format & DT_CENTER)
       left = rect.left + (rect.right - rect.left - width) / 2;
     else if (format & DT_RIGHT)
       left = rect.right - width;
-    if (!shown.empty()) TextOut(left, top, shown);
+    const int marked = shown.underline;
+    if (marked < 0 || std::size_t(marked) >= shown.text.size()) {
+      if (!shown.text.empty()) TextOut(left, top, shown.text);
+    } else {
+      // The marked character goes in an underlined font of its own; each
+      // piece keeps the advances it has in the whole line.
+      const std::vector<int> advances = GetTextAdvances(shown.text);
+      const std::wstring_view all = shown.text;
+      const std::span<const int> dx = advances;
+      int x = left;
+      for (int i = 0; i < marked; ++i) x += advances[i];
+      if (marked > 0) ExtTextOut(left, top, 0, nullptr, all.substr(0, marked), dx.first(marked));
+      LOGFONTW underlined = state_.font.GetLogFont();
+      underlined.lfUnderline = 1;
+      const Font plain = SelectObject(Font(underlined));
+      ExtTextOut(x, top, 0, nullptr, all.substr(marked, 1), dx.subspan(marked, 1));
+      SelectObject(plain);
+      if (std::size_t(marked) + 1 < all.size())
+        ExtTextOut(x + advances[marked], top, 0, nullptr, all.substr(marked + 1),
+                   dx.subspan(marked + 1));
+    }
     top += line_height;
   }
   if (turned) SelectObject(font);

@@ -21,9 +21,13 @@ constexpr std::size_t kMinHeader = 88;
 // A larger file is not read into memory.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t(1) << 31;
 
+// Coordinates are kept within 2^28 of the origin, so that the drawing
+// context's own sums of coordinates and sizes stay inside an int.
+constexpr double kReach = double(1 << 28);
+
 int Round(double v) {
-  if (!(v > -1e9)) return -1000000000;
-  if (!(v < 1e9)) return 1000000000;
+  if (!(v > -kReach)) return -(1 << 28);
+  if (!(v < kReach)) return 1 << 28;
   return int(std::lround(v));
 }
 
@@ -159,18 +163,20 @@ class Player {
     // The frame in the reference device's pixels, mapped onto the target.
     const double px = double(header.device.cx) / std::max(1, header.millimeters.cx) / 100;
     const double py = double(header.device.cy) / std::max(1, header.millimeters.cy) / 100;
-    double fl = header.frame.left * px;
-    double ft = header.frame.top * py;
-    double fw = (header.frame.right - header.frame.left) * px;
-    double fh = (header.frame.bottom - header.frame.top) * py;
+    const Rect& f = header.frame;
+    const Rect& b = header.bounds;
+    double fl = f.left * px;
+    double ft = f.top * py;
+    double fw = (double(f.right) - f.left) * px;
+    double fh = (double(f.bottom) - f.top) * py;
     if (!(std::abs(fw) > 1e-9) || !(std::abs(fh) > 1e-9)) {
-      fl = header.bounds.left;
-      ft = header.bounds.top;
-      fw = std::max(1, header.bounds.right - header.bounds.left);
-      fh = std::max(1, header.bounds.bottom - header.bounds.top);
+      fl = b.left;
+      ft = b.top;
+      fw = std::max(1.0, double(b.right) - b.left);
+      fh = std::max(1.0, double(b.bottom) - b.top);
     }
-    frame_.m11 = (target.right - target.left) / fw;
-    frame_.m22 = (target.bottom - target.top) / fh;
+    frame_.m11 = (double(target.right) - target.left) / fw;
+    frame_.m22 = (double(target.bottom) - target.top) / fh;
     frame_.dx = target.left - fl * frame_.m11;
     frame_.dy = target.top - ft * frame_.m22;
     // A frame that lands within a hundredth of a pixel of a shift by whole
@@ -254,12 +260,13 @@ class Player {
 
   // A box of the metafile mapped onto the target (the mapped corners' box
   // when the transform turns).
-  Rect MapBox(const Rect& r) const {
-    const Point a = Map(r.left, r.top);
-    const Point b = Map(r.right, r.bottom);
+  Rect MapBox(const Rect& r) const { return MapBox(r.left, r.top, r.right, r.bottom); }
+  Rect MapBox(double left, double top, double right, double bottom) const {
+    const Point a = Map(left, top);
+    const Point b = Map(right, bottom);
     if (!total_.Turns()) return {a.x, a.y, b.x, b.y};
-    const Point c = Map(r.right, r.top);
-    const Point d = Map(r.left, r.bottom);
+    const Point c = Map(right, top);
+    const Point d = Map(left, bottom);
     return {std::min({a.x, b.x, c.x, d.x}), std::min({a.y, b.y, c.y, d.y}),
             std::max({a.x, b.x, c.x, d.x}), std::max({a.y, b.y, c.y, d.y})};
   }
@@ -454,9 +461,9 @@ class Player {
         text += from_utf16le(bytes.substr(2 * i, 2 * n));
         if (!units_dx.empty()) {
           for (std::size_t k = 0; k < per; ++k) {
-            int sum = 0;
+            std::int64_t sum = 0;
             for (std::size_t j = 0; j < n; ++j) sum += units_dx[(i + j) * per + k];
-            dx.push_back(sum);
+            dx.push_back(Round(double(sum)));
           }
         }
         i += n - 1;
@@ -513,7 +520,7 @@ class Player {
     const int w = c_.I32(at + 32), h = c_.I32(at + 36);
     const std::uint32_t rop = c_.U32(at + 40);
     const int sx = c_.I32(at + 44), sy = c_.I32(at + 48);
-    const Rect dst = MapBox({x, y, x + w, y + h});
+    const Rect dst = MapBox(x, y, double(x) + w, double(y) + h);
     const bool has_bits = c_.U32(at + 88) != 0;
     if (!has_bits) {
       if (type != EMR_ALPHABLEND)
@@ -525,7 +532,7 @@ class Player {
     const int sw = type == EMR_BITBLT ? w : c_.I32(at + 100);
     const int sh = type == EMR_BITBLT ? h : c_.I32(at + 104);
     // Source rows count from the top here, from the bottom for DIB calls.
-    const int bottom_sy = std::abs(dib->view.height) - (sy + sh);
+    const int bottom_sy = Round(std::abs(dib->view.height) - (double(sy) + sh));
     if (type == EMR_ALPHABLEND) {
       BLENDFUNCTION blend{std::uint8_t(rop), std::uint8_t(rop >> 8), std::uint8_t(rop >> 16),
                           std::uint8_t(rop >> 24)};
@@ -546,7 +553,7 @@ class Player {
     const int w = c_.I32(at + 72), h = c_.I32(at + 76);
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 48);
     if (!dib) return;
-    const Rect dst = MapBox({x, y, x + w, y + h});
+    const Rect dst = MapBox(x, y, double(x) + w, double(y) + h);
     dc_.StretchDIBits(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, sx, sy, sw, sh,
                       dib->view, rop);
   }
@@ -560,9 +567,9 @@ class Player {
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 48);
     if (!dib) return;
     // The bits hold the scan lines from start_scan on.
-    const Rect dst = MapBox({x, y, x + sw, y + sh});
+    const Rect dst = MapBox(x, y, double(x) + sw, double(y) + sh);
     dc_.StretchDIBits(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, sx,
-                      sy - start_scan, sw, sh, dib->view, SRCCOPY);
+                      Round(double(sy) - start_scan), sw, sh, dib->view, SRCCOPY);
   }
 
   void ClipRegion(std::size_t at, std::size_t end) {
@@ -1007,19 +1014,8 @@ bool PlayEnhMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& ta
 }
 
 std::optional<std::vector<std::uint8_t>> LoadEnhMetaFile(const std::wstring& path) {
-  SharedFile file;
-  if (file.open(path, FileAccess::read) != OpenResult::opened) return std::nullopt;
-  const std::optional<std::uint64_t> size = file.size();
-  if (!size || *size > kMaxFileSize) return std::nullopt;
-  std::vector<std::uint8_t> bytes(*size);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::optional<std::size_t> n = file.read(bytes.data() + got, bytes.size() - got);
-    if (!n || *n == 0) break;
-    got += *n;
-  }
-  bytes.resize(got);
-  if (!IsWholeEmf(bytes)) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxFileSize);
+  if (!bytes || !IsWholeEmf(*bytes)) return std::nullopt;
   return bytes;
 }
 

@@ -1,11 +1,15 @@
 #include "platform/emf_recorder.h"
 
 #include "platform/shared_file.h"
+#include "platform/smooth_fill.h"
 #include "platform/text_codec.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -452,6 +456,46 @@ void EmfRecordingDC::Blit(const DcCall& call) {
     }
   }
   Dib(type, dest, DibView{pixels.data(), w, h, 32}, 0, 0, w, h, rop);
+}
+
+void EmfRecordingDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
+                                      const LinearGradient& gradient) {
+  RecordingDC::DeviceFillSmooth(figures, gradient);
+  double x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  for (const auto& figure : figures)
+    for (const PointF& p : figure) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  const Rect clip = GetClipRegion().Box();
+  const int left = std::max(int(std::floor(std::max(x0, -1e8))), clip.left);
+  const int top = std::max(int(std::floor(std::max(y0, -1e8))), clip.top);
+  const int right = std::min(int(std::ceil(std::min(x1, 1e8))) + 1, clip.right);
+  const int bottom = std::min(int(std::ceil(std::min(y1, 1e8))) + 1, clip.bottom);
+  // A layer larger than a big picture is not kept.
+  if (left >= right || top >= bottom || double(right - left) * (bottom - top) > 64e6) return;
+  const int w = right - left;
+  const int h = bottom - top;
+  cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(layer);
+  cairo_translate(cr, -left, -top);
+  PaintSmoothFill(cr, figures, gradient);
+  cairo_destroy(cr);
+  cairo_surface_flush(layer);
+  // Premultiplied pixels, bottom row first, as a blend takes them.
+  const auto* data = cairo_image_surface_get_data(layer);
+  const int stride = cairo_image_surface_get_stride(layer);
+  std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(pixels.data() + std::size_t(h - 1 - y) * w, data + std::size_t(y) * stride,
+                std::size_t(w) * 4);
+  cairo_surface_destroy(layer);
+  Point corners[2] = {{left, top}, {right, bottom}};
+  DPtoLP(corners, 2);
+  Dib(EMR_ALPHABLEND, {corners[0].x, corners[0].y, corners[1].x, corners[1].y},
+      DibView{pixels.data(), w, h, 32}, 0, 0, w, h, std::uint32_t(AC_SRC_ALPHA) << 24 | 255u << 16);
 }
 
 void EmfRecordingDC::Note(const DcCall& call) {

@@ -38,6 +38,10 @@ class EmfRecordingDC : public RecordingDC {
  protected:
   void Note(const DcCall& call) override;
   bool NotesTextBoxLines() const override { return true; }
+  // Smooth fills have no record of their own: their antialiased pixels are
+  // blended in as a bitmap.
+  void DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
+                        const LinearGradient& gradient) override;
 
  private:
   enum Kind { kPen, kBrush, kFont };

@@ -1,6 +1,7 @@
 #include "formats/3mf_amf/tmf_package.h"
 
 #include "document/xml_writer.h"
+#include "draw2d/metafile_image.h"
 #include "formats/3mf_amf/tmf_model_writer.h"
 #include "formats/collada_zip/zip_archive.h"
 #include "formats/support/texture_export.h"
@@ -12,6 +13,7 @@
 #include "model/gons.h"
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
+#include "view/preview_image.h"
 
 namespace {
 
@@ -40,8 +42,9 @@ bool failed(const wchar_t* step, const std::wstring& outPath) {
 // Assembles the package of an already written model part and its textures
 // in work and zips it into outName.
 bool make_package(const std::wstring& work, const std::wstring& modelPath,
-                  const std::vector<std::wstring>& textures, const std::wstring& outName) {
-  if (!tMF_Make_Content_Types(work) || !tMF_Make_rels(work, modelPath, L"") ||
+                  const std::wstring& thumbPath, const std::vector<std::wstring>& textures,
+                  const std::wstring& outName) {
+  if (!tMF_Make_Content_Types(work) || !tMF_Make_rels(work, modelPath, thumbPath) ||
       !tMF_Make_model_rels(work, modelPath, textures)) {
     return failed(L"the package parts were not written", outName);
   }
@@ -81,6 +84,23 @@ d3D_PgonsA with_copies(const d3D_PgonsA& model, const std::wstring& work,
   return copy;
 }
 
+const d3D_PgonsA& mesh_of(const d3D_PgonsA& model) { return model; }
+d3D_PgonsA mesh_of(const GonsA& model) { return To_PgonsA(model); }
+
+// The package's preview: the mesh rendered into "Thumb.emf" of the work
+// folder, and that metafile as "Thumb.png", its unpainted area transparent.
+// The PNG's path, or empty when no preview could be made: the package then
+// names no thumbnail rather than a missing one.
+std::wstring make_thumbnail(const d3D_PgonsA& mesh, const std::wstring& work,
+                            const std::wstring& modelPath) {
+  const std::wstring emf = Path_AddLastSP(work) + L"Thumb.emf";
+  if (RenderModelPreview(modelPath, emf, mesh, 1).empty()) return {};
+  ImageDMF picture;
+  const std::wstring png = Path_AddLastSP(work) + L"Thumb.png";
+  if (picture.Load(emf) == 0 || picture.Save(png) != 1) return {};
+  return png;
+}
+
 template <typename Model>
 bool write_package(const Model& model, const wchar_t* outName,
                    bool (*writeModel)(const Model&, const wchar_t*)) {
@@ -90,8 +110,9 @@ bool write_package(const Model& model, const wchar_t* outName,
   std::vector<std::wstring> textures;
   const Model packed = with_copies(model, work.Path(), &textures);
   const std::wstring modelPath = Path_AddLastSP(work.Path()) + tMF_ModelName();
-  return writeModel(packed, modelPath.c_str()) &&
-         make_package(work.Path(), modelPath, textures, out);
+  if (!writeModel(packed, modelPath.c_str())) return false;
+  const std::wstring thumb = make_thumbnail(mesh_of(packed), work.Path(), modelPath);
+  return make_package(work.Path(), modelPath, thumb, textures, out);
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ void Scene(DC& dc) {
   dc.SetBkMode(OPAQUE);
   dc.SetBkColor(RGB(255, 255, 0));
   Rect box{10, 200, 120, 235};
-  dc.DrawText(L"図面 A", &box, DT_CENTER | DT_SINGLELINE);
+  dc.DrawText(L"図面 &A", &box, DT_CENTER | DT_SINGLELINE);
   // Bitmaps: device-independent pixels and blits from a memory context.
   std::vector<std::uint8_t> dib(8 * 3 * 6);
   for (std::size_t i = 0; i < dib.size(); ++i) dib[i] = std::uint8_t(i * 37);
@@ -279,6 +279,28 @@ TEST(EmfPlayer, RecordedScenePlaysWithTheSamePixels) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(*loaded, bytes);
   std::filesystem::remove(path);
+}
+
+// Smooth fills are blended in as their antialiased pixels: the colours
+// come back as drawn (the spare byte of a blend is the layer's alpha).
+TEST(EmfPlayer, SmoothFillsPlayAsTheirPixels) {
+  auto smooth = [](DC& dc) {
+    dc.FillSmooth({{{10.5, 5.25}, {70.5, 20.0}, {40.0, 55.75}}},
+                  {{10, 5}, {70, 55}, RGB(255, 0, 0), RGB(0, 0, 255)});
+  };
+  RasterDC direct(80, 60, kWhite);
+  smooth(direct);
+  EmfRecordingDC recorder;
+  smooth(recorder);
+  const std::vector<std::uint8_t> bytes = recorder.Bytes();
+  RasterDC played(80, 60, kWhite);
+  ASSERT_TRUE(PlayEnhMetaFile(played, bytes, ReadEmfHeader(bytes)->bounds));
+  std::vector<std::uint32_t> a = Pixels(direct);
+  std::vector<std::uint32_t> b = Pixels(played);
+  for (std::uint32_t& p : a) p &= 0xFFFFFF;
+  for (std::uint32_t& p : b) p &= 0xFFFFFF;
+  EXPECT_TRUE(DifferenceBox(a, b, 80).empty());
+  EXPECT_NE(a, std::vector<std::uint32_t>(a.size(), kWhite));
 }
 
 TEST(EmfPlayer, FitsTheFrameIntoTheTarget) {

@@ -1,10 +1,13 @@
 #include "view/preview_image.h"
 
+#include "draw2d/metafile_image.h"
 #include "foundation/file_ops_older.h"
 #include "gl_test_support.h"
 #include "image/image.h"
+#include "image/image_alpha.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
+#include "platform/emf_player.h"
 #include "view/pgons_gl_draw.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +235,17 @@ TEST_F(PreviewFileTest, PreviewCarriesAlphaAndTheSourcesTime) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+TEST_F(PreviewFileTest, MetafilePreviewHoldsThePicture) {
+  const std::wstring emf = (folder_ / "preview.emf").wstring();
+  EXPECT_EQ(RenderModelPreview(source_.wstring(), emf, scene(), 1), emf);
+  ImageDMF metafile;
+  ASSERT_EQ(metafile.Load(emf), 1);
+  const Image played = ImageDMF__MFPelkan(&metafile, nullptr);
+  ASSERT_EQ(played.GetWidth(), 500u);
+  EXPECT_EQ(played.GetARGB(0, 0), 0u);
+  EXPECT_EQ(played.GetA(250, 250), 255);
 }
 
 TEST_F(PreviewFileTest, ReadOnlyPreviewIsReplacedAndStaysReadOnly) {
