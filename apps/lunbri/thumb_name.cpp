@@ -82,12 +82,20 @@ std::wstring Thumb_KindFolder(const std::wstring& fileName) {
   return L"Ohter";
 }
 
+std::wstring Thumb_CacheFolder() {
+  return Path_AddLastSP(platform::suite_temp_folder()) + L"Cache.tmp/";
+}
+
 std::wstring Thumb_GetName(const std::wstring& fileName) {
+  return Thumb_GetName(fileName, Thumb_CacheFolder());
+}
+
+std::wstring Thumb_GetName(const std::wstring& fileName, const std::wstring& cacheFolder) {
   const std::wstring path = W_get_remote_name(QuotM_Del_All(fileName).c_str());
   std::wstring ext = Path_GetExt(path);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](wchar_t c) { return std::towupper(c); });
   if (ext.empty()) ext = L"___";
-  const std::wstring folder = Path_AddLastSP(platform::suite_temp_folder()) + L"Cache.tmp/" +
-                              Thumb_KindFolder(path) + L"/" + ext + L"/";
+  const std::wstring folder =
+      Path_AddLastSP(cacheFolder) + Thumb_KindFolder(path) + L"/" + ext + L"/";
   return Path_Normalize(folder + flattened(path) + L".emf", L'/');
 }

@@ -23,3 +23,7 @@ std::wstring Thumb_KindFolder(const std::wstring& fileName);
 
 // The thumbnail name of a file; writes nothing.
 std::wstring Thumb_GetName(const std::wstring& fileName);
+// The cache folder of the thumbnail names ("<suite temp>/Cache.tmp/"), and
+// the name below a folder found once, for a pass over many files.
+std::wstring Thumb_CacheFolder();
+std::wstring Thumb_GetName(const std::wstring& fileName, const std::wstring& cacheFolder);

@@ -35,7 +35,12 @@ std::optional<FileStamp> File_Stamp(const std::wstring& path) {
 }
 
 bool Thumb_IsCurrent(const std::wstring& source, const FileStamp& stamp) {
-  const auto st = stat_of(Thumb_GetName(source));
+  return Thumb_IsCurrent(source, stamp, Thumb_CacheFolder());
+}
+
+bool Thumb_IsCurrent(const std::wstring& source, const FileStamp& stamp,
+                     const std::wstring& cacheFolder) {
+  const auto st = stat_of(Thumb_GetName(source, cacheFolder));
   return st && S_ISREG(st->st_mode) && mtime_ns(*st) >= stamp.mtimeNs;
 }
 
@@ -201,9 +206,10 @@ std::size_t ThumbSession::WatchPass() {
   s.nextPass.reset();
   std::vector<std::wstring> missing;
   if (!s.watchFolder.empty()) {
+    const std::wstring cacheFolder = Thumb_CacheFolder();
     for (std::wstring& file : EnumFilesTree(s.watchFolder.c_str(), L"*")) {
       const std::optional<FileStamp> stamp = File_Stamp(file);
-      if (!stamp || Thumb_IsCurrent(file, *stamp)) continue;
+      if (!stamp || Thumb_IsCurrent(file, *stamp, cacheFolder)) continue;
       const auto settled = s.settled.find(file);
       if (settled != s.settled.end() && settled->second == *stamp) continue;
       missing.push_back(std::move(file));

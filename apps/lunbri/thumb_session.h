@@ -33,6 +33,8 @@ struct FileStamp {
 std::optional<FileStamp> File_Stamp(const std::wstring& path);
 // The thumbnail name of the file exists and is not older than the file.
 bool Thumb_IsCurrent(const std::wstring& source, const FileStamp& stamp);
+bool Thumb_IsCurrent(const std::wstring& source, const FileStamp& stamp,
+                     const std::wstring& cacheFolder);
 
 class ThumbSession {
  public:
