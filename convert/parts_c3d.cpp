@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/xml_reader.h"
+#include "draw2d/parts_preview.h"
 #include "draw2d/svg_in.h"
 #include "draw2d/svg_out.h"
 #include "formats/3ds_stl_off/d3ds_in.h"
@@ -212,7 +213,14 @@ int PartsA_C3D::Import(const wchar_t* pathName) {
   const std::wstring readName = GetReadName(pathName);
   if (readName != pathName) {
     const int cached = Import(readName.c_str());
-    if (cached != 0) return cached;
+    if (cached != 0) {
+      // The source's preview is drawn again when it is missing or stale.
+      const std::wstring preview = CacheFile::GetCF_Name(pathName, 0);
+      CacheFile cacheFile;
+      if (!preview.empty()) cacheFile.DelOldCache(preview, pathName);
+      if (!preview.empty() && cacheFile.IsExist(preview) == 0) RefreshPreview(pathName, *this);
+      return cached;
+    }
     // A cache that cannot be read goes; the source is read instead.
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(readName), ec);
@@ -273,14 +281,19 @@ int PartsA_C3D::WriteCache(const wchar_t* pathName) const {
   if (cache == pathName || PartsA::IsTextFile(cache.c_str()) == 0) return 0;
   PartsA_C3D copy(*this);
   copy.MakeEdge(0);
-  if (copy.ExportTxt(cache.c_str()) == 0) return 1;
-  FileSetSameMTime(cache.c_str(), pathName);
-  RefreshPreview(cache, copy);
-  RefreshPreview(pathName, copy);
-  return 1;
+  // The text is written beside the cache and renamed over it, so a failed
+  // write leaves no partial cache; the previews are made all the same.
+  const int written = copy.ExportTxt(cache.c_str());
+  if (written != 0) FileSetSameMTime(cache.c_str(), pathName);
+  const int previews = RefreshPreview(cache, copy) + RefreshPreview(pathName, copy);
+  return written != 0 || previews != 0 ? 1 : 0;
 }
 
-int PartsA_C3D::RefreshPreview(const std::wstring&, const PartsA&) const { return 0; }
+int PartsA_C3D::RefreshPreview(const std::wstring& fileName, const PartsA& model) const {
+  const std::wstring preview = CacheFile::GetCF_Name(fileName.c_str(), 0);
+  if (preview.empty()) return 0;
+  return PartsA_WriteThumbnail(fileName.c_str(), preview.c_str(), model);
+}
 
 // ---- Readers
 

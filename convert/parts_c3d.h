@@ -56,8 +56,8 @@ class PartsA_C3D : public PartsA {
   virtual int MakeEdge(const int force);
   // Lines along every face's sides, for a model without lines and ridges. 1.
   virtual int MakeWire();
-  // The model with its ridges as the cache of pathName; 0 when the path is
-  // its own cache. Failures of the cache itself are not reported.
+  // The model with its ridges as the cache of pathName, and the previews of
+  // both; 0 when the path is its own cache or nothing could be written.
   virtual int WriteCache(const wchar_t* pathName) const;
 
   virtual int ImportSTL(const wchar_t* pathName);
@@ -88,8 +88,7 @@ class PartsA_C3D : public PartsA {
   virtual int ExportTxt(const wchar_t* pathName) const;
 
  protected:
-  // Where the preview pictures of a cached model are refreshed (for the
-  // cache file and for its source); the pictures come with the 2D output
-  // layer, which makes them from `model`. 0: no picture made.
+  // Refreshes the preview picture of fileName (the cache file or its
+  // source) in the preview cache, drawn from `model`. 0: no picture made.
   virtual int RefreshPreview(const std::wstring& fileName, const PartsA& model) const;
 };

@@ -1,5 +1,9 @@
 #include "image/dib_draw.h"
 
+#include "foundation/file_ops.h"
+#include "foundation/path.h"
+#include "platform/emf_recorder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -70,4 +74,19 @@ q_DIB ToPelkan(const platform::DC& dc) {
     std::copy_n(row, dib.GetWidth(), out.begin() + std::ptrdiff_t(y) * dib.GetWidth());
   }
   return dib;
+}
+
+bool ToEMF(const q_DIB& dib, const wchar_t* outName) {
+  if (outName == nullptr || *outName == 0) return false;
+  const std::wstring name(outName);
+  if (!Folder_IsExist(Path_GetDir(name)) && !Folder_Create(Path_GetDir(name))) return false;
+  platform::EmfRecordingDC dc;
+  if (!dib.IsEmpty()) {
+    if (dib.CheckAlpha()) {
+      AlphaBlend(dc, Get_DIB_RECT(dib), dib);
+    } else {
+      StretchDIBits(dc, Get_DIB_RECT(dib), dib);
+    }
+  }
+  return dc.Save(name);
 }

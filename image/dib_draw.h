@@ -35,3 +35,8 @@ int DrawMemoryBitmap(platform::DC& dc, const platform::Rect& rect, const q_DIB& 
 // as drawn (the spare byte included), rows bottom-up; empty for a context
 // without pixels.
 q_DIB ToPelkan(const platform::DC& dc);
+
+// The picture as an enhanced metafile outName at its pixel size (blended
+// when it carries alpha), its folder made when missing. False when the
+// folder cannot be made or the file was not written.
+bool ToEMF(const q_DIB& dib, const wchar_t* outName);

@@ -2,6 +2,7 @@
 
 #include "foundation/progress.h"
 #include "image/dib_draw.h"
+#include "platform/emf_player.h"
 #include "platform/file_icon.h"
 
 #include <algorithm>
@@ -118,4 +119,15 @@ bool Icon_Draw(platform::DC& dc, platform::Rect rect, const platform::Bitmap& hI
     return dc.DrawIconEx(left + (w - dw) / 2, top + (h - dh) / 2, hIcn, dw, dh);
   }
   return dc.DrawIcon(left, top, hIcn);
+}
+
+q_DIB EMF_ToAlphaDIB(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height) {
+  if (!platform::IsWholeEmf(emf) || width < 1 || height < 1) return {};
+  ImageAlpha picture;
+  picture.SetImageSize(width, height);
+  picture.InitMemoryDC();
+  const platform::Rect target{0, 0, width - 1, height - 1};
+  platform::PlayEnhMetaFile(*picture.GetMemoryDC1(), emf, target);
+  platform::PlayEnhMetaFile(*picture.GetMemoryDC2(), emf, target);
+  return picture.GetImage();
 }

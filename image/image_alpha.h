@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class ImageAlpha {
@@ -44,6 +45,11 @@ class ImageAlpha {
   std::unique_ptr<platform::RasterDC> m_memoryDC2;
   q_DIB m_image;
 };
+
+// An enhanced metafile played into a width x height picture whose pixels it
+// does not paint are transparent (alpha 0); empty when the bytes are not a
+// whole metafile.
+q_DIB EMF_ToAlphaDIB(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height);
 
 // The type icon of filePath drawn stretched into the square (10, 10, size -
 // 10, size - 10) of a size x size picture on light blue (RGB 240, 240,

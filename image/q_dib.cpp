@@ -395,6 +395,16 @@ q_DIB ToPelkan(const platform::Bitmap& bitmap) {
   return dib;
 }
 
+bool DIB_SaveAs(const q_DIB& dib, const std::wstring& saveName) {
+  if (dib.IsEmpty() || Image::IsSupportSave(saveName.c_str()) == 0) return false;
+  Image image;
+  BitmapInfo bmi;
+  bmi.bmiHeader = dib.GetInfoHeader();
+  const auto* bits = static_cast<const std::uint8_t*>(dib.GetP_Bits());
+  if (image.SetImageBmp(bmi, {bits, dib.Pixels().size() * 4}) == 0) return false;
+  return image.Save(saveName) == 1;
+}
+
 bool ConvertDIB(const wchar_t* src, const wchar_t* dst, std::int32_t resize_w) {
   if (src == nullptr || dst == nullptr) return false;
   Image image;

@@ -98,6 +98,12 @@ q_DIB Load_BMP(const wchar_t* loadName);
 // for an empty picture or when writing fails.
 bool DIB_Save(const q_DIB& dib, const wchar_t* saveName);
 
+// Writes the picture in the format of the name's extension through the
+// image codecs (alpha kept where the format holds it), replacing the file
+// only once it is complete. False, the file untouched, for an empty picture,
+// an extension without a writer or a failed write.
+bool DIB_SaveAs(const q_DIB& dib, const std::wstring& saveName);
+
 // The picture's pixels in their own (bottom-up) order; empty for a picture
 // without pixels.
 q_DIB ToPelkan(const ImageRoot& img);

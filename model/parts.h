@@ -114,9 +114,21 @@ class Parts {
   int SetDrawFace(int flag);
   int SetDrawPoint(int flag);
   int SetCalcFace(int flag);
-  // The point and vertex draw switches.
+  // The draw switch of each kind (0 keeps the kind from being drawn) and
+  // the switch that shades painted faces by their angle to the eye.
+  int GetDrawName() const { return drawName; }
+  int GetDrawLine() const { return drawLine; }
+  int GetDrawCircle() const { return drawCircle; }
+  int GetDrawPolyline() const { return drawPolyline; }
+  int GetDrawSpline() const { return drawSpline; }
+  int GetDrawFace() const { return drawFace; }
+  int GetDrawEdge() const { return drawEdge; }
   int GetDrawPoint() const { return drawPoint; }
+  int GetDrawText() const { return drawText; }
+  int GetDrawTextH() const { return drawTextH; }
+  int GetDrawTextV() const { return drawTextV; }
   int GetDrawVertex() const { return drawVertex; }
+  int GetCalcFace() const { return calcFace; }
   int SetExtent(const E6& extent);
   int SetExtent(const P3& min, const P3& max);
 
@@ -227,6 +239,8 @@ class Parts {
   virtual int ClearDrawParts();
 
   int SelectLine(int index);
+  // The line numbers selected, in the order of selection.
+  const std::vector<std::uint32_t>& SelectedLines() const { return selectedLines; }
 
   // ---- Ridges (edge information)
 

@@ -3,6 +3,8 @@
 #include "foundation/cache_file.h"
 #include "foundation/file_ops_older.h"
 #include "foundation/file_status.h"
+#include "foundation/path.h"
+#include "image/dib_draw.h"
 #include "image/image.h"
 #include "settings/error_collector.h"
 #include "view/opgl.h"
@@ -42,19 +44,16 @@ q_DIB render(const d3D_PgonsA& pgsa, int width, int height, const Prj& prj, std:
   return picture;
 }
 
-// Writes the picture in the format of the name's extension; the file is
-// replaced only once the new one is complete.
+// Writes the picture in the format of the name's extension (a metafile
+// holding it for "emf"); the file is replaced only once the new one is
+// complete.
 bool save_picture(const q_DIB& picture, const std::wstring& name) {
-  Image image;
-  BitmapInfo bmi;
-  bmi.bmiHeader = picture.GetInfoHeader();
-  const auto* bits = static_cast<const std::uint8_t*>(picture.GetP_Bits());
-  if (image.SetImageBmp(bmi, {bits, picture.Pixels().size() * 4}) == 0) return false;
+  if (Path_GetExtLow(name) == L"emf") return ToEMF(picture, name.c_str());
   if (Image::IsSupportSave(name.c_str()) == 0) {
     EM.Set(name + L": no writer for a preview of this type");
     return false;
   }
-  return image.Save(name) == 1;
+  return DIB_SaveAs(picture, name);
 }
 
 std::wstring make_thumbnail(const wchar_t* fileName, const std::wstring& outName,

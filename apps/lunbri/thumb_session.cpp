@@ -34,14 +34,19 @@ std::optional<FileStamp> File_Stamp(const std::wstring& path) {
   return FileStamp{std::uint64_t(st->st_size), mtime_ns(*st)};
 }
 
+bool Thumb_NotOlder(const FileStamp& preview, const FileStamp& source) {
+  constexpr std::int64_t kSecond = 1000000000;
+  return preview.mtimeNs / kSecond >= source.mtimeNs / kSecond;
+}
+
 bool Thumb_IsCurrent(const std::wstring& source, const FileStamp& stamp) {
   return Thumb_IsCurrent(source, stamp, Thumb_CacheFolder());
 }
 
 bool Thumb_IsCurrent(const std::wstring& source, const FileStamp& stamp,
                      const std::wstring& cacheFolder) {
-  const auto st = stat_of(Thumb_GetName(source, cacheFolder));
-  return st && S_ISREG(st->st_mode) && mtime_ns(*st) >= stamp.mtimeNs;
+  const std::optional<FileStamp> thumb = File_Stamp(Thumb_GetName(source, cacheFolder));
+  return thumb && Thumb_NotOlder(*thumb, stamp);
 }
 
 // What the window's thread keeps; the worker never touches it.

@@ -31,6 +31,10 @@ struct FileStamp {
 };
 // Regular files only; nothing for a folder, a missing file or an error.
 std::optional<FileStamp> File_Stamp(const std::wstring& path);
+// A preview is current while its modification time is not older than its
+// file's, in whole seconds: previews carry their file's time, which the
+// cache sets to the second.
+bool Thumb_NotOlder(const FileStamp& preview, const FileStamp& source);
 // The thumbnail name of the file exists and is not older than the file.
 bool Thumb_IsCurrent(const std::wstring& source, const FileStamp& stamp);
 bool Thumb_IsCurrent(const std::wstring& source, const FileStamp& stamp,

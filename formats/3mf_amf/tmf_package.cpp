@@ -9,9 +9,13 @@
 #include "foundation/path.h"
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
+#include "image/image_alpha.h"
+#include "image/q_dib.h"
 #include "model/gons.h"
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
+#include "platform/emf_player.h"
+#include "view/preview_image.h"
 
 namespace {
 
@@ -40,8 +44,9 @@ bool failed(const wchar_t* step, const std::wstring& outPath) {
 // Assembles the package of an already written model part and its textures
 // in work and zips it into outName.
 bool make_package(const std::wstring& work, const std::wstring& modelPath,
-                  const std::vector<std::wstring>& textures, const std::wstring& outName) {
-  if (!tMF_Make_Content_Types(work) || !tMF_Make_rels(work, modelPath, L"") ||
+                  const std::wstring& thumbPath, const std::vector<std::wstring>& textures,
+                  const std::wstring& outName) {
+  if (!tMF_Make_Content_Types(work) || !tMF_Make_rels(work, modelPath, thumbPath) ||
       !tMF_Make_model_rels(work, modelPath, textures)) {
     return failed(L"the package parts were not written", outName);
   }
@@ -81,6 +86,26 @@ d3D_PgonsA with_copies(const d3D_PgonsA& model, const std::wstring& work,
   return copy;
 }
 
+const d3D_PgonsA& mesh_of(const d3D_PgonsA& model) { return model; }
+d3D_PgonsA mesh_of(const GonsA& model) { return To_PgonsA(model); }
+
+// The package's preview: the mesh rendered into "Thumb.emf" of the work
+// folder, and that picture with its background transparent as "Thumb.png".
+// The PNG's path, or empty when no preview could be made: the package then
+// names no thumbnail rather than a missing one.
+std::wstring make_thumbnail(const d3D_PgonsA& mesh, const std::wstring& work,
+                            const std::wstring& modelPath) {
+  const std::wstring emf = Path_AddLastSP(work) + L"Thumb.emf";
+  if (RenderModelPreview(modelPath, emf, mesh, 1).empty()) return {};
+  const auto bytes = platform::LoadEnhMetaFile(emf);
+  const auto header = bytes ? platform::ReadEmfHeader(*bytes) : std::nullopt;
+  if (!header) return {};
+  const q_DIB picture = EMF_ToAlphaDIB(*bytes, header->bounds.right - header->bounds.left + 1,
+                                       header->bounds.bottom - header->bounds.top + 1);
+  const std::wstring png = Path_AddLastSP(work) + L"Thumb.png";
+  return DIB_SaveAs(picture, png) ? png : std::wstring();
+}
+
 template <typename Model>
 bool write_package(const Model& model, const wchar_t* outName,
                    bool (*writeModel)(const Model&, const wchar_t*)) {
@@ -90,8 +115,9 @@ bool write_package(const Model& model, const wchar_t* outName,
   std::vector<std::wstring> textures;
   const Model packed = with_copies(model, work.Path(), &textures);
   const std::wstring modelPath = Path_AddLastSP(work.Path()) + tMF_ModelName();
-  return writeModel(packed, modelPath.c_str()) &&
-         make_package(work.Path(), modelPath, textures, out);
+  if (!writeModel(packed, modelPath.c_str())) return false;
+  const std::wstring thumb = make_thumbnail(mesh_of(packed), work.Path(), modelPath);
+  return make_package(work.Path(), modelPath, thumb, textures, out);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // through a temporary file renamed into place, and any failed step answers
 // false and leaves the old output (or none) as it was.
 //
-// No thumbnail is written: the package relationships hold the model part
-// alone.
+// The package's thumbnail is the model's preview, "Thumb.png" (beside the
+// metafile "Thumb.emf" it is played from); a model whose preview cannot be
+// made gets a package without a thumbnail.
 #pragma once
 
 #include <string>

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "formats/3ds_stl_off/stl_drawing.h"
+#include "foundation/cache_file.h"
 #include "foundation/file_status.h"
+#include "platform/emf_player.h"
 #include "tests/support/peer_programs.h"
 
 namespace {
@@ -188,6 +190,47 @@ TEST_F(PartsC3D, SettingOffReadsTheSourceYetWritesTheCache) {
   ASSERT_EQ(model.Import(path.c_str()), 1);
   EXPECT_EQ(model.GetName(), path);
   EXPECT_TRUE(FileIsExist(PartsA_C3D::GetCacheName(path.c_str()), 0));
+}
+
+TEST_F(PartsC3D, ImportRefreshesThePreviewsOfSourceAndCache) {
+  const std::wstring path = Stl("one", false);
+  PartsA_C3D model;
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  const std::wstring cache = PartsA_C3D::GetCacheName(path.c_str());
+  for (const std::wstring& file : {path, cache}) {
+    const fs::path preview = CacheFile::GetCF_Name(file.c_str(), 0);
+    ASSERT_TRUE(fs::exists(preview)) << preview;
+    EXPECT_TRUE(platform::LoadEnhMetaFile(preview.wstring()).has_value());
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(fs::last_write_time(preview)),
+              std::chrono::floor<std::chrono::seconds>(fs::last_write_time(file)));
+  }
+  // A second import, served from the cache, draws the source's preview anew.
+  const fs::path preview = CacheFile::GetCF_Name(path.c_str(), 0);
+  fs::remove(preview);
+  ASSERT_EQ(model.Import(path.c_str()), 1);
+  EXPECT_TRUE(fs::exists(preview));
+}
+
+TEST_F(PartsC3D, CacheGivesZeroOnlyWhenNothingWasWritten) {
+  // A model whose previews cannot be made.
+  struct NoPreview : PartsA_C3D {
+    int RefreshPreview(const std::wstring&, const PartsA&) const override { return 0; }
+  };
+  const std::wstring path = Stl("one", false);
+  NoPreview model;
+  model.PartsA_C3D::operator=(Solid(false));
+  EXPECT_EQ(model.WriteCache(path.c_str()), 1);
+  // A folder where the cache file should be: its text cannot be written
+  // either (after the writer's wait for the file), and none is left.
+  const fs::path cache = PartsA_C3D::GetCacheName(path.c_str());
+  fs::remove(cache);
+  fs::create_directories(cache);
+  EXPECT_EQ(model.WriteCache(path.c_str()), 0);
+  EXPECT_TRUE(fs::is_empty(cache));
+  for (const auto& entry : fs::directory_iterator(cache.parent_path())) {
+    EXPECT_EQ(entry.path().extension(), ".qpx") << entry.path();  // no temporary left
+  }
+  fs::remove(cache);
 }
 
 TEST_F(PartsC3D, QpxIsItsOwnCacheAndRoundTrips) {

@@ -3,8 +3,10 @@
 #include "foundation/file_ops_older.h"
 #include "gl_test_support.h"
 #include "image/image.h"
+#include "image/image_alpha.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
+#include "platform/emf_player.h"
 #include "view/pgons_gl_draw.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,16 @@ TEST_F(PreviewFileTest, PreviewCarriesAlphaAndTheSourcesTime) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+TEST_F(PreviewFileTest, MetafilePreviewHoldsThePicture) {
+  const std::wstring emf = (folder_ / "preview.emf").wstring();
+  EXPECT_EQ(RenderModelPreview(source_.wstring(), emf, scene(), 1), emf);
+  const auto bytes = platform::LoadEnhMetaFile(emf);
+  ASSERT_TRUE(bytes.has_value());
+  const q_DIB played = EMF_ToAlphaDIB(*bytes, 500, 500);
+  EXPECT_EQ(played.GetPixel(0, 0), 0u);
+  EXPECT_EQ(played.GetPixel(250, 250) >> 24, 0xFFu);
 }
 
 TEST_F(PreviewFileTest, ReadOnlyPreviewIsReplacedAndStaysReadOnly) {

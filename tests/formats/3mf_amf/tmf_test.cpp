@@ -168,8 +168,14 @@ TEST(TmfPackage, ReadBackByUsUnzipAndAssimp) {
   EXPECT_NE(test.output.find("_rels/.rels"), std::string::npos);
   EXPECT_NE(test.output.find(".model.rels"), std::string::npos);
   EXPECT_NE(test.output.find("wood.png"), std::string::npos);
+  EXPECT_NE(test.output.find("Thumb.emf"), std::string::npos);
+  EXPECT_NE(test.output.find("Thumb.png"), std::string::npos);
   const PeerRun rels = RunPeer(L"unzip", {L"-p", out, L"_rels/.rels"});
   EXPECT_NE(rels.output.find("/3dmanufacturing/2013/01/3dmodel"), std::string::npos);
+  // The picture is the thumbnail, the metafile only rides along.
+  EXPECT_NE(rels.output.find("Target=\"Thumb.png\""), std::string::npos) << rels.output;
+  EXPECT_NE(rels.output.find("/metadata/thumbnail"), std::string::npos);
+  EXPECT_EQ(rels.output.find("Thumb.emf"), std::string::npos);
 
   const GonsA back = tMF_ToGonsA(out.c_str());
   ASSERT_EQ(back.size(), 2u);
@@ -218,7 +224,9 @@ TEST(TmfPackage, PacksOnlyPicturesEachUnderANameOfItsOwn) {
       EXPECT_EQ(member.name.find(L"id_rsa"), std::wstring::npos) << writer.name;
       if (member.name.ends_with(L".png")) pictures.push_back(member.name);
     }
-    EXPECT_EQ(pictures, (std::vector<std::wstring>{L"wood.png", L"wood_1.png"})) << writer.name;
+    // The textures, and the package's own thumbnail.
+    EXPECT_EQ(pictures, (std::vector<std::wstring>{L"Thumb.png", L"wood.png", L"wood_1.png"}))
+        << writer.name;
 
     const GonsA back = tMF_ToGonsA(out.c_str());
     ASSERT_EQ(back.size(), 4u) << writer.name;

@@ -1,0 +1,31 @@
+// What a preview picture of a drawing model shows: the model itself, behind
+// it a dark box when every line of it is drawn in a light colour (so that
+// the lines show), or a white rectangle of its extent when it is flat; and
+// the view, chosen by the model's shape and the previewed file's type.
+#pragma once
+
+#include "geometry/eye.h"
+#include "model/parts_array.h"
+
+// Whether every part that draws lines (positions, a pen other than the null
+// pen) has a pen colour whose red, green and blue are all 190 or more and
+// whose top byte is 0; true when no part draws lines.
+bool PartsA_IsLightColored(const PartsA& pa);
+
+// The model a preview draws: pa behind which the dark box (light models) or
+// the white rectangle (flat models, whatever their colours) is put.
+PartsA PartsA_PreviewModel(const PartsA& pa);
+
+// The view of the preview of fileName showing pa: from the front for an
+// "mhd" file; else from the right for a model without width, the front
+// without depth, above without height; else obliquely from the front right.
+EyeKind PartsA_PreviewEye(const wchar_t* fileName, const PartsA& pa);
+
+// Writes the preview of the file fileName showing pa as the enhanced
+// metafile emfName (1000 x 1000 at most, the view above) with fileName's
+// modification time; a read-only preview is replaced and stays read-only.
+// 1 when it was written; pa is not changed.
+int PartsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName, const PartsA& pa);
+// The same, giving emfName whatever happened.
+std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                  const PartsA& pa);
