@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "apps/lunbri/thumb_name.h"
 #include "apps/lunbri/thumb_session.h"
@@ -75,6 +79,38 @@ TEST_F(ThumbMake, ModelsAreRenderedOnceAndAgainWhenNewer) {
   fs::last_write_time(P(model), time + std::chrono::seconds(30));
   EXPECT_EQ(Thumb_Make(model), cacheName);
   EXPECT_TRUE(Thumb_IsCurrent(model, *File_Stamp(model)));
+}
+
+// A drop with the real preview maker: the worker renders, the window's
+// thread is told.
+TEST_F(ThumbMake, ADroppedModelIsShownThroughTheWindowsThread) {
+  const std::wstring model = Write("cube.obj", kCube);
+  std::mutex lock;
+  std::vector<std::function<void()>> posted;
+  std::vector<std::wstring> shown;
+  ThumbSession session(
+      Thumb_Make,
+      [&](std::function<void()> call) {
+        std::lock_guard guard(lock);
+        posted.push_back(std::move(call));
+      },
+      [] { return std::chrono::steady_clock::time_point{}; },
+      {{}, [&](const std::wstring& preview) { shown.push_back(preview); }});
+  session.Drop({model});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!session.NextPass() && std::chrono::steady_clock::now() < end) {
+    std::vector<std::function<void()>> calls;
+    {
+      std::lock_guard guard(lock);
+      calls.swap(posted);
+    }
+    for (auto& call : calls) call();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(session.NextPass());
+  EXPECT_EQ(shown, std::vector<std::wstring>{CacheFile::GetCF_Name(model.c_str(), 0)});
+  EXPECT_TRUE(Thumb_IsCurrent(model, *File_Stamp(model)));
+  EXPECT_EQ(session.WatchPass(), 0u);
 }
 
 TEST_F(ThumbMake, MetafilesAreTheirOwnPreviewAndOtherFilesHaveNone) {
