@@ -51,6 +51,19 @@ std::wstring path_hash(const std::wstring& path) {
   return text;
 }
 
+// A folder level that fits the file system's 255 bytes with `reserve`
+// bytes more; with `hash`, or when too long, it starts with the hash and
+// keeps as much of its end (the file's own name) as fits.
+std::wstring fit_level(const std::wstring& level, const std::wstring& hash, bool withHash,
+                       std::size_t reserve) {
+  constexpr std::size_t kNameMax = 255;
+  if (!withHash && platform::to_utf8(level).size() + reserve <= kNameMax) return level;
+  std::wstring tail = level;
+  while (!tail.empty() && platform::to_utf8(hash + L"_" + tail).size() + reserve > kNameMax)
+    tail.erase(0, 1);
+  return hash + L"_" + tail;
+}
+
 // The source path as one or more folder levels below the extension folder.
 std::wstring flattened(const std::wstring& path) {
   const std::wstring shortened = Path_GetAbbreviate(path, kLeafMax);
@@ -62,12 +75,18 @@ std::wstring flattened(const std::wstring& path) {
     leaf.erase(0, 1);
   }
   std::replace(leaf.begin(), leaf.end(), L'/', L'_');
-  if (shortened != path) {
-    const std::size_t last = leaf.rfind(kLevel);
-    leaf.insert(last == std::wstring::npos ? 0 : last + 1, path_hash(path) + L"_");
+  const std::wstring hash = path_hash(path);
+  std::wstring fitted;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = leaf.find(kLevel, from);
+    const bool last = end == std::wstring::npos;
+    const std::wstring level = leaf.substr(from, last ? std::wstring::npos : end - from);
+    fitted += fit_level(level, hash, last && shortened != path, last ? 4 : 0);
+    if (last) break;
+    fitted += L'/';
+    from = end + 1;
   }
-  std::replace(leaf.begin(), leaf.end(), kLevel, L'/');
-  return leaf;
+  return fitted;
 }
 
 }  // namespace

@@ -83,6 +83,14 @@ TEST(ThumbName, ShortenedPathsKeepTheMarkerAndNeverShareAName) {
     EXPECT_TRUE(name.starts_with(cache_root() + L"_3D/OBJ/top_---/")) << platform::to_utf8(name);
     EXPECT_TRUE(name.ends_with(L"_docs_file.obj.emf")) << platform::to_utf8(name);
   }
+  // Levels stay within the file system's 255 bytes, also for names whose
+  // characters take three bytes each.
+  const std::wstring japanese = L"/" + std::wstring(95, L'模') + L".obj";
+  const std::wstring jname = Thumb_GetName(japanese);
+  const std::string leafBytes = platform::to_utf8(jname.substr(jname.rfind(L'/') + 1));
+  EXPECT_LE(leafBytes.size(), 255u);
+  EXPECT_TRUE(jname.ends_with(L"模模.obj.emf"));
+  EXPECT_NE(jname, Thumb_GetName(L"/" + std::wstring(96, L'模') + L".obj"));
   // A path far past 1023 characters still gives a name of its own.
   const std::wstring deep = L"/" + std::wstring(1500, L'd') + L"/file.obj";
   EXPECT_NE(Thumb_GetName(deep), Thumb_GetName(deep + L"x"));
