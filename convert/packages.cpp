@@ -1,5 +1,6 @@
 #include "convert/packages.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -37,6 +38,15 @@ class Package {
     for (const std::wstring& texture : textures) Attach(texture);
   }
 
+  // A copy of the model whose textures are JPEG files beside `member`,
+  // attached.
+  d3D_PgonsA TexturedCopy(const d3D_PgonsA& model, const std::wstring& member) {
+    d3D_PgonsA copy = model;
+    PgonsA_CopyTexture(&copy, member, L"jpg");
+    AttachTextures(copy);
+    return copy;
+  }
+
   // Files that were not written are left out.
   int Zip() {
     for (const std::wstring& file : m_files)
@@ -68,6 +78,19 @@ constexpr std::array<const wchar_t*, 9> kZipCandidates{L"stl", L"wrl", L"dxf", L
 constexpr std::array<const wchar_t*, 9> kZipOrder{L"dae", L"3ds", L"x3d", L"stl", L"dxf",
                                                   L"wrl", L"obj", L"qmo", L"qx3"};
 
+// Writes base.ext for each extension through the converter and attaches
+// it; OBJ brings its material file.
+template <typename Extensions>
+void attach_exports(Package& package, Convert3D& convert, const std::wstring& base,
+                    const Extensions& exts) {
+  for (const auto& ext : exts) {
+    const std::wstring member = base + L"." + ext;
+    convert.Export(member.c_str(), 1);
+    package.Attach(member);
+    if (std::wstring_view(ext) == L"obj") package.Attach(base + L".mtl");
+  }
+}
+
 }  // namespace
 
 double Nocsi_Scale(double diagonal) {
@@ -98,10 +121,8 @@ int PgonsA_ToZAE(const d3D_PgonsA& model, const std::wstring& outPath) {
 int PgonsA_ToZIP(const d3D_PgonsA& model, const std::wstring& outPath) {
   Package package(outPath);
   if (!package.Ready()) return 0;
-  d3D_PgonsA copy = model;
   const std::wstring base = package.Work() + L"/" + package_title(outPath);
-  PgonsA_CopyTexture(&copy, base + L".qmo", L"jpg");
-  package.AttachTextures(copy);
+  d3D_PgonsA copy = package.TexturedCopy(model, base + L".qmo");
 
   Convert3D convert;
   convert.SetPartsA(PgonsA_ToPartsA(copy));
@@ -110,12 +131,27 @@ int PgonsA_ToZIP(const d3D_PgonsA& model, const std::wstring& outPath) {
   for (const wchar_t* ext : kZipCandidates)
     if (PartsA_C3D::IsSupportSave((outPath + L"_3D__." + ext).c_str()) != 0)
       accepted.emplace_back(ext);
-  for (const wchar_t* ext : kZipOrder) {
-    if (std::find(accepted.begin(), accepted.end(), ext) == accepted.end()) continue;
-    const std::wstring member = base + L"." + ext;
-    convert.Export(member.c_str(), 1);
-    package.Attach(member);
-    if (std::wstring_view(ext) == L"obj") package.Attach(base + L".mtl");
+  std::vector<std::wstring> members;
+  for (const wchar_t* ext : kZipOrder)
+    if (std::find(accepted.begin(), accepted.end(), ext) != accepted.end())
+      members.emplace_back(ext);
+  attach_exports(package, convert, base, members);
+  return package.Zip();
+}
+
+int PgonsA_ToZIP(const d3D_PgonsA& model, const PartsA& drawing, const std::wstring& outPath,
+                 const std::vector<std::wstring>& others) {
+  Package package(outPath);
+  if (!package.Ready()) return 0;
+  const std::wstring base = package.Work() + L"/" + package_title(outPath);
+  d3D_PgonsA copy = package.TexturedCopy(model, base + L".dae");
+  PgonsA_ToDAE(copy, (base + L".dae").c_str(), nullptr);
+  package.Attach(base + L".dae");
+  if (!others.empty()) {
+    Convert3D convert;
+    convert.SetPartsA(drawing.IsEmpty() ? PartsA(PgonsA_ToPartsA(copy)) : drawing);
+    convert.SetPgonsA(std::move(copy));
+    attach_exports(package, convert, base, others);
   }
   return package.Zip();
 }

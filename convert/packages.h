@@ -11,7 +11,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "model/parts_array.h"
 #include "model/pgons.h"
 
 // Each returns 1 when the archive was written to outPath, else 0.
@@ -20,6 +22,12 @@ int PgonsA_ToZAE(const d3D_PgonsA& model, const std::wstring& outPath);
 // title.mtl, title.qmo and the JPEG textures; the title is the output's
 // when it is 7-bit text, else the local time as "%Y%m%d_%H%M%S".
 int PgonsA_ToZIP(const d3D_PgonsA& model, const std::wstring& outPath);
+// The packager's zip: title.dae with its JPEG textures, then each format of
+// `others` in order ("3ds", "obj" with its material file, "x3d", "stl",
+// "dxf", "wrl") written from the mesh and the drawing model (made from the
+// mesh when empty); the title as for PgonsA_ToZIP.
+int PgonsA_ToZIP(const d3D_PgonsA& model, const PartsA& drawing, const std::wstring& outPath,
+                 const std::vector<std::wstring>& others);
 int PgonsA_ToNocsi(const d3D_PgonsA& model, const std::wstring& outPath);
 
 // The factor the "ncs" package scales a model by, from the length of its

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "formats/obj_mqo_ply_ac3d/obj_reader.h"
 #include "formats/obj_mqo_ply_ac3d/obj_writer.h"
 #include "formats/vrml_x3d_web/vrml_in.h"
+#include "formats/vrml_x3d_web/vrml_out.h"
 #include "formats/vrml_x3d_web/x3d_writer.h"
 #include "foundation/cache_file.h"
 #include "foundation/charset.h"
@@ -43,6 +45,9 @@
 #include "settings/profile.h"
 
 namespace {
+
+// Set by the packager at start (SetWriteVRM).
+std::atomic<bool> g_writeVRM{false};
 
 constexpr const wchar_t* kSection = L"PartsAry\\Convert3D";
 constexpr const wchar_t* kUseCache = L"UseCacheQPX";
@@ -368,7 +373,14 @@ int PartsA_C3D::ExportDXF(const wchar_t* pathName) const {
   return PartsA_ExportDXF(*this, pathName);
 }
 
-int PartsA_C3D::ExportVRM(const wchar_t*) const { return 0; }
+void PartsA_C3D::SetWriteVRM(bool on) { g_writeVRM.store(on); }
+
+int PartsA_C3D::ExportVRM(const wchar_t* pathName) const {
+  if (!g_writeVRM.load() || !ext_is(pathName, L"wrl")) return 0;
+  VrmlOut out(pathName);
+  PartsA_CnvVrmlOut(*this, out);
+  return out.Close() ? 1 : 0;
+}
 
 int PartsA_C3D::Export3DS(const wchar_t* pathName) const {
   return ext_is(pathName, L"3ds") ? PgonsA_To3DS(PartsA_ToPgonsA(*this), pathName, 0) : 0;

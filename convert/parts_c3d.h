@@ -32,6 +32,10 @@ class PartsA_C3D : public PartsA {
   static int IsSupportLoad(const wchar_t* pathName);
   static int IsSupportSave(const wchar_t* pathName);
   static int GetUseCache();
+  // Whether ExportVRM writes the model as VRML 1.0: only the packager does,
+  // switching it on once at start; elsewhere "wrl" is left to the mesh
+  // writers and ExportVRM gives 0.
+  static void SetWriteVRM(bool on);
   static int SetUseCache(const int use);
   // The cache file of a source (a qpx source is its own cache); its folder
   // is made on the way and registered for removal at the program's end.

@@ -246,6 +246,21 @@ TEST_F(PartsC3D, QpxIsItsOwnCacheAndRoundTrips) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "one"), fs::directory_iterator()), 1);
 }
 
+TEST_F(PartsC3D, VrmlOneOnlyWhereSwitchedOnAndReadBack) {
+  PartsA_C3D model;
+  model = Solid(false);
+  const std::wstring path = (folder / "one" / "m.wrl").wstring();
+  EXPECT_EQ(model.ExportVRM(path.c_str()), 0);
+  PartsA_C3D::SetWriteVRM(true);
+  EXPECT_EQ(model.ExportVRM((folder / "one" / "m.stl").wstring().c_str()), 0);
+  EXPECT_EQ(model.Export(path.c_str()), 1);
+  PartsA_C3D::SetWriteVRM(false);
+  PartsA_C3D::SetUseCache(0);
+  PartsA_C3D back;
+  ASSERT_EQ(back.Import(path.c_str()), 1);
+  EXPECT_EQ(back.GetFaceCount(), 4);
+}
+
 TEST_F(PartsC3D, DispatchByExtension) {
   PartsA_C3D model;
   model = Solid(false);

@@ -1,4 +1,5 @@
 #include "draw2d/metafile_image.h"
+#include "image/dib_draw.h"
 
 #include "platform/emf_player.h"
 #include "platform/emf_recorder.h"
