@@ -236,3 +236,21 @@ int ImageDMF::DrawByMF(platform::DC* pDC, const Rect& rect) {
   return 1;
 }
 
+bool ToEMF(const q_DIB& dib, const wchar_t* outName) {
+  if (outName == nullptr) return false;
+  const std::wstring name = outName;
+  if (!CreateFolder(GetFileDir(name))) return false;
+  platform::EmfRecordingDC dc;
+  if (!dib.IsEmpty() && dib.GetP_Bits() != nullptr) {
+    const int w = dib.GetWidth();
+    const int h = dib.GetHeight();
+    const platform::DibView view{dib.GetP_Bits(), w, h, 32};
+    if (dib.CheckAlpha()) {
+      dc.AlphaBlend(0, 0, w, h, view, 0, 0, w, h,
+                    platform::BLENDFUNCTION{platform::AC_SRC_OVER, 0, 255, platform::AC_SRC_ALPHA});
+    } else {
+      dc.StretchDIBits(0, 0, w, h, 0, 0, w, h, view, platform::SRCCOPY);
+    }
+  }
+  return dc.Save(name);
+}

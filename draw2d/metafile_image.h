@@ -62,3 +62,7 @@ class ImageDMF : public Image {
 // `file` (its name followed by "1.dib", "2.dib" and "i.bmp").
 Image ImageDMF__MFPelkan(ImageDMF* pthis, const wchar_t* file);
 
+// Writes an EMF of the bitmap drawn into (0, 0, width, height): blended
+// when it carries alpha, copied otherwise, nothing for an empty one. False
+// when the file's folder cannot be made or the file cannot be written.
+bool ToEMF(const q_DIB& dib, const wchar_t* outName);
