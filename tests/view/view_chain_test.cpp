@@ -11,6 +11,7 @@
 #include "platform/raster_dc.h"
 #include "settings/env.h"
 #include "settings/profile.h"
+#include "tests/support/drawing_models.h"
 #include "tests/support/peer_programs.h"
 #include "view/menu_resource.h"
 #include "view/opgl_2d_view.h"
@@ -21,24 +22,6 @@ namespace {
 using quenta_test::FakeWindow;
 using view::MsgKind;
 using view::ViewMsg;
-
-// A unit cube of six red faces and its twelve ridges, standing at (10, 20, 0).
-PartsA Cube() {
-  const P3 o(10, 20, 0);
-  const P3 c[8] = {o + P3(0, 0, 0), o + P3(4, 0, 0), o + P3(4, 4, 0), o + P3(0, 4, 0),
-                   o + P3(0, 0, 4), o + P3(4, 0, 4), o + P3(4, 4, 4), o + P3(0, 4, 4)};
-  Parts1 part;
-  part.SetColor(0x0000FF);
-  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                           {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-  for (const auto& f : faces) part.SetFace(c[f[0]], c[f[1]], c[f[2]], c[f[3]]);
-  const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                            {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-  for (const auto& e : edges) part.SetEdge(c[e[0]], c[e[1]], 'N', -1, -1, 0);
-  PartsA model;
-  model.Add(part);
-  return model;
-}
 
 // The box of the pixels that are not white, empty when there are none.
 platform::Rect InkBox(const platform::RasterDC& dc) {
@@ -102,7 +85,7 @@ class ViewChainTest : public ::testing::Test {
 
 TEST_F(ViewChainTest, ZoomViewFitsUntilTheUserZoomsAndKeepsTheMappingAfter) {
   view::VZoomView v(&window);
-  *v.GetParts() = Cube();
+  *v.GetParts() = RedCube();
   v.OnInitialUpdate();
   platform::RasterDC first(400, 300, 0xFFFFFFFF);
   v.OnDraw(&first);
@@ -128,7 +111,7 @@ TEST_F(ViewChainTest, ZoomViewFitsUntilTheUserZoomsAndKeepsTheMappingAfter) {
 TEST_F(ViewChainTest, CopyPutsThePictureOrLeavesAHeldClipboardAlone) {
   FakeWindow empty(0, 0);
   view::VZoomView v(&empty);
-  *v.GetParts() = Cube();
+  *v.GetParts() = RedCube();
   const q_DIB picture = v.CreateBitmap();
   EXPECT_EQ(picture.GetWidth(), 1000);
   EXPECT_EQ(picture.GetHeight(), 1000);
@@ -149,7 +132,7 @@ TEST_F(ViewChainTest, PrintedPagesHoldTheModelAsEachViewPrintsIt) {
   const view::PageSetup a5{420, 595, 150};
   {
     view::VZoomView v(&window);
-    *v.GetParts() = Cube();
+    *v.GetParts() = RedCube();
     const auto pdf = TempPdf("zoom.pdf");
     ASSERT_EQ(view::PrintToPdf(v, pdf.wstring(), a5, 3), 3);
     const auto pages = RenderPdf(pdf);
@@ -161,7 +144,7 @@ TEST_F(ViewChainTest, PrintedPagesHoldTheModelAsEachViewPrintsIt) {
   }
   {
     view::VEyeChgView v(&window);
-    *v.GetParts() = Cube();
+    *v.GetParts() = RedCube();
     v.OnInitialUpdate();
     const auto pdf = TempPdf("eye.pdf");
     ASSERT_EQ(view::PrintToPdf(v, pdf.wstring(), a5, 2), 2);
@@ -173,7 +156,7 @@ TEST_F(ViewChainTest, PrintedPagesHoldTheModelAsEachViewPrintsIt) {
   }
   {
     view::VOpGLView v(&window);
-    *v.GetParts() = Cube();
+    *v.GetParts() = RedCube();
     *v.GetPgonsA() = PartsA_ToPgonsA(*v.GetParts());
     v.OnInitialUpdate();
     v.OnMessage(ViewMsg::Cmd(view::ID_VIEW_OPENGL));
@@ -219,7 +202,7 @@ TEST_F(ViewChainTest, SideWheelAndExtraButtonsPostEyeCommands) {
 class OpenGlViewTest : public ViewChainTest {
  protected:
   OpenGlViewTest() {
-    *v.GetParts() = Cube();
+    *v.GetParts() = RedCube();
     *v.GetPgonsA() = PartsA_ToPgonsA(*v.GetParts());
     v.OnInitialUpdate();
   }
