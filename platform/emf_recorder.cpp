@@ -461,19 +461,12 @@ void EmfRecordingDC::Blit(const DcCall& call) {
 void EmfRecordingDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
                                       const LinearGradient& gradient) {
   RecordingDC::DeviceFillSmooth(figures, gradient);
-  double x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-  for (const auto& figure : figures)
-    for (const PointF& p : figure) {
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
+  const SmoothBounds b = BoundsOf(figures);
   const Rect clip = GetClipRegion().Box();
-  const int left = std::max(int(std::floor(std::max(x0, -1e8))), clip.left);
-  const int top = std::max(int(std::floor(std::max(y0, -1e8))), clip.top);
-  const int right = std::min(int(std::ceil(std::min(x1, 1e8))) + 1, clip.right);
-  const int bottom = std::min(int(std::ceil(std::min(y1, 1e8))) + 1, clip.bottom);
+  const int left = std::max(int(std::floor(b.left)), clip.left);
+  const int top = std::max(int(std::floor(b.top)), clip.top);
+  const int right = std::min(int(std::ceil(b.right)) + 1, clip.right);
+  const int bottom = std::min(int(std::ceil(b.bottom)) + 1, clip.bottom);
   // A layer larger than a big picture is not kept.
   if (left >= right || top >= bottom || double(right - left) * (bottom - top) > 64e6) return;
   const int w = right - left;
