@@ -16,17 +16,22 @@ namespace platform {
 
 namespace {
 
-// A segment far longer than the device is cut to the part near it, so that
-// stroking it walks the device's pixels only (a hostile drawing may give
-// coordinates hundreds of millions of pixels apart); `skip` hears how many
-// steps were left out before the part, for the dash pattern. Shorter ones
-// are walked whole, as they always were. False when nothing of the
-// segment comes near the device.
+// A segment that lies wholly beside the device is passed over, and one far
+// longer than the device is cut to the part near it, so that stroking walks
+// about the device's pixels only (a hostile drawing may give coordinates
+// hundreds of millions of pixels apart); `skip` hears how many steps were
+// left out before the part that is walked, for the dash pattern. Other
+// segments are walked whole, as they always were. False when nothing of
+// the segment comes near the device.
 template <typename Skip>
 bool ClipLongSegment(Point& a, Point& b, int width, int height, Skip&& skip) {
-  constexpr long long kLong = 1 << 16;
   const long long major = std::max(std::llabs(1LL * b.x - a.x), std::llabs(1LL * b.y - a.y));
-  if (major <= kLong) return true;
+  if ((a.x < -2 && b.x < -2) || (a.y < -2 && b.y < -2) || (a.x > width + 2 && b.x > width + 2) ||
+      (a.y > height + 2 && b.y > height + 2)) {
+    skip(int(std::min<long long>(major, INT_MAX)));
+    return false;
+  }
+  if (major <= 4LL * (width + height) + 64) return true;
   // Liang-Barsky against the device with a margin of two pixels.
   const double x0 = a.x, y0 = a.y, ddx = double(b.x) - a.x, ddy = double(b.y) - a.y;
   double t0 = 0;
