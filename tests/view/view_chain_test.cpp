@@ -213,6 +213,23 @@ TEST_F(ViewChainTest, SideWheelAndExtraButtonsPostEyeCommands) {
   }
 }
 
+TEST_F(ViewChainTest, ADraggedEyeIsComposedOnTheBackColour) {
+  view::VEyeChgView v(&window);
+  *v.GetParts() = RedCube();
+  v.OnInitialUpdate();
+  EXPECT_EQ(v.GetBackColor(), 0xFFFFFFu);  // the window colour until one is set
+  v.SetBackColor(0x00FF00);
+  v.GetEyeChange()->SetDragMoveEye(1);
+  platform::RasterDC dc(400, 300, 0xFFFFFFFF);
+  v.OnDraw(&dc);
+  EXPECT_EQ(dc.GetPixel(1, 1), 0x00FF00u);
+  EXPECT_FALSE(InkBox(dc).empty());
+  v.GetEyeChange()->SetDragMoveEye(0);
+  platform::RasterDC direct(400, 300, 0xFFFFFFFF);
+  v.OnDraw(&direct);
+  EXPECT_EQ(direct.GetPixel(1, 1), 0xFFFFFFu);
+}
+
 class OpenGlViewTest : public ViewChainTest {
  protected:
   OpenGlViewTest() {
