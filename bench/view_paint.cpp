@@ -8,6 +8,7 @@
 #include "bench_support.h"
 
 #include "formats/3ds_stl_off/stl_mesh.h"
+#include "image/dib_draw.h"
 #include "model/mesh_convert.h"
 #include "platform/text_codec.h"
 #include "view/mouse.h"
@@ -104,6 +105,18 @@ void BM_RenderOnly(benchmark::State& state) {
   gl.TermMemDC();
 }
 BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0)->MinTime(3.0);
+
+// The read-back picture painted into the window's picture, as each shaded
+// paint does it.
+void BM_PaintReadBack(benchmark::State& state) {
+  q_DIB picture;
+  picture.Create(kWidth, kHeight);
+  for (std::uint32_t& p : picture.Pixels()) p = 0x00FF8040;
+  platform::Bitmap target = platform::Bitmap::create(kWidth, kHeight);
+  platform::RasterDC dc(target);
+  for (auto _ : state) DrawMemoryBitmap(dc, {0, 0, kWidth, kHeight}, picture, platform::SRCCOPY);
+}
+BENCHMARK(BM_PaintReadBack)->Unit(benchmark::kMillisecond);
 
 void BM_TrackerMove(benchmark::State& state) {
   Scene& s = TheScene();
