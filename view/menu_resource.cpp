@@ -18,13 +18,6 @@ MenuResources& Resources() {
   return resources;
 }
 
-void MarkDefault(std::vector<MenuItem>& items, int command) {
-  for (MenuItem& item : items) {
-    item.isDefault = item.submenu.empty() && item.command == command;
-    MarkDefault(item.submenu, command);
-  }
-}
-
 }  // namespace
 
 void SetMenuResource(int idr, std::vector<MenuItem> menu) {
@@ -40,22 +33,11 @@ const std::vector<MenuItem>* FindMenuResource(int idr) {
   return it == r.menus.end() ? nullptr : &it->second;
 }
 
-int PopupMenu(ViewWindow* wnd, int idr, platform::Point clientPoint, int defaultID, unsigned) {
+int PopupMenu(ViewWindow* wnd, int idr, platform::Point clientPoint, int, unsigned) {
   const std::vector<MenuItem>* menu = FindMenuResource(idr);
   if (menu == nullptr || menu->empty() || menu->front().submenu.empty() || wnd == nullptr) return 0;
-  std::vector<MenuItem> popup = menu->front().submenu;
-  if (defaultID != 0) MarkDefault(popup, defaultID);
-  const int chosen = wnd->PopupMenu(popup, clientPoint);
+  const int chosen = wnd->PopupMenu(menu->front().submenu, clientPoint);
   if (chosen != 0) wnd->PostCommand(chosen);
-  return 1;
-}
-
-int Menu_IsAllGrayed(MenuStates* menu, const MenuStatesUpdate& mainWindowUpdate) {
-  if (menu == nullptr) return 0;
-  if (mainWindowUpdate) mainWindowUpdate(*menu);
-  for (int i = menu->GetMenuItemCount() - 1; i >= 0; --i) {
-    if ((menu->GetMenuState(i) & MF_GRAYED) == 0) return 0;
-  }
   return 1;
 }
 

@@ -23,7 +23,6 @@ struct MenuItem {
   int command = 0;
   std::wstring text;
   std::vector<MenuItem> submenu;
-  bool isDefault = false;  // shown as the default choice
 };
 
 class ViewWindow {

@@ -315,40 +315,6 @@ TEST_F(OpenGlViewTest, ShadedClipboardPictureDropsTheBackground) {
   EXPECT_EQ(picture.GetPixel(picture.GetWidth() / 2, picture.GetHeight() / 2) >> 24, 255u);
 }
 
-// A menu of items with given states, whose update can gray them.
-class Menu : public view::MenuStates {
- public:
-  explicit Menu(std::vector<unsigned> states, int count = -2)
-      : states_(std::move(states)), count_(count) {}
-  int GetMenuItemCount() const override { return count_ == -2 ? int(states_.size()) : count_; }
-  unsigned GetMenuState(int i) const override { return states_.at(std::size_t(i)); }
-  void GrayAll() { states_.assign(states_.size(), view::MF_GRAYED); }
-
- private:
-  std::vector<unsigned> states_;
-  int count_;
-};
-
-TEST(MenuTest, AllGrayedCountsOnlyTheGrayedBit) {
-  using view::MF_DISABLED;
-  using view::MF_GRAYED;
-  EXPECT_EQ(view::Menu_IsAllGrayed(nullptr), 0);
-  Menu empty({});
-  EXPECT_EQ(view::Menu_IsAllGrayed(&empty), 1);
-  Menu grayed({MF_GRAYED, MF_GRAYED | MF_DISABLED});
-  EXPECT_EQ(view::Menu_IsAllGrayed(&grayed), 1);
-  Menu separator({MF_GRAYED, 0});
-  EXPECT_EQ(view::Menu_IsAllGrayed(&separator), 0);
-  Menu disabled({MF_DISABLED});
-  EXPECT_EQ(view::Menu_IsAllGrayed(&disabled), 0);
-  Menu invalid({0}, -1);
-  EXPECT_EQ(view::Menu_IsAllGrayed(&invalid), 1);
-  Menu updated({0});
-  EXPECT_EQ(view::Menu_IsAllGrayed(&updated,
-                                   [](view::MenuStates& m) { static_cast<Menu&>(m).GrayAll(); }),
-            1);
-}
-
 TEST_F(ViewChainTest, ContextMenuShowsTheZoomPopupAndPostsTheChoice) {
   view::SetMenuResource(view::IDR_ZOOM_POPUP,
                         {{0, L"表示(&V)", {{view::ID_ZOOM_FIT, L"全体表示"}, {}}}});
@@ -365,8 +331,9 @@ TEST_F(ViewChainTest, ContextMenuShowsTheZoomPopupAndPostsTheChoice) {
 
   EXPECT_EQ(view::PopupMenu(&window, 4999, {0, 0}, 0, 0), 0);
   window.menuAnswers = {0};
+  window.posted.clear();
   EXPECT_EQ(view::PopupMenu(&window, view::IDR_ZOOM_POPUP, {0, 0}, view::ID_ZOOM_FIT, 0), 1);
-  EXPECT_TRUE(window.shownMenus.back()[0].isDefault);
+  EXPECT_TRUE(window.posted.empty());  // dismissed
 }
 
 }  // namespace

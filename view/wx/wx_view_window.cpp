@@ -61,11 +61,11 @@ int VirtualKey(int wxKey) {
 
 void AppendItems(wxMenu& menu, const std::vector<view::MenuItem>& items) {
   for (const view::MenuItem& item : items) {
-    if (!item.submenu.empty()) {
+    if (!item.submenu.empty() || item.command < 0) {
       auto sub = std::make_unique<wxMenu>();
       AppendItems(*sub, item.submenu);
       menu.AppendSubMenu(sub.release(), item.text);  // the menu owns it
-    } else if (item.command == 0 && item.text.empty()) {
+    } else if (item.command == 0) {
       menu.AppendSeparator();
     } else {
       menu.Append(item.command, item.text);
