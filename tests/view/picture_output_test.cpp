@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fake_window.h"
 #include "platform/recording_dc.h"
 #include "settings/env.h"
@@ -45,6 +47,20 @@ TEST(PictureOutputTest, MemoryDcStartsBlackOrEmptyAndReleasesOnce) {
   EXPECT_EQ(memory.GetMemoryDC()->GetObjectType(), platform::OBJ_MEMDC);
   EXPECT_EQ(memory.Term(), 1);
   EXPECT_EQ(memory.Term(), 0);
+}
+
+TEST(PictureOutputTest, MemoryDcWritesItsBitmapByExtension) {
+  view::MemoryDC memory;
+  memory.Init({8, 6}, 32);
+  memory.GetMemoryDC()->FillSolidRect({0, 0, 8, 6}, 0x0000FF);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  for (const char* name : {"m.bmp", "m.tga", "m.png"}) {
+    const std::filesystem::path path = folder / name;
+    EXPECT_EQ(memory.ConvertDIB(path.wstring().c_str()), 1);
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    std::filesystem::remove(path);
+  }
+  memory.Term();
 }
 
 TEST(PictureOutputTest, DrawCfChoosesCopyOrBlendBySettingAndAlpha) {

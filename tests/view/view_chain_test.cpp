@@ -306,6 +306,22 @@ TEST_F(OpenGlViewTest, HiddenLinesAreMadeOnceAndDroppedWithTheEye) {
   EXPECT_EQ(v.GetHideNon()->GetCount(), withMarker - 1);
 }
 
+TEST_F(ViewChainTest, ALineDrawingIsShadedOnlyWhileTheButtonIsHeld) {
+  view::VOpGLView v(&window);
+  *v.GetParts() = RedCube();
+  v.OnInitialUpdate();
+  v.OnMessage(ViewMsg::Cmd(view::ID_VIEW_OPENGL));
+  platform::RasterDC dc(400, 300, 0xFFFFFFFF);
+  v.OnDraw(&dc);
+  EXPECT_NE(v.GetPgonsA()->IsEmpty(), 0);
+  v.OnMessage(ViewMsg::Mouse(MsgKind::LButtonDown, {200, 150}, view::kButtonLeft));
+  v.OnDraw(&dc);
+  EXPECT_EQ(v.GetPgonsA()->IsEmpty(), 0);  // the faces as a mesh while turning
+  v.OnMessage(ViewMsg::Mouse(MsgKind::LButtonUp, {200, 150}));
+  v.OnDraw(&dc);
+  EXPECT_NE(v.GetPgonsA()->IsEmpty(), 0);
+}
+
 TEST_F(OpenGlViewTest, ShadedClipboardPictureDropsTheBackground) {
   v.OnMessage(ViewMsg::Cmd(view::ID_VIEW_OPENGL));
   const q_DIB picture = v.CreateDIB({0, 0, 400, 300});
