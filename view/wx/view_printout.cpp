@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dc.h>
+#include <wx/dcgraph.h>
 
 namespace {
 
@@ -24,6 +25,9 @@ std::unique_ptr<platform::VectorDC> WxViewPrintout::PageDC() {
   wxDC* dc = GetDC();
   if (dc == nullptr) return nullptr;
   auto* cr = static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext());
+  // A context drawing through a Cairo graphics context of its own.
+  if (auto* gc = dynamic_cast<wxGCDC*>(dc); cr == nullptr && gc != nullptr)
+    cr = static_cast<cairo_t*>(gc->GetGraphicsContext()->GetNativeContext());
   int widthMm = 0, heightMm = 0, dpiX = 0, dpiY = 0;
   GetPageSizeMM(&widthMm, &heightMm);
   GetPPIPrinter(&dpiX, &dpiY);
