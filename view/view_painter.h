@@ -36,6 +36,8 @@ class ViewPainter {
                                 int height);
   // The last painted frame, and the cached model picture under it.
   const platform::Bitmap& Frame() const { return frame_; }
+  // The frame to draw on outside a paint; the next paint replaces it.
+  platform::Bitmap& Frame() { return frame_; }
   const platform::Bitmap& ModelPicture() const { return model_; }
   // How many times the model was drawn.
   long ModelPaints() const { return modelPaints_; }

@@ -156,6 +156,15 @@ TEST_F(WxViewWindowTest, FiguresRepaintFromTheCachedModelPicture) {
   EXPECT_EQ(window->Painter().ModelPaints(), paints + 1);
 }
 
+TEST_F(WxViewWindowTest, DrawingOutsideThePaintLandsOnThePictureUntilTheModelIsPainted) {
+  window->PaintPicture();
+  window->Port().ClientDC().FillSolidRect({100, 60, 110, 70}, 0);
+  EXPECT_EQ(PixelAt(window->Picture(), 105, 65), 0u);
+  window->Port().Invalidate();
+  window->PaintPicture();
+  EXPECT_EQ(PixelAt(window->Picture(), 105, 65), 0xFFFFFFu);
+}
+
 TEST_F(WxViewWindowTest, CaptureStaysBalanced) {
   auto& port = window->Port();
   port.CaptureMouse();

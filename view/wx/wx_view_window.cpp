@@ -114,6 +114,7 @@ class WxViewWindow::WindowPort : public view::ViewWindow {
   bool HasCapture() const override { return w_.HasCapture(); }
 
   void Invalidate(bool) override {
+    w_.frameDrawn_ = false;
     w_.painter_.Invalidate();
     w_.Refresh(false);
   }
@@ -137,10 +138,11 @@ class WxViewWindow::WindowPort : public view::ViewWindow {
   void DropQueuedTimers(int) override {}
 
   platform::DC& ClientDC() override {
-    // Drawing outside the paint lands on the shown picture and is shown at
-    // once; the next paint of the model replaces it.
+    // Drawing outside the paint lands on the shown picture, which the next
+    // paint shows as it is; an invalidation paints the model over it.
     w_.PaintPicture();
-    dc_ = std::make_unique<platform::RasterDC>(const_cast<platform::Bitmap&>(w_.Picture()));
+    dc_ = std::make_unique<platform::RasterDC>(w_.painter_.Frame());
+    w_.frameDrawn_ = true;
     w_.Refresh(false);
     return *dc_;
   }
@@ -216,7 +218,8 @@ const platform::Bitmap& WxViewWindow::PaintPicture() {
 
 void WxViewWindow::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
-  const platform::Bitmap& picture = PaintPicture();
+  const platform::Bitmap& picture = frameDrawn_ ? painter_.Frame() : PaintPicture();
+  frameDrawn_ = false;
   auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
   if (cr == nullptr) return;
   if (picture) {

@@ -61,6 +61,8 @@ class WxViewWindow : public wxWindow {
   view::ViewPainter painter_;
   view::FigureOverlay figures_;
   long paintedToggles_ = 0;
+  // The frame was drawn on outside the paint: shown as it is.
+  bool frameDrawn_ = false;
   std::map<int, std::unique_ptr<wxTimer>> timers_;
   WxClipboard clipboard_;
 };
