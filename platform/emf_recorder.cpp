@@ -106,6 +106,47 @@ bool DibUsable(const DibView& dib) {
 
 }  // namespace
 
+namespace {
+
+// Calls that become one record of their first arguments, as given.
+struct PlainCall {
+  std::uint32_t type;
+  int args;
+};
+const std::unordered_map<std::string_view, PlainCall>& PlainCalls() {
+  static const std::unordered_map<std::string_view, PlainCall> calls = {
+      {"SetTextColor", {EMR_SETTEXTCOLOR, 1}},
+      {"SetBkColor", {EMR_SETBKCOLOR, 1}},
+      {"SetBkMode", {EMR_SETBKMODE, 1}},
+      {"SetROP2", {EMR_SETROP2, 1}},
+      {"SetPolyFillMode", {EMR_SETPOLYFILLMODE, 1}},
+      {"SetStretchBltMode", {EMR_SETSTRETCHBLTMODE, 1}},
+      {"SetTextAlign", {EMR_SETTEXTALIGN, 1}},
+      {"SetMapMode", {EMR_SETMAPMODE, 1}},
+      {"SetWindowOrg", {EMR_SETWINDOWORGEX, 2}},
+      {"SetWindowExt", {EMR_SETWINDOWEXTEX, 2}},
+      {"SetViewportExt", {EMR_SETVIEWPORTEXTEX, 2}},
+      {"MoveTo", {EMR_MOVETOEX, 2}},
+      {"LineTo", {EMR_LINETO, 2}},
+      {"Rectangle", {EMR_RECTANGLE, 4}},
+      {"Ellipse", {EMR_ELLIPSE, 4}},
+      {"RoundRect", {EMR_ROUNDRECT, 6}},
+      {"SetPixel", {EMR_SETPIXELV, 3}},
+      {"IntersectClipRect", {EMR_INTERSECTCLIPRECT, 4}},
+      {"SelectClipPath", {EMR_SELECTCLIPPATH, 1}},
+      {"BeginPath", {EMR_BEGINPATH, 0}},
+      {"EndPath", {EMR_ENDPATH, 0}},
+      {"AbortPath", {EMR_ABORTPATH, 0}},
+      {"CloseFigure", {EMR_CLOSEFIGURE, 0}},
+      {"Arc", {EMR_ARC, 8}},
+      {"Chord", {EMR_CHORD, 8}},
+      {"Pie", {EMR_PIE, 8}},
+  };
+  return calls;
+}
+
+}  // namespace
+
 DeviceCaps EmfRecordingDC::ReferenceDevice() {
   DeviceCaps caps{DT_RASDISPLAY, 1920, 1080};
   caps.object_type = OBJ_ENHMETADC;
@@ -461,19 +502,12 @@ void EmfRecordingDC::Blit(const DcCall& call) {
 void EmfRecordingDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
                                       const LinearGradient& gradient) {
   RecordingDC::DeviceFillSmooth(figures, gradient);
-  double x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-  for (const auto& figure : figures)
-    for (const PointF& p : figure) {
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
+  const SmoothBounds b = BoundsOf(figures);
   const Rect clip = GetClipRegion().Box();
-  const int left = std::max(int(std::floor(std::max(x0, -1e8))), clip.left);
-  const int top = std::max(int(std::floor(std::max(y0, -1e8))), clip.top);
-  const int right = std::min(int(std::ceil(std::min(x1, 1e8))) + 1, clip.right);
-  const int bottom = std::min(int(std::ceil(std::min(y1, 1e8))) + 1, clip.bottom);
+  const int left = std::max(int(std::floor(b.left)), clip.left);
+  const int top = std::max(int(std::floor(b.top)), clip.top);
+  const int right = std::min(int(std::ceil(b.right)) + 1, clip.right);
+  const int bottom = std::min(int(std::ceil(b.bottom)) + 1, clip.bottom);
   // A layer larger than a big picture is not kept.
   if (left >= right || top >= bottom || double(right - left) * (bottom - top) > 64e6) return;
   const int w = right - left;
@@ -501,7 +535,13 @@ void EmfRecordingDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& fi
 void EmfRecordingDC::Note(const DcCall& call) {
   const std::string& name = call.name;
   const std::vector<int>& a = call.args;
-  auto rect = [&](std::uint32_t type) { Simple(type, {a[0], a[1], a[2], a[3]}); };
+  if (const auto plain = PlainCalls().find(name); plain != PlainCalls().end()) {
+    const std::size_t at = records_.Begin(plain->second.type);
+    for (int k = 0; k < plain->second.args; ++k) records_.I32(a[k]);
+    records_.End(at);
+    ++count_;
+    return;
+  }
   if (name == "SelectObject(pen)") {
     Select(kPen, GetCurrentPen().StockId(), EMR_CREATEPEN, PenPayload(GetCurrentPen().GetLogPen()));
   } else if (name == "SelectObject(brush)") {
@@ -510,35 +550,9 @@ void EmfRecordingDC::Note(const DcCall& call) {
   } else if (name == "SelectObject(font)") {
     Select(kFont, GetCurrentFont().StockId(), EMR_EXTCREATEFONTINDIRECTW,
            FontPayload(GetCurrentFont().GetLogFont()));
-  } else if (name == "SetTextColor") {
-    Simple(EMR_SETTEXTCOLOR, {a[0]});
-  } else if (name == "SetBkColor") {
-    Simple(EMR_SETBKCOLOR, {a[0]});
-  } else if (name == "SetBkMode") {
-    Simple(EMR_SETBKMODE, {a[0]});
-  } else if (name == "SetROP2") {
-    Simple(EMR_SETROP2, {a[0]});
-  } else if (name == "SetPolyFillMode") {
-    Simple(EMR_SETPOLYFILLMODE, {a[0]});
-  } else if (name == "SetStretchBltMode") {
-    Simple(EMR_SETSTRETCHBLTMODE, {a[0]});
-  } else if (name == "SetTextAlign") {
-    Simple(EMR_SETTEXTALIGN, {a[0]});
-  } else if (name == "SetMapMode") {
-    Simple(EMR_SETMAPMODE, {a[0]});
-  } else if (name == "SetWindowOrg") {
-    Simple(EMR_SETWINDOWORGEX, {a[0], a[1]});
-  } else if (name == "SetWindowExt") {
-    Simple(EMR_SETWINDOWEXTEX, {a[0], a[1]});
   } else if (name == "SetViewportOrg" || name == "OffsetViewportOrg") {
     const Point org = GetViewportOrg();
     Simple(EMR_SETVIEWPORTORGEX, {org.x, org.y});
-  } else if (name == "SetViewportExt") {
-    Simple(EMR_SETVIEWPORTEXTEX, {a[0], a[1]});
-  } else if (name == "MoveTo") {
-    Simple(EMR_MOVETOEX, {a[0], a[1]});
-  } else if (name == "LineTo") {
-    Simple(EMR_LINETO, {a[0], a[1]});
   } else if (name == "Polyline") {
     Points(EMR_POLYLINE16, EMR_POLYLINE, call.points, {}, false);
   } else if (name == "Polygon") {
@@ -553,17 +567,6 @@ void EmfRecordingDC::Note(const DcCall& call) {
     Points(EMR_POLYBEZIER16, EMR_POLYBEZIER, call.points, {}, false);
   } else if (name == "PolyBezierTo") {
     Points(EMR_POLYBEZIERTO16, EMR_POLYBEZIERTO, call.points, {}, false);
-  } else if (name == "Rectangle") {
-    rect(EMR_RECTANGLE);
-  } else if (name == "Ellipse") {
-    rect(EMR_ELLIPSE);
-  } else if (name == "RoundRect") {
-    Simple(EMR_ROUNDRECT, {a[0], a[1], a[2], a[3], a[4], a[5]});
-  } else if (name == "Arc" || name == "Chord" || name == "Pie") {
-    const std::uint32_t type = name == "Arc" ? EMR_ARC : name == "Chord" ? EMR_CHORD : EMR_PIE;
-    Simple(type, {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]});
-  } else if (name == "SetPixel") {
-    Simple(EMR_SETPIXELV, {a[0], a[1], a[2]});
   } else if (name == "FillRect") {
     // A fill with a brush of its own: the brush is selected for a pattern
     // copy, then the selected one comes back.
@@ -597,24 +600,12 @@ void EmfRecordingDC::Note(const DcCall& call) {
     Text(call, false);
   } else if (name == "ExtTextOut") {
     Text(call, true);
-  } else if (name == "BeginPath") {
-    Simple(EMR_BEGINPATH, {});
-  } else if (name == "EndPath") {
-    Simple(EMR_ENDPATH, {});
-  } else if (name == "AbortPath") {
-    Simple(EMR_ABORTPATH, {});
-  } else if (name == "CloseFigure") {
-    Simple(EMR_CLOSEFIGURE, {});
   } else if (name == "FillPath") {
     Simple(EMR_FILLPATH, {0, 0, -1, -1});
   } else if (name == "StrokePath") {
     Simple(EMR_STROKEPATH, {0, 0, -1, -1});
   } else if (name == "StrokeAndFillPath") {
     Simple(EMR_STROKEANDFILLPATH, {0, 0, -1, -1});
-  } else if (name == "SelectClipPath") {
-    Simple(EMR_SELECTCLIPPATH, {a[0]});
-  } else if (name == "IntersectClipRect") {
-    rect(EMR_INTERSECTCLIPRECT);
   } else if (name == "SelectClipRgn") {
     ClipRegion();
   } else if (name == "SaveDC") {

@@ -583,22 +583,12 @@ bool RasterDC::DeviceBlend(const Rect& dst, const PixelGrid& source, const Rect&
 
 void RasterDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
                                 const LinearGradient& gradient) {
-  double x0 = grid_.width;
-  double y0 = grid_.height;
-  double x1 = 0;
-  double y1 = 0;
-  for (const auto& figure : figures)
-    for (const PointF& p : figure) {
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
+  const SmoothBounds b = BoundsOf(figures);
   const Rect clip = GetClipRegion().Box();
-  const int left = std::max({int(std::floor(x0)), 0, clip.left});
-  const int top = std::max({int(std::floor(y0)), 0, clip.top});
-  const int right = std::min({int(std::ceil(x1)) + 1, grid_.width, clip.right});
-  const int bottom = std::min({int(std::ceil(y1)) + 1, grid_.height, clip.bottom});
+  const int left = std::max({int(std::floor(b.left)), 0, clip.left});
+  const int top = std::max({int(std::floor(b.top)), 0, clip.top});
+  const int right = std::min({int(std::ceil(b.right)) + 1, grid_.width, clip.right});
+  const int bottom = std::min({int(std::ceil(b.bottom)) + 1, grid_.height, clip.bottom});
   if (left >= right || top >= bottom) return;
   // Drawn by Cairo on a layer of its own, then laid over our pixels.
   cairo_surface_t* layer =

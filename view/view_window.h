@@ -14,6 +14,8 @@
 
 namespace view {
 
+class Clipboard;
+
 enum class CursorShape { Arrow, Cross, DragEye };
 
 class ViewWindow {
@@ -49,6 +51,9 @@ class ViewWindow {
   // Shows the menu at a client point and waits for the choice: its command,
   // or 0 when the menu was dismissed.
   virtual int PopupMenu(const std::vector<MenuItem>& menu, platform::Point client) = 0;
+
+  // The system clipboard; null where there is none.
+  virtual Clipboard* GetClipboard() { return nullptr; }
 
   bool ContainsPoint(platform::Point p) const {
     const platform::Rect r = ClientRect();

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -104,6 +105,29 @@ TEST(MetaFile, RecordsAndDrawsFittedWithAMargin) {
   platform::RasterDC dc(10, 10, kWhite);
   EXPECT_EQ(missing.Draw(&dc, {0, 0, 10, 10}), 0);
   EXPECT_EQ(missing.Draw(nullptr, {0, 0, 10, 10}), 0);
+}
+
+// A window of 120 x 60 pixels whose client area is a bitmap.
+class BitmapWindow : public MetaFileWindow {
+ public:
+  Rect ClientRect() const override { return {0, 0, 120, 60}; }
+  std::unique_ptr<platform::DC> ClientDC() override {
+    return std::make_unique<platform::RasterDC>(bitmap);
+  }
+  platform::Bitmap bitmap = platform::Bitmap::create(120, 60);
+};
+
+TEST(MetaFile, PlaysIntoAWindowsClientArea) {
+  const fs::path file = Temp("window.emf");
+  MetaFile mf;
+  RecordBox(mf, file);
+  BitmapWindow window;
+  EXPECT_EQ(mf.Play(&window, W(file).c_str()), 1);
+  const platform::PixelGrid grid = platform::BitmapPixels(window.bitmap);
+  EXPECT_EQ(grid.Row(30)[60] & 0xFFFFFF, 0u);
+  EXPECT_EQ(mf.Play(nullptr, nullptr), 0);
+  fs::remove(file);
+  EXPECT_EQ(mf.Play(&window, nullptr), 0);
 }
 
 TEST(MetaFile, AFileThatCannotBeWrittenIsNoRecording) {

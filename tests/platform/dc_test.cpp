@@ -432,6 +432,22 @@ TEST(RasterDC, PolylinesAndBeziers) {
   EXPECT_EQ(Picture(path), Picture(polygon));
 }
 
+// Lines hundreds of millions of pixels long draw the part on the device
+// (and take no longer than that part).
+TEST(RasterDC, FarLinesDrawTheirVisiblePart) {
+  RasterDC dc = White(20, 10);
+  dc.MoveTo(-300000000, 5);
+  dc.LineTo(300000000, 5);
+  dc.MoveTo(-300000000, -300000000);
+  dc.LineTo(300000000, 300000000);
+  dc.MoveTo(-300000000, 50);
+  dc.LineTo(300000000, 50);
+  const std::vector<std::string> picture = Picture(dc);
+  EXPECT_EQ(picture[5], std::string(20, '#'));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(picture[i][i], '#');
+  EXPECT_EQ(picture[0].substr(1), std::string(19, '.'));
+}
+
 TEST(TextLines, PrefixCharacters) {
   struct Case {
     std::wstring in;
