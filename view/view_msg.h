@@ -19,8 +19,9 @@ enum class MsgKind {
   MButtonDblClk,
   RButtonDown,
   RButtonUp,
-  Wheel,   // the vertical wheel
-  HWheel,  // the horizontal wheel
+  Wheel,      // the vertical wheel
+  HWheel,     // the horizontal wheel
+  XButtonUp,  // an extra button (back: 1, forward: 2) released
   KeyDown,
   KeyUp,
   Timer,
@@ -50,6 +51,7 @@ struct ViewMsg {
   int wheel = 0;             // Wheel, HWheel: signed distance, kWheelDelta a notch
   int key = 0;               // KeyDown, KeyUp: the key code
   int timer = 0;             // Timer: the timer's identifier
+  int button = 0;            // XButtonUp: 1 or 2
   bool inClient = true;      // SetCursor: the pointer is over the client area
 
   bool Shift() const { return (keys & kKeyShift) != 0; }
@@ -83,6 +85,14 @@ struct ViewMsg {
     ViewMsg m;
     m.kind = kind;
     m.key = key;
+    m.keys = keys;
+    return m;
+  }
+  static ViewMsg XButton(int button, platform::Point p, std::uint32_t keys = 0) {
+    ViewMsg m;
+    m.kind = MsgKind::XButtonUp;
+    m.button = button;
+    m.point = p;
     m.keys = keys;
     return m;
   }

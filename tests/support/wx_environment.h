@@ -25,4 +25,11 @@ class WxEnvironment : public ::testing::Environment {
   }
 };
 
+// Registers the environment once per test program, however many of its
+// files ask for it.
+inline const ::testing::Environment* UseWxEnvironment() {
+  static const auto* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+  return environment;
+}
+
 }  // namespace quenta_test

@@ -17,8 +17,7 @@ namespace {
 
 using platform::Rect;
 
-const auto* const wx_environment =
-    ::testing::AddGlobalTestEnvironment(new quenta_test::WxEnvironment);
+const auto* const wx_environment = quenta_test::UseWxEnvironment();
 
 bool inside(const Rect& outer, const Rect& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
