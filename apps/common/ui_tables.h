@@ -46,6 +46,21 @@ struct StringEntry {
   std::wstring text;
 };
 
+// A dialog laid out in dialog units.
+struct DialogControl {
+  enum class Kind { icon, centredText, defaultButton };
+  int id = 0;  // the button 1 is the dialog's OK
+  Kind kind = Kind::centredText;
+  std::wstring text;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+};
+
+struct DialogSpec {
+  std::wstring caption;
+  int width = 0, height = 0;  // dialog units
+  std::vector<DialogControl> controls;
+};
+
 // The string of the id; empty when the table has none.
 std::wstring FindString(std::span<const StringEntry> table, int id);
 // A command string's status-bar prompt (before the first "\n") and its tool

@@ -3,26 +3,11 @@
 // the program's version table.
 #pragma once
 
+#include "apps/common/ui_tables.h"
+
 #include <wx/dialog.h>
 
-#include <string>
-#include <vector>
-
 namespace ui {
-
-struct DialogControl {
-  enum class Kind { icon, centredText, defaultButton };
-  int id = 0;  // the button 1 is the dialog's OK
-  Kind kind = Kind::centredText;
-  std::wstring text;
-  int x = 0, y = 0, width = 0, height = 0;  // dialog units
-};
-
-struct DialogSpec {
-  std::wstring caption;
-  int width = 0, height = 0;  // dialog units
-  std::vector<DialogControl> controls;
-};
 
 class AboutDialog : public wxDialog {
  public:

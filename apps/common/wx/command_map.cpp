@@ -26,16 +26,28 @@ constexpr std::array<std::pair<int, int>, 14> kStock{{
     {cmd::ID_APP_EXIT, wxID_EXIT},
 }};
 
+// The toolkit takes item and window numbers below 0x7FFF only: the suite's
+// numbers from 32000 move down into two blocks above its stock range
+// (5000 to 5999), 32000-41999 to 6000-15999 and 57000-59999 to 16000-18999.
+constexpr int kHighBase = 57000;
+constexpr int kHighWx = 16000;
+constexpr int kMidBase = 32000;
+constexpr int kMidWx = 6000;
+
 }  // namespace
 
 int ToWxId(int id) {
   for (const auto& [ours, stock] : kStock)
     if (ours == id) return stock;
+  if (id >= kHighBase && id < kHighBase + 3000) return id - kHighBase + kHighWx;
+  if (id >= kMidBase && id < kMidBase + 10000) return id - kMidBase + kMidWx;
   return id;
 }
 
 int FromWxId(int wxId) {
   for (const auto& [ours, stock] : kStock)
     if (stock == wxId) return ours;
+  if (wxId >= kHighWx && wxId < kHighWx + 3000) return wxId - kHighWx + kHighBase;
+  if (wxId >= kMidWx && wxId < kMidWx + 10000) return wxId - kMidWx + kMidBase;
   return wxId;
 }

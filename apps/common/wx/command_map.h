@@ -1,7 +1,9 @@
 // The framework's standard command numbers as the toolkit's stock
 // identifiers (so that stock labels, icons and the document manager's
-// handlers apply), and back; the suite's own numbers (the recent files'
-// among them, which wxFileHistory numbers from 57616) stay as they are.
+// handlers apply), and back. The toolkit takes numbers below 0x7FFF only,
+// so the suite's own numbers from 32000 up are moved into free blocks; every
+// number a menu, toolbar, window or event binding of the toolkit sees goes
+// through ToWxId.
 #pragma once
 
 int ToWxId(int id);

@@ -111,7 +111,8 @@ wxBitmap CommandBitmap(int id, const std::wstring& toolTip, const wxSize& size) 
 wxAuiToolBar* BuildToolBar(wxWindow* parent, const ToolbarSpec& spec,
                            std::span<const StringEntry> strings, const wxSize& imageSize,
                            long style) {
-  auto* bar = new wxAuiToolBar(parent, spec.controlId, wxDefaultPosition, wxDefaultSize, style);
+  auto* bar =
+      new wxAuiToolBar(parent, ToWxId(spec.controlId), wxDefaultPosition, wxDefaultSize, style);
   bar->SetName(spec.caption);
   bar->SetToolBitmapSize(imageSize);
   for (int id : spec.buttons) {
