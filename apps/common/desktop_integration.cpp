@@ -121,21 +121,34 @@ fs::path DesktopFile(const Program& program, const Folders& folders) {
   return folders.data_home / "applications" / (program.id + ".desktop");
 }
 
-// Standard output of a command, through a private temporary file.
-std::string OutputOf(const std::wstring& program, const std::vector<std::wstring>& arguments) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quenta-xdg-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  platform::StartRequest request{program, arguments, L"", platform::from_utf8(pattern),
-                                 L"/dev/null"};
-  std::string out;
-  if (platform::run_and_wait(request)) out = ReadFile(pattern);
-  std::error_code ec;
-  fs::remove(pattern, ec);
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
+// The absolute folders of a list separated by ':'.
+std::vector<fs::path> PathList(const char* value, const char* fallback) {
+  std::vector<fs::path> folders;
+  std::istringstream parts(value && *value ? value : fallback);
+  for (std::string dir; std::getline(parts, dir, ':');)
+    if (!dir.empty() && dir.front() == '/') folders.emplace_back(dir);
+  return folders;
+}
+
+// The desktop files a key file names for the type in one of its groups.
+std::vector<std::string> KeyFileEntries(const fs::path& file, const std::string& group,
+                                        const std::string& key) {
+  std::istringstream lines(ReadFile(file));
+  bool inGroup = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inGroup = line == "[" + group + "]";
+      continue;
+    }
+    if (!inGroup || line.compare(0, key.size() + 1, key + "=") != 0) continue;
+    std::vector<std::string> entries;
+    std::istringstream values(line.substr(key.size() + 1));
+    for (std::string value; std::getline(values, value, ';');)
+      if (!value.empty()) entries.push_back(value);
+    return entries;
+  }
+  return {};
 }
 
 void Run(const std::wstring& program, const std::vector<std::wstring>& arguments) {
@@ -147,18 +160,14 @@ void Run(const std::wstring& program, const std::vector<std::wstring>& arguments
 
 Folders Folders::FromEnvironment() {
   Folders folders;
-  const char* home = std::getenv("XDG_DATA_HOME");
-  if (home && *home == '/') {
-    folders.data_home = home;
-  } else {
-    const char* user = std::getenv("HOME");
-    folders.data_home = fs::path(user ? user : "/") / ".local/share";
-  }
-  const char* dirs = std::getenv("XDG_DATA_DIRS");
-  std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-  std::istringstream parts(list);
-  for (std::string dir; std::getline(parts, dir, ':');)
-    if (!dir.empty() && dir.front() == '/') folders.data_dirs.emplace_back(dir);
+  const char* user = std::getenv("HOME");
+  const fs::path home = user ? user : "/";
+  const char* data = std::getenv("XDG_DATA_HOME");
+  folders.data_home = data && *data == '/' ? fs::path(data) : home / ".local/share";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  folders.config_home = config && *config == '/' ? fs::path(config) : home / ".config";
+  folders.data_dirs = PathList(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
+  folders.config_dirs = PathList(std::getenv("XDG_CONFIG_DIRS"), "/etc/xdg");
   return folders;
 }
 
@@ -259,18 +268,48 @@ Registration WritePlan(const Plan& plan, const Folders& folders) {
   return reg;
 }
 
-Registration RunRegistration(const Program& program, const Plan& plan, const Folders& folders) {
-  const std::wstring xdgMime = platform::find_program(L"xdg-mime");
-  std::vector<std::wstring> withoutDefault;
-  if (!xdgMime.empty()) {
-    for (const std::string& type : plan.mime_types) {
-      const std::wstring mime = platform::from_utf8(type);
-      if (OutputOf(xdgMime, {L"query", L"default", mime}).empty()) withoutDefault.push_back(mime);
+bool HasOtherHandler(const Folders& folders, const std::string& mime,
+                     const std::string& desktopId) {
+  const std::string own = desktopId + ".desktop";
+  auto other = [&own](const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries)
+      if (entry != own) return true;
+    return false;
+  };
+  std::vector<fs::path> lists = {folders.config_home / "mimeapps.list"};
+  for (const fs::path& dir : folders.config_dirs) lists.push_back(dir / "mimeapps.list");
+  lists.push_back(folders.data_home / "applications/mimeapps.list");
+  for (const fs::path& dir : folders.data_dirs) lists.push_back(dir / "applications/mimeapps.list");
+  for (const fs::path& list : lists)
+    if (other(KeyFileEntries(list, "Default Applications", mime))) return true;
+  std::vector<fs::path> apps = {folders.data_home / "applications"};
+  for (const fs::path& dir : folders.data_dirs) apps.push_back(dir / "applications");
+  std::error_code ec;
+  for (const fs::path& dir : apps) {
+    const fs::path cache = dir / "mimeinfo.cache";
+    if (fs::exists(cache, ec)) {
+      if (other(KeyFileEntries(cache, "MIME Cache", mime))) return true;
+      continue;
+    }
+    // Without the database, the programs' own files say what they open.
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      const fs::path& file = entry.path();
+      if (file.extension() != ".desktop" || file.filename() == own) continue;
+      for (const std::string& type : KeyFileEntries(file, "Desktop Entry", "MimeType"))
+        if (type == mime) return true;
     }
   }
+  return false;
+}
+
+Registration RunRegistration(const Program& program, const Plan& plan, const Folders& folders) {
+  std::vector<std::wstring> setDefault = {L"default", platform::from_utf8(program.id + ".desktop")};
+  for (const std::string& type : plan.mime_types)
+    if (!HasOtherHandler(folders, type, program.id))
+      setDefault.push_back(platform::from_utf8(type));
   const Registration reg = WritePlan(plan, folders);
-  const std::wstring desktopFile = platform::from_utf8(program.id + ".desktop");
-  for (const std::wstring& mime : withoutDefault) Run(xdgMime, {L"default", desktopFile, mime});
+  const std::wstring xdgMime = platform::find_program(L"xdg-mime");
+  if (!xdgMime.empty() && setDefault.size() > 2) Run(xdgMime, setDefault);
   if (reg.mime_package_changed) {
     const std::wstring update = platform::find_program(L"update-mime-database");
     if (!update.empty()) Run(update, {platform::from_utf8((folders.data_home / "mime").string())});

@@ -29,11 +29,14 @@ struct Program {
   std::vector<FileType> types;
 };
 
-// The XDG data folders: XDG_DATA_HOME (default ~/.local/share) and
-// XDG_DATA_DIRS (default /usr/local/share:/usr/share).
+// The XDG folders: XDG_DATA_HOME (default ~/.local/share), XDG_DATA_DIRS
+// (default /usr/local/share:/usr/share), XDG_CONFIG_HOME (default ~/.config)
+// and XDG_CONFIG_DIRS (default /etc/xdg).
 struct Folders {
   std::filesystem::path data_home;
   std::vector<std::filesystem::path> data_dirs;
+  std::filesystem::path config_home;
+  std::vector<std::filesystem::path> config_dirs;
   static Folders FromEnvironment();
 };
 
@@ -65,15 +68,19 @@ std::string MimePackageText(const std::vector<FileType>& unknown);
 // format asks.
 std::string DesktopExecArgument(const std::string& argument);
 
+// Whether some program other than `desktopId` handles the type already: a
+// default in a mimeapps.list, or an installed program that lists it (the
+// desktop databases' mimeinfo.cache).
+bool HasOtherHandler(const Folders& folders, const std::string& mime, const std::string& desktopId);
+
 Plan PlanDesktopFiles(const Program& program, const Folders& folders);
 // Writes the planned files (beside, then renamed).
 Registration WritePlan(const Plan& plan, const Folders& folders);
 
-// The whole registration of a plan, blocking while the commands run: asks
-// which types have no default application yet (before our own .desktop file
-// could answer for them), writes the files, makes the program the default of
-// those types (xdg-mime) and refreshes the MIME and desktop databases where
-// those commands exist. All commands run with argument vectors.
+// The whole registration of a plan, blocking while the commands run: writes
+// the files, makes the program the default of the types no other program
+// handles (one xdg-mime call) and refreshes the MIME and desktop databases
+// where those commands exist. All commands run with argument vectors.
 Registration RunRegistration(const Program& program, const Plan& plan, const Folders& folders);
 
 // The registration of a starting program: planned at once, carried out on

@@ -32,6 +32,7 @@ class DesktopFiles : public ::testing::Test {
            "50:application/x-tgif:*.obj\n50:model/obj:*.obj\n";
     folders.data_home = root / "home";
     folders.data_dirs = {root / "system"};
+    folders.config_home = root / "config";
     program.id = "quenta-test";
     program.name = "Test";
     program.comment = "Converts models";
@@ -98,6 +99,18 @@ TEST_F(DesktopFiles, DefaultsOnlyWhereNoneExists) {
   fs::create_directories(folders.data_home / "applications");
   std::ofstream(folders.data_home / "applications/other.desktop")
       << "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\nMimeType=model/stl;\n";
+  // An installed program that handles OBJ files keeps them too.
+  fs::create_directories(root / "system/applications");
+  std::ofstream(root / "system/applications/mimeinfo.cache")
+      << "[MIME Cache]\napplication/x-tgif=tgif.desktop;\n";
+  EXPECT_TRUE(desktop::HasOtherHandler(folders, "model/stl", "quenta-test"));
+  EXPECT_TRUE(desktop::HasOtherHandler(folders, "application/x-tgif", "quenta-test"));
+  EXPECT_FALSE(desktop::HasOtherHandler(folders, "application/x-quenta-qpx", "quenta-test"));
+  // Where the database is missing, the programs' files are read.
+  EXPECT_FALSE(desktop::HasOtherHandler(folders, "model/x-other", "quenta-test"));
+  std::ofstream(folders.data_home / "applications/viewer.desktop")
+      << "[Desktop Entry]\nType=Application\nMimeType=model/x-other;\n";
+  EXPECT_TRUE(desktop::HasOtherHandler(folders, "model/x-other", "quenta-test"));
   {
     desktop::BackgroundRegistration start(program, folders);
     EXPECT_TRUE(start.started());
@@ -106,6 +119,7 @@ TEST_F(DesktopFiles, DefaultsOnlyWhereNoneExists) {
   const std::string list = Read(root / "config/mimeapps.list");
   EXPECT_NE(list.find("model/stl=other.desktop"), std::string::npos) << list;
   EXPECT_NE(list.find("application/x-quenta-qpx=quenta-test.desktop"), std::string::npos) << list;
+  EXPECT_EQ(list.find("application/x-tgif"), std::string::npos) << list;
   if (std::system("command -v update-mime-database >/dev/null") == 0)
     EXPECT_TRUE(fs::exists(folders.data_home / "mime/mime.cache"));
 }
