@@ -15,6 +15,8 @@ struct MenuEntry {
   std::wstring text;
   std::vector<MenuEntry> items;
   bool grayed = false;
+  // Shows a check mark when its command state asks for one.
+  bool checkable = false;
   bool IsSeparator() const { return id == 0 && text.empty() && items.empty(); }
   bool IsPopup() const { return !items.empty(); }
 };

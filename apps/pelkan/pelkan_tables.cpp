@@ -36,7 +36,8 @@ const std::vector<MenuEntry>& MainMenu() {
       {0, L"編集(&E)", {{cmd::ID_EDIT_COPY, L"ｺﾋﾟｰ(&C)\tCtrl+C"}}},
       {0,
        L"表示(&V)",
-       {{cmd::ID_VIEW_TOOLBAR, L"ﾂｰﾙ ﾊﾞｰ(&T)"}, {cmd::ID_VIEW_STATUS_BAR, L"ｽﾃｰﾀｽ ﾊﾞｰ(&S)"}}},
+       {{cmd::ID_VIEW_TOOLBAR, L"ﾂｰﾙ ﾊﾞｰ(&T)", {}, false, true},
+        {cmd::ID_VIEW_STATUS_BAR, L"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", {}, false, true}}},
       {0, L"ﾍﾙﾌﾟ(&H)", {{cmd::ID_APP_ABOUT, L"ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
   };
   return menu;

@@ -62,7 +62,8 @@ wxMenu* BuildMenu(const std::vector<MenuEntry>& items, std::span<const StringEnt
       menu->AppendSubMenu(BuildMenu(entry.items, strings), entry.text);
     } else {
       wxMenuItem* item =
-          menu->Append(ToWxId(entry.id), entry.text, PromptOf(FindString(strings, entry.id)));
+          menu->Append(ToWxId(entry.id), entry.text, PromptOf(FindString(strings, entry.id)),
+                       entry.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
       if (entry.grayed) item->Enable(false);
     }
   }

@@ -133,6 +133,11 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   Bind(wxEVT_UPDATE_UI, &PelkanView::OnUpdateViewCommand, this, ToWxId(kFirstViewCommand),
        ToWxId(kLastViewCommand));
   Bind(wxEVT_MENU, &PelkanView::OnCopy, this, wxID_COPY);
+  // Printing is not offered yet: the view draws no printout.
+  for (int id : {wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP})
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+  SetFrame(wxTheApp->GetTopWindow());
   Activate(true);
   return true;
 }
@@ -182,6 +187,8 @@ bool PelkanView::CopyToClipboard() {
   if (!core_ || !window) return false;
   const wxSize size = window->GetClientSize();
   const wxImage picture = ContentPicture(*core_, size.x, size.y);
+  // The desktop's clipboard carries bitmaps as PNG.
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   wxClipboardLocker lock;
   if (!lock) return false;
   return wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(picture)));
