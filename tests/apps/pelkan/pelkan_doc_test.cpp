@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The source tree, four folders above this program's fixtures.
-fs::path Repository() {
-  return fs::path(quenta_test::test_data_folder)
-      .parent_path()
-      .parent_path()
-      .parent_path()
-      .parent_path();
-}
-
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -61,7 +52,8 @@ class PelkanDoc : public ::testing::Test {
   // A copy of a repository fixture in the test's folder.
   std::wstring Fixture(const std::string& relative, const std::string& name) {
     const fs::path target = folder / name;
-    fs::copy_file(Repository() / relative, target, fs::copy_options::overwrite_existing);
+    fs::copy_file(quenta_test::source_root() / relative, target,
+                  fs::copy_options::overwrite_existing);
     return target.wstring();
   }
   bool Open(const std::wstring& path) {
@@ -157,8 +149,9 @@ TEST_F(PelkanDoc, EveryConvertCommandWritesItsFormat) {
   // The SVG drawing of a solid lies in the plane it is seen in: no depth left.
   EXPECT_EQ(view.DrawModeName(), kModeHide);
   // The document itself is never changed.
-  EXPECT_EQ(Read(folder / "cube.stl"),
-            Read(Repository() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl"));
+  EXPECT_EQ(
+      Read(folder / "cube.stl"),
+      Read(quenta_test::source_root() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl"));
 }
 
 TEST_F(PelkanDoc, OverwriteIsAskedFirst) {

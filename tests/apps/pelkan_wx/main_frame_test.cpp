@@ -26,14 +26,6 @@ namespace {
 
 const auto* const wx_environment = quenta_test::UseWxEnvironment();
 
-fs::path Repository() {
-  return fs::path(quenta_test::test_data_folder)
-      .parent_path()
-      .parent_path()
-      .parent_path()
-      .parent_path();
-}
-
 // Events and paints that are due, as the main loop would run them.
 void Settle() {
   for (int i = 0; i < 20; ++i) {
@@ -70,8 +62,9 @@ class PelkanFrame : public ::testing::Test {
     frame->SetSize(900, 700);
     frame->Show();
     cube = fs::path(std::getenv("TMPDIR")) / "cube.stl";
-    fs::copy_file(Repository() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", cube,
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(
+        quenta_test::source_root() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", cube,
+        fs::copy_options::overwrite_existing);
   }
   ~PelkanFrame() override {
     manager->CloseDocuments(true);
