@@ -28,18 +28,34 @@ void AddPolygons(cairo_t* cr, const std::vector<std::vector<Point>>& polygons) {
   }
 }
 
-}  // namespace
-
-std::unique_ptr<VectorDC> VectorDC::Create(Kind kind, const std::wstring& path, double width_pt,
-                                           double height_pt, int dpi) {
-  if (width_pt <= 0 || height_pt <= 0 || dpi <= 0) return nullptr;
+DeviceCaps PrinterCaps(double width_pt, double height_pt, int dpi) {
   DeviceCaps caps;
   caps.technology = DT_RASPRINTER;
   caps.dpi_x = caps.dpi_y = dpi;
   caps.width = int(std::lround(width_pt * dpi / 72));
   caps.height = int(std::lround(height_pt * dpi / 72));
   caps.object_type = OBJ_DC;
-  std::unique_ptr<VectorDC> dc(new VectorDC(caps));
+  return caps;
+}
+
+}  // namespace
+
+std::unique_ptr<VectorDC> VectorDC::ForContext(cairo_t* cr, double width_pt, double height_pt,
+                                               int dpi) {
+  if (cr == nullptr || width_pt <= 0 || height_pt <= 0 || dpi <= 0) return nullptr;
+  std::unique_ptr<VectorDC> dc(new VectorDC(PrinterCaps(width_pt, height_pt, dpi)));
+  dc->borrowed_ = true;
+  dc->cr_ = cairo_reference(cr);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_scale(cr, 72.0 / dpi, 72.0 / dpi);
+  return dc;
+}
+
+std::unique_ptr<VectorDC> VectorDC::Create(Kind kind, const std::wstring& path, double width_pt,
+                                           double height_pt, int dpi) {
+  if (width_pt <= 0 || height_pt <= 0 || dpi <= 0) return nullptr;
+  std::unique_ptr<VectorDC> dc(new VectorDC(PrinterCaps(width_pt, height_pt, dpi)));
   if (dc->file_.open(path, FileAccess::replace) != OpenResult::opened) return nullptr;
   dc->surface_ =
       kind == Kind::pdf
@@ -55,6 +71,11 @@ std::unique_ptr<VectorDC> VectorDC::Create(Kind kind, const std::wstring& path, 
 VectorDC::VectorDC(const DeviceCaps& caps) : DC(caps) {}
 
 VectorDC::~VectorDC() {
+  if (borrowed_) {
+    cairo_restore(cr_);
+    cairo_destroy(cr_);
+    return;
+  }
   if (cr_ != nullptr) cairo_destroy(cr_);
   if (surface_ != nullptr) {
     cairo_surface_finish(surface_);
@@ -64,13 +85,13 @@ VectorDC::~VectorDC() {
 }
 
 bool VectorDC::EndPage() {
-  if (cr_ == nullptr) return false;
+  if (cr_ == nullptr || borrowed_) return false;
   cairo_show_page(cr_);
   return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }
 
 bool VectorDC::EndDoc() {
-  if (cr_ == nullptr) return false;
+  if (cr_ == nullptr || borrowed_) return false;
   cairo_destroy(cr_);
   cr_ = nullptr;
   cairo_surface_finish(surface_);

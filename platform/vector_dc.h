@@ -26,9 +26,16 @@ class VectorDC : public DC {
   // the file cannot be written.
   static std::unique_ptr<VectorDC> Create(Kind kind, const std::wstring& path, double width_pt,
                                           double height_pt, int dpi = 600);
+  // Draws onto the current page of another's Cairo context (a print job's),
+  // whose device space is in points, pages width_pt x height_pt. The
+  // context's state is restored when the drawing context goes; its pages
+  // and document are the owner's to end.
+  static std::unique_ptr<VectorDC> ForContext(cairo_t* cr, double width_pt, double height_pt,
+                                              int dpi = 600);
   ~VectorDC() override;
 
   // Ends the page drawn so far and starts the next; the state is kept.
+  // False on another's context.
   bool EndPage();
   // Finishes the document and puts the file in place; true when it was
   // written whole. Without it, the file stays as it was.
@@ -59,6 +66,7 @@ class VectorDC : public DC {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   bool write_failed_ = false;
+  bool borrowed_ = false;
 };
 
 }  // namespace platform

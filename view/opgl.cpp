@@ -1,5 +1,8 @@
 #include "view/opgl.h"
 
+#include "image/dib_draw.h"
+#include "view/picture_output.h"
+
 #include "foundation/path.h"
 #include "geometry/color.h"
 #include "image/image.h"
@@ -206,20 +209,65 @@ int OpGL::CnvImage(const std::wstring& fileName) {
     EM.Set(L"OpGL::CnvImage ..... BMI == NULL");
     return 0;
   }
-  Image image;
-  BitmapInfo bmi;
-  bmi.bmiHeader = dib.GetInfoHeader();
-  const auto* bits = static_cast<const std::uint8_t*>(dib.GetP_Bits());
-  image.SetImageBmp(bmi, {bits, dib.Pixels().size() * 4});
-  const std::wstring ext = GetFileExtLow(fileName);
-  std::wstring name = fileName;
-  if (ext != L"bmp" && ext != L"tga") {
-    name += L".tga";
-    EM.Set(name + L" として保存しました");
-  }
-  const int written = image.ReadWrite(1, name);
+  std::wstring name;
+  const int written = view::WritePicture(dib, fileName, false, &name);
+  if (name != fileName) EM.Set(name + L" として保存しました");
   EM.Flush();
   return written;
+}
+
+int OpGL::Draw(platform::DC* pDC, const platform::Rect& rect) {
+  const q_DIB& dib = GetMemDIB();
+  if (dib.IsEmpty() || pDC == nullptr) {
+    EM.Set(L"OpGL::Draw ......... BMI == NULL");
+    return 0;
+  }
+  EM.CheckError(L"OpGL::Draw StretchBltMode");
+  if (DrawMemoryBitmap(*pDC, rect, dib, platform::SRCCOPY) == 0)
+    EM.Set(L"OpGL::Draw StretchDIBits failed\nデバイスへの出力に失敗しました\n");
+  EM.CheckError(L"OpGL::Draw StretchDIBits");
+  EM.Flush();
+  return 1;
+}
+
+int OpGL::CopyClipboard(view::Clipboard& clipboard) {
+  EM.CheckError(L"CopyClipboard Start");
+  const q_DIB& dib = GetMemDIB();
+  if (dib.IsEmpty()) {
+    EM.Set(L"OpGL::CopyClipboard  BMI == NULL");
+    return 0;
+  }
+  view::ClipObjects objects;
+  objects.bitmap = dib;
+  for (std::uint32_t& p : objects.bitmap.Pixels()) p |= 0xFF000000u;  // the copy is opaque
+  clipboard.Put(std::move(objects));
+  EM.CheckError(L"CopyClipboard End");
+  EM.Flush();
+  return 1;
+}
+
+platform::Rect OpGL::GetPrintRect(const platform::DC* pDC) {
+  int res = int(Profile(L"").GetInt(L"OpenGL\\981020", L"PrintRES", 2));
+  res = std::max(res, 1);
+  const int width = pDC != nullptr ? pDC->GetDeviceCaps(platform::HORZRES) : 0;
+  const int height = pDC != nullptr ? pDC->GetDeviceCaps(platform::VERTRES) : 0;
+  return GetImageRect({0, 0, width / res, height / res}, 1);
+}
+
+int OpGL::OnBeginPrinting(platform::DC* pDC, view::PrintInfo*) {
+  const platform::Rect r = GetPrintRect(pDC);
+  InitMemDC(r.right - r.left, r.bottom - r.top);
+  return 1;
+}
+
+int OpGL::OnPrint(platform::DC* pDC, view::PrintInfo* pInfo) {
+  Draw(pDC, pInfo != nullptr ? pInfo->rectDraw : platform::Rect{});
+  return 1;
+}
+
+int OpGL::OnEndPrinting(platform::DC*, view::PrintInfo*) {
+  TermMemDC();
+  return 1;
 }
 
 // ---- Scene set-up

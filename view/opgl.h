@@ -20,8 +20,14 @@
 class Texture;
 
 namespace platform {
+class DC;
 class GlFramebuffer;
-}
+}  // namespace platform
+
+namespace view {
+class Clipboard;
+struct PrintInfo;
+}  // namespace view
 
 class OpGL {
  public:
@@ -74,6 +80,23 @@ class OpGL {
   // other extension gets ".tga" appended, and the name used is reported.
   // 1 when written; 0 without a memory bitmap or when writing failed.
   virtual int CnvImage(const std::wstring& fileName);
+  // The memory bitmap drawn into the context fitted into rect (its own size
+  // at the origin for an empty rect); 0 without a memory bitmap.
+  virtual int Draw(platform::DC* pDC, const platform::Rect& rect);
+  // The memory bitmap as the clipboard's picture; 0 without one.
+  virtual int CopyClipboard(view::Clipboard& clipboard);
+
+  // ---- Printing: one memory bitmap serves the whole job
+
+  // The picture rectangle for the printer: its resolution divided by
+  // "OpenGL\981020" / "PrintRES" (default 2, at least 1), through
+  // GetImageRect.
+  virtual platform::Rect GetPrintRect(const platform::DC* pDC);
+  // The memory bitmap at the print size, bound for the page's rendering. 1.
+  virtual int OnBeginPrinting(platform::DC* pDC, view::PrintInfo* pInfo);
+  // The memory bitmap drawn into the page's drawing rectangle. 1.
+  virtual int OnPrint(platform::DC* pDC, view::PrintInfo* pInfo);
+  virtual int OnEndPrinting(platform::DC* pDC, view::PrintInfo* pInfo);
 
   // ---- Scene set-up
 

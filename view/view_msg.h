@@ -26,7 +26,8 @@ enum class MsgKind {
   KeyUp,
   Timer,
   CaptureLost,
-  SetCursor,  // the window asks for the cursor shape at the pointer
+  SetCursor,    // the window asks for the cursor shape at the pointer
+  ContextMenu,  // the user asks for the pop-up menu at the point
 };
 
 // Keys and buttons held while the message came, as a bit set.

@@ -14,6 +14,20 @@ bool SameSize(const platform::Bitmap& b, int width, int height) {
   return b && b.width() == width && b.height() == height;
 }
 
+// A window shows no transparency: pictures copied in with their own alpha
+// become opaque.
+void MakeOpaque(platform::Bitmap& b) {
+  cairo_surface_flush(b.surface());
+  const platform::PixelGrid grid = platform::BitmapPixels(b);
+  for (int y = 0; y < grid.height; ++y) {
+    std::uint32_t* row = grid.Row(y);
+    for (int x = 0; x < grid.width; ++x) {
+      if ((row[x] >> 24) != 0xFF) row[x] = 0xFF000000u | (row[x] & 0xFFFFFFu);
+    }
+  }
+  cairo_surface_mark_dirty(b.surface());
+}
+
 }  // namespace
 
 const platform::Bitmap& ViewPainter::Paint(ViewHandler& view, const FigureOverlay& figures,
@@ -22,16 +36,24 @@ const platform::Bitmap& ViewPainter::Paint(ViewHandler& view, const FigureOverla
     frame_ = platform::Bitmap();
     return frame_;
   }
+  // A paint asked for while the model is being drawn (the drawing let the
+  // window's events through) shows the last frame and draws again later.
+  if (painting_) {
+    stale_ = true;
+    return frame_;
+  }
   if (stale_ || !SameSize(model_, width, height)) {
     if (!SameSize(model_, width, height)) model_ = platform::Bitmap::create(width, height);
     if (!model_) return frame_;
+    stale_ = false;  // an invalidation during the drawing stays
+    painting_ = true;
     {
       platform::RasterDC dc(model_);
       dc.FillSolidRect({0, 0, width, height}, 0xFFFFFF);
       view.OnDraw(dc);
     }
-    cairo_surface_flush(model_.surface());
-    stale_ = false;
+    painting_ = false;
+    MakeOpaque(model_);
     ++modelPaints_;
   }
   if (!SameSize(frame_, width, height)) frame_ = platform::Bitmap::create(width, height);

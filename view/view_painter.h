@@ -44,6 +44,7 @@ class ViewPainter {
   platform::Bitmap model_;
   platform::Bitmap frame_;
   bool stale_ = true;
+  bool painting_ = false;
   long modelPaints_ = 0;
 };
 

@@ -13,6 +13,8 @@
 
 namespace view {
 
+class Clipboard;
+
 enum class CursorShape { Arrow, Cross, DragEye };
 
 // A pop-up menu: items with a command, separators (command 0, no text) and
@@ -21,6 +23,7 @@ struct MenuItem {
   int command = 0;
   std::wstring text;
   std::vector<MenuItem> submenu;
+  bool isDefault = false;  // shown as the default choice
 };
 
 class ViewWindow {
@@ -56,6 +59,9 @@ class ViewWindow {
   // Shows the menu at a client point and waits for the choice: its command,
   // or 0 when the menu was dismissed.
   virtual int PopupMenu(const std::vector<MenuItem>& menu, platform::Point client) = 0;
+
+  // The system clipboard; null where there is none.
+  virtual Clipboard* GetClipboard() { return nullptr; }
 
   bool ContainsPoint(platform::Point p) const {
     const platform::Rect r = ClientRect();

@@ -47,6 +47,25 @@ inline PartsA SampleDrawingModel() {
   return model;
 }
 
+// A cube of side 4 with six red faces and its twelve ridges, standing at
+// (10, 20, 0): what the views show.
+inline PartsA RedCube() {
+  const P3 o(10, 20, 0);
+  const P3 c[8] = {o + P3(0, 0, 0), o + P3(4, 0, 0), o + P3(4, 4, 0), o + P3(0, 4, 0),
+                   o + P3(0, 0, 4), o + P3(4, 0, 4), o + P3(4, 4, 4), o + P3(0, 4, 4)};
+  Parts1 part;
+  part.SetColor(0x0000FF);
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                           {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  for (const auto& f : faces) part.SetFace(c[f[0]], c[f[1]], c[f[2]], c[f[3]]);
+  const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                            {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (const auto& e : edges) part.SetEdge(c[e[0]], c[e[1]], 'N', -1, -1, 0);
+  PartsA model;
+  model.Add(part);
+  return model;
+}
+
 template <typename R, typename Same>
 void ExpectSameRecords(const std::vector<R>& a, const std::vector<R>& b, Same same) {
   ASSERT_EQ(a.size(), b.size());

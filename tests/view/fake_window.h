@@ -6,9 +6,24 @@
 #include <vector>
 
 #include "platform/recording_dc.h"
+#include "view/picture_output.h"
 #include "view/view_window.h"
 
 namespace quenta_test {
+
+// A clipboard that can be held by another program.
+class FakeClipboard : public view::Clipboard {
+ public:
+  bool Put(view::ClipObjects objects) override {
+    if (heldElsewhere) return false;
+    held = std::move(objects);
+    ++puts;
+    return true;
+  }
+  bool heldElsewhere = false;
+  int puts = 0;
+  view::ClipObjects held;
+};
 
 class FakeWindow : public view::ViewWindow {
  public:
@@ -47,6 +62,8 @@ class FakeWindow : public view::ViewWindow {
     return id;
   }
 
+  view::Clipboard* GetClipboard() override { return &clipboard; }
+
   // The test moves the pointer as the user would.
   void MovePointer(platform::Point p) { cursor_ = p; }
   void Resize(int width, int height) { client_ = {0, 0, width, height}; }
@@ -61,6 +78,7 @@ class FakeWindow : public view::ViewWindow {
   std::deque<int> menuAnswers;
   std::vector<std::vector<view::MenuItem>> shownMenus;
   std::vector<platform::Point> menuPoints;
+  FakeClipboard clipboard;
 
  private:
   platform::Rect client_;

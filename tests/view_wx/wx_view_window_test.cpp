@@ -1,14 +1,23 @@
 #include "view/wx/wx_view_window.h"
 
+#include "model/parts_mesh_convert.h"
+#include "tests/support/drawing_models.h"
+#include "tests/support/peer_programs.h"
+#include "view/opgl_2d_view.h"
+
 #include "platform/bitmap.h"
 #include "tests/support/wx_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/imagpng.h>
+#include <wx/uiaction.h>
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -155,6 +164,116 @@ TEST_F(WxViewWindowTest, CaptureStaysBalanced) {
   EXPECT_FALSE(port.HasCapture());
   port.ReleaseMouse();
   EXPECT_FALSE(port.HasCapture());
+}
+
+// Lets the window system deliver what is queued, for a while.
+void Settle(int rounds = 20) {
+  for (int i = 0; i < rounds; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+}
+
+// What the screen shows of the window, taken by the display's own
+// screenshot tool and kept in the build folder for a look.
+wxImage Screenshot(wxWindow* window, const char* name) {
+  const wxSize size = window->GetClientSize();
+  const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+  std::filesystem::create_directories(QUENTA_ARTIFACT_DIR);
+  const std::string path = std::string(QUENTA_ARTIFACT_DIR) + "/" + name;
+  const std::string crop = std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+                           std::to_string(origin.x) + "+" + std::to_string(origin.y);
+  const PeerRun run = RunPeer(L"import", {L"-window", L"root", L"-crop", platform::from_utf8(crop),
+                                          platform::from_utf8(path)});
+  EXPECT_EQ(run.status, 0) << run.output;
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  return wxImage(path, wxBITMAP_TYPE_PNG);
+}
+
+long DifferentPixels(const wxImage& a, const wxImage& b) {
+  if (a.GetSize() != b.GetSize()) return -1;
+  long count = 0;
+  const unsigned char* p = a.GetData();
+  const unsigned char* q = b.GetData();
+  for (long i = 0; i < long(a.GetWidth()) * a.GetHeight() * 3; i += 3)
+    if (p[i] != q[i] || p[i + 1] != q[i + 1] || p[i + 2] != q[i + 2]) ++count;
+  return count;
+}
+
+// The shaded view of a cube in a real window on the display.
+class ShadedWindowTest : public ::testing::Test {
+ protected:
+  ShadedWindowTest() {
+    wxEventLoopBase::SetActive(&loop);
+    frame->SetClientSize(320, 240);
+    window = new WxViewWindow(frame, wxID_ANY, wxDefaultPosition, frame->GetClientSize());
+    auto owned = std::make_unique<view::VOpGL2DView>(&window->Port());
+    view = owned.get();
+    *view->GetParts() = RedCube();
+    *view->GetPgonsA() = PartsA_ToPgonsA(*view->GetParts());
+    view->OnInitialUpdate();
+    window->SetView(std::move(owned));
+    window->Dispatch(view::ViewMsg::Cmd(view::ID_VIEW_OPENGL));
+    frame->Show();
+    frame->Raise();
+    Settle();
+  }
+  ~ShadedWindowTest() override {
+    frame->Destroy();
+    wxEventLoopBase::SetActive(nullptr);
+  }
+
+  // The window system's events and the clipboard's answers need a loop.
+  wxEventLoop loop;
+
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Shaded");  // windows own themselves
+  WxViewWindow* window = nullptr;
+  view::VOpGL2DView* view = nullptr;
+};
+
+TEST_F(ShadedWindowTest, DragTurnsTheModelOnTheScreen) {
+  const wxImage before = Screenshot(window, "view_drag_before.png");
+  EXPECT_EQ(view->IsOpenGL(), 1);
+  const Eye eye = view->GetEyeChange()->Get();
+  const long paints = window->Painter().ModelPaints();
+  window->Picture().surface();
+
+  wxUIActionSimulator user;
+  const wxPoint centre = window->ClientToScreen(wxPoint(160, 120));
+  user.MouseMove(centre);
+  Settle(5);
+  user.MouseDown();
+  Settle(5);
+  for (int step = 1; step <= 6; ++step) {
+    user.MouseMove(centre + wxPoint(12 * step, 4 * step));
+    Settle(3);
+  }
+  user.MouseUp();
+  Settle();
+
+  EXPECT_FALSE(view->GetEyeChange()->Get() == eye);
+  EXPECT_GT(window->Painter().ModelPaints(), paints);
+  const wxImage after = Screenshot(window, "view_drag_after.png");
+  EXPECT_GT(DifferentPixels(before, after), 200);
+}
+
+TEST_F(ShadedWindowTest, CopiedPictureComesBackFromTheClipboard) {
+  const q_DIB expected = view->CreateBitmap();
+  ASSERT_FALSE(expected.IsEmpty());
+  q_DIB pasted;
+  // The clipboard answers through the window system: inside a running loop,
+  // as in the program.
+  wxEventLoop running;
+  wxTheApp->CallAfter([&] {
+    window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
+    pasted = WxClipboard::GetPicture();
+    running.Exit();
+  });
+  running.Run();
+  ASSERT_EQ(pasted.GetWidth(), expected.GetWidth());
+  ASSERT_EQ(pasted.GetHeight(), expected.GetHeight());
+  for (const auto& [x, y] : {std::pair{0, 0}, {expected.GetWidth() / 2, expected.GetHeight() / 2}})
+    EXPECT_EQ(pasted.GetPixel(x, y) & 0xFFFFFF, expected.GetPixel(x, y) & 0xFFFFFF);
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ class WxViewWindow::WindowPort : public view::ViewWindow {
     return *dc_;
   }
   view::FigureOverlay& Figures() override { return w_.figures_; }
+  view::Clipboard* GetClipboard() override { return &w_.clipboard_; }
 
   int PopupMenu(const std::vector<view::MenuItem>& items, platform::Point p) override {
     wxMenu menu;
@@ -176,6 +177,7 @@ WxViewWindow::WxViewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   Bind(wxEVT_MENU, &WxViewWindow::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &WxViewWindow::OnUpdateUi, this);
   Bind(wxEVT_SET_CURSOR, &WxViewWindow::OnSetCursor, this);
+  Bind(wxEVT_CONTEXT_MENU, &WxViewWindow::OnContextMenu, this);
 }
 
 WxViewWindow::~WxViewWindow() {
@@ -308,5 +310,17 @@ void WxViewWindow::OnSetCursor(wxSetCursorEvent& event) {
   view::ViewMsg msg;
   msg.kind = view::MsgKind::SetCursor;
   msg.point = {event.GetX(), event.GetY()};
+  if (Dispatch(msg) == 0) event.Skip();
+}
+
+void WxViewWindow::OnContextMenu(wxContextMenuEvent& event) {
+  view::ViewMsg msg;
+  msg.kind = view::MsgKind::ContextMenu;
+  const wxPoint screen = event.GetPosition();
+  // From the keyboard the menu comes at the centre of the window.
+  const wxPoint client = screen == wxDefaultPosition
+                             ? wxPoint(GetClientSize().x / 2, GetClientSize().y / 2)
+                             : ScreenToClient(screen);
+  msg.point = PointOf(client);
   if (Dispatch(msg) == 0) event.Skip();
 }

@@ -9,6 +9,7 @@
 
 #include "view/view_painter.h"
 #include "view/view_window.h"
+#include "view/wx/wx_clipboard.h"
 
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -51,6 +52,7 @@ class WxViewWindow : public wxWindow {
   void OnCommand(wxCommandEvent& event);
   void OnUpdateUi(wxUpdateUIEvent& event);
   void OnSetCursor(wxSetCursorEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
   // Repaints when the view toggled figures without invalidating the picture.
   void ShowChanges();
 
@@ -60,4 +62,5 @@ class WxViewWindow : public wxWindow {
   view::FigureOverlay figures_;
   long paintedToggles_ = 0;
   std::map<int, std::unique_ptr<wxTimer>> timers_;
+  WxClipboard clipboard_;
 };
