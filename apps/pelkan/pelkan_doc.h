@@ -72,6 +72,9 @@ class CPelkanDoc {
   void SetPathName(const std::wstring& path) { m_path = path; }
   const PartsA_C3D& Parts() const { return m_partsA; }
   const d3D_PgonsA& Mesh() const { return m_pgonsA; }
+  // The models as the view holds them (it makes its hidden-line data from them).
+  PartsA* ViewParts() { return &m_partsA; }
+  d3D_PgonsA* ViewMesh() { return &m_pgonsA; }
 
  private:
   bool Clear();

@@ -1,19 +1,15 @@
-// The converter's view without a window: what it shows of the document's
-// two models (the drawing model's lines, the mesh shaded, or the hidden-line
-// drawings made from the drawing model), its eye, and how a flat drawing is
-// turned toward the viewer when it is opened. The window side shows it in a
-// WxViewWindow; the document's 2D outputs read its display mode, eye and
-// hidden-line drawings.
+// The converter's view: the view chain's 2D OpenGL view over the document's
+// two models (lines, shaded mesh, the hidden-line drawings made from the
+// drawing model), with what the converter adds: a flat drawing is turned
+// toward the viewer in wireframe when it is opened, and the document's 2D
+// outputs read its display mode, eye and hidden-line drawings.
 #pragma once
 
 #include "geometry/eye.h"
 #include "image/q_dib.h"
 #include "model/parts_array.h"
 #include "model/pgons.h"
-#include "view/eye_change.h"
-#include "view/mode_registry.h"
-#include "view/view_painter.h"
-#include "view/view_window.h"
+#include "view/opgl_2d_view.h"
 
 #include <string>
 
@@ -27,59 +23,39 @@ inline constexpr wchar_t kModeShade[] = L"Open_GL__";
 inline constexpr wchar_t kModeHide[] = L"Hide_Non_";
 inline constexpr wchar_t kModeHideDot[] = L"Hide_Dot_";
 
-// The eye a solid model is first seen with: obliquely from the front left
-// and above, parallel.
-Eye DefaultEye();
 // The eye of the preset kind ('n' plan, 'f' front, 'r' right side),
-// parallel.
+// parallel, 10000 from its target.
 Eye PresetEye(EyeKind kind);
 
-class CPelkanView : public view::ViewHandler {
+class CPelkanView : public view::VOpGL2DView {
  public:
-  // The window may be null (a view used only for outputs).
   explicit CPelkanView(view::ViewWindow* window);
 
   // The models shown; the document keeps them alive as long as the view.
-  void SetModels(const PartsA* parts, const d3D_PgonsA* mesh);
-  // After every open and New: the models taken again, a flat drawing faced
-  // from the side where it has extent, in wireframe.
-  void OnInitialUpdate();
+  void SetModels(PartsA* parts, d3D_PgonsA* mesh);
+  // After every open and New: the chain's, then a flat drawing faced from
+  // the side where it has extent, in wireframe.
+  void OnInitialUpdate() override;
+  // Progress left open by an earlier failure must not hide later reports.
+  void OnDraw(platform::DC* pDC) override;
+  using VOpGL2DView::OnDraw;
 
-  int OnMessage(const view::ViewMsg& msg) override;
-  int OnUpdateUI(view::CommandUi& ui) override;
-  void OnDraw(platform::DC& dc) override;
+  std::wstring DrawModeName() { return GetStatus()->GetName(); }
+  Eye GetEye() { return GetEyeChange()->Get(); }
+  // The hidden-line drawings for the current eye (in the x-z plane).
+  const PartsA& VisibleLines();
+  const PartsA& HiddenLines();
+  const PartsA* Parts() { return GetParts(); }
+  const d3D_PgonsA* Mesh() { return GetPgonsA(); }
 
-  std::wstring DrawModeName() const { return mode_.GetName(); }
-  Eye GetEye() const { return eye_.Get(); }
-  view::EyeChange& EyeControl() { return eye_; }
-  // The hidden-line drawings of the drawing model as last made (in the x-z
-  // plane); made when a hidden-line display is chosen.
-  const PartsA& VisibleLines() const { return visible_; }
-  const PartsA& HiddenLines() const { return hidden_; }
-  const PartsA* Parts() const { return parts_; }
-  const d3D_PgonsA* Mesh() const { return mesh_; }
-
-  // What Copy and the 2D outputs take in the current display: the drawing
+  // What the 2D outputs and Copy take in the current display: the drawing
   // and the eye it is seen with, or the mesh in the shaded display.
   struct Content {
     bool shaded = false;
     PartsA parts;
     Eye eye;
   };
-  Content CurrentContent() const;
-  // The picture of the mesh as the shaded display shows it.
-  q_DIB ShadedPicture(const platform::Rect& rect) const;
-
- private:
-  void SelectMode(int command);
-  void MakeHiddenLines();
-  void Repaint();
-
-  view::ViewWindow* window_;
-  view::Status mode_;
-  view::EyeChange eye_;
-  const PartsA* parts_ = nullptr;
-  const d3D_PgonsA* mesh_ = nullptr;
-  PartsA visible_;
-  PartsA hidden_;
+  Content CurrentContent();
+  // The mesh as the shaded display shows it, at the rectangle's size.
+  q_DIB ShadedPicture(const platform::Rect& rect);
 };

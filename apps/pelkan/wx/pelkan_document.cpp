@@ -40,7 +40,7 @@ wxString WxFilter(const std::wstring& filter) {
 }
 
 // The picture of the display: the mesh shaded, or the lines on white.
-wxImage ContentPicture(const CPelkanView& view, int width, int height) {
+wxImage ContentPicture(CPelkanView& view, int width, int height) {
   if (width <= 0 || height <= 0) width = height = 256;
   const CPelkanView::Content content = view.CurrentContent();
   platform::RasterDC dc(width, height, 0xFFFFFFFF);
@@ -126,7 +126,7 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   auto core = std::make_unique<CPelkanView>(&window->Port());
   core_ = core.get();
   auto& document = static_cast<PelkanDocument&>(*doc).Core();
-  core_->SetModels(&document.Parts(), &document.Mesh());
+  core_->SetModels(document.ViewParts(), document.ViewMesh());
   window->SetView(std::move(core));
   Bind(wxEVT_MENU, &PelkanView::OnViewCommand, this, ToWxId(kFirstViewCommand),
        ToWxId(kLastViewCommand));

@@ -4,6 +4,7 @@
 #include "platform/host.h"
 #include "platform/raster_dc.h"
 #include "tests/support/test_data.h"
+#include "tests/view/fake_window.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class PelkanDoc : public ::testing::Test {
         ("pelkan-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(folder);
     doc.firstView = [this] { return &view; };
-    view.SetModels(&doc.Parts(), &doc.Mesh());
+    view.SetModels(doc.ViewParts(), doc.ViewMesh());
   }
   ~PelkanDoc() override { fs::remove_all(folder); }
 
@@ -66,7 +67,8 @@ class PelkanDoc : public ::testing::Test {
   platform::ScopedHost scoped;
   fs::path folder;
   CPelkanDoc doc;
-  CPelkanView view{nullptr};
+  quenta_test::FakeWindow window;
+  CPelkanView view{&window};
 };
 
 TEST_F(PelkanDoc, OpensEachSupportedFormat) {
@@ -86,7 +88,7 @@ TEST_F(PelkanDoc, OpensEachSupportedFormat) {
 }
 // How many pixels of the view's picture are not the white background.
 int Drawn(CPelkanView& view) {
-  platform::RasterDC dc(200, 150, 0xFF00FF00);
+  platform::RasterDC dc(400, 300, 0xFF00FF00);
   view.OnDraw(dc);
   int count = 0;
   for (std::uint32_t p : dc.Bits()) count += (p & 0xFFFFFF) != 0xFFFFFF;
@@ -95,9 +97,12 @@ int Drawn(CPelkanView& view) {
 
 TEST_F(PelkanDoc, ViewShowsTheModelInEachDisplay) {
   ASSERT_TRUE(Open(Fixture("tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", "cube.stl")));
-  EXPECT_EQ(view.DrawModeName(), kModeShade);  // a solid keeps the shaded display
-  EXPECT_GT(Drawn(view), 1000);
-  for (int mode : {ID_DRAW_WIREFRAME, ID_DRAW_HIDE, ID_DRAW_HIDE_DOT}) {
+  EXPECT_EQ(view.DrawModeName(), kModeWire);  // a solid keeps the chain's display
+  EXPECT_GT(Drawn(view), 100);
+  view.OnMessage(view::ViewMsg::Cmd(ID_DRAW_OPENGL));
+  EXPECT_EQ(view.DrawModeName(), kModeShade);
+  EXPECT_GT(Drawn(view), 10000);
+  for (int mode : {ID_DRAW_HIDE, ID_DRAW_HIDE_DOT}) {
     view.OnMessage(view::ViewMsg::Cmd(mode));
     EXPECT_GT(Drawn(view), 100) << mode;
   }

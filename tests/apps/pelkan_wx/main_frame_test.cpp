@@ -107,8 +107,9 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   EXPECT_NE(frame->GetTitle().Find(L"cube.stl"), wxNOT_FOUND);
   EXPECT_TRUE(frame->GetTitle().EndsWith(Get_TitleBuildStr())) << frame->GetTitle();
 
-  // The model in the view, seen on the screen.
+  // The model in the view, seen on the screen in the shaded display.
   WxViewWindow* view = frame->ViewWindow();
+  view->Dispatch(view::ViewMsg::Cmd(ID_DRAW_OPENGL));
   view->Refresh();
   view->Update();
   Settle();
@@ -135,6 +136,7 @@ TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
   Settle();
   auto* view = wxDynamicCast(manager->GetCurrentView(), PelkanView);
   ASSERT_NE(view, nullptr);
+  frame->ViewWindow()->Dispatch(view::ViewMsg::Cmd(ID_DRAW_OPENGL));
   ASSERT_TRUE(view->CopyToClipboard());
   wxClipboardLocker lock;
   ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
