@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/raster_dc.h"
 #include "view/preview_image.h"
+#include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
@@ -137,6 +138,9 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   for (int id : {wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP})
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+  // The view prints whatever it shows.
+  for (int id : {wxID_PRINT, wxID_PREVIEW})
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
   SetFrame(wxTheApp->GetTopWindow());
   Activate(true);
   return true;
@@ -181,6 +185,11 @@ void PelkanView::OnUpdateViewCommand(wxUpdateUIEvent& event) {
 }
 
 void PelkanView::OnCopy(wxCommandEvent&) { CopyToClipboard(); }
+
+wxPrintout* PelkanView::OnCreatePrintout() {
+  if (!core_) return nullptr;
+  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
+}
 
 bool PelkanView::CopyToClipboard() {
   WxViewWindow* window = Window();

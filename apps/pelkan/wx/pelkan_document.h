@@ -37,6 +37,8 @@ class PelkanView : public wxView {
   void OnDraw(wxDC*) override {}  // the view window paints itself
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
+  // Printing and its preview draw the current display through the chain.
+  wxPrintout* OnCreatePrintout() override;
 
   CPelkanView* Core() const { return core_; }
   // The picture of the current display as a bitmap on the clipboard; false

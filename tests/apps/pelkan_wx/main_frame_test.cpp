@@ -93,8 +93,9 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   // framework's commands the converter does not handle stay disabled.
   frame->DoMenuUpdates();
   EXPECT_TRUE(bar->FindItem(ToWxId(32100))->IsEnabled());
-  EXPECT_FALSE(bar->FindItem(wxID_PRINT)->IsEnabled());
-  EXPECT_TRUE(bar->FindItem(ToWxId(59393))->IsChecked());  // the status bar is shown
+  EXPECT_TRUE(bar->FindItem(wxID_PRINT)->IsEnabled());
+  EXPECT_FALSE(bar->FindItem(ToWxId(32201))->IsEnabled());  // upload is not offered yet
+  EXPECT_TRUE(bar->FindItem(ToWxId(59393))->IsChecked());   // the status bar is shown
 
   ASSERT_EQ(frame->ToolBars().size(), 6u);
   wxAuiToolBar* output3 = frame->ToolBar(418);
