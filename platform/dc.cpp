@@ -437,11 +437,7 @@ Point DC::MoveTo(int x, int y) {
   return old;
 }
 
-bool DC::LineTo(int x, int y) {
-  const Point from = LPtoDP(state_.position);
-  state_.position = {x, y};
-  const Point to = LPtoDP(state_.position);
-  Emit("LineTo", {x, y});
+void DC::ContinueFrom(Point from, std::vector<Point>&& points) {
   if (path_.open) {
     // Lines drawn one after the other make one figure of the path.
     if (path_.figures.empty() || path_.closed.back() || path_.figures.back().empty() ||
@@ -449,10 +445,109 @@ bool DC::LineTo(int x, int y) {
       path_.figures.push_back({from});
       path_.closed.push_back(false);
     }
-    path_.figures.back().push_back(to);
-    return true;
+    auto& figure = path_.figures.back();
+    figure.insert(figure.end(), points.begin(), points.end());
+    return;
   }
-  DrawOpen({from, to});
+  points.insert(points.begin(), from);
+  DrawOpen(std::move(points));
+}
+
+bool DC::LineTo(int x, int y) {
+  const Point from = LPtoDP(state_.position);
+  state_.position = {x, y};
+  Emit("LineTo", {x, y});
+  ContinueFrom(from, {LPtoDP(state_.position)});
+  return true;
+}
+
+bool DC::PolylineTo(const Point* points, int count) {
+  if (points == nullptr || count < 1) return false;
+  std::vector<Point> line(points, points + count);
+  if (noting_) Note(DcCall{"PolylineTo", {}, line, {}, {}, nullptr, {}});
+  const Point from = LPtoDP(state_.position);
+  state_.position = points[count - 1];
+  for (Point& p : line) p = LPtoDP(p);
+  ContinueFrom(from, std::move(line));
+  return true;
+}
+
+bool DC::PolyPolyline(const Point* points, const int* counts, int lines) {
+  if (points == nullptr || counts == nullptr || lines < 1) return false;
+  int total = 0;
+  for (int i = 0; i < lines; ++i) {
+    if (counts[i] < 2) return false;
+    total += counts[i];
+  }
+  if (noting_) {
+    Note(DcCall{"PolyPolyline",
+                {},
+                std::vector<Point>(points, points + total),
+                std::vector<int>(counts, counts + lines),
+                {},
+                nullptr,
+                {}});
+  }
+  int at = 0;
+  for (int i = 0; i < lines; ++i) {
+    std::vector<Point> line(points + at, points + at + counts[i]);
+    at += counts[i];
+    for (Point& p : line) p = LPtoDP(p);
+    DrawOpen(std::move(line));
+  }
+  return true;
+}
+
+namespace {
+
+// The points of cubic Bezier curves after `start` (device pixels), each
+// curve cut into enough chords that none strays more than a quarter pixel.
+std::vector<Point> FlattenBeziers(Point start, const std::vector<Point>& controls) {
+  std::vector<Point> out;
+  Point p0 = start;
+  for (std::size_t i = 0; i + 2 < controls.size(); i += 3) {
+    const Point p1 = controls[i];
+    const Point p2 = controls[i + 1];
+    const Point p3 = controls[i + 2];
+    const double bend = std::max(std::hypot(p0.x - 2.0 * p1.x + p2.x, p0.y - 2.0 * p1.y + p2.y),
+                                 std::hypot(p1.x - 2.0 * p2.x + p3.x, p1.y - 2.0 * p2.y + p3.y));
+    const int n = std::clamp(int(std::ceil(std::sqrt(3 * bend))), 1, 1024);
+    for (int k = 1; k <= n; ++k) {
+      const double t = double(k) / n;
+      const double u = 1 - t;
+      const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+      const Point p{Round(a * p0.x + b * p1.x + c * p2.x + d * p3.x),
+                    Round(a * p0.y + b * p1.y + c * p2.y + d * p3.y)};
+      if ((out.empty() ? start : out.back()) != p) out.push_back(p);
+    }
+    p0 = p3;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool DC::PolyBezier(const Point* points, int count) {
+  if (points == nullptr || count < 4 || (count - 1) % 3 != 0) return false;
+  std::vector<Point> controls(points + 1, points + count);
+  if (noting_)
+    Note(DcCall{"PolyBezier", {}, std::vector<Point>(points, points + count), {}, {}, nullptr, {}});
+  const Point start = LPtoDP(points[0]);
+  for (Point& p : controls) p = LPtoDP(p);
+  std::vector<Point> line = FlattenBeziers(start, controls);
+  line.insert(line.begin(), start);
+  DrawOpen(std::move(line));
+  return true;
+}
+
+bool DC::PolyBezierTo(const Point* points, int count) {
+  if (points == nullptr || count < 3 || count % 3 != 0) return false;
+  std::vector<Point> controls(points, points + count);
+  if (noting_) Note(DcCall{"PolyBezierTo", {}, controls, {}, {}, nullptr, {}});
+  const Point from = LPtoDP(state_.position);
+  state_.position = points[count - 1];
+  for (Point& p : controls) p = LPtoDP(p);
+  ContinueFrom(from, FlattenBeziers(from, controls));
   return true;
 }
 
@@ -639,6 +734,7 @@ COLORREF DC::GetPixel(int x, int y) const {
 // ---- paths and clipping -----------------------------------------------------
 
 bool DC::BeginPath() {
+  if (!caps_.paths) return false;
   Emit("BeginPath", {});
   path_ = {};
   path_.open = true;
@@ -798,33 +894,88 @@ std::uint32_t DC::GetGlyphOutline(std::uint32_t character, std::uint32_t format,
   return std::uint32_t(native.size());
 }
 
+std::vector<int> DC::GetTextAdvances(std::wstring_view text) const {
+  std::vector<int> advances = text::Advances(DeviceFont(), text);
+  // Logical advances that add up to the logical width, whatever the scale.
+  const double sx = std::abs(ScaleX());
+  int device = 0;
+  int logical = 0;
+  for (int& a : advances) {
+    device += a;
+    const int next = Round(device / sx);
+    a = next - logical;
+    logical = next;
+  }
+  return advances;
+}
+
 bool DC::TextOut(int x, int y, std::wstring_view text) {
   if (noting_) Note(DcCall{"TextOut", {x, y}, {}, {}, std::wstring(text), nullptr, {}});
+  return ShowLine(x, y, 0, nullptr, text, {});
+}
+
+bool DC::ExtTextOut(int x, int y, std::uint32_t options, const Rect* rect, std::wstring_view text,
+                    std::span<const int> dx) {
+  if (noting_) {
+    DcCall call{"ExtTextOut", {x, y, int(options)}, {}, {}, std::wstring(text), nullptr, {}};
+    if (rect != nullptr) call.points = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    call.counts.assign(dx.begin(), dx.end());
+    Note(call);
+  }
+  return ShowLine(x, y, options, rect, text, dx);
+}
+
+bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::wstring_view text,
+                  std::span<const int> dx) {
+  const bool pdy = (options & ETO_PDY) != 0;
+  if (!dx.empty() && dx.size() < text.size() * (pdy ? 2 : 1)) return false;
   const bool update_cp = (state_.text_align & TA_UPDATECP) != 0;
   const Point anchor = LPtoDP(update_cp ? state_.position : Point{x, y});
   const LOGFONTW lf = DeviceFont();
   const text::CellMetrics m = text::Metrics(lf);
-  const Size extent = text::Extent(lf, text);
+  // Where each character starts along the line (and across it, with
+  // ETO_PDY) in device pixels, and the line's width.
+  std::vector<int> natural = text::Advances(lf, text);
+  std::vector<Point> starts(text.size() + 1);
+  bool as_laid_out = true;
+  if (!dx.empty()) {
+    // Advances run along the text whatever way the mapping turns the axes.
+    const double sx = std::abs(ScaleX());
+    const double sy = std::abs(ScaleY());
+    long long lx = 0;
+    long long ly = 0;
+    int at = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      lx += dx[pdy ? 2 * i : i];
+      if (pdy) ly -= dx[2 * i + 1];
+      starts[i + 1] = {Round(double(lx) * sx), Round(double(ly) * sy)};
+      at += natural[i];
+      as_laid_out = as_laid_out && starts[i + 1] == Point{at, 0};
+    }
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + natural[i], 0};
+  }
+  const int width = starts.back().x;
   const double angle = lf.lfEscapement / 10.0;
   // The cell's top-left corner relative to the anchor, before turning.
-  double dx = 0;
-  double dy = 0;
+  double ax = 0;
+  double ay = 0;
   switch (state_.text_align & TA_CENTER) {
     case TA_RIGHT:
-      dx = -extent.cx;
+      ax = -width;
       break;
     case TA_CENTER:
-      dx = -extent.cx / 2;
+      ax = -width / 2;
       break;
     default:
       break;
   }
   switch (state_.text_align & TA_BASELINE) {
     case TA_BASELINE:
-      dy = -m.ascent;
+      ay = -m.ascent;
       break;
     case TA_BOTTOM:
-      dy = -m.height;
+      ay = -m.height;
       break;
     default:
       break;
@@ -832,36 +983,59 @@ bool DC::TextOut(int x, int y, std::wstring_view text) {
   const double rad = angle * kPi / 180;
   const double c = std::cos(rad);
   const double s = std::sin(rad);
-  const Point origin{Round(anchor.x + dx * c + dy * s), Round(anchor.y - dx * s + dy * c)};
+  const Point origin{Round(anchor.x + ax * c + ay * s), Round(anchor.y - ax * s + ay * c)};
+  auto turned = [&](double px, double py) {
+    return Point{Round(origin.x + px * c + py * s), Round(origin.y - px * s + py * c)};
+  };
   if (update_cp) {
     // The position moves along the baseline by the text's width.
-    const double advance = (state_.text_align & TA_CENTER) == TA_RIGHT ? -extent.cx : extent.cx;
-    const double sx = ScaleX();
-    const double sy = ScaleY();
+    const double advance = (state_.text_align & TA_CENTER) == TA_RIGHT ? -width : width;
     if ((state_.text_align & TA_CENTER) != TA_CENTER) {
-      state_.position.x += Round(advance * c / sx);
-      state_.position.y += Round(-advance * s / sy);
+      state_.position.x += Round(advance * c / ScaleX());
+      state_.position.y += Round(-advance * s / ScaleY());
     }
   }
-  if (path_.open || text.empty()) return true;
+  if (path_.open) return true;
+  const bool boxed = rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+  Rect box;
+  if (boxed) {
+    const Point a = LPtoDP({rect->left, rect->top});
+    const Point b = LPtoDP({rect->right, rect->bottom});
+    box = Normalized({a.x, a.y, b.x, b.y});
+  }
+  const int rop2 = std::exchange(state_.rop2, R2_COPYPEN);
+  if (boxed && (options & ETO_OPAQUE) != 0 && !box.empty())
+    DeviceFill({RectOutline(box.left, box.top, box.right, box.bottom)}, ALTERNATE,
+               Brush(state_.bk_color));
+  state_.rop2 = rop2;
+  if (text.empty()) return true;
+  const Region clip = state_.clip;
+  if (boxed && (options & ETO_CLIPPED) != 0)
+    state_.clip = state_.clip.Intersect(Region::FromRect(box));
   if (state_.bk_mode == OPAQUE) {
     // The cells are first painted in the background colour.
-    const Point corners[4] = {{0, 0}, {extent.cx, 0}, {extent.cx, extent.cy}, {0, extent.cy}};
-    std::vector<Point> box;
-    for (const Point& p : corners) {
-      box.push_back({Round(origin.x + p.x * c + p.y * s), Round(origin.y - p.x * s + p.y * c)});
-    }
-    const int rop2 = std::exchange(state_.rop2, R2_COPYPEN);
-    DeviceFill({box}, ALTERNATE, Brush(state_.bk_color));
+    std::vector<Point> cells = {turned(0, 0), turned(width, 0), turned(width, m.height),
+                                turned(0, m.height)};
+    state_.rop2 = R2_COPYPEN;
+    DeviceFill({cells}, ALTERNATE, Brush(state_.bk_color));
     state_.rop2 = rop2;
   }
-  DeviceText(TextRun{std::wstring(text), lf, origin, angle, -1});
+  if (as_laid_out) {
+    DeviceText(TextRun{std::wstring(text), lf, origin, angle, -1});
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      DeviceText(
+          TextRun{std::wstring(1, text[i]), lf, turned(starts[i].x, starts[i].y), angle, -1});
+    }
+  }
+  state_.clip = clip;
   return true;
 }
 
 int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
   if (rect == nullptr) return 0;
-  if (noting_) {
+  const bool as_lines = noting_ && NotesTextBoxLines() && (format & DT_CALCRECT) == 0;
+  if (noting_ && !as_lines) {
     Note(DcCall{"DrawText",
                 {rect->left, rect->top, rect->right, rect->bottom, int(format)},
                 {},
@@ -899,6 +1073,10 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
       top = rect->top + (rect->bottom - rect->top - line_height) / 2;
     else if (format & DT_BOTTOM)
       top = rect->bottom - line_height;
+  }
+  if (as_lines) {
+    DrawTextLines(text, *rect, format, lines, top, line_height);
+    return height;
   }
   // The box's own clipping and alignment are not calls of the caller's.
   const bool noting = std::exchange(noting_, false);
@@ -938,6 +1116,63 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
   if (clip) RestoreDC(saved);
   noting_ = noting;
   return height;
+}
+
+void DC::DrawTextLines(std::wstring_view text, const Rect& rect, std::uint32_t format,
+                       const std::vector<TextLine>& lines, int top, int line_height) {
+  const bool prefixes = (format & DT_NOPREFIX) == 0;
+  const bool clip = (format & DT_NOCLIP) == 0;
+  int saved = 0;
+  if (clip) {
+    saved = SaveDC();
+    IntersectClipRect(rect);
+  }
+  const std::uint32_t align = SetTextAlign(TA_LEFT | TA_TOP);
+  // Text boxes are drawn level, whatever the font's escapement.
+  const Font font = state_.font;
+  LOGFONTW level = font.GetLogFont();
+  const bool turned = level.lfEscapement != 0 || level.lfOrientation != 0;
+  if (turned) {
+    level.lfEscapement = level.lfOrientation = 0;
+    SelectObject(Font(level));
+  }
+  for (const TextLine& line : lines) {
+    std::wstring_view piece = text.substr(line.begin, line.end - line.begin);
+    PrefixedText shown{std::wstring(piece), -1};
+    if (prefixes) shown = StripPrefixes(piece);
+    if ((format & DT_HIDEPREFIX) != 0) shown.underline = -1;
+    const int width = GetTextExtent(shown.text).cx;
+    int left = rect.left;
+    if (format & DT_CENTER)
+      left = rect.left + (rect.right - rect.left - width) / 2;
+    else if (format & DT_RIGHT)
+      left = rect.right - width;
+    const int marked = shown.underline;
+    if (marked < 0 || std::size_t(marked) >= shown.text.size()) {
+      if (!shown.text.empty()) TextOut(left, top, shown.text);
+    } else {
+      // The marked character goes in an underlined font of its own; each
+      // piece keeps the advances it has in the whole line.
+      const std::vector<int> advances = GetTextAdvances(shown.text);
+      const std::wstring_view all = shown.text;
+      const std::span<const int> dx = advances;
+      int x = left;
+      for (int i = 0; i < marked; ++i) x += advances[i];
+      if (marked > 0) ExtTextOut(left, top, 0, nullptr, all.substr(0, marked), dx.first(marked));
+      LOGFONTW underlined = state_.font.GetLogFont();
+      underlined.lfUnderline = 1;
+      const Font plain = SelectObject(Font(underlined));
+      ExtTextOut(x, top, 0, nullptr, all.substr(marked, 1), dx.subspan(marked, 1));
+      SelectObject(plain);
+      if (std::size_t(marked) + 1 < all.size())
+        ExtTextOut(x + advances[marked], top, 0, nullptr, all.substr(marked + 1),
+                   dx.subspan(marked + 1));
+    }
+    top += line_height;
+  }
+  if (turned) SelectObject(font);
+  SetTextAlign(align);
+  if (clip) RestoreDC(saved);
 }
 
 // ---- smooth drawing ---------------------------------------------------------
@@ -1128,9 +1363,14 @@ bool DC::AlphaBlend(int x, int y, int width, int height, const DibView& dib, int
 bool DC::DrawIcon(int x, int y, const Bitmap& icon) { return DrawIconEx(x, y, icon, 0, 0); }
 
 bool DC::DrawIconEx(int x, int y, const Bitmap& icon, int width, int height) {
-  Emit("DrawIconEx", {x, y, width, height});
-  if (!icon) return false;
-  const PixelGrid pixels = BitmapPixels(icon);
+  const PixelGrid pixels = icon ? BitmapPixels(icon) : PixelGrid{};
+  if (noting_) {
+    // The icon's pixels (premultiplied, top row first) go with the call.
+    DibView dib;
+    if (pixels.top != nullptr && pixels.stride == pixels.width)
+      dib = {pixels.top, pixels.width, -pixels.height, 32};
+    Note(DcCall{"DrawIconEx", {x, y, width, height}, {}, {}, {}, nullptr, dib});
+  }
   if (pixels.top == nullptr) return false;
   if (width <= 0) width = icon.width();
   if (height <= 0) height = icon.height();

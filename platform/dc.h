@@ -67,6 +67,8 @@ struct DeviceCaps {
   // Whether the context has an attribute context (a device to ask about
   // metrics); a metafile context of a printer without one has none.
   bool attribute_context = true;
+  // Whether the device takes paths; a Windows metafile has none to record.
+  bool paths = true;
 };
 
 // An area of device pixels: no clipping at all, or a set of rectangles
@@ -208,6 +210,17 @@ class DC {
   bool Polygon(const Point* points, int count);
   bool Polygon(std::span<const Point> points) { return Polygon(points.data(), int(points.size())); }
   bool PolyPolygon(const Point* points, const int* counts, int polygons);
+  // Lines from the current position through the points; the position moves
+  // to the last one.
+  bool PolylineTo(const Point* points, int count);
+  // Open polylines of counts[i] points each.
+  bool PolyPolyline(const Point* points, const int* counts, int lines);
+  // Cubic Bezier curves: a start point, then two control points and an end
+  // point for each curve (3n + 1 points).
+  bool PolyBezier(const Point* points, int count);
+  // The same from the current position (3n points), which moves to the
+  // last end point.
+  bool PolyBezierTo(const Point* points, int count);
   // With a pen, covers left .. right - 1 and top .. bottom - 1; with the
   // null pen one pixel less on the right and at the bottom.
   bool Rectangle(int left, int top, int right, int bottom);
@@ -265,6 +278,15 @@ class DC {
   // Draws at (x, y) by the text alignment (default: the top-left corner of
   // the first character cell), turned by the font's escapement.
   bool TextOut(int x, int y, std::wstring_view text);
+  // TextOut with options: ETO_OPAQUE fills `rect` (logical units) with the
+  // background colour, ETO_CLIPPED keeps the text inside it. `dx`, when not
+  // empty, holds each character's advance in logical units (x and y pairs
+  // with ETO_PDY, y upwards); otherwise the layout's own advances apply.
+  bool ExtTextOut(int x, int y, std::uint32_t options, const Rect* rect, std::wstring_view text,
+                  std::span<const int> dx = {});
+  // The advance of each character of `text` in the selected font as TextOut
+  // lays it out, in logical units.
+  std::vector<int> GetTextAdvances(std::wstring_view text) const;
   // Draws `text` into `rect` (logical units) by the DT_ flags and returns
   // the height of the text; with DT_CALCRECT it only measures, widening or
   // shrinking the rectangle's right and bottom to the text.
@@ -354,6 +376,10 @@ class DC {
 
   // Recording contexts see every call (after its effect on the state).
   void NoteCalls(bool on) { noting_ = on; }
+  // Whether DrawText reaches Note as the calls that draw its lines (clip,
+  // alignment, one TextOut a line) rather than as one call: a metafile
+  // records what its player can draw.
+  virtual bool NotesTextBoxLines() const { return false; }
   virtual void Note(const DcCall&) {}
   void SetCaps(const DeviceCaps& caps) { caps_ = caps; }
 
@@ -395,6 +421,13 @@ class DC {
   void DrawOpen(std::vector<Point>&& line);
   void StrokeOrAdd(std::vector<Point>&& line, bool closed);
   void FillFigures(const std::vector<std::vector<Point>>& figures);
+  // Adds device points to the path's figure that ends at `from` (or a new
+  // one starting there), or strokes from `from` through them.
+  void ContinueFrom(Point from, std::vector<Point>&& points);
+  void DrawTextLines(std::wstring_view text, const Rect& rect, std::uint32_t format,
+                     const std::vector<TextLine>& lines, int top, int line_height);
+  bool ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::wstring_view text,
+                std::span<const int> dx);
   bool ArcShape(int kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
   bool StretchBltFrom(int x, int y, int width, int height, const DC* source, int sx, int sy,
                       int swidth, int sheight, std::uint32_t rop);

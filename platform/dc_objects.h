@@ -116,6 +116,14 @@ inline constexpr std::uint32_t TA_TOP = 0;
 inline constexpr std::uint32_t TA_BOTTOM = 8;
 inline constexpr std::uint32_t TA_BASELINE = 24;
 
+// ExtTextOut options: fill the rectangle with the background colour, keep
+// the text inside it, the text holds glyph numbers, the advances come in
+// x and y pairs.
+inline constexpr std::uint32_t ETO_OPAQUE = 0x0002;
+inline constexpr std::uint32_t ETO_CLIPPED = 0x0004;
+inline constexpr std::uint32_t ETO_GLYPH_INDEX = 0x0010;
+inline constexpr std::uint32_t ETO_PDY = 0x2000;
+
 // Text box layout flags.
 inline constexpr std::uint32_t DT_TOP = 0x00000000;
 inline constexpr std::uint32_t DT_LEFT = 0x00000000;

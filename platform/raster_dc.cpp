@@ -9,11 +9,56 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace platform {
 
 namespace {
+
+// A segment that lies wholly beside the device is passed over, and one far
+// longer than the device is cut to the part near it, so that stroking walks
+// about the device's pixels only (a hostile drawing may give coordinates
+// hundreds of millions of pixels apart); `skip` hears how many steps were
+// left out before the part that is walked, for the dash pattern. Other
+// segments are walked whole, as they always were. False when nothing of
+// the segment comes near the device.
+template <typename Skip>
+bool ClipLongSegment(Point& a, Point& b, int width, int height, Skip&& skip) {
+  const long long major = std::max(std::llabs(1LL * b.x - a.x), std::llabs(1LL * b.y - a.y));
+  if ((a.x < -2 && b.x < -2) || (a.y < -2 && b.y < -2) || (a.x > width + 2 && b.x > width + 2) ||
+      (a.y > height + 2 && b.y > height + 2)) {
+    skip(int(std::min<long long>(major, INT_MAX)));
+    return false;
+  }
+  if (major <= 4LL * (width + height) + 64) return true;
+  // Liang-Barsky against the device with a margin of two pixels.
+  const double x0 = a.x, y0 = a.y, ddx = double(b.x) - a.x, ddy = double(b.y) - a.y;
+  double t0 = 0;
+  double t1 = 1;
+  const double p[4] = {-ddx, ddx, -ddy, ddy};
+  const double q[4] = {x0 + 2, width + 2 - x0, y0 + 2, height + 2 - y0};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return false;
+  const Point from{int(std::lround(x0 + t0 * ddx)), int(std::lround(y0 + t0 * ddy))};
+  const Point to{int(std::lround(x0 + t1 * ddx)), int(std::lround(y0 + t1 * ddy))};
+  skip(int(std::min<double>(t0 * double(major), INT_MAX)));
+  a = from;
+  // The end stays left out only where it is the segment's own end.
+  if (t1 < 1)
+    b = {to.x + (ddx > 0 ? 1 : ddx < 0 ? -1 : 0), to.y + (ddy > 0 ? 1 : ddy < 0 ? -1 : 0)};
+  return true;
+}
 
 // 0x00BBGGRR to the pixel's 0x00RRGGBB.
 std::uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
@@ -334,7 +379,19 @@ void RasterDC::DeviceStroke(const std::vector<Point>& points, bool closed, const
   for (std::size_t i = 0; i < segments; ++i) {
     // Bresenham from a to b, leaving out b: the next segment starts there.
     Point a = points[i];
-    const Point b = points[(i + 1) % n];
+    Point b = points[(i + 1) % n];
+    if (!ClipLongSegment(a, b, grid_.width, grid_.height, [&](int steps) {
+          // The pattern repeats after the sum of its runs.
+          int period = 0;
+          for (int r : pattern) period += r;
+          for (int k = 0; k < (period > 0 ? steps % period : 0); ++k) {
+            if (--left_in_run == 0) {
+              run = (run + 1) % pattern.size();
+              left_in_run = pattern[run];
+            }
+          }
+        }))
+      continue;
     const int dx = std::abs(b.x - a.x);
     const int dy = -std::abs(b.y - a.y);
     const int sx = a.x < b.x ? 1 : -1;
@@ -541,22 +598,12 @@ bool RasterDC::DeviceBlend(const Rect& dst, const PixelGrid& source, const Rect&
 
 void RasterDC::DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
                                 const LinearGradient& gradient) {
-  double x0 = grid_.width;
-  double y0 = grid_.height;
-  double x1 = 0;
-  double y1 = 0;
-  for (const auto& figure : figures)
-    for (const PointF& p : figure) {
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
+  const SmoothBounds b = BoundsOf(figures);
   const Rect clip = GetClipRegion().Box();
-  const int left = std::max({int(std::floor(x0)), 0, clip.left});
-  const int top = std::max({int(std::floor(y0)), 0, clip.top});
-  const int right = std::min({int(std::ceil(x1)) + 1, grid_.width, clip.right});
-  const int bottom = std::min({int(std::ceil(y1)) + 1, grid_.height, clip.bottom});
+  const int left = std::max({int(std::floor(b.left)), 0, clip.left});
+  const int top = std::max({int(std::floor(b.top)), 0, clip.top});
+  const int right = std::min({int(std::ceil(b.right)) + 1, grid_.width, clip.right});
+  const int bottom = std::min({int(std::ceil(b.bottom)) + 1, grid_.height, clip.bottom});
   if (left >= right || top >= bottom) return;
   // Drawn by Cairo on a layer of its own, then laid over our pixels.
   cairo_surface_t* layer =

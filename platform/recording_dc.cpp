@@ -65,9 +65,12 @@ std::string RecordingDC::Listing() const {
 void RecordingDC::AddDrawn(Rect box) {
   // Only what lies inside the clipping area and the device counts.
   const Rect clip = GetClipRegion().Box();
-  box = {std::max({box.left, clip.left, 0}), std::max({box.top, clip.top, 0}),
-         std::min({box.right, clip.right, GetCaps().width}),
-         std::min({box.bottom, clip.bottom, GetCaps().height})};
+  box = {std::max(box.left, clip.left), std::max(box.top, clip.top),
+         std::min(box.right, clip.right), std::min(box.bottom, clip.bottom)};
+  if (!outside_device_) {
+    box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, GetCaps().width),
+           std::min(box.bottom, GetCaps().height)};
+  }
   if (box.empty()) return;
   if (drawn_.empty()) {
     drawn_ = box;

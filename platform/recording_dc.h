@@ -40,12 +40,16 @@ class RecordingDC : public DC {
                    BLENDFUNCTION blend) override;
   void DeviceFillSmooth(const std::vector<std::vector<PointF>>& figures,
                         const LinearGradient& gradient) override;
+  // Whether what is drawn outside the device's size counts (a metafile's
+  // picture is not cut at its reference device's edges).
+  void CountDrawnOutsideDevice(bool on) { outside_device_ = on; }
 
  private:
   void AddDrawn(Rect box);
 
   std::vector<DcCall> calls_;
   Rect drawn_;
+  bool outside_device_ = false;
 };
 
 }  // namespace platform

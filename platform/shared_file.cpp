@@ -277,4 +277,22 @@ void SharedFile::release() {
   target_fd_.reset();
 }
 
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path,
+                                                       std::uint64_t limit) {
+  SharedFile file;
+  if (file.open(path, FileAccess::read) != OpenResult::opened) return std::nullopt;
+  const std::optional<std::uint64_t> size = file.size();
+  if (!size || *size > limit) return std::nullopt;
+  std::vector<std::uint8_t> bytes(*size);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::optional<std::size_t> n = file.read(bytes.data() + got, bytes.size() - got);
+    if (!n) return std::nullopt;
+    if (*n == 0) break;
+    got += *n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 }  // namespace platform

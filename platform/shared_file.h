@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -91,5 +92,10 @@ class SharedFile {
   bool failed_ = false;
   int error_ = 0;
 };
+
+// The whole content of a file, read under a shared lock; nothing when it
+// cannot be opened or read, or holds more than `limit` bytes.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path,
+                                                       std::uint64_t limit);
 
 }  // namespace platform

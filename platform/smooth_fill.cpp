@@ -1,8 +1,22 @@
 #include "platform/smooth_fill.h"
 
+#include <algorithm>
+
 #include <cairo.h>
 
 namespace platform {
+
+SmoothBounds BoundsOf(const std::vector<std::vector<PointF>>& figures) {
+  SmoothBounds b;
+  for (const auto& figure : figures)
+    for (const PointF& p : figure) {
+      b.left = std::min(b.left, std::max(p.x, -1e8));
+      b.top = std::min(b.top, std::max(p.y, -1e8));
+      b.right = std::max(b.right, std::min(p.x, 1e8));
+      b.bottom = std::max(b.bottom, std::min(p.y, 1e8));
+    }
+  return b;
+}
 
 void PaintSmoothFill(cairo_t* cr, const std::vector<std::vector<PointF>>& figures,
                      const DC::LinearGradient& gradient) {

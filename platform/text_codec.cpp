@@ -149,7 +149,7 @@ Cp932Bytes to_cp932(std::wstring_view text, char default_char) {
   return to_cp932(text, std::string_view(&default_char, 1));
 }
 
-Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute) {
+Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string_view substitute) {
   Cp932Bytes result;
   std::string& out = result.bytes;
   out.reserve(text.size() * 2);
@@ -161,7 +161,7 @@ Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute) {
   }
   if (out.size() == text.size()) return result;
 
-  Iconv cd("CP932", "WCHAR_T");
+  Iconv cd(charset, "WCHAR_T");
   if (!cd.ok()) {
     for (std::size_t i = out.size(); i < text.size(); ++i) {
       const bool ascii = static_cast<char32_t>(text[i]) < 0x80;
@@ -192,6 +192,10 @@ Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute) {
     }
   }
   return result;
+}
+
+Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute) {
+  return to_code_page(text, "CP932", substitute);
 }
 
 std::wstring from_cp932(std::string_view bytes) {

@@ -26,6 +26,9 @@ struct Cp932Bytes {
 Cp932Bytes to_cp932(std::wstring_view text, char default_char = '?');
 // The same with a substitute of any length (none drops the character).
 Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute);
+// The same in another code page, by the name iconv knows it by ("CP1252");
+// without iconv's table only ASCII is kept.
+Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string_view substitute);
 // Bytes that do not form a code page 932 character become U+30FB, as the
 // code page does for unmapped double-byte codes.
 std::wstring from_cp932(std::string_view bytes);

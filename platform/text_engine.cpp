@@ -240,6 +240,33 @@ Size Extent(const LOGFONTW& font, std::wstring_view text) {
   return {int(std::lround(logical.width * m.x_scale)), m.height};
 }
 
+std::vector<int> Advances(const LOGFONTW& font, std::wstring_view text) {
+  std::vector<int> advances(text.size(), 0);
+  if (text.empty()) return advances;
+  const CellMetrics m = Metrics(font);
+  PangoLayout* layout = MakeLayout(Fonts().For(font), font, m, text, -1);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  const int width = int(std::lround(logical.width * m.x_scale));
+  // Each character's left edge, from the byte index where it starts.
+  int index = 0;
+  int left = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int next_index = index + int(to_utf8(text.substr(i, 1)).size());
+    int right = width;
+    if (i + 1 < text.size()) {
+      PangoRectangle pos;
+      pango_layout_index_to_pos(layout, next_index, &pos);
+      right = int(std::lround((pos.x - logical.x * PANGO_SCALE) * m.x_scale / PANGO_SCALE));
+    }
+    advances[i] = right - left;
+    left = right;
+    index = next_index;
+  }
+  g_object_unref(layout);
+  return advances;
+}
+
 void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline) {
   const CellMetrics m = Metrics(font);
   PangoContext* context = Fonts().For(font);

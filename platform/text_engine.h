@@ -40,6 +40,9 @@ struct CellMetrics {
 CellMetrics Metrics(const LOGFONTW& font);
 // The width (whole pixels) and cell height of one line.
 Size Extent(const LOGFONTW& font, std::wstring_view text);
+// The advance of each character of one line as the layout places it (whole
+// pixels); they add up to Extent's width.
+std::vector<int> Advances(const LOGFONTW& font, std::wstring_view text);
 // Draws one line on `cr` with its cell's top-left at the current user-space
 // origin, in the source colour; `underline` marks one character.
 void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline);

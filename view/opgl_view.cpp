@@ -86,6 +86,7 @@ void VOpGLView::OnInitialUpdate() {
 }
 
 E6 VOpGLView::GetPartsExtent() {
+  if (paintExtent_) return *paintExtent_;
   return GetPgonsA()->IsEmpty() == 0 ? GetPgonsA()->GetExtent() : GetParts()->GetExtent();
 }
 
@@ -113,6 +114,8 @@ int VOpGLView::CurrentModeCommand() {
 
 void VOpGLView::OnDraw(platform::DC* pDC) {
   printDC_ = pDC;
+  paintExtent_.reset();
+  paintExtent_ = GetPartsExtent();
   const platform::Rect client = GetWnd()->ClientRect();
   EyeChange* eye = GetEyeChange();
   if (eye->IsChanged() != 0) GetZoom()->Reset();
@@ -143,6 +146,7 @@ void VOpGLView::OnDraw(platform::DC* pDC) {
       break;
     }
   }
+  paintExtent_.reset();
   printDC_ = nullptr;
 }
 

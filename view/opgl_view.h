@@ -12,6 +12,7 @@
 #include "view/opgl.h"
 
 #include <array>
+#include <optional>
 
 namespace view {
 
@@ -37,7 +38,8 @@ class VOpGLView : public VEyeChgView {
   void OnBeginPrinting(platform::DC* pDC, PrintInfo* pInfo) override;
   void OnPrint(platform::DC* pDC, PrintInfo* pInfo) override;
   void OnEndPrinting(platform::DC* pDC, PrintInfo* pInfo) override;
-  // The mesh's extent, or the drawing's when there is no mesh.
+  // The mesh's extent, or the drawing's when there is no mesh; a paint
+  // walks the model for it once.
   E6 GetPartsExtent() override;
   q_DIB CreateBitmap() override;
   int DrawImage(platform::DC* pDC, const platform::Rect& rect) override;
@@ -125,6 +127,7 @@ class VOpGLView : public VEyeChgView {
   bool buttonHeld_ = false;
   // The mesh is a shaded stand-in for the drawing made while it is turned.
   bool temporaryMesh_ = false;
+  std::optional<E6> paintExtent_;
 };
 
 }  // namespace view

@@ -1,5 +1,7 @@
 #include "view/zoom_view.h"
 
+#include "platform/emf_recorder.h"
+#include "platform/wmf_recorder.h"
 #include "view/menu_resource.h"
 #include "view/parts_lines_draw.h"
 
@@ -139,8 +141,24 @@ q_DIB VZoomView::CreateBitmap() {
   return memory.GetDIB();
 }
 
+std::vector<std::uint8_t> VZoomView::CreateMetaFilePict() {
+  const platform::Rect r = ImageRect();
+  platform::WmfRecordingDC dc(r);
+  DrawImage(&dc, r);
+  return dc.Finish();
+}
+
+std::vector<std::uint8_t> VZoomView::CreateEnhMetaFile() {
+  const platform::Rect r = ImageRect();
+  platform::EmfRecordingDC dc;
+  DrawImage(&dc, r);
+  return dc.Bytes();
+}
+
 int VZoomView::OnEditCopy() {
   ClipObjects objects;
+  objects.enhMetaFile = GetClipEnhMetaFile();
+  objects.metaFilePict = GetClipMetaFilePict();
   objects.bitmap = GetClipBitmap();
   objects.dspText = GetClipDspText();
   objects.text = GetClipText();

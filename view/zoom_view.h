@@ -61,9 +61,16 @@ class VZoomView : public ViewHandler {
   virtual std::wstring GetClipText() { return {}; }
   virtual std::wstring GetClipDspText() { return {}; }
   virtual q_DIB GetClipBitmap() { return CreateBitmap(); }
+  virtual std::vector<std::uint8_t> GetClipMetaFilePict() { return CreateMetaFilePict(); }
+  virtual std::vector<std::uint8_t> GetClipEnhMetaFile() { return CreateEnhMetaFile(); }
   // The view drawn on white into a bitmap of the client size (1000 x 1000
   // for an empty client area).
   virtual q_DIB CreateBitmap();
+  // The view recorded as a WMF whose placeable header gives the picture's
+  // extent (the client size, as above).
+  virtual std::vector<std::uint8_t> CreateMetaFilePict();
+  // The view recorded as an EMF.
+  virtual std::vector<std::uint8_t> CreateEnhMetaFile();
   // The view's picture drawn into the rectangle of a context; the view's
   // own mapping stays as it is.
   virtual int DrawImage(platform::DC* pDC, const platform::Rect& rect);

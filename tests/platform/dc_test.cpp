@@ -281,6 +281,82 @@ TEST(RasterDC, ArcsRunCounterClockwiseOnScreen) {
   EXPECT_EQ(elsewhere, 0);
 }
 
+TEST(RasterDC, PolylinesAndBeziers) {
+  // PolylineTo and PolyPolyline draw what the lines one by one draw, and
+  // PolylineTo moves the position to its last point.
+  RasterDC lines = White(20, 20);
+  lines.MoveTo(1, 1);
+  lines.LineTo(15, 1);
+  lines.LineTo(15, 10);
+  lines.MoveTo(2, 18);
+  lines.LineTo(18, 12);
+  RasterDC poly = White(20, 20);
+  poly.MoveTo(1, 1);
+  const Point to[] = {{15, 1}, {15, 10}};
+  poly.PolylineTo(to, 2);
+  EXPECT_EQ(poly.GetCurrentPosition(), (Point{15, 10}));
+  const Point pair[] = {{2, 18}, {18, 12}};
+  const int counts[] = {2};
+  poly.PolyPolyline(pair, counts, 1);
+  EXPECT_EQ(Picture(poly), Picture(lines));
+  // A curve whose controls lie on its chord is that line.
+  RasterDC straight = White(20, 20);
+  straight.MoveTo(2, 3);
+  straight.LineTo(17, 3);
+  RasterDC bezier = White(20, 20);
+  const Point flat[] = {{2, 3}, {7, 3}, {12, 3}, {17, 3}};
+  EXPECT_TRUE(bezier.PolyBezier(flat, 4));
+  EXPECT_EQ(Picture(bezier), Picture(straight));
+  EXPECT_FALSE(bezier.PolyBezier(flat, 3));
+  // A bent curve starts and ends at its end points and stays inside the
+  // hull of its controls; PolyBezierTo starts at the position.
+  RasterDC bent = White(20, 20);
+  bent.MoveTo(1, 18);
+  const Point arch[] = {{1, 1}, {18, 1}, {18, 18}};
+  EXPECT_TRUE(bent.PolyBezierTo(arch, 3));
+  EXPECT_EQ(bent.GetCurrentPosition(), (Point{18, 18}));
+  EXPECT_NE(At(bent, 1, 18), kWhite);
+  // Its top, at the middle of the curve, is at y = 5.25.
+  bool row5 = false;
+  for (int x = 0; x < 20; ++x) {
+    EXPECT_EQ(At(bent, x, 4), kWhite);
+    row5 = row5 || At(bent, x, 5) != kWhite;
+  }
+  EXPECT_TRUE(row5);
+  // In a path, PolylineTo continues the figure that MoveTo began.
+  RasterDC path = White(20, 20);
+  path.SelectObject(GetStockBrush(BLACK_BRUSH));
+  path.BeginPath();
+  path.MoveTo(2, 2);
+  const Point rest[] = {{16, 2}, {16, 12}, {2, 12}};
+  path.PolylineTo(rest, 3);
+  path.CloseFigure();
+  path.EndPath();
+  path.FillPath();
+  RasterDC polygon = White(20, 20);
+  polygon.SelectObject(GetStockBrush(BLACK_BRUSH));
+  polygon.SelectObject(GetStockPen(NULL_PEN));
+  const Point quad[] = {{2, 2}, {16, 2}, {16, 12}, {2, 12}};
+  polygon.Polygon(quad);
+  EXPECT_EQ(Picture(path), Picture(polygon));
+}
+
+// Lines hundreds of millions of pixels long draw the part on the device
+// (and take no longer than that part).
+TEST(RasterDC, FarLinesDrawTheirVisiblePart) {
+  RasterDC dc = White(20, 10);
+  dc.MoveTo(-300000000, 5);
+  dc.LineTo(300000000, 5);
+  dc.MoveTo(-300000000, -300000000);
+  dc.LineTo(300000000, 300000000);
+  dc.MoveTo(-300000000, 50);
+  dc.LineTo(300000000, 50);
+  const std::vector<std::string> picture = Picture(dc);
+  EXPECT_EQ(picture[5], std::string(20, '#'));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(picture[i][i], '#');
+  EXPECT_EQ(picture[0].substr(1), std::string(19, '.'));
+}
+
 TEST(TextLines, PrefixCharacters) {
   struct Case {
     std::wstring in;
@@ -344,6 +420,11 @@ TEST(RecordingDC, ListsCallsAndPretendsToBeTheDevice) {
   const Point tri[] = {{0, 0}, {5, 0}, {0, 5}};
   dc.Polygon(tri);
   dc.TextOut(3, 4, L"ラベル");
+  const Rect cell{0, 0, 9, 9};
+  const int advances[] = {5, 6};
+  dc.ExtTextOut(1, 2, ETO_OPAQUE, &cell, L"ab", advances);
+  const Point curve[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}};
+  dc.PolyBezier(curve, 4);
   // A text box is one call, whatever it does inside.
   Rect box{0, 0, 50, 20};
   dc.DrawText(L"&OK", &box, DT_CENTER);
@@ -353,6 +434,8 @@ TEST(RecordingDC, ListsCallsAndPretendsToBeTheDevice) {
             "LineTo(30, 40)\n"
             "Polygon((0,0), (5,0), (0,5))\n"
             "TextOut(3, 4, \"ラベル\")\n"
+            "ExtTextOut(1, 2, 2, (0,0), (9,9), \"ab\")\n"
+            "PolyBezier((0,0), (1,1), (2,1), (3,0))\n"
             "DrawText(0, 0, 50, 20, 1, \"&OK\")\n");
 }
 

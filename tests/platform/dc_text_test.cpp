@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,58 @@ TEST(DcText, CellHeightAndTopLeftAnchor) {
   opaque.SetBkColor(RGB(0, 0, 255));
   opaque.TextOut(10, 5, L"ab");
   EXPECT_EQ(Ink(opaque), (Rect{10, 5, 34, 5 + tm.tmHeight}));
+}
+
+// The pixels of a 200 x 60 white context after `draw`, in a 24-pixel
+// IPA Gothic with a transparent background.
+std::vector<std::uint32_t> TextPixels(const std::function<void(RasterDC&)>& draw) {
+  RasterDC dc(200, 60, kWhite);
+  dc.SelectObject(Face(L"ＭＳ Ｐゴシック", -24));
+  dc.SetBkMode(TRANSPARENT);
+  draw(dc);
+  const PixelGrid grid = dc.GetPixels();
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < grid.height; ++y) pixels.insert(pixels.end(), grid.Row(y), grid.Row(y) + 200);
+  return pixels;
+}
+
+TEST(DcText, ExtTextOutAdvancesAndRectangle) {
+  const std::wstring label = L"Aj 日本語 Wa";
+  const auto plain = TextPixels([&](RasterDC& dc) { dc.TextOut(5, 10, label); });
+  // The layout's own advances, given or not, draw what TextOut draws.
+  EXPECT_EQ(TextPixels([&](RasterDC& dc) { dc.ExtTextOut(5, 10, 0, nullptr, label); }), plain);
+  EXPECT_EQ(TextPixels([&](RasterDC& dc) {
+              const std::vector<int> advances = dc.GetTextAdvances(label);
+              int sum = 0;
+              for (int a : advances) sum += a;
+              EXPECT_EQ(sum, dc.GetTextExtent(label).cx);
+              dc.ExtTextOut(5, 10, 0, nullptr, label, advances);
+            }),
+            plain);
+  // Wider advances spread the characters: the second starts 40 pixels
+  // after the first.
+  RasterDC spread(200, 60, kWhite);
+  spread.SelectObject(Face(L"ＭＳ ゴシック", -24));
+  spread.SetBkMode(TRANSPARENT);
+  const std::vector<int> wide(2, 40);
+  spread.ExtTextOut(5, 10, 0, nullptr, L"田田", wide);
+  const Rect ink = Ink(spread);
+  EXPECT_GE(ink.width(), 40 + 12);
+  EXPECT_LE(ink.right, 5 + 40 + 24);
+  // ETO_OPAQUE fills the rectangle in the background colour even with a
+  // transparent background; ETO_CLIPPED keeps the glyphs inside it.
+  RasterDC boxed(200, 60, kWhite);
+  boxed.SelectObject(Face(L"ＭＳ ゴシック", -24));
+  boxed.SetBkMode(TRANSPARENT);
+  boxed.SetBkColor(RGB(255, 0, 0));
+  const Rect box{100, 40, 120, 50};
+  boxed.ExtTextOut(5, 10, ETO_OPAQUE | ETO_CLIPPED, &box, L"");
+  EXPECT_EQ(boxed.GetPixels().Row(45)[110], 0x00FF0000u);
+  const Rect clip{5, 10, 17, 70};
+  boxed.ExtTextOut(5, 10, ETO_CLIPPED, &clip, L"田田田");
+  boxed.SetBkColor(kWhite);
+  boxed.ExtTextOut(0, 0, ETO_OPAQUE, &box, L"");
+  EXPECT_EQ(Ink(boxed).right, 17);
 }
 
 TEST(DcText, EscapementTurnsTheLine) {

@@ -8,7 +8,9 @@
 
 #include "fake_window.h"
 #include "model/parts_mesh_convert.h"
+#include "platform/emf_player.h"
 #include "platform/raster_dc.h"
+#include "platform/wmf_player.h"
 #include "settings/env.h"
 #include "settings/profile.h"
 #include "tests/support/drawing_models.h"
@@ -124,8 +126,20 @@ TEST_F(ViewChainTest, CopyPutsThePictureOrLeavesAHeldClipboardAlone) {
   empty.clipboard.heldElsewhere = false;
   v.OnMessage(ViewMsg::Cmd(view::ID_EDIT_COPY));
   EXPECT_EQ(empty.clipboard.puts, 1);
-  EXPECT_EQ(empty.clipboard.held.bitmap.GetWidth(), 1000);
-  EXPECT_TRUE(empty.clipboard.held.text.empty());
+  const view::ClipObjects& held = empty.clipboard.held;
+  EXPECT_EQ(held.bitmap.GetWidth(), 1000);
+  EXPECT_TRUE(held.text.empty());
+  // Both metafiles play back the drawing.
+  ASSERT_TRUE(platform::IsWholeEmf(held.enhMetaFile));
+  const auto wmf = platform::ReadWmfInfo(held.metaFilePict);
+  ASSERT_TRUE(wmf.has_value());
+  for (const bool enhanced : {true, false}) {
+    platform::RasterDC played(200, 200, 0xFFFFFFFF);
+    const platform::Rect target{0, 0, 200, 200};
+    ASSERT_TRUE(enhanced ? platform::PlayEnhMetaFile(played, held.enhMetaFile, target)
+                         : platform::PlayWmf(played, held.metaFilePict, target));
+    EXPECT_FALSE(InkBox(played).empty()) << (enhanced ? "EMF" : "WMF");
+  }
 }
 
 TEST_F(ViewChainTest, PrintedPagesHoldTheModelAsEachViewPrintsIt) {
@@ -197,6 +211,23 @@ TEST_F(ViewChainTest, SideWheelAndExtraButtonsPostEyeCommands) {
       EXPECT_EQ(window.posted, std::vector<int>{c.command});
     }
   }
+}
+
+TEST_F(ViewChainTest, ADraggedEyeIsComposedOnTheBackColour) {
+  view::VEyeChgView v(&window);
+  *v.GetParts() = RedCube();
+  v.OnInitialUpdate();
+  EXPECT_EQ(v.GetBackColor(), 0xFFFFFFu);  // the window colour until one is set
+  v.SetBackColor(0x00FF00);
+  v.GetEyeChange()->SetDragMoveEye(1);
+  platform::RasterDC dc(400, 300, 0xFFFFFFFF);
+  v.OnDraw(&dc);
+  EXPECT_EQ(dc.GetPixel(1, 1), 0x00FF00u);
+  EXPECT_FALSE(InkBox(dc).empty());
+  v.GetEyeChange()->SetDragMoveEye(0);
+  platform::RasterDC direct(400, 300, 0xFFFFFFFF);
+  v.OnDraw(&direct);
+  EXPECT_EQ(direct.GetPixel(1, 1), 0xFFFFFFu);
 }
 
 class OpenGlViewTest : public ViewChainTest {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/imagpng.h>
@@ -261,15 +262,20 @@ TEST_F(ShadedWindowTest, CopiedPictureComesBackFromTheClipboard) {
   const q_DIB expected = view->CreateBitmap();
   ASSERT_FALSE(expected.IsEmpty());
   q_DIB pasted;
+  bool metafiles = false;
   // The clipboard answers through the window system: inside a running loop,
   // as in the program.
   wxEventLoop running;
   wxTheApp->CallAfter([&] {
     window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
     pasted = WxClipboard::GetPicture();
+    wxClipboardLocker open;
+    metafiles = wxTheClipboard->IsSupported(wxDataFormat(kClipEmfFormat)) &&
+                wxTheClipboard->IsSupported(wxDataFormat(kClipWmfFormat));
     running.Exit();
   });
   running.Run();
+  EXPECT_TRUE(metafiles);
   ASSERT_EQ(pasted.GetWidth(), expected.GetWidth());
   ASSERT_EQ(pasted.GetHeight(), expected.GetHeight());
   for (const auto& [x, y] : {std::pair{0, 0}, {expected.GetWidth() / 2, expected.GetHeight() / 2}})
