@@ -45,7 +45,7 @@ Projected Project(const PartsA& parts, const Eye& eye) {
   return out;
 }
 
-// Maps the union of the drawings' extents into rect with a small margin.
+// Maps the drawing's extent into rect with a small margin.
 struct Fit {
   double scale = 1, ox = 0, oy = 0;
   platform::Point operator()(const P2& p) const {
@@ -65,10 +65,13 @@ Fit FitTo(const platform::Rect& rect, double l, double b, double r, double t) {
   return fit;
 }
 
-void Stroke(platform::DC& dc, const Projected& drawing, const Fit& fit, std::uint32_t colour,
-            bool dotted) {
-  const platform::Pen old =
-      dc.SelectObject(platform::Pen(dotted ? platform::PS_DOT : platform::PS_SOLID, 1, colour));
+// Every point, line and face outline of the parts in the colour.
+void DrawPartsLines(platform::DC& dc, const PartsA& parts, const Eye& eye,
+                    const platform::Rect& rect, std::uint32_t colour) {
+  const Projected drawing = Project(parts, eye);
+  if (drawing.Empty()) return;
+  const Fit fit = FitTo(rect, drawing.l, drawing.b, drawing.r, drawing.t);
+  const platform::Pen old = dc.SelectObject(platform::Pen(platform::PS_SOLID, 1, colour));
   std::vector<platform::Point> points;
   for (const auto& stroke : drawing.strokes) {
     points.clear();
@@ -80,24 +83,6 @@ void Stroke(platform::DC& dc, const Projected& drawing, const Fit& fit, std::uin
 }
 
 }  // namespace
-
-void DrawPartsLines(platform::DC& dc, const PartsA& parts, const Eye& eye,
-                    const platform::Rect& rect, std::uint32_t colour, bool dotted) {
-  const Projected drawing = Project(parts, eye);
-  if (drawing.Empty()) return;
-  Stroke(dc, drawing, FitTo(rect, drawing.l, drawing.b, drawing.r, drawing.t), colour, dotted);
-}
-
-void DrawPartsLayers(platform::DC& dc, const PartsA& back, const PartsA& front, const Eye& eye,
-                     const platform::Rect& rect) {
-  const Projected hidden = Project(back, eye);
-  const Projected visible = Project(front, eye);
-  if (hidden.Empty() && visible.Empty()) return;
-  const Fit fit = FitTo(rect, std::min(hidden.l, visible.l), std::min(hidden.b, visible.b),
-                        std::max(hidden.r, visible.r), std::max(hidden.t, visible.t));
-  Stroke(dc, hidden, fit, platform::RGB(128, 128, 128), true);
-  Stroke(dc, visible, fit, platform::RGB(0, 0, 0), false);
-}
 
 bool WritePartsPicture(const PartsA& parts, const Eye& eye, const std::wstring& path, int size) {
   platform::RasterDC dc(size, size, 0xFFFFFFFF);

@@ -1,9 +1,6 @@
 #include "apps/pelkan/pelkan_view.h"
 
 #include "foundation/progress.h"
-#include "view/preview_image.h"
-
-#include <algorithm>
 
 Eye PresetEye(EyeKind kind) {
   Eye eye;
@@ -78,15 +75,4 @@ CPelkanView::Content CPelkanView::CurrentContent() {
     content.eye = GetEye();
   }
   return content;
-}
-
-q_DIB CPelkanView::ShadedPicture(const platform::Rect& rect) {
-  const d3D_PgonsA& mesh = *GetPgonsA();
-  if (mesh.GetCount() == 0) return {};
-  const E6 extent = mesh.GetExtent();
-  Eye eye = GetEye();
-  // Far enough from the model's centre that no part of it is clipped.
-  eye.eye = eye.eye.Uni() * std::max(10000.0, extent.min.Distance(extent.max) * 10);
-  eye.SetTarget(extent.M());
-  return PgonsA_Draw_DC(mesh, rect, Prj(eye), 0xFFFFFF);
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "geometry/eye.h"
-#include "image/q_dib.h"
 #include "model/parts_array.h"
 #include "model/pgons.h"
 #include "view/opgl_2d_view.h"
@@ -56,6 +55,4 @@ class CPelkanView : public view::VOpGL2DView {
     Eye eye;
   };
   Content CurrentContent();
-  // The mesh as the shaded display shows it, at the rectangle's size.
-  q_DIB ShadedPicture(const platform::Rect& rect);
 };

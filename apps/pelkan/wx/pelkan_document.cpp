@@ -2,21 +2,15 @@
 
 #include "apps/common/command_ids.h"
 #include "apps/common/wx/command_map.h"
-#include "apps/pelkan/parts_picture.h"
 #include "apps/pelkan/wx/main_frame.h"
 #include "foundation/path.h"
 #include "foundation/shell_exec.h"
-#include "image/dib_draw.h"
 #include "platform/host.h"
-#include "platform/raster_dc.h"
-#include "view/preview_image.h"
 #include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
-#include <wx/clipbrd.h>
 #include <wx/filedlg.h>
-#include <wx/image.h>
 
 namespace {
 
@@ -38,26 +32,6 @@ wxString WxFilter(const std::wstring& filter) {
     rest = rest.substr(b + 1);
   }
   return out;
-}
-
-// The picture of the display: the mesh shaded, or the lines on white.
-wxImage ContentPicture(CPelkanView& view, int width, int height) {
-  if (width <= 0 || height <= 0) width = height = 256;
-  const CPelkanView::Content content = view.CurrentContent();
-  platform::RasterDC dc(width, height, 0xFFFFFFFF);
-  if (content.shaded && view.Mesh()) {
-    StretchDIBits(dc, {0, 0, width, height}, view.ShadedPicture({0, 0, width, height}));
-  } else {
-    DrawPartsLines(dc, content.parts, content.eye, {0, 0, width, height}, 0);
-  }
-  wxImage image(width, height);
-  const auto bits = dc.Bits();
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = bits[std::size_t(height - 1 - y) * width + x];
-      image.SetRGB(x, y, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
-    }
-  return image;
 }
 
 }  // namespace
@@ -140,7 +114,8 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
   // The view prints whatever it shows.
   for (int id : {wxID_PRINT, wxID_PREVIEW})
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
   SetFrame(wxTheApp->GetTopWindow());
   Activate(true);
   return true;
@@ -192,13 +167,7 @@ wxPrintout* PelkanView::OnCreatePrintout() {
 }
 
 bool PelkanView::CopyToClipboard() {
+  // The chain copies what it shows: the picture with its metafile recordings.
   WxViewWindow* window = Window();
-  if (!core_ || !window) return false;
-  const wxSize size = window->GetClientSize();
-  const wxImage picture = ContentPicture(*core_, size.x, size.y);
-  // The desktop's clipboard carries bitmaps as PNG.
-  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-  wxClipboardLocker lock;
-  if (!lock) return false;
-  return wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(picture)));
+  return core_ && window && window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY)) != 0;
 }

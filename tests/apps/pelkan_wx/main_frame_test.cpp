@@ -7,6 +7,7 @@
 #include "platform/wx/wx_host.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_environment.h"
+#include "view/wx/wx_clipboard.h"
 #include "view/wx/wx_view_window.h"
 
 #include <gtest/gtest.h>
@@ -139,11 +140,7 @@ TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
   ASSERT_NE(view, nullptr);
   frame->ViewWindow()->Dispatch(view::ViewMsg::Cmd(ID_DRAW_OPENGL));
   ASSERT_TRUE(view->CopyToClipboard());
-  wxClipboardLocker lock;
-  ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
-  wxBitmapDataObject data;
-  ASSERT_TRUE(wxTheClipboard->GetData(data));
-  const wxImage image = data.GetBitmap().ConvertToImage();
+  const wxImage image = ToWxBitmap(WxClipboard::GetPicture()).ConvertToImage();
   ASSERT_TRUE(image.IsOk());
   const wxColour at(image.GetRed(image.GetWidth() / 2, image.GetHeight() / 2),
                     image.GetGreen(image.GetWidth() / 2, image.GetHeight() / 2),
