@@ -13,6 +13,7 @@
 #include "view/wx/wx_view_window.h"
 
 #include <wx/artprov.h>
+#include <wx/filehistory.h>
 #include <wx/statusbr.h>
 
 namespace {
@@ -20,6 +21,29 @@ namespace {
 // The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
+
+// The framework's recent files in the program's settings, as many as it keeps.
+constexpr wchar_t kRecentSection[] = L"Recent File List";
+constexpr int kFrameworkRecent = 16;
+
+void LoadFileHistory(wxFileHistory& history) {
+  Profile profile(L"");
+  for (int i = kFrameworkRecent; i >= 1; --i) {
+    const std::wstring entry = L"File" + std::to_wstring(i);
+    const std::wstring path = profile.GetStr(kRecentSection, entry.c_str(), L"");
+    if (!path.empty()) history.AddFileToHistory(path);
+  }
+}
+
+void SaveFileHistory(const wxFileHistory& history) {
+  Profile profile(L"");
+  for (int i = 1; i <= kFrameworkRecent; ++i) {
+    const std::wstring entry = L"File" + std::to_wstring(i);
+    const bool used = i <= int(history.GetCount());
+    const std::wstring path = used ? history.GetHistoryFile(i - 1).ToStdWstring() : std::wstring();
+    profile.SetStr(kRecentSection, entry.c_str(), used ? path.c_str() : nullptr);
+  }
+}
 
 // Commands of the frame's tables that the converter does not handle.
 constexpr int kUnhandled[] = {cmd::ID_FILE_SAVE,
@@ -59,7 +83,11 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   if (wxMenuItem* placeholder = menuBar->FindItem(ToWxId(cmd::ID_FILE_MRU_FILE1))) {
     wxMenu* fileMenu = placeholder->GetMenu();
     fileMenu->Delete(placeholder);
-    manager->FileHistoryUseMenu(fileMenu);
+    if (wxFileHistory* history = manager->GetFileHistory()) {
+      LoadFileHistory(*history);
+      manager->FileHistoryUseMenu(fileMenu);
+      manager->FileHistoryAddFilesToMenu(fileMenu);
+    }
   }
   SetAcceleratorTable(ui::BuildAccelerators(pelkan::Accelerators()));
 
@@ -210,6 +238,8 @@ void MainFrame::SetTitle(const wxString& title) {
 void MainFrame::OnClose(wxCloseEvent& event) {
   Profile profile(L"");
   SaveWinPosition(profile, &placement_, nullptr);
+  if (const wxFileHistory* history = GetDocumentManager()->GetFileHistory())
+    SaveFileHistory(*history);
   startupJob_.reset();
   event.Skip();
 }

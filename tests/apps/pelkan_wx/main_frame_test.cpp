@@ -98,6 +98,11 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   EXPECT_FALSE(bar->FindItem(ToWxId(32201))->IsEnabled());  // upload is not offered yet
   EXPECT_TRUE(bar->FindItem(ToWxId(59393))->IsChecked());   // the status bar is shown
 
+  // The opened file heads both recent-file lists.
+  ASSERT_EQ(manager->GetFileHistory()->GetCount(), 1u);
+  EXPECT_EQ(manager->GetFileHistory()->GetHistoryFile(0), cube.wstring());
+  EXPECT_EQ(frame->RecentFiles().GetSelectFile(33000), cube.wstring());
+
   ASSERT_EQ(frame->ToolBars().size(), 6u);
   wxAuiToolBar* output3 = frame->ToolBar(418);
   ASSERT_NE(output3, nullptr);
