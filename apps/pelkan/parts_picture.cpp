@@ -5,6 +5,7 @@
 #include "foundation/text_file.h"
 #include "image/dib_draw.h"
 #include "image/q_dib.h"
+#include "platform/emf_recorder.h"
 #include "platform/image_codec.h"
 #include "platform/raster_dc.h"
 
@@ -85,6 +86,12 @@ void DrawPartsLines(platform::DC& dc, const PartsA& parts, const Eye& eye,
 }  // namespace
 
 bool WritePartsPicture(const PartsA& parts, const Eye& eye, const std::wstring& path, int size) {
+  if (Path_GetExtLow(path) == L"emf") {
+    platform::EmfRecordingDC emf(std::wstring_view(L"Pelkan\0drawing\0\0", 17));
+    emf.FillSolidRect({0, 0, size, size}, platform::RGB(255, 255, 255));
+    DrawPartsLines(emf, parts, eye, {0, 0, size, size}, platform::RGB(0, 0, 0));
+    return emf.Save(path);
+  }
   platform::RasterDC dc(size, size, 0xFFFFFFFF);
   DrawPartsLines(dc, parts, eye, {0, 0, size, size}, platform::RGB(0, 0, 0));
   q_DIB dib = ToPelkan(dc);

@@ -7,6 +7,6 @@
 #include "model/parts_array.h"
 
 // A white picture of size x size pixels with the parts in black, written as
-// PNG or BMP by the path's extension (beside and renamed); false when
+// PNG, BMP or EMF by the path's extension (beside and renamed); false when
 // nothing was written.
 bool WritePartsPicture(const PartsA& parts, const Eye& eye, const std::wstring& path, int size);

@@ -246,11 +246,9 @@ bool CPelkanDoc::Convert2D(const std::wstring& outPath, const std::wstring& ext)
     drawing =
         ext == L"svg" && HasVolume() ? Proj2D_AxisOrder(content.parts, L"xz0") : content.parts;
     written = drawing.Export(outPath.c_str()) != 0;
-  } else if (ext == L"png" || ext == L"bmp") {
+  } else if (ext == L"png" || ext == L"bmp" || ext == L"emf") {
     written = WritePartsPicture(content.parts, content.eye, outPath, kPictureSide);
   }
-  // Metafile output has no writer here yet; it is reported as any output
-  // that could not be written.
   return written || CannotSave(outPath);
 }
 

@@ -142,6 +142,7 @@ TEST_F(PelkanDoc, EveryConvertCommandWritesItsFormat) {
       {32085, "cube.dxf", "3DFACE"},  // a solid goes through the model's export
       {32087, "cube.svg", "<svg"},
       {32088, "cube.png", "\x89PNG"},
+      {32089, "cube.emf", " EMF"},  // the header's signature
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(doc.IsCommandEnabled(c.id)) << c.written;
@@ -179,7 +180,7 @@ TEST_F(PelkanDoc, FailuresAreShownAndLeaveNothing) {
 
   ASSERT_TRUE(Open(Fixture("tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", "cube.stl")));
   const auto before = Listing(folder);
-  for (const char* name : {"cube.emf", "cube.dib", "cube.xyz"}) {
+  for (const char* name : {"cube.dib", "cube.xyz"}) {
     EXPECT_FALSE(doc.ConvertTo((folder / name).wstring())) << name;
     ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes.back(), L"この形式では保存できません\n" + (folder / name).wstring());
