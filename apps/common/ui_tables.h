@@ -1,0 +1,75 @@
+// The forms in which each program states its menus, accelerators, toolbars
+// and strings as C++ tables (its resources), and the lookups over them.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// One menu entry: a command (id and text), a separator (id 0, no text, no
+// items) or a pop-up (its items).
+struct MenuEntry {
+  int id = 0;
+  std::wstring text;
+  std::vector<MenuEntry> items;
+  bool grayed = false;
+  // Shows a check mark when its command state asks for one.
+  bool checkable = false;
+  bool IsSeparator() const { return id == 0 && text.empty() && items.empty(); }
+  bool IsPopup() const { return !items.empty(); }
+};
+
+enum Modifier : unsigned { kNone = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
+// Keys beyond the letters, which stand as their upper-case character.
+enum Key : int { kBackspace = 0x100, kDelete, kInsert, kF6 };
+
+struct Accelerator {
+  unsigned modifiers;
+  int key;
+  int id;
+};
+
+// A toolbar: its caption, resource and control numbers, where it docks (a
+// dock-bar number, or 0 for beside `beside` or the bar made before it), and
+// its buttons (0 a separator).
+struct ToolbarSpec {
+  std::wstring caption;
+  int resource = 0;
+  int controlId = 0;
+  int dockBar = 0;
+  int beside = 0;
+  std::vector<int> buttons;
+};
+
+struct StringEntry {
+  int id;
+  std::wstring text;
+};
+
+// A dialog laid out in dialog units.
+struct DialogControl {
+  enum class Kind { icon, centredText, defaultButton };
+  int id = 0;  // the button 1 is the dialog's OK
+  Kind kind = Kind::centredText;
+  std::wstring text;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+};
+
+struct DialogSpec {
+  std::wstring caption;
+  int width = 0, height = 0;  // dialog units
+  std::vector<DialogControl> controls;
+};
+
+// The string of the id; empty when the table has none.
+std::wstring FindString(std::span<const StringEntry> table, int id);
+// A command string's status-bar prompt (before the first "\n") and its tool
+// tip (after it).
+std::wstring PromptOf(const std::wstring& text);
+std::wstring ToolTipOf(const std::wstring& text);
+// The menu entry of a command anywhere in the tree; null when none.
+const MenuEntry* FindMenuEntry(const std::vector<MenuEntry>& menus, int id);
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+// Menus, accelerators and toolbars of a program built from its tables
+// (apps/common/ui_tables.h), with the framework's commands under the
+// toolkit's stock identifiers and status-bar prompts from its string table.
+#pragma once
+
+#include "apps/common/ui_tables.h"
+
+#include <wx/accel.h>
+#include <wx/aui/auibar.h>
+#include <wx/bitmap.h>
+#include <wx/menu.h>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace ui {
+
+// One pop-up menu with its items; prompts (the strings' text before "\n")
+// become the items' help texts.
+wxMenu* BuildMenu(const std::vector<MenuEntry>& items, std::span<const StringEntry> strings);
+wxMenuBar* BuildMenuBar(const std::vector<MenuEntry>& menus, std::span<const StringEntry> strings);
+wxAcceleratorTable BuildAccelerators(std::span<const Accelerator> table);
+
+// A toolbar picture for a command: a stock picture for the standard commands,
+// else the first letters of its tool tip drawn on a button-sized bitmap.
+wxBitmap CommandBitmap(int id, const std::wstring& toolTip, const wxSize& size);
+
+// The toolbar's buttons, their tool tips and prompts from the strings.
+wxAuiToolBar* BuildToolBar(wxWindow* parent, const ToolbarSpec& spec,
+                           std::span<const StringEntry> strings, const wxSize& imageSize,
+                           long style);
+
+}  // namespace ui

@@ -1,0 +1,264 @@
+#include "apps/pelkan/pelkan_doc.h"
+
+#include "apps/pelkan/parts_picture.h"
+#include "apps/pelkan/pelkan_view.h"
+#include "convert/archive_convert.h"
+#include "convert/convert3d.h"
+#include "convert/load_dispatch.h"
+#include "convert/packages.h"
+#include "convert/save_dispatch.h"
+#include "draw2d/polygon_lists.h"
+#include "draw2d/projections.h"
+#include "formats/native/qpl_reader.h"
+#include "formats/native/qpl_writer.h"
+#include "formats/support/texture_export.h"
+#include "foundation/cache_file.h"
+#include "foundation/file_status.h"
+#include "foundation/path.h"
+#include "foundation/progress.h"
+#include "foundation/trace_log.h"
+#include "model/mesh_convert.h"
+#include "model/mesh_triangulation.h"
+#include "model/parts_ops.h"
+#include "model/vector_mesh_ops.h"
+#include "platform/host.h"
+#include "view/preview_image.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr wchar_t kCannotOpen[] = L"この形式はサポートしていません\n";
+constexpr wchar_t kCannotSave[] = L"この形式では保存できません\n";
+constexpr wchar_t kOverwrite[] = L"\nは既にあります。上書きしますか?";
+// The size of the bitmap and metafile outputs.
+constexpr int kPictureSide = 1000;
+
+bool Exists(const std::wstring& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(path), ec);
+}
+
+// The 3D preview of an output, in the preview cache.
+void MakeThumbnail3D(const d3D_PgonsA& mesh, const std::wstring& outPath) {
+  const std::wstring preview = CacheFile::GetCF_Name(outPath.c_str(), 0);
+  if (!preview.empty()) PgonsA_MakeThumbnail(outPath.c_str(), preview.c_str(), mesh, 1);
+}
+
+bool Is2DExtension(const std::wstring& ext) {
+  return ext == L"svg" || ext == L"emf" || ext == L"dib" || ext == L"bmp" || ext == L"png";
+}
+
+// The file an output of this extension is finally written as.
+std::wstring WrittenName(const std::wstring& path) {
+  if (Path_GetExtLow(path) == L"ncs") return Path_ChangeExt(path, L"zip");
+  if (Path_GetExtLow(path) == L"dib") return Path_ChangeExt(path, L"png");
+  return path;
+}
+
+}  // namespace
+
+const std::vector<ConvertCommand>& ConvertCommands() {
+  using N = ConvertCommand::Needs;
+  static const std::vector<ConvertCommand> commands = {
+      {32031, L"3ds", N::volume}, {32032, L"obj", N::volume}, {32033, L"x3d", N::volume},
+      {32034, L"dae", N::volume}, {32035, L"wrl", N::volume}, {32047, L"ncs", N::volume},
+      {32048, L"zae", N::volume}, {32049, L"zip", N::volume}, {32051, L"nxr", N::volume},
+      {32066, L"qpl", N::path},   {32067, L"qpx", N::path},   {32068, L"qmo", N::volume},
+      {32069, L"qx3", N::volume}, {32084, L"stl", N::volume}, {32085, L"dxf", N::path},
+      {32087, L"svg", N::path},   {32088, L"dib", N::path},   {32089, L"emf", N::path},
+  };
+  return commands;
+}
+
+bool CPelkanDoc::Clear() {
+  m_partsA.Clear();
+  m_pgonsA.Clear();
+  m_folders.clear();
+  return true;
+}
+
+bool CPelkanDoc::OnNewDocument() {
+  m_path.clear();
+  return Clear();
+}
+
+bool CPelkanDoc::HasVolume() const {
+  const E6 e = m_partsA.GetExtent();
+  return e.W() != 0 && e.D() != 0 && e.H() != 0;
+}
+
+bool CPelkanDoc::IsFlat() const { return !HasVolume(); }
+
+bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
+  Message progress(L"");
+  Clear();
+  Convert3D loaded;
+  LoadScope scope;
+  GonsA read = To_GonsA(path, scope);
+  if (PgonsA_IsExistFace(To_PgonsA(read))) {
+    loaded.SetPgonsA(To_PgonsA(GonsA_CalcNormal(std::move(read), false)));
+    m_pgonsA = loaded.GetPgonsA();
+    m_partsA = loaded.GetPartsA();
+    PartsA_Fnc_MakeConvex(&m_partsA);
+    PartsA_Fnc_ChangeEdge(&m_partsA, 'w');
+    PartsA_Fnc_ClearFacePaint(&m_partsA);
+    m_pgonsA = PgonsA_CalcTexUV(std::move(m_pgonsA), 0);
+    loaded.SetPartsA(m_partsA);
+    m_folders = scope.folders;
+  }
+  if (m_pgonsA.GetCount() == 0) {
+    Convert3D second;
+    LoadScope archiveScope;
+    d3D_PgonsA packed = path.empty() ? d3D_PgonsA() : Zxx_ToPgonsA(path, archiveScope);
+    if (packed.GetCount() == 0)
+      second.Import(path.c_str(), 1);
+    else
+      second.SetPgonsA(std::move(packed));
+    loaded = std::move(second);
+    m_pgonsA = loaded.GetPgonsA();
+    m_partsA = loaded.GetPartsA();
+    m_folders = archiveScope.folders;
+    m_folders.insert(m_folders.end(), loaded.Folders().begin(), loaded.Folders().end());
+  }
+  if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) {
+    const std::wstring ext = Path_GetExtLow(path);
+    if (ext == L"qpl") m_partsA = qpl_ToPartsA(path);
+    if (Path_GetExt(path) == L"qnp") m_partsA = qnp_ToPartsA(path, -1, -1);
+    loaded.SetPartsA(m_partsA);
+  }
+  bool opened = m_pgonsA.GetCount() > 0 || m_partsA.GetCount() > 0;
+  if (!opened) {
+    if (!Convert3D_IsSupportOpen(path))
+      LogMessageBox((kCannotOpen + path).c_str(), platform::mb_ok);
+  } else {
+    const std::wstring preview =
+        m_pgonsA.GetCount() > 0 ? CacheFile::GetCF_Name(path.c_str(), 0) : std::wstring();
+    if (!preview.empty()) PgonsA_MakeThumbnail(path.c_str(), preview.c_str(), m_pgonsA, 1);
+    opened = !addRecentFile || addRecentFile(path, preview);
+  }
+  progress.Reset();
+  if (!opened) {
+    // Nothing of a failed open stays: no half model, no path to convert from.
+    OnNewDocument();
+    return false;
+  }
+  m_path = path;
+  return true;
+}
+
+std::wstring CPelkanDoc::GetExportName(const std::wstring& extIn) const {
+  const std::wstring ext = extIn == L"dib" ? L"png" : extIn;
+  if (m_path.empty()) return L"." + ext;
+  const std::wstring first = Path_ChangeExt(m_path, ext);
+  // A package is checked under the name it is written as.
+  if (!Exists(WrittenName(first))) return first;
+  return m_path + L"." + ext;
+}
+
+bool CPelkanDoc::CannotSave(const std::wstring& outPath) const {
+  platform::host().message_box(kCannotSave + outPath, L"Pelkan", platform::mb_ok);
+  return false;
+}
+
+bool CPelkanDoc::OnConvertCommand(int id) {
+  for (const ConvertCommand& command : ConvertCommands()) {
+    if (command.id != id) continue;
+    const std::wstring out = GetExportName(command.extension);
+    const std::wstring written = WrittenName(out);
+    if (!m_path.empty() && Exists(written) &&
+        platform::host().message_box(written + kOverwrite, L"Pelkan",
+                                     platform::mb_yes_no | platform::mb_icon_question |
+                                         platform::mb_default_button2) != platform::id_yes)
+      return false;
+    return ConvertTo(out);
+  }
+  return false;
+}
+
+bool CPelkanDoc::IsCommandEnabled(int id) const {
+  if (id == ID_FILE_EXPORT) return HasParts();
+  for (const ConvertCommand& command : ConvertCommands())
+    if (command.id == id)
+      return command.needs == ConvertCommand::Needs::volume ? HasVolume() : !m_path.empty();
+  return true;
+}
+
+bool CPelkanDoc::ConvertTo(const std::wstring& outPath) {
+  if (m_path.empty()) return false;
+  const std::wstring ext = Path_GetExtLow(outPath);
+  const bool is2D = IsFlat() || Is2DExtension(ext);
+
+  if (GonsA_IsSupportSave(outPath)) {
+    d3D_PgonsA copy = m_pgonsA;
+    if (GonsA_To(GonsA_Triangulation(To_GonsA(copy)), outPath)) {
+      MakeThumbnail3D(copy, outPath);
+      return true;
+    }
+  }
+  if (ext == L"qpl") {
+    if (To_qpl(PartsA_ToPLF(m_partsA.GetDrawPartsA()), outPath, m_partsA.GetName())) return true;
+    return CannotSave(outPath);
+  }
+  if (!is2D) {
+    // Textures are copied for the output from a copy: converting never
+    // changes the document's own model.
+    d3D_PgonsA mesh = m_pgonsA;
+    PgonsA_CopyTexture(&mesh, outPath);
+    std::wstring packagePath = outPath;
+    int packaged = -1;
+    if (ext == L"ncs") {
+      packagePath = Path_ChangeExt(outPath, L"zip");
+      packaged = PgonsA_ToNocsi(mesh, packagePath);
+    } else if (ext == L"zae") {
+      packaged = PgonsA_ToZAE(mesh, packagePath);
+    } else if (ext == L"zip") {
+      packaged = PgonsA_ToZIP(mesh, packagePath);
+    } else if (Convert3D::IsSupportSave(outPath.c_str())) {
+      Convert3D exporter;
+      exporter.SetPgonsA(mesh);
+      exporter.SetPartsA(m_partsA);
+      if (exporter.Export(outPath.c_str(), 1)) {
+        MakeThumbnail3D(mesh, outPath);
+        return true;
+      }
+    }
+    if (packaged == 1) {
+      MakeThumbnail3D(mesh, packagePath);
+      return true;
+    }
+  }
+  return Convert2D(outPath, ext);
+}
+
+bool CPelkanDoc::Convert2D(const std::wstring& outPath, const std::wstring& ext) {
+  CPelkanView* view = firstView ? firstView() : nullptr;
+  if (view == nullptr) return CannotSave(outPath);
+  const std::wstring mode = view->DrawModeName();
+  if (HasVolume() && mode != kModeHide && mode != kModeHideDot)
+    view->OnMessage(view::ViewMsg::Cmd(ID_DRAW_HIDE));
+  CPelkanView::Content content = view->CurrentContent();
+  if (content.shaded) content.parts = m_partsA;
+
+  bool written = false;
+  if (ext == L"svg" || ext == L"dxf" || ext == L"qpx") {
+    PartsA_C3D drawing;
+    drawing =
+        ext == L"svg" && HasVolume() ? Proj2D_AxisOrder(content.parts, L"xz0") : content.parts;
+    written = drawing.Export(outPath.c_str()) != 0;
+  } else if (ext == L"png" || ext == L"bmp" || ext == L"emf") {
+    written = WritePartsPicture(content.parts, content.eye, outPath, kPictureSide);
+  }
+  return written || CannotSave(outPath);
+}
+
+std::wstring CPelkanDoc::ExportFilter() const {
+  std::wstring filter = L"EMF|*.emf|BMP|*.bmp|BMP|*.png|qpl|*.qpl|qpx|*.qpx|";
+  if (HasVolume()) filter += L"qmo|*.qmo|qx3|*.qx3|STL|*.stl|AMF|*.amf|3MF|*.3mf|";
+  return filter + L"すべてのファイル (*.*)|*.*||";
+}
+
+std::wstring CPelkanDoc::ExportDefaultName() const {
+  if (m_path.empty()) return {};
+  return Path_AddLastSP(GetFileDir(m_path), L'/') + Path_GetTitle(m_path);
+}

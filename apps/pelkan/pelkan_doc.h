@@ -1,0 +1,91 @@
+// The converter's document: one model or drawing opened from a file, kept
+// as the drawing model (lines, hidden lines, 2D outputs) and the mesh (the
+// shaded view, 3D outputs), and written again in another format by one
+// driver, ConvertTo, which picks the route by the output's extension. It
+// knows no window: the window side gives it its view and its recent-file
+// list, and shows its messages through the host's message boxes.
+#pragma once
+
+#include "convert/owned_folder.h"
+#include "convert/parts_c3d.h"
+#include "model/pgons.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPelkanView;
+
+// The convert commands and their output extensions.
+struct ConvertCommand {
+  int id;
+  const wchar_t* extension;
+  enum class Needs { volume, path } needs;
+};
+const std::vector<ConvertCommand>& ConvertCommands();
+inline constexpr int ID_FILE_EXPORT = 32100;
+inline constexpr int ID_SHOW_FOLDER = 2579;
+
+class CPelkanDoc {
+ public:
+  CPelkanDoc() = default;
+  virtual ~CPelkanDoc() = default;
+  CPelkanDoc(const CPelkanDoc&) = delete;
+  CPelkanDoc& operator=(const CPelkanDoc&) = delete;
+
+  // The view whose display the 2D outputs write (null: none).
+  std::function<CPelkanView*()> firstView;
+  // Adds an opened file and its preview to the recent files; the open
+  // fails when this does.
+  std::function<bool(const std::wstring& path, const std::wstring& preview)> addRecentFile;
+
+  // Empties both models and forgets the path.
+  virtual bool OnNewDocument();
+  // Reads the file into both models. On failure the document is empty and
+  // has no path (a message was shown, except for a supported type from which
+  // nothing was read).
+  virtual bool OnOpenDocument(const std::wstring& path);
+  // Writes the output by the route its extension picks; false with a message
+  // when no route wrote it, or the writer failed; false without one when the
+  // document has no path.
+  virtual bool ConvertTo(const std::wstring& outPath);
+  // The output path of a convert command for the extension.
+  std::wstring GetExportName(const std::wstring& ext) const;
+  // A convert command: the output named by GetExportName, after asking
+  // whether an existing file may be replaced. False when nothing was written.
+  bool OnConvertCommand(int id);
+  // Whether a command of the document is enabled now (true for others).
+  bool IsCommandEnabled(int id) const;
+
+  // Export...: the dialog's filter ("name|pattern|" entries, last "||"), its
+  // default name and its title.
+  std::wstring ExportFilter() const;
+  std::wstring ExportDefaultName() const;
+  static const wchar_t* ExportTitle() { return L"出力するファイル名を指定してください"; }
+
+  bool HasVolume() const;
+  bool IsFlat() const;
+  bool HasParts() const { return m_partsA.GetCount() > 0; }
+
+  const std::wstring& GetPathName() const { return m_path; }
+  void SetPathName(const std::wstring& path) { m_path = path; }
+  const PartsA_C3D& Parts() const { return m_partsA; }
+  const d3D_PgonsA& Mesh() const { return m_pgonsA; }
+  // The models as the view holds them (it makes its hidden-line data from them).
+  PartsA* ViewParts() { return &m_partsA; }
+  d3D_PgonsA* ViewMesh() { return &m_pgonsA; }
+
+ private:
+  bool Clear();
+  // The output was not written: the message and the path, false.
+  bool CannotSave(const std::wstring& outPath) const;
+  bool Convert2D(const std::wstring& outPath, const std::wstring& ext);
+
+  PartsA_C3D m_partsA;
+  d3D_PgonsA m_pgonsA;
+  std::wstring m_path;
+  // The folders an archive was unpacked into, which the mesh's textures
+  // lie in, for as long as the model is kept.
+  std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
+};

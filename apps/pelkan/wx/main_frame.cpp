@@ -1,0 +1,243 @@
+#include "apps/pelkan/wx/main_frame.h"
+
+#include "apps/common/command_ids.h"
+#include "apps/common/title_text.h"
+#include "apps/common/toolbar_layout.h"
+#include "apps/common/wx/about_box.h"
+#include "apps/common/wx/command_map.h"
+#include "apps/common/wx/ui_build.h"
+#include "apps/pelkan/pelkan_tables.h"
+#include "foundation/build_info.h"
+#include "platform/wx/wx_host.h"
+#include "settings/window_position.h"
+#include "view/wx/wx_view_window.h"
+
+#include <wx/artprov.h>
+#include <wx/filehistory.h>
+#include <wx/statusbr.h>
+
+namespace {
+
+// The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
+constexpr int kButtonWidth = 23;
+constexpr int kButtonHeight = 22;
+
+// The framework's recent files in the program's settings, as many as it keeps.
+constexpr wchar_t kRecentSection[] = L"Recent File List";
+constexpr int kFrameworkRecent = 16;
+
+void LoadFileHistory(wxFileHistory& history) {
+  Profile profile(L"");
+  for (int i = kFrameworkRecent; i >= 1; --i) {
+    const std::wstring entry = L"File" + std::to_wstring(i);
+    const std::wstring path = profile.GetStr(kRecentSection, entry.c_str(), L"");
+    if (!path.empty()) history.AddFileToHistory(path);
+  }
+}
+
+void SaveFileHistory(const wxFileHistory& history) {
+  Profile profile(L"");
+  for (int i = 1; i <= kFrameworkRecent; ++i) {
+    const std::wstring entry = L"File" + std::to_wstring(i);
+    const bool used = i <= int(history.GetCount());
+    const std::wstring path = used ? history.GetHistoryFile(i - 1).ToStdWstring() : std::wstring();
+    profile.SetStr(kRecentSection, entry.c_str(), used ? path.c_str() : nullptr);
+  }
+}
+
+// Commands of the frame's tables that the converter does not handle.
+constexpr int kUnhandled[] = {cmd::ID_FILE_SAVE,
+                              cmd::ID_EDIT_UNDO,
+                              cmd::ID_EDIT_CUT,
+                              cmd::ID_EDIT_PASTE,
+                              cmd::ID_NEXT_PANE,
+                              cmd::ID_PREV_PANE,
+                              32201,
+                              32202,
+                              32203,
+                              32204};
+
+wxAuiPaneInfo PaneFor(const ui::ToolbarSpec& spec, int row, int position) {
+  wxAuiPaneInfo pane;
+  pane.Name(std::to_wstring(spec.controlId))
+      .Caption(spec.caption)
+      .ToolbarPane()
+      .Row(row)
+      .Position(position);
+  if (spec.controlId == 411 || spec.controlId == 414)
+    pane.Left();
+  else
+    pane.Top();
+  return pane;
+}
+
+}  // namespace
+
+MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, L"Pelkan", wxDefaultPosition, wxSize(900, 650)),
+      placement_(this) {
+  SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
+  wxMenuBar* menuBar = ui::BuildMenuBar(pelkan::MainMenu(), pelkan::Strings());
+  SetMenuBar(menuBar);
+  // The framework's recent files take the place of the grayed item.
+  if (wxMenuItem* placeholder = menuBar->FindItem(ToWxId(cmd::ID_FILE_MRU_FILE1))) {
+    wxMenu* fileMenu = placeholder->GetMenu();
+    fileMenu->Delete(placeholder);
+    if (wxFileHistory* history = manager->GetFileHistory()) {
+      LoadFileHistory(*history);
+      manager->FileHistoryUseMenu(fileMenu);
+      manager->FileHistoryAddFilesToMenu(fileMenu);
+    }
+  }
+  SetAcceleratorTable(ui::BuildAccelerators(pelkan::Accelerators()));
+
+  auto* status = new platform::ProgressStatusBar(this, ToWxId(cmd::ID_VIEW_STATUS_BAR));
+  const int widths[] = {-1, 40, 40, 40, 40};
+  status->SetFieldsCount(5, widths);
+  SetStatusBar(status);
+  SetStatusText(ui::FindString(pelkan::Strings(), cmd::AFX_IDS_IDLEMESSAGE), 0);
+  SetStatusText(L"ｶﾅ", 1);
+  SetStatusText(L"CAP", 2);
+  SetStatusText(L"NUM", 3);
+  SetStatusText(L"SCRL", 4);
+
+  aui_.SetManagedWindow(this);
+  view_ = new WxViewWindow(this);
+  aui_.AddPane(view_, wxAuiPaneInfo().Name(L"view").CenterPane());
+  CreateToolBars();
+  aui_.Update();
+
+  Profile profile(L"");
+  LoadWinPosition(profile, &placement_);
+  recent_.SetStartID(pelkan::ID_RECENT_FIRST);
+
+  Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &MainFrame::OnOpenDropDown, this, wxID_OPEN);
+  Bind(wxEVT_MENU, &MainFrame::OnRecent, this, ToWxId(pelkan::ID_RECENT_FIRST),
+       ToWxId(pelkan::ID_RECENT_FIRST + pelkan::kRecentCount - 1));
+  Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
+  Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, ToWxId(cmd::ID_VIEW_TOOLBAR));
+  Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, ToWxId(cmd::ID_VIEW_STATUS_BAR));
+  Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateToggleBar, this, ToWxId(cmd::ID_VIEW_TOOLBAR));
+  Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateToggleBar, this, ToWxId(cmd::ID_VIEW_STATUS_BAR));
+  for (int id : kUnhandled) Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateDisabled, this, ToWxId(id));
+  Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+
+  if (runStartupChecks) {
+    startupJob_ = std::make_unique<StartupNetworkJob>(
+        StartupChecks{}, [this](std::function<void()> f) { CallAfter(std::move(f)); },
+        [](const StartupChecksResult&) {});
+  }
+}
+
+MainFrame::~MainFrame() { aui_.UnInit(); }
+
+void MainFrame::CreateToolBars() {
+  const ToolBarSettings settings = ToolBarSettings::Read();
+  const double scale = GetDPIScaleFactor();
+  // Our pictures are drawn at any size: they count as resizable images.
+  const ToolBarFit fit =
+      ToolBar_FitSize(kButtonWidth, kButtonHeight, 1000, 1000, 1000, 1000, settings, scale, true);
+  long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND;
+  if (settings.isFlat) style |= wxAUI_TB_GRIPPER;
+  int topPosition = 0;
+  int leftPosition = 0;
+  for (const ui::ToolbarSpec& spec : pelkan::Toolbars()) {
+    const bool left = spec.controlId == 411 || spec.controlId == 414;
+    wxAuiToolBar* bar =
+        ui::BuildToolBar(this, spec, pelkan::Strings(), wxSize(fit.imageWidth, fit.imageHeight),
+                         left ? style | wxAUI_TB_VERTICAL : style);
+    bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
+    if (spec.resource == pelkan::IDR_MAINFRAME) bar->SetToolDropDown(wxID_OPEN, true);
+    bar->Realize();
+    aui_.AddPane(bar, PaneFor(spec, 0, left ? leftPosition++ : topPosition++));
+    bars_.push_back(bar);
+  }
+}
+
+wxAuiToolBar* MainFrame::ToolBar(int controlId) const {
+  for (wxAuiToolBar* bar : bars_)
+    if (bar->GetId() == ToWxId(controlId)) return bar;
+  return nullptr;
+}
+
+bool MainFrame::AddRecentFile(const std::wstring& path, const std::wstring& preview) {
+  if (path.empty()) return false;
+  GetDocumentManager()->AddFileToHistory(path);
+  return recent_.Add(path.c_str(), preview.c_str()) != 0;
+}
+
+wxMenu* MainFrame::MakeRecentMenu() const {
+  auto* menu = new wxMenu;
+  const auto& items = pelkan::RecentFileMenu().front().items;
+  for (std::size_t i = 0; i < recent_.Entries().size() && i < items.size(); ++i) {
+    if (i > 0 && i % 5 == 0) menu->Break();
+    const std::wstring& text = items[i].text;
+    // "最近使ったファイル(&n)" with the file in place of the words.
+    const std::wstring mnemonic = text.substr(text.find(L"(&"));
+    menu->Append(ToWxId(items[i].id), recent_.Entries()[i].data + L" " + mnemonic,
+                 ui::PromptOf(L"このデータを開きます\nデータを開く"));
+  }
+  return menu;
+}
+
+void MainFrame::OnOpenDropDown(wxAuiToolBarEvent& event) {
+  auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+  if (!event.IsDropDownClicked() || bar == nullptr) {
+    event.Skip();
+    return;
+  }
+  const wxRect tool = bar->GetToolRect(event.GetId());
+  const wxPoint origin = bar->ClientToScreen(tool.GetTopLeft());
+  const platform::Rect button{origin.x, origin.y, origin.x + tool.width, origin.y + tool.height};
+  const platform::Rect window = platform::rect_of(GetScreenRect());
+  const bool horizontal = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) == 0;
+  const DropPoint drop = ToolBar_GetDropPoint(button, window, horizontal);
+  std::unique_ptr<wxMenu> menu(MakeRecentMenu());
+  if (menu->GetMenuItemCount() == 0) return;
+  // GTK places the menu's top left corner at the point and keeps it on the
+  // screen itself; the alignment is the desktop's.
+  PopupMenu(menu.get(), ScreenToClient(wxPoint(drop.point.x, drop.point.y)));
+}
+
+void MainFrame::OnRecent(wxCommandEvent& event) {
+  const std::wstring path = recent_.GetSelectFile(FromWxId(event.GetId()));
+  if (!path.empty()) GetDocumentManager()->CreateDocument(path, wxDOC_SILENT);
+}
+
+void MainFrame::OnAbout(wxCommandEvent&) {
+  ui::AboutDialog dialog(this, pelkan::AboutBox(), GetIcon());
+  dialog.ShowModal();
+}
+
+void MainFrame::OnToggleBar(wxCommandEvent& event) {
+  if (FromWxId(event.GetId()) == cmd::ID_VIEW_STATUS_BAR) {
+    GetStatusBar()->Show(!GetStatusBar()->IsShown());
+    SendSizeEvent();
+    return;
+  }
+  wxAuiPaneInfo& pane = aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR));
+  pane.Show(!pane.IsShown());
+  aui_.Update();
+}
+
+void MainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event) {
+  if (FromWxId(event.GetId()) == cmd::ID_VIEW_STATUS_BAR)
+    event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+  else
+    event.Check(aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR)).IsShown());
+}
+
+void MainFrame::OnUpdateDisabled(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void MainFrame::SetTitle(const wxString& title) {
+  wxDocParentFrame::SetTitle(Title_AddBuildStr(title.ToStdWstring(), L""));
+}
+
+void MainFrame::OnClose(wxCloseEvent& event) {
+  Profile profile(L"");
+  SaveWinPosition(profile, &placement_, nullptr);
+  if (const wxFileHistory* history = GetDocumentManager()->GetFileHistory())
+    SaveFileHistory(*history);
+  startupJob_.reset();
+  event.Skip();
+}

@@ -1,0 +1,52 @@
+// Pelkan's main window: the menu, the status bar, six toolbars (the
+// standard bar, two bars of eye presets, three bars of convert commands)
+// with the recent files on the Open button's drop-down, the view window in
+// the middle, the build text in the title, and at creation, unless told
+// not to, the usage ping and the daily update check on a worker thread.
+#pragma once
+
+#include "view/recent_file_mf.h"
+#include "net/startup_checks.h"
+#include "view/wx/window_placement.h"
+
+#include <wx/aui/aui.h>
+#include <wx/docview.h>
+
+#include <memory>
+#include <vector>
+
+class WxViewWindow;
+
+class MainFrame : public wxDocParentFrame {
+ public:
+  MainFrame(wxDocManager* manager, bool runStartupChecks);
+  ~MainFrame() override;
+
+  WxViewWindow* ViewWindow() const { return view_; }
+  wxAuiToolBar* ToolBar(int controlId) const;
+  const std::vector<wxAuiToolBar*>& ToolBars() const { return bars_; }
+  view::RecentFileMF& RecentFiles() { return recent_; }
+  bool AddRecentFile(const std::wstring& path, const std::wstring& preview);
+  // The recent files' pop-up of the Open button.
+  wxMenu* MakeRecentMenu() const;
+
+  // The framework's title with the build text after it.
+  void SetTitle(const wxString& title) override;
+
+ private:
+  void CreateToolBars();
+  void OnOpenDropDown(wxAuiToolBarEvent& event);
+  void OnRecent(wxCommandEvent& event);
+  void OnAbout(wxCommandEvent& event);
+  void OnToggleBar(wxCommandEvent& event);
+  void OnUpdateToggleBar(wxUpdateUIEvent& event);
+  void OnUpdateDisabled(wxUpdateUIEvent& event);
+  void OnClose(wxCloseEvent& event);
+
+  wxAuiManager aui_;
+  WxViewWindow* view_ = nullptr;
+  std::vector<wxAuiToolBar*> bars_;
+  view::RecentFileMF recent_{L"RecentFileMF", 30};
+  WxPositionedFrame placement_;
+  std::unique_ptr<StartupNetworkJob> startupJob_;
+};

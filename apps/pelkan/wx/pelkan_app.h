@@ -1,0 +1,32 @@
+// Pelkan's start-up, apart from the application object so that the window
+// tests run the same steps: the settings file, the document manager and
+// template, the file types, the main frame and the command line.
+#pragma once
+
+#include "apps/common/desktop_integration.h"
+
+#include <wx/docview.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class MainFrame;
+
+// The program's INI file in the suite's settings folder.
+std::wstring INI_get_module_ini();
+
+// Points the program's settings at its INI file; "org=" and "new=" on the
+// standard output when that changed the place.
+void UseModuleIni();
+
+// The document manager (single document) with Pelkan's template.
+std::unique_ptr<wxDocManager> MakeDocManager();
+
+// Registers the converter's twenty file types: the settings records at once,
+// the desktop's on a worker thread that the returned object waits for.
+std::unique_ptr<desktop::BackgroundRegistration> RegisterFileTypes(const std::wstring& exec);
+
+// Opens the file named on the command line, or a new document; false when
+// the file could not be opened.
+bool ProcessCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file);

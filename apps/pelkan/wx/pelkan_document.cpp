@@ -1,0 +1,173 @@
+#include "apps/pelkan/wx/pelkan_document.h"
+
+#include "apps/common/command_ids.h"
+#include "apps/common/wx/command_map.h"
+#include "apps/pelkan/wx/main_frame.h"
+#include "foundation/path.h"
+#include "foundation/shell_exec.h"
+#include "platform/host.h"
+#include "view/wx/view_printout.h"
+#include "view/wx/wx_view_window.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+
+namespace {
+
+constexpr int kFirstConvert = 32031;
+constexpr int kLastConvert = 32089;
+constexpr int kFirstViewCommand = 40931;
+constexpr int kLastViewCommand = 41999;
+
+// "EMF|*.emf|..." as wx's "EMF (*.emf)|*.emf|..." without the closing "||".
+wxString WxFilter(const std::wstring& filter) {
+  wxString out;
+  std::wstring rest = filter;
+  while (!rest.empty() && rest != L"|") {
+    const auto a = rest.find(L'|');
+    const auto b = rest.find(L'|', a + 1);
+    if (a == std::wstring::npos || b == std::wstring::npos) break;
+    if (!out.empty()) out += L"|";
+    out += rest.substr(0, a) + L"|" + rest.substr(a + 1, b - a - 1);
+    rest = rest.substr(b + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(PelkanDocument, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(PelkanView, wxView);
+
+PelkanDocument::PelkanDocument() {
+  core_.firstView = [this]() -> CPelkanView* {
+    auto* view = wxDynamicCast(GetFirstView(), PelkanView);
+    return view ? view->Core() : nullptr;
+  };
+  core_.addRecentFile = [](const std::wstring& path, const std::wstring& preview) {
+    auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), MainFrame);
+    return frame == nullptr || frame->AddRecentFile(path, preview);
+  };
+  Bind(wxEVT_MENU, &PelkanDocument::OnConvert, this, ToWxId(kFirstConvert), ToWxId(kLastConvert));
+  Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, ToWxId(kFirstConvert),
+       ToWxId(kLastConvert));
+  Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, ToWxId(ID_FILE_EXPORT));
+  Bind(wxEVT_MENU, &PelkanDocument::OnExport, this, ToWxId(ID_FILE_EXPORT));
+  Bind(wxEVT_MENU, &PelkanDocument::OnShowFolder, this, ID_SHOW_FOLDER);
+}
+
+bool PelkanDocument::OnNewDocument() {
+  if (!wxDocument::OnNewDocument()) return false;
+  return core_.OnNewDocument();
+}
+
+bool PelkanDocument::OnOpenDocument(const wxString& filename) {
+  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
+  SetFilename(filename, true);
+  Modify(false);
+  SetDocumentSaved(true);
+  UpdateAllViews();
+  return true;
+}
+
+void PelkanDocument::OnConvert(wxCommandEvent& event) {
+  core_.OnConvertCommand(FromWxId(event.GetId()));
+}
+
+void PelkanDocument::OnUpdateConvert(wxUpdateUIEvent& event) {
+  event.Enable(core_.IsCommandEnabled(FromWxId(event.GetId())));
+}
+
+void PelkanDocument::OnExport(wxCommandEvent&) {
+  const std::wstring name = core_.ExportDefaultName();
+  wxFileDialog dialog(nullptr, CPelkanDoc::ExportTitle(), Path_GetDir(name), Path_GetName(name),
+                      WxFilter(core_.ExportFilter()),
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxRESIZE_BORDER);
+  if (dialog.ShowModal() != wxID_OK) return;
+  core_.ConvertTo(dialog.GetPath().ToStdWstring());
+}
+
+void PelkanDocument::OnShowFolder(wxCommandEvent&) {
+  const std::wstring path = core_.GetPathName();
+  if (path.empty()) return;
+  // The file manager opens the document's folder.
+  S_Exec::explorer(path.c_str());
+}
+
+bool PelkanView::OnCreate(wxDocument* doc, long flags) {
+  if (!wxView::OnCreate(doc, flags)) return false;
+  WxViewWindow* window = Window();
+  if (window == nullptr) return false;
+  auto core = std::make_unique<CPelkanView>(&window->Port());
+  core_ = core.get();
+  auto& document = static_cast<PelkanDocument&>(*doc).Core();
+  core_->SetModels(document.ViewParts(), document.ViewMesh());
+  window->SetView(std::move(core));
+  Bind(wxEVT_MENU, &PelkanView::OnViewCommand, this, ToWxId(kFirstViewCommand),
+       ToWxId(kLastViewCommand));
+  Bind(wxEVT_UPDATE_UI, &PelkanView::OnUpdateViewCommand, this, ToWxId(kFirstViewCommand),
+       ToWxId(kLastViewCommand));
+  Bind(wxEVT_MENU, &PelkanView::OnCopy, this, wxID_COPY);
+  // Printing is not offered yet: the view draws no printout.
+  for (int id : {wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP})
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+  // The view prints whatever it shows.
+  for (int id : {wxID_PRINT, wxID_PREVIEW})
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+  SetFrame(wxTheApp->GetTopWindow());
+  Activate(true);
+  return true;
+}
+
+WxViewWindow* PelkanView::Window() const {
+  auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), MainFrame);
+  return frame ? frame->ViewWindow() : nullptr;
+}
+
+void PelkanView::OnUpdate(wxView*, wxObject*) {
+  if (core_) core_->OnInitialUpdate();
+  if (WxViewWindow* window = Window()) window->Refresh(false);
+}
+
+bool PelkanView::OnClose(bool deleteWindow) {
+  if (!wxView::OnClose(deleteWindow)) return false;
+  // The window outlives the document: it shows nothing until the next one.
+  if (WxViewWindow* window = Window(); window && core_) {
+    window->SetView(std::make_unique<CPelkanView>(&window->Port()));
+    window->Refresh(false);
+  }
+  core_ = nullptr;
+  return true;
+}
+
+void PelkanView::OnViewCommand(wxCommandEvent& event) {
+  WxViewWindow* window = Window();
+  if (window == nullptr || window->Dispatch(view::ViewMsg::Cmd(FromWxId(event.GetId()))) == 0)
+    event.Skip();
+}
+
+void PelkanView::OnUpdateViewCommand(wxUpdateUIEvent& event) {
+  view::CommandUi ui(FromWxId(event.GetId()));
+  if (!core_ || core_->OnUpdateUI(ui) == 0) {
+    event.Skip();
+    return;
+  }
+  if (ui.Enabled()) event.Enable(*ui.Enabled());
+  if (ui.Check()) event.Check(*ui.Check() != 0);
+  if (ui.Radio()) event.Check(*ui.Radio());
+}
+
+void PelkanView::OnCopy(wxCommandEvent&) { CopyToClipboard(); }
+
+wxPrintout* PelkanView::OnCreatePrintout() {
+  if (!core_) return nullptr;
+  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
+}
+
+bool PelkanView::CopyToClipboard() {
+  // The chain copies what it shows: the picture with its metafile recordings.
+  WxViewWindow* window = Window();
+  return core_ && window && window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY)) != 0;
+}

@@ -1,0 +1,164 @@
+#include "apps/pelkan/wx/main_frame.h"
+
+#include "apps/common/title_text.h"
+#include "apps/common/wx/command_map.h"
+#include "apps/pelkan/wx/pelkan_app.h"
+#include "apps/pelkan/wx/pelkan_document.h"
+#include "platform/wx/wx_host.h"
+#include "tests/support/test_data.h"
+#include "tests/support/wx_environment.h"
+#include "view/wx/wx_clipboard.h"
+#include "view/wx/wx_view_window.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const wx_environment = quenta_test::UseWxEnvironment();
+
+// Events and paints that are due, as the main loop would run them.
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxYield();
+  }
+}
+
+bool IsModelColour(const wxColour& c) {
+  // The cube is drawn in the default part colour, shaded: a warm brown,
+  // never the white background or a grey of the window.
+  return c.Red() > c.Blue() + 30 && c.Red() < 250;
+}
+
+// Dialogs are answered, never shown; what they said is kept.
+class AnsweringHost : public platform::WxHost {
+ public:
+  std::vector<std::wstring> shown;
+
+ protected:
+  int show_modal(wxDialog& dialog) override {
+    shown.push_back(dialog.GetTitle().ToStdWstring());
+    return wxID_OK;
+  }
+};
+
+class PelkanFrame : public ::testing::Test {
+ protected:
+  PelkanFrame() : manager(MakeDocManager()) {
+    frame = new MainFrame(manager.get(), false);  // no network in tests
+    host.set_main_frame(frame);
+    wxTheApp->SetTopWindow(frame);
+    frame->SetSize(900, 700);
+    frame->Show();
+    cube = fs::path(std::getenv("TMPDIR")) / "cube.stl";
+    fs::copy_file(
+        quenta_test::source_root() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", cube,
+        fs::copy_options::overwrite_existing);
+  }
+  ~PelkanFrame() override {
+    manager->CloseDocuments(true);
+    frame->Destroy();
+    Settle();
+    wxTheApp->SetTopWindow(nullptr);
+    fs::remove(cube);
+  }
+
+  AnsweringHost host;
+  platform::ScopedHost scopedHost{host};
+  std::unique_ptr<wxDocManager> manager;
+  MainFrame* frame = nullptr;
+  fs::path cube;
+};
+
+TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
+  ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
+  Settle();
+
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 4u);
+  EXPECT_EQ(bar->GetMenuLabel(0), L"ﾌｧｲﾙ(&F)");
+  EXPECT_EQ(bar->GetMenuLabel(3), L"ﾍﾙﾌﾟ(&H)");
+  // States after the update: Export needs parts, which the cube has; the
+  // framework's commands the converter does not handle stay disabled.
+  frame->DoMenuUpdates();
+  EXPECT_TRUE(bar->FindItem(ToWxId(32100))->IsEnabled());
+  EXPECT_TRUE(bar->FindItem(wxID_PRINT)->IsEnabled());
+  EXPECT_FALSE(bar->FindItem(ToWxId(32201))->IsEnabled());  // upload is not offered yet
+  EXPECT_TRUE(bar->FindItem(ToWxId(59393))->IsChecked());   // the status bar is shown
+
+  // The opened file heads both recent-file lists.
+  ASSERT_EQ(manager->GetFileHistory()->GetCount(), 1u);
+  EXPECT_EQ(manager->GetFileHistory()->GetHistoryFile(0), cube.wstring());
+  EXPECT_EQ(frame->RecentFiles().GetSelectFile(33000), cube.wstring());
+
+  ASSERT_EQ(frame->ToolBars().size(), 6u);
+  wxAuiToolBar* output3 = frame->ToolBar(418);
+  ASSERT_NE(output3, nullptr);
+  EXPECT_EQ(output3->GetToolCount(), 6u);  // five buttons and a separator
+  output3->UpdateWindowUI();
+  EXPECT_TRUE(output3->GetToolEnabled(ToWxId(32031)));
+  EXPECT_EQ(output3->GetToolShortHelp(ToWxId(32031)), L"3DS 変換");
+  EXPECT_EQ(frame->ToolBar(59392)->FindTool(wxID_OPEN)->HasDropDown(), true);
+  EXPECT_NE(frame->GetTitle().Find(L"cube.stl"), wxNOT_FOUND);
+  EXPECT_TRUE(frame->GetTitle().EndsWith(Get_TitleBuildStr())) << frame->GetTitle();
+
+  // The model in the view, seen on the screen in the shaded display.
+  WxViewWindow* view = frame->ViewWindow();
+  view->Dispatch(view::ViewMsg::Cmd(ID_DRAW_OPENGL));
+  view->Refresh();
+  view->Update();
+  Settle();
+  const wxRect area = view->GetScreenRect();
+  wxBitmap shot(frame->GetSize());
+  {
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, frame->GetScreenPosition().x,
+                frame->GetScreenPosition().y);
+  }
+  fs::create_directories(fs::path(PELKAN_SCREENSHOT).parent_path());
+  shot.SaveFile(PELKAN_SCREENSHOT, wxBITMAP_TYPE_PNG);
+  const wxImage image = shot.ConvertToImage();
+  const wxPoint centre =
+      area.GetPosition() - frame->GetScreenPosition() + wxPoint(area.width / 2, area.height / 2);
+  const wxColour at(image.GetRed(centre.x, centre.y), image.GetGreen(centre.x, centre.y),
+                    image.GetBlue(centre.x, centre.y));
+  EXPECT_TRUE(IsModelColour(at)) << at.GetAsString().ToStdString();
+}
+
+TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
+  ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
+  Settle();
+  auto* view = wxDynamicCast(manager->GetCurrentView(), PelkanView);
+  ASSERT_NE(view, nullptr);
+  frame->ViewWindow()->Dispatch(view::ViewMsg::Cmd(ID_DRAW_OPENGL));
+  ASSERT_TRUE(view->CopyToClipboard());
+  const wxImage image = ToWxBitmap(WxClipboard::GetPicture()).ConvertToImage();
+  ASSERT_TRUE(image.IsOk());
+  const wxColour at(image.GetRed(image.GetWidth() / 2, image.GetHeight() / 2),
+                    image.GetGreen(image.GetWidth() / 2, image.GetHeight() / 2),
+                    image.GetBlue(image.GetWidth() / 2, image.GetHeight() / 2));
+  EXPECT_TRUE(IsModelColour(at)) << at.GetAsString().ToStdString();
+}
+
+TEST_F(PelkanFrame, UnreadableFileOnTheCommandLineFails) {
+  const fs::path bad = fs::path(std::getenv("TMPDIR")) / "bad.xyz";
+  { std::ofstream(bad) << "nothing"; }
+  EXPECT_FALSE(ProcessCommandLine(*manager, bad.wstring()));
+  EXPECT_EQ(host.shown.size(), 1u);
+  fs::remove(bad);
+}
+
+}  // namespace
