@@ -247,6 +247,10 @@ TEST(WmfPlayer, RecordedAndPlayedGivesTheSamePixels) {
   WmfRecordingDC recorder(Rect{0, 0, kWidth, kHeight});
   Scene(recorder, stamp);
   const Bytes file = recorder.Finish();
+  const auto info = ReadWmfInfo(file);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->records, recorder.RecordCount());
+  EXPECT_EQ(info->size, (Size{kWidth, kHeight}));
   RasterDC played(kWidth, kHeight, 0x00FFFFFF);
   ASSERT_TRUE(PlayWmf(played, file, {0, 0, kWidth, kHeight}));
 
