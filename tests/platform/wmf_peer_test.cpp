@@ -122,7 +122,7 @@ TEST(WmfPeerFiles, LibreOfficeFilesPlayWithTheirPicture) {
   EXPECT_NEAR(size.cx, 189, 2);
   EXPECT_NEAR(size.cy, 89, 2);
   RasterDC dc(size.cx, size.cy, 0x00FFFFFF);
-  ASSERT_TRUE(PlayWmf(dc, file, {0, 0, size.cx, size.cy}));
+  ASSERT_TRUE(PlayMetaFile(dc, file, {0, 0, size.cx, size.cy}));
   auto at = [&](int x, int y) { return dc.GetPixels().Row(y)[x] & 0xFFFFFF; };
   EXPECT_EQ(at(size.cx * 45 / 189, size.cy / 2), 0xFF0000u);   // the square's centre
   EXPECT_EQ(at(size.cx * 145 / 189, size.cy / 2), 0x0000FFu);  // the disc's centre
