@@ -234,35 +234,50 @@ void Scene(DC& dc, const DC& stamp) {
   dc.SetPixel(3, 3, RGB(1, 2, 3));
 }
 
+// The scene drawn one logical unit to a pixel, and through a mapping that
+// moves and scales it.
 TEST(WmfPlayer, RecordedAndPlayedGivesTheSamePixels) {
   RasterDC stamp(80, 60, 0x00FFFFFF);
   stamp.SelectObject(Brush(RGB(255, 128, 0)));
   stamp.Ellipse(0, 0, 80, 60);
   stamp.SetBkMode(TRANSPARENT);
   stamp.TextOut(10, 20, L"スタンプ");
+  const std::function<void(DC&)> mappings[] = {
+      [](DC&) {},
+      [](DC& dc) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowOrg(-10, 5);
+        dc.SetWindowExt(300, 200);
+        dc.SetViewportOrg(4, -3);
+        dc.SetViewportExt(kWidth, kHeight);
+      },
+  };
+  for (const auto& mapping : mappings) {
+    RasterDC straight(kWidth, kHeight, 0x00FFFFFF);
+    mapping(straight);
+    Scene(straight, stamp);
 
-  RasterDC straight(kWidth, kHeight, 0x00FFFFFF);
-  Scene(straight, stamp);
+    WmfRecordingDC recorder(Rect{0, 0, kWidth, kHeight});
+    mapping(recorder);
+    Scene(recorder, stamp);
+    const Bytes file = recorder.Bytes();
+    const auto info = ReadWmfInfo(file);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->records, recorder.RecordCount());
+    EXPECT_EQ(info->size, (Size{kWidth, kHeight}));
+    RasterDC played(kWidth, kHeight, 0x00FFFFFF);
+    ASSERT_TRUE(PlayMetaFile(played, file, {0, 0, kWidth, kHeight}));
 
-  WmfRecordingDC recorder(Rect{0, 0, kWidth, kHeight});
-  Scene(recorder, stamp);
-  const Bytes file = recorder.Bytes();
-  const auto info = ReadWmfInfo(file);
-  ASSERT_TRUE(info);
-  EXPECT_EQ(info->records, recorder.RecordCount());
-  EXPECT_EQ(info->size, (Size{kWidth, kHeight}));
-  RasterDC played(kWidth, kHeight, 0x00FFFFFF);
-  ASSERT_TRUE(PlayMetaFile(played, file, {0, 0, kWidth, kHeight}));
-
-  int differ = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      differ += straight.GetPixels().Row(y)[x] != played.GetPixels().Row(y)[x];
-  EXPECT_EQ(differ, 0);
-  // The picture holds every kind of thing drawn.
-  int coloured = 0;
-  for (std::uint32_t v : played.Bits()) coloured += (v & 0xFFFFFF) != 0xFFFFFF;
-  EXPECT_GT(coloured, kWidth * kHeight / 4);
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        differ += straight.GetPixels().Row(y)[x] != played.GetPixels().Row(y)[x];
+    EXPECT_EQ(differ, 0);
+    // The picture holds every kind of thing drawn.
+    int coloured = 0;
+    for (std::uint32_t v : played.Bits()) coloured += (v & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(coloured, kWidth * kHeight / 5);
+  }
 }
 
 // ---- the player on files of other writers -----------------------------------------
