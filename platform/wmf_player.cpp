@@ -376,6 +376,11 @@ void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
       break;
     case META_SETMAPMODE:
       map_.mode = r.U16();
+      // The text mapping drops the extents, as the context does.
+      if (map_.mode == MM_TEXT) {
+        map_.window_ext = map_.viewport_ext = {1, 1};
+        map_.has_window_ext = map_.has_viewport_ext = false;
+      }
       ApplyMapping();
       break;
     case META_SETWINDOWORG:

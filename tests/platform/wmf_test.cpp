@@ -234,8 +234,8 @@ void Scene(DC& dc, const DC& stamp) {
   dc.SetPixel(3, 3, RGB(1, 2, 3));
 }
 
-// The scene drawn one logical unit to a pixel, and through a mapping that
-// moves and scales it.
+// The scene drawn one logical unit to a pixel, through a mapping that moves
+// and scales it, and moved in the text mapping.
 TEST(WmfPlayer, RecordedAndPlayedGivesTheSamePixels) {
   RasterDC stamp(80, 60, 0x00FFFFFF);
   stamp.SelectObject(Brush(RGB(255, 128, 0)));
@@ -250,6 +250,14 @@ TEST(WmfPlayer, RecordedAndPlayedGivesTheSamePixels) {
         dc.SetWindowExt(300, 200);
         dc.SetViewportOrg(4, -3);
         dc.SetViewportExt(kWidth, kHeight);
+      },
+      // Back to the text mapping, whose extents are one to one again.
+      [](DC& dc) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(300, 200);
+        dc.SetViewportExt(kWidth, kHeight);
+        dc.SetMapMode(MM_TEXT);
+        dc.SetViewportOrg(7, 9);
       },
   };
   for (const auto& mapping : mappings) {
