@@ -74,7 +74,7 @@ TEST_F(WmfPeerTest, Wmf2svgReadsOurFiles) {
 }
 
 // LibreOffice draws our file into a PDF where the square is red and the
-// disc blue, each on its own side of the page.
+// disc blue, each on its own side of the page, with the Japanese caption.
 TEST_F(WmfPeerTest, LibreOfficeConvertsOurFilesToPdf) {
   const fs::path wmf = Shapes();
   const PeerRun convert =
@@ -84,6 +84,10 @@ TEST_F(WmfPeerTest, LibreOfficeConvertsOurFilesToPdf) {
   ASSERT_EQ(convert.status, 0) << convert.output;
   const fs::path pdf = folder_ / "shapes.pdf";
   ASSERT_TRUE(fs::exists(pdf)) << convert.output;
+  // The caption went through code page 932 and came back whole.
+  const fs::path text = folder_ / "shapes.txt";
+  ASSERT_EQ(RunPeer(L"pdftotext", {pdf.wstring(), text.wstring()}).status, 0);
+  EXPECT_NE(ReadAll(text).find("部品"), std::string::npos) << ReadAll(text);
   const fs::path page = folder_ / "page";
   ASSERT_EQ(
       RunPeer(L"pdftoppm", {L"-r", L"48", L"-singlefile", pdf.wstring(), page.wstring()}).status,
