@@ -33,6 +33,9 @@ int Round(double v) {
   return int(std::lround(v));
 }
 
+// A coordinate or size of a source bitmap, kept within the same reach.
+int Clamped(std::int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
+
 // An affine map as the metafile's transforms give it:
 // x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
 struct Xform {
@@ -542,7 +545,7 @@ class Player {
     const int x = c_.I32(at + 24), y = c_.I32(at + 28);
     const int w = c_.I32(at + 32), h = c_.I32(at + 36);
     const std::uint32_t rop = c_.U32(at + 40);
-    const int sx = c_.I32(at + 44), sy = c_.I32(at + 48);
+    const int sx = Clamped(c_.I32(at + 44)), sy = Clamped(c_.I32(at + 48));
     const Rect dst = MapBox(x, y, double(x) + w, double(y) + h);
     const bool has_bits = c_.U32(at + 88) != 0;
     if (!has_bits) {
@@ -552,8 +555,8 @@ class Player {
     }
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 84);
     if (!dib) return;
-    const int sw = type == EMR_BITBLT ? w : c_.I32(at + 100);
-    const int sh = type == EMR_BITBLT ? h : c_.I32(at + 104);
+    const int sw = Clamped(type == EMR_BITBLT ? w : c_.I32(at + 100));
+    const int sh = Clamped(type == EMR_BITBLT ? h : c_.I32(at + 104));
     // Source rows count from the top here, from the bottom for DIB calls.
     const int bottom_sy = Round(std::abs(dib->view.height) - (double(sy) + sh));
     if (type == EMR_ALPHABLEND) {
@@ -570,8 +573,8 @@ class Player {
   void StretchDib(std::size_t at, std::size_t end) {
     if (end - at < 80) return;
     const int x = c_.I32(at + 24), y = c_.I32(at + 28);
-    const int sx = c_.I32(at + 32), sy = c_.I32(at + 36);
-    const int sw = c_.I32(at + 40), sh = c_.I32(at + 44);
+    const int sx = Clamped(c_.I32(at + 32)), sy = Clamped(c_.I32(at + 36));
+    const int sw = Clamped(c_.I32(at + 40)), sh = Clamped(c_.I32(at + 44));
     const std::uint32_t rop = c_.U32(at + 68);
     const int w = c_.I32(at + 72), h = c_.I32(at + 76);
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 48);
@@ -584,9 +587,9 @@ class Player {
   void SetDibToDevice(std::size_t at, std::size_t end) {
     if (end - at < 76) return;
     const int x = c_.I32(at + 24), y = c_.I32(at + 28);
-    const int sx = c_.I32(at + 32), sy = c_.I32(at + 36);
-    const int sw = c_.I32(at + 40), sh = c_.I32(at + 44);
-    const int start_scan = c_.I32(at + 68);
+    const int sx = Clamped(c_.I32(at + 32)), sy = Clamped(c_.I32(at + 36));
+    const int sw = Clamped(c_.I32(at + 40)), sh = Clamped(c_.I32(at + 44));
+    const int start_scan = Clamped(c_.I32(at + 68));
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 48);
     if (!dib) return;
     // The bits hold the scan lines from start_scan on.
