@@ -62,7 +62,7 @@ void BM_WmfRecordsWritten(benchmark::State& state) {
   for (auto _ : state) {
     WmfRecordingDC dc(Rect{0, 0, 1000, 1000});
     Drawing(dc, records);
-    const std::vector<std::uint8_t> file = dc.Finish();
+    const std::vector<std::uint8_t> file = dc.Bytes();
     benchmark::DoNotOptimize(file.data());
     written += dc.RecordCount();
   }
@@ -73,11 +73,11 @@ BENCHMARK(BM_WmfRecordsWritten)->Arg(100000)->Unit(benchmark::kMillisecond)->Min
 void BM_WmfPlayedOntoBitmap(benchmark::State& state) {
   WmfRecordingDC recorder(Rect{0, 0, 1000, 1000});
   Drawing(recorder, int(state.range(0)));
-  const std::vector<std::uint8_t> file = recorder.Finish();
+  const std::vector<std::uint8_t> file = recorder.Bytes();
   state.counters["records"] = recorder.RecordCount();
   for (auto _ : state) {
     RasterDC dc(1000, 1000, 0x00FFFFFF);
-    PlayWmf(dc, file, {0, 0, 1000, 1000});
+    PlayMetaFile(dc, file, {0, 0, 1000, 1000});
     benchmark::DoNotOptimize(dc.Bits().data());
   }
 }

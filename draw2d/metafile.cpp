@@ -203,7 +203,7 @@ int MetaFile::Draw(platform::DC* pDC, const Rect& rect) {
   const int margin = ((rect.right - rect.left) + (rect.bottom - rect.top)) / 100 + 1;
   const Rect target = Fit(rect, w, h, margin);
   if (isWmf)
-    platform::PlayWmf(*pDC, *bytes, target);
+    platform::PlayMetaFile(*pDC, *bytes, target);
   else
     platform::PlayEnhMetaFile(*pDC, *bytes, target);
   return 1;

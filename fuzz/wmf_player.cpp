@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   platform::ReadWmfInfo(bytes);
   platform::RasterDC raster(64, 48, 0x00FFFFFF);
-  platform::PlayWmf(raster, bytes, {2, 3, 60, 40});
+  platform::PlayMetaFile(raster, bytes, {2, 3, 60, 40});
   platform::RecordingDC recording(platform::DeviceCaps{platform::DT_RASDISPLAY, 100, 100});
-  platform::PlayWmf(recording, bytes, {0, 0, 100, 100});
+  platform::PlayMetaFile(recording, bytes, {0, 0, 100, 100});
   return 0;
 }

@@ -24,12 +24,17 @@ constexpr std::uint64_t kMaxFileSize = std::uint64_t(1) << 31;
 // Coordinates are kept within 2^28 of the origin, so that the drawing
 // context's own sums of coordinates and sizes stay inside an int.
 constexpr double kReach = double(1 << 28);
+// The largest pen width and font size a file gives, in its units.
+constexpr int kMaxSize = 1 << 16;
 
 int Round(double v) {
   if (!(v > -kReach)) return -(1 << 28);
   if (!(v < kReach)) return 1 << 28;
   return int(std::lround(v));
 }
+
+// A coordinate or size of a source bitmap, kept within the same reach.
+int Clamped(std::int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
 
 // An affine map as the metafile's transforms give it:
 // x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
@@ -240,7 +245,8 @@ class Player {
       static const double per_mm[] = {10, 100, 100 / 25.4, 1000 / 25.4, 1440 / 25.4};
       const double u = per_mm[m.mode - MM_LOMETRIC];
       const double sx = header_.device.cx / std::max(1.0, double(header_.millimeters.cx)) / u;
-      const double sy = -header_.device.cy / std::max(1.0, double(header_.millimeters.cy)) / u;
+      const double sy =
+          -double(header_.device.cy) / std::max(1.0, double(header_.millimeters.cy)) / u;
       page = {sx,
               0,
               0,
@@ -248,8 +254,8 @@ class Player {
               m.viewport_org.x - m.window_org.x * sx,
               m.viewport_org.y - m.window_org.y * sy};
     } else {
-      page.dx = m.viewport_org.x - m.window_org.x;
-      page.dy = m.viewport_org.y - m.window_org.y;
+      page.dx = double(m.viewport_org.x) - m.window_org.x;
+      page.dy = double(m.viewport_org.y) - m.window_org.y;
     }
     total_ = m.world.Then(page).Then(frame_);
     scale_x_ = std::hypot(total_.m11, total_.m12);
@@ -285,26 +291,46 @@ class Player {
     return std::abs(scale_x_ - 1) < 1e-9 && std::abs(scale_y_ - 1) < 1e-9 && !total_.Turns();
   }
 
-  void SelectPen(const Pen& pen) {
+  // Pens and fonts of a file keep sizes the drawing context can work with.
+  static Pen Sane(const Pen& pen) {
+    if (pen.StockId() >= 0) return pen;
+    LOGPEN lp = pen.GetLogPen();
+    lp.lopnWidth.x = std::clamp(lp.lopnWidth.x, 0, kMaxSize);
+    return Pen(lp);
+  }
+  static Font Sane(const Font& font) {
+    if (font.StockId() >= 0) return font;
+    LOGFONTW lf = font.GetLogFont();
+    lf.lfHeight = std::clamp(lf.lfHeight, -kMaxSize, kMaxSize);
+    lf.lfWidth = std::clamp(lf.lfWidth, 0, kMaxSize);
+    lf.lfEscapement %= 3600;
+    lf.lfOrientation %= 3600;
+    return Font(lf);
+  }
+
+  void SelectPen(const Pen& given) {
+    const Pen pen = Sane(given);
     pen_ = pen;
     if (Unscaled() || pen.StockId() >= 0 || pen.GetLogPen().lopnWidth.x <= 1) {
       dc_.SelectObject(pen);
       return;
     }
     LOGPEN lp = pen.GetLogPen();
-    lp.lopnWidth.x = std::max(1, Round(lp.lopnWidth.x * std::sqrt(scale_x_ * scale_y_)));
+    lp.lopnWidth.x =
+        std::clamp(Round(lp.lopnWidth.x * std::sqrt(scale_x_ * scale_y_)), 1, kMaxSize);
     dc_.SelectObject(Pen(lp));
   }
 
-  void SelectFont(const Font& font) {
+  void SelectFont(const Font& given) {
+    const Font font = Sane(given);
     font_ = font;
     if (Unscaled() || font.StockId() >= 0) {
       dc_.SelectObject(font);
       return;
     }
     LOGFONTW lf = font.GetLogFont();
-    lf.lfHeight = MapLength(lf.lfHeight, true);
-    lf.lfWidth = MapLength(lf.lfWidth, false);
+    lf.lfHeight = std::clamp(MapLength(lf.lfHeight, true), -kMaxSize, kMaxSize);
+    lf.lfWidth = std::clamp(MapLength(lf.lfWidth, false), 0, kMaxSize);
     const int turn = Round(std::atan2(total_.m12, total_.m11) * 1800 / std::numbers::pi);
     lf.lfEscapement -= turn;
     lf.lfOrientation -= turn;
@@ -519,7 +545,7 @@ class Player {
     const int x = c_.I32(at + 24), y = c_.I32(at + 28);
     const int w = c_.I32(at + 32), h = c_.I32(at + 36);
     const std::uint32_t rop = c_.U32(at + 40);
-    const int sx = c_.I32(at + 44), sy = c_.I32(at + 48);
+    const int sx = Clamped(c_.I32(at + 44)), sy = Clamped(c_.I32(at + 48));
     const Rect dst = MapBox(x, y, double(x) + w, double(y) + h);
     const bool has_bits = c_.U32(at + 88) != 0;
     if (!has_bits) {
@@ -529,8 +555,8 @@ class Player {
     }
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 84);
     if (!dib) return;
-    const int sw = type == EMR_BITBLT ? w : c_.I32(at + 100);
-    const int sh = type == EMR_BITBLT ? h : c_.I32(at + 104);
+    const int sw = Clamped(type == EMR_BITBLT ? w : c_.I32(at + 100));
+    const int sh = Clamped(type == EMR_BITBLT ? h : c_.I32(at + 104));
     // Source rows count from the top here, from the bottom for DIB calls.
     const int bottom_sy = Round(std::abs(dib->view.height) - (double(sy) + sh));
     if (type == EMR_ALPHABLEND) {
@@ -547,8 +573,8 @@ class Player {
   void StretchDib(std::size_t at, std::size_t end) {
     if (end - at < 80) return;
     const int x = c_.I32(at + 24), y = c_.I32(at + 28);
-    const int sx = c_.I32(at + 32), sy = c_.I32(at + 36);
-    const int sw = c_.I32(at + 40), sh = c_.I32(at + 44);
+    const int sx = Clamped(c_.I32(at + 32)), sy = Clamped(c_.I32(at + 36));
+    const int sw = Clamped(c_.I32(at + 40)), sh = Clamped(c_.I32(at + 44));
     const std::uint32_t rop = c_.U32(at + 68);
     const int w = c_.I32(at + 72), h = c_.I32(at + 76);
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 48);
@@ -561,9 +587,9 @@ class Player {
   void SetDibToDevice(std::size_t at, std::size_t end) {
     if (end - at < 76) return;
     const int x = c_.I32(at + 24), y = c_.I32(at + 28);
-    const int sx = c_.I32(at + 32), sy = c_.I32(at + 36);
-    const int sw = c_.I32(at + 40), sh = c_.I32(at + 44);
-    const int start_scan = c_.I32(at + 68);
+    const int sx = Clamped(c_.I32(at + 32)), sy = Clamped(c_.I32(at + 36));
+    const int sw = Clamped(c_.I32(at + 40)), sh = Clamped(c_.I32(at + 44));
+    const int start_scan = Clamped(c_.I32(at + 68));
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 48);
     if (!dib) return;
     // The bits hold the scan lines from start_scan on.
@@ -899,10 +925,10 @@ class Player {
       dc_.Polygon(points);
       return;
     }
-    const double cx = (r.left + r.right) / 2.0;
-    const double cy = (r.top + r.bottom) / 2.0;
-    const double rx = (r.right - r.left) / 2.0;
-    const double ry = (r.bottom - r.top) / 2.0;
+    const double cx = (double(r.left) + r.right) / 2;
+    const double cy = (double(r.top) + r.bottom) / 2;
+    const double rx = (double(r.right) - r.left) / 2;
+    const double ry = (double(r.bottom) - r.top) / 2;
     double a0 = 0;
     double sweep = 2 * std::numbers::pi;
     if (type != EMR_ELLIPSE) {

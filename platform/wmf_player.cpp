@@ -1,5 +1,6 @@
 #include "platform/wmf_player.h"
 
+#include "platform/locked_file.h"
 #include "platform/text_codec.h"
 #include "platform/wmf_records.h"
 
@@ -375,6 +376,11 @@ void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
       break;
     case META_SETMAPMODE:
       map_.mode = r.U16();
+      // The text mapping drops the extents, as the context does.
+      if (map_.mode == MM_TEXT) {
+        map_.window_ext = map_.viewport_ext = {1, 1};
+        map_.has_window_ext = map_.has_viewport_ext = false;
+      }
       ApplyMapping();
       break;
     case META_SETWINDOWORG:
@@ -662,7 +668,7 @@ std::optional<WmfInfo> ReadWmfInfo(std::span<const std::uint8_t> bytes) {
   return layout->info;
 }
 
-bool PlayWmf(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target) {
+bool PlayMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target) {
   const std::optional<Layout> layout = ReadLayout(bytes);
   if (!layout) return false;
   // The target in the context's device pixels: the file's mapping replaces
@@ -685,6 +691,14 @@ bool PlayWmf(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target) {
   }
   player.Finish();
   return true;
+}
+
+std::optional<std::vector<std::uint8_t>> LoadMetaFile(const std::wstring& path) {
+  const FileBytes file = read_locked(path);
+  if (file.status != ReadStatus::ok) return std::nullopt;
+  std::vector<std::uint8_t> bytes(file.bytes.begin(), file.bytes.end());
+  if (!ReadLayout(bytes)) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace platform

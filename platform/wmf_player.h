@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +40,10 @@ std::optional<WmfInfo> ReadWmfInfo(std::span<const std::uint8_t> bytes);
 // are malformed are skipped; palettes, regions and pattern brushes only take
 // their place in the object table. False, with nothing drawn, when the file
 // is not a whole WMF.
-bool PlayWmf(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target);
+bool PlayMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target);
+
+// The bytes of a WMF file; nothing when it cannot be read or is not a whole
+// WMF.
+std::optional<std::vector<std::uint8_t>> LoadMetaFile(const std::wstring& path);
 
 }  // namespace platform

@@ -191,7 +191,7 @@ void WmfRecordingDC::RecordColor(std::uint16_t function, COLORREF color) {
   End(start);
 }
 
-std::vector<std::uint8_t> WmfRecordingDC::Finish() const {
+std::vector<std::uint8_t> WmfRecordingDC::Bytes() const {
   std::vector<std::uint8_t> out;
   const bool placeable = !frame_.empty();
   out.reserve((placeable ? kPlaceableSize : 0) + kHeaderSize + body_.size() + kRecordHead);
@@ -212,7 +212,7 @@ std::vector<std::uint8_t> WmfRecordingDC::Finish() const {
 }
 
 bool WmfRecordingDC::Save(const std::wstring& path) const {
-  const std::vector<std::uint8_t> bytes = Finish();
+  const std::vector<std::uint8_t> bytes = Bytes();
   SharedFile file;
   if (file.open(path, FileAccess::replace) != OpenResult::opened) return false;
   if (!file.write(bytes.data(), bytes.size())) {

@@ -27,8 +27,8 @@ class WmfRecordingDC : public DC {
   explicit WmfRecordingDC(const Rect& frame = {});
 
   // The whole file as recorded so far: headers, records and the end record.
-  std::vector<std::uint8_t> Finish() const;
-  // Writes Finish() to a temporary file beside `path` and renames it over
+  std::vector<std::uint8_t> Bytes() const;
+  // Writes Bytes() to a temporary file beside `path` and renames it over
   // `path`; false, leaving an old file as it was, when any step fails.
   bool Save(const std::wstring& path) const;
   // The number of records so far, the end record not counted.

@@ -326,6 +326,41 @@ TEST(EmfPlayer, FitsTheFrameIntoTheTarget) {
   EXPECT_EQ(clipped.GetPixels().Row(20)[30], kWhite);
 }
 
+// The box of the pixels that are not white.
+Rect Ink(const RasterDC& dc) {
+  const PixelGrid grid = dc.GetPixels();
+  Rect box{grid.width, grid.height, 0, 0};
+  for (int y = 0; y < grid.height; ++y)
+    for (int x = 0; x < grid.width; ++x)
+      if ((grid.Row(y)[x] & 0xFFFFFF) != kWhite)
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+               std::max(box.bottom, y + 1)};
+  return box;
+}
+
+// Played at twice its size, text takes a font twice as high and advances
+// twice as wide.
+TEST(EmfPlayer, ScalesTextWithThePicture) {
+  EmfRecordingDC recorder;
+  LOGFONTW lf;
+  lf.lfHeight = -20;
+  lf.SetFaceName(L"ＭＳ ゴシック");
+  recorder.SelectObject(Font(lf));
+  recorder.SetBkColor(RGB(0, 255, 0));
+  recorder.TextOut(0, 0, L"日本語 text");
+  const std::vector<std::uint8_t> bytes = recorder.Bytes();
+  const Rect bounds = ReadEmfHeader(bytes)->bounds;
+  RasterDC once(400, 100, kWhite);
+  ASSERT_TRUE(PlayEnhMetaFile(once, bytes, bounds));
+  RasterDC twice(400, 100, kWhite);
+  ASSERT_TRUE(PlayEnhMetaFile(twice, bytes,
+                              {0, 0, 2 * (bounds.right + 1) - 1, 2 * (bounds.bottom + 1) - 1}));
+  const Rect a = Ink(once);
+  const Rect b = Ink(twice);
+  EXPECT_NEAR(b.width(), 2 * a.width(), 3);
+  EXPECT_NEAR(b.height(), 2 * a.height(), 3);
+}
+
 // Records by hand, as other programs write them.
 class Emf {
  public:

@@ -74,7 +74,7 @@ TEST_F(WmfPeerTest, Wmf2svgReadsOurFiles) {
 }
 
 // LibreOffice draws our file into a PDF where the square is red and the
-// disc blue, each on its own side of the page.
+// disc blue, each on its own side of the page, with the Japanese caption.
 TEST_F(WmfPeerTest, LibreOfficeConvertsOurFilesToPdf) {
   const fs::path wmf = Shapes();
   const PeerRun convert =
@@ -84,6 +84,10 @@ TEST_F(WmfPeerTest, LibreOfficeConvertsOurFilesToPdf) {
   ASSERT_EQ(convert.status, 0) << convert.output;
   const fs::path pdf = folder_ / "shapes.pdf";
   ASSERT_TRUE(fs::exists(pdf)) << convert.output;
+  // The caption went through code page 932 and came back whole.
+  const fs::path text = folder_ / "shapes.txt";
+  ASSERT_EQ(RunPeer(L"pdftotext", {pdf.wstring(), text.wstring()}).status, 0);
+  EXPECT_NE(ReadAll(text).find("部品"), std::string::npos) << ReadAll(text);
   const fs::path page = folder_ / "page";
   ASSERT_EQ(
       RunPeer(L"pdftoppm", {L"-r", L"48", L"-singlefile", pdf.wstring(), page.wstring()}).status,
@@ -107,26 +111,35 @@ TEST_F(WmfPeerTest, LibreOfficeConvertsOurFilesToPdf) {
   EXPECT_GT(red_n, blue_n);
 }
 
-// A WMF that LibreOffice wrote (from libreoffice_shapes.svg): a red square
-// on the left and a blue disc on the right, with an embedded EMF comment
-// that the player steps over.
-TEST(WmfPeerFiles, LibreOfficeFilesPlayWithTheirPicture) {
-  const std::string bytes =
-      ReadAll(fs::path(quenta_test::test_data_folder) / "wmf" / "libreoffice_shapes.wmf");
-  const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                           bytes.size());
-  const auto info = ReadWmfInfo(file);
-  ASSERT_TRUE(info);
-  EXPECT_TRUE(info->placeable);
-  const Size size = info->size;
-  EXPECT_NEAR(size.cx, 189, 2);
-  EXPECT_NEAR(size.cy, 89, 2);
-  RasterDC dc(size.cx, size.cy, 0x00FFFFFF);
-  ASSERT_TRUE(PlayWmf(dc, file, {0, 0, size.cx, size.cy}));
-  auto at = [&](int x, int y) { return dc.GetPixels().Row(y)[x] & 0xFFFFFF; };
-  EXPECT_EQ(at(size.cx * 45 / 189, size.cy / 2), 0xFF0000u);   // the square's centre
-  EXPECT_EQ(at(size.cx * 145 / 189, size.cy / 2), 0x0000FFu);  // the disc's centre
-  EXPECT_EQ(at(size.cx * 100 / 189, size.cy / 2), 0xFFFFFFu);  // between them
+// WMFs that LibreOffice and Inkscape wrote from libreoffice_shapes.svg: a
+// red square on the left and a blue disc on the right (LibreOffice's with
+// an embedded EMF in escape records that the player steps over, and its
+// picture cut to the drawing).
+TEST(WmfPeerFiles, OtherProgramsFilesPlayWithTheirPicture) {
+  struct Case {
+    const char* file;
+    Size size;
+  };
+  for (const Case& c :
+       {Case{"libreoffice_shapes.wmf", {189, 89}}, Case{"inkscape_shapes.wmf", {200, 100}}}) {
+    const std::string bytes = ReadAll(fs::path(quenta_test::test_data_folder) / "wmf" / c.file);
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
+    const auto info = ReadWmfInfo(file);
+    ASSERT_TRUE(info) << c.file;
+    EXPECT_TRUE(info->placeable);
+    const Size size = info->size;
+    EXPECT_NEAR(size.cx, c.size.cx, 2) << c.file;
+    EXPECT_NEAR(size.cy, c.size.cy, 2) << c.file;
+    RasterDC dc(size.cx, size.cy, 0x00FFFFFF);
+    ASSERT_TRUE(PlayMetaFile(dc, file, {0, 0, size.cx, size.cy}));
+    auto at = [&](double x) {
+      return dc.GetPixels().Row(size.cy / 2)[int(size.cx * x)] & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(0.24), 0xFF0000u) << c.file;  // the square's centre
+    EXPECT_EQ(at(0.76), 0x0000FFu) << c.file;  // the disc's centre
+    EXPECT_EQ(at(0.51), 0xFFFFFFu) << c.file;  // between them
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::string RecordsOf(const Bytes& file) {
 std::string Recorded(const std::function<void(DC&)>& draw) {
   WmfRecordingDC dc;
   draw(dc);
-  return RecordsOf(dc.Finish());
+  return RecordsOf(dc.Bytes());
 }
 
 LOGFONTW JapaneseFont(int height, int escapement = 0) {
@@ -114,7 +114,7 @@ TEST(WmfRecorder, HeaderAndPlaceableHeader) {
   plain.SelectObject(Pen(PS_SOLID, 1, 0));
   plain.SelectObject(Brush(RGB(1, 1, 1)));
   plain.Polygon(std::vector<Point>(100, Point{1, 1}));
-  const Bytes file = plain.Finish();
+  const Bytes file = plain.Bytes();
   wmf::ByteReader r(file);
   EXPECT_EQ(r.U16(), 1);       // type
   EXPECT_EQ(r.U16(), 9);       // header words
@@ -126,7 +126,7 @@ TEST(WmfRecorder, HeaderAndPlaceableHeader) {
   EXPECT_EQ(Hex(file.data() + file.size() - 6, 6), "030000000000");
 
   WmfRecordingDC framed(Rect{-5, 10, 395, 310});
-  const Bytes placeable = framed.Finish();
+  const Bytes placeable = framed.Bytes();
   ASSERT_EQ(placeable.size(), wmf::kPlaceableSize + wmf::kHeaderSize + wmf::kRecordHead);
   EXPECT_EQ(Hex(placeable.data(), 20),
             "d7cdc69a0000fbff0a008b0136016000"
@@ -152,7 +152,7 @@ TEST(WmfRecorder, ObjectTableSlots) {
   dc.SelectObject(Brush(5));             // slot 2 again
   dc.RestoreDC(-1);                      // back to 0 and 1: slots 3 and 2 deleted
   dc.SelectObject(Pen(PS_SOLID, 1, 6));  // slot 2; slot 0 deleted
-  const Bytes file = dc.Finish();
+  const Bytes file = dc.Bytes();
   // The table's selections and deletions, in order.
   std::vector<std::string> events;
   wmf::ByteReader r(std::span<const std::uint8_t>(file).subspan(wmf::kHeaderSize));
@@ -234,31 +234,58 @@ void Scene(DC& dc, const DC& stamp) {
   dc.SetPixel(3, 3, RGB(1, 2, 3));
 }
 
+// The scene drawn one logical unit to a pixel, through a mapping that moves
+// and scales it, and moved in the text mapping.
 TEST(WmfPlayer, RecordedAndPlayedGivesTheSamePixels) {
   RasterDC stamp(80, 60, 0x00FFFFFF);
   stamp.SelectObject(Brush(RGB(255, 128, 0)));
   stamp.Ellipse(0, 0, 80, 60);
   stamp.SetBkMode(TRANSPARENT);
   stamp.TextOut(10, 20, L"スタンプ");
+  const std::function<void(DC&)> mappings[] = {
+      [](DC&) {},
+      [](DC& dc) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowOrg(-10, 5);
+        dc.SetWindowExt(300, 200);
+        dc.SetViewportOrg(4, -3);
+        dc.SetViewportExt(kWidth, kHeight);
+      },
+      // Back to the text mapping, whose extents are one to one again.
+      [](DC& dc) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(300, 200);
+        dc.SetViewportExt(kWidth, kHeight);
+        dc.SetMapMode(MM_TEXT);
+        dc.SetViewportOrg(7, 9);
+      },
+  };
+  for (const auto& mapping : mappings) {
+    RasterDC straight(kWidth, kHeight, 0x00FFFFFF);
+    mapping(straight);
+    Scene(straight, stamp);
 
-  RasterDC straight(kWidth, kHeight, 0x00FFFFFF);
-  Scene(straight, stamp);
+    WmfRecordingDC recorder(Rect{0, 0, kWidth, kHeight});
+    mapping(recorder);
+    Scene(recorder, stamp);
+    const Bytes file = recorder.Bytes();
+    const auto info = ReadWmfInfo(file);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->records, recorder.RecordCount());
+    EXPECT_EQ(info->size, (Size{kWidth, kHeight}));
+    RasterDC played(kWidth, kHeight, 0x00FFFFFF);
+    ASSERT_TRUE(PlayMetaFile(played, file, {0, 0, kWidth, kHeight}));
 
-  WmfRecordingDC recorder(Rect{0, 0, kWidth, kHeight});
-  Scene(recorder, stamp);
-  const Bytes file = recorder.Finish();
-  RasterDC played(kWidth, kHeight, 0x00FFFFFF);
-  ASSERT_TRUE(PlayWmf(played, file, {0, 0, kWidth, kHeight}));
-
-  int differ = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      differ += straight.GetPixels().Row(y)[x] != played.GetPixels().Row(y)[x];
-  EXPECT_EQ(differ, 0);
-  // The picture holds every kind of thing drawn.
-  int coloured = 0;
-  for (std::uint32_t v : played.Bits()) coloured += (v & 0xFFFFFF) != 0xFFFFFF;
-  EXPECT_GT(coloured, kWidth * kHeight / 4);
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        differ += straight.GetPixels().Row(y)[x] != played.GetPixels().Row(y)[x];
+    EXPECT_EQ(differ, 0);
+    // The picture holds every kind of thing drawn.
+    int coloured = 0;
+    for (std::uint32_t v : played.Bits()) coloured += (v & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(coloured, kWidth * kHeight / 5);
+  }
 }
 
 // ---- the player on files of other writers -----------------------------------------
@@ -354,7 +381,7 @@ TEST(WmfPlayer, MappingPlaceholdersAndDeviceIndependentBitmaps) {
 
   // Played at a quarter of its size: 1440 units are 48 pixels.
   RasterDC dc(48, 24, 0x00FFFFFF);
-  ASSERT_TRUE(PlayWmf(dc, file, {0, 0, 48, 24}));
+  ASSERT_TRUE(PlayMetaFile(dc, file, {0, 0, 48, 24}));
   const std::vector<std::string> rows = Picture(dc);
   // The red square without its pen: one pixel less on the right.
   EXPECT_EQ(rows[5].substr(0, 24), std::string(23, 'r') + ".");
@@ -388,7 +415,7 @@ TEST(WmfPlayer, TextRecordsAndTheirCodePages) {
                          .Record(wmf::META_EXTTEXTOUT, {9, 8, 4, int(ETO_CLIPPED), 0, 0, 50, 50},
                                  {0x93, 0xFA, 0x96, 0x7B})
                          .File();
-  ASSERT_TRUE(PlayWmf(dc, file, {0, 0, 100, 100}));
+  ASSERT_TRUE(PlayMetaFile(dc, file, {0, 0, 100, 100}));
   const std::string listing = dc.Listing();
   EXPECT_NE(listing.find("SetTextAlign(24)"), std::string::npos) << listing;
   EXPECT_NE(listing.find("ExtTextOut(5, 7, 0, \"Aé\")"), std::string::npos) << listing;
@@ -403,7 +430,7 @@ TEST(WmfPlayer, DamagedFilesDrawNothing) {
   WmfRecordingDC recorder(Rect{0, 0, 20, 20});
   recorder.SelectObject(Brush(RGB(255, 0, 0)));
   recorder.Rectangle(0, 0, 20, 20);
-  const Bytes whole = recorder.Finish();
+  const Bytes whole = recorder.Bytes();
   Bytes runs_past = whole;
   runs_past[wmf::kPlaceableSize + wmf::kHeaderSize] = 0xFF;  // first record's size
   Bytes too_small = whole;
@@ -418,7 +445,7 @@ TEST(WmfPlayer, DamagedFilesDrawNothing) {
   };
   for (const auto& [name, bytes] : damaged) {
     RasterDC dc(20, 20, 0x00FFFFFF);
-    EXPECT_FALSE(PlayWmf(dc, bytes, {0, 0, 20, 20})) << name;
+    EXPECT_FALSE(PlayMetaFile(dc, bytes, {0, 0, 20, 20})) << name;
     EXPECT_FALSE(ReadWmfInfo(bytes)) << name;
     EXPECT_EQ(Picture(dc), std::vector<std::string>(20, std::string(20, '.'))) << name;
   }
@@ -433,7 +460,7 @@ TEST(WmfPlayer, DamagedFilesDrawNothing) {
                             .Record(wmf::META_RECTANGLE, {5, 5, 0, 0})
                             .File();
   RasterDC dc(5, 5, 0x00FFFFFF);
-  EXPECT_TRUE(PlayWmf(dc, hostile, {0, 0, 5, 5}));
+  EXPECT_TRUE(PlayMetaFile(dc, hostile, {0, 0, 5, 5}));
   EXPECT_EQ(Picture(dc)[0], "#####");
 }
 
@@ -444,9 +471,8 @@ TEST(WmfRecorder, SaveReplacesTheFileWhole) {
   WmfRecordingDC dc(Rect{0, 0, 10, 10});
   dc.Ellipse(0, 0, 10, 10);
   ASSERT_TRUE(dc.Save(path.wstring()));
-  std::ifstream in(path, std::ios::binary);
-  const Bytes saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(saved, dc.Finish());
+  EXPECT_EQ(LoadMetaFile(path.wstring()), dc.Bytes());
+  EXPECT_FALSE(LoadMetaFile((folder / "missing.wmf").wstring()));
   EXPECT_FALSE(dc.Save((folder / "missing" / "picture.wmf").wstring()));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   fs::remove_all(folder);
