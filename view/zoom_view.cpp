@@ -145,7 +145,7 @@ std::vector<std::uint8_t> VZoomView::CreateMetaFilePict() {
   const platform::Rect r = ImageRect();
   platform::WmfRecordingDC dc(r);
   DrawImage(&dc, r);
-  return dc.Finish();
+  return dc.Bytes();
 }
 
 std::vector<std::uint8_t> VZoomView::CreateEnhMetaFile() {

@@ -137,7 +137,7 @@ TEST_F(ViewChainTest, CopyPutsThePictureOrLeavesAHeldClipboardAlone) {
     platform::RasterDC played(200, 200, 0xFFFFFFFF);
     const platform::Rect target{0, 0, 200, 200};
     ASSERT_TRUE(enhanced ? platform::PlayEnhMetaFile(played, held.enhMetaFile, target)
-                         : platform::PlayWmf(played, held.metaFilePict, target));
+                         : platform::PlayMetaFile(played, held.metaFilePict, target));
     EXPECT_FALSE(InkBox(played).empty()) << (enhanced ? "EMF" : "WMF");
   }
 }
