@@ -86,11 +86,26 @@ void RecordingDC::AddDrawn(Rect box) {
 
 void RecordingDC::DeviceFill(const std::vector<std::vector<Point>>& polygons, int fill_mode,
                              const Brush&) {
-  Rect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  ScanPolygons(polygons, fill_mode, INT_MIN / 4, INT_MAX / 4, [&](int y, int x0, int x1) {
-    box = {std::min(box.left, x0), std::min(box.top, y), std::max(box.right, x1),
-           std::max(box.bottom, y + 1)};
-  });
+  // Only rows that can count are scanned; a fill taller than that many
+  // rows counts by its corners' box, at most a pixel larger, so that a
+  // huge figure costs no more than a small one.
+  constexpr int kMaxRows = 1 << 16;
+  Rect rows = GetClipRegion().Box();
+  if (!outside_device_)
+    rows = {0, std::max(rows.top, 0), 0, std::min(rows.bottom, GetCaps().height)};
+  std::vector<Point> corners;
+  for (const auto& polygon : polygons)
+    corners.insert(corners.end(), polygon.begin(), polygon.end());
+  Rect box = BoxOf(corners);
+  const int top = std::max(rows.top, box.top);
+  const int bottom = std::min(rows.bottom, box.bottom);
+  if (bottom - top <= kMaxRows) {
+    box = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    ScanPolygons(polygons, fill_mode, top, bottom - 1, [&](int y, int x0, int x1) {
+      box = {std::min(box.left, x0), std::min(box.top, y), std::max(box.right, x1),
+             std::max(box.bottom, y + 1)};
+    });
+  }
   AddDrawn(box);
 }
 

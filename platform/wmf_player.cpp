@@ -1,6 +1,6 @@
 #include "platform/wmf_player.h"
 
-#include "platform/locked_file.h"
+#include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/wmf_records.h"
 
@@ -21,6 +21,8 @@ using namespace wmf;
 // The largest bitmap a record may unpack, so that a small record cannot ask
 // for a huge buffer: 32M pixels.
 constexpr std::uint64_t kMaxDibPixels = std::uint64_t(1) << 25;
+// Larger files are not read.
+constexpr std::uint64_t kMaxFileSize = std::uint64_t(1) << 31;
 // The largest scale the file's mapping may add, so that 16-bit coordinates
 // stay far inside the context's integers.
 constexpr double kMaxScale = 1024;
@@ -694,10 +696,8 @@ bool PlayMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& targe
 }
 
 std::optional<std::vector<std::uint8_t>> LoadMetaFile(const std::wstring& path) {
-  const FileBytes file = read_locked(path);
-  if (file.status != ReadStatus::ok) return std::nullopt;
-  std::vector<std::uint8_t> bytes(file.bytes.begin(), file.bytes.end());
-  if (!ReadLayout(bytes)) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxFileSize);
+  if (!bytes || !ReadLayout(*bytes)) return std::nullopt;
   return bytes;
 }
 

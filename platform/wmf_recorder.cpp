@@ -1,5 +1,6 @@
 #include "platform/wmf_recorder.h"
 
+#include "platform/emf_recorder.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/wmf_records.h"
@@ -15,11 +16,10 @@ namespace {
 
 using namespace wmf;
 
+// The reference display's, as a metafile context answers for it.
 DeviceCaps MetafileCaps() {
-  DeviceCaps caps;
+  DeviceCaps caps = EmfRecordingDC::ReferenceDevice();
   caps.technology = DT_METAFILE;
-  caps.width = 1024;
-  caps.height = 768;
   caps.object_type = OBJ_METADC;
   caps.attribute_context = false;
   caps.paths = false;
@@ -60,7 +60,6 @@ enum class Call {
   save_dc,
   restore_dc,
   text_out,
-  draw_text,
   bit_blt,
   stretch_blt,
   pat_blt,
@@ -107,7 +106,6 @@ const std::unordered_map<std::string_view, Call>& Calls() {
       {"SaveDC", Call::save_dc},
       {"RestoreDC", Call::restore_dc},
       {"TextOut", Call::text_out},
-      {"DrawText", Call::draw_text},
       {"BitBlt", Call::bit_blt},
       {"StretchBlt", Call::stretch_blt},
       {"PatBlt", Call::pat_blt},
@@ -526,24 +524,9 @@ void WmfRecordingDC::StretchDib(const DcCall& call) {
   End(start);
 }
 
-void WmfRecordingDC::DeviceText(const TextRun& run) {
-  // Only the lines of a text box come here unrecorded: a TextOut was
-  // recorded as it was called.
-  if (!in_draw_text_) return;
-  Point at = run.origin;
-  DPtoLP(&at, 1);
-  const std::uint32_t align = current_.text_align;
-  if (align != (TA_LEFT | TA_TOP)) Record(META_SETTEXTALIGN, {int(TA_LEFT | TA_TOP)});
-  const bool clip = (draw_text_format_ & DT_NOCLIP) == 0;
-  Text(at.x, at.y, run.text, clip ? ETO_CLIPPED : 0, clip ? &draw_text_rect_ : nullptr,
-       GetTextAdvances(run.text));
-  if (align != (TA_LEFT | TA_TOP)) Record(META_SETTEXTALIGN, {int(align)});
-}
-
 // ---- the calls --------------------------------------------------------------------
 
 void WmfRecordingDC::Note(const DcCall& call) {
-  in_draw_text_ = false;
   // A curve drawn with the null pen strokes nothing but still moves.
   if (curve_ == Curve::from_position) Record(META_MOVETO, {curve_end_.y, curve_end_.x});
   curve_ = Curve::none;
@@ -579,7 +562,6 @@ void WmfRecordingDC::Note(const DcCall& call) {
       Record(META_SETSTRETCHBLTMODE, {a[0]});
       break;
     case Call::text_align:
-      current_.text_align = std::uint32_t(a[0]);
       Record(META_SETTEXTALIGN, {a[0]});
       break;
     case Call::map_mode:
@@ -689,11 +671,6 @@ void WmfRecordingDC::Note(const DcCall& call) {
     case Call::poly_bezier_to:
       curve_ = Curve::from_position;
       curve_end_ = call.points.back();
-      break;
-    case Call::draw_text:
-      draw_text_rect_ = {a[0], a[1], a[2], a[3]};
-      draw_text_format_ = std::uint32_t(a[4]);
-      in_draw_text_ = (draw_text_format_ & DT_CALCRECT) == 0;
       break;
     case Call::bit_blt:
       Blit(call, false);

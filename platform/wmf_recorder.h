@@ -36,9 +36,10 @@ class WmfRecordingDC : public DC {
 
  protected:
   void Note(const DcCall& call) override;
+  bool NotesTextBoxLines() const override { return true; }
   void DeviceFill(const std::vector<std::vector<Point>>&, int, const Brush&) override {}
   void DeviceStroke(const std::vector<Point>& points, bool closed, const Pen& pen) override;
-  void DeviceText(const TextRun& run) override;
+  void DeviceText(const TextRun&) override {}
   void DeviceSetPixel(int, int, COLORREF) override {}
   COLORREF DeviceGetPixel(int, int) const override { return CLR_INVALID; }
   bool DeviceBlt(const Rect&, const PixelGrid*, const Rect&, std::uint32_t) override {
@@ -51,14 +52,13 @@ class WmfRecordingDC : public DC {
 
  private:
   enum Kind { kPen, kBrush, kFont, kKinds };
-  // What the metafile's own state holds: the objects it has selected, by
-  // kind (their slots, -1 for none yet, and values), and the text alignment.
+  // The objects the metafile has selected, by kind: their slots (-1 for
+  // none yet) and values.
   struct Selection {
     std::array<int, kKinds> slot{-1, -1, -1};
     Pen pen;
     Brush brush;
     Font font;
-    std::uint32_t text_align = 0;
   };
 
   std::size_t Begin(std::uint16_t function);
@@ -105,10 +105,6 @@ class WmfRecordingDC : public DC {
   enum class Curve { none, from_start, from_position };
   Curve curve_ = Curve::none;
   Point curve_end_;
-  // The box and flags of a DrawText whose lines are being drawn.
-  bool in_draw_text_ = false;
-  Rect draw_text_rect_;
-  std::uint32_t draw_text_format_ = 0;
 };
 
 }  // namespace platform
