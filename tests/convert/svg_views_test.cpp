@@ -13,8 +13,10 @@
 
 #include "document/xml_reader.h"
 #include "draw2d/parts_render.h"
+#include "draw2d/pbh.h"
 #include "draw2d/projections.h"
 #include "draw2d/svg_in.h"
+#include "draw2d/svg_out.h"
 #include "foundation/suite_folders.h"
 #include "platform/text_codec.h"
 #include "tests/document/xmllint.h"
@@ -310,6 +312,58 @@ TEST(SvgViewPicture, PeerPictureOfAViewMatchesOurOwnDrawing) {
   EXPECT_GT(ownInk, 2000);
   EXPECT_GT(peerInk, 2000);
   EXPECT_GT(Unmatched(own, Flipped(peer), Ink, 3, &ownInk), 0.2);
+}
+
+// Whether a pixel is mostly of one colour channel (0 red, 1 green, 2 blue):
+// clearly stronger there than in the other two, as the antialiased pixels
+// of a line thinner than a pixel still are.
+auto Channel(int channel) {
+  return [channel](std::uint32_t c) {
+    const int v[3] = {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
+    return v[channel] > 150 && v[channel] - v[(channel + 1) % 3] > 40 &&
+           v[channel] - v[(channel + 2) % 3] > 40;
+  };
+}
+
+// A flat drawing in colour: a red filled square, a blue circle above it and
+// a green L on the right; each colour lies where our own drawing has it. (The
+// circle stays inside the extent of the positions, which is what both
+// pictures frame.)
+TEST(SvgViewPicture, PeerPictureOfAColouredDrawingMatchesOurOwnDrawing) {
+  Parts square;
+  P3A corners;
+  for (const P3& p : {P3(0, 0, 0), P3(40, 0, 0), P3(40, 40, 0), P3(0, 40, 0)}) corners.Add(p);
+  square.SetFace(corners, 1);
+  Parts1 red(square, 0x0000FF, 0, L"");
+  red.SetBHatch(PBH::HS_Solid);
+  red.SetBColor(0x0000FF);
+  Parts circle;
+  circle.SetCircle(P3(20, 70, 0), 15, 0);
+  Parts ell;
+  P3A l;
+  for (const P3& p : {P3(70, 90, 0), P3(70, 10, 0), P3(110, 10, 0)}) l.Add(p);
+  ell.SetPolyline(l, 0);
+  PartsA pa;
+  pa.Add(red);
+  pa.Add(Parts1(circle, 0xFF0000, 0, L""));
+  pa.Add(Parts1(ell, 0x00FF00, 0, L""));
+
+  const std::wstring svg =
+      platform::from_utf8((fs::temp_directory_path() / "colours.svg").string());
+  ASSERT_EQ(PartsA_ToSVG(pa, svg.c_str(), nullptr), 1);
+  const OwnDrawing ours = OwnPicture(pa, {600, 600});
+  const platform::Rect& at = ours.extent;
+  const Picture drawn = PeerPicture(svg, at.right - at.left, at.bottom - at.top);
+  const Picture peer = Placed(drawn, ours.pic.width, ours.pic.height, at.left, at.top);
+  for (int channel = 0; channel < 3; ++channel) {
+    int own = 0;
+    int theirs = 0;
+    EXPECT_LT(Unmatched(ours.pic, peer, Channel(channel), 3, &own), 0.02) << channel;
+    EXPECT_LT(Unmatched(peer, ours.pic, Channel(channel), 3, &theirs), 0.02) << channel;
+    EXPECT_GT(own, 300) << channel;
+    EXPECT_GT(theirs, 300) << channel;
+  }
+  fs::remove(P(svg));
 }
 
 }  // namespace
