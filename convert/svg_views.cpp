@@ -3,7 +3,6 @@
 #include "convert/parts_c3d.h"
 #include "draw2d/parts_preview.h"
 #include "draw2d/projections.h"
-#include "foundation/cache_file.h"
 #include "foundation/deferred_delete.h"
 #include "foundation/file_ops.h"
 #include "foundation/path.h"
@@ -15,8 +14,7 @@ std::wstring SaveViewDrawing(const std::wstring& outPath, const PartsA& drawing)
   PartsA_C3D c;
   c = drawing;
   c.Export(outPath.c_str());
-  const std::wstring cached =
-      PartsA_MakeThumbnail(outPath.c_str(), CacheFile::GetCF_Name(outPath.c_str(), 0).c_str(), c);
+  const std::wstring cached = PartsA_MakeThumbnail(outPath.c_str(), c);
   const std::wstring preview = Path_ChangeExt(outPath, L"emf");
   if (!cached.empty()) File_Move(cached.c_str(), preview.c_str(), false);
   DelFF_AE_Add(preview);

@@ -18,6 +18,7 @@
 #include "draw2d/svg_in.h"
 #include "draw2d/svg_out.h"
 #include "foundation/suite_folders.h"
+#include "platform/emf_player.h"
 #include "platform/text_codec.h"
 #include "tests/document/xmllint.h"
 #include "tests/model/hidden_line_scenes.h"
@@ -43,19 +44,8 @@ std::vector<double> ViewBox(const std::wstring& svg) {
   return v;
 }
 
-// Whether the file starts as an enhanced metafile does: a header record
-// carrying the " EMF" signature.
-bool IsEmf(const std::wstring& file) {
-  std::ifstream in(P(file), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u32 = [&](std::size_t at) {
-    return std::uint32_t(std::uint8_t(bytes[at])) |
-           std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
-           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 |
-           std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
-  };
-  return bytes.size() > 100 && u32(0) == 1 && u32(40) == 0x464D4520;
-}
+// Whether our metafile player takes the file as an enhanced metafile.
+bool IsEmf(const std::wstring& file) { return platform::LoadEnhMetaFile(file).has_value(); }
 
 // Lines of the read-back drawing, dashed and solid, and their extent (the
 // reader adds the view box as two points).
