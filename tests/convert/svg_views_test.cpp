@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -287,9 +288,18 @@ TEST(SvgViewPicture, PeerPictureOfAViewMatchesOurOwnDrawing) {
   const std::vector<std::wstring> files = PartsA_ToSVG4(L"/models/house.wrl", CubeWithCylinder());
   ASSERT_EQ(files.size(), 8u);
   const std::vector<SVGView> views = PartsA_SVGViews(L"/models/house.wrl", CubeWithCylinder());
-  const OwnDrawing ours = OwnPicture(views[0].drawing, {600, 600});
-  const Picture& own = ours.pic;
+  OwnDrawing ours = OwnPicture(views[0].drawing, {600, 600});
+  Picture& own = ours.pic;
   const platform::Rect& at = ours.extent;
+  // The frame's two points are drawn as small marks here and not at all in
+  // the SVG: they are wiped out of our picture.
+  for (const auto [cx, cy] : {std::pair{at.left, at.bottom}, std::pair{at.right, at.top}}) {
+    for (int y = std::max(cy - 6, 0); y <= std::min(cy + 6, own.height - 1); ++y) {
+      for (int x = std::max(cx - 6, 0); x <= std::min(cx + 6, own.width - 1); ++x) {
+        own.rgb[std::size_t(y) * own.width + x] = 0xFFFFFF;
+      }
+    }
+  }
   ASSERT_GT(at.right - at.left, 300);
   // rsvg-convert fills the picture with the view box, the drawing's extent.
   const Picture drawn = PeerPicture(files[0], at.right - at.left, at.bottom - at.top);
@@ -297,8 +307,8 @@ TEST(SvgViewPicture, PeerPictureOfAViewMatchesOurOwnDrawing) {
   const Picture peer = Placed(drawn, own.width, own.height, at.left, at.top);
   int ownInk = 0;
   int peerInk = 0;
-  EXPECT_LT(Unmatched(own, peer, Ink, 3, &ownInk), 0.02);
-  EXPECT_LT(Unmatched(peer, own, Ink, 3, &peerInk), 0.02);
+  EXPECT_LT(Unmatched(own, peer, Ink, 3, &ownInk), 0.005);
+  EXPECT_LT(Unmatched(peer, own, Ink, 3, &peerInk), 0.005);
   EXPECT_GT(ownInk, 2000);
   EXPECT_GT(peerInk, 2000);
   EXPECT_GT(Unmatched(own, Flipped(peer), Ink, 3, &ownInk), 0.2);
@@ -348,8 +358,8 @@ TEST(SvgViewPicture, PeerPictureOfAColouredDrawingMatchesOurOwnDrawing) {
   for (int channel = 0; channel < 3; ++channel) {
     int own = 0;
     int theirs = 0;
-    EXPECT_LT(Unmatched(ours.pic, peer, Channel(channel), 3, &own), 0.02) << channel;
-    EXPECT_LT(Unmatched(peer, ours.pic, Channel(channel), 3, &theirs), 0.02) << channel;
+    EXPECT_LT(Unmatched(ours.pic, peer, Channel(channel), 3, &own), 0.005) << channel;
+    EXPECT_LT(Unmatched(peer, ours.pic, Channel(channel), 3, &theirs), 0.005) << channel;
     EXPECT_GT(own, 300) << channel;
     EXPECT_GT(theirs, 300) << channel;
   }
