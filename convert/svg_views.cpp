@@ -24,13 +24,15 @@ std::wstring SaveViewDrawing(const std::wstring& outPath, const PartsA& drawing)
 }  // namespace
 
 std::wstring PartsA_SaveSVGView(const wchar_t* outPath, const PartsA& pa, int frame) {
-  return SaveViewDrawing(outPath != nullptr ? outPath : L"", PartsA_SVGViewDrawing(pa, frame));
+  // Without a name the preview would land as ".emf" in the working folder.
+  if (outPath == nullptr || *outPath == 0) return {};
+  return SaveViewDrawing(outPath, PartsA_SVGViewDrawing(pa, frame));
 }
 
 std::vector<std::wstring> PartsA_ToSVG4(const wchar_t* srcPath, const PartsA& pa) {
   std::vector<std::wstring> files;
   std::vector<std::wstring> previews;
-  for (const SVGView& view : PartsA_SVGViews(srcPath, pa)) {
+  for (const SVGView& view : PartsA_SVGViews(srcPath != nullptr ? srcPath : L"", pa)) {
     files.push_back(view.path);
     previews.push_back(SaveViewDrawing(view.path, view.drawing));
   }

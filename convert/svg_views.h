@@ -11,7 +11,8 @@
 // Writes the 2D drawing pa (in the x-z plane), turned into the x-y plane
 // and framed when frame is non-zero, as the SVG file outPath, and its
 // preview as outPath with the extension "emf". Gives the preview's path,
-// whether or not the files could be written.
+// whether or not the files could be written; empty, writing nothing,
+// without an outPath.
 std::wstring PartsA_SaveSVGView(const wchar_t* outPath, const PartsA& pa, int frame);
 
 // Writes the views of pa (one for a flat model, else the oblique, top,

@@ -163,6 +163,11 @@ TEST(PartsA_SaveSVGView, FramesATallDrawingSquareAndMovesThePreviewBeside) {
   ASSERT_EQ(box.size(), 4u);
   EXPECT_NEAR(box[3] / box[2], 3, 1e-6);
   fs::remove_all(dir);
+
+  // No name, no files.
+  EXPECT_EQ(PartsA_SaveSVGView(nullptr, pa, 1), L"");
+  EXPECT_EQ(PartsA_SaveSVGView(L"", pa, 1), L"");
+  EXPECT_FALSE(fs::exists(".emf"));
 }
 
 // A picture as rows from the top, whether a pixel carries ink (anything
