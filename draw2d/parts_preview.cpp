@@ -1,6 +1,7 @@
 #include "draw2d/parts_preview.h"
 
 #include "draw2d/parts_render.h"
+#include "foundation/cache_file.h"
 #include "foundation/file_ops_older.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
@@ -81,4 +82,11 @@ std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfNam
                                   const PartsA& pa) {
   PartsA_WriteThumbnail(fileName, emfName, pa);
   return emfName != nullptr ? emfName : L"";
+}
+
+std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const PartsA& pa) {
+  if (fileName == nullptr) return {};
+  const std::wstring emfName = CacheFile::GetCF_Name(fileName, 0);
+  if (emfName.empty()) return {};
+  return PartsA_MakeThumbnail(fileName, emfName.c_str(), pa);
 }

@@ -29,3 +29,6 @@ int PartsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName, const
 // The same, giving emfName whatever happened.
 std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                   const PartsA& pa);
+// The same into the preview cache, under the name the cache gives fileName
+// (empty when the cache has no place for it).
+std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const PartsA& pa);

@@ -1,5 +1,6 @@
 #include "draw2d/parts_preview.h"
 
+#include "foundation/cache_file.h"
 #include "image/image_alpha.h"
 #include "platform/emf_player.h"
 
@@ -140,6 +141,20 @@ TEST_F(PreviewFiles, SolidModelOnTransparentFlatModelOnWhite) {
     EXPECT_EQ(picture.GetPixel(0, 0), 0u);
     if (flat) EXPECT_EQ(picture.GetPixel(167, 32), 0xFFFFFFFFu);
   }
+}
+
+TEST_F(PreviewFiles, ThePreviewCacheTakesThePreviewByTheSourcesName) {
+  const fs::path source = dir / "drawing.svg";
+  std::ofstream(source) << "source";
+  PartsA model;
+  Parts1 part;
+  part.SetLine(P3(0, 0, 0), P3(10, 10, 0));
+  model.Add(part);
+  const std::wstring cached = PartsA_MakeThumbnail(source.wstring().c_str(), model);
+  EXPECT_EQ(cached, CacheFile::GetCF_Name(source.wstring().c_str(), 0));
+  EXPECT_TRUE(platform::LoadEnhMetaFile(cached).has_value());
+  EXPECT_EQ(PartsA_MakeThumbnail(nullptr, model), L"");
+  fs::remove(cached);
 }
 
 TEST_F(PreviewFiles, ReadOnlyPreviewIsReplacedAndStaysReadOnly) {
