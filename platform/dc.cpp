@@ -525,6 +525,29 @@ std::vector<Point> FlattenBeziers(Point start, const std::vector<Point>& control
   return out;
 }
 
+// One line of a text box: its text as shown (prefixes taken out unless told
+// not to), its width and where it starts by the box's alignment.
+struct PlacedLine {
+  PrefixedText shown;
+  int width;
+  int left;
+};
+
+PlacedLine PlaceTextLine(const DC& dc, std::wstring_view text, const TextLine& line,
+                         const Rect& rect, std::uint32_t format) {
+  const std::wstring_view piece = text.substr(line.begin, line.end - line.begin);
+  PrefixedText shown{std::wstring(piece), -1};
+  if ((format & DT_NOPREFIX) == 0) shown = StripPrefixes(piece);
+  if ((format & DT_HIDEPREFIX) != 0) shown.underline = -1;
+  const int width = dc.GetTextExtent(shown.text).cx;
+  int left = rect.left;
+  if (format & DT_CENTER)
+    left = rect.left + (rect.right - rect.left - width) / 2;
+  else if (format & DT_RIGHT)
+    left = rect.right - width;
+  return {std::move(shown), width, left};
+}
+
 }  // namespace
 
 bool DC::PolyBezier(const Point* points, int count) {
@@ -1089,16 +1112,7 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
   const std::uint32_t align = SetTextAlign(TA_LEFT | TA_TOP);
   const LOGFONTW lf = DeviceFont();
   for (const TextLine& line : lines) {
-    std::wstring_view piece = text.substr(line.begin, line.end - line.begin);
-    PrefixedText shown{std::wstring(piece), -1};
-    if (prefixes) shown = StripPrefixes(piece);
-    if ((format & DT_HIDEPREFIX) != 0) shown.underline = -1;
-    const int width = GetTextExtent(shown.text).cx;
-    int left = rect->left;
-    if (format & DT_CENTER)
-      left = rect->left + (rect->right - rect->left - width) / 2;
-    else if (format & DT_RIGHT)
-      left = rect->right - width;
+    const auto [shown, width, left] = PlaceTextLine(*this, text, line, *rect, format);
     const Point origin = LPtoDP({left, top});
     if (!shown.text.empty() && !path_.open) {
       if (state_.bk_mode == OPAQUE) {
@@ -1120,7 +1134,6 @@ int DC::DrawText(std::wstring_view text, Rect* rect, std::uint32_t format) {
 
 void DC::DrawTextLines(std::wstring_view text, const Rect& rect, std::uint32_t format,
                        const std::vector<TextLine>& lines, int top, int line_height) {
-  const bool prefixes = (format & DT_NOPREFIX) == 0;
   const bool clip = (format & DT_NOCLIP) == 0;
   int saved = 0;
   if (clip) {
@@ -1137,16 +1150,7 @@ void DC::DrawTextLines(std::wstring_view text, const Rect& rect, std::uint32_t f
     SelectObject(Font(level));
   }
   for (const TextLine& line : lines) {
-    std::wstring_view piece = text.substr(line.begin, line.end - line.begin);
-    PrefixedText shown{std::wstring(piece), -1};
-    if (prefixes) shown = StripPrefixes(piece);
-    if ((format & DT_HIDEPREFIX) != 0) shown.underline = -1;
-    const int width = GetTextExtent(shown.text).cx;
-    int left = rect.left;
-    if (format & DT_CENTER)
-      left = rect.left + (rect.right - rect.left - width) / 2;
-    else if (format & DT_RIGHT)
-      left = rect.right - width;
+    const auto [shown, width, left] = PlaceTextLine(*this, text, line, rect, format);
     const int marked = shown.underline;
     if (marked < 0 || std::size_t(marked) >= shown.text.size()) {
       if (!shown.text.empty()) TextOut(left, top, shown.text);

@@ -295,4 +295,14 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path,
   return bytes;
 }
 
+bool ReplaceWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
+  SharedFile file;
+  if (file.open(path, FileAccess::replace) != OpenResult::opened) return false;
+  if (!file.write(bytes.data(), bytes.size())) {
+    file.abandon();
+    return false;
+  }
+  return file.close();
+}
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,5 +98,9 @@ class SharedFile {
 // cannot be opened or read, or holds more than `limit` bytes.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path,
                                                        std::uint64_t limit);
+
+// Replaces the file's content by `bytes`, written beside it and renamed over
+// it; false, leaving an old file as it was, when any step fails.
+bool ReplaceWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -210,14 +210,7 @@ std::vector<std::uint8_t> WmfRecordingDC::Bytes() const {
 }
 
 bool WmfRecordingDC::Save(const std::wstring& path) const {
-  const std::vector<std::uint8_t> bytes = Bytes();
-  SharedFile file;
-  if (file.open(path, FileAccess::replace) != OpenResult::opened) return false;
-  if (!file.write(bytes.data(), bytes.size())) {
-    file.abandon();
-    return false;
-  }
-  return file.close();
+  return ReplaceWholeFile(path, Bytes());
 }
 
 // ---- objects --------------------------------------------------------------------
