@@ -153,6 +153,7 @@ bool Convert3D::Clear() {
   m_texPending = false;
   m_readPath.clear();
   m_readMeshPreview = false;
+  m_meshPicture = q_DIB();
   return true;
 }
 
@@ -183,6 +184,7 @@ void Convert3D::SetPgonsA(d3D_PgonsA mesh) {
   m_readPending = false;
   m_texPending = false;
   m_readMeshPreview = false;
+  m_meshPicture = q_DIB();
 }
 
 void Convert3D::SetPartsA(const PartsA& parts) {
@@ -283,19 +285,25 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
   }
 }
 
+std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
+  const std::wstring preview = CacheFile::GetCF_Name(docName.c_str(), 0);
+  if (preview.empty()) return {};
+  if (m_meshPicture.IsEmpty()) m_meshPicture = PgonsA_ThumbnailPicture(PgonsA());
+  return PgonsA_WriteThumbnail(docName.c_str(), preview.c_str(), m_meshPicture);
+}
+
 void Convert3D::MeshPreviews(const std::wstring& path, const std::wstring& ext) {
-  const d3D_PgonsA& mesh = PgonsA();
   if (ext == L"obj") {
     for (const std::wstring& material : {path + L".mtl", GetBaseName(path) + L".mtl"})
-      if (File_IsExist(material)) MakeThumbnail(mesh, material.c_str(), 1);
+      if (File_IsExist(material)) MeshPreview(material);
   }
-  MakeThumbnail(mesh, path.c_str(), 1);
+  MeshPreview(path);
 }
 
 std::wstring Convert3D::MakeThumbnail(const wchar_t* docName) {
   const PartsA_C3D& parts = PartsWithEdges();
   if (zero_along_any_axis(parts.GetExtent())) return MakeThumbnail(parts, docName);
-  if (PgonsA_IsExistFace(MeshFromDrawing())) return MakeThumbnail(PgonsA(), docName, 1);
+  if (PgonsA_IsExistFace(MeshFromDrawing())) return MeshPreview(docName);
   if (parts.GetCount() > 0) return MakeThumbnail(parts, docName);
   return {};
 }
@@ -367,7 +375,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       if (!written) return 0;
     }
     if (written) {
-      MakeThumbnail(PgonsA(), path.c_str(), 1);
+      MeshPreview(path);
       return 1;
     }
   }
@@ -381,7 +389,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   if (listed(kPngTextures, ext)) PgonsA_CopyTexture(&m_pgonsA, path, L"png");
 
   if (GonsA_IsSupportSave(path) && newType != 0 && GonsA_To(triangles_of(m_pgonsA), path)) {
-    MakeThumbnail(m_pgonsA, path.c_str(), 1);
+    MeshPreview(path);
     return 1;
   }
   if (const MeshWriter write = DispatchFind(kMeshWriters, ext)) {
@@ -410,7 +418,10 @@ const PartsA_C3D& Convert3D::PartsWithEdges() {
 d3D_PgonsA Convert3D::GetPgonsA() { return MeshFromDrawing(); }
 
 const d3D_PgonsA& Convert3D::MeshFromDrawing() {
-  if (GetPartCount() == 0) m_pgonsA = PartsA_ToPgonsA(m_partsA);
+  if (GetPartCount() == 0) {
+    m_pgonsA = PartsA_ToPgonsA(m_partsA);
+    m_meshPicture = q_DIB();
+  }
   return PgonsA();
 }
 

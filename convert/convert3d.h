@@ -23,6 +23,7 @@
 #include "convert/load_dispatch.h"
 #include "convert/owned_folder.h"
 #include "convert/parts_c3d.h"
+#include "image/q_dib.h"
 #include "model/pgons.h"
 
 class Convert3D {
@@ -90,6 +91,9 @@ class Convert3D {
   // GetPartsA and GetPgonsA without the copy.
   const PartsA_C3D& PartsWithEdges();
   const d3D_PgonsA& MeshFromDrawing();
+  // The mesh's preview for the document, rendered once for the content;
+  // its name, empty when none was written.
+  std::wstring MeshPreview(const std::wstring& docName);
   // The mesh's preview for the path and, for an OBJ file, for the material
   // files beside it that exist.
   void MeshPreviews(const std::wstring& path, const std::wstring& ext);
@@ -108,4 +112,7 @@ class Convert3D {
   // The file read has the mesh's preview, which the drawing model's cache
   // (written with its own preview) must not replace when it is built later.
   bool m_readMeshPreview = false;
+  // The mesh's preview picture, once rendered: the same for every file
+  // written from the same mesh.
+  q_DIB m_meshPicture;
 };
