@@ -7,6 +7,7 @@
 #include "convert/save_dispatch.h"
 #include "convert/stl_solid.h"
 #include "document/xml_reader.h"
+#include "draw2d/parts_preview.h"
 #include "formats/3ds_stl_off/d3ds_in.h"
 #include "formats/3ds_stl_off/d3ds_out.h"
 #include "formats/3ds_stl_off/qx3_writer.h"
@@ -29,12 +30,15 @@
 #include "formats/vrml_x3d_web/wrl_reader.h"
 #include "formats/vrml_x3d_web/wrl_writer.h"
 #include "formats/vrml_x3d_web/x3d_writer.h"
+#include "foundation/cache_file.h"
+#include "foundation/file_ops.h"
 #include "foundation/path.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
 #include "model/parts_mesh_convert.h"
 #include "model/parts_ops.h"
 #include "model/vector_mesh_ops.h"
+#include "view/preview_image.h"
 
 namespace {
 
@@ -148,6 +152,8 @@ bool Convert3D::Clear() {
   m_pending = Pending::none;
   m_texPending = false;
   m_readPath.clear();
+  m_readMeshPreview = false;
+  m_meshPicture = q_DIB();
   return true;
 }
 
@@ -177,11 +183,14 @@ void Convert3D::SetPgonsA(d3D_PgonsA mesh) {
   m_read.clear();
   m_readPending = false;
   m_texPending = false;
+  m_readMeshPreview = false;
+  m_meshPicture = q_DIB();
 }
 
 void Convert3D::SetPartsA(const PartsA& parts) {
   m_partsA = parts;
   m_pending = Pending::none;
+  m_readMeshPreview = false;
 }
 
 int Convert3D::Import(const wchar_t* pathName, int isWire) {
@@ -207,6 +216,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_texPending = true;
     m_pending = Pending::solid;
     if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
+    ImportPreview(path, ext, isWire, false);
     return 1;
   }
   m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
@@ -219,21 +229,29 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     meshRead = ReadMeshAgain(path, ext);
   m_texPending = true;
 
+  // The previews the cases below would write for the path are all replaced
+  // by the one written at the end, so only that one is made.
+  bool flat = false;
   if (meshRead == 1 && m_pgonsA.GetCount() > 0) {
     m_pending = Pending::solid;
   } else if (m_pgonsA.IsEmpty() == 0) {
     m_partsA = PgonsA_ToPartsA(PgonsWithTexUV());
+    flat = zero_along_any_axis(m_partsA.GetExtent());
   } else {
     if (!ReadDrawing(path, ext)) return 0;
     m_pgonsA = PartsA_ToPgonsA(m_partsA);
     m_texPending = false;
+    flat = PartsA_Is2D(m_partsA) != 0;
   }
 
   bool cacheUsed = false;
   if (m_pending == Pending::none && m_partsA.GetCount() == 0) {
     if (PartsA_C3D::GetUseCache() != 0) {
       const std::wstring readName = PartsA_C3D::GetReadName(path.c_str());
-      if (readName != path && m_partsA.Import(readName.c_str()) != 0) cacheUsed = true;
+      if (readName != path && m_partsA.Import(readName.c_str()) != 0) {
+        cacheUsed = true;
+        MakeThumbnail(m_partsA, readName.c_str());
+      }
       if (m_pgonsA.GetCount() != m_partsA.GetCount() && meshRead == 1) {
         m_partsA = PgonsA_ToPartsA(PgonsWithTexUV());
         m_partsA.WriteCache(path.c_str());
@@ -251,7 +269,55 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_partsA.MakeEdge(0);
     if (m_partsA.GetCount() > 0) m_partsA.WriteCache(path.c_str());
   }
-  return m_pgonsA.GetCount() > 0 || m_partsA.GetCount() > 0 ? 1 : 0;
+  if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) return 0;
+  ImportPreview(path, ext, isWire, flat);
+  return 1;
+}
+
+void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext, int isWire,
+                              bool flat) {
+  if (isWire == 0 && !flat && PgonsA_IsExistFace(PgonsA())) {
+    MeshPreviews(path, ext);
+    m_readMeshPreview = true;
+  } else {
+    BuildPending();
+    MakeThumbnail(m_partsA, path.c_str());
+  }
+}
+
+std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
+  const std::wstring preview = CacheFile::GetCF_Name(docName.c_str(), 0);
+  if (preview.empty()) return {};
+  if (m_meshPicture.IsEmpty()) m_meshPicture = PgonsA_ThumbnailPicture(PgonsA());
+  return PgonsA_WriteThumbnail(docName.c_str(), preview.c_str(), m_meshPicture);
+}
+
+void Convert3D::MeshPreviews(const std::wstring& path, const std::wstring& ext) {
+  if (ext == L"obj") {
+    for (const std::wstring& material : {path + L".mtl", GetBaseName(path) + L".mtl"})
+      if (File_IsExist(material)) MeshPreview(material);
+  }
+  MeshPreview(path);
+}
+
+std::wstring Convert3D::MakeThumbnail(const wchar_t* docName) {
+  const PartsA_C3D& parts = PartsWithEdges();
+  if (zero_along_any_axis(parts.GetExtent())) return MakeThumbnail(parts, docName);
+  if (PgonsA_IsExistFace(MeshFromDrawing())) return MeshPreview(docName);
+  if (parts.GetCount() > 0) return MakeThumbnail(parts, docName);
+  return {};
+}
+
+std::wstring Convert3D::MakeThumbnail(const PartsA_C3D& ptsa, const wchar_t* docName) {
+  const std::wstring preview = CacheFile::GetCF_Name(docName, 0);
+  if (preview.empty() || PartsA_WriteThumbnail(docName, preview.c_str(), ptsa) == 0) return {};
+  return preview;
+}
+
+std::wstring Convert3D::MakeThumbnail(const d3D_PgonsA& pgsa, const wchar_t* docName, int isWhite) {
+  const std::wstring preview = CacheFile::GetCF_Name(docName, 0);
+  if (preview.empty()) return {};
+  return PgonsA_MakeThumbnail(docName, preview.c_str(), pgsa, isWhite);
 }
 
 int Convert3D::ReadMeshAgain(const std::wstring& path, const std::wstring& ext) {
@@ -288,7 +354,10 @@ void Convert3D::BuildPending() {
   PartsA_Fnc_ChangeEdge(&m_partsA, 'w');
   PartsA_Fnc_ClearFacePaint(&m_partsA);
   m_partsA.MakeEdge(0);
-  if (m_partsA.GetCount() > 0 && !m_readPath.empty()) m_partsA.WriteCache(m_readPath.c_str());
+  if (m_partsA.GetCount() > 0 && !m_readPath.empty()) {
+    m_partsA.WriteCache(m_readPath.c_str());
+    if (m_readMeshPreview) MeshPreviews(m_readPath, Path_GetExtLow(m_readPath));
+  }
 }
 
 int Convert3D::Export(const wchar_t* pathName, int newType) {
@@ -297,10 +366,18 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   // STL facets come from the positions alone: a mesh of triangles is
   // written as it stands, without texture coordinates or a copy.
   if (ext == L"stl" && newType != 0) {
-    if (m_readPending && STL_IsTriangles(m_read))
-      return STL_Write(Mesh_STL_Facets<GonsA>(m_read), path.c_str()) ? 1 : 0;
-    if (!m_readPending && STL_IsTriangles(m_pgonsA))
-      return STL_Write(Mesh_STL_Facets<d3D_PgonsA>(m_pgonsA), path.c_str()) ? 1 : 0;
+    bool written = false;
+    if (m_readPending && STL_IsTriangles(m_read)) {
+      written = STL_Write(Mesh_STL_Facets<GonsA>(m_read), path.c_str());
+      if (!written) return 0;
+    } else if (!m_readPending && STL_IsTriangles(m_pgonsA)) {
+      written = STL_Write(Mesh_STL_Facets<d3D_PgonsA>(m_pgonsA), path.c_str());
+      if (!written) return 0;
+    }
+    if (written) {
+      MeshPreview(path);
+      return 1;
+    }
   }
   PgonsA();
   if (ext == L"html" || ext == L"htm") {
@@ -311,13 +388,23 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   if (listed(kOwnTextureForm, ext)) PgonsA_CopyTexture(&m_pgonsA, path);
   if (listed(kPngTextures, ext)) PgonsA_CopyTexture(&m_pgonsA, path, L"png");
 
-  if (GonsA_IsSupportSave(path) && newType != 0 && GonsA_To(triangles_of(m_pgonsA), path)) return 1;
-  if (const MeshWriter write = DispatchFind(kMeshWriters, ext)) return write(m_pgonsA, path);
+  if (GonsA_IsSupportSave(path) && newType != 0 && GonsA_To(triangles_of(m_pgonsA), path)) {
+    MeshPreview(path);
+    return 1;
+  }
+  if (const MeshWriter write = DispatchFind(kMeshWriters, ext)) {
+    const int written = write(m_pgonsA, path);
+    if (written != 0) MeshPreviews(path, ext);
+    return written;
+  }
+  // The drawing model's writer caches the model and writes its preview.
   BuildPending();
   return m_partsA.Export(path.c_str());
 }
 
-PartsA Convert3D::GetPartsA() {
+PartsA Convert3D::GetPartsA() { return PartsWithEdges(); }
+
+const PartsA_C3D& Convert3D::PartsWithEdges() {
   BuildPending();
   if (m_partsA.GetCount() == 0) m_partsA = PgonsA_ToPartsA(PgonsA());
   if (!zero_along_any_axis(m_partsA.GetExtent()) && m_partsA.GetEdgeCount() == 0 &&
@@ -328,8 +415,13 @@ PartsA Convert3D::GetPartsA() {
   return m_partsA;
 }
 
-d3D_PgonsA Convert3D::GetPgonsA() {
-  if (GetPartCount() == 0) m_pgonsA = PartsA_ToPgonsA(m_partsA);
+d3D_PgonsA Convert3D::GetPgonsA() { return MeshFromDrawing(); }
+
+const d3D_PgonsA& Convert3D::MeshFromDrawing() {
+  if (GetPartCount() == 0) {
+    m_pgonsA = PartsA_ToPgonsA(m_partsA);
+    m_meshPicture = q_DIB();
+  }
   return PgonsA();
 }
 

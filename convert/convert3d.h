@@ -23,6 +23,7 @@
 #include "convert/load_dispatch.h"
 #include "convert/owned_folder.h"
 #include "convert/parts_c3d.h"
+#include "image/q_dib.h"
 #include "model/pgons.h"
 
 class Convert3D {
@@ -52,6 +53,17 @@ class Convert3D {
   virtual PartsA GetPartsA();
   // A copy of the mesh, built from the drawing model first when empty.
   virtual d3D_PgonsA GetPgonsA();
+  // Writes the preview of the content for the document into the preview
+  // cache: the drawing for a flat model, else the mesh when it has faces,
+  // else the drawing when it has parts. The picture's name; empty when none
+  // was written.
+  virtual std::wstring MakeThumbnail(const wchar_t* docName);
+
+  // The preview of a drawing model, and of a mesh, for the document in the
+  // preview cache; the picture's name, empty when none was written. isWhite
+  // has no effect.
+  static std::wstring MakeThumbnail(const PartsA_C3D& ptsa, const wchar_t* docName);
+  static std::wstring MakeThumbnail(const d3D_PgonsA& pgsa, const wchar_t* docName, int isWhite);
 
   // Convert3D::Export writes the path: the vector-mesh save set, "dxf",
   // "off", "svg" and "qpx".
@@ -76,7 +88,17 @@ class Convert3D {
   void BuildPending();
   // The mesh, its parts read without texture coordinates given them now.
   const d3D_PgonsA& PgonsWithTexUV();
-  int WriteMesh(const std::wstring& path, const std::wstring& ext);
+  // GetPartsA and GetPgonsA without the copy.
+  const PartsA_C3D& PartsWithEdges();
+  const d3D_PgonsA& MeshFromDrawing();
+  // The mesh's preview for the document, rendered once for the content;
+  // its name, empty when none was written.
+  std::wstring MeshPreview(const std::wstring& docName);
+  // The mesh's preview for the path and, for an OBJ file, for the material
+  // files beside it that exist.
+  void MeshPreviews(const std::wstring& path, const std::wstring& ext);
+  // The preview of what was read, written at the end of Import.
+  void ImportPreview(const std::wstring& path, const std::wstring& ext, int isWire, bool flat);
 
   PartsA_C3D m_partsA;
   d3D_PgonsA m_pgonsA;
@@ -87,4 +109,10 @@ class Convert3D {
   Pending m_pending = Pending::none;
   bool m_texPending = false;
   std::wstring m_readPath;
+  // The file read has the mesh's preview, which the drawing model's cache
+  // (written with its own preview) must not replace when it is built later.
+  bool m_readMeshPreview = false;
+  // The mesh's preview picture, once rendered: the same for every file
+  // written from the same mesh.
+  q_DIB m_meshPicture;
 };

@@ -245,7 +245,9 @@ int PartsA_C3D::Import(const wchar_t* pathName) {
     return 0;
   }
   SetName(pathName);
-  if (ext != L"qpx" && before && before == stamp_of(pathName)) WriteCache(pathName);
+  // A file that gave nothing leaves neither a cache nor a preview.
+  if (ext != L"qpx" && GetCount() > 0 && before && before == stamp_of(pathName))
+    WriteCache(pathName);
   return result;
 }
 

@@ -56,15 +56,17 @@ bool save_picture(const q_DIB& picture, const std::wstring& name) {
   return DIB_SaveAs(picture, name);
 }
 
-std::wstring make_thumbnail(const wchar_t* fileName, const std::wstring& outName,
-                            const d3D_PgonsA& pgsa, const P3& direction, double distance) {
-  UndoAttribute attributes(outName);
-  attributes.ClearForWrite();
+q_DIB preview_picture(const d3D_PgonsA& pgsa, const P3& direction, double distance) {
   const E6 extent = pgsa.GetExtent();
   const double d = extent.min.Distance(extent.max);
   const Prj prj(direction * (d * distance), 'P', extent.M());
-  const q_DIB picture =
-      PgonsA_Draw_DIB(pgsa, platform::Rect{0, 0, kPreviewSide, kPreviewSide}, prj);
+  return PgonsA_Draw_DIB(pgsa, platform::Rect{0, 0, kPreviewSide, kPreviewSide}, prj);
+}
+
+std::wstring write_thumbnail(const wchar_t* fileName, const std::wstring& outName,
+                             const q_DIB& picture) {
+  UndoAttribute attributes(outName);
+  attributes.ClearForWrite();
   if (picture.IsEmpty() || !save_picture(picture, outName)) {
     EM.Flush();
     return {};
@@ -72,6 +74,8 @@ std::wstring make_thumbnail(const wchar_t* fileName, const std::wstring& outName
   FileSetSameMTime(outName.c_str(), fileName);
   return outName;
 }
+
+const P3 kPreviewDirection(-600, -1000, 700);
 
 }  // namespace
 
@@ -94,12 +98,22 @@ q_DIB PgonsA_Draw_DIB(const d3D_PgonsA& pgsa, const platform::Rect& rect, const 
 
 std::wstring PgonsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                   const d3D_PgonsA& pgsa, int) {
-  return make_thumbnail(fileName, emfName, pgsa, P3(-600, -1000, 700), 1.0);
+  return write_thumbnail(fileName, emfName, PgonsA_ThumbnailPicture(pgsa));
+}
+
+q_DIB PgonsA_ThumbnailPicture(const d3D_PgonsA& pgsa) {
+  return preview_picture(pgsa, kPreviewDirection, 1.0);
+}
+
+std::wstring PgonsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                   const q_DIB& picture) {
+  return write_thumbnail(fileName, emfName, picture);
 }
 
 std::wstring PgonsA_MakeThumbnail_qmo(const wchar_t* fileName, const d3D_PgonsA& pgsa) {
   const std::wstring cacheName = CacheFile::GetCF_Name(fileName, kPreviewSide);
-  return make_thumbnail(fileName, cacheName, pgsa, P3(700, -1000, 400).Uni(), 10.0);
+  return write_thumbnail(fileName, cacheName,
+                         preview_picture(pgsa, P3(700, -1000, 400).Uni(), 10.0));
 }
 
 std::wstring RenderModelPreview(const std::wstring& modelPath, const std::wstring& imagePath,

@@ -29,6 +29,12 @@ q_DIB PgonsA_Draw_DIB(const d3D_PgonsA& pgsa, const platform::Rect& rect, const 
 // effect.
 std::wstring PgonsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                   const d3D_PgonsA& pgsa, int isWhite);
+// The picture PgonsA_MakeThumbnail writes of the mesh (empty when the
+// rendering failed), and that picture written as it writes it: for callers
+// that preview one mesh under several names.
+q_DIB PgonsA_ThumbnailPicture(const d3D_PgonsA& pgsa);
+std::wstring PgonsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                   const q_DIB& picture);
 // The same for a model written for a web page, seen from (700, -1000, 400),
 // at the preview-cache name of fileName, which it returns.
 std::wstring PgonsA_MakeThumbnail_qmo(const wchar_t* fileName, const d3D_PgonsA& pgsa);

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "convert/save_dispatch.h"
 #include "convert/stl_solid.h"
+#include "draw2d/metafile_image.h"
 #include "formats/3ds_stl_off/stl_mesh.h"
+#include "foundation/cache_file.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
 #include "tests/convert/convert_fixture.h"
@@ -101,6 +104,94 @@ TEST_F(Convert3DTest, StlBytesAsThroughTheVectorMesh) {
     EXPECT_EQ(Text(folder / "out.stl"), Text(folder / "reference.stl"));
     if (convert == &read) EXPECT_EQ(Text(folder / "fresh.stl"), Text(folder / "reference.stl"));
   }
+}
+
+// A unit cube of six square faces, listed outward.
+std::string CubeObj() {
+  return "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+         "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+}
+
+std::chrono::sys_seconds Seconds(const fs::path& file) {
+  return std::chrono::floor<std::chrono::seconds>(
+      std::chrono::file_clock::to_sys(fs::last_write_time(file)));
+}
+
+fs::path PreviewOf(const std::wstring& file) {
+  return fs::path(platform::to_utf8(CacheFile::GetCF_Name(file.c_str(), 0)));
+}
+
+// The mesh's preview of a file: 500 x 500, the model opaque on a
+// transparent background, stamped with the file's time.
+void ExpectMeshPreview(const std::wstring& file) {
+  const fs::path preview = PreviewOf(file);
+  ASSERT_TRUE(fs::exists(preview)) << preview;
+  EXPECT_EQ(Seconds(preview), Seconds(fs::path(platform::to_utf8(file))));
+  ImageDMF metafile;
+  ASSERT_EQ(metafile.Load(preview.wstring()), 1);
+  const Image played = ImageDMF__MFPelkan(&metafile, nullptr);
+  ASSERT_EQ(played.GetWidth(), 500u);
+  EXPECT_EQ(played.GetARGB(0, 0), 0u);
+  EXPECT_EQ(played.GetARGB(499, 499), 0u);
+  EXPECT_EQ(played.GetA(250, 250), 255);
+}
+
+// Reading and writing leave the previews of the source and of each output:
+// the mesh's for 3D outputs (and the OBJ's material file), the drawing's for
+// a drawing format, which does not replace the source's.
+TEST_F(Convert3DTest, ConversionLeavesThePreviewsOfSourceAndOutputs) {
+  Write("cube.obj", CubeObj());
+  fs::last_write_time(folder / "cube.obj",
+                      fs::last_write_time(folder / "cube.obj") - std::chrono::hours(50));
+  Convert3D convert;
+  ASSERT_EQ(convert.Import(At("cube.obj").c_str(), 0), 1);
+  ExpectMeshPreview(At("cube.obj"));
+  ASSERT_EQ(convert.Export(At("out.stl").c_str(), 1), 1);
+  ExpectMeshPreview(At("out.stl"));
+  ASSERT_EQ(convert.Export(At("out.obj").c_str(), 0), 1);
+  ExpectMeshPreview(At("out.obj"));
+  if (fs::exists(folder / "out.mtl")) ExpectMeshPreview(At("out.mtl"));
+  EXPECT_FALSE(fs::exists(PreviewOf(At("out.obj.mtl"))));
+
+  ASSERT_EQ(convert.Export(At("out.dxf").c_str(), 1), 1);
+  const fs::path drawing = PreviewOf(At("out.dxf"));
+  ASSERT_TRUE(fs::exists(drawing));
+  EXPECT_EQ(Seconds(drawing), Seconds(folder / "out.dxf"));
+  ExpectMeshPreview(At("cube.obj"));
+
+  // A flat model gets the drawing's preview, also through MakeThumbnail.
+  Write("square.obj", SquareObj());
+  ASSERT_EQ(convert.Import(At("square.obj").c_str(), 0), 1);
+  const std::wstring flat = convert.MakeThumbnail(At("square.obj").c_str());
+  EXPECT_EQ(fs::path(platform::to_utf8(flat)), PreviewOf(At("square.obj")));
+  ImageDMF metafile;
+  ASSERT_EQ(metafile.Load(flat), 1);
+  EXPECT_NE(metafile.GetWidth(), 500u);
+}
+
+// Nothing read, or nothing written: no preview, and no file left.
+TEST_F(Convert3DTest, FailedConversionLeavesNoPreview) {
+  Write("noise.obj", "not a model\n");
+  Convert3D convert;
+  EXPECT_EQ(convert.Import(At("noise.obj").c_str(), 0), 0);
+  EXPECT_FALSE(fs::exists(PreviewOf(At("noise.obj"))));
+
+  Write("cube.obj", CubeObj());
+  ASSERT_EQ(convert.Import(At("cube.obj").c_str(), 0), 1);
+  // A folder that cannot be made: its name is taken by a file. (Writers
+  // that wait for a busy file take seconds to give up, so only a mesh
+  // package and a drawing format are tried.)
+  Write("taken", "a file\n");
+  for (const char* name : {"out.3mf", "out.dxf"}) {
+    const std::wstring out = At(std::string("taken/") + name);
+    EXPECT_EQ(convert.Export(out.c_str(), 1), 0) << name;
+    EXPECT_FALSE(fs::exists(PreviewOf(out))) << name;
+  }
+  EXPECT_TRUE(fs::is_regular_file(folder / "taken"));
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_TRUE(entry.path().filename() == "taken" || entry.path().filename() == "cube.obj" ||
+                entry.path().filename() == "noise.obj")
+        << entry.path();
 }
 
 }  // namespace

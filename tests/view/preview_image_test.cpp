@@ -8,6 +8,7 @@
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
 #include "platform/emf_player.h"
+#include "platform/raster_dc.h"
 #include "view/pgons_gl_draw.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,29 @@ TEST_F(PreviewFileTest, MetafilePreviewHoldsThePicture) {
   ASSERT_EQ(played.GetWidth(), 500u);
   EXPECT_EQ(played.GetARGB(0, 0), 0u);
   EXPECT_EQ(played.GetA(250, 250), 255);
+
+  // Played into its own frame over two backgrounds, it is the rendering:
+  // the model in its colours, and each background where the model is not.
+  const auto bytes = platform::LoadEnhMetaFile(emf);
+  ASSERT_TRUE(bytes);
+  const q_DIB drawn =
+      PgonsA_Draw_DIB(scene(), platform::Rect{0, 0, 500, 500}, preview_eye(scene()));
+  for (const std::uint32_t back : {0xFF000000u, 0xFF00FF00u}) {
+    platform::RasterDC dc(500, 500, back);
+    ASSERT_TRUE(platform::PlayEnhMetaFile(dc, *bytes, platform::Rect{0, 0, 499, 499}));
+    int wrong = 0;
+    int model = 0;
+    for (int y = 0; y < 500; ++y) {
+      for (int x = 0; x < 500; ++x) {
+        const std::uint32_t want = drawn.GetPixel(x, y);
+        const std::uint32_t got = dc.Bits()[std::size_t(y) * 500 + std::size_t(x)] | 0xFF000000u;
+        model += (want >> 24) != 0 ? 1 : 0;
+        wrong += near_colour(got, view_test::channels((want >> 24) == 0 ? back : want)) ? 0 : 1;
+      }
+    }
+    EXPECT_GT(model, 10000);
+    EXPECT_EQ(wrong, 0) << std::hex << back;
+  }
 }
 
 TEST_F(PreviewFileTest, ReadOnlyPreviewIsReplacedAndStaysReadOnly) {
