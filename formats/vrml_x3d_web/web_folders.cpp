@@ -109,7 +109,11 @@ std::wstring HT_Get_relative_path(const std::wstring& current, const std::wstrin
 
 std::wstring HT_get_path_w_conf(const std::wstring& path) {
   std::wstring folder = HT_Get_ap_root(path);
-  if (folder.empty() || !F_Stat(folder).IsDirectory()) folder = Get_Quenta_tmp();
+  // Without a marker folder the root is the file system's own, and the
+  // folder below it (/home, /tmp, /var) is shared: never a place for our
+  // templates.
+  if (folder.empty() || HT_Get_out_root(path) == L"/" || !F_Stat(folder).IsDirectory())
+    folder = Get_Quenta_tmp();
   return Path_AddLastSP(folder) + L"w_Conf";
 }
 

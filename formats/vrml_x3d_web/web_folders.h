@@ -26,7 +26,8 @@ std::wstring HT_Get_relative_root(const std::wstring& path);
 // is no longer than its application root. Forward slashes.
 std::wstring HT_Get_relative_path(const std::wstring& current, const std::wstring& target);
 // The template folder for pages about the file: "w_Conf" in its application
-// root, or in the suite's temporary folder when that is no folder.
+// root, or in the suite's temporary folder when that is no folder or the
+// path has no marker folder (its root would be the file system's own).
 std::wstring HT_get_path_w_conf(const std::wstring& path);
 // "Preference" / "http___2019_10" (default "https:") and "server_2019_10"
 // (default empty: the pages then load the script library from their own

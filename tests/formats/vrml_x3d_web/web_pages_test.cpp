@@ -7,6 +7,8 @@
 #include "formats/vrml_x3d_web/viewer_page.h"
 #include "formats/vrml_x3d_web/web_folders.h"
 #include "foundation/file_status.h"
+#include "foundation/path.h"
+#include "foundation/suite_folders.h"
 #include "settings/env.h"
 #include "tests/formats/vrml_x3d_web/headless_browser.h"
 #include "tests/formats/vrml_x3d_web/local_web_server.h"
@@ -79,6 +81,11 @@ TEST_F(WebPages, OutputRootsAndRelativeLinks) {
   EXPECT_EQ(HT_Get_relative_path(file, (dir_ / "Data/WWW/site/images/models/a.obj.jpg").wstring()),
             L"../images/models/a.obj.jpg");
   EXPECT_EQ(HT_get_path_w_conf(file), (dir_ / "Data/WWW/site/w_Conf").wstring());
+  // Without a marker folder the templates stay in the suite's temporary
+  // folder, never in a shared folder below the root such as /tmp.
+  WriteBytes(dir_ / "plain/page.html", "x");
+  EXPECT_EQ(HT_get_path_w_conf((dir_ / "plain/page.html").wstring()),
+            Path_AddLastSP(Get_Quenta_tmp()) + L"w_Conf");
   // The setting names the root for every path.
   Env(Profile::GetReg_Common().c_str()).SetStr(L"FilePath", L"htm_out_root", L"/srv/site");
   EXPECT_EQ(HT_Get_out_root(file), L"/srv/site");
