@@ -1,6 +1,6 @@
 #include "view/eye_change_view.h"
 
-#include "view/parts_lines_draw.h"
+#include "draw2d/parts_draw.h"
 
 namespace view {
 
@@ -112,9 +112,9 @@ void VEyeChgView::OnDraw(platform::DC* pDC) {
 }
 
 int VEyeChgView::DrawParts3D(platform::DC* pDC, const Prj& prj, Scale* scale) {
-  const int result = DrawPartsLines(*pDC, *GetParts(), prj, *scale);
+  const int result = Draw(*GetParts(), pDC, prj, *scale);
   if (GetPartsOver()->IsEmpty() || IsPrintingDC(*pDC)) return result;
-  DrawPartsLines(*pDC, *GetPartsOver(), prj, *scale);
+  Draw(*GetPartsOver(), pDC, prj, *scale);
   return 1;
 }
 

@@ -1,6 +1,6 @@
 #include "view/opgl_2d_view.h"
 
-#include "view/parts_lines_draw.h"
+#include "draw2d/parts_draw.h"
 
 #include <algorithm>
 
@@ -84,19 +84,19 @@ int VOpGL2DView::MakeHidden() {
 
 int VOpGL2DView::DrawHideNon(platform::DC* pDC) {
   if (GetHideNon()->IsEmpty()) MakeHidden();
-  DrawPartsLines(*pDC, *GetHideNon(), FrontProjection(), *GetScale());
+  Draw(*GetHideNon(), pDC, FrontProjection(), *GetScale());
   if (!GetPartsOver()->IsEmpty() || !IsPrintingDC(*pDC))
-    DrawPartsLines(*pDC, *GetPartsOver(), Prj(GetEyeChange()->Get()), *GetScale());
+    Draw(*GetPartsOver(), pDC, Prj(GetEyeChange()->Get()), *GetScale());
   return 1;
 }
 
 int VOpGL2DView::DrawHideDot(platform::DC* pDC) {
   if (GetHideDot()->IsEmpty()) MakeHidden();
   const Prj front = FrontProjection();
-  DrawPartsLines(*pDC, *GetHideDot(), front, *GetScale());
-  DrawPartsLines(*pDC, *GetHideNon(), front, *GetScale());
+  Draw(*GetHideDot(), pDC, front, *GetScale());
+  Draw(*GetHideNon(), pDC, front, *GetScale());
   if (!GetPartsOver()->IsEmpty() || !IsPrintingDC(*pDC))
-    DrawPartsLines(*pDC, *GetPartsOver(), Prj(GetEyeChange()->Get()), *GetScale());
+    Draw(*GetPartsOver(), pDC, Prj(GetEyeChange()->Get()), *GetScale());
   return 1;
 }
 
@@ -104,7 +104,7 @@ int VOpGL2DView::PrintHideNon(platform::DC* pDC, PrintInfo* pInfo) {
   if (GetHideNon()->IsEmpty()) MakeHidden();
   Scale page;
   FitScale(page, pInfo->rectDraw, ProjectedExtent(Prj(GetEyeChange()->Get())));
-  DrawPartsLines(*pDC, *GetHideNon(), FrontProjection(), page);
+  Draw(*GetHideNon(), pDC, FrontProjection(), page);
   return 1;
 }
 
@@ -113,8 +113,8 @@ int VOpGL2DView::PrintHideDot(platform::DC* pDC, PrintInfo* pInfo) {
   Scale page;
   FitScale(page, pInfo->rectDraw, ProjectedExtent(Prj(GetEyeChange()->Get())));
   const Prj front = FrontProjection();
-  DrawPartsLines(*pDC, *GetHideDot(), front, page);
-  DrawPartsLines(*pDC, *GetHideNon(), front, page);
+  Draw(*GetHideDot(), pDC, front, page);
+  Draw(*GetHideNon(), pDC, front, page);
   return 1;
 }
 
@@ -127,14 +127,14 @@ PartsA VOpGL2DView::HiddenResult() {
 
 int VOpGL2DView::DrawImage(platform::DC* pDC, const platform::Rect& rect) {
   if (IsHideNon() == 0 && IsHideDot() == 0) return VOpGLView::DrawImage(pDC, rect);
-  const PartsA drawing = HiddenResult();
+  PartsA drawing = HiddenResult();
   const Prj front = FrontProjection();
   const E6 e = drawing.GetExtent();
   const P2 a = front.P3to2(e.max);
   const P2 b = front.P3to2(e.min);
   Scale copy = FittedCopy(
       rect, R4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
-  return DrawPartsLines(*pDC, drawing, front, copy);
+  return Draw(drawing, pDC, front, copy);
 }
 
 int VOpGL2DView::SetCnvA(PartsCnvA* cnvA) {

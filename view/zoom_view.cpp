@@ -3,7 +3,7 @@
 #include "platform/emf_recorder.h"
 #include "platform/wmf_recorder.h"
 #include "view/menu_resource.h"
-#include "view/parts_lines_draw.h"
+#include "draw2d/parts_draw.h"
 
 namespace view {
 
@@ -89,9 +89,9 @@ void VZoomView::OnPrint(platform::DC* pDC, PrintInfo* pInfo) {
 
 int VZoomView::DrawParts(platform::DC* pDC, Scale* scale) {
   const Prj prj('n', P3(0, 0, 0));
-  const int result = DrawPartsLines(*pDC, *GetParts(), prj, *scale);
+  const int result = Draw(*GetParts(), pDC, prj, *scale);
   if (GetPartsOver()->IsEmpty() || IsPrintingDC(*pDC)) return result;
-  DrawPartsLines(*pDC, *GetPartsOver(), prj, *scale);
+  Draw(*GetPartsOver(), pDC, prj, *scale);
   return 1;
 }
 
