@@ -1,11 +1,11 @@
 #include "apps/pelkan/pelkan_doc.h"
 
-#include "apps/pelkan/parts_picture.h"
 #include "apps/pelkan/pelkan_view.h"
 #include "convert/archive_convert.h"
 #include "convert/convert3d.h"
 #include "convert/load_dispatch.h"
 #include "convert/packages.h"
+#include "convert/parts_to.h"
 #include "convert/save_dispatch.h"
 #include "draw2d/polygon_lists.h"
 #include "draw2d/projections.h"
@@ -247,7 +247,10 @@ bool CPelkanDoc::Convert2D(const std::wstring& outPath, const std::wstring& ext)
         ext == L"svg" && HasVolume() ? Proj2D_AxisOrder(content.parts, L"xz0") : content.parts;
     written = drawing.Export(outPath.c_str()) != 0;
   } else if (ext == L"png" || ext == L"bmp" || ext == L"emf") {
-    written = WritePartsPicture(content.parts, content.eye, outPath, kPictureSide);
+    PartsA_To picture(content.parts);
+    const platform::Size side{kPictureSide, kPictureSide};
+    written = (ext == L"emf" ? picture.ToEMF(outPath.c_str(), content.eye, side)
+                             : picture.ToPelkan(outPath.c_str(), content.eye, side)) != 0;
   }
   return written || CannotSave(outPath);
 }
