@@ -103,6 +103,23 @@ int Parts_CnvDxfLine(const Parts& part, DxfOut& dxf, const Scale* scale) {
   return 1;
 }
 
+int Parts_CnvDxfPolyline(const Parts& part, DxfOut& dxf, const Scale* scale) {
+  const Placement at(part, dxf, scale);
+  for (const Face& polyline : part.Polylines().Elements()) {
+    const std::span<const std::int32_t> corners = polyline.VertNos();
+    for (std::size_t k = 1; k < corners.size(); ++k) {
+      const P3 s = at.At(corners[k - 1]);
+      const P3 e = at.At(corners[k]);
+      if (at.Flat()) {
+        dxf.Line(s.XY(), e.XY());
+      } else {
+        dxf.Line(s, e);
+      }
+    }
+  }
+  return 1;
+}
+
 int Parts_CnvDxfCircle(const Parts& part, DxfOut& dxf, const Scale* scale) {
   const Placement at(part, dxf, scale);
   for (const Circle& circle : part.Circles().Elements()) {
@@ -200,6 +217,7 @@ int Parts_CnvDxfOut(Parts& part, DxfOut& dxf) {
   if (dxf.Is2D() != 0) part.Check2dCount();
   Parts_CnvDxfName(part, dxf, nullptr);
   Parts_CnvDxfLine(part, dxf, nullptr);
+  Parts_CnvDxfPolyline(part, dxf, nullptr);
   Parts_CnvDxfCircle(part, dxf, nullptr);
   Parts_CnvDxfFace(part, dxf, nullptr);
   Parts_CnvDxfText(part, dxf, nullptr);
@@ -214,6 +232,7 @@ int Parts_CnvDxfOut(Parts& part, DxfOut& dxf, const Scale& scale) {
   if (part.Make2dS(scale) == 0) return 0;
   Parts_CnvDxfName(part, dxf, &scale);
   Parts_CnvDxfLine(part, dxf, &scale);
+  Parts_CnvDxfPolyline(part, dxf, &scale);
   Parts_CnvDxfCircle(part, dxf, &scale);
   Parts_CnvDxfText(part, dxf, &scale);
   Parts_CnvDxfTextH(part, dxf, &scale);

@@ -45,6 +45,9 @@ int Parts_CnvDxfOut(const Parts& part, const std::wstring& outName);
 int Parts_CnvDxfName(const Parts& part, DxfOut& dxf, const Scale* scale);
 int Parts_CnvDxfText(const Parts& part, DxfOut& dxf, const Scale* scale);
 int Parts_CnvDxfLine(const Parts& part, DxfOut& dxf, const Scale* scale);
+// Each polyline as a LINE per pair of consecutive corners, so that a drawing
+// of polylines (an SVG import, say) does not come out empty.
+int Parts_CnvDxfPolyline(const Parts& part, DxfOut& dxf, const Scale* scale);
 // A circle whose start and end positions are one is a CIRCLE, else an ARC
 // whose angles are the directions from the centre to those positions in
 // the plane written (the 2D coordinates, or x and y in a 3D file).

@@ -318,3 +318,22 @@ TEST_F(PartsC3D, RidgesAndWires) {
 }
 
 }  // namespace
+
+TEST_F(PartsC3D, SvgPolylineDrawingSavedAsDxfKeepsItsLines) {
+  const fs::path svg = folder / "one/plan.svg";
+  std::ofstream(svg) << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+                        "<polyline points=\"10,10 90,10 90,90\" stroke=\"red\" fill=\"none\"/>"
+                        "</svg>";
+  PartsA_C3D drawing;
+  ASSERT_EQ(drawing.Import(svg.wstring().c_str()), 1);
+  ASSERT_FALSE(drawing.IsEmpty());
+  const fs::path dxf = folder / "one/plan.dxf";
+  ASSERT_EQ(drawing.Export(dxf.wstring().c_str()), 1);
+  std::ifstream in(dxf);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto entities = text.find("ENTITIES");
+  ASSERT_NE(entities, std::string::npos);
+  const std::string body = text.substr(entities, text.find("ENDSEC", entities) - entities);
+  EXPECT_TRUE(body.find("LINE") != std::string::npos || body.find("POLYLINE") != std::string::npos)
+      << body;
+}
