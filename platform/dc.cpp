@@ -1285,12 +1285,12 @@ std::vector<std::uint32_t> DibRowsTopDown(const DibView& dib) {
   return out;
 }
 
+}  // namespace
+
 bool DibUsable(const DibView& dib) {
   return dib.bits != nullptr && dib.width > 0 && dib.height != 0 &&
          (dib.bit_count == 32 || dib.bit_count == 24);
 }
-
-}  // namespace
 
 int DC::StretchDIBits(int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
                       const DibView& dib, std::uint32_t rop) {

@@ -28,6 +28,10 @@ namespace platform {
 
 class DC;
 
+// The largest bitmap a metafile record may unpack, so that a small record
+// (a 1-bit bitmap grows 32 times) cannot ask for a huge buffer: 32M pixels.
+inline constexpr std::uint64_t kMaxPlayedDibPixels = std::uint64_t(1) << 25;
+
 // Device-independent pixels as StretchDIBits takes them: 32 bits (0xAARRGGBB)
 // or 24 bits (blue, green, red; rows padded to 4 bytes) per pixel, rows
 // bottom-up for a positive height, top-down for a negative one.
@@ -37,6 +41,10 @@ struct DibView {
   int height = 0;
   int bit_count = 32;
 };
+
+// Whether the pixels are ones StretchDIBits and the recorders take: bits,
+// a width and height, 24 or 32 bits per pixel.
+bool DibUsable(const DibView& dib);
 
 // 32-bit pixels in memory: the top row first, `stride` values from one row
 // to the next (negative for a bottom-up buffer).

@@ -91,7 +91,8 @@ std::optional<DecodedDib> DecodeDib(Cursor& c, std::size_t info, std::size_t inf
     return std::nullopt;
   const std::uint64_t h = std::uint64_t(std::abs(std::int64_t(height)));
   const std::uint64_t row = (std::uint64_t(width) * bit_count + 31) / 32 * 4;
-  if (row == 0 || h > bits_size / row) return std::nullopt;
+  if (row == 0 || h > bits_size / row || std::uint64_t(width) * h > kMaxPlayedDibPixels)
+    return std::nullopt;
   // Bit fields follow a 40-byte header, or stand in a larger one.
   std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
   if (bit_count == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;

@@ -99,11 +99,6 @@ DibBytes DibOf(const DibView& dib) {
   return out;
 }
 
-bool DibUsable(const DibView& dib) {
-  return dib.bits != nullptr && dib.width > 0 && dib.height != 0 &&
-         (dib.bit_count == 24 || dib.bit_count == 32);
-}
-
 }  // namespace
 
 namespace {

@@ -18,9 +18,6 @@ namespace {
 
 using namespace wmf;
 
-// The largest bitmap a record may unpack, so that a small record cannot ask
-// for a huge buffer: 32M pixels.
-constexpr std::uint64_t kMaxDibPixels = std::uint64_t(1) << 25;
 // Larger files are not read.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t(1) << 31;
 // The largest scale the file's mapping may add, so that 16-bit coordinates
@@ -131,7 +128,7 @@ std::optional<Dib> DecodeDib(std::span<const std::uint8_t> bytes, std::uint16_t 
   if (!r.Good() || header_size < kBitmapInfoHeaderSize || header_size > bytes.size()) return {};
   if (width <= 0 || height == 0 || height == INT32_MIN || usage != DIB_RGB_COLORS) return {};
   const std::uint64_t rows = std::uint64_t(std::abs(std::int64_t(height)));
-  if (std::uint64_t(width) * rows > kMaxDibPixels) return {};
+  if (std::uint64_t(width) * rows > kMaxPlayedDibPixels) return {};
   const bool fields = compression == BI_BITFIELDS && (bit_count == 16 || bit_count == 32);
   if (compression != BI_RGB && !fields) return {};
   if (bit_count != 1 && bit_count != 4 && bit_count != 8 && bit_count != 16 && bit_count != 24 &&

@@ -129,11 +129,7 @@ int VOpGL2DView::DrawImage(platform::DC* pDC, const platform::Rect& rect) {
   if (IsHideNon() == 0 && IsHideDot() == 0) return VOpGLView::DrawImage(pDC, rect);
   PartsA drawing = HiddenResult();
   const Prj front = FrontProjection();
-  const E6 e = drawing.GetExtent();
-  const P2 a = front.P3to2(e.max);
-  const P2 b = front.P3to2(e.min);
-  Scale copy = FittedCopy(
-      rect, R4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
+  Scale copy = FittedCopy(rect, front.GetLBRT(drawing.GetExtent()));
   return Draw(drawing, pDC, front, copy);
 }
 

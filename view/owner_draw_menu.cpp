@@ -102,11 +102,7 @@ const std::array<SceneBox, 2> kScene{{
 
 E6 scene_extent() {
   E6 e(kScene[0].from, kScene[0].to);
-  for (const SceneBox& b : kScene) {
-    e.min =
-        P3(std::min(e.min.x, b.from.x), std::min(e.min.y, b.from.y), std::min(e.min.z, b.from.z));
-    e.max = P3(std::max(e.max.x, b.to.x), std::max(e.max.y, b.to.y), std::max(e.max.z, b.to.z));
-  }
+  for (const SceneBox& b : kScene) e.Extent(E6(b.from, b.to));
   return e;
 }
 

@@ -13,14 +13,23 @@ int ViewPrintJob::Prepare(int asked) {
   return std::max(0, std::min(asked, info_.maxPage) - info_.minPage + 1);
 }
 
+namespace {
+
+// The page's printable area in device pixels.
+platform::Rect PageRect(const platform::DC& dc) {
+  return {0, 0, dc.GetDeviceCaps(platform::HORZRES), dc.GetDeviceCaps(platform::VERTRES)};
+}
+
+}  // namespace
+
 void ViewPrintJob::Begin(platform::DC& dc) {
-  info_.rectDraw = {0, 0, dc.GetDeviceCaps(platform::HORZRES), dc.GetDeviceCaps(platform::VERTRES)};
+  info_.rectDraw = PageRect(dc);
   view_.OnBeginPrinting(&dc, &info_);
 }
 
 void ViewPrintJob::PrintPage(platform::DC& dc, int page) {
   info_.curPage = page;
-  info_.rectDraw = {0, 0, dc.GetDeviceCaps(platform::HORZRES), dc.GetDeviceCaps(platform::VERTRES)};
+  info_.rectDraw = PageRect(dc);
   view_.OnPrint(&dc, &info_);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <string_view>
 
 namespace {
 
@@ -64,7 +65,18 @@ std::wstring String_ToCode(const std::wstring& text) {
   return coded;
 }
 
-std::wstring String_ToChar(const std::wstring& text) { return ItemToMultiLine(text.c_str()); }
+std::wstring String_ToChar(const std::wstring& text) {
+  // The item decoder does not know the backslash that String_ToCode writes
+  // as \x5c: each piece between them is decoded alone.
+  constexpr std::wstring_view kBackslash = L"\\x5c";
+  std::wstring plain;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(kBackslash, from)) != std::wstring::npos;
+       from = at + kBackslash.size()) {
+    plain += ItemToMultiLine(text.substr(from, at - from).c_str()) + L'\\';
+  }
+  return plain + ItemToMultiLine(text.substr(from).c_str());
+}
 
 std::wstring IL_SortTrimString(const std::wstring& text) {
   std::vector<std::wstring> lines;

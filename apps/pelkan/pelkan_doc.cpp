@@ -41,8 +41,7 @@ bool Exists(const std::wstring& path) {
 
 // The 3D preview of an output, in the preview cache.
 void MakeThumbnail3D(const d3D_PgonsA& mesh, const std::wstring& outPath) {
-  const std::wstring preview = CacheFile::GetCF_Name(outPath.c_str(), 0);
-  if (!preview.empty()) PgonsA_MakeThumbnail(outPath.c_str(), preview.c_str(), mesh, 1);
+  Convert3D::MakeThumbnail(mesh, outPath.c_str(), 1);
 }
 
 bool Is2DExtension(const std::wstring& ext) {
@@ -190,9 +189,8 @@ bool CPelkanDoc::ConvertTo(const std::wstring& outPath) {
   const bool is2D = IsFlat() || Is2DExtension(ext);
 
   if (GonsA_IsSupportSave(outPath)) {
-    d3D_PgonsA copy = m_pgonsA;
-    if (GonsA_To(GonsA_Triangulation(To_GonsA(copy)), outPath)) {
-      MakeThumbnail3D(copy, outPath);
+    if (GonsA_To(GonsA_Triangulation(To_GonsA(m_pgonsA)), outPath)) {
+      MakeThumbnail3D(m_pgonsA, outPath);
       return true;
     }
   }

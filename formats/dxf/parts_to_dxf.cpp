@@ -49,6 +49,14 @@ class Placement {
     return P3(p.x, p.y, part_.GetPosition(k).z);
   }
   P3 At(std::int32_t k) const { return flat_ ? Written(Plane(k), k) : part_.GetPosition(k); }
+  // A LINE between positions s and e as written.
+  void Line(DxfOut& dxf, std::int32_t s, std::int32_t e) const {
+    if (flat_) {
+      dxf.Line(At(s).XY(), At(e).XY());
+    } else {
+      dxf.Line(At(s), At(e));
+    }
+  }
 
  private:
   const Parts& part_;
@@ -91,15 +99,7 @@ int Parts_CnvDxfText(const Parts& part, DxfOut& dxf, const Scale* scale) {
 
 int Parts_CnvDxfLine(const Parts& part, DxfOut& dxf, const Scale* scale) {
   const Placement at(part, dxf, scale);
-  for (const Line1& line : part.Lines().Elements()) {
-    const P3 s = at.At(line.GetLineS());
-    const P3 e = at.At(line.GetLineE());
-    if (at.Flat()) {
-      dxf.Line(s.XY(), e.XY());
-    } else {
-      dxf.Line(s, e);
-    }
-  }
+  for (const Line1& line : part.Lines().Elements()) at.Line(dxf, line.GetLineS(), line.GetLineE());
   return 1;
 }
 
@@ -107,15 +107,7 @@ int Parts_CnvDxfPolyline(const Parts& part, DxfOut& dxf, const Scale* scale) {
   const Placement at(part, dxf, scale);
   for (const Face& polyline : part.Polylines().Elements()) {
     const std::span<const std::int32_t> corners = polyline.VertNos();
-    for (std::size_t k = 1; k < corners.size(); ++k) {
-      const P3 s = at.At(corners[k - 1]);
-      const P3 e = at.At(corners[k]);
-      if (at.Flat()) {
-        dxf.Line(s.XY(), e.XY());
-      } else {
-        dxf.Line(s, e);
-      }
-    }
+    for (std::size_t k = 1; k < corners.size(); ++k) at.Line(dxf, corners[k - 1], corners[k]);
   }
   return 1;
 }

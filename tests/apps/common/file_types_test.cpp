@@ -72,6 +72,9 @@ TEST(FileTypes, ExtensionOfANameAndEmptyOnes) {
 TEST(FileTypes, EscapesOfTheRecordedList) {
   EXPECT_EQ(String_ToCode(L"a\tb\r\n\"',\\"), L"a\\tb\\r\\n\\x22\\x27\\x2c\\x5c");
   EXPECT_EQ(String_ToChar(L"a\\x09b"), L"a\tb");
+  // Whatever is coded reads back, the backslash included.
+  const std::wstring text = L"C:\\w\\a\tb\r\n\"',";
+  EXPECT_EQ(String_ToChar(String_ToCode(text)), text);
   EXPECT_EQ(String_ToChar(L"a\\qb"), L"a 'Error!' qb");
   EXPECT_EQ(IL_SortTrimString(L"stl\r\nobj\r\nstl\r\n"), L"obj\r\nstl\r\n");
 }
