@@ -3,6 +3,8 @@
 #include "image/q_dib.h"
 #include "view/owner_draw_menu.h"
 #include "view/recent_file_mf.h"
+#include "view/wx/command_id.h"
+#include "view/wx/wx_bitmap.h"
 
 #include <gtk/gtk.h>
 #include <wx/filehistory.h>
@@ -11,7 +13,6 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/settings.h>
-#include <wx/windowid.h>
 
 #include <algorithm>
 #include <map>
@@ -72,19 +73,6 @@ Look look_of(const MenuItem& item, ODMenu& odm) {
   return look;
 }
 
-// The identifiers reserved for commands from 0x7FFF up.
-struct ReservedIds {
-  std::map<int, int> byCommand;
-  std::map<int, int> byId;
-};
-
-ReservedIds& reserved() {
-  static ReservedIds ids;
-  return ids;
-}
-
-constexpr int kFirstReserved = 0x7FFF;
-
 // Settings the toolkit does not reach: a picture item shows its image
 // whatever the desktop's "gtk-menu-images" says, and a radio item draws a
 // round mark without joining a group (its state comes from the model).
@@ -101,23 +89,6 @@ void finish(wxMenuItem* item, const Look& look) {
 }
 
 }  // namespace
-
-int WxMenuId(int command) {
-  if (command < kFirstReserved) return command;
-  ReservedIds& ids = reserved();
-  const auto known = ids.byCommand.find(command);
-  if (known != ids.byCommand.end()) return known->second;
-  const bool recent =
-      command >= kFrameworkRecentFirst && command < kFrameworkRecentFirst + kFrameworkRecentCount;
-  const int first = recent ? kFrameworkRecentFirst : command;
-  const int count = recent ? kFrameworkRecentCount : 1;
-  const int id = wxIdManager::ReserveId(count);
-  for (int k = 0; k < count; ++k) {
-    ids.byCommand[first + k] = id + k;
-    ids.byId[id + k] = first + k;
-  }
-  return ids.byCommand[command];
-}
 
 std::unique_ptr<wxFileHistory> MakeFrameworkFileHistory() {
   return std::make_unique<wxFileHistory>(kFrameworkRecentCount, WxMenuId(kFrameworkRecentFirst));
@@ -139,29 +110,6 @@ void TakeDisplayMenuMetrics() {
   m.cyFullScreen = work.GetHeight() - std::max(caption, 0);
   const int check = wxSystemSettings::GetMetric(wxSYS_SMALLICON_X);
   if (check > 0) m.cxMenuCheck = check;
-}
-
-int MenuCommand(int wxId) {
-  const ReservedIds& ids = reserved();
-  const auto known = ids.byId.find(wxId);
-  return known == ids.byId.end() ? wxId : known->second;
-}
-
-wxBitmap BitmapOf(const q_DIB& picture) {
-  const int w = picture.GetWidth(), h = picture.GetHeight();
-  if (picture.IsEmpty() || w <= 0 || h <= 0) return wxBitmap();
-  wxImage image(w, h, false);
-  image.InitAlpha();
-  const auto pixels = picture.Pixels();
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      // Stored bottom row first.
-      const std::uint32_t p = pixels[std::size_t((h - 1 - y) * w + x)];
-      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-      image.SetAlpha(x, y, (p >> 24) & 0xFF);
-    }
-  }
-  return wxBitmap(image);
 }
 
 // The model's column breaks as the menu's table: each item in the column of
@@ -224,7 +172,7 @@ struct MenuTree {
                             MakeMenu(item.submenu, sub, odm));
     } else {
       made = new wxMenuItem(menu, WxMenuId(item.command), look.label, wxString(), look.kind);
-      if (!look.picture.IsEmpty()) made->SetBitmap(BitmapOf(look.picture));
+      if (!look.picture.IsEmpty()) made->SetBitmap(ToWxBitmap(look.picture));
       pictures[made] = look.picture;
     }
     menu->Insert(i, made);

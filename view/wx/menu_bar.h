@@ -9,6 +9,7 @@
 #pragma once
 
 #include "view/menu.h"
+#include "view/wx/command_id.h"
 
 #include <wx/event.h>
 #include <wx/frame.h>
@@ -19,8 +20,6 @@
 #include <vector>
 
 class wxFileHistory;
-class wxBitmap;
-class q_DIB;
 
 namespace view {
 
@@ -57,15 +56,6 @@ class WxMenus : public wxEvtHandler {
   wxMenuBar* bar_ = nullptr;  // owned by the frame
 };
 
-// The toolkit's identifier of a menu command and back. wxWidgets takes
-// identifiers below 0x7FFF only, so the suite's higher commands (33000, the
-// 40000s, the framework's 57600s) get identifiers reserved for them once per
-// process; the lower ones stand as they are. 0 stays 0 in both directions.
-// The framework's recent-file commands keep one block, as wxFileHistory
-// numbers its items from its first identifier.
-int WxMenuId(int command);
-int MenuCommand(int wxId);
-
 // The framework's plain recent-file list: 16 files from command 57616.
 std::unique_ptr<wxFileHistory> MakeFrameworkFileHistory();
 
@@ -73,8 +63,5 @@ std::unique_ptr<wxFileHistory> MakeFrameworkFileHistory();
 // height of a maximised window, the menu font) from the display and the
 // desktop's settings; WxMenus does so when it is made.
 void TakeDisplayMenuMetrics();
-
-// The picture as a bitmap with its alpha; a null bitmap for an empty one.
-wxBitmap BitmapOf(const q_DIB& picture);
 
 }  // namespace view

@@ -6,8 +6,6 @@
 
 #include "view/picture_output.h"
 
-#include <wx/bitmap.h>
-
 // The formats our metafiles travel under.
 inline constexpr char kClipEmfFormat[] = "image/emf";
 inline constexpr char kClipWmfFormat[] = "image/wmf";
@@ -20,8 +18,3 @@ class WxClipboard : public view::Clipboard {
   // The clipboard's picture, empty when it holds none.
   static q_DIB GetPicture();
 };
-
-// The picture as a wx bitmap: with its alpha when it has one, else opaque.
-wxBitmap ToWxBitmap(const q_DIB& dib);
-// A wx image as a picture (rows bottom-up, opaque where it has no alpha).
-q_DIB FromWxImage(const wxImage& image);

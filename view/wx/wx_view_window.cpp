@@ -1,6 +1,8 @@
 #include "view/wx/wx_view_window.h"
 
 #include "platform/raster_dc.h"
+#include "view/wx/command_id.h"
+#include "view/wx/menu_bar.h"
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -59,20 +61,6 @@ int VirtualKey(int wxKey) {
   return wxKey;
 }
 
-void AppendItems(wxMenu& menu, const std::vector<view::MenuItem>& items) {
-  for (const view::MenuItem& item : items) {
-    if (!item.submenu.empty() || item.command < 0) {
-      auto sub = std::make_unique<wxMenu>();
-      AppendItems(*sub, item.submenu);
-      menu.AppendSubMenu(sub.release(), item.text);  // the menu owns it
-    } else if (item.command == 0) {
-      menu.AppendSeparator();
-    } else {
-      menu.Append(item.command, item.text);
-    }
-  }
-}
-
 }  // namespace
 
 // The window as the view core sees it.
@@ -119,7 +107,7 @@ class WxViewWindow::WindowPort : public view::ViewWindow {
     w_.Refresh(false);
   }
   void PostCommand(int id) override {
-    auto* event = new wxCommandEvent(wxEVT_MENU, id);
+    auto* event = new wxCommandEvent(wxEVT_MENU, view::WxMenuId(id));
     event->SetEventObject(&w_);
     w_.GetEventHandler()->QueueEvent(event);  // the handler owns it
   }
@@ -150,10 +138,10 @@ class WxViewWindow::WindowPort : public view::ViewWindow {
   view::Clipboard* GetClipboard() override { return &w_.clipboard_; }
 
   int PopupMenu(const std::vector<view::MenuItem>& items, platform::Point p) override {
-    wxMenu menu;
-    AppendItems(menu, items);
-    const int chosen = w_.GetPopupMenuSelectionFromUser(menu, wxPoint(p.x, p.y));
-    return chosen == wxID_NONE ? 0 : chosen;
+    view::Menu menu = items;
+    const std::unique_ptr<wxMenu> shown = view::WxMenus::MakePopup(menu);
+    const int chosen = w_.GetPopupMenuSelectionFromUser(*shown, wxPoint(p.x, p.y));
+    return chosen == wxID_NONE ? 0 : view::MenuCommand(chosen);
   }
 
  private:
@@ -294,11 +282,11 @@ void WxViewWindow::OnCaptureLost(wxMouseCaptureLostEvent&) {
 void WxViewWindow::OnTimer(wxTimerEvent& event) { Dispatch(view::ViewMsg::Tick(event.GetId())); }
 
 void WxViewWindow::OnCommand(wxCommandEvent& event) {
-  if (Dispatch(view::ViewMsg::Cmd(event.GetId())) == 0) event.Skip();
+  if (Dispatch(view::ViewMsg::Cmd(view::MenuCommand(event.GetId()))) == 0) event.Skip();
 }
 
 void WxViewWindow::OnUpdateUi(wxUpdateUIEvent& event) {
-  view::CommandUi ui(event.GetId());
+  view::CommandUi ui(view::MenuCommand(event.GetId()));
   if (!view_ || view_->OnUpdateUI(ui) == 0) {
     event.Skip();
     return;

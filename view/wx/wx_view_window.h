@@ -38,6 +38,12 @@ class WxViewWindow : public wxWindow {
   const platform::Bitmap& PaintPicture();
   const view::ViewPainter& Painter() const { return painter_; }
 
+  // A menu command or its update (identifiers as view/wx/command_id.h
+  // gives them) handed to the view; skipped when the view does not take
+  // it. Frames route their menus' events for the view here.
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdateUi(wxUpdateUIEvent& event);
+
  private:
   class WindowPort;
   friend class WindowPort;
@@ -49,8 +55,6 @@ class WxViewWindow : public wxWindow {
   void OnKey(wxKeyEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnTimer(wxTimerEvent& event);
-  void OnCommand(wxCommandEvent& event);
-  void OnUpdateUi(wxUpdateUIEvent& event);
   void OnSetCursor(wxSetCursorEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
   // Repaints when the view toggled figures without invalidating the picture.

@@ -1,7 +1,7 @@
 #include "apps/common/wx/ui_build.h"
 
 #include "apps/common/command_ids.h"
-#include "apps/common/wx/command_map.h"
+#include "view/wx/command_id.h"
 
 #include <wx/artprov.h>
 #include <wx/dcmemory.h>
@@ -61,9 +61,9 @@ wxMenu* BuildMenu(const std::vector<MenuEntry>& items, std::span<const StringEnt
     } else if (entry.IsPopup()) {
       menu->AppendSubMenu(BuildMenu(entry.items, strings), entry.text);
     } else {
-      wxMenuItem* item =
-          menu->Append(ToWxId(entry.id), entry.text, PromptOf(FindString(strings, entry.id)),
-                       entry.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+      wxMenuItem* item = menu->Append(view::WxMenuId(entry.id), entry.text,
+                                      PromptOf(FindString(strings, entry.id)),
+                                      entry.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
       if (entry.grayed) item->Enable(false);
     }
   }
@@ -79,7 +79,7 @@ wxMenuBar* BuildMenuBar(const std::vector<MenuEntry>& menus, std::span<const Str
 wxAcceleratorTable BuildAccelerators(std::span<const Accelerator> table) {
   std::vector<wxAcceleratorEntry> entries;
   for (const Accelerator& a : table)
-    entries.emplace_back(WxFlags(a.modifiers), WxKey(a.key), ToWxId(a.id));
+    entries.emplace_back(WxFlags(a.modifiers), WxKey(a.key), view::WxMenuId(a.id));
   return wxAcceleratorTable(int(entries.size()), entries.data());
 }
 
@@ -112,8 +112,8 @@ wxBitmap CommandBitmap(int id, const std::wstring& toolTip, const wxSize& size) 
 wxAuiToolBar* BuildToolBar(wxWindow* parent, const ToolbarSpec& spec,
                            std::span<const StringEntry> strings, const wxSize& imageSize,
                            long style) {
-  auto* bar =
-      new wxAuiToolBar(parent, ToWxId(spec.controlId), wxDefaultPosition, wxDefaultSize, style);
+  auto* bar = new wxAuiToolBar(parent, view::WxMenuId(spec.controlId), wxDefaultPosition,
+                               wxDefaultSize, style);
   bar->SetName(spec.caption);
   bar->SetToolBitmapSize(imageSize);
   for (int id : spec.buttons) {
@@ -123,8 +123,8 @@ wxAuiToolBar* BuildToolBar(wxWindow* parent, const ToolbarSpec& spec,
     }
     const std::wstring text = FindString(strings, id);
     const std::wstring tip = ToolTipOf(text);
-    bar->AddTool(ToWxId(id), tip, CommandBitmap(id, tip, imageSize), tip, wxITEM_NORMAL);
-    bar->SetToolLongHelp(ToWxId(id), PromptOf(text));
+    bar->AddTool(view::WxMenuId(id), tip, CommandBitmap(id, tip, imageSize), tip, wxITEM_NORMAL);
+    bar->SetToolLongHelp(view::WxMenuId(id), PromptOf(text));
   }
   bar->Realize();
   return bar;

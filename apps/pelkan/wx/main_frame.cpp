@@ -4,12 +4,12 @@
 #include "apps/common/title_text.h"
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
-#include "apps/common/wx/command_map.h"
 #include "apps/common/wx/ui_build.h"
 #include "apps/pelkan/pelkan_tables.h"
 #include "foundation/build_info.h"
 #include "platform/wx/wx_host.h"
 #include "settings/window_position.h"
+#include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/artprov.h>
@@ -80,7 +80,7 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   wxMenuBar* menuBar = ui::BuildMenuBar(pelkan::MainMenu(), pelkan::Strings());
   SetMenuBar(menuBar);
   // The framework's recent files take the place of the grayed item.
-  if (wxMenuItem* placeholder = menuBar->FindItem(ToWxId(cmd::ID_FILE_MRU_FILE1))) {
+  if (wxMenuItem* placeholder = menuBar->FindItem(view::WxMenuId(cmd::ID_FILE_MRU_FILE1))) {
     wxMenu* fileMenu = placeholder->GetMenu();
     fileMenu->Delete(placeholder);
     if (wxFileHistory* history = manager->GetFileHistory()) {
@@ -91,7 +91,7 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   }
   SetAcceleratorTable(ui::BuildAccelerators(pelkan::Accelerators()));
 
-  auto* status = new platform::ProgressStatusBar(this, ToWxId(cmd::ID_VIEW_STATUS_BAR));
+  auto* status = new platform::ProgressStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
   const int widths[] = {-1, 40, 40, 40, 40};
   status->SetFieldsCount(5, widths);
   SetStatusBar(status);
@@ -112,14 +112,16 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   recent_.SetStartID(pelkan::ID_RECENT_FIRST);
 
   Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &MainFrame::OnOpenDropDown, this, wxID_OPEN);
-  Bind(wxEVT_MENU, &MainFrame::OnRecent, this, ToWxId(pelkan::ID_RECENT_FIRST),
-       ToWxId(pelkan::ID_RECENT_FIRST + pelkan::kRecentCount - 1));
+  Bind(wxEVT_MENU, &MainFrame::OnRecent, this, view::WxMenuId(pelkan::ID_RECENT_FIRST),
+       view::WxMenuId(pelkan::ID_RECENT_FIRST + pelkan::kRecentCount - 1));
   Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
-  Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, ToWxId(cmd::ID_VIEW_TOOLBAR));
-  Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, ToWxId(cmd::ID_VIEW_STATUS_BAR));
-  Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateToggleBar, this, ToWxId(cmd::ID_VIEW_TOOLBAR));
-  Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateToggleBar, this, ToWxId(cmd::ID_VIEW_STATUS_BAR));
-  for (int id : kUnhandled) Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateDisabled, this, ToWxId(id));
+  Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, view::WxMenuId(cmd::ID_VIEW_TOOLBAR));
+  Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
+  Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateToggleBar, this, view::WxMenuId(cmd::ID_VIEW_TOOLBAR));
+  Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateToggleBar, this,
+       view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
+  for (int id : kUnhandled)
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateDisabled, this, view::WxMenuId(id));
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
 
   if (runStartupChecks) {
@@ -156,7 +158,7 @@ void MainFrame::CreateToolBars() {
 
 wxAuiToolBar* MainFrame::ToolBar(int controlId) const {
   for (wxAuiToolBar* bar : bars_)
-    if (bar->GetId() == ToWxId(controlId)) return bar;
+    if (bar->GetId() == view::WxMenuId(controlId)) return bar;
   return nullptr;
 }
 
@@ -174,7 +176,7 @@ wxMenu* MainFrame::MakeRecentMenu() const {
     const std::wstring& text = items[i].text;
     // "最近使ったファイル(&n)" with the file in place of the words.
     const std::wstring mnemonic = text.substr(text.find(L"(&"));
-    menu->Append(ToWxId(items[i].id), recent_.Entries()[i].data + L" " + mnemonic,
+    menu->Append(view::WxMenuId(items[i].id), recent_.Entries()[i].data + L" " + mnemonic,
                  ui::PromptOf(L"このデータを開きます\nデータを開く"));
   }
   return menu;
@@ -200,7 +202,7 @@ void MainFrame::OnOpenDropDown(wxAuiToolBarEvent& event) {
 }
 
 void MainFrame::OnRecent(wxCommandEvent& event) {
-  const std::wstring path = recent_.GetSelectFile(FromWxId(event.GetId()));
+  const std::wstring path = recent_.GetSelectFile(view::MenuCommand(event.GetId()));
   if (!path.empty()) GetDocumentManager()->CreateDocument(path, wxDOC_SILENT);
 }
 
@@ -210,7 +212,7 @@ void MainFrame::OnAbout(wxCommandEvent&) {
 }
 
 void MainFrame::OnToggleBar(wxCommandEvent& event) {
-  if (FromWxId(event.GetId()) == cmd::ID_VIEW_STATUS_BAR) {
+  if (view::MenuCommand(event.GetId()) == cmd::ID_VIEW_STATUS_BAR) {
     GetStatusBar()->Show(!GetStatusBar()->IsShown());
     SendSizeEvent();
     return;
@@ -221,7 +223,7 @@ void MainFrame::OnToggleBar(wxCommandEvent& event) {
 }
 
 void MainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event) {
-  if (FromWxId(event.GetId()) == cmd::ID_VIEW_STATUS_BAR)
+  if (view::MenuCommand(event.GetId()) == cmd::ID_VIEW_STATUS_BAR)
     event.Check(GetStatusBar() && GetStatusBar()->IsShown());
   else
     event.Check(aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR)).IsShown());

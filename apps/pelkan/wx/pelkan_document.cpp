@@ -1,11 +1,11 @@
 #include "apps/pelkan/wx/pelkan_document.h"
 
 #include "apps/common/command_ids.h"
-#include "apps/common/wx/command_map.h"
 #include "apps/pelkan/wx/main_frame.h"
 #include "foundation/path.h"
 #include "foundation/shell_exec.h"
 #include "platform/host.h"
+#include "view/wx/command_id.h"
 #include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
@@ -48,11 +48,12 @@ PelkanDocument::PelkanDocument() {
     auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), MainFrame);
     return frame == nullptr || frame->AddRecentFile(path, preview);
   };
-  Bind(wxEVT_MENU, &PelkanDocument::OnConvert, this, ToWxId(kFirstConvert), ToWxId(kLastConvert));
-  Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, ToWxId(kFirstConvert),
-       ToWxId(kLastConvert));
-  Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, ToWxId(ID_FILE_EXPORT));
-  Bind(wxEVT_MENU, &PelkanDocument::OnExport, this, ToWxId(ID_FILE_EXPORT));
+  Bind(wxEVT_MENU, &PelkanDocument::OnConvert, this, view::WxMenuId(kFirstConvert),
+       view::WxMenuId(kLastConvert));
+  Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, view::WxMenuId(kFirstConvert),
+       view::WxMenuId(kLastConvert));
+  Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, view::WxMenuId(ID_FILE_EXPORT));
+  Bind(wxEVT_MENU, &PelkanDocument::OnExport, this, view::WxMenuId(ID_FILE_EXPORT));
   Bind(wxEVT_MENU, &PelkanDocument::OnShowFolder, this, ID_SHOW_FOLDER);
 }
 
@@ -71,11 +72,11 @@ bool PelkanDocument::OnOpenDocument(const wxString& filename) {
 }
 
 void PelkanDocument::OnConvert(wxCommandEvent& event) {
-  core_.OnConvertCommand(FromWxId(event.GetId()));
+  core_.OnConvertCommand(view::MenuCommand(event.GetId()));
 }
 
 void PelkanDocument::OnUpdateConvert(wxUpdateUIEvent& event) {
-  event.Enable(core_.IsCommandEnabled(FromWxId(event.GetId())));
+  event.Enable(core_.IsCommandEnabled(view::MenuCommand(event.GetId())));
 }
 
 void PelkanDocument::OnExport(wxCommandEvent&) {
@@ -103,10 +104,10 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   auto& document = static_cast<PelkanDocument&>(*doc).Core();
   core_->SetModels(document.ViewParts(), document.ViewMesh());
   window->SetView(std::move(core));
-  Bind(wxEVT_MENU, &PelkanView::OnViewCommand, this, ToWxId(kFirstViewCommand),
-       ToWxId(kLastViewCommand));
-  Bind(wxEVT_UPDATE_UI, &PelkanView::OnUpdateViewCommand, this, ToWxId(kFirstViewCommand),
-       ToWxId(kLastViewCommand));
+  Bind(wxEVT_MENU, &PelkanView::OnViewCommand, this, view::WxMenuId(kFirstViewCommand),
+       view::WxMenuId(kLastViewCommand));
+  Bind(wxEVT_UPDATE_UI, &PelkanView::OnUpdateViewCommand, this, view::WxMenuId(kFirstViewCommand),
+       view::WxMenuId(kLastViewCommand));
   Bind(wxEVT_MENU, &PelkanView::OnCopy, this, wxID_COPY);
   // Printing is not offered yet: the view draws no printout.
   for (int id : {wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP})
@@ -143,20 +144,17 @@ bool PelkanView::OnClose(bool deleteWindow) {
 }
 
 void PelkanView::OnViewCommand(wxCommandEvent& event) {
-  WxViewWindow* window = Window();
-  if (window == nullptr || window->Dispatch(view::ViewMsg::Cmd(FromWxId(event.GetId()))) == 0)
+  if (WxViewWindow* window = Window())
+    window->OnCommand(event);
+  else
     event.Skip();
 }
 
 void PelkanView::OnUpdateViewCommand(wxUpdateUIEvent& event) {
-  view::CommandUi ui(FromWxId(event.GetId()));
-  if (!core_ || core_->OnUpdateUI(ui) == 0) {
+  if (WxViewWindow* window = Window(); window && core_)
+    window->OnUpdateUi(event);
+  else
     event.Skip();
-    return;
-  }
-  if (ui.Enabled()) event.Enable(*ui.Enabled());
-  if (ui.Check()) event.Check(*ui.Check() != 0);
-  if (ui.Radio()) event.Check(*ui.Radio());
 }
 
 void PelkanView::OnCopy(wxCommandEvent&) { CopyToClipboard(); }

@@ -1,12 +1,13 @@
 #include "apps/pelkan/wx/main_frame.h"
 
 #include "apps/common/title_text.h"
-#include "apps/common/wx/command_map.h"
 #include "apps/pelkan/wx/pelkan_app.h"
 #include "apps/pelkan/wx/pelkan_document.h"
 #include "platform/wx/wx_host.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_environment.h"
+#include "view/wx/command_id.h"
+#include "view/wx/wx_bitmap.h"
 #include "view/wx/wx_clipboard.h"
 #include "view/wx/wx_view_window.h"
 
@@ -93,10 +94,10 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   // States after the update: Export needs parts, which the cube has; the
   // framework's commands the converter does not handle stay disabled.
   frame->DoMenuUpdates();
-  EXPECT_TRUE(bar->FindItem(ToWxId(32100))->IsEnabled());
+  EXPECT_TRUE(bar->FindItem(view::WxMenuId(32100))->IsEnabled());
   EXPECT_TRUE(bar->FindItem(wxID_PRINT)->IsEnabled());
-  EXPECT_FALSE(bar->FindItem(ToWxId(32201))->IsEnabled());  // upload is not offered yet
-  EXPECT_TRUE(bar->FindItem(ToWxId(59393))->IsChecked());   // the status bar is shown
+  EXPECT_FALSE(bar->FindItem(view::WxMenuId(32201))->IsEnabled());  // upload is not offered yet
+  EXPECT_TRUE(bar->FindItem(view::WxMenuId(59393))->IsChecked());   // the status bar is shown
 
   // The opened file heads both recent-file lists.
   ASSERT_EQ(manager->GetFileHistory()->GetCount(), 1u);
@@ -108,8 +109,8 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   ASSERT_NE(output3, nullptr);
   EXPECT_EQ(output3->GetToolCount(), 6u);  // five buttons and a separator
   output3->UpdateWindowUI();
-  EXPECT_TRUE(output3->GetToolEnabled(ToWxId(32031)));
-  EXPECT_EQ(output3->GetToolShortHelp(ToWxId(32031)), L"3DS 変換");
+  EXPECT_TRUE(output3->GetToolEnabled(view::WxMenuId(32031)));
+  EXPECT_EQ(output3->GetToolShortHelp(view::WxMenuId(32031)), L"3DS 変換");
   EXPECT_EQ(frame->ToolBar(59392)->FindTool(wxID_OPEN)->HasDropDown(), true);
   EXPECT_NE(frame->GetTitle().Find(L"cube.stl"), wxNOT_FOUND);
   EXPECT_TRUE(frame->GetTitle().EndsWith(Get_TitleBuildStr())) << frame->GetTitle();
