@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -149,7 +150,12 @@ Cp932Bytes to_cp932(std::wstring_view text, char default_char) {
   return to_cp932(text, std::string_view(&default_char, 1));
 }
 
-Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string_view substitute) {
+namespace {
+
+// Converts `text`; with `ends`, also the byte end of each character, for
+// which iconv takes one character a call.
+Cp932Bytes convert_to_code_page(std::wstring_view text, const char* charset,
+                                std::string_view substitute, std::vector<std::size_t>* ends) {
   Cp932Bytes result;
   std::string& out = result.bytes;
   out.reserve(text.size() * 2);
@@ -158,6 +164,10 @@ Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string
       out.push_back(static_cast<char>(w));
     else
       break;
+  }
+  if (ends != nullptr) {
+    ends->clear();
+    for (std::size_t i = 1; i <= out.size(); ++i) ends->push_back(i);
   }
   if (out.size() == text.size()) return result;
 
@@ -170,6 +180,7 @@ Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string
       else
         out.append(substitute);
       result.used_default = result.used_default || !ascii;
+      if (ends != nullptr) ends->push_back(out.size());
     }
     return result;
   }
@@ -177,12 +188,13 @@ Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string
   std::size_t pos = out.size();
   while (pos < text.size()) {
     char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text.data() + pos));
-    std::size_t in_left = (text.size() - pos) * sizeof(wchar_t);
+    const std::size_t take = ends != nullptr ? 1 : text.size() - pos;
+    std::size_t in_left = take * sizeof(wchar_t);
     char* dst = buffer.data();
     std::size_t dst_left = buffer.size();
     const std::size_t rc = iconv(cd.get(), &in, &in_left, &dst, &dst_left);
     out.append(buffer.data(), buffer.size() - dst_left);
-    pos = text.size() - in_left / sizeof(wchar_t);
+    pos += take - in_left / sizeof(wchar_t);
     if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
       // A character without a form in the code page: substitute and go on.
       out.append(substitute);
@@ -190,8 +202,20 @@ Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string
       ++pos;
       iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     }
+    if (ends != nullptr) ends->push_back(out.size());
   }
   return result;
+}
+
+}  // namespace
+
+Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string_view substitute) {
+  return convert_to_code_page(text, charset, substitute, nullptr);
+}
+
+Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string_view substitute,
+                        std::vector<std::size_t>& char_ends) {
+  return convert_to_code_page(text, charset, substitute, &char_ends);
 }
 
 Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute) {

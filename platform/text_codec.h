@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,9 @@ Cp932Bytes to_cp932(std::wstring_view text, std::string_view substitute);
 // The same in another code page, by the name iconv knows it by ("CP1252");
 // without iconv's table only ASCII is kept.
 Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string_view substitute);
+// The same with the byte end of each character of `text` in `char_ends`.
+Cp932Bytes to_code_page(std::wstring_view text, const char* charset, std::string_view substitute,
+                        std::vector<std::size_t>& char_ends);
 // Bytes that do not form a code page 932 character become U+30FB, as the
 // code page does for unmapped double-byte codes.
 std::wstring from_cp932(std::string_view bytes);

@@ -383,11 +383,13 @@ void WmfRecordingDC::Text(int x, int y, std::wstring_view text, std::uint32_t op
   // One advance a byte: a character's whole advance on its first byte.
   std::vector<int> byte_dx;
   if (dx.size() >= text.size()) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const std::string one = to_code_page(text.substr(i, 1), code_page, "?").bytes;
-      bytes += one;
-      byte_dx.push_back(dx[i]);
-      byte_dx.resize(bytes.size(), 0);
+    std::vector<std::size_t> ends;
+    bytes = to_code_page(text, code_page, "?", ends).bytes;
+    byte_dx.assign(bytes.size(), 0);
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      if (first < byte_dx.size()) byte_dx[first] = dx[i];
+      first = ends[i];
     }
   } else {
     bytes = to_code_page(text, code_page, "?").bytes;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using platform::from_cp932;
@@ -63,6 +65,15 @@ TEST(TextCodec, OtherCodePagesByTheirIconvName) {
   EXPECT_EQ(platform::from_code_page("\xC0\xE1", "CP1251"), L"\u0410\u0431");
   EXPECT_EQ(platform::from_code_page("a\x81", "CP1252"), L"a\uFFFD");  // 0x81 is unassigned
   EXPECT_EQ(platform::from_code_page("x", "NO-SUCH-PAGE"), std::nullopt);
+}
+
+TEST(TextCodec, CharacterEndsFollowEachCharactersBytes) {
+  std::vector<std::size_t> ends;
+  const auto encoded = platform::to_code_page(L"a日😀b", "CP932", "?", ends);
+  EXPECT_EQ(encoded.bytes, "a\x93\xFA?b");
+  EXPECT_EQ(ends, (std::vector<std::size_t>{1, 3, 4, 5}));
+  EXPECT_EQ(platform::to_code_page(L"日本", "NO-SUCH-PAGE", "??", ends).bytes, "????");
+  EXPECT_EQ(ends, (std::vector<std::size_t>{2, 4}));
 }
 
 TEST(CharClass, FixedTablesIndependentOfLocale) {
