@@ -9,6 +9,7 @@
 #include "foundation/trace_log.h"
 #include "settings/profile.h"
 #include "view/eye_env.h"
+#include "view/zoom_view.h"
 
 namespace view {
 namespace {
@@ -540,7 +541,7 @@ int EyeChange::CWDrawNew() {
   const R4 box = prj.GetLBRT(extent_);
   const platform::Rect r = wnd_->ClientRect();
   Scale fitted;
-  fitted.Set(Ri4(r.left, r.bottom, r.right, r.top), box);
+  FitScale(fitted, r, box);
   CWClear();
   // Drawn inverting, as the wire box of the screen ("not" over the picture).
   for (const auto& [s, e] : ExtentEdges(extent_)) {

@@ -9,6 +9,7 @@
 #include "platform/raster_dc.h"
 #include "settings/env.h"
 #include "view/eye_env.h"
+#include "view/zoom_view.h"
 
 #include <algorithm>
 #include <array>
@@ -125,12 +126,6 @@ void draw_scene(platform::DC* dc, const Prj& prj, const Scale& scale) {
     }
     dc->SelectObject(old);
   }
-}
-
-Scale fitted(const Rect& r, const R4& box) {
-  Scale scale;
-  scale.Set(Ri4(r.left, r.bottom, r.right, r.top), box);
-  return scale;
 }
 
 // "%10.3f" of the classic run-time.
@@ -505,7 +500,9 @@ int ODMEyeChg::DrawItem1(platform::DC* dc, const DRAWITEMSTRUCT& dis, Rect rect)
   dc->FillSolidRect(square, menuColor);
   Rect3D(dc, &square, menuColor, is_checked(dis) ? 68 : 85, 2, 2);
   const Rect inner = inflated(square, -1, -1);
-  draw_scene(dc, prj, fitted(inner, box));
+  Scale fitted;
+  FitScale(fitted, inner, box);
+  draw_scene(dc, prj, fitted);
 
   const std::wstring text = TypeName(eye.type) + L"    \n" + fixed3(eye.eye.x) + L"\n" +
                             fixed3(eye.eye.y) + L"\n" + fixed3(eye.eye.z);
