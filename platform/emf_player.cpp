@@ -2,6 +2,7 @@
 
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
+#include "platform/wmf_records.h"
 
 #include <algorithm>
 #include <bit>
@@ -496,10 +497,11 @@ class Player {
         i += n - 1;
       }
     } else {
-      const bool japanese = dc_.GetCurrentFont().GetLogFont().lfCharSet == SHIFTJIS_CHARSET;
-      text = japanese ? from_cp932(bytes) : std::wstring(bytes.begin(), bytes.end());
-      // Double-byte characters take the advances of both their bytes.
-      if (!units_dx.empty() && text.size() == chars) dx = units_dx;
+      // In the font's code page, as the classic desktop reads them; a
+      // double-byte character takes the advances of both its bytes.
+      const char* code_page = wmf::CodePageOf(dc_.GetCurrentFont().GetLogFont().lfCharSet);
+      text = wmf::DecodeText(bytes, code_page);
+      dx = wmf::CharAdvances(bytes, code_page, units_dx, per);
     }
     if (text.size() != dx.size() / per) dx.clear();
     if (options & ETO_GLYPH_INDEX) text.clear();  // glyph numbers are no characters

@@ -210,7 +210,6 @@ class Player {
   void ApplyMapping();
   void Create(Object object);
   void Select(int index);
-  std::wstring Decode(std::span<const std::uint8_t> bytes, const char* code_page) const;
   void Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint32_t options,
             const Rect& rect, std::span<const std::uint8_t> byte_dx);
   void Bitmap(int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
@@ -309,29 +308,19 @@ void Player::Select(int index) {
   if (const Font* font = std::get_if<Font>(&object)) dc_.SelectObject(*font);
 }
 
-std::wstring Player::Decode(std::span<const std::uint8_t> bytes, const char* code_page) const {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (std::string_view(code_page) != "CP932")
-    if (auto decoded = from_code_page(text, code_page)) return *decoded;
-  return from_cp932(text);
-}
-
 void Player::Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint32_t options,
                   const Rect& rect, std::span<const std::uint8_t> byte_dx) {
   const char* code_page = CodePageOf(dc_.GetCurrentFont().GetLogFont().lfCharSet);
-  const std::wstring text = Decode(bytes, code_page);
+  const std::string_view chars(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::wstring text = DecodeText(chars, code_page);
   // One advance a byte: a character's is the sum over its bytes.
-  std::vector<int> dx;
+  std::vector<int> byte_advances;
   if (byte_dx.size() >= bytes.size() * 2) {
     ByteReader advances(byte_dx);
-    for (std::size_t at = 0; at < bytes.size();) {
-      const int size = CharBytes(code_page, bytes[at]);
-      int advance = 0;
-      for (int k = 0; k < size && at < bytes.size(); ++k, ++at) advance += advances.S16();
-      dx.push_back(advance);
-    }
-    if (dx.size() != text.size()) dx.clear();
+    for (std::size_t i = 0; i < bytes.size(); ++i) byte_advances.push_back(advances.S16());
   }
+  std::vector<int> dx = CharAdvances(chars, code_page, byte_advances, 1);
+  if (dx.size() != text.size()) dx.clear();
   options &= ETO_OPAQUE | ETO_CLIPPED;
   dc_.ExtTextOut(x, y, options, options != 0 ? &rect : nullptr, text, dx);
 }

@@ -1,5 +1,7 @@
 #include "platform/wmf_records.h"
 
+#include "platform/text_codec.h"
+
 #include <algorithm>
 
 namespace platform::wmf {
@@ -78,6 +80,29 @@ int CharBytes(const char* code_page, std::uint8_t lead) {
   if (page == "CP936" || page == "CP949" || page == "CP950")
     return lead >= 0x81 && lead <= 0xFE ? 2 : 1;
   return 1;
+}
+
+std::wstring DecodeText(std::string_view bytes, const char* code_page) {
+  if (std::string_view(code_page) != "CP932")
+    if (auto decoded = from_code_page(bytes, code_page)) return *decoded;
+  return from_cp932(bytes);
+}
+
+std::vector<int> CharAdvances(std::string_view bytes, const char* code_page,
+                              std::span<const int> byte_dx, std::size_t per) {
+  std::vector<int> dx;
+  if (per == 0 || byte_dx.size() < bytes.size() * per) return dx;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t first = at;
+    const int size = CharBytes(code_page, std::uint8_t(bytes[at]));
+    at = std::min(bytes.size(), at + std::size_t(size));
+    for (std::size_t k = 0; k < per; ++k) {
+      int advance = 0;
+      for (std::size_t b = first; b < at; ++b) advance += byte_dx[b * per + k];
+      dx.push_back(advance);
+    }
+  }
+  return dx;
 }
 
 std::int16_t Clamp16(int value) { return std::int16_t(std::clamp(value, -32768, 32767)); }

@@ -125,6 +125,12 @@ std::optional<Placeable> ReadPlaceable(std::span<const std::uint8_t> bytes);
 const char* CodePageOf(std::uint8_t charset);
 // How many bytes the character starting with `lead` takes in that code page.
 int CharBytes(const char* code_page, std::uint8_t lead);
+// 8-bit text of a metafile in that code page (932 when iconv lacks it).
+std::wstring DecodeText(std::string_view bytes, const char* code_page);
+// Per character the sum of its bytes' advances, `per` values a byte (two
+// with vertical advances); empty when the advances do not cover the bytes.
+std::vector<int> CharAdvances(std::string_view bytes, const char* code_page,
+                              std::span<const int> byte_dx, std::size_t per);
 
 // 16-bit values of a coordinate or size: what the format cannot hold is
 // held at its limit.

@@ -392,6 +392,36 @@ class Emf {
     b_.End(at);
     return *this;
   }
+  // A font of `charset` (96 bytes of LOGFONTW, the face left empty).
+  Emf& Font(std::uint32_t handle, int height, std::uint8_t charset) {
+    const std::size_t at = b_.Begin(EMR_EXTCREATEFONTINDIRECTW);
+    b_.U32(handle);
+    for (int v : {height, 0, 0, 0, 400}) b_.I32(v);
+    b_.U32(std::uint32_t(charset) << 24);
+    b_.Zeros(4 + 64);
+    b_.End(at);
+    return *this;
+  }
+  // 8-bit text at (x, y) with one advance a byte.
+  Emf& TextA(int x, int y, const std::string& bytes, const std::vector<int>& dx) {
+    const std::size_t at = b_.Begin(EMR_EXTTEXTOUTA);
+    b_.Zeros(16);  // bounds
+    b_.U32(1);     // compatible graphics mode
+    b_.Zeros(8);   // scales
+    b_.I32(x);
+    b_.I32(y);
+    b_.U32(std::uint32_t(bytes.size()));
+    b_.U32(76);    // the string follows the record's fixed part
+    b_.U32(0);     // options
+    b_.Zeros(16);  // rectangle
+    const std::size_t dxAt = 76 + (bytes.size() + 3) / 4 * 4;
+    b_.U32(std::uint32_t(dxAt));
+    b_.Raw(bytes.data(), bytes.size());
+    b_.PadTo4();
+    for (int v : dx) b_.I32(v);
+    b_.End(at);
+    return *this;
+  }
   std::vector<std::uint8_t> Bytes() const {
     emf::Bytes out = b_;
     const std::size_t at = out.Begin(EMR_EOF);
@@ -438,6 +468,44 @@ TEST(EmfPlayer, TakesWhatOtherProgramsWrite) {
   RasterDC played(100, 100, kWhite);
   ASSERT_TRUE(PlayEnhMetaFile(played, emf.Bytes(), {0, 0, 99, 99}));
   EXPECT_EQ(Pixels(played), Pixels(direct));
+}
+
+TEST(EmfPlayer, EightBitTextIsReadInTheFontsCodePage) {
+  struct Case {
+    std::uint8_t charset;
+    std::string bytes;
+    std::vector<int> byteDx;
+    std::wstring text;
+    std::vector<int> dx;
+  };
+  const Case cases[] = {
+      {0,
+       "\x80\xE9"
+       "A",
+       {14, 12, 12},
+       L"\u20AC\u00E9A",
+       {14, 12, 12}},  // Western: the euro sign
+      {SHIFTJIS_CHARSET,
+       "\x93\xFA\x96{"
+       "A",
+       {20, 0, 10, 10, 12},
+       L"日本A",
+       {20, 20, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.charset));
+    LOGFONTW lf;
+    lf.lfHeight = -20;
+    lf.lfCharSet = c.charset;
+    RasterDC direct(100, 40, kWhite);
+    direct.SelectObject(Font(lf));
+    direct.ExtTextOut(5, 5, 0, nullptr, c.text, c.dx);
+    Emf emf({0, 0, 99, 39});
+    emf.Font(1, -20, c.charset).Add(EMR_SELECTOBJECT, {1}).TextA(5, 5, c.bytes, c.byteDx);
+    RasterDC played(100, 40, kWhite);
+    ASSERT_TRUE(PlayEnhMetaFile(played, emf.Bytes(), {0, 0, 99, 39}));
+    EXPECT_EQ(Pixels(played), Pixels(direct));
+  }
 }
 
 // A picture as rows of letters: r red, b blue, . white, # anything else;
