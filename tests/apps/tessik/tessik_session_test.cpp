@@ -8,11 +8,18 @@
 #include "apps/tessik/dialog_helpers.h"
 #include "apps/tessik/save_names.h"
 #include "apps/tessik/tessik_session.h"
+#include "apps/tessik/tessik_view.h"
 #include "foundation/cache_file.h"
 #include "foundation/suite_folders.h"
 #include "platform/text_codec.h"
 #include "tests/platform/fake_host.h"
 #include "tests/support/test_data.h"
+#include "tests/view/fake_window.h"
+#include "view/view_painter.h"
+
+#include <cairo.h>
+
+#include <cstring>
 
 namespace {
 
@@ -151,6 +158,52 @@ TEST_F(TessikSessionTest, FileDialogsQuestionTitleAndFolder) {
   const std::wstring title = SDI_Add_VerBuildStr();
   EXPECT_EQ(title.front(), L' ');
   EXPECT_TRUE(title.ends_with(L"  " + Get_user_name())) << platform::to_utf8(title);
+}
+
+// The picture area in its three states: the drop prompt, a flat drawing's
+// preview and the shaded model.
+TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
+  TessikSession session;
+  quenta_test::FakeWindow window(300, 200);
+  TessikView view(&window, session);
+  view.OnInitialUpdate();
+  view::ViewPainter painter;
+  view::FigureOverlay figures;
+  // How many pixels in the picture's middle are not white, and the colour
+  // at its centre.
+  const auto look = [&] {
+    painter.Invalidate();
+    const platform::Bitmap& frame = painter.Paint(view, figures, 300, 200);
+    cairo_surface_flush(frame.surface());
+    const unsigned char* data = cairo_image_surface_get_data(frame.surface());
+    const int stride = cairo_image_surface_get_stride(frame.surface());
+    int marked = 0;
+    for (int y = 40; y < 160; ++y)
+      for (int x = 40; x < 260; ++x) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, data + y * stride + x * 4, 4);
+        if ((word & 0xFFFFFF) != 0xFFFFFF) ++marked;
+      }
+    std::uint32_t centre = 0;
+    std::memcpy(&centre, data + 100 * stride + 150 * 4, 4);
+    return std::pair(marked, centre & 0xFFFFFF);
+  };
+
+  const auto [prompt, promptCentre] = look();
+  EXPECT_GT(prompt, 0);  // the prompt's text
+  EXPECT_EQ(promptCentre, 0xFFFFFFu);
+
+  ASSERT_TRUE(session.Read(W(folder / "plan.dxf")));
+  view.ModelChanged();
+  EXPECT_GT(look().first, 50);  // the drawing's lines
+
+  ASSERT_TRUE(session.Read(W(folder / "cube.stl")));
+  view.ModelChanged();
+  const auto [model, centre] = look();
+  EXPECT_GT(model, 20000);
+  const int red = int(centre >> 16 & 0xFF);
+  const int blue = int(centre & 0xFF);
+  EXPECT_GT(red, blue + 30) << std::hex << centre;  // the shaded part colour
 }
 
 }  // namespace
