@@ -13,6 +13,7 @@
 #include "foundation/suite_folders.h"
 #include "platform/text_codec.h"
 #include "tests/platform/fake_host.h"
+#include "tests/platform/stand_in_programs.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 #include "view/view_painter.h"
@@ -160,6 +161,22 @@ TEST_F(TessikSessionTest, FileDialogsQuestionTitleAndFolder) {
   EXPECT_TRUE(title.ends_with(L"  " + Get_user_name())) << platform::to_utf8(title);
 }
 
+// The data-folder button hands the loaded file's folder to the file
+// manager as one argument, whatever its name holds.
+TEST_F(TessikSessionTest, DataFolderOpensInTheFileManager) {
+  const fs::path odd = folder / "a \"b\" $(c)";
+  fs::create_directories(odd);
+  fs::copy_file(folder / "cube.stl", odd / "cube.stl");
+  StandInPrograms programs;
+  programs.add("xdg-open");
+  EXPECT_FALSE(Tessik_OpenDataFolder(L""));
+  ASSERT_TRUE(Tessik_OpenDataFolder(W(odd / "cube.stl")));
+  const auto arguments = programs.wait_for("xdg-open");
+  ASSERT_TRUE(arguments.has_value());
+  EXPECT_EQ(*arguments, std::vector<std::string>{odd.string()});
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 // The picture area in its three states: the drop prompt, a flat drawing's
 // preview and the shaded model.
 TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
@@ -204,6 +221,17 @@ TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
   const int red = int(centre >> 16 & 0xFF);
   const int blue = int(centre & 0xFF);
   EXPECT_GT(red, blue + 30) << std::hex << centre;  // the shaded part colour
+
+  // Turned with the left button: a line picture while it is held, the
+  // shaded one again once it is up.
+  using view::MsgKind;
+  view.OnMessage(view::ViewMsg::Mouse(MsgKind::LButtonDown, {150, 100}, view::kButtonLeft));
+  view.OnMessage(view::ViewMsg::Mouse(MsgKind::MouseMove, {190, 110}, view::kButtonLeft));
+  EXPECT_LT(look().first, model / 4);
+  const int before = window.invalidations;
+  view.OnMessage(view::ViewMsg::Mouse(MsgKind::LButtonUp, {190, 110}));
+  EXPECT_GT(window.invalidations, before);
+  EXPECT_GT(look().first, 20000);
 }
 
 }  // namespace
