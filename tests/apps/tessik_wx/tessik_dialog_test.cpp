@@ -167,4 +167,17 @@ TEST_F(TessikDialog, SavesThroughTheChosenNameAndAsksBeforeReplacing) {
   EXPECT_FALSE(fs::exists(folder / "cube.zip"));
 }
 
+TEST_F(TessikDialog, ComesBackWhereItWasClosed) {
+  dialog->SetSize(120, 90, 820, 640);
+  Settle();
+  const wxRect closed = dialog->GetRect();
+  dialog->Close();
+  Settle();
+  dialog = Tessik_MakeDialog({L"Tessik", cube.wstring()}, false);
+  Settle();
+  EXPECT_EQ(dialog->GetRect(), closed);
+  // A file on the command line is loaded at once.
+  EXPECT_EQ(dialog->Session().GetPathName(), cube.wstring());
+}
+
 }  // namespace
