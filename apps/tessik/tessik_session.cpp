@@ -117,21 +117,21 @@ bool TessikSession::OnSave(const Ask& ask) {
 }
 
 bool TessikSession::OnSaveThreeJs(const Ask& ask) {
-  if (ask.ping) ask.ping();
-  if (model_.path.empty()) return false;
-  const std::wstring out =
-      ask.saveName(Tessik_DefaultTitleName(model_.path, L".html"), L"html|*.html||", kOutputTitle);
-  if (out.empty()) return false;
-  return Take(Tessik_SaveWebPage(model_, out, ask.confirm));
+  return SaveTitled(ask, L".html", L"html|*.html||", Tessik_SaveWebPage);
 }
 
 bool TessikSession::OnNocsiSolid(const Ask& ask) {
+  return SaveTitled(ask, L".zip", L"ZIP|*.zip||", Tessik_SaveNocsi);
+}
+
+bool TessikSession::SaveTitled(const Ask& ask, const wchar_t* ext, const wchar_t* filter,
+                               TitledWriter write) {
   if (ask.ping) ask.ping();
   if (model_.path.empty()) return false;
   const std::wstring out =
-      ask.saveName(Tessik_DefaultTitleName(model_.path, L".zip"), L"ZIP|*.zip||", kOutputTitle);
+      ask.saveName(Tessik_DefaultTitleName(model_.path, ext), filter, kOutputTitle);
   if (out.empty()) return false;
-  return Take(Tessik_SaveNocsi(model_, out, ask.confirm));
+  return Take(write(model_, out, ask.confirm));
 }
 
 bool TessikSession::OnSendWeb(const Ask& ask) {

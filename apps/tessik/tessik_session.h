@@ -72,6 +72,11 @@ class TessikSession {
   bool OnSendWeb(const Ask& ask);
 
  private:
+  // The web page and the package: the ping, a name proposed from the
+  // loaded file's title with ext, then the writer.
+  using TitledWriter = TessikOutcome (*)(const TessikModel&, const std::wstring&,
+                                         const ConfirmReplace&);
+  bool SaveTitled(const Ask& ask, const wchar_t* ext, const wchar_t* filter, TitledWriter write);
   // Both models out of the converter.
   void TakeModels();
   // Shows an outcome's notices; true when it brought a new preview.
