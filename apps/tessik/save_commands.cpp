@@ -69,10 +69,34 @@ TessikOutcome failed(std::vector<std::wstring> notices) {
   return outcome;
 }
 
-TessikOutcome written(const d3D_PgonsA& mesh, const std::wstring& outPath) {
+TessikOutcome written(std::wstring preview) {
   TessikOutcome outcome = with_result(TessikOutcome::written);
-  outcome.preview = MakeTN(mesh, outPath);
+  outcome.preview = std::move(preview);
   return outcome;
+}
+
+// The preview the converter wrote for the output; one is made only when it
+// wrote none (or an older file's is all there is).
+std::wstring converter_preview(const d3D_PgonsA& mesh, const std::wstring& outPath) {
+  const std::wstring preview = CacheFile::GetCF_Name(outPath.c_str(), 0);
+  if (preview.empty()) return {};
+  CacheFile cache;
+  cache.DelOldCache(preview, outPath);
+  return cache.IsExist(preview) != 0 ? preview : MakeTN(mesh, outPath);
+}
+
+// The converter previewed the work name of an output written beside: that
+// picture becomes the output's (the rename kept the file's time, which the
+// picture carries), so no cache entry of the work name stays behind.
+void move_preview(const std::wstring& workName, const std::wstring& outPath, bool written) {
+  const std::wstring made = CacheFile::GetCF_Name(workName.c_str(), 0);
+  if (made.empty()) return;
+  std::error_code ec;
+  if (written && fs::is_regular_file(fs_path(made), ec)) {
+    const std::wstring wanted = CacheFile::GetCF_Name(outPath.c_str(), 0);
+    if (!wanted.empty()) fs::rename(fs_path(made), fs_path(wanted), ec);
+  }
+  fs::remove(fs_path(made), ec);
 }
 
 void fill_drawing(TessikModel& model) {
@@ -130,14 +154,22 @@ TessikOutcome Tessik_Save(TessikModel& model, const std::wstring& outPath, int s
     fill_drawing(model);
     if (ext == L"qpx" && !model.drawing.IsEmpty()) model.drawing.MakeEdge(0);
     if (model.drawing.IsEmpty()) return failed({kNoData + outPath, kUnsupported + outPath});
-    // 3MF and AMF are single files that take the textures in.
-    ok = ext == L"3mf" || ext == L"amf"
-             ? write_beside(outPath,
-                            [&](const std::wstring& t) { return export_converted(model, t); })
-             : export_converted(model, outPath);
+    if (ext == L"3mf" || ext == L"amf") {
+      // Single files that take the textures in: written beside.
+      std::wstring workName;
+      ok = write_beside(outPath, [&](const std::wstring& t) {
+        workName = t;
+        return export_converted(model, t);
+      });
+      if (!workName.empty()) move_preview(workName, outPath, ok);
+    } else {
+      ok = export_converted(model, outPath);
+    }
+    if (!ok) return failed({kUnsupported + outPath});
+    return written(converter_preview(model.mesh, outPath));
   }
   if (!ok) return failed({kUnsupported + outPath});
-  return written(model.mesh, outPath);
+  return written(MakeTN(model.mesh, outPath));
 }
 
 TessikOutcome Tessik_SaveWebPage(const TessikModel& model, const std::wstring& outPath,
@@ -160,7 +192,7 @@ TessikOutcome Tessik_SaveNocsi(const TessikModel& model, const std::wstring& out
   if (!may_write(zip, confirm)) return with_result(TessikOutcome::cancelled);
   if (!write_beside(zip, [&](const std::wstring& t) { return PgonsA_ToNocsi(model.mesh, t); }))
     return failed({kUnsupported + zip});
-  return written(model.mesh, zip);
+  return written(MakeTN(model.mesh, zip));
 }
 
 bool Upload_and_open(const std::wstring& docPath, const GonsA& model, const std::wstring& outName,

@@ -1,0 +1,144 @@
+#include "apps/tessik/tessik_session.h"
+
+#include "apps/tessik/save_names.h"
+#include "convert/archive_convert.h"
+#include "foundation/cache_file.h"
+#include "foundation/file_status.h"
+#include "foundation/path.h"
+#include "foundation/shortcut.h"
+#include "foundation/trace_log.h"
+#include "model/mesh_convert.h"
+#include "model/parts_ops.h"
+#include "settings/profile.h"
+#include "view/preview_image.h"
+
+const wchar_t kTessikUnsupported[] = L"この形式はサポートしていません\n";
+const wchar_t kTessikOpenFilter[] =
+    L"3D 形式 |*.stl;*.3mf;*.amf;*.3ds;*.obj;*.wrl;*.x3d;*.dae;*.zae;*.mqo;*.ac;*.ply;*.dxf;"
+    L"*.nxr;*.qpx;*.qmo;*.qx3;*.qg3|すべてのファイル (*.*)|*.*||";
+
+namespace {
+
+constexpr unsigned kRecentFirst = 32861;
+constexpr wchar_t kOutputTitle[] = L"出力するファイル名を指定してください";
+
+}  // namespace
+
+TessikSession::TessikSession() {
+  Profile settings(L"");
+  saveType_ = Tessik_LoadSaveType(settings);
+  recent_.Read();
+  recent_.SetStartID(kRecentFirst);
+}
+
+bool TessikSession::ReadFiles(const std::vector<std::wstring>& paths) {
+  for (const std::wstring& dropped : paths) {
+    const std::wstring path = LNK_Get_path(dropped);
+    if (path.empty() || !FileIsExist(path)) continue;
+    Read(path);
+  }
+  return true;
+}
+
+bool TessikSession::Read(const std::wstring& path) {
+  model_ = TessikModel{};
+  convert_.Clear();
+  folders_.clear();
+  model_.path = path;
+
+  LoadScope scope;
+  d3D_PgonsA archived = Zxx_ToPgonsA(path, scope);
+  if (archived.GetCount() > 0) {
+    folders_ = std::move(scope.folders);
+    convert_.SetPgonsA(std::move(archived));
+  } else {
+    convert_.Import(path.c_str(), 1);
+  }
+  TakeModels();
+  if (model_.mesh.GetCount() > 0) {
+    preview_.clear();
+    recent_.Add(path.c_str(), convert_.MakeThumbnail(path.c_str()).c_str());
+    return true;
+  }
+
+  if (convert_.Import(path.c_str(), 0) == 0) {
+    LogMessageBox((kTessikUnsupported + path).c_str());
+    model_ = TessikModel{};
+    convert_.Clear();
+    preview_.clear();
+    return false;
+  }
+  TakeModels();
+  const std::wstring picture = CacheFile::GetCF_Name(path.c_str(), 0);
+  preview_ = PartsA_Is2D(model_.drawing) != 0 ? picture : std::wstring();
+  recent_.Add(path.c_str(), picture.c_str());
+  return true;
+}
+
+void TessikSession::TakeModels() {
+  model_.drawing = convert_.GetPartsA();
+  // A flat drawing without faces has no mesh: its lines are shown as its
+  // preview picture, not as a model to turn.
+  const bool flat = PartsA_Is2D(model_.drawing) != 0 && model_.drawing.GetFaceCount() == 0;
+  model_.mesh = flat ? d3D_PgonsA() : convert_.GetPgonsA();
+}
+
+bool TessikSession::ReadRecent(unsigned command) {
+  const std::wstring path = recent_.GetSelectFile(command);
+  return !path.empty() && Read(path);
+}
+
+std::wstring TessikSession::OpenFolder() const {
+  if (recent_.Entries().empty()) return {};
+  const std::wstring folder = Path_GetDir(recent_.Entries().front().data);
+  return folder.empty() ? folder : Path_AddLastSP(folder);
+}
+
+void TessikSession::SetSaveType(int saveType) {
+  saveType_ = saveType;
+  Profile settings(L"");
+  Tessik_StoreSaveType(settings, saveType);
+}
+
+bool TessikSession::Take(const TessikOutcome& outcome) {
+  for (const std::wstring& notice : outcome.notices) LogMessageBox(notice.c_str());
+  if (outcome.result != TessikOutcome::written || outcome.preview.empty()) return false;
+  preview_ = outcome.preview;
+  return true;
+}
+
+bool TessikSession::OnSave(const Ask& ask) {
+  if (model_.path.empty() || model_.mesh.GetCount() == 0) return false;
+  const std::wstring out =
+      ask.saveName(Tessik_DefaultSaveName(model_.path), Tessik_SaveFilter(saveType_), kOutputTitle);
+  if (out.empty()) return false;
+  if (ask.ping) ask.ping();
+  return Take(Tessik_Save(model_, out, saveType_, ask.confirm));
+}
+
+bool TessikSession::OnSaveThreeJs(const Ask& ask) {
+  return SaveTitled(ask, L".html", L"html|*.html||", Tessik_SaveWebPage);
+}
+
+bool TessikSession::OnNocsiSolid(const Ask& ask) {
+  return SaveTitled(ask, L".zip", L"ZIP|*.zip||", Tessik_SaveNocsi);
+}
+
+bool TessikSession::SaveTitled(const Ask& ask, const wchar_t* ext, const wchar_t* filter,
+                               TitledWriter write) {
+  if (ask.ping) ask.ping();
+  if (model_.path.empty()) return false;
+  const std::wstring out =
+      ask.saveName(Tessik_DefaultTitleName(model_.path, ext), filter, kOutputTitle);
+  if (out.empty()) return false;
+  return Take(write(model_, out, ask.confirm));
+}
+
+bool TessikSession::OnSendWeb(const Ask& ask) {
+  if (ask.ping) ask.ping();
+  if (model_.path.empty()) return false;
+  const PreviewMaker preview = [](const d3D_PgonsA& mesh, const std::wstring& image) {
+    return !RenderModelPreview(Path_ChangeExt(image, std::wstring(L"qmo")), image, mesh, 1).empty();
+  };
+  return Upload_and_open(model_.path, To_GonsA(model_.mesh), L"", preview);
+}

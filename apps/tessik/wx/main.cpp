@@ -1,0 +1,30 @@
+// Tessik, the packager: shows one model, turned and zoomed with the mouse,
+// and saves it, packages it, makes its web page or uploads it.
+#include "apps/tessik/wx/tessik_app.h"
+#include "apps/tessik/wx/tessik_dialog.h"
+#include "foundation/command_line.h"
+#include "platform/allocator.h"
+#include "platform/wx/wx_host.h"
+
+#include <wx/app.h>
+
+namespace {
+
+class CTessikApp : public wxApp {
+ public:
+  bool OnInit() override {
+    platform::setup_allocator();
+    platform::set_host(&host_);
+    Tessik_UseModuleIni();
+    Tessik_Start();
+    SetTopWindow(Tessik_MakeDialog(get_arg(), true));
+    return true;
+  }
+
+ private:
+  platform::WxHost host_;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP(CTessikApp);

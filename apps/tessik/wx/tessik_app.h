@@ -1,0 +1,20 @@
+// Tessik's start-up, apart from the application object so that the window
+// tests run the same steps: the settings file, the library's profile, the
+// file types and the dialog with the files of the command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CTessikDlg;
+
+// Points the program's settings at its INI file in the suite's settings
+// folder; "org=" and "new=" on the standard output when that changed the
+// place.
+void Tessik_UseModuleIni();
+
+// The library's profile and the file types, once per run.
+void Tessik_Start();
+
+// The dialog, shown, with the files named after the program's name loaded.
+CTessikDlg* Tessik_MakeDialog(const std::vector<std::wstring>& arguments, bool networkChecks);
