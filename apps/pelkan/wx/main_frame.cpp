@@ -4,6 +4,7 @@
 #include "apps/common/title_text.h"
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/key_indicators.h"
 #include "apps/common/wx/ui_build.h"
 #include "apps/pelkan/pelkan_tables.h"
 #include "foundation/build_info.h"
@@ -88,10 +89,7 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   status->SetFieldsCount(5, widths);
   SetStatusBar(status);
   SetStatusText(ui::FindString(pelkan::Strings(), cmd::AFX_IDS_IDLEMESSAGE), 0);
-  SetStatusText(L"ｶﾅ", 1);
-  SetStatusText(L"CAP", 2);
-  SetStatusText(L"NUM", 3);
-  SetStatusText(L"SCRL", 4);
+  keyPanes_ = std::make_unique<ui::KeyIndicators>(this, 1);
 
   // Made once the status bar is there: the menus show their prompts in it.
   menus_ = std::make_unique<view::WxMenus>(this, menu_, this, ui::MenuPrompts(pelkan::Strings()));
@@ -130,8 +128,9 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
 
 MainFrame::~MainFrame() {
   aui_.UnInit();
-  // The bar goes with the frame; the menus stop listening first.
+  // The bars go with the frame; what fills them stops listening first.
   menus_.reset();
+  keyPanes_.reset();
 }
 
 void MainFrame::CreateToolBars() {

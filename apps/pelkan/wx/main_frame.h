@@ -5,6 +5,7 @@
 // not to, the usage ping and the daily update check on a worker thread.
 #pragma once
 
+#include "apps/common/wx/key_indicators.h"
 #include "net/startup_checks.h"
 #include "view/menu.h"
 #include "view/recent_file_mf.h"
@@ -33,6 +34,7 @@ class MainFrame : public wxDocParentFrame, public view::MenuOwner {
   // The recent files' pop-up of the Open button: an item for each entry.
   view::Menu RecentMenu() const;
   view::WxMenus& Menus() { return *menus_; }
+  ui::KeyIndicators& KeyPanes() { return *keyPanes_; }
 
   // The menu's states from the command-update handlers, the framework's
   // recent files in the File menu.
@@ -56,6 +58,7 @@ class MainFrame : public wxDocParentFrame, public view::MenuOwner {
   view::Menu menu_;
   std::unique_ptr<view::WxMenus> menus_;
   std::optional<view::ScopedMainMenuOwner> menuOwner_;
+  std::unique_ptr<ui::KeyIndicators> keyPanes_;
   wxAuiManager aui_;
   WxViewWindow* view_ = nullptr;
   std::vector<wxAuiToolBar*> bars_;

@@ -23,6 +23,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -193,6 +195,23 @@ TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
                     image.GetGreen(image.GetWidth() / 2, image.GetHeight() / 2),
                     image.GetBlue(image.GetWidth() / 2, image.GetHeight() / 2));
   EXPECT_TRUE(IsModelColour(at)) << at.GetAsString().ToStdString();
+}
+
+TEST_F(PelkanFrame, KeyPanesFollowTheLocksWhenIdle) {
+  std::set<wxKeyCode> on{WXK_CAPITAL};
+  frame->KeyPanes().SetLockState([&on](wxKeyCode key) { return on.contains(key); });
+  const auto panes = [this] {
+    std::vector<wxString> texts;
+    for (int field = 1; field <= 4; ++field)
+      texts.push_back(frame->GetStatusBar()->GetStatusText(field));
+    return texts;
+  };
+  wxIdleEvent idle;
+  frame->ProcessWindowEvent(idle);
+  EXPECT_EQ(panes(), (std::vector<wxString>{L"", L"CAP", L"", L""}));
+  on = {WXK_NUMLOCK, WXK_SCROLL};
+  frame->ProcessWindowEvent(idle);
+  EXPECT_EQ(panes(), (std::vector<wxString>{L"", L"", L"NUM", L"SCRL"}));
 }
 
 TEST_F(PelkanFrame, UnreadableFileOnTheCommandLineFails) {
