@@ -48,16 +48,8 @@ void SaveFileHistory(const wxFileHistory& history) {
 }
 
 // Commands of the frame's tables that the converter does not handle.
-constexpr int kUnhandled[] = {cmd::ID_FILE_SAVE,
-                              cmd::ID_EDIT_UNDO,
-                              cmd::ID_EDIT_CUT,
-                              cmd::ID_EDIT_PASTE,
-                              cmd::ID_NEXT_PANE,
-                              cmd::ID_PREV_PANE,
-                              32201,
-                              32202,
-                              32203,
-                              32204};
+constexpr int kUnhandled[] = {cmd::ID_FILE_SAVE,  cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
+                              cmd::ID_EDIT_PASTE, cmd::ID_NEXT_PANE, cmd::ID_PREV_PANE};
 
 wxAuiPaneInfo PaneFor(const ui::ToolbarSpec& spec, int row, int position) {
   wxAuiPaneInfo pane;

@@ -1,8 +1,11 @@
 #include "apps/pelkan/pelkan_doc.h"
 
 #include "apps/pelkan/pelkan_view.h"
+#include "net/upload_transport.h"
 #include "platform/host.h"
 #include "platform/raster_dc.h"
+#include "tests/net/net_fixture.h"
+#include "tests/platform/fake_host.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 
@@ -328,6 +331,29 @@ TEST_F(PelkanDoc, CopyPutsThePicturesOfTheDisplay) {
   window.clipboard.heldElsewhere = true;
   view.OnMessage(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
   EXPECT_EQ(window.clipboard.puts, 3);
+}
+
+// The upload server is a loopback one, trusted through the upload settings.
+TEST_F(PelkanDoc, UploadCommandSendsTheModelAndCopiesItsAddress) {
+  loopback::Server server;
+  const std::string settings = platform::to_utf8(UF_get_ini_path());
+  fs::remove(settings);
+  SetUploadSetting(L"server", platform::from_utf8(server.host_port()));
+  SetUploadSetting(L"php_fn", L"/up/upload.php");
+  SetUploadSetting(L"self_certificate", TestCaFile());
+  platform::FakeHost fake;
+  platform::ScopedHost scopedFake(fake);
+  ASSERT_TRUE(Open(Fixture("tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", "cube.stl")));
+  EXPECT_TRUE(doc.IsCommandEnabled(32201));
+
+  ASSERT_TRUE(doc.OnUploadCommand(32201));
+  std::string sent;
+  for (const auto& request : server.requests()) sent += request.body;
+  for (const char* name : {"_check.txt", "cube.htm", ".qmo\"", "cube.emf", ".svg\"", "-index.htm"})
+    EXPECT_NE(sent.find(name), std::string::npos) << name;
+  EXPECT_EQ(fake.clipboard, UF_get_open_up_path() + UF_get_user_name() + L"-index.htm");
+  EXPECT_FALSE(doc.OnUploadCommand(32205));
+  fs::remove(settings);
 }
 
 }  // namespace
