@@ -17,6 +17,15 @@ platform::Rect or_default(const platform::Rect& rect) {
   return rect.empty() ? kEmptyClipRect : rect;
 }
 
+// A form of the shaded picture for the clipboard: its background cleared
+// and the picture drawn as the picture settings of the form ask.
+void draw_for_clipboard(platform::DC* dc, const q_DIB& shaded, const wchar_t* form, int clear,
+                        int mode) {
+  const platform::Rect area{0, 0, shaded.GetWidth(), shaded.GetHeight()};
+  view::DIB_Draw_CF_ClearBack(dc, area, shaded, form, clear);
+  view::DIB_Draw_CF(dc, area, shaded, form, mode);
+}
+
 }  // namespace
 
 Eye PresetEye(EyeKind kind) {
@@ -153,36 +162,24 @@ std::vector<std::uint8_t> Clip_PartsMetaFile(const PartsA& parts, const Eye& eye
   return dc.Bytes();
 }
 
-q_DIB Clip_PgonsBitmap(const d3D_PgonsA& mesh, const Eye& eye, platform::Rect rect) {
-  rect = or_default(rect);
-  const q_DIB shaded = PgonsA_Draw_DIB(mesh, rect, Prj(eye));
-  if (shaded.IsEmpty()) return {};
-  const platform::Rect area{0, 0, shaded.GetWidth(), shaded.GetHeight()};
-  view::MemoryDC memory;
-  memory.Init({area.right, area.bottom}, 32);
-  view::DIB_Draw_CF_ClearBack(memory.GetMemoryDC(), area, shaded, L"Bitmap", 1);
-  view::DIB_Draw_CF(memory.GetMemoryDC(), area, shaded, L"Bitmap", -1);
-  return memory.GetDIB();
-}
-
 int CPelkanView::OnEditCopy() {
   const platform::Rect client = GetWnd()->ClientRect();
   const Content content = CurrentContent();
   view::ClipObjects objects;
   if (content.shaded) {
-    const d3D_PgonsA& mesh = *Mesh();
-    objects.bitmap = Clip_PgonsBitmap(mesh, content.eye, client);
-    const platform::Rect rect = or_default(client);
-    const q_DIB shaded = PgonsA_Draw_DIB(mesh, rect, Prj(content.eye));
+    // One rendering serves the three forms.
+    const q_DIB shaded = PgonsA_Draw_DIB(*Mesh(), or_default(client), Prj(content.eye));
     if (!shaded.IsEmpty()) {
       const platform::Rect area{0, 0, shaded.GetWidth(), shaded.GetHeight()};
+      view::MemoryDC bitmap;
+      bitmap.Init({area.right, area.bottom}, 32);
+      draw_for_clipboard(bitmap.GetMemoryDC(), shaded, L"Bitmap", 1, -1);
+      objects.bitmap = bitmap.GetDIB();
       platform::WmfRecordingDC wmf(area);
-      view::DIB_Draw_CF_ClearBack(&wmf, area, shaded, L"MetaFile", 0);
-      view::DIB_Draw_CF(&wmf, area, shaded, L"MetaFile", 0);
+      draw_for_clipboard(&wmf, shaded, L"MetaFile", 0, 0);
       objects.metaFilePict = wmf.Bytes();
       platform::EmfRecordingDC emf;
-      view::DIB_Draw_CF_ClearBack(&emf, area, shaded, L"EnhMetaFile", 0);
-      view::DIB_Draw_CF(&emf, area, shaded, L"EnhMetaFile", -1);
+      draw_for_clipboard(&emf, shaded, L"EnhMetaFile", 0, -1);
       objects.enhMetaFile = emf.Bytes();
     }
   } else {

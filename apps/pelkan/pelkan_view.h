@@ -50,9 +50,6 @@ q_DIB Clip_PartsBitmap(const PartsA& parts, const Eye& eye, platform::Rect rect,
 // rectangle's size; no background.
 std::vector<std::uint8_t> Clip_PartsMetaFile(const PartsA& parts, const Eye& eye,
                                              platform::Rect rect, const Scale& scale);
-// The mesh rendered shaded from the eye into a bitmap of the rectangle's
-// size, on the clipboard's background ("Bitmap" of the picture settings).
-q_DIB Clip_PgonsBitmap(const d3D_PgonsA& mesh, const Eye& eye, platform::Rect rect);
 
 class CPelkanView : public view::VOpGL2DView {
  public:
