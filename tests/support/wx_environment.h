@@ -35,6 +35,15 @@ class WxEnvironment : public ::testing::Environment {
   }
 };
 
+// Events and paints that are due, as the main loop would run them.
+inline void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxYield();
+  }
+}
+
 // Registers the environment once per test program, however many of its
 // files ask for it.
 inline const ::testing::Environment* UseWxEnvironment() {
