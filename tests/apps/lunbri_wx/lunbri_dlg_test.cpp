@@ -117,12 +117,19 @@ TEST_F(LunbriWindow, ADroppedModelIsShownInTheDialog) {
   Close(dialog);
 }
 
+// Closed with its close box, the dialog ends its modal run and keeps its
+// place for the next start.
 TEST_F(LunbriWindow, TheNextStartRestoresThePosition) {
   LunbriDlg* first = Open();
+  first->Hide();
   first->SetSize(120, 90, 300, 280);
-  Settle();
+  first->CallAfter([first] {
+    Settle();
+    first->Close();
+  });
+  first->ShowModal();
   const wxRect placed = first->GetRect();
-  first->SavePosition();
+  EXPECT_EQ(placed, wxRect(120, 90, 300, 280));
   Close(first);
 
   LunbriDlg* second = Open();
