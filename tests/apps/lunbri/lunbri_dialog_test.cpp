@@ -71,7 +71,8 @@ class LunbriDialogTest : public ::testing::Test {
   }
   // The client area as the window paints it.
   std::unique_ptr<RasterDC> Paint() {
-    auto dc = std::make_unique<RasterDC>(400, 300, 0xFF000000);
+    const Rect client = window.ClientRect();
+    auto dc = std::make_unique<RasterDC>(client.right, client.bottom, 0xFF000000);
     dialog.OnDraw(*dc);
     return dc;
   }
@@ -119,6 +120,12 @@ TEST_F(LunbriDialogTest, ADropPaintsThePreviewAndArmsTheWatch) {
   EXPECT_EQ(PixelAt(*shown, 200, 150), kRed);
   EXPECT_EQ(PixelAt(*shown, 20, 150), GetSysColor(COLOR_WINDOW));
   EXPECT_EQ(PixelAt(*shown, 380, 150), GetSysColor(COLOR_WINDOW));
+  // Resized to a tall area, the square fits its width.
+  window.Resize(100, 300);
+  const auto tall = Paint();
+  EXPECT_EQ(PixelAt(*tall, 50, 100), kRed);
+  EXPECT_EQ(PixelAt(*tall, 50, 40), GetSysColor(COLOR_WINDOW));
+  window.Resize(400, 300);
 
   // A file without a preview leaves its progress line over the last one.
   dialog.OnDropFiles({Write("m/bad2.obj")});
