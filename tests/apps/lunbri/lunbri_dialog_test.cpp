@@ -11,6 +11,7 @@
 
 #include "apps/lunbri/lunbri_tables.h"
 #include "apps/lunbri/thumb_name.h"
+#include "foundation/progress.h"
 #include "foundation/suite_folders.h"
 #include "platform/dc_objects.h"
 #include "platform/emf_recorder.h"
@@ -195,6 +196,7 @@ TEST_F(LunbriDialogTest, TheTitleCountsTheDroppedFiles) {
   ScopedHost scoped(host);
   std::vector<std::wstring> files;
   for (int i = 0; i < 12; ++i) files.push_back(Write("t/f" + std::to_string(10 + i) + ".obj"));
+  MessageBase::SetLastTick(0.0);  // the first count is drawn
   dialog.OnDropFiles({W(folder / "t")});
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(host.showed(L"Test    found files ...  ( "));
