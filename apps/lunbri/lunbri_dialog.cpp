@@ -27,6 +27,7 @@ LunbriDialog::LunbriDialog(view::ViewWindow& window, ThumbSession::Post post, Fr
 
 void LunbriDialog::OnDropFiles(const std::vector<std::wstring>& names) {
   if (m_frame.order) m_frame.order(false);
+  m_window.SetCursor(view::CursorShape::Wait);
   m_session.Drop(names);
   SyncTimer();
 }
@@ -88,7 +89,9 @@ void LunbriDialog::SyncTimer() {
 
 void LunbriDialog::OnDone(bool drop) {
   SyncTimer();
-  if (drop && m_frame.order) m_frame.order(true);
+  if (!drop) return;
+  m_window.SetCursor(view::CursorShape::Arrow);
+  if (m_frame.order) m_frame.order(true);
 }
 
 void Lunbri_SetAboutTexts(const std::function<void(int item, const std::wstring& text)>& setItem) {

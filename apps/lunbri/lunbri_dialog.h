@@ -33,7 +33,8 @@ class LunbriDialog : public view::ViewHandler {
                ThumbSession::Maker maker = Thumb_Make,
                ThumbSession::Clock clock = std::chrono::steady_clock::now);
 
-  // Dropped files and folders, in drop order.
+  // Dropped files and folders, in drop order. The pointer shows that the
+  // window works until their previews are made.
   void OnDropFiles(const std::vector<std::wstring>& names);
   // A command of the window's menu; true when it was taken (the About box).
   bool OnSysCommand(int id);

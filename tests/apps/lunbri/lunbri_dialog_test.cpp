@@ -108,9 +108,11 @@ TEST_F(LunbriDialogTest, ADropPaintsThePreviewAndArmsTheWatch) {
   const std::wstring model = Write("m/model.obj");
   dialog.OnDropFiles({bad, model});
   EXPECT_EQ(orders, std::vector<bool>{false});
+  EXPECT_EQ(window.cursorShape, view::CursorShape::Wait);
   EXPECT_TRUE(window.timers.empty());
   ASSERT_TRUE(Settle());
   EXPECT_EQ(orders, (std::vector<bool>{false, true}));
+  EXPECT_EQ(window.cursorShape, view::CursorShape::Arrow);
   EXPECT_EQ(window.timers.at(LunbriDialog::kWatchTimer), 5000);
   EXPECT_EQ(dialog.ProgressLine(), L"");
   EXPECT_GE(window.invalidations, 3);
