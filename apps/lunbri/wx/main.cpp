@@ -4,6 +4,7 @@
 // files on its command line: files come by drops.
 #include "apps/common/module_ini.h"
 #include "apps/lunbri/library_profile.h"
+#include "apps/lunbri/lunbri_tables.h"
 #include "apps/lunbri/wx/lunbri_dlg.h"
 #include "platform/allocator.h"
 #include "platform/wx/wx_host.h"
@@ -16,6 +17,7 @@ class CLunbriApp : public wxApp {
  public:
   bool OnInit() override {
     platform::setup_allocator();
+    SetAppName(ui::FindString(lunbri::Strings(), lunbri::AFX_IDS_APP_TITLE));
     platform::set_host(&host_);
     UseModuleIni();
     Lunbri_InstallLibraryProfile();
