@@ -16,7 +16,8 @@ namespace view {
 
 class Clipboard;
 
-enum class CursorShape { Arrow, Cross, DragEye };
+// Wait: the window works in the background and still takes input.
+enum class CursorShape { Arrow, Cross, DragEye, Wait };
 
 class ViewWindow {
  public:

@@ -12,6 +12,7 @@
 #include "apps/lunbri/drop_list.h"
 #include "apps/lunbri/thumb_name.h"
 #include "foundation/file_enum.h"
+#include "foundation/progress.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -63,8 +64,18 @@ struct ThumbSession::State {
   std::uint64_t lastJob = 0;
   // Files whose preview could not be made current, as they were then.
   std::map<std::wstring, FileStamp> settled;
+  // Counts the files of the pending job.
+  std::unique_ptr<MessageMFC> reporter;
 
   void Arm() { nextPass = clock() + kWatchPeriod; }
+  // A new job with its reporter; the job's number.
+  std::uint64_t Start(const wchar_t* text, std::size_t count) {
+    reporter.reset();
+    MessageBase::SetLevel(0);
+    reporter = std::make_unique<MessageMFC>(text, ProgressMaxOf(count));
+    pendingJob = ++lastJob;
+    return pendingJob;
+  }
 };
 
 class ThumbSession::Worker {
@@ -127,10 +138,12 @@ class ThumbSession::Worker {
         m_cancelWatch = false;
       }
       Make(job, stop);
-      Tell([id = job.id](State& s) {
+      Tell([id = job.id, drop = !job.watch](State& s) {
         if (s.pendingJob != id) return;
         s.pendingJob = 0;
+        s.reporter.reset();
         s.Arm();
+        if (s.display.done) s.display.done(drop);
       });
     }
   }
@@ -142,6 +155,9 @@ class ThumbSession::Worker {
         std::lock_guard lock(m_lock);
         if (m_cancelWatch) return;
       }
+      Tell([id = job.id](State& s) {
+        if (s.pendingJob == id && s.reporter) s.reporter->SetBarInc();
+      });
       const std::wstring& file = job.files[i];
       const std::optional<FileStamp> stamp = File_Stamp(file);
       if (!stamp) continue;
@@ -194,8 +210,7 @@ std::vector<std::wstring> ThumbSession::Drop(const std::vector<std::wstring>& dr
   s.lastListFile = ListFile_Name(std::chrono::system_clock::now());
   ListFile_Save(s.lastListFile, files);
   if (!files.empty()) s.watchFolder = Watch_FolderOf(files.back());
-  s.pendingJob = ++s.lastJob;
-  m_worker->Add({s.pendingJob, files, false});
+  m_worker->Add({s.Start(L"found files ...", files.size()), files, false});
   return files;
 }
 
@@ -222,11 +237,11 @@ std::size_t ThumbSession::WatchPass() {
   }
   if (missing.empty()) {
     s.Arm();
+    if (s.display.done) s.display.done(false);
     return 0;
   }
   const std::size_t count = missing.size();
-  s.pendingJob = ++s.lastJob;
-  m_worker->Add({s.pendingJob, std::move(missing), true});
+  m_worker->Add({s.Start(L"watch ...", count), std::move(missing), true});
   return count;
 }
 

@@ -3,6 +3,10 @@
 // the drop a watch pass every 5 seconds looks for files of the watched
 // folder tree whose preview is missing or older than the file.
 //
+// While a drop's files are made, a progress reporter counts them ("found
+// files ..."), and one counts the files a watch pass hands over ("watch
+// ..."); they draw where the program's main window shows progress.
+//
 // The window's thread owns the session and calls Drop and Tick. The worker
 // only makes previews; everything it has to tell (the progress line, a
 // finished preview, the end of a job) reaches the window's thread through
@@ -52,6 +56,9 @@ class ThumbSession {
   struct Display {
     std::function<void(const std::wstring& line)> progress;
     std::function<void(const std::wstring& previewFile)> preview;
+    // The work of a drop (or of a watch pass) is done; the next pass is due
+    // at NextPass().
+    std::function<void(bool drop)> done;
   };
 
   static constexpr std::chrono::milliseconds kWatchPeriod{5000};

@@ -231,17 +231,17 @@ void ProgressStatusBar::DrawField(wxDC& dc, int i, int textHeight) {
   }
 }
 
-WxHost::WxHost(wxFrame* main_frame) : main_(main_frame) {}
+WxHost::WxHost(wxTopLevelWindow* main_frame) : main_(main_frame) {}
 
-void WxHost::set_main_frame(wxFrame* frame) { main_ = frame; }
+void WxHost::set_main_frame(wxTopLevelWindow* frame) { main_ = frame; }
 
-wxFrame* WxHost::main_frame() const {
-  wxFrame* frame = main_.get();
+wxTopLevelWindow* WxHost::main_frame() const {
+  wxTopLevelWindow* frame = main_.get();
   return frame != nullptr && !frame->IsBeingDeleted() ? frame : nullptr;
 }
 
 wxStatusBar* WxHost::status_bar() const {
-  wxFrame* frame = main_frame();
+  auto* frame = dynamic_cast<wxFrame*>(main_frame());
   return frame != nullptr ? frame->GetStatusBar() : nullptr;
 }
 
@@ -264,12 +264,12 @@ bool WxHost::is_ui_thread() const { return wxThread::IsMain(); }
 bool WxHost::has_main_window() const { return main_frame() != nullptr; }
 
 std::wstring WxHost::main_window_title() const {
-  wxFrame* frame = main_frame();
+  wxTopLevelWindow* frame = main_frame();
   return frame != nullptr ? frame->GetTitle().ToStdWstring() : std::wstring();
 }
 
 void WxHost::set_main_window_title(const std::wstring& title) {
-  if (wxFrame* frame = main_frame()) {
+  if (wxTopLevelWindow* frame = main_frame()) {
     frame->SetTitle(title);
   }
 }
@@ -315,9 +315,9 @@ std::uint32_t WxHost::button_face_color() const {
 }
 
 void WxHost::pump_messages() {
-  if (wxFrame* frame = main_frame()) {
+  if (wxTopLevelWindow* frame = main_frame()) {
     frame->Update();
-    if (wxStatusBar* bar = frame->GetStatusBar()) {
+    if (wxStatusBar* bar = status_bar()) {
       bar->Update();
     }
   }

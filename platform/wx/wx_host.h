@@ -54,11 +54,11 @@ class ProgressStatusBar : public wxStatusBar {
 
 class WxHost : public Host {
  public:
-  // The main frame may be set later; a frame that has been destroyed reads
-  // as none.
-  explicit WxHost(wxFrame* main_frame = nullptr);
-  void set_main_frame(wxFrame* frame);
-  wxFrame* main_frame() const;
+  // The main window (a frame, or the dialog of a dialog program) may be set
+  // later; a window that has been destroyed reads as none.
+  explicit WxHost(wxTopLevelWindow* main_frame = nullptr);
+  void set_main_frame(wxTopLevelWindow* frame);
+  wxTopLevelWindow* main_frame() const;
 
   // Off the UI thread no box can be shown: the box is answered as the
   // headless host does.
@@ -102,7 +102,7 @@ class WxHost : public Host {
   wxStatusBar* status_bar() const;
   wxWindow* owner(Window* requested) const;
 
-  wxWeakRef<wxFrame> main_;
+  wxWeakRef<wxTopLevelWindow> main_;
 };
 
 }  // namespace platform

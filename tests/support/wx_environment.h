@@ -5,7 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/window.h>
+
+#include <filesystem>
 
 namespace quenta_test {
 
@@ -34,6 +42,36 @@ class WxEnvironment : public ::testing::Environment {
     return count;
   }
 };
+
+// Events and paints that are due, as the main loop would run them.
+inline void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxYield();
+  }
+}
+
+// What the screen shows where the window stands; kept as a PNG at `keep`
+// (the build folder's screenshots) when given.
+inline wxImage ScreenShot(const wxWindow& window, const char* keep = nullptr) {
+  wxBitmap shot(window.GetSize());
+  {
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    const wxPoint at = window.GetScreenPosition();
+    memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, at.x, at.y);
+  }
+  if (keep != nullptr) {
+    std::filesystem::create_directories(std::filesystem::path(keep).parent_path());
+    shot.SaveFile(keep, wxBITMAP_TYPE_PNG);
+  }
+  return shot.ConvertToImage();
+}
+
+// The sample models are shaded in the default part colour: a warm brown,
+// never the white background or a grey of the window.
+inline bool IsModelColour(const wxColour& c) { return c.Red() > c.Blue() + 30 && c.Red() < 250; }
 
 // Registers the environment once per test program, however many of its
 // files ask for it.

@@ -88,6 +88,9 @@ class WxViewWindow::WindowPort : public view::ViewWindow {
       case view::CursorShape::DragEye:
         w_.SetCursor(wxCursor(wxCURSOR_SIZING));
         break;
+      case view::CursorShape::Wait:
+        w_.SetCursor(wxCursor(wxCURSOR_ARROWWAIT));
+        break;
     }
   }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "apps/common/desktop_integration.h"
+#include "apps/common/module_ini.h"
 
 #include <wx/docview.h>
 
@@ -12,13 +13,6 @@
 #include <string>
 
 class MainFrame;
-
-// The program's INI file in the suite's settings folder.
-std::wstring INI_get_module_ini();
-
-// Points the program's settings at its INI file; "org=" and "new=" on the
-// standard output when that changed the place.
-void UseModuleIni();
 
 // The document manager (single document) with Pelkan's template.
 std::unique_ptr<wxDocManager> MakeDocManager();

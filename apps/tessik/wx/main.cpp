@@ -15,7 +15,7 @@ class CTessikApp : public wxApp {
   bool OnInit() override {
     platform::setup_allocator();
     platform::set_host(&host_);
-    Tessik_UseModuleIni();
+    UseModuleIni();
     Tessik_Start();
     SetTopWindow(Tessik_MakeDialog(get_arg(), true));
     return true;

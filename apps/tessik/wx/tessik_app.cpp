@@ -3,24 +3,6 @@
 #include "apps/common/file_types.h"
 #include "apps/tessik/library_profile.h"
 #include "apps/tessik/wx/tessik_dialog.h"
-#include "foundation/path.h"
-#include "platform/text_codec.h"
-#include "settings/app_settings.h"
-#include "settings/registry_accessors.h"
-
-#include <iostream>
-
-void Tessik_UseModuleIni() {
-  static AppSettings settings;
-  const std::wstring ini =
-      Path_ChangeExt(INI_get_product_full() + L"/" + RI_get_module_name(), L"ini");
-  AppSettings* current = app_settings();
-  const std::wstring old = current ? current->profile_name : std::wstring();
-  if (current && old == ini) return;
-  settings.profile_name = ini;
-  set_app_settings(&settings);
-  std::cout << "org=" << platform::to_utf8(old) << "\nnew=" << platform::to_utf8(ini) << std::endl;
-}
 
 void Tessik_Start() {
   Tessik_InstallLibraryProfile();

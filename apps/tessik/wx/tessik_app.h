@@ -3,15 +3,12 @@
 // file types and the dialog with the files of the command line.
 #pragma once
 
+#include "apps/common/module_ini.h"
+
 #include <string>
 #include <vector>
 
 class CTessikDlg;
-
-// Points the program's settings at its INI file in the suite's settings
-// folder; "org=" and "new=" on the standard output when that changed the
-// place.
-void Tessik_UseModuleIni();
 
 // The library's profile and the file types, once per run.
 void Tessik_Start();

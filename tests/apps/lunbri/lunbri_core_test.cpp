@@ -21,6 +21,7 @@
 #include "geometry/point_array.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
+#include "tests/apps/lunbri/posted_calls.h"
 
 namespace {
 
@@ -168,48 +169,6 @@ TEST(DropList, ProgressLineAndWatchedFolder) {
   EXPECT_EQ(Watch_FolderOf(W(s / "nothing")), W(s / "nothing"));
 }
 
-// The window's thread of the tests: posted calls wait here until run.
-class FakeWindow {
- public:
-  ThumbSession::Post Post() {
-    return [this](std::function<void()> call) {
-      std::lock_guard lock(m_lock);
-      m_calls.push_back(std::move(call));
-      m_wake.notify_all();
-    };
-  }
-  // Runs posted calls until `done` holds (10 s at most).
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-      std::function<void()> call;
-      {
-        std::unique_lock lock(m_lock);
-        if (!m_wake.wait_until(lock, end, [this] { return !m_calls.empty(); })) return false;
-        call = std::move(m_calls.front());
-        m_calls.pop_front();
-      }
-      call();
-    }
-    return true;
-  }
-  // Runs what was posted so far; the number of calls.
-  std::size_t RunPending() {
-    std::deque<std::function<void()>> calls;
-    {
-      std::lock_guard lock(m_lock);
-      calls.swap(m_calls);
-    }
-    for (auto& call : calls) call();
-    return calls.size();
-  }
-
- private:
-  std::mutex m_lock;
-  std::condition_variable m_wake;
-  std::deque<std::function<void()>> m_calls;
-};
-
 // A preview maker that writes the thumbnail name, except for files named
 // "bad", and counts its calls per file.
 struct FakeMaker {
@@ -235,7 +194,7 @@ struct FakeMaker {
 };
 
 struct SessionRig {
-  FakeWindow window;
+  quenta_test::PostedCalls window;
   FakeMaker maker;
   std::chrono::steady_clock::time_point now{};
   std::vector<std::wstring> lines;
@@ -244,7 +203,8 @@ struct SessionRig {
                        window.Post(),
                        [this] { return now; },
                        {[this](const std::wstring& l) { lines.push_back(l); },
-                        [this](const std::wstring& p) { previews.push_back(p); }}};
+                        [this](const std::wstring& p) { previews.push_back(p); },
+                        {}}};
 
   bool Settle() {
     return window.RunUntil([this] { return session.NextPass().has_value(); });
@@ -332,13 +292,13 @@ TEST(ThumbSession, ADropStopsAPendingPass) {
 TEST(ThumbSession, CallsPostedAfterTheSessionEndedDoNothing) {
   Scratch s;
   write_file(s / "m/a.obj");
-  FakeWindow window;
+  quenta_test::PostedCalls window;
   FakeMaker maker;
   int shown = 0;
   {
     ThumbSession session(maker.Maker(), window.Post(),
                          [] { return std::chrono::steady_clock::time_point{}; },
-                         {{}, [&](const std::wstring&) { ++shown; }});
+                         {{}, [&](const std::wstring&) { ++shown; }, {}});
     session.Drop({W(s / "m/a.obj")});
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (maker.Calls(s / "m/a.obj") == 0 && std::chrono::steady_clock::now() < end)

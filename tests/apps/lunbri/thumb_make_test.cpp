@@ -95,7 +95,7 @@ TEST_F(ThumbMake, ADroppedModelIsShownThroughTheWindowsThread) {
         posted.push_back(std::move(call));
       },
       [] { return std::chrono::steady_clock::time_point{}; },
-      {{}, [&](const std::wstring& preview) { shown.push_back(preview); }});
+      {{}, [&](const std::wstring& preview) { shown.push_back(preview); }, {}});
   session.Drop({model});
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!session.NextPass() && std::chrono::steady_clock::now() < end) {

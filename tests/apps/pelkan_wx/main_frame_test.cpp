@@ -32,14 +32,7 @@ namespace {
 
 const auto* const wx_environment = quenta_test::UseWxEnvironment();
 
-// Events and paints that are due, as the main loop would run them.
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    wxYield();
-  }
-}
+using quenta_test::Settle;
 
 // Opens every menu of the bar, sub-menus included, as the desktop does
 // before it shows one: the items are brought up to date.
@@ -60,12 +53,6 @@ wxString PromptShown(wxFrame* frame, int command) {
   wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, view::WxMenuId(command));
   frame->ProcessWindowEvent(highlight);
   return frame->GetStatusBar()->GetStatusText(0);
-}
-
-bool IsModelColour(const wxColour& c) {
-  // The cube is drawn in the default part colour, shaded: a warm brown,
-  // never the white background or a grey of the window.
-  return c.Red() > c.Blue() + 30 && c.Red() < 250;
 }
 
 // Dialogs are answered, never shown; what they said is kept.
@@ -165,21 +152,12 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   view->Update();
   Settle();
   const wxRect area = view->GetScreenRect();
-  wxBitmap shot(frame->GetSize());
-  {
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, frame->GetScreenPosition().x,
-                frame->GetScreenPosition().y);
-  }
-  fs::create_directories(fs::path(PELKAN_SCREENSHOT).parent_path());
-  shot.SaveFile(PELKAN_SCREENSHOT, wxBITMAP_TYPE_PNG);
-  const wxImage image = shot.ConvertToImage();
+  const wxImage image = quenta_test::ScreenShot(*frame, PELKAN_SCREENSHOT);
   const wxPoint centre =
       area.GetPosition() - frame->GetScreenPosition() + wxPoint(area.width / 2, area.height / 2);
   const wxColour at(image.GetRed(centre.x, centre.y), image.GetGreen(centre.x, centre.y),
                     image.GetBlue(centre.x, centre.y));
-  EXPECT_TRUE(IsModelColour(at)) << at.GetAsString().ToStdString();
+  EXPECT_TRUE(quenta_test::IsModelColour(at)) << at.GetAsString().ToStdString();
 }
 
 TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
@@ -194,7 +172,7 @@ TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
   const wxColour at(image.GetRed(image.GetWidth() / 2, image.GetHeight() / 2),
                     image.GetGreen(image.GetWidth() / 2, image.GetHeight() / 2),
                     image.GetBlue(image.GetWidth() / 2, image.GetHeight() / 2));
-  EXPECT_TRUE(IsModelColour(at)) << at.GetAsString().ToStdString();
+  EXPECT_TRUE(quenta_test::IsModelColour(at)) << at.GetAsString().ToStdString();
 }
 
 TEST_F(PelkanFrame, KeyPanesFollowTheLocksWhenIdle) {

@@ -23,19 +23,7 @@ namespace {
 
 const auto* const wx_environment = quenta_test::UseWxEnvironment();
 
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    wxYield();
-  }
-}
-
-bool IsModelColour(const wxColour& c) {
-  // The cube is shaded in the default part colour: a warm brown, never the
-  // white background or a grey of the window.
-  return c.Red() > c.Blue() + 30 && c.Red() < 250;
-}
+using quenta_test::Settle;
 
 // Dialogs are answered, never shown; the file chooser answers with the
 // name the test gives it.
@@ -87,18 +75,7 @@ class TessikDialog : public ::testing::Test {
     dialog->Refresh();
     dialog->Update();
     Settle();
-    wxBitmap shot(dialog->GetSize());
-    {
-      wxMemoryDC memory(shot);
-      wxScreenDC screen;
-      memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, dialog->GetScreenPosition().x,
-                  dialog->GetScreenPosition().y);
-    }
-    if (keep != nullptr) {
-      fs::create_directories(fs::path(keep).parent_path());
-      shot.SaveFile(keep, wxBITMAP_TYPE_PNG);
-    }
-    return shot.ConvertToImage();
+    return quenta_test::ScreenShot(*dialog, keep);
   }
 
   wxColour ViewCentre(const wxImage& image) {
@@ -135,7 +112,7 @@ TEST_F(TessikDialog, ShowsTheDroppedModelInThePictureArea) {
   EXPECT_EQ(dialog->Session().GetPathName(), cube.wstring());
   EXPECT_GT(dialog->Session().Model().mesh.GetCount(), 0);
   const wxColour at = ViewCentre(Screenshot(TESSIK_SCREENSHOT));
-  EXPECT_TRUE(IsModelColour(at)) << at.GetAsString().ToStdString();
+  EXPECT_TRUE(quenta_test::IsModelColour(at)) << at.GetAsString().ToStdString();
 }
 
 TEST_F(TessikDialog, SavesThroughTheChosenNameAndAsksBeforeReplacing) {

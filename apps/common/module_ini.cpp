@@ -1,0 +1,23 @@
+#include "apps/common/module_ini.h"
+
+#include "foundation/path.h"
+#include "platform/text_codec.h"
+#include "settings/app_settings.h"
+#include "settings/registry_accessors.h"
+
+#include <iostream>
+
+std::wstring INI_get_module_ini() {
+  return Path_ChangeExt(INI_get_product_full() + L"/" + RI_get_module_name(), L"ini");
+}
+
+void UseModuleIni() {
+  static AppSettings settings;
+  const std::wstring ini = INI_get_module_ini();
+  AppSettings* current = app_settings();
+  const std::wstring old = current ? current->profile_name : std::wstring();
+  if (current && old == ini) return;
+  settings.profile_name = ini;
+  set_app_settings(&settings);
+  std::cout << "org=" << platform::to_utf8(old) << "\nnew=" << platform::to_utf8(ini) << std::endl;
+}

@@ -1,0 +1,43 @@
+// Lunbri, the thumbnail maker: a small window that takes dropped files and
+// folders, makes the preview of each into the suite's preview cache and
+// keeps watching the folder of the last one for new files. It takes no
+// files on its command line: files come by drops.
+#include "apps/common/module_ini.h"
+#include "apps/lunbri/library_profile.h"
+#include "apps/lunbri/lunbri_tables.h"
+#include "apps/lunbri/wx/lunbri_dlg.h"
+#include "platform/allocator.h"
+#include "platform/wx/wx_host.h"
+
+#include <wx/app.h>
+
+namespace {
+
+class CLunbriApp : public wxApp {
+ public:
+  bool OnInit() override {
+    platform::setup_allocator();
+    SetAppName(ui::FindString(lunbri::Strings(), lunbri::AFX_IDS_APP_TITLE));
+    platform::set_host(&host_);
+    UseModuleIni();
+    Lunbri_InstallLibraryProfile();
+    return true;
+  }
+
+  // The dialog is the program: it runs modally and the program ends with it.
+  int OnRun() override {
+    LunbriDlg dialog(true);
+    host_.set_main_frame(&dialog);
+    SetTopWindow(&dialog);
+    dialog.ShowModal();
+    SetTopWindow(nullptr);
+    return 0;
+  }
+
+ private:
+  platform::WxHost host_;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP(CLunbriApp);
