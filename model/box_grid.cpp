@@ -93,7 +93,8 @@ void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids
     const int cx0 = CellX(b.l), cx1 = CellX(b.r), cz0 = CellZ(b.b), cz1 = CellZ(b.t);
     for (int z = cz0; z <= cz1; ++z) {
       for (int x = cx0; x <= cx1; ++x) {
-        m_items[std::size_t(next[std::size_t(z) * std::size_t(m_nx) + x]++)] = ids[k];
+        m_items[std::size_t(next[std::size_t(z) * std::size_t(m_nx) + x]++)] =
+            Item{ids[k], std::uint16_t(cx0), std::uint16_t(cz0)};
       }
     }
   }

@@ -599,12 +599,18 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       P3 p1, p2;
       p.EdgeEnds(int(r), &p1, &p2);
       thread_local std::vector<std::int32_t> nearParts;
+      // The faces near the ridge, per part that may hide it: looked up once
+      // for both the cutting and the hiding.
+      thread_local std::vector<std::vector<std::int32_t>> buffers;
+      thread_local std::vector<std::pair<std::int32_t, std::span<const std::int32_t>>> reach;
       thread_local CutParams params;
       thread_local CutFlags flags;
       params.clear();
       flags.clear();
+      reach.clear();
       const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
                    std::max(p1.z, p2.z));
+      const double farther = std::max(p1.y, p2.y);
       // Parts whose boxes miss the ridge's neither cut nor hide it.
       const std::span<const std::int32_t> near =
           useGrid ? std::span<const std::int32_t>(
@@ -613,14 +619,20 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
                                         return BoxesMeet(parts[std::size_t(q)].GetExtent2d(), box);
                                       }))
                   : std::span<const std::int32_t>(all);
-      for (const std::int32_t q : near) parts[std::size_t(q)].CrossPart(p1, p2, &params);
+      if (buffers.size() < near.size()) buffers.resize(near.size());
+      for (const std::int32_t q : near) {
+        const PartsCnv& other = parts[std::size_t(q)];
+        if (!other.MayHide(box, farther)) continue;
+        reach.emplace_back(q, other.FacesNear(box, farther, &buffers[reach.size()]));
+      }
+      for (const auto& [q, faces] : reach) parts[std::size_t(q)].CrossFaces(p1, p2, faces, &params);
       if (params.empty()) {
         // No part's box meets the ridge: nothing can hide it.
         params = {0.0, 1.0};
         flags = {1, 1};
       }
-      for (const std::int32_t q : near) {
-        if (parts[std::size_t(q)].HideSegment(p1, p2, &params, &flags) == 0) break;
+      for (const auto& [q, faces] : reach) {
+        if (parts[std::size_t(q)].HideByFaces(p1, p2, faces, &params, &flags) == 0) break;
       }
       p.SplitPieces(p1, p2, params, flags, &slots[std::size_t(r)]);
     });

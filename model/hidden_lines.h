@@ -167,9 +167,20 @@ class PartsCnv : public Parts1 {
   void EdgeEnds(int edge, P3* p1, P3* p2) const;
   // Whether ConvertEdge and the drivers draw the ridge in this view.
   bool IsDrawnEdge(const Edge1& e) const;
-  // The front faces whose boxes may meet box, in ascending order; buffer
-  // holds them when they are not the whole list.
-  std::span<const std::int32_t> FacesNear(const R4& box, std::vector<std::int32_t>* buffer) const;
+  // The front faces whose boxes may meet box and that do not lie wholly
+  // beyond the depth farther, in ascending order; buffer holds them when
+  // they are not the whole list.
+  std::span<const std::int32_t> FacesNear(const R4& box, double farther,
+                                          std::vector<std::int32_t>* buffer) const;
+  // Whether the part's box meets box and reaches nearer than farther: else
+  // it neither cuts nor hides a segment of that box and farthest depth.
+  bool MayHide(const R4& box, double farther) const;
+  // CrossPart and HideSegment over the faces near the segment (FacesNear),
+  // for a part that MayHide it.
+  void CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near,
+                  CutParams* params) const;
+  int HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
+                  CutFlags* flags) const;
   // ConvertEdge without its drawing: the ridge's pieces, or false when it
   // is marked already.
   bool ConvertEdgeInto(int edge, Pieces* pieces);

@@ -3,6 +3,7 @@
 // is found visible or hidden by one test at its midpoint.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/intersection.h"
 #include "model/hidden_lines.h"
@@ -82,12 +83,18 @@ bool OnFanSide(double mx, double mz, const P3& a, const P3& b) {
 
 }  // namespace
 
-std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box,
+std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box, double farther,
                                                   std::vector<std::int32_t>* buffer) const {
   if (!useGrid || !grid.IsBuilt()) return frontFaces;
-  // Faces whose boxes miss the segment's are skipped by every caller.
-  return grid.Find(box, buffer,
-                   [&](std::int32_t f) { return BoxesMeet(faceBox[std::size_t(f)], box); });
+  // Faces whose boxes miss the segment's, or that lie wholly behind it, are
+  // skipped by every caller.
+  return grid.Find(box, buffer, [&](std::int32_t f) {
+    return BoxesMeet(faceBox[std::size_t(f)], box) && !(faceMin[std::size_t(f)].y > farther);
+  });
+}
+
+bool PartsCnv::MayHide(const R4& box, double farther) const {
+  return BoxesMeet(GetExtent2d(), box) && !(GetDepth(true) > farther);
 }
 
 int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
@@ -157,12 +164,20 @@ int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params)
 int PartsCnv::CrossPart(const P3& p1, const P3& p2, CutParams* params) const {
   const R4 box = SegmentBox(p1, p2);
   const double farther = std::max(p1.y, p2.y);
-  if (!BoxesMeet(GetExtent2d(), box) || GetDepth(true) > farther) return 1;
+  if (!MayHide(box, farther)) return 1;
   thread_local std::vector<std::int32_t> near;
+  CrossFaces(p1, p2, FacesNear(box, farther, &near), params);
+  return 1;
+}
+
+void PartsCnv::CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near,
+                          CutParams* params) const {
+  const R4 box = SegmentBox(p1, p2);
+  const double farther = std::max(p1.y, p2.y);
   thread_local CutParams scratch;
   thread_local CutParams fresh;
   scratch.clear();
-  for (const std::int32_t f : FacesNear(box, &near)) {
+  for (const std::int32_t f : near) {
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
     fresh.clear();
@@ -170,7 +185,7 @@ int PartsCnv::CrossPart(const P3& p1, const P3& p2, CutParams* params) const {
     if (!IsBareCut(fresh) || !AbsorbsBareCut(scratch)) MergeParams(fresh, &scratch);
   }
   if (params->empty()) *params = {0.0, 1.0};
-  return MergeParams(scratch, params);
+  MergeParams(scratch, params);
 }
 
 bool PartsCnv::IsFaceSide(const P3& p1, const P3& p2, int face) const {
@@ -245,10 +260,17 @@ int PartsCnv::HideByFace(const P3& p1, const P3& p2, int face, const CutParams& 
 int PartsCnv::HideSegment(const P3& p1, const P3& p2, CutParams* params, CutFlags* flags) const {
   const R4 box = SegmentBox(p1, p2);
   const double farther = std::max(p1.y, p2.y);
-  if (!BoxesMeet(GetExtent2d(), box) || farther < GetDepth(true)) return 1;
-  PadFlags(flags, params->size());
+  if (!MayHide(box, farther)) return 1;
   thread_local std::vector<std::int32_t> near;
-  for (const std::int32_t f : FacesNear(box, &near)) {
+  return HideByFaces(p1, p2, FacesNear(box, farther, &near), params, flags);
+}
+
+int PartsCnv::HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near,
+                          CutParams* params, CutFlags* flags) const {
+  const R4 box = SegmentBox(p1, p2);
+  const double farther = std::max(p1.y, p2.y);
+  PadFlags(flags, params->size());
+  for (const std::int32_t f : near) {
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
     if (IsFaceSide(p1, p2, f)) continue;
@@ -309,7 +331,7 @@ int PartsCnv::CutBySelf(const P3& p1, const P3& p2, CutParams* params, CutFlags*
   std::vector<std::int32_t> near;
   CutParams fp;
   CutFlags ff;
-  for (const std::int32_t f : FacesNear(box, &near)) {
+  for (const std::int32_t f : FacesNear(box, std::numeric_limits<double>::infinity(), &near)) {
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (IsFaceSide(p1, p2, f)) continue;
     fp.clear();
