@@ -28,8 +28,9 @@ class BoxGrid {
 
   // The numbers whose boxes may meet box and that keep(number) accepts,
   // ascending and without repeats, in buffer. Each number whose box meets
-  // box is looked at once; keep tells which of them the caller wants at
-  // all, so that only those are sorted.
+  // box is looked at once (and some whose boxes miss it by less than a
+  // float's rounding); keep tells which of them the caller wants at all,
+  // so that only those are sorted.
   template <typename Keep>
   const std::vector<std::int32_t>& Find(const R4& box, std::vector<std::int32_t>* buffer,
                                         Keep&& keep) const {
@@ -51,6 +52,7 @@ class BoxGrid {
           // A box over several cells is taken in the first of them that
           // the look-up covers, so that it comes once.
           if (std::max(int(it->x0), cx0) != x || std::max(int(it->z0), cz0) != z) continue;
+          if (!(it->l <= box.r && box.l <= it->r && it->b <= box.t && box.b <= it->t)) continue;
           if (keep(it->id)) buffer->push_back(it->id);
         }
         if (buffer->size() > before) ++runs;
@@ -71,8 +73,11 @@ class BoxGrid {
   double m_invZ = 0.0;
   int m_nx = 1;
   int m_nz = 1;
-  // A number in a cell, with the first cell of its box.
+  // A number in a cell, with its box rounded outwards to floats (compact,
+  // so that a look-up rejects most boxes without reading the caller's
+  // data) and the first cell of its box.
   struct Item {
+    float l, b, r, t;
     std::int32_t id;
     std::uint16_t x0;
     std::uint16_t z0;

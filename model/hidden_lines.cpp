@@ -193,6 +193,8 @@ void PartsCnv::ClearWorkData() {
   front.clear();
   frontFaces.clear();
   grid.Clear();
+  sides.clear();
+  sidesReady = false;
 }
 
 void PartsCnv::ClearMarks() { marks.assign(std::size_t(GetEdgeCount()), 0); }
@@ -211,6 +213,7 @@ int PartsCnv::ResetEdgeMarks(const Prj& prj) {
 }
 
 int PartsCnv::MakeFaceData(const Prj& prj) {
+  sidesReady = false;
   const std::vector<Face>& fs = faces.Elements();
   const std::size_t n = fs.size();
   const bool current = prj.GetEye() == eye && faceMin.size() == n && faceMax.size() == n &&
@@ -255,9 +258,13 @@ int PartsCnv::MakeFaceData(const Prj& prj) {
   return 1;
 }
 
-int PartsCnv::MakeFaceEdge() { return Parts::MakeFaceEdge(); }
+int PartsCnv::MakeFaceEdge() {
+  sidesReady = false;
+  return Parts::MakeFaceEdge();
+}
 
 int PartsCnv::MakeOutline(PartsA* drawn) {
+  sidesReady = false;
   const std::vector<Face>& fs = faces.Elements();
   LargeStepBar bar(L"輪郭線生成中．．．", std::int64_t(fs.size()), 2500, 0x80FF80);
   std::unique_ptr<SideFaces> sides;
@@ -416,10 +423,12 @@ PartsA PartsCnv::RemoveHiddenLines() {
   bar.SetBar(L"隠線消去中．．．", ProgressMaxOf(std::size_t(n)), 0xFF8080);
   std::vector<Pieces> slots(static_cast<std::size_t>(n));
   std::int64_t done = 0;
+  MakeSides();
   RidgeLoop(n, &bar, &done, [&](std::int64_t r) {
     if (IsDrawnEdge(edges.Elements()[std::size_t(r)]))
       ConvertEdgeInto(int(r), &slots[std::size_t(r)]);
   });
+  sidesReady = false;
   for (const Pieces& s : slots) {
     AppendLines(&result[0], s.hidden);
     AppendLines(&result[1], s.visible);
@@ -463,6 +472,7 @@ int PartsCnv::DrawHidden(PartsA* drawn, const Prj& prj) {
   }
   MakeOutline(drawn);
   ClearMarks();
+  MakeSides();
   auto drawRidge = [&](int e) {
     Pieces pieces;
     if (!ConvertEdgeInto(e, &pieces)) return;
@@ -480,6 +490,7 @@ int PartsCnv::DrawHidden(PartsA* drawn, const Prj& prj) {
     if (type == 'h' || type == 'w') continue;
     if (IsFrontFace(ridge.GetFaceNoL()) || IsFrontFace(ridge.GetFaceNoR())) drawRidge(e);
   }
+  sidesReady = false;
   return 1;
 }
 
@@ -558,6 +569,7 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         p.MakeFaceData(prj);
         p.MakeFaceEdge();
         p.MakeOutline(nullptr);
+        p.MakeSides();
       } catch (const std::exception&) {
         // A part whose faces cannot be prepared (malformed outlines, no
         // memory) neither draws nor hides; an exception must not leave
@@ -643,5 +655,6 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
     hidden->Add(std::move(k0));
     visible->Add(std::move(k1));
   }
+  for (PartsCnv& p : parts) p.sidesReady = false;
   return 1;
 }

@@ -187,6 +187,16 @@ class PartsCnv : public Parts1 {
   void SplitPieces(const P3& p1, const P3& p2, const CutParams& params, const CutFlags& flags,
                    Pieces* pieces) const;
 
+  // A face's side as CrossFace cuts against it, in x and z.
+  struct Side {
+    double sx, sz, tx, tz;
+  };
+  template <typename Visit>
+  void ForEachSide(int face, Visit&& visit) const;
+  // Fills sides for the ridge loops of the drivers, during which no face or
+  // ridge changes; sidesReady is cleared again after them.
+  void MakeSides();
+
   // Ridge marks: kDone for a ridge handled in this conversion or drawing.
   std::vector<std::uint32_t> marks;
   std::vector<P3> faceMin;
@@ -201,6 +211,9 @@ class PartsCnv : public Parts1 {
   std::vector<char> front;
   std::vector<std::int32_t> frontFaces;
   BoxGrid grid;
+  // Every face's sides, laid out as facePoints, while sidesReady.
+  std::vector<Side> sides;
+  bool sidesReady = false;
   bool useGrid = true;
   std::int32_t visibleStyle = 0;
   std::int32_t hiddenStyle = 2;

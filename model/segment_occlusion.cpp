@@ -112,49 +112,93 @@ int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
   return 1;
 }
 
+// The ends of a face's side as cuts are made against it: the ends of the
+// side's ridge where it has one (of either direction), else the outline's.
+template <typename Visit>
+void PartsCnv::ForEachSide(int face, Visit&& visit) const {
+  const Face& f = faces.Elements()[std::size_t(face)];
+  const std::span<const std::int32_t> v = f.VertNos();
+  const std::span<const std::int32_t> en = f.EdgeNos();
+  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+  const std::vector<Edge1>& ridges = edges.Elements();
+  const P3* projected = positions2D.GetData();
+  const std::int32_t count = positions2D.GetCount();
+  auto at = [&](std::int32_t n) { return n >= 0 && n < count ? projected[n] : P3(); };
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const std::int32_t e = i < en.size() ? en[i] : -1;
+    P3 s = q[i];
+    P3 t = q[(i + 1) % v.size()];
+    if (e >= 0) {
+      const bool known = std::size_t(e) < ridges.size();
+      s = known ? at(ridges[std::size_t(e)].GetLineS()) : P3();
+      t = known ? at(ridges[std::size_t(e)].GetLineE()) : P3();
+    }
+    visit(Side{s.x, s.z, t.x, t.z});
+  }
+}
+
+void PartsCnv::MakeSides() {
+  sidesReady = false;
+  const std::size_t n = faces.Elements().size();
+  if (faceStart.size() != n + 1 || std::size_t(faceStart[n]) != facePoints.size()) return;
+  sides.resize(facePoints.size());
+  for (std::size_t f = 0; f < n; ++f) {
+    if (std::int64_t(faces.Elements()[f].VertNos().size()) != faceStart[f + 1] - faceStart[f]) {
+      return;
+    }
+    Side* out = sides.data() + faceStart[f];
+    ForEachSide(int(f), [&](const Side& side) { *out++ = side; });
+  }
+  sidesReady = true;
+}
+
 int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  const bool wasEmpty = params->empty();
+  bool crossed = false;
   if (face >= 0 && std::size_t(face) < faceNormal.size() && face < GetFaceCount()) {
-    const Face& f = faces.Elements()[std::size_t(face)];
-    const std::span<const std::int32_t> v = f.VertNos();
-    const std::span<const std::int32_t> en = f.EdgeNos();
     const P3* q = facePoints.data() + faceStart[std::size_t(face)];
     const R4 box = SegmentBox(p1, p2);
     const double dx = p2.x - p1.x;
     const double dz = p2.z - p1.z;
     const std::size_t before = params->size();
-    const std::vector<Edge1>& ridges = edges.Elements();
-    const P3* projected = positions2D.GetData();
-    const std::int32_t count = positions2D.GetCount();
-    auto at = [&](std::int32_t n) { return n >= 0 && n < count ? projected[n] : P3(); };
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      const std::int32_t e = i < en.size() ? en[i] : -1;
-      P3 s = q[i];
-      P3 t = q[(i + 1) % v.size()];
-      if (e >= 0) {
-        const bool known = std::size_t(e) < ridges.size();
-        s = known ? at(ridges[std::size_t(e)].GetLineS()) : P3();
-        t = known ? at(ridges[std::size_t(e)].GetLineE()) : P3();
-      }
-      if (!BoxesMeet(box, SegmentBox(s, t))) continue;
-      if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) continue;
+    auto cut = [&](const Side& side) {
+      const P3 s(side.sx, 0.0, side.sz);
+      const P3 t(side.tx, 0.0, side.tz);
+      if (!BoxesMeet(box, SegmentBox(s, t))) return;
+      if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) return;
       const double ex = t.x - s.x;
       const double ez = t.z - s.z;
       const double n = dx * ez - dz * ex;
-      if (std::fabs(n) < kGeomTolerance) continue;
+      if (std::fabs(n) < kGeomTolerance) return;
       const double u = ((p1.z - s.z) * dx - (p1.x - s.x) * dz) / n;
       const double at = ((s.x - p1.x) * ez - (s.z - p1.z) * ex) / n;
       if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
+    };
+    std::size_t count = 0;
+    if (sidesReady) {
+      const std::int64_t first = faceStart[std::size_t(face)];
+      count = std::size_t(faceStart[std::size_t(face) + 1] - first);
+      for (const Side& side : std::span<const Side>(sides.data() + first, count)) cut(side);
+    } else {
+      count = faces.Elements()[std::size_t(face)].VertNos().size();
+      ForEachSide(face, cut);
     }
     // The passage through the face's plane matters where the segment meets
     // the face: across its outline, or wholly inside it (then no side cuts
     // it, and without the passage a segment piercing the face would be
     // judged whole by its midpoint).
-    const bool meets = params->size() > before || (!v.empty() && IsInFace(face, p1.x, p1.z) != 0);
+    const bool meets = params->size() > before || (count != 0 && IsInFace(face, p1.x, p1.z) != 0);
     double through = 0.0;
     if (meets && GetLineFaceX(p1, p2, GetFaceNormal2d(face), q[0], &through) != 0 &&
         0.0 < through && through < 1.0) {
       params->push_back(through);
     }
+    crossed = params->size() > before;
+  }
+  if (wasEmpty && !crossed) {
+    // Sorting and thinning 0 and 1 leaves them as they are.
+    params->assign({0.0, 1.0});
+    return 1;
   }
   params->insert(params->begin(), 0.0);
   params->push_back(1.0);
