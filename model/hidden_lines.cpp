@@ -121,14 +121,23 @@ class SideFaces {
   std::unordered_map<std::uint64_t, Entry> m_map;
 };
 
-// Runs body(i) for i in [0, n) on all threads, chunks handed out as threads
-// get free; the bar is moved on by the calling thread between blocks.
-template <typename Body>
-void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, Body&& body) {
+// Runs body(i, slot) for i in [0, n) on all threads, chunks handed out as
+// threads get free, block by block; after each block the calling thread
+// takes the block's slots in order (take(slot)) and moves the bar on. The
+// slots are reused from block to block and emptied before each body.
+template <typename Slot, typename Body, typename Take>
+void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, std::vector<Slot>* slots,
+               Body&& body, Take&& take) {
+  slots->resize(std::size_t(std::min(n, kProgressBlock)));
   for (std::int64_t start = 0; start < n; start += kProgressBlock) {
     const std::int64_t end = std::min(n, start + kProgressBlock);
 #pragma omp parallel for schedule(dynamic, kRidgeChunk)
-    for (std::int64_t i = start; i < end; ++i) body(i);
+    for (std::int64_t i = start; i < end; ++i) {
+      Slot& slot = (*slots)[std::size_t(i - start)];
+      slot.Clear();
+      body(i, &slot);
+    }
+    for (std::int64_t i = start; i < end; ++i) take((*slots)[std::size_t(i - start)]);
     *done += end - start;
     bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
   }
@@ -421,18 +430,19 @@ PartsA PartsCnv::RemoveHiddenLines() {
   const std::int64_t n = GetEdgeCount();
   MessageMFC bar(L"", 0);
   bar.SetBar(L"隠線消去中．．．", ProgressMaxOf(std::size_t(n)), 0xFF8080);
-  std::vector<Pieces> slots(static_cast<std::size_t>(n));
+  std::vector<Pieces> slots;
   std::int64_t done = 0;
   MakeSides();
-  RidgeLoop(n, &bar, &done, [&](std::int64_t r) {
-    if (IsDrawnEdge(edges.Elements()[std::size_t(r)]))
-      ConvertEdgeInto(int(r), &slots[std::size_t(r)]);
-  });
+  RidgeLoop(
+      n, &bar, &done, &slots,
+      [&](std::int64_t r, Pieces* pieces) {
+        if (IsDrawnEdge(edges.Elements()[std::size_t(r)])) ConvertEdgeInto(int(r), pieces);
+      },
+      [&](const Pieces& s) {
+        AppendLines(&result[0], s.hidden);
+        AppendLines(&result[1], s.visible);
+      });
   sidesReady = false;
-  for (const Pieces& s : slots) {
-    AppendLines(&result[0], s.hidden);
-    AppendLines(&result[1], s.visible);
-  }
   return result;
 }
 
@@ -605,8 +615,7 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       continue;
     }
     const std::vector<Edge1>& ridges = p.Edges().Elements();
-    slots.assign(ridges.size(), PartsCnv::Pieces());
-    RidgeLoop(std::int64_t(ridges.size()), &bar, &done, [&](std::int64_t r) {
+    auto cut = [&](std::int64_t r, PartsCnv::Pieces* pieces) {
       if (!p.IsDrawnEdge(ridges[std::size_t(r)])) return;
       P3 p1, p2;
       p.EdgeEnds(int(r), &p1, &p2);
@@ -646,12 +655,13 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       for (const auto& [q, faces] : reach) {
         if (parts[std::size_t(q)].HideByFaces(p1, p2, faces, &params, &flags) == 0) break;
       }
-      p.SplitPieces(p1, p2, params, flags, &slots[std::size_t(r)]);
-    });
-    for (const PartsCnv::Pieces& s : slots) {
-      AppendLines(&k0, s.hidden);
-      AppendLines(&k1, s.visible);
-    }
+      p.SplitPieces(p1, p2, params, flags, pieces);
+    };
+    RidgeLoop(std::int64_t(ridges.size()), &bar, &done, &slots, cut,
+              [&](const PartsCnv::Pieces& s) {
+                AppendLines(&k0, s.hidden);
+                AppendLines(&k1, s.visible);
+              });
     hidden->Add(std::move(k0));
     visible->Add(std::move(k1));
   }

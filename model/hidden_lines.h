@@ -157,6 +157,10 @@ class PartsCnv : public Parts1 {
   struct Pieces {
     std::vector<std::pair<P3, P3>> hidden;
     std::vector<std::pair<P3, P3>> visible;
+    void Clear() {
+      hidden.clear();
+      visible.clear();
+    }
   };
 
   // The part's content becomes its display copy (SetParts of it).

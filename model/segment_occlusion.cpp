@@ -39,10 +39,28 @@ std::int32_t FlagAt(const CutFlags& flags, std::size_t i) {
   return flags.empty() ? 1 : flags.back();
 }
 
+bool IsNegativeZero(double v) { return v == 0.0 && std::signbit(v); }
+
+// Sorts p where it is two ascending lists one after the other, as merging
+// makes them, by merging the two: without a negative zero, equal entries
+// are equal to the bit, so that this gives what any sort gives. False, p
+// untouched, otherwise.
+bool MergeRuns(CutParams* p) {
+  if (std::any_of(p->begin(), p->end(), IsNegativeZero)) return false;
+  const auto split = std::is_sorted_until(p->begin(), p->end());
+  if (split == p->end()) return true;
+  if (!std::is_sorted(split, p->end())) return false;
+  thread_local CutParams merged;
+  merged.resize(p->size());
+  std::merge(p->begin(), split, split, p->end(), merged.begin());
+  std::copy(merged.begin(), merged.end(), p->begin());
+  return true;
+}
+
 // Ascending, dropping every entry within the tolerance of the one kept
 // before it.
 void SortAndThin(CutParams* p) {
-  std::sort(p->begin(), p->end());
+  if (!MergeRuns(p)) std::sort(p->begin(), p->end());
   if (p->empty()) return;
   std::size_t kept = 0;
   for (std::size_t i = 1; i < p->size(); ++i) {
