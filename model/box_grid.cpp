@@ -40,18 +40,7 @@ void Axis(double lo, double hi, int side, int* n, double* inv) {
   }
 }
 
-// Monotone in v, so that overlapping ranges always share a cell.
-int CellOf(double v, double origin, double inv, int n) {
-  const double c = (v - origin) * inv;
-  if (!(c > 0.0)) return 0;
-  if (c >= double(n)) return n - 1;
-  return int(c);
-}
-
 }  // namespace
-
-int BoxGrid::CellX(double x) const { return CellOf(x, m_x0, m_invX, m_nx); }
-int BoxGrid::CellZ(double z) const { return CellOf(z, m_z0, m_invZ, m_nz); }
 
 void BoxGrid::Clear() { *this = BoxGrid(); }
 

@@ -63,8 +63,15 @@ class BoxGrid {
   }
 
  private:
-  int CellX(double x) const;
-  int CellZ(double z) const;
+  // Monotone in v, so that overlapping ranges always share a cell.
+  static int CellOf(double v, double origin, double inv, int n) {
+    const double c = (v - origin) * inv;
+    if (!(c > 0.0)) return 0;
+    if (c >= double(n)) return n - 1;
+    return int(c);
+  }
+  int CellX(double x) const { return CellOf(x, m_x0, m_invX, m_nx); }
+  int CellZ(double z) const { return CellOf(z, m_z0, m_invZ, m_nz); }
 
   bool m_built = false;
   double m_x0 = 0.0;

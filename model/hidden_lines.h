@@ -201,6 +201,22 @@ class PartsCnv : public Parts1 {
   // ridge changes; sidesReady is cleared again after them.
   void MakeSides();
 
+  // GetFaceBox2d and GetFaceNormal2d for the inner loops, inline where the
+  // face data holds them.
+  R4 FaceBox(int face) const {
+    if (std::size_t(face) < faceBox.size()) {
+      const R4& box = faceBox[std::size_t(face)];
+      if (box.l != box.r || box.b != box.t) return box;
+    }
+    return GetFaceBox2d(face);
+  }
+  P3 FaceNormal(int face) const {
+    if (std::size_t(face) < faceNormal.size() && faceNormal[std::size_t(face)] != P3()) {
+      return faceNormal[std::size_t(face)];
+    }
+    return GetFaceNormal2d(face);
+  }
+
   // Ridge marks: kDone for a ridge handled in this conversion or drawing.
   std::vector<std::uint32_t> marks;
   std::vector<P3> faceMin;

@@ -39,28 +39,38 @@ std::int32_t FlagAt(const CutFlags& flags, std::size_t i) {
   return flags.empty() ? 1 : flags.back();
 }
 
-bool IsNegativeZero(double v) { return v == 0.0 && std::signbit(v); }
-
-// Sorts p where it is two ascending lists one after the other, as merging
-// makes them, by merging the two: without a negative zero, equal entries
-// are equal to the bit, so that this gives what any sort gives. False, p
-// untouched, otherwise.
-bool MergeRuns(CutParams* p) {
-  if (std::any_of(p->begin(), p->end(), IsNegativeZero)) return false;
-  const auto split = std::is_sorted_until(p->begin(), p->end());
-  if (split == p->end()) return true;
-  if (!std::is_sorted(split, p->end())) return false;
-  thread_local CutParams merged;
-  merged.resize(p->size());
-  std::merge(p->begin(), split, split, p->end(), merged.begin());
-  std::copy(merged.begin(), merged.end(), p->begin());
+// Whether p ascends without a NaN or a negative zero: of two such lists
+// every sort of the two together gives the same bits, as equal entries are
+// equal to the bit.
+bool AscendsPlainly(const CutParams& p) {
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const double v = p[i];
+    if (v != v || (v == 0.0 && std::signbit(v)) || (i > 0 && v < p[i - 1])) return false;
+  }
   return true;
+}
+
+// SortAndThin of merged and params together, for two lists that ascend
+// plainly: merged while thinned, in one pass.
+void MergeAndThin(const CutParams& params, CutParams* merged) {
+  thread_local CutParams out;
+  out.clear();
+  out.reserve(params.size() + merged->size());
+  auto keep = [](double v) {
+    if (out.empty() || !(std::fabs(v - out.back()) < kGeomTolerance)) out.push_back(v);
+  };
+  std::size_t i = 0, j = 0;
+  const CutParams& a = *merged;
+  while (i < a.size() && j < params.size()) keep(params[j] < a[i] ? params[j++] : a[i++]);
+  while (i < a.size()) keep(a[i++]);
+  while (j < params.size()) keep(params[j++]);
+  merged->swap(out);
 }
 
 // Ascending, dropping every entry within the tolerance of the one kept
 // before it.
 void SortAndThin(CutParams* p) {
-  if (!MergeRuns(p)) std::sort(p->begin(), p->end());
+  std::sort(p->begin(), p->end());
   if (p->empty()) return;
   std::size_t kept = 0;
   for (std::size_t i = 1; i < p->size(); ++i) {
@@ -123,6 +133,10 @@ int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
   if (params.size() == 2 && merged->size() == 2) return 1;
   if (&params == merged) {
     SortAndThin(merged);
+    return 1;
+  }
+  if (AscendsPlainly(*merged) && AscendsPlainly(params)) {
+    MergeAndThin(params, merged);
     return 1;
   }
   merged->insert(merged->end(), params.begin(), params.end());
@@ -207,8 +221,8 @@ int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params)
     // judged whole by its midpoint).
     const bool meets = params->size() > before || (count != 0 && IsInFace(face, p1.x, p1.z) != 0);
     double through = 0.0;
-    if (meets && GetLineFaceX(p1, p2, GetFaceNormal2d(face), q[0], &through) != 0 &&
-        0.0 < through && through < 1.0) {
+    if (meets && GetLineFaceX(p1, p2, FaceNormal(face), q[0], &through) != 0 && 0.0 < through &&
+        through < 1.0) {
       params->push_back(through);
     }
     crossed = params->size() > before;
@@ -265,7 +279,7 @@ bool PartsCnv::IsFaceSide(const P3& p1, const P3& p2, int face) const {
 
 int PartsCnv::IsInFace(int face, double x, double z) const {
   if (face < 0 || std::size_t(face) + 1 >= faceStart.size()) return 0;
-  const R4 box = GetFaceBox2d(face);
+  const R4 box = FaceBox(face);
   if (box.W() != 0.0 && (x < box.l || x > box.r)) return 0;
   if (box.H() != 0.0 && (z < box.b || z > box.t)) return 0;
   const P3* q = facePoints.data() + faceStart[std::size_t(face)];
@@ -298,7 +312,7 @@ int PartsCnv::IsInFace(int face, double x, double z) const {
 int PartsCnv::IsVisibleAt(int face, const P3& m) const {
   if (IsInFace(face, m.x, m.z) == 0) return 1;
   const P3 v = facePoints[std::size_t(faceStart[std::size_t(face)])];
-  const P3 n = GetFaceNormal2d(face);
+  const P3 n = FaceNormal(face);
   double d = v.y;
   if (n.y != 0.0) d += ((v.z - m.z) * n.z + (v.x - m.x) * n.x) / n.y;
   return std::fabs(d - m.y) < kGeomTolerance || d >= m.y ? 1 : 0;
@@ -306,7 +320,7 @@ int PartsCnv::IsVisibleAt(int face, const P3& m) const {
 
 int PartsCnv::HideByFace(const P3& p1, const P3& p2, int face, const CutParams& params,
                          CutFlags* flags) const {
-  const R4 box = GetFaceBox2d(face);
+  const R4 box = FaceBox(face);
   for (std::size_t i = 0; i + 1 < params.size(); ++i) {
     if (i >= flags->size()) flags->push_back(1);
     if ((*flags)[i] == 0) continue;
