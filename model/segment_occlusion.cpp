@@ -41,12 +41,16 @@ std::int32_t FlagAt(const CutFlags& flags, std::size_t i) {
 
 // Whether p ascends without a NaN or a negative zero: of two such lists
 // every sort of the two together gives the same bits, as equal entries are
-// equal to the bit.
-bool AscendsPlainly(const CutParams& p) {
+// equal to the bit. thinned, when given, tells whether no entry is within
+// the tolerance of the one before it, so that thinning keeps them all.
+bool AscendsPlainly(const CutParams& p, bool* thinned = nullptr) {
+  bool apart = true;
   for (std::size_t i = 0; i < p.size(); ++i) {
     const double v = p[i];
     if (v != v || (v == 0.0 && std::signbit(v)) || (i > 0 && v < p[i - 1])) return false;
+    if (i > 0 && std::fabs(v - p[i - 1]) < kGeomTolerance) apart = false;
   }
+  if (thinned != nullptr) *thinned = apart;
   return true;
 }
 
@@ -135,9 +139,19 @@ int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
     SortAndThin(merged);
     return 1;
   }
-  if (AscendsPlainly(*merged) && AscendsPlainly(params)) {
-    MergeAndThin(params, merged);
-    return 1;
+  bool thinned = false;
+  if (AscendsPlainly(*merged, &thinned)) {
+    // Nothing, or 0 and 1 that the ends of merged absorb, leaves a merged
+    // list as it is.
+    if (thinned && params.empty()) return 1;
+    if (thinned && IsBareCut(params) && merged->front() == 0.0 && merged->back() <= 1.0 &&
+        1.0 - merged->back() < kGeomTolerance) {
+      return 1;
+    }
+    if (AscendsPlainly(params)) {
+      MergeAndThin(params, merged);
+      return 1;
+    }
   }
   merged->insert(merged->end(), params.begin(), params.end());
   SortAndThin(merged);
