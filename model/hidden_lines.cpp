@@ -646,7 +646,8 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         if (!other.MayHide(box, farther)) continue;
         reach.emplace_back(q, other.FacesNear(box, farther, &buffers[reach.size()]));
       }
-      for (const auto& [q, faces] : reach) parts[std::size_t(q)].CrossFaces(p1, p2, faces, &params);
+      for (const auto& [q, faces] : reach)
+        parts[std::size_t(q)].CrossFaces(p1, p2, faces, &params, true);
       if (params.empty()) {
         // No part's box meets the ridge: nothing can hide it.
         params = {0.0, 1.0};

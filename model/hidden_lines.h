@@ -181,8 +181,12 @@ class PartsCnv : public Parts1 {
   bool MayHide(const R4& box, double farther) const;
   // CrossPart and HideSegment over the faces near the segment (FacesNear),
   // for a part that MayHide it.
-  void CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near,
-                  CutParams* params) const;
+  // paramsMerged: params is as merging leaves a list (ascending, thinned,
+  // without NaN), so that merging into it need not look it through.
+  void CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
+                  bool paramsMerged) const;
+  // MergeParams into a list as merging leaves it.
+  void MergeIntoMerged(const CutParams& params, CutParams* merged) const;
   int HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
                   CutFlags* flags) const;
   // ConvertEdge without its drawing: the ridge's pieces, or false when it

@@ -54,6 +54,16 @@ bool AscendsPlainly(const CutParams& p, bool* thinned = nullptr) {
   return true;
 }
 
+// Whether an ascending list holds a negative zero, which can only stand
+// among its first entries.
+bool LeadsWithNegativeZero(const CutParams& p) {
+  for (const double v : p) {
+    if (v > 0.0) return false;
+    if (std::signbit(v)) return true;
+  }
+  return false;
+}
+
 // SortAndThin of merged and params together, for two lists that ascend
 // plainly: merged while thinned, in one pass.
 void MergeAndThin(const CutParams& params, CutParams* merged) {
@@ -127,6 +137,23 @@ std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box, double farther,
 
 bool PartsCnv::MayHide(const R4& box, double farther) const {
   return BoxesMeet(GetExtent2d(), box) && !(GetDepth(true) > farther);
+}
+
+void PartsCnv::MergeIntoMerged(const CutParams& params, CutParams* merged) const {
+  if (merged->empty() || params.empty() || (params.size() == 2 && merged->size() == 2)) {
+    MergeParams(params, merged);
+    return;
+  }
+  bool thinned = false;
+  if (LeadsWithNegativeZero(*merged) || !AscendsPlainly(params, &thinned)) {
+    MergeParams(params, merged);
+    return;
+  }
+  if (IsBareCut(params) && merged->front() == 0.0 && merged->back() <= 1.0 &&
+      1.0 - merged->back() < kGeomTolerance) {
+    return;
+  }
+  MergeAndThin(params, merged);
 }
 
 int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
@@ -256,26 +283,42 @@ int PartsCnv::CrossPart(const P3& p1, const P3& p2, CutParams* params) const {
   const double farther = std::max(p1.y, p2.y);
   if (!MayHide(box, farther)) return 1;
   thread_local std::vector<std::int32_t> near;
-  CrossFaces(p1, p2, FacesNear(box, farther, &near), params);
+  CrossFaces(p1, p2, FacesNear(box, farther, &near), params, false);
   return 1;
 }
 
 void PartsCnv::CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near,
-                          CutParams* params) const {
+                          CutParams* params, bool paramsMerged) const {
   const R4 box = SegmentBox(p1, p2);
   const double farther = std::max(p1.y, p2.y);
   thread_local CutParams scratch;
   thread_local CutParams fresh;
   scratch.clear();
+  // Whether scratch is as merging leaves a list: ascending, thinned and
+  // without NaN, so that merging into it need not look it through.
+  bool scratchMerged = true;
   for (const std::int32_t f : near) {
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
     fresh.clear();
     CrossFace(p1, p2, f, &fresh);
-    if (!IsBareCut(fresh) || !AbsorbsBareCut(scratch)) MergeParams(fresh, &scratch);
+    if (IsBareCut(fresh) && AbsorbsBareCut(scratch)) continue;
+    if (scratch.empty()) {
+      bool thinned = false;
+      scratchMerged = AscendsPlainly(fresh, &thinned) && thinned;
+    }
+    if (scratchMerged) {
+      MergeIntoMerged(fresh, &scratch);
+    } else {
+      MergeParams(fresh, &scratch);
+    }
   }
   if (params->empty()) *params = {0.0, 1.0};
-  MergeParams(scratch, params);
+  if (paramsMerged) {
+    MergeIntoMerged(scratch, params);
+  } else {
+    MergeParams(scratch, params);
+  }
 }
 
 bool PartsCnv::IsFaceSide(const P3& p1, const P3& p2, int face) const {
