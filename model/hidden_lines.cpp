@@ -203,6 +203,7 @@ void PartsCnv::ClearWorkData() {
   frontFaces.clear();
   grid.Clear();
   sides.clear();
+  sideStart.clear();
   sidesReady = false;
 }
 

@@ -235,8 +235,10 @@ class PartsCnv : public Parts1 {
   std::vector<char> front;
   std::vector<std::int32_t> frontFaces;
   BoxGrid grid;
-  // Every face's sides, laid out as facePoints, while sidesReady.
+  // The front faces' sides while sidesReady, face f's from sideStart[f]
+  // (-1 for other faces) as many as it has points.
   std::vector<Side> sides;
+  std::vector<std::int64_t> sideStart;
   bool sidesReady = false;
   bool useGrid = true;
   std::int32_t visibleStyle = 0;

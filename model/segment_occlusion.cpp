@@ -213,14 +213,24 @@ void PartsCnv::ForEachSide(int face, Visit&& visit) const {
 void PartsCnv::MakeSides() {
   sidesReady = false;
   const std::size_t n = faces.Elements().size();
-  if (faceStart.size() != n + 1 || std::size_t(faceStart[n]) != facePoints.size()) return;
-  sides.resize(facePoints.size());
+  if (faceStart.size() != n + 1 || std::size_t(faceStart[n]) != facePoints.size() ||
+      front.size() != n) {
+    return;
+  }
+  sides.clear();
+  sideStart.assign(n, -1);
+  std::int64_t count = 0;
+  for (const std::int32_t f : frontFaces)
+    count += faceStart[std::size_t(f) + 1] - faceStart[std::size_t(f)];
+  sides.reserve(std::size_t(count));
   for (std::size_t f = 0; f < n; ++f) {
     if (std::int64_t(faces.Elements()[f].VertNos().size()) != faceStart[f + 1] - faceStart[f]) {
       return;
     }
-    Side* out = sides.data() + faceStart[f];
-    ForEachSide(int(f), [&](const Side& side) { *out++ = side; });
+    // Only front faces cut anything in the drivers.
+    if (front[f] == 0) continue;
+    sideStart[f] = std::int64_t(sides.size());
+    ForEachSide(int(f), [&](const Side& side) { sides.push_back(side); });
   }
   sidesReady = true;
 }
@@ -248,9 +258,9 @@ int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params)
       if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
     };
     std::size_t count = 0;
-    if (sidesReady) {
-      const std::int64_t first = faceStart[std::size_t(face)];
-      count = std::size_t(faceStart[std::size_t(face) + 1] - first);
+    if (sidesReady && sideStart[std::size_t(face)] >= 0) {
+      const std::int64_t first = sideStart[std::size_t(face)];
+      count = std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
       for (const Side& side : std::span<const Side>(sides.data() + first, count)) cut(side);
     } else {
       count = faces.Elements()[std::size_t(face)].VertNos().size();
