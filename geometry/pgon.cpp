@@ -1,11 +1,16 @@
 #include "geometry/pgon.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/number_text.h"
 #include "foundation/suite_folders.h"
@@ -27,6 +32,25 @@ constexpr double kInsideWinding = 6.283167853887067;
 constexpr double kWideEdge = 3.159045946109736;
 
 double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
+// The projection onto the plane of a unit normal. Faces of a model share
+// few normals (a box's six), and making a projection costs more than the
+// rest of a convexity test: the last ones made on this thread are kept,
+// found by the normal's exact bits.
+const Prj& PlaneProjection(const P3& normal) {
+  constexpr std::size_t kKept = 16;
+  thread_local std::array<P3, kKept> normals;
+  thread_local std::array<std::optional<Prj>, kKept> projections;
+  thread_local std::size_t count = 0;
+  thread_local std::size_t next = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (std::memcmp(&normals[i], &normal, sizeof normal) == 0) return *projections[i];
+  }
+  const std::size_t i = count < kKept ? count++ : std::exchange(next, (next + 1) % kKept);
+  normals[i] = normal;
+  projections[i].emplace(normal, 'P', P3());
+  return *projections[i];
+}
 
 // A vertex is convex when its angle lies strictly between 0 and 179.9
 // degrees: a spike and a nearly straight vertex both count as not convex.
@@ -246,7 +270,7 @@ int Pgon::CheckConvex() {
   holeMade = 0;
   if (n <= 3 || (n == 4 && P3(points[3]) == P3(points[0]))) return 1;
 
-  const Prj prj(nrm, 'P', P3());
+  const Prj& prj = PlaneProjection(nrm);
   points2D.SetSize(n);
   for (int i = 0; i < n; ++i) points2D[i] = prj.P3to2(points[i]);
 

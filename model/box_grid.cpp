@@ -2,16 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // A box over more cells than this is looked at by every look-up instead:
 // a few long faces must not fill the grid.
 constexpr std::int64_t kWideCells = 256;
+// Cells a side at most; cell numbers fit the items' 16 bits.
 constexpr int kMaxSide = 2048;
 
 bool IsFinite(const R4& b) {
   return std::isfinite(b.l) && std::isfinite(b.b) && std::isfinite(b.r) && std::isfinite(b.t);
+}
+
+// The float at or below v, and at or above it: a float box so rounded
+// holds the double one.
+float Down(double v) {
+  const float f = float(v);
+  return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float Up(double v) {
+  const float f = float(v);
+  return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 
 // Cells per side and their inverse size over [lo, hi].
@@ -26,18 +40,7 @@ void Axis(double lo, double hi, int side, int* n, double* inv) {
   }
 }
 
-// Monotone in v, so that overlapping ranges always share a cell.
-int CellOf(double v, double origin, double inv, int n) {
-  const double c = (v - origin) * inv;
-  if (!(c > 0.0)) return 0;
-  if (c >= double(n)) return n - 1;
-  return int(c);
-}
-
 }  // namespace
-
-int BoxGrid::CellX(double x) const { return CellOf(x, m_x0, m_invX, m_nx); }
-int BoxGrid::CellZ(double z) const { return CellOf(z, m_z0, m_invZ, m_nz); }
 
 void BoxGrid::Clear() { *this = BoxGrid(); }
 
@@ -93,7 +96,8 @@ void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids
     const int cx0 = CellX(b.l), cx1 = CellX(b.r), cz0 = CellZ(b.b), cz1 = CellZ(b.t);
     for (int z = cz0; z <= cz1; ++z) {
       for (int x = cx0; x <= cx1; ++x) {
-        m_items[std::size_t(next[std::size_t(z) * std::size_t(m_nx) + x]++)] = ids[k];
+        m_items[std::size_t(next[std::size_t(z) * std::size_t(m_nx) + x]++)] = Item{
+            Down(b.l), Down(b.b), Up(b.r), Up(b.t), ids[k], std::uint16_t(cx0), std::uint16_t(cz0)};
       }
     }
   }

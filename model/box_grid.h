@@ -28,8 +28,9 @@ class BoxGrid {
 
   // The numbers whose boxes may meet box and that keep(number) accepts,
   // ascending and without repeats, in buffer. Each number whose box meets
-  // box is looked at; keep tells which of them the caller wants at all, so
-  // that only those are sorted.
+  // box is looked at once (and some whose boxes miss it by less than a
+  // float's rounding); keep tells which of them the caller wants at all,
+  // so that only those are sorted.
   template <typename Keep>
   const std::vector<std::int32_t>& Find(const R4& box, std::vector<std::int32_t>* buffer,
                                         Keep&& keep) const {
@@ -39,25 +40,38 @@ class BoxGrid {
     }
     if (m_start.empty()) return *buffer;
     const int cx0 = CellX(box.l), cx1 = CellX(box.r), cz0 = CellZ(box.b), cz1 = CellZ(box.t);
+    // Runs of ascending numbers, one per cell that gave any.
+    int runs = m_wide.empty() || buffer->empty() ? 0 : 1;
     for (int z = cz0; z <= cz1; ++z) {
       const std::size_t row = std::size_t(z) * std::size_t(m_nx);
-      const std::int32_t* first = m_items.data() + m_start[row + std::size_t(cx0)];
-      const std::int32_t* last = m_items.data() + m_start[row + std::size_t(cx1) + 1];
-      for (const std::int32_t* it = first; it != last; ++it) {
-        if (keep(*it)) buffer->push_back(*it);
+      for (int x = cx0; x <= cx1; ++x) {
+        const Item* first = m_items.data() + m_start[row + std::size_t(x)];
+        const Item* last = m_items.data() + m_start[row + std::size_t(x) + 1];
+        const std::size_t before = buffer->size();
+        for (const Item* it = first; it != last; ++it) {
+          // A box over several cells is taken in the first of them that
+          // the look-up covers, so that it comes once.
+          if (std::max(int(it->x0), cx0) != x || std::max(int(it->z0), cz0) != z) continue;
+          if (!(it->l <= box.r && box.l <= it->r && it->b <= box.t && box.b <= it->t)) continue;
+          if (keep(it->id)) buffer->push_back(it->id);
+        }
+        if (buffer->size() > before) ++runs;
       }
     }
-    // One cell's list ascends already; more cells or the wide boxes mix.
-    if (cx0 != cx1 || cz0 != cz1 || !m_wide.empty()) {
-      std::sort(buffer->begin(), buffer->end());
-      buffer->erase(std::unique(buffer->begin(), buffer->end()), buffer->end());
-    }
+    if (runs > 1) std::sort(buffer->begin(), buffer->end());
     return *buffer;
   }
 
  private:
-  int CellX(double x) const;
-  int CellZ(double z) const;
+  // Monotone in v, so that overlapping ranges always share a cell.
+  static int CellOf(double v, double origin, double inv, int n) {
+    const double c = (v - origin) * inv;
+    if (!(c > 0.0)) return 0;
+    if (c >= double(n)) return n - 1;
+    return int(c);
+  }
+  int CellX(double x) const { return CellOf(x, m_x0, m_invX, m_nx); }
+  int CellZ(double z) const { return CellOf(z, m_z0, m_invZ, m_nz); }
 
   bool m_built = false;
   double m_x0 = 0.0;
@@ -66,9 +80,18 @@ class BoxGrid {
   double m_invZ = 0.0;
   int m_nx = 1;
   int m_nz = 1;
+  // A number in a cell, with its box rounded outwards to floats (compact,
+  // so that a look-up rejects most boxes without reading the caller's
+  // data) and the first cell of its box.
+  struct Item {
+    float l, b, r, t;
+    std::int32_t id;
+    std::uint16_t x0;
+    std::uint16_t z0;
+  };
   // Cell c holds m_items[m_start[c] .. m_start[c + 1]), ascending.
   std::vector<std::int64_t> m_start;
-  std::vector<std::int32_t> m_items;
+  std::vector<Item> m_items;
   // Boxes over too many cells, or not finite: candidates of every look-up.
   std::vector<std::int32_t> m_wide;
 };

@@ -121,14 +121,23 @@ class SideFaces {
   std::unordered_map<std::uint64_t, Entry> m_map;
 };
 
-// Runs body(i) for i in [0, n) on all threads, chunks handed out as threads
-// get free; the bar is moved on by the calling thread between blocks.
-template <typename Body>
-void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, Body&& body) {
+// Runs body(i, slot) for i in [0, n) on all threads, chunks handed out as
+// threads get free, block by block; after each block the calling thread
+// takes the block's slots in order (take(slot)) and moves the bar on. The
+// slots are reused from block to block and emptied before each body.
+template <typename Slot, typename Body, typename Take>
+void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, std::vector<Slot>* slots,
+               Body&& body, Take&& take) {
+  slots->resize(std::size_t(std::min(n, kProgressBlock)));
   for (std::int64_t start = 0; start < n; start += kProgressBlock) {
     const std::int64_t end = std::min(n, start + kProgressBlock);
 #pragma omp parallel for schedule(dynamic, kRidgeChunk)
-    for (std::int64_t i = start; i < end; ++i) body(i);
+    for (std::int64_t i = start; i < end; ++i) {
+      Slot& slot = (*slots)[std::size_t(i - start)];
+      slot.Clear();
+      body(i, &slot);
+    }
+    for (std::int64_t i = start; i < end; ++i) take((*slots)[std::size_t(i - start)]);
     *done += end - start;
     bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
   }
@@ -193,6 +202,9 @@ void PartsCnv::ClearWorkData() {
   front.clear();
   frontFaces.clear();
   grid.Clear();
+  sides.clear();
+  sideStart.clear();
+  sidesReady = false;
 }
 
 void PartsCnv::ClearMarks() { marks.assign(std::size_t(GetEdgeCount()), 0); }
@@ -211,6 +223,7 @@ int PartsCnv::ResetEdgeMarks(const Prj& prj) {
 }
 
 int PartsCnv::MakeFaceData(const Prj& prj) {
+  sidesReady = false;
   const std::vector<Face>& fs = faces.Elements();
   const std::size_t n = fs.size();
   const bool current = prj.GetEye() == eye && faceMin.size() == n && faceMax.size() == n &&
@@ -255,9 +268,13 @@ int PartsCnv::MakeFaceData(const Prj& prj) {
   return 1;
 }
 
-int PartsCnv::MakeFaceEdge() { return Parts::MakeFaceEdge(); }
+int PartsCnv::MakeFaceEdge() {
+  sidesReady = false;
+  return Parts::MakeFaceEdge();
+}
 
 int PartsCnv::MakeOutline(PartsA* drawn) {
+  sidesReady = false;
   const std::vector<Face>& fs = faces.Elements();
   LargeStepBar bar(L"輪郭線生成中．．．", std::int64_t(fs.size()), 2500, 0x80FF80);
   std::unique_ptr<SideFaces> sides;
@@ -414,16 +431,19 @@ PartsA PartsCnv::RemoveHiddenLines() {
   const std::int64_t n = GetEdgeCount();
   MessageMFC bar(L"", 0);
   bar.SetBar(L"隠線消去中．．．", ProgressMaxOf(std::size_t(n)), 0xFF8080);
-  std::vector<Pieces> slots(static_cast<std::size_t>(n));
+  std::vector<Pieces> slots;
   std::int64_t done = 0;
-  RidgeLoop(n, &bar, &done, [&](std::int64_t r) {
-    if (IsDrawnEdge(edges.Elements()[std::size_t(r)]))
-      ConvertEdgeInto(int(r), &slots[std::size_t(r)]);
-  });
-  for (const Pieces& s : slots) {
-    AppendLines(&result[0], s.hidden);
-    AppendLines(&result[1], s.visible);
-  }
+  MakeSides();
+  RidgeLoop(
+      n, &bar, &done, &slots,
+      [&](std::int64_t r, Pieces* pieces) {
+        if (IsDrawnEdge(edges.Elements()[std::size_t(r)])) ConvertEdgeInto(int(r), pieces);
+      },
+      [&](const Pieces& s) {
+        AppendLines(&result[0], s.hidden);
+        AppendLines(&result[1], s.visible);
+      });
+  sidesReady = false;
   return result;
 }
 
@@ -463,6 +483,7 @@ int PartsCnv::DrawHidden(PartsA* drawn, const Prj& prj) {
   }
   MakeOutline(drawn);
   ClearMarks();
+  MakeSides();
   auto drawRidge = [&](int e) {
     Pieces pieces;
     if (!ConvertEdgeInto(e, &pieces)) return;
@@ -480,6 +501,7 @@ int PartsCnv::DrawHidden(PartsA* drawn, const Prj& prj) {
     if (type == 'h' || type == 'w') continue;
     if (IsFrontFace(ridge.GetFaceNoL()) || IsFrontFace(ridge.GetFaceNoR())) drawRidge(e);
   }
+  sidesReady = false;
   return 1;
 }
 
@@ -558,6 +580,7 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         p.MakeFaceData(prj);
         p.MakeFaceEdge();
         p.MakeOutline(nullptr);
+        p.MakeSides();
       } catch (const std::exception&) {
         // A part whose faces cannot be prepared (malformed outlines, no
         // memory) neither draws nor hides; an exception must not leave
@@ -593,18 +616,23 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       continue;
     }
     const std::vector<Edge1>& ridges = p.Edges().Elements();
-    slots.assign(ridges.size(), PartsCnv::Pieces());
-    RidgeLoop(std::int64_t(ridges.size()), &bar, &done, [&](std::int64_t r) {
+    auto cut = [&](std::int64_t r, PartsCnv::Pieces* pieces) {
       if (!p.IsDrawnEdge(ridges[std::size_t(r)])) return;
       P3 p1, p2;
       p.EdgeEnds(int(r), &p1, &p2);
       thread_local std::vector<std::int32_t> nearParts;
+      // The faces near the ridge, per part that may hide it: looked up once
+      // for both the cutting and the hiding.
+      thread_local std::vector<std::vector<std::int32_t>> buffers;
+      thread_local std::vector<std::pair<std::int32_t, std::span<const std::int32_t>>> reach;
       thread_local CutParams params;
       thread_local CutFlags flags;
       params.clear();
       flags.clear();
+      reach.clear();
       const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
                    std::max(p1.z, p2.z));
+      const double farther = std::max(p1.y, p2.y);
       // Parts whose boxes miss the ridge's neither cut nor hide it.
       const std::span<const std::int32_t> near =
           useGrid ? std::span<const std::int32_t>(
@@ -613,23 +641,32 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
                                         return BoxesMeet(parts[std::size_t(q)].GetExtent2d(), box);
                                       }))
                   : std::span<const std::int32_t>(all);
-      for (const std::int32_t q : near) parts[std::size_t(q)].CrossPart(p1, p2, &params);
+      if (buffers.size() < near.size()) buffers.resize(near.size());
+      for (const std::int32_t q : near) {
+        const PartsCnv& other = parts[std::size_t(q)];
+        if (!other.MayHide(box, farther)) continue;
+        reach.emplace_back(q, other.FacesNear(box, farther, &buffers[reach.size()]));
+      }
+      for (const auto& [q, faces] : reach)
+        parts[std::size_t(q)].CrossFaces(p1, p2, faces, &params, true);
       if (params.empty()) {
         // No part's box meets the ridge: nothing can hide it.
         params = {0.0, 1.0};
         flags = {1, 1};
       }
-      for (const std::int32_t q : near) {
-        if (parts[std::size_t(q)].HideSegment(p1, p2, &params, &flags) == 0) break;
+      for (const auto& [q, faces] : reach) {
+        if (parts[std::size_t(q)].HideByFaces(p1, p2, faces, &params, &flags) == 0) break;
       }
-      p.SplitPieces(p1, p2, params, flags, &slots[std::size_t(r)]);
-    });
-    for (const PartsCnv::Pieces& s : slots) {
-      AppendLines(&k0, s.hidden);
-      AppendLines(&k1, s.visible);
-    }
+      p.SplitPieces(p1, p2, params, flags, pieces);
+    };
+    RidgeLoop(std::int64_t(ridges.size()), &bar, &done, &slots, cut,
+              [&](const PartsCnv::Pieces& s) {
+                AppendLines(&k0, s.hidden);
+                AppendLines(&k1, s.visible);
+              });
     hidden->Add(std::move(k0));
     visible->Add(std::move(k1));
   }
+  for (PartsCnv& p : parts) p.sidesReady = false;
   return 1;
 }

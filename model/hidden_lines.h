@@ -157,6 +157,10 @@ class PartsCnv : public Parts1 {
   struct Pieces {
     std::vector<std::pair<P3, P3>> hidden;
     std::vector<std::pair<P3, P3>> visible;
+    void Clear() {
+      hidden.clear();
+      visible.clear();
+    }
   };
 
   // The part's content becomes its display copy (SetParts of it).
@@ -167,14 +171,55 @@ class PartsCnv : public Parts1 {
   void EdgeEnds(int edge, P3* p1, P3* p2) const;
   // Whether ConvertEdge and the drivers draw the ridge in this view.
   bool IsDrawnEdge(const Edge1& e) const;
-  // The front faces whose boxes may meet box, in ascending order; buffer
-  // holds them when they are not the whole list.
-  std::span<const std::int32_t> FacesNear(const R4& box, std::vector<std::int32_t>* buffer) const;
+  // The front faces whose boxes may meet box and that do not lie wholly
+  // beyond the depth farther, in ascending order; buffer holds them when
+  // they are not the whole list.
+  std::span<const std::int32_t> FacesNear(const R4& box, double farther,
+                                          std::vector<std::int32_t>* buffer) const;
+  // Whether the part's box meets box and reaches nearer than farther: else
+  // it neither cuts nor hides a segment of that box and farthest depth.
+  bool MayHide(const R4& box, double farther) const;
+  // CrossPart and HideSegment over the faces near the segment (FacesNear),
+  // for a part that MayHide it.
+  // paramsMerged: params is as merging leaves a list (ascending, thinned,
+  // without NaN), so that merging into it need not look it through.
+  void CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
+                  bool paramsMerged) const;
+  // MergeParams into a list as merging leaves it.
+  void MergeIntoMerged(const CutParams& params, CutParams* merged) const;
+  int HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
+                  CutFlags* flags) const;
   // ConvertEdge without its drawing: the ridge's pieces, or false when it
   // is marked already.
   bool ConvertEdgeInto(int edge, Pieces* pieces);
   void SplitPieces(const P3& p1, const P3& p2, const CutParams& params, const CutFlags& flags,
                    Pieces* pieces) const;
+
+  // A face's side as CrossFace cuts against it, in x and z.
+  struct Side {
+    double sx, sz, tx, tz;
+  };
+  template <typename Visit>
+  void ForEachSide(int face, Visit&& visit) const;
+  // Fills sides for the ridge loops of the drivers, during which no face or
+  // ridge changes; sidesReady is cleared again after them.
+  void MakeSides();
+
+  // GetFaceBox2d and GetFaceNormal2d for the inner loops, inline where the
+  // face data holds them.
+  R4 FaceBox(int face) const {
+    if (std::size_t(face) < faceBox.size()) {
+      const R4& box = faceBox[std::size_t(face)];
+      if (box.l != box.r || box.b != box.t) return box;
+    }
+    return GetFaceBox2d(face);
+  }
+  P3 FaceNormal(int face) const {
+    if (std::size_t(face) < faceNormal.size() && faceNormal[std::size_t(face)] != P3()) {
+      return faceNormal[std::size_t(face)];
+    }
+    return GetFaceNormal2d(face);
+  }
 
   // Ridge marks: kDone for a ridge handled in this conversion or drawing.
   std::vector<std::uint32_t> marks;
@@ -190,6 +235,11 @@ class PartsCnv : public Parts1 {
   std::vector<char> front;
   std::vector<std::int32_t> frontFaces;
   BoxGrid grid;
+  // The front faces' sides while sidesReady, face f's from sideStart[f]
+  // (-1 for other faces) as many as it has points.
+  std::vector<Side> sides;
+  std::vector<std::int64_t> sideStart;
+  bool sidesReady = false;
   bool useGrid = true;
   std::int32_t visibleStyle = 0;
   std::int32_t hiddenStyle = 2;

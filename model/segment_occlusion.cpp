@@ -3,6 +3,7 @@
 // is found visible or hidden by one test at its midpoint.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/intersection.h"
 #include "model/hidden_lines.h"
@@ -36,6 +37,48 @@ void PadFlags(CutFlags* flags, std::size_t n) {
 std::int32_t FlagAt(const CutFlags& flags, std::size_t i) {
   if (i < flags.size()) return flags[i];
   return flags.empty() ? 1 : flags.back();
+}
+
+// Whether p ascends without a NaN or a negative zero: of two such lists
+// every sort of the two together gives the same bits, as equal entries are
+// equal to the bit. thinned, when given, tells whether no entry is within
+// the tolerance of the one before it, so that thinning keeps them all.
+bool AscendsPlainly(const CutParams& p, bool* thinned = nullptr) {
+  bool apart = true;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const double v = p[i];
+    if (v != v || (v == 0.0 && std::signbit(v)) || (i > 0 && v < p[i - 1])) return false;
+    if (i > 0 && std::fabs(v - p[i - 1]) < kGeomTolerance) apart = false;
+  }
+  if (thinned != nullptr) *thinned = apart;
+  return true;
+}
+
+// Whether an ascending list holds a negative zero, which can only stand
+// among its first entries.
+bool LeadsWithNegativeZero(const CutParams& p) {
+  for (const double v : p) {
+    if (v > 0.0) return false;
+    if (std::signbit(v)) return true;
+  }
+  return false;
+}
+
+// SortAndThin of merged and params together, for two lists that ascend
+// plainly: merged while thinned, in one pass.
+void MergeAndThin(const CutParams& params, CutParams* merged) {
+  thread_local CutParams out;
+  out.clear();
+  out.reserve(params.size() + merged->size());
+  auto keep = [](double v) {
+    if (out.empty() || !(std::fabs(v - out.back()) < kGeomTolerance)) out.push_back(v);
+  };
+  std::size_t i = 0, j = 0;
+  const CutParams& a = *merged;
+  while (i < a.size() && j < params.size()) keep(params[j] < a[i] ? params[j++] : a[i++]);
+  while (i < a.size()) keep(a[i++]);
+  while (j < params.size()) keep(params[j++]);
+  merged->swap(out);
 }
 
 // Ascending, dropping every entry within the tolerance of the one kept
@@ -82,12 +125,35 @@ bool OnFanSide(double mx, double mz, const P3& a, const P3& b) {
 
 }  // namespace
 
-std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box,
+std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box, double farther,
                                                   std::vector<std::int32_t>* buffer) const {
   if (!useGrid || !grid.IsBuilt()) return frontFaces;
-  // Faces whose boxes miss the segment's are skipped by every caller.
-  return grid.Find(box, buffer,
-                   [&](std::int32_t f) { return BoxesMeet(faceBox[std::size_t(f)], box); });
+  // Faces whose boxes miss the segment's, or that lie wholly behind it, are
+  // skipped by every caller.
+  return grid.Find(box, buffer, [&](std::int32_t f) {
+    return BoxesMeet(faceBox[std::size_t(f)], box) && !(faceMin[std::size_t(f)].y > farther);
+  });
+}
+
+bool PartsCnv::MayHide(const R4& box, double farther) const {
+  return BoxesMeet(GetExtent2d(), box) && !(GetDepth(true) > farther);
+}
+
+void PartsCnv::MergeIntoMerged(const CutParams& params, CutParams* merged) const {
+  if (merged->empty() || params.empty() || (params.size() == 2 && merged->size() == 2)) {
+    MergeParams(params, merged);
+    return;
+  }
+  bool thinned = false;
+  if (LeadsWithNegativeZero(*merged) || !AscendsPlainly(params, &thinned)) {
+    MergeParams(params, merged);
+    return;
+  }
+  if (IsBareCut(params) && merged->front() == 0.0 && merged->back() <= 1.0 &&
+      1.0 - merged->back() < kGeomTolerance) {
+    return;
+  }
+  MergeAndThin(params, merged);
 }
 
 int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
@@ -100,54 +166,122 @@ int PartsCnv::MergeParams(const CutParams& params, CutParams* merged) const {
     SortAndThin(merged);
     return 1;
   }
+  bool thinned = false;
+  if (AscendsPlainly(*merged, &thinned)) {
+    // Nothing, or 0 and 1 that the ends of merged absorb, leaves a merged
+    // list as it is.
+    if (thinned && params.empty()) return 1;
+    if (thinned && IsBareCut(params) && merged->front() == 0.0 && merged->back() <= 1.0 &&
+        1.0 - merged->back() < kGeomTolerance) {
+      return 1;
+    }
+    if (AscendsPlainly(params)) {
+      MergeAndThin(params, merged);
+      return 1;
+    }
+  }
   merged->insert(merged->end(), params.begin(), params.end());
   SortAndThin(merged);
   return 1;
 }
 
+// The ends of a face's side as cuts are made against it: the ends of the
+// side's ridge where it has one (of either direction), else the outline's.
+template <typename Visit>
+void PartsCnv::ForEachSide(int face, Visit&& visit) const {
+  const Face& f = faces.Elements()[std::size_t(face)];
+  const std::span<const std::int32_t> v = f.VertNos();
+  const std::span<const std::int32_t> en = f.EdgeNos();
+  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+  const std::vector<Edge1>& ridges = edges.Elements();
+  const P3* projected = positions2D.GetData();
+  const std::int32_t count = positions2D.GetCount();
+  auto at = [&](std::int32_t n) { return n >= 0 && n < count ? projected[n] : P3(); };
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const std::int32_t e = i < en.size() ? en[i] : -1;
+    P3 s = q[i];
+    P3 t = q[(i + 1) % v.size()];
+    if (e >= 0) {
+      const bool known = std::size_t(e) < ridges.size();
+      s = known ? at(ridges[std::size_t(e)].GetLineS()) : P3();
+      t = known ? at(ridges[std::size_t(e)].GetLineE()) : P3();
+    }
+    visit(Side{s.x, s.z, t.x, t.z});
+  }
+}
+
+void PartsCnv::MakeSides() {
+  sidesReady = false;
+  const std::size_t n = faces.Elements().size();
+  if (faceStart.size() != n + 1 || std::size_t(faceStart[n]) != facePoints.size() ||
+      front.size() != n) {
+    return;
+  }
+  sides.clear();
+  sideStart.assign(n, -1);
+  std::int64_t count = 0;
+  for (const std::int32_t f : frontFaces)
+    count += faceStart[std::size_t(f) + 1] - faceStart[std::size_t(f)];
+  sides.reserve(std::size_t(count));
+  for (std::size_t f = 0; f < n; ++f) {
+    if (std::int64_t(faces.Elements()[f].VertNos().size()) != faceStart[f + 1] - faceStart[f]) {
+      return;
+    }
+    // Only front faces cut anything in the drivers.
+    if (front[f] == 0) continue;
+    sideStart[f] = std::int64_t(sides.size());
+    ForEachSide(int(f), [&](const Side& side) { sides.push_back(side); });
+  }
+  sidesReady = true;
+}
+
 int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  const bool wasEmpty = params->empty();
+  bool crossed = false;
   if (face >= 0 && std::size_t(face) < faceNormal.size() && face < GetFaceCount()) {
-    const Face& f = faces.Elements()[std::size_t(face)];
-    const std::span<const std::int32_t> v = f.VertNos();
-    const std::span<const std::int32_t> en = f.EdgeNos();
     const P3* q = facePoints.data() + faceStart[std::size_t(face)];
     const R4 box = SegmentBox(p1, p2);
     const double dx = p2.x - p1.x;
     const double dz = p2.z - p1.z;
     const std::size_t before = params->size();
-    const std::vector<Edge1>& ridges = edges.Elements();
-    const P3* projected = positions2D.GetData();
-    const std::int32_t count = positions2D.GetCount();
-    auto at = [&](std::int32_t n) { return n >= 0 && n < count ? projected[n] : P3(); };
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      const std::int32_t e = i < en.size() ? en[i] : -1;
-      P3 s = q[i];
-      P3 t = q[(i + 1) % v.size()];
-      if (e >= 0) {
-        const bool known = std::size_t(e) < ridges.size();
-        s = known ? at(ridges[std::size_t(e)].GetLineS()) : P3();
-        t = known ? at(ridges[std::size_t(e)].GetLineE()) : P3();
-      }
-      if (!BoxesMeet(box, SegmentBox(s, t))) continue;
-      if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) continue;
+    auto cut = [&](const Side& side) {
+      const P3 s(side.sx, 0.0, side.sz);
+      const P3 t(side.tx, 0.0, side.tz);
+      if (!BoxesMeet(box, SegmentBox(s, t))) return;
+      if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) return;
       const double ex = t.x - s.x;
       const double ez = t.z - s.z;
       const double n = dx * ez - dz * ex;
-      if (std::fabs(n) < kGeomTolerance) continue;
+      if (std::fabs(n) < kGeomTolerance) return;
       const double u = ((p1.z - s.z) * dx - (p1.x - s.x) * dz) / n;
       const double at = ((s.x - p1.x) * ez - (s.z - p1.z) * ex) / n;
       if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
+    };
+    std::size_t count = 0;
+    if (sidesReady && sideStart[std::size_t(face)] >= 0) {
+      const std::int64_t first = sideStart[std::size_t(face)];
+      count = std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
+      for (const Side& side : std::span<const Side>(sides.data() + first, count)) cut(side);
+    } else {
+      count = faces.Elements()[std::size_t(face)].VertNos().size();
+      ForEachSide(face, cut);
     }
     // The passage through the face's plane matters where the segment meets
     // the face: across its outline, or wholly inside it (then no side cuts
     // it, and without the passage a segment piercing the face would be
     // judged whole by its midpoint).
-    const bool meets = params->size() > before || (!v.empty() && IsInFace(face, p1.x, p1.z) != 0);
+    const bool meets = params->size() > before || (count != 0 && IsInFace(face, p1.x, p1.z) != 0);
     double through = 0.0;
-    if (meets && GetLineFaceX(p1, p2, GetFaceNormal2d(face), q[0], &through) != 0 &&
-        0.0 < through && through < 1.0) {
+    if (meets && GetLineFaceX(p1, p2, FaceNormal(face), q[0], &through) != 0 && 0.0 < through &&
+        through < 1.0) {
       params->push_back(through);
     }
+    crossed = params->size() > before;
+  }
+  if (wasEmpty && !crossed) {
+    // Sorting and thinning 0 and 1 leaves them as they are.
+    params->assign({0.0, 1.0});
+    return 1;
   }
   params->insert(params->begin(), 0.0);
   params->push_back(1.0);
@@ -157,20 +291,44 @@ int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params)
 int PartsCnv::CrossPart(const P3& p1, const P3& p2, CutParams* params) const {
   const R4 box = SegmentBox(p1, p2);
   const double farther = std::max(p1.y, p2.y);
-  if (!BoxesMeet(GetExtent2d(), box) || GetDepth(true) > farther) return 1;
+  if (!MayHide(box, farther)) return 1;
   thread_local std::vector<std::int32_t> near;
+  CrossFaces(p1, p2, FacesNear(box, farther, &near), params, false);
+  return 1;
+}
+
+void PartsCnv::CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near,
+                          CutParams* params, bool paramsMerged) const {
+  const R4 box = SegmentBox(p1, p2);
+  const double farther = std::max(p1.y, p2.y);
   thread_local CutParams scratch;
   thread_local CutParams fresh;
   scratch.clear();
-  for (const std::int32_t f : FacesNear(box, &near)) {
+  // Whether scratch is as merging leaves a list: ascending, thinned and
+  // without NaN, so that merging into it need not look it through.
+  bool scratchMerged = true;
+  for (const std::int32_t f : near) {
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
     fresh.clear();
     CrossFace(p1, p2, f, &fresh);
-    if (!IsBareCut(fresh) || !AbsorbsBareCut(scratch)) MergeParams(fresh, &scratch);
+    if (IsBareCut(fresh) && AbsorbsBareCut(scratch)) continue;
+    if (scratch.empty()) {
+      bool thinned = false;
+      scratchMerged = AscendsPlainly(fresh, &thinned) && thinned;
+    }
+    if (scratchMerged) {
+      MergeIntoMerged(fresh, &scratch);
+    } else {
+      MergeParams(fresh, &scratch);
+    }
   }
   if (params->empty()) *params = {0.0, 1.0};
-  return MergeParams(scratch, params);
+  if (paramsMerged) {
+    MergeIntoMerged(scratch, params);
+  } else {
+    MergeParams(scratch, params);
+  }
 }
 
 bool PartsCnv::IsFaceSide(const P3& p1, const P3& p2, int face) const {
@@ -188,7 +346,7 @@ bool PartsCnv::IsFaceSide(const P3& p1, const P3& p2, int face) const {
 
 int PartsCnv::IsInFace(int face, double x, double z) const {
   if (face < 0 || std::size_t(face) + 1 >= faceStart.size()) return 0;
-  const R4 box = GetFaceBox2d(face);
+  const R4 box = FaceBox(face);
   if (box.W() != 0.0 && (x < box.l || x > box.r)) return 0;
   if (box.H() != 0.0 && (z < box.b || z > box.t)) return 0;
   const P3* q = facePoints.data() + faceStart[std::size_t(face)];
@@ -221,7 +379,7 @@ int PartsCnv::IsInFace(int face, double x, double z) const {
 int PartsCnv::IsVisibleAt(int face, const P3& m) const {
   if (IsInFace(face, m.x, m.z) == 0) return 1;
   const P3 v = facePoints[std::size_t(faceStart[std::size_t(face)])];
-  const P3 n = GetFaceNormal2d(face);
+  const P3 n = FaceNormal(face);
   double d = v.y;
   if (n.y != 0.0) d += ((v.z - m.z) * n.z + (v.x - m.x) * n.x) / n.y;
   return std::fabs(d - m.y) < kGeomTolerance || d >= m.y ? 1 : 0;
@@ -229,7 +387,7 @@ int PartsCnv::IsVisibleAt(int face, const P3& m) const {
 
 int PartsCnv::HideByFace(const P3& p1, const P3& p2, int face, const CutParams& params,
                          CutFlags* flags) const {
-  const R4 box = GetFaceBox2d(face);
+  const R4 box = FaceBox(face);
   for (std::size_t i = 0; i + 1 < params.size(); ++i) {
     if (i >= flags->size()) flags->push_back(1);
     if ((*flags)[i] == 0) continue;
@@ -245,10 +403,17 @@ int PartsCnv::HideByFace(const P3& p1, const P3& p2, int face, const CutParams& 
 int PartsCnv::HideSegment(const P3& p1, const P3& p2, CutParams* params, CutFlags* flags) const {
   const R4 box = SegmentBox(p1, p2);
   const double farther = std::max(p1.y, p2.y);
-  if (!BoxesMeet(GetExtent2d(), box) || farther < GetDepth(true)) return 1;
-  PadFlags(flags, params->size());
+  if (!MayHide(box, farther)) return 1;
   thread_local std::vector<std::int32_t> near;
-  for (const std::int32_t f : FacesNear(box, &near)) {
+  return HideByFaces(p1, p2, FacesNear(box, farther, &near), params, flags);
+}
+
+int PartsCnv::HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near,
+                          CutParams* params, CutFlags* flags) const {
+  const R4 box = SegmentBox(p1, p2);
+  const double farther = std::max(p1.y, p2.y);
+  PadFlags(flags, params->size());
+  for (const std::int32_t f : near) {
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
     if (IsFaceSide(p1, p2, f)) continue;
@@ -309,7 +474,7 @@ int PartsCnv::CutBySelf(const P3& p1, const P3& p2, CutParams* params, CutFlags*
   std::vector<std::int32_t> near;
   CutParams fp;
   CutFlags ff;
-  for (const std::int32_t f : FacesNear(box, &near)) {
+  for (const std::int32_t f : FacesNear(box, std::numeric_limits<double>::infinity(), &near)) {
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (IsFaceSide(p1, p2, f)) continue;
     fp.clear();

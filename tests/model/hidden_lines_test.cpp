@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,6 +229,11 @@ TEST(HiddenLines, CutsCloserThanTheToleranceMerge) {
   part.MergeParams({0, 0.5, 1}, &merged);
   part.MergeParams({0, 0.5 + 5e-8, 0.7, 1}, &merged);
   EXPECT_EQ(merged, (CutParams{0, 0.5, 0.7, 1}));
+  // A cut at -0 (a crossing at the very start) is thinned away behind the
+  // start's +0, which stays first.
+  part.MergeParams({-0.0, 0.25, 1}, &merged);
+  EXPECT_EQ(merged, (CutParams{0, 0.25, 0.5, 0.7, 1}));
+  EXPECT_FALSE(std::signbit(merged[0]));
   // A hidden piece passes its flag on to a cut it meets.
   CutParams params = {0, 0.5, 1};
   CutFlags flags = {1, 1, 1};
