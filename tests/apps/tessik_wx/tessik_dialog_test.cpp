@@ -71,7 +71,6 @@ class TessikDialog : public ::testing::Test {
   // What the screen shows of the dialog.
   // One per test: a later capture of the screen may show what the first saw.
   wxImage Screenshot(const char* keep = nullptr) {
-    WxViewWindow* view = dialog->ViewWindow();
     dialog->Refresh();
     dialog->Update();
     Settle();
