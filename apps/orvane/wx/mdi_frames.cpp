@@ -12,6 +12,7 @@
 
 #include <wx/artprov.h>
 #include <wx/filehistory.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 
 namespace {
@@ -261,10 +262,15 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, CMainFrame* parent,
     view_ = new WxViewWindow(splitter_);
     splitter_->SetMinimumPaneSize(20);
     splitter_->SplitVertically(names_, view_, 150);
-    auto* status = new wxStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
-    status->SetFieldsCount(1);
-    SetStatusBar(status);
-    SetStatusText(spec_.paneInitialText);
+    // A bar of the child's own below the panes: GTK's tabbed children have
+    // no frame status bar.
+    pane_ = new wxStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR), wxSTB_SHOW_TIPS);
+    pane_->SetFieldsCount(1);
+    pane_->SetStatusText(spec_.paneInitialText);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(splitter_, 1, wxEXPAND);
+    sizer->Add(pane_, 0, wxEXPAND);
+    SetSizer(sizer);
     Bind(wxEVT_IDLE, &CChildFrame::OnIdle, this);
     Bind(wxEVT_CHILD_FOCUS, &CChildFrame::OnChildFocus, this);
   } else {
@@ -277,9 +283,9 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, CMainFrame* parent,
 CChildFrame::~CChildFrame() { menus_.reset(); }
 
 void CChildFrame::UpdatePane() {
-  if (!paneText || GetStatusBar() == nullptr) return;
+  if (!paneText || pane_ == nullptr) return;
   const std::wstring text = paneText(listActive_);
-  if (GetStatusBar()->GetStatusText() != text) SetStatusText(text);
+  if (pane_->GetStatusText() != text) pane_->SetStatusText(text);
 }
 
 void CChildFrame::OnIdle(wxIdleEvent& event) {

@@ -19,6 +19,7 @@
 #include <wx/docmdi.h>
 #include <wx/listbox.h>
 #include <wx/splitter.h>
+#include <wx/statusbr.h>
 
 #include <functional>
 #include <memory>
@@ -116,6 +117,7 @@ class CChildFrame : public wxDocMDIChildFrame {
   WxViewWindow* ViewWindow() const { return view_; }
   CNameView* NameView() const { return names_; }  // null without the list
   wxSplitterWindow* Splitter() const { return splitter_; }
+  wxStatusBar* PaneBar() const { return pane_; }  // null without the list
   // The status pane's text while the list, or else the view, is active;
   // unset: the pane keeps its text.
   std::function<std::wstring(bool listActive)> paneText;
@@ -130,6 +132,7 @@ class CChildFrame : public wxDocMDIChildFrame {
   std::unique_ptr<view::WxMenus> menus_;
   wxSplitterWindow* splitter_ = nullptr;
   CNameView* names_ = nullptr;
+  wxStatusBar* pane_ = nullptr;
   WxViewWindow* view_ = nullptr;
   bool listActive_ = false;
 };
