@@ -38,6 +38,7 @@ class COrvaneApp : public wxApp {
     registration_ =
         RegisterOrvaneFileTypes(std::filesystem::read_symlink("/proc/self/exe", ec).wstring());
     auto* frame = new CMainFrame(manager_.get(), OrvaneFrameSpec(true));
+    SetUpOrvaneFrame(*frame);
     host_.set_main_frame(frame);
     SetTopWindow(frame);
     frame->SetDropTarget(new FileDropTarget(manager_.get()));

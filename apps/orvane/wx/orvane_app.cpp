@@ -2,7 +2,10 @@
 
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_document.h"
+#include "convert/parts_c3d.h"
 #include "platform/text_codec.h"
+#include "view/owner_draw_menu.h"
+#include "view/wx/command_id.h"
 
 std::unique_ptr<wxDocManager> MakeOrvaneDocManager() {
   auto manager = std::make_unique<wxDocManager>(0, true);
@@ -24,6 +27,18 @@ FrameSpec OrvaneFrameSpec(bool runStartupChecks) {
   spec.aboutBox = orvane::AboutBox();
   spec.runStartupChecks = runStartupChecks;
   return spec;
+}
+
+void SetUpOrvaneFrame(CMainFrame& frame) {
+  PartsA_C3D::SetUseCache(1);
+  view::ODMRoot::SetUseODraw(1);
+  const int id = view::WxMenuId(orvane::ID_USE_CACHE);
+  frame.Bind(
+      wxEVT_MENU,
+      [](wxCommandEvent&) { PartsA_C3D::SetUseCache(PartsA_C3D::GetUseCache() ? 0 : 1); }, id);
+  frame.Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(PartsA_C3D::GetUseCache() != 0); },
+      id);
 }
 
 std::unique_ptr<desktop::BackgroundRegistration> RegisterOrvaneFileTypes(const std::wstring& exec) {

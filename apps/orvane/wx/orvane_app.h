@@ -18,6 +18,11 @@ std::unique_ptr<wxDocManager> MakeOrvaneDocManager();
 // The main frame's resources; runStartupChecks off for tests.
 FrameSpec OrvaneFrameSpec(bool runStartupChecks);
 
+// What the viewer's main frame does beyond the shared one: the drawing
+// model's read cache and the owner-drawn menus switched on, and the command
+// that toggles the read cache (no menu carries it).
+void SetUpOrvaneFrame(CMainFrame& frame);
+
 // Registers the viewer's file types: the settings records at once, the
 // desktop's on a worker thread that the returned object waits for.
 std::unique_ptr<desktop::BackgroundRegistration> RegisterOrvaneFileTypes(const std::wstring& exec);
