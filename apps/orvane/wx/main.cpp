@@ -42,6 +42,9 @@ class COrvaneApp : public wxApp {
     host_.set_main_frame(frame);
     SetTopWindow(frame);
     frame->SetDropTarget(new FileDropTarget(manager_.get()));
+    // Shown before the file opens: GTK hands the menu bar to a tab's menu
+    // only in a frame that is shown.
+    frame->Show();
     std::vector<std::wstring> arguments = get_arg();
     std::optional<std::wstring> file;
     if (arguments.size() > 1) file = arguments[1];
@@ -49,7 +52,6 @@ class COrvaneApp : public wxApp {
       frame->Destroy();
       return false;
     }
-    frame->Show();
     return true;
   }
 

@@ -89,6 +89,8 @@ bool OrvaneView::OnCreate(wxDocument* doc, long flags) {
   // A second window of an open document shows it at once.
   if (!Document().GetPathName().empty()) OnUpdate(nullptr, nullptr);
   child_->Show();
+  // The new tab comes to the front, its menu in the frame's bar.
+  child_->Activate();
   Activate(true);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "apps/orvane/wx/orvane_app.h"
 #include "apps/orvane/wx/orvane_document.h"
 #include "platform/wx/wx_host.h"
+#include "settings/app_settings.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
@@ -123,6 +124,9 @@ class OrvaneFrame : public ::testing::Test {
     return nullptr;
   }
 
+  // The program's settings place: the suite's registry key.
+  AppSettings app{L"Orvane", L"Quenta"};
+  ScopedAppSettings installedApp{app};
   quenta_test::AnsweringHost host;
   platform::ScopedHost scopedHost{host};
   std::unique_ptr<wxDocManager> manager;
