@@ -78,6 +78,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
   Bind(wxEVT_MENU, &CMainFrame::OnNewWindow, this, view::WxMenuId(ID_WINDOW_NEW));
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNewWindow, this, view::WxMenuId(ID_WINDOW_NEW));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
 
   if (spec_.runStartupChecks) {
     startupJob_ = std::make_unique<StartupNetworkJob>(
@@ -224,6 +225,17 @@ void CMainFrame::SetTitle(const wxString& title) {
   wxDocMDIParentFrame::SetTitle(Title_AddBuildStr(title.ToStdWstring(), L""));
 }
 
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  auto* active = wxDynamicCast(GetActiveChild(), CChildFrame);
+  // The weak reference empties itself when the child goes.
+  if (active == menuOf_.get() && (active != nullptr) == showsChild_) return;
+  menuOf_ = active;
+  showsChild_ = active != nullptr;
+  menu_ = active ? active->MenuModel() : spec_.menu;
+  menus_->Rebuild();
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event) {
   Profile profile(L"");
   SaveWinPosition(profile, &placement_, nullptr);
@@ -254,7 +266,6 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, CMainFrame* parent,
     : wxDocMDIChildFrame(document, view, parent, wxID_ANY, document->GetUserReadableName(),
                          wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxMAXIMIZE),
       spec_(std::move(spec)) {
-  menus_ = std::make_unique<view::WxMenus>(this, spec_.menu, parent);
   if (spec_.nameList) {
     splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxSP_LIVE_UPDATE | wxSP_3D);
@@ -279,8 +290,6 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, CMainFrame* parent,
   // Whatever the show command asked for: every child is shown maximised.
   Maximize();
 }
-
-CChildFrame::~CChildFrame() { menus_.reset(); }
 
 void CChildFrame::UpdatePane() {
   if (!paneText || pane_ == nullptr) return;

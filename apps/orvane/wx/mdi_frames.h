@@ -20,6 +20,7 @@
 #include <wx/listbox.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -86,10 +87,14 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   void OnNewWindow(wxCommandEvent& event);
   void OnUpdateNewWindow(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
+  // The bar shows the active child's menu, or the frame's own without one.
+  void OnIdle(wxIdleEvent& event);
 
   FrameSpec spec_;
-  view::Menu menu_;
+  view::Menu menu_;  // the menu shown in the bar
   std::unique_ptr<view::WxMenus> menus_;
+  wxWeakRef<wxWindow> menuOf_;  // the child whose menu the bar shows
+  bool showsChild_ = false;
   wxAuiManager aui_;
   std::vector<wxAuiToolBar*> bars_;
   view::RecentFileMF recent_{L"RecentFileMF", 30};
@@ -112,9 +117,9 @@ class CNameView : public wxListBox {
 class CChildFrame : public wxDocMDIChildFrame {
  public:
   CChildFrame(wxDocument* document, wxView* view, CMainFrame* parent, ChildSpec spec);
-  ~CChildFrame() override;
 
   WxViewWindow* ViewWindow() const { return view_; }
+  const view::Menu& MenuModel() const { return spec_.menu; }
   CNameView* NameView() const { return names_; }  // null without the list
   wxSplitterWindow* Splitter() const { return splitter_; }
   wxStatusBar* PaneBar() const { return pane_; }  // null without the list
@@ -129,7 +134,6 @@ class CChildFrame : public wxDocMDIChildFrame {
   void OnChildFocus(wxChildFocusEvent& event);
 
   ChildSpec spec_;
-  std::unique_ptr<view::WxMenus> menus_;
   wxSplitterWindow* splitter_ = nullptr;
   CNameView* names_ = nullptr;
   wxStatusBar* pane_ = nullptr;

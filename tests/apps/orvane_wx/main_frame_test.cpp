@@ -94,6 +94,7 @@ class OrvaneFrame : public ::testing::Test {
  protected:
   OrvaneFrame() : manager(MakeOrvaneDocManager()) {
     frame = new CMainFrame(manager.get(), OrvaneFrameSpec(false));  // no network in tests
+    SetUpOrvaneFrame(*frame);
     host.set_main_frame(frame);
     wxTheApp->SetTopWindow(frame);
     frame->SetSize(1000, 700);
@@ -189,6 +190,19 @@ TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
   drawingView->SelectLine(3);
   Settle();
   EXPECT_EQ(PaintedHighlightPixels(window, "orvane_view_empty_line.png"), 0);
+}
+
+TEST_F(OrvaneFrame, TheActiveDocumentsMenuIsInTheBar) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
+  Settle();
+  wxTheApp->ProcessIdle();
+  ASSERT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u);
+  EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(2), L"ｳｨﾝﾄﾞｳ(&W)");
+  manager->CloseDocuments(true);
+  Settle();
+  wxTheApp->ProcessIdle();  // the closed child goes
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 3u);
 }
 
 TEST_F(OrvaneFrame, UnreadableFileOnTheCommandLineFails) {
