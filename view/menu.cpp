@@ -27,14 +27,18 @@ bool has_mnemonic(const std::wstring& label) {
 
 }  // namespace
 
-MenuItem* FindMenuItem(Menu& menu, int command) {
-  for (MenuItem& item : menu) {
+const MenuItem* FindMenuItem(const Menu& menu, int command) {
+  for (const MenuItem& item : menu) {
     if (item.command == command) return &item;
     if (item.IsPopup()) {
-      if (MenuItem* found = FindMenuItem(item.submenu, command)) return found;
+      if (const MenuItem* found = FindMenuItem(item.submenu, command)) return found;
     }
   }
   return nullptr;
+}
+
+MenuItem* FindMenuItem(Menu& menu, int command) {
+  return const_cast<MenuItem*>(FindMenuItem(std::as_const(menu), command));
 }
 
 int DeleteMenuCommand(Menu& menu, int command) {

@@ -60,6 +60,7 @@ struct MenuItem {
 // The item of a command anywhere in the menu tree (first match, depth
 // first), or null.
 MenuItem* FindMenuItem(Menu& menu, int command);
+const MenuItem* FindMenuItem(const Menu& menu, int command);
 
 // Deletes every item of the command from the menu tree; the number deleted.
 int DeleteMenuCommand(Menu& menu, int command);

@@ -1,13 +1,13 @@
 #include "apps/common/desktop_integration.h"
 
 #include "platform/process.h"
+#include "platform/shared_file.h"
 #include "platform/text_codec.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <span>
 #include <sstream>
 #include <system_error>
 
@@ -18,38 +18,34 @@ namespace {
 
 constexpr char kPackageName[] = "quenta.xml";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Larger files are none of the desktop's databases or of ours.
+constexpr std::uint64_t kReadLimit = 64u << 20;
+
+std::wstring WidePath(const fs::path& path) { return platform::from_utf8(path.string()); }
+
+// The file's text; empty when it cannot be read.
+std::string ReadText(const fs::path& path) {
+  const auto bytes = platform::ReadWholeFile(WidePath(path), kReadLimit);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 // Written beside and renamed over the old file, so no reader sees half of it.
-bool WriteFile(const fs::path& path, const std::string& text) {
+bool WriteText(const fs::path& path, const std::string& text) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const fs::path temp = path.string() + ".new-" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return platform::ReplaceWholeFile(
+      WidePath(path), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string Lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
 }
 
 void PlanFile(Plan& plan, const fs::path& path, const std::string& text) {
   std::error_code ec;
-  if (!fs::exists(path, ec) || ReadFile(path) != text) plan.files.emplace_back(path, text);
+  if (!fs::exists(path, ec) || ReadText(path) != text) plan.files.emplace_back(path, text);
 }
 
 fs::path PackageFile(const Folders& folders) {
@@ -97,17 +93,17 @@ std::string EntryValue(const std::string& text) {
   return out;
 }
 
-std::vector<FileType> UnknownTypes(const Program& program, const Folders& folders) {
+std::vector<FileType> UnknownTypes(const Program& program, const SystemMimeGlobs& globs) {
   std::vector<FileType> unknown;
   for (const FileType& type : program.types)
-    if (SystemMimeTypes(folders, type.extension).empty()) unknown.push_back(type);
+    if (globs.TypesOf(type.extension).empty()) unknown.push_back(type);
   return unknown;
 }
 
-std::vector<std::string> MimeTypesOf(const Program& program, const Folders& folders) {
+std::vector<std::string> MimeTypesOf(const Program& program, const SystemMimeGlobs& globs) {
   std::vector<std::string> types;
   for (const FileType& type : program.types) {
-    const std::vector<std::string> known = SystemMimeTypes(folders, type.extension);
+    const std::vector<std::string>& known = globs.TypesOf(type.extension);
     // Our own name when the system knows it, else the system's first one.
     if (known.empty() || std::find(known.begin(), known.end(), type.mime) != known.end())
       types.push_back(type.mime);
@@ -133,7 +129,7 @@ std::vector<fs::path> PathList(const char* value, const char* fallback) {
 // The desktop files a key file names for the type in one of its groups.
 std::vector<std::string> KeyFileEntries(const fs::path& file, const std::string& group,
                                         const std::string& key) {
-  std::istringstream lines(ReadFile(file));
+  std::istringstream lines(ReadText(file));
   bool inGroup = false;
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -171,11 +167,9 @@ Folders Folders::FromEnvironment() {
   return folders;
 }
 
-std::vector<std::string> SystemMimeTypes(const Folders& folders, const std::string& extension) {
-  std::vector<std::string> types;
-  const std::string glob = "*." + extension;
+SystemMimeGlobs::SystemMimeGlobs(const Folders& folders) {
   for (const fs::path& dir : folders.data_dirs) {
-    std::istringstream lines(ReadFile(dir / "mime" / "globs2"));
+    std::istringstream lines(ReadText(dir / "mime" / "globs2"));
     // weight:type:glob[:flags]
     for (std::string line; std::getline(lines, line);) {
       if (line.empty() || line.front() == '#') continue;
@@ -183,16 +177,23 @@ std::vector<std::string> SystemMimeTypes(const Folders& folders, const std::stri
       const auto second = first == std::string::npos ? first : line.find(':', first + 1);
       if (second == std::string::npos) continue;
       const auto third = line.find(':', second + 1);
-      const std::string pattern = line.substr(second + 1, third - second - 1);
-      std::string lowered = pattern;
-      std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                     [](unsigned char c) { return char(std::tolower(c)); });
-      if (lowered != glob) continue;
+      const std::string pattern = Lowered(line.substr(second + 1, third - second - 1));
+      // Only the plain "*.ext" patterns name an extension.
+      if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0 ||
+          pattern.find_first_of("*?[", 2) != std::string::npos)
+        continue;
+      std::vector<std::string>& types = types_[pattern.substr(2)];
       std::string type = line.substr(first + 1, second - first - 1);
-      if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+      if (std::find(types.begin(), types.end(), type) == types.end())
+        types.push_back(std::move(type));
     }
   }
-  return types;
+}
+
+const std::vector<std::string>& SystemMimeGlobs::TypesOf(const std::string& extension) const {
+  static const std::vector<std::string> kNone;
+  const auto found = types_.find(Lowered(extension));
+  return found == types_.end() ? kNone : found->second;
 }
 
 std::string DesktopExecArgument(const std::string& argument) {
@@ -238,8 +239,9 @@ std::string MimePackageText(const std::vector<FileType>& unknown) {
 
 Plan PlanDesktopFiles(const Program& program, const Folders& folders) {
   Plan plan;
-  plan.mime_types = MimeTypesOf(program, folders);
-  const std::string packageText = MimePackageText(UnknownTypes(program, folders));
+  const SystemMimeGlobs globs(folders);
+  plan.mime_types = MimeTypesOf(program, globs);
+  const std::string packageText = MimePackageText(UnknownTypes(program, globs));
   std::error_code ec;
   if (!packageText.empty())
     PlanFile(plan, PackageFile(folders), packageText);
@@ -260,7 +262,7 @@ Registration WritePlan(const Plan& plan, const Folders& folders) {
     reg.mime_package_changed = true;
   }
   for (const auto& [path, text] : plan.files) {
-    if (!WriteFile(path, text)) continue;
+    if (!WriteText(path, text)) continue;
     reg.written.push_back(path);
     if (path == package) reg.mime_package_changed = true;
     if (path.extension() == ".desktop") reg.desktop_file_changed = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -57,8 +58,18 @@ struct Registration {
   bool changed() const { return !written.empty(); }
 };
 
-// The MIME types the system's databases (not the user's) give an extension.
-std::vector<std::string> SystemMimeTypes(const Folders& folders, const std::string& extension);
+// The MIME types the system's databases (not the user's) give extensions:
+// the globs2 files of the data folders, read once when made.
+class SystemMimeGlobs {
+ public:
+  explicit SystemMimeGlobs(const Folders& folders);
+  // The types of an extension (without the dot, any case), in the order of
+  // the data folders and their lines; empty when the system has none.
+  const std::vector<std::string>& TypesOf(const std::string& extension) const;
+
+ private:
+  std::map<std::string, std::vector<std::string>> types_;  // by lower-case extension
+};
 
 // The text of the .desktop file and of the MIME package (empty when every
 // extension is known).

@@ -15,15 +15,4 @@ std::wstring ToolTipOf(const std::wstring& text) {
   return at == std::wstring::npos ? std::wstring() : text.substr(at + 1);
 }
 
-const MenuEntry* FindMenuEntry(const std::vector<MenuEntry>& menus, int id) {
-  for (const MenuEntry& entry : menus) {
-    if (entry.IsPopup()) {
-      if (const MenuEntry* found = FindMenuEntry(entry.items, id)) return found;
-    } else if (entry.id == id && id != 0) {
-      return &entry;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace ui

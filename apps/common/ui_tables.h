@@ -1,5 +1,6 @@
-// The forms in which each program states its menus, accelerators, toolbars
-// and strings as C++ tables (its resources), and the lookups over them.
+// The forms in which each program states its accelerators, toolbars,
+// strings and dialogs as C++ tables (its resources), and the lookups over
+// them. Menus are stated as the menu model's values (view/menu.h).
 #pragma once
 
 #include <span>
@@ -7,19 +8,6 @@
 #include <vector>
 
 namespace ui {
-
-// One menu entry: a command (id and text), a separator (id 0, no text, no
-// items) or a pop-up (its items).
-struct MenuEntry {
-  int id = 0;
-  std::wstring text;
-  std::vector<MenuEntry> items;
-  bool grayed = false;
-  // Shows a check mark when its command state asks for one.
-  bool checkable = false;
-  bool IsSeparator() const { return id == 0 && text.empty() && items.empty(); }
-  bool IsPopup() const { return !items.empty(); }
-};
 
 enum Modifier : unsigned { kNone = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
 // Keys beyond the letters, which stand as their upper-case character.
@@ -69,7 +57,5 @@ std::wstring FindString(std::span<const StringEntry> table, int id);
 // tip (after it).
 std::wstring PromptOf(const std::wstring& text);
 std::wstring ToolTipOf(const std::wstring& text);
-// The menu entry of a command anywhere in the tree; null when none.
-const MenuEntry* FindMenuEntry(const std::vector<MenuEntry>& menus, int id);
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "convert/packages.h"
 #include "convert/parts_to.h"
 #include "convert/save_dispatch.h"
+#include "convert/svg_views.h"
 #include "draw2d/polygon_lists.h"
 #include "draw2d/projections.h"
 #include "formats/native/qpl_reader.h"
@@ -21,6 +22,7 @@
 #include "model/mesh_triangulation.h"
 #include "model/parts_ops.h"
 #include "model/vector_mesh_ops.h"
+#include "net/upload_driver.h"
 #include "platform/host.h"
 #include "view/preview_image.h"
 
@@ -173,6 +175,20 @@ bool CPelkanDoc::OnConvertCommand(int id) {
     return ConvertTo(out);
   }
   return false;
+}
+
+bool CPelkanDoc::OnUploadCommand(int id) {
+  static constexpr wchar_t kLetters[] = {L'c', L's', L'o', L't'};
+  if (id < ID_UPLOAD_FIRST || id > ID_UPLOAD_LAST) return false;
+  const UploadDocument document{m_path, m_pgonsA, m_partsA};
+  const std::wstring source = m_path;
+  const UploadMakers makers{[source](const d3D_PgonsA& mesh, const std::wstring& preview) {
+                              return !RenderModelPreview(source, preview, mesh, 1).empty();
+                            },
+                            [](const PartsA& drawing, const std::wstring& path) {
+                              return PartsA_ToSVG4(path.c_str(), drawing);
+                            }};
+  return Upload_and_post(kLetters[id - ID_UPLOAD_FIRST], document, makers);
 }
 
 bool CPelkanDoc::IsCommandEnabled(int id) const {

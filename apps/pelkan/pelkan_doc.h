@@ -25,6 +25,10 @@ struct ConvertCommand {
 };
 const std::vector<ConvertCommand>& ConvertCommands();
 inline constexpr int ID_FILE_EXPORT = 32100;
+// The upload commands: copy the address (32201), mail it (32202), open it
+// (32203), prepare the files only (32204).
+inline constexpr int ID_UPLOAD_FIRST = 32201;
+inline constexpr int ID_UPLOAD_LAST = 32204;
 inline constexpr int ID_SHOW_FOLDER = 2579;
 
 class CPelkanDoc {
@@ -55,6 +59,10 @@ class CPelkanDoc {
   // A convert command: the output named by GetExportName, after asking
   // whether an existing file may be replaced. False when nothing was written.
   bool OnConvertCommand(int id);
+  // An upload command: the model's web export and its drawing's views sent
+  // to the upload server, then the address posted (see net/upload_driver.h);
+  // false when the upload failed or the command is none of them.
+  bool OnUploadCommand(int id);
   // Whether a command of the document is enabled now (true for others).
   bool IsCommandEnabled(int id) const;
 

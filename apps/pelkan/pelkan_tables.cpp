@@ -7,18 +7,29 @@
 
 namespace pelkan {
 
-using ui::MenuEntry;
+using view::Menu;
+using view::MenuItem;
 
-const std::vector<MenuEntry>& MainMenu() {
-  static const std::vector<MenuEntry> menu = {
-      {0,
+namespace {
+
+MenuItem grayed(MenuItem item) {
+  item.grayed = true;
+  return item;
+}
+
+}  // namespace
+
+const Menu& MainMenu() {
+  constexpr int kPopup = MenuItem::kPopup;
+  static const Menu menu = {
+      {kPopup,
        L"ﾌｧｲﾙ(&F)",
        {
            {cmd::ID_FILE_NEW, L"新規作成(&N)\tCtrl+N"},
            {cmd::ID_FILE_OPEN, L"開く(&O)...\tCtrl+O"},
            {},
            {32100, L"エクスポート(&E)..."},
-           {0,
+           {kPopup,
             L"アップロード(&U)",
             {{32201, L"アドレスをコピー(&C)"},
              {32202, L"メールで送信(&S)"},
@@ -30,16 +41,15 @@ const std::vector<MenuEntry>& MainMenu() {
            {cmd::ID_FILE_PRINT_PREVIEW, L"印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
            {cmd::ID_FILE_PRINT_SETUP, L"ﾌﾟﾘﾝﾀの設定(&R)..."},
            {},
-           {cmd::ID_FILE_MRU_FILE1, L"最近使ったﾌｧｲﾙ", {}, true},
+           grayed({cmd::ID_FILE_MRU_FILE1, L"最近使ったﾌｧｲﾙ"}),
            {},
            {cmd::ID_APP_EXIT, L"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
        }},
-      {0, L"編集(&E)", {{cmd::ID_EDIT_COPY, L"ｺﾋﾟｰ(&C)\tCtrl+C"}}},
-      {0,
+      {kPopup, L"編集(&E)", {{cmd::ID_EDIT_COPY, L"ｺﾋﾟｰ(&C)\tCtrl+C"}}},
+      {kPopup,
        L"表示(&V)",
-       {{cmd::ID_VIEW_TOOLBAR, L"ﾂｰﾙ ﾊﾞｰ(&T)", {}, false, true},
-        {cmd::ID_VIEW_STATUS_BAR, L"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", {}, false, true}}},
-      {0, L"ﾍﾙﾌﾟ(&H)", {{cmd::ID_APP_ABOUT, L"ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
+       {{cmd::ID_VIEW_TOOLBAR, L"ﾂｰﾙ ﾊﾞｰ(&T)"}, {cmd::ID_VIEW_STATUS_BAR, L"ｽﾃｰﾀｽ ﾊﾞｰ(&S)"}}},
+      {kPopup, L"ﾍﾙﾌﾟ(&H)", {{cmd::ID_APP_ABOUT, L"ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
   };
   return menu;
 }
@@ -97,47 +107,53 @@ const std::vector<ui::ToolbarSpec>& Toolbars() {
 }
 
 std::span<const ui::StringEntry> Strings() {
-  static const std::vector<ui::StringEntry> strings = {
-      {IDR_MAINFRAME, L"Pelkan\n\nPelkan\n\n\nPelkan.Document\nPelkan Document"},
-      {cmd::AFX_IDS_APP_TITLE, L"Pelkan"},
-      {cmd::AFX_IDS_IDLEMESSAGE, L"ﾚﾃﾞｨ"},
-      {32031, L"3DS 形式のファイルに変換します\n3DS 変換"},
-      {32032, L"OBJ 形式のファイルに変換します\nOBJ 変換"},
-      {32033, L"X3D 形式のファイルに変換します\nX3D 変換"},
-      {32034, L"DAE 形式のファイルに変換します\nDAE 変換"},
-      {32035, L"WRL 形式のファイルに変換します\nWRL 変換"},
-      {32047, L"ノクシ立体の形式に変換します\nノクシ立体変換"},
-      {32048, L"ZAE 形式のファイルに変換します\nZAE 変換"},
-      {32049, L"ZIP 形式のファイルに変換します\nZIP 変換"},
-      {32051, L"NXR 形式のファイルに変換します\nNXR 変換"},
-      {32066, L"qpl 形式のファイルに変換します\nqpl 変換"},
-      {32067, L"qpx 形式のファイルに変換します\nqpx 変換"},
-      {32068, L"qmo 形式のファイルに変換します\nqmo 変換"},
-      {32069, L"qx3 形式のファイルに変換します\nqx3 変換"},
-      {32084, L"STL 形式のファイルに変換します\nSTL 変換"},
-      {32085, L"DXF 形式のファイルに変換します\nDXF 変換"},
-      {32087, L"SVG 形式のファイルに変換します\nSVG 変換"},
-      {32088, L"DIB 形式のファイルに変換します\nDIB 変換"},
-      {32089, L"EMF 形式のファイルに変換します\nEMF 変換"},
-      {32100, L"異なる形式で保存します\nエクスポート"},
-      {2579, L"フォルダの内容を表示します\nエクスプローラ"},
-      {32201, L"ファイルをアップロードして，アドレスをクリップボードにコピーします\nアップロード"},
-      {32202, L"ファイルをアップロードして，アドレスをメールで送信します\nアップロード（送信）"},
-      {32203, L"ファイルをアップロードして，ブラウザで開きます\nアップロード（開く）"},
-      {32204, L"ファイルをアップロード用に変換します\nアップロード用変換"},
-  };
+  static const std::vector<ui::StringEntry> strings = [] {
+    std::vector<ui::StringEntry> table = {
+        {IDR_MAINFRAME, L"Pelkan\n\nPelkan\n\n\nPelkan.Document\nPelkan Document"},
+        {cmd::AFX_IDS_APP_TITLE, L"Pelkan"},
+        {cmd::AFX_IDS_IDLEMESSAGE, L"ﾚﾃﾞｨ"},
+        {32031, L"3DS 形式のファイルに変換します\n3DS 変換"},
+        {32032, L"OBJ 形式のファイルに変換します\nOBJ 変換"},
+        {32033, L"X3D 形式のファイルに変換します\nX3D 変換"},
+        {32034, L"DAE 形式のファイルに変換します\nDAE 変換"},
+        {32035, L"WRL 形式のファイルに変換します\nWRL 変換"},
+        {32047, L"ノクシ立体の形式に変換します\nノクシ立体変換"},
+        {32048, L"ZAE 形式のファイルに変換します\nZAE 変換"},
+        {32049, L"ZIP 形式のファイルに変換します\nZIP 変換"},
+        {32051, L"NXR 形式のファイルに変換します\nNXR 変換"},
+        {32066, L"qpl 形式のファイルに変換します\nqpl 変換"},
+        {32067, L"qpx 形式のファイルに変換します\nqpx 変換"},
+        {32068, L"qmo 形式のファイルに変換します\nqmo 変換"},
+        {32069, L"qx3 形式のファイルに変換します\nqx3 変換"},
+        {32084, L"STL 形式のファイルに変換します\nSTL 変換"},
+        {32085, L"DXF 形式のファイルに変換します\nDXF 変換"},
+        {32087, L"SVG 形式のファイルに変換します\nSVG 変換"},
+        {32088, L"DIB 形式のファイルに変換します\nDIB 変換"},
+        {32089, L"EMF 形式のファイルに変換します\nEMF 変換"},
+        {32100, L"異なる形式で保存します\nエクスポート"},
+        {2579, L"フォルダの内容を表示します\nエクスプローラ"},
+        {32201,
+         L"ファイルをアップロードして，アドレスをクリップボードにコピーします\nアップロード"},
+        {32202, L"ファイルをアップロードして，アドレスをメールで送信します\nアップロード（送信）"},
+        {32203, L"ファイルをアップロードして，ブラウザで開きます\nアップロード（開く）"},
+        {32204, L"ファイルをアップロード用に変換します\nアップロード用変換"},
+    };
+    for (int i = 0; i < kRecentCount; ++i)
+      table.push_back({ID_RECENT_FIRST + i, L"このデータを開きます\nデータを開く"});
+    return table;
+  }();
   return strings;
 }
 
-const std::vector<MenuEntry>& RecentFileMenu() {
-  static const std::vector<MenuEntry> menu = [] {
-    std::vector<MenuEntry> items;
+const Menu& RecentFileMenu() {
+  static const Menu menu = [] {
+    Menu items;
     for (int i = 0; i < kRecentCount; ++i) {
-      items.push_back(
-          {ID_RECENT_FIRST + i,
-           L"最近使ったファイル(&" + std::to_wstring((ID_RECENT_FIRST + i) % 10) + L")"});
+      const int id = ID_RECENT_FIRST + i;
+      items.emplace_back(id, L"最近使ったファイル(&" + std::to_wstring(id % 10) + L")");
+      items.back().newColumn = i > 0 && i % 5 == 0;
     }
-    return std::vector<MenuEntry>{{0, L"最近使ったファイル(&T)", std::move(items)}};
+    return Menu{{MenuItem::kPopup, L"最近使ったファイル(&T)", std::move(items)}};
   }();
   return menu;
 }

@@ -4,6 +4,7 @@
 
 #include "apps/common/desktop_integration.h"
 #include "apps/common/ui_tables.h"
+#include "view/menu.h"
 
 #include <span>
 #include <vector>
@@ -14,12 +15,12 @@ inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int ID_RECENT_FIRST = 33000;  // to 33029
 inline constexpr int kRecentCount = 30;
 
-const std::vector<ui::MenuEntry>& MainMenu();
+const view::Menu& MainMenu();
 std::span<const ui::Accelerator> Accelerators();
 const std::vector<ui::ToolbarSpec>& Toolbars();
 std::span<const ui::StringEntry> Strings();
 // Menu 169: the recent files' pop-up with its 30 items in columns of five.
-const std::vector<ui::MenuEntry>& RecentFileMenu();
+const view::Menu& RecentFileMenu();
 const ui::DialogSpec& AboutBox();
 // The freedesktop entry of the program at `exec`, with its file types.
 desktop::Program DesktopProgram(const std::filesystem::path& exec);

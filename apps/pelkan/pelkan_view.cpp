@@ -1,6 +1,32 @@
 #include "apps/pelkan/pelkan_view.h"
 
+#include "draw2d/parts_draw.h"
 #include "foundation/progress.h"
+#include "platform/emf_recorder.h"
+#include "platform/wmf_recorder.h"
+#include "view/picture_output.h"
+#include "view/preview_image.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr platform::Rect kEmptyClipRect{0, 0, 256, 256};
+
+platform::Rect or_default(const platform::Rect& rect) {
+  return rect.empty() ? kEmptyClipRect : rect;
+}
+
+// A form of the shaded picture for the clipboard: its background cleared
+// and the picture drawn as the picture settings of the form ask.
+void draw_for_clipboard(platform::DC* dc, const q_DIB& shaded, const wchar_t* form, int clear,
+                        int mode) {
+  const platform::Rect area{0, 0, shaded.GetWidth(), shaded.GetHeight()};
+  view::DIB_Draw_CF_ClearBack(dc, area, shaded, form, clear);
+  view::DIB_Draw_CF(dc, area, shaded, form, mode);
+}
+
+}  // namespace
 
 Eye PresetEye(EyeKind kind) {
   Eye eye;
@@ -75,4 +101,97 @@ CPelkanView::Content CPelkanView::CurrentContent() {
     content.eye = GetEye();
   }
   return content;
+}
+
+Prj Clip_Projection(const PartsA& parts, const Eye& eye) {
+  const E6 extent = parts.GetExtent();
+  const double length = (extent.max - extent.min).Distance();
+  // A drawing of one point keeps the eye's own distance: an eye on the
+  // target has no direction.
+  return Prj(length > 0 ? eye.eye * length : eye.eye, 'P', extent.M());
+}
+
+void Clip_FitScale(Scale& scale, const PartsA& parts, const Eye& eye, platform::Rect& rect) {
+  const R4 projected = Clip_Projection(parts, eye).GetLBRT(parts.GetExtent());
+  int r = rect.right - rect.left;
+  int t = rect.bottom - rect.top;
+  if (r == 0 && t == 0) r = t = 100;
+  if (r < 10 && t < 10) {
+    r = t = 10;
+  } else if (r < 10) {
+    r = t;
+  } else if (t < 10) {
+    t = r;
+  }
+  // A drawing without width is as tall as can be; one without any extent
+  // (a point) counts as square.
+  const double w = projected.W(), h = projected.H();
+  const double aspect = w > 0 ? h / w : h > 0 ? 10000.0 : 1.0;
+  int u = 0, v = 0;
+  if (aspect >= 1) {
+    v = t;
+    u = int(std::min(t / aspect, 10000.0));
+  } else {
+    u = r;
+    v = int(r * aspect);
+  }
+  u = std::clamp(u, 10, 10000);
+  v = std::clamp(v, 10, 10000);
+  rect = {0, 0, u, v};
+  scale.Set(0, v, u, 0, projected);
+}
+
+q_DIB Clip_PartsBitmap(const PartsA& parts, const Eye& eye, platform::Rect rect,
+                       const Scale& scale) {
+  rect = or_default(rect);
+  view::MemoryDC memory;
+  memory.Init({rect.right - rect.left, rect.bottom - rect.top}, 32);
+  platform::DC* dc = memory.GetMemoryDC();
+  dc->FillSolidRect(rect, 0xFFFFFF);
+  PartsA copy = parts;
+  Draw(copy, dc, Clip_Projection(parts, eye), scale);
+  return memory.GetDIB();
+}
+
+std::vector<std::uint8_t> Clip_PartsMetaFile(const PartsA& parts, const Eye& eye,
+                                             platform::Rect rect, const Scale& scale) {
+  rect = or_default(rect);
+  platform::WmfRecordingDC dc(rect);
+  PartsA copy = parts;
+  Draw(copy, &dc, Clip_Projection(parts, eye), scale);
+  return dc.Bytes();
+}
+
+int CPelkanView::OnEditCopy() {
+  const platform::Rect client = GetWnd()->ClientRect();
+  const Content content = CurrentContent();
+  view::ClipObjects objects;
+  if (content.shaded) {
+    // One rendering serves the three forms.
+    const q_DIB shaded = PgonsA_Draw_DIB(*Mesh(), or_default(client), Prj(content.eye));
+    if (!shaded.IsEmpty()) {
+      const platform::Rect area{0, 0, shaded.GetWidth(), shaded.GetHeight()};
+      view::MemoryDC bitmap;
+      bitmap.Init({area.right, area.bottom}, 32);
+      draw_for_clipboard(bitmap.GetMemoryDC(), shaded, L"Bitmap", 1, -1);
+      objects.bitmap = bitmap.GetDIB();
+      platform::WmfRecordingDC wmf(area);
+      draw_for_clipboard(&wmf, shaded, L"MetaFile", 0, 0);
+      objects.metaFilePict = wmf.Bytes();
+      platform::EmfRecordingDC emf;
+      draw_for_clipboard(&emf, shaded, L"EnhMetaFile", 0, -1);
+      objects.enhMetaFile = emf.Bytes();
+    }
+  } else {
+    Scale scale = *GetScale();
+    platform::Rect rect = client;
+    if (GetZoom()->IsInvalid() != 0) {
+      rect = or_default({0, 0, client.right - client.left, client.bottom - client.top});
+      Clip_FitScale(scale, content.parts, content.eye, rect);
+    }
+    objects.bitmap = Clip_PartsBitmap(content.parts, content.eye, rect, scale);
+    objects.metaFilePict = Clip_PartsMetaFile(content.parts, content.eye, rect, scale);
+  }
+  if (view::Clipboard* clipboard = GetWnd()->GetClipboard()) clipboard->Put(std::move(objects));
+  return 1;
 }

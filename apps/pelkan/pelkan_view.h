@@ -6,11 +6,16 @@
 #pragma once
 
 #include "geometry/eye.h"
+#include "geometry/scale.h"
+#include "image/q_dib.h"
 #include "model/parts_array.h"
 #include "model/pgons.h"
+#include "platform/rect.h"
 #include "view/opgl_2d_view.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int ID_DRAW_WIREFRAME = 40931;
 inline constexpr int ID_DRAW_OPENGL = 40932;
@@ -25,6 +30,26 @@ inline constexpr wchar_t kModeHideDot[] = L"Hide_Dot_";
 // The eye of the preset kind ('n' plan, 'f' front, 'r' right side),
 // parallel, 10000 from its target.
 Eye PresetEye(EyeKind kind);
+
+// The pictures Copy makes. A drawing is projected in parallel from the
+// eye's direction toward the centre of its extent, the eye standing the
+// extent's diagonal times its offset away; an empty rectangle stands for
+// 256 x 256 pixels.
+Prj Clip_Projection(const PartsA& parts, const Eye& eye);
+// Fits the drawing as projected into the rectangle's size with its own
+// aspect: the rectangle becomes (0, 0, u, v), the longer side of the
+// projection taking the rectangle's side along it (a size of 0 x 0 counts
+// as 100 x 100, a side below 10 takes the other side's length, each side of
+// the result stays within 10 .. 10000), and the scale maps the projection
+// onto it with y upward.
+void Clip_FitScale(Scale& scale, const PartsA& parts, const Eye& eye, platform::Rect& rect);
+// The drawing on white in a bitmap of the rectangle's size.
+q_DIB Clip_PartsBitmap(const PartsA& parts, const Eye& eye, platform::Rect rect,
+                       const Scale& scale);
+// The drawing recorded as a WMF whose placeable header gives the
+// rectangle's size; no background.
+std::vector<std::uint8_t> Clip_PartsMetaFile(const PartsA& parts, const Eye& eye,
+                                             platform::Rect rect, const Scale& scale);
 
 class CPelkanView : public view::VOpGL2DView {
  public:
@@ -46,6 +71,12 @@ class CPelkanView : public view::VOpGL2DView {
   const PartsA& HiddenLines();
   const PartsA* Parts() { return GetParts(); }
   const d3D_PgonsA* Mesh() { return GetPgonsA(); }
+
+  // The current display on the clipboard: in the shaded display the
+  // mesh's bitmap, its WMF and its EMF; in the others the drawing's bitmap
+  // and WMF, fitted into the window's size with the drawing's aspect until
+  // the user zoomed, else at the view's scale.
+  int OnEditCopy() override;
 
   // What the 2D outputs and Copy take in the current display: the drawing
   // and the eye it is seen with, or the mesh in the shaded display.

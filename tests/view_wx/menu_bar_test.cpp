@@ -102,6 +102,47 @@ TEST_F(WxMenusTest, TheBarShowsTheModelAndFollowsItsStatesWhenAMenuOpens) {
   EXPECT_EQ(menu->FindItem(WxMenuId(40004)), nullptr);
 }
 
+TEST_F(WxMenusTest, TheFrameworksRecentFilesTheWindowsHandlersAndPrompts) {
+  frame->CreateStatusBar();
+  Menu model{
+      {MenuItem::kPopup,
+       L"ﾌｧｲﾙ(&F)",
+       {{32100, L"エクスポート(&E)..."}, {}, {57616, L"最近使ったﾌｧｲﾙ"}, {}, {57665, L"終了"}}}};
+  model[0].submenu[2].grayed = true;
+  frame->Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, WxMenuId(32100));
+  const std::unique_ptr<wxFileHistory> history = MakeFrameworkFileHistory();
+  owner.update = [&](Menu& m) {
+    ShowFrameworkRecentFiles(m, *history, L"最近使ったﾌｧｲﾙ");
+    UpdateMenuFromHandlers(m, *frame);
+  };
+  WxMenus menus(frame, model, &owner, [](int command) {
+    return command == 32100 ? std::wstring(L"異なる形式で保存します") : std::wstring();
+  });
+  wxMenu* menu = frame->GetMenuBar()->GetMenu(0);
+  menus.Sync(menu);
+  EXPECT_FALSE(menu->FindItem(WxMenuId(32100))->IsEnabled());  // by the window's handler
+  EXPECT_FALSE(menu->FindItem(WxMenuId(57616))->IsEnabled());  // no files yet
+  EXPECT_TRUE(menu->FindItem(wxID_EXIT)->IsEnabled());
+
+  history->AddFileToHistory("/tmp/b&w.stl");
+  history->AddFileToHistory("/tmp/a.stl");
+  menus.Sync(menu);
+  ASSERT_EQ(menu->GetMenuItemCount(), 6u);
+  EXPECT_EQ(menu->FindItem(WxMenuId(57616))->GetItemLabel(), wxString("&1 /tmp/a.stl"));
+  EXPECT_TRUE(menu->FindItem(WxMenuId(57616))->IsEnabled());
+  EXPECT_EQ(menu->FindItem(WxMenuId(57617))->GetItemLabel(), wxString("&2 /tmp/b&&w.stl"));
+  EXPECT_TRUE(menu->FindItemByPosition(4)->IsSeparator());
+
+  // A highlighted item shows its prompt; one without a prompt clears it.
+  wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, WxMenuId(32100), menu);
+  frame->ProcessWindowEvent(highlight);
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString(L"異なる形式で保存します"));
+  wxMenuEvent other(wxEVT_MENU_HIGHLIGHT, wxID_EXIT, menu);
+  frame->ProcessWindowEvent(other);
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString());
+}
+
 TEST_F(WxMenusTest, PictureItemsShowTheirPictureWhateverTheDesktopSays) {
   Menu model{{MenuItem::kPopup, L"視点", {{41103, L"視点３"}, {41104, L"視点４"}}}};
   ODMRoot::ModifyMenuW(&model);

@@ -13,9 +13,12 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace view {
 
@@ -239,15 +242,26 @@ struct MenuTree {
   }
 };
 
-WxMenus::WxMenus(wxFrame* frame, Menu& menu, MenuOwner* owner)
-    : frame_(frame), menu_(menu), owner_(owner), tree_(std::make_unique<MenuTree>()) {
+WxMenus::WxMenus(wxFrame* frame, Menu& menu, MenuOwner* owner, PromptLookup prompts)
+    : frame_(frame),
+      menu_(menu),
+      owner_(owner),
+      prompts_(std::move(prompts)),
+      tree_(std::make_unique<MenuTree>()) {
   frame_->Bind(wxEVT_MENU_OPEN, &WxMenus::OnMenuOpen, this);
+  frame_->Bind(wxEVT_MENU_HIGHLIGHT, &WxMenus::OnHighlight, this);
   TakeDisplayMenuMetrics();
   Rebuild();
 }
 
 WxMenus::~WxMenus() {
-  if (frame_) frame_->Unbind(wxEVT_MENU_OPEN, &WxMenus::OnMenuOpen, this);
+  if (!frame_) return;
+  frame_->Unbind(wxEVT_MENU_OPEN, &WxMenus::OnMenuOpen, this);
+  frame_->Unbind(wxEVT_MENU_HIGHLIGHT, &WxMenus::OnHighlight, this);
+}
+
+std::wstring WxMenus::Prompt(int command) const {
+  return prompts_ && command != 0 ? prompts_(command) : std::wstring();
 }
 
 void WxMenus::Rebuild() {
@@ -281,8 +295,66 @@ void WxMenus::Sync(wxMenu* menu) {
 }
 
 void WxMenus::OnMenuOpen(wxMenuEvent& event) {
-  if (wxMenu* menu = event.GetMenu()) Sync(menu);
-  event.Skip();
+  wxMenu* menu = event.GetMenu();
+  if (menu == nullptr || !tree_->paths.contains(menu)) {
+    event.Skip();
+    return;
+  }
+  // The frame's own update would set the toolkit's states again, and check
+  // items that show their state in a picture.
+  Sync(menu);
+}
+
+void WxMenus::OnHighlight(wxMenuEvent& event) {
+  if (!prompts_ || !frame_) {
+    event.Skip();
+    return;
+  }
+  // Items of pop-ups too, which the frame would look for in its bar only.
+  const int id = event.GetMenuId();
+  frame_->DoGiveHelp(
+      id == wxID_SEPARATOR || id == wxID_NONE ? wxString() : wxString(Prompt(MenuCommand(id))),
+      true);
+}
+
+void ShowFrameworkRecentFiles(Menu& menu, const wxFileHistory& history,
+                              const std::wstring& emptyText) {
+  const auto inBlock = [](const MenuItem& item) {
+    return item.command >= kFrameworkRecentFirst &&
+           item.command < kFrameworkRecentFirst + kFrameworkRecentCount;
+  };
+  for (MenuItem& item : menu) {
+    if (item.IsPopup()) ShowFrameworkRecentFiles(item.submenu, history, emptyText);
+  }
+  const auto first = std::find_if(menu.begin(), menu.end(), inBlock);
+  if (first == menu.end()) return;
+  const auto last = std::find_if_not(first, menu.end(), inBlock);
+  Menu files;
+  const std::size_t count = std::min<std::size_t>(history.GetCount(), kFrameworkRecentCount);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::wstring path = history.GetHistoryFile(i).ToStdWstring();
+    for (std::size_t at = path.find(L'&'); at != std::wstring::npos; at = path.find(L'&', at + 2))
+      path.insert(at, 1, L'&');
+    const std::wstring number = std::to_wstring(i + 1);
+    files.emplace_back(kFrameworkRecentFirst + int(i), (i < 9 ? L"&" : L"") + number + L" " + path);
+  }
+  if (files.empty()) {
+    files.emplace_back(kFrameworkRecentFirst, emptyText);
+    files.back().grayed = true;
+  }
+  const auto at = menu.erase(first, last);
+  menu.insert(at, files.begin(), files.end());
+}
+
+void UpdateMenuFromHandlers(Menu& menu, wxWindow& window) {
+  UpdateMenuItems(menu, [&window](CommandUi& ui) {
+    wxUpdateUIEvent event(WxMenuId(ui.Id()));
+    event.SetEventObject(&window);
+    if (!window.GetEventHandler()->ProcessEvent(event)) return;
+    if (event.GetSetEnabled()) ui.Enable(event.GetEnabled());
+    if (event.GetSetChecked()) ui.SetCheck(event.GetChecked() ? 1 : 0);
+    if (event.GetSetText()) ui.SetText(event.GetText().ToStdWstring());
+  });
 }
 
 std::unique_ptr<wxMenu> WxMenus::MakePopup(Menu& menu) {

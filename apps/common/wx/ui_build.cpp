@@ -1,6 +1,7 @@
 #include "apps/common/wx/ui_build.h"
 
 #include "apps/common/command_ids.h"
+#include "view/prompt.h"
 #include "view/wx/command_id.h"
 
 #include <wx/artprov.h>
@@ -53,27 +54,11 @@ wxArtID StockArt(int id) {
 
 }  // namespace
 
-wxMenu* BuildMenu(const std::vector<MenuEntry>& items, std::span<const StringEntry> strings) {
-  auto* menu = new wxMenu;  // owned by the menu bar or the parent menu
-  for (const MenuEntry& entry : items) {
-    if (entry.IsSeparator()) {
-      menu->AppendSeparator();
-    } else if (entry.IsPopup()) {
-      menu->AppendSubMenu(BuildMenu(entry.items, strings), entry.text);
-    } else {
-      wxMenuItem* item = menu->Append(view::WxMenuId(entry.id), entry.text,
-                                      PromptOf(FindString(strings, entry.id)),
-                                      entry.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
-      if (entry.grayed) item->Enable(false);
-    }
-  }
-  return menu;
-}
-
-wxMenuBar* BuildMenuBar(const std::vector<MenuEntry>& menus, std::span<const StringEntry> strings) {
-  auto* bar = new wxMenuBar;  // owned by the frame
-  for (const MenuEntry& top : menus) bar->Append(BuildMenu(top.items, strings), top.text);
-  return bar;
+view::PromptLookup MenuPrompts(std::span<const StringEntry> strings) {
+  return [strings](int command) {
+    std::wstring prompt = view::Prompt::GetMessageString(unsigned(command));
+    return prompt.empty() ? PromptOf(FindString(strings, command)) : prompt;
+  };
 }
 
 wxAcceleratorTable BuildAccelerators(std::span<const Accelerator> table) {

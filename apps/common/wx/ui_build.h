@@ -1,9 +1,11 @@
-// Menus, accelerators and toolbars of a program built from its tables
+// Accelerators and toolbars of a program built from its tables
 // (apps/common/ui_tables.h), with the framework's commands under the
-// toolkit's stock identifiers and status-bar prompts from its string table.
+// toolkit's stock identifiers, and the status-bar prompts of its menus and
+// buttons from its string table.
 #pragma once
 
 #include "apps/common/ui_tables.h"
+#include "view/wx/menu_bar.h"
 
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
@@ -16,10 +18,10 @@
 
 namespace ui {
 
-// One pop-up menu with its items; prompts (the strings' text before "\n")
-// become the items' help texts.
-wxMenu* BuildMenu(const std::vector<MenuEntry>& items, std::span<const StringEntry> strings);
-wxMenuBar* BuildMenuBar(const std::vector<MenuEntry>& menus, std::span<const StringEntry> strings);
+// The menus' prompts (view::WxMenus): a prompt made at run time
+// (view::Prompt), else the string's text before "\n". The table outlives
+// the lookup.
+view::PromptLookup MenuPrompts(std::span<const StringEntry> strings);
 wxAcceleratorTable BuildAccelerators(std::span<const Accelerator> table);
 
 // A toolbar picture for a command: a stock picture for the standard commands,

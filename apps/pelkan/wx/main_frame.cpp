@@ -4,11 +4,13 @@
 #include "apps/common/title_text.h"
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/key_indicators.h"
 #include "apps/common/wx/ui_build.h"
 #include "apps/pelkan/pelkan_tables.h"
 #include "foundation/build_info.h"
 #include "platform/wx/wx_host.h"
 #include "settings/window_position.h"
+#include "view/owner_draw_menu.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -46,16 +48,8 @@ void SaveFileHistory(const wxFileHistory& history) {
 }
 
 // Commands of the frame's tables that the converter does not handle.
-constexpr int kUnhandled[] = {cmd::ID_FILE_SAVE,
-                              cmd::ID_EDIT_UNDO,
-                              cmd::ID_EDIT_CUT,
-                              cmd::ID_EDIT_PASTE,
-                              cmd::ID_NEXT_PANE,
-                              cmd::ID_PREV_PANE,
-                              32201,
-                              32202,
-                              32203,
-                              32204};
+constexpr int kUnhandled[] = {cmd::ID_FILE_SAVE,  cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
+                              cmd::ID_EDIT_PASTE, cmd::ID_NEXT_PANE, cmd::ID_PREV_PANE};
 
 wxAuiPaneInfo PaneFor(const ui::ToolbarSpec& spec, int row, int position) {
   wxAuiPaneInfo pane;
@@ -77,18 +71,9 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, L"Pelkan", wxDefaultPosition, wxSize(900, 650)),
       placement_(this) {
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
-  wxMenuBar* menuBar = ui::BuildMenuBar(pelkan::MainMenu(), pelkan::Strings());
-  SetMenuBar(menuBar);
-  // The framework's recent files take the place of the grayed item.
-  if (wxMenuItem* placeholder = menuBar->FindItem(view::WxMenuId(cmd::ID_FILE_MRU_FILE1))) {
-    wxMenu* fileMenu = placeholder->GetMenu();
-    fileMenu->Delete(placeholder);
-    if (wxFileHistory* history = manager->GetFileHistory()) {
-      LoadFileHistory(*history);
-      manager->FileHistoryUseMenu(fileMenu);
-      manager->FileHistoryAddFilesToMenu(fileMenu);
-    }
-  }
+  if (wxFileHistory* history = manager->GetFileHistory()) LoadFileHistory(*history);
+  menu_ = pelkan::MainMenu();
+  menuOwner_.emplace(*this);
   SetAcceleratorTable(ui::BuildAccelerators(pelkan::Accelerators()));
 
   auto* status = new platform::ProgressStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
@@ -96,10 +81,10 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   status->SetFieldsCount(5, widths);
   SetStatusBar(status);
   SetStatusText(ui::FindString(pelkan::Strings(), cmd::AFX_IDS_IDLEMESSAGE), 0);
-  SetStatusText(L"ｶﾅ", 1);
-  SetStatusText(L"CAP", 2);
-  SetStatusText(L"NUM", 3);
-  SetStatusText(L"SCRL", 4);
+  keyPanes_ = std::make_unique<ui::KeyIndicators>(this, 1);
+
+  // Made once the status bar is there: the menus show their prompts in it.
+  menus_ = std::make_unique<view::WxMenus>(this, menu_, this, ui::MenuPrompts(pelkan::Strings()));
 
   aui_.SetManagedWindow(this);
   view_ = new WxViewWindow(this);
@@ -114,6 +99,8 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &MainFrame::OnOpenDropDown, this, wxID_OPEN);
   Bind(wxEVT_MENU, &MainFrame::OnRecent, this, view::WxMenuId(pelkan::ID_RECENT_FIRST),
        view::WxMenuId(pelkan::ID_RECENT_FIRST + pelkan::kRecentCount - 1));
+  Bind(wxEVT_MENU, &MainFrame::OnFrameworkRecent, this, view::WxMenuId(view::kFrameworkRecentFirst),
+       view::WxMenuId(view::kFrameworkRecentFirst + view::kFrameworkRecentCount - 1));
   Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
   Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, view::WxMenuId(cmd::ID_VIEW_TOOLBAR));
   Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
@@ -131,10 +118,17 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   }
 }
 
-MainFrame::~MainFrame() { aui_.UnInit(); }
+MainFrame::~MainFrame() {
+  aui_.UnInit();
+  // The bars go with the frame; what fills them stops listening first.
+  menus_.reset();
+  keyPanes_.reset();
+}
 
 void MainFrame::CreateToolBars() {
   const ToolBarSettings settings = ToolBarSettings::Read();
+  // The suite's owner-drawn menus are on whenever the converter starts.
+  view::ODMRoot::SetUseODraw(1);
   const double scale = GetDPIScaleFactor();
   // Our pictures are drawn at any size: they count as resizable images.
   const ToolBarFit fit =
@@ -168,18 +162,19 @@ bool MainFrame::AddRecentFile(const std::wstring& path, const std::wstring& prev
   return recent_.Add(path.c_str(), preview.c_str()) != 0;
 }
 
-wxMenu* MainFrame::MakeRecentMenu() const {
-  auto* menu = new wxMenu;
-  const auto& items = pelkan::RecentFileMenu().front().items;
-  for (std::size_t i = 0; i < recent_.Entries().size() && i < items.size(); ++i) {
-    if (i > 0 && i % 5 == 0) menu->Break();
-    const std::wstring& text = items[i].text;
-    // "最近使ったファイル(&n)" with the file in place of the words.
-    const std::wstring mnemonic = text.substr(text.find(L"(&"));
-    menu->Append(view::WxMenuId(items[i].id), recent_.Entries()[i].data + L" " + mnemonic,
-                 ui::PromptOf(L"このデータを開きます\nデータを開く"));
-  }
+view::Menu MainFrame::RecentMenu() const {
+  view::Menu menu = pelkan::RecentFileMenu().front().submenu;
+  menu.resize(std::min(menu.size(), recent_.Entries().size()));
   return menu;
+}
+
+void MainFrame::InitMenuPopup(view::Menu& menu) {
+  if (const wxFileHistory* history = GetDocumentManager()->GetFileHistory()) {
+    const view::MenuItem* placeholder =
+        view::FindMenuItem(pelkan::MainMenu(), cmd::ID_FILE_MRU_FILE1);
+    view::ShowFrameworkRecentFiles(menu, *history, placeholder->text);
+  }
+  view::UpdateMenuFromHandlers(menu, *this);
 }
 
 void MainFrame::OnOpenDropDown(wxAuiToolBarEvent& event) {
@@ -194,8 +189,10 @@ void MainFrame::OnOpenDropDown(wxAuiToolBarEvent& event) {
   const platform::Rect window = platform::rect_of(GetScreenRect());
   const bool horizontal = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) == 0;
   const DropPoint drop = ToolBar_GetDropPoint(button, window, horizontal);
-  std::unique_ptr<wxMenu> menu(MakeRecentMenu());
-  if (menu->GetMenuItemCount() == 0) return;
+  view::Menu model = RecentMenu();
+  if (model.empty()) return;
+  recent_.UpdateMenu();
+  const std::unique_ptr<wxMenu> menu = view::WxMenus::MakePopup(model);
   // GTK places the menu's top left corner at the point and keeps it on the
   // screen itself; the alignment is the desktop's.
   PopupMenu(menu.get(), ScreenToClient(wxPoint(drop.point.x, drop.point.y)));
@@ -204,6 +201,14 @@ void MainFrame::OnOpenDropDown(wxAuiToolBarEvent& event) {
 void MainFrame::OnRecent(wxCommandEvent& event) {
   const std::wstring path = recent_.GetSelectFile(view::MenuCommand(event.GetId()));
   if (!path.empty()) GetDocumentManager()->CreateDocument(path, wxDOC_SILENT);
+}
+
+void MainFrame::OnFrameworkRecent(wxCommandEvent& event) {
+  wxFileHistory* history = GetDocumentManager()->GetFileHistory();
+  const std::size_t index =
+      std::size_t(view::MenuCommand(event.GetId()) - view::kFrameworkRecentFirst);
+  if (history == nullptr || index >= history->GetCount()) return;
+  GetDocumentManager()->CreateDocument(history->GetHistoryFile(index), wxDOC_SILENT);
 }
 
 void MainFrame::OnAbout(wxCommandEvent&) {

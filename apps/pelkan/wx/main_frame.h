@@ -5,19 +5,23 @@
 // not to, the usage ping and the daily update check on a worker thread.
 #pragma once
 
-#include "view/recent_file_mf.h"
+#include "apps/common/wx/key_indicators.h"
 #include "net/startup_checks.h"
+#include "view/menu.h"
+#include "view/recent_file_mf.h"
+#include "view/wx/menu_bar.h"
 #include "view/wx/window_placement.h"
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class WxViewWindow;
 
-class MainFrame : public wxDocParentFrame {
+class MainFrame : public wxDocParentFrame, public view::MenuOwner {
  public:
   MainFrame(wxDocManager* manager, bool runStartupChecks);
   ~MainFrame() override;
@@ -27,8 +31,15 @@ class MainFrame : public wxDocParentFrame {
   const std::vector<wxAuiToolBar*>& ToolBars() const { return bars_; }
   view::RecentFileMF& RecentFiles() { return recent_; }
   bool AddRecentFile(const std::wstring& path, const std::wstring& preview);
-  // The recent files' pop-up of the Open button.
-  wxMenu* MakeRecentMenu() const;
+  // The recent files' pop-up of the Open button: an item for each entry.
+  view::Menu RecentMenu() const;
+  view::WxMenus& Menus() { return *menus_; }
+  ui::KeyIndicators& KeyPanes() { return *keyPanes_; }
+
+  // The menu's states from the command-update handlers, the framework's
+  // recent files in the File menu.
+  void InitMenuPopup(view::Menu& menu) override;
+  view::Menu* MainMenu() override { return &menu_; }
 
   // The framework's title with the build text after it.
   void SetTitle(const wxString& title) override;
@@ -37,12 +48,17 @@ class MainFrame : public wxDocParentFrame {
   void CreateToolBars();
   void OnOpenDropDown(wxAuiToolBarEvent& event);
   void OnRecent(wxCommandEvent& event);
+  void OnFrameworkRecent(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
   void OnToggleBar(wxCommandEvent& event);
   void OnUpdateToggleBar(wxUpdateUIEvent& event);
   void OnUpdateDisabled(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
 
+  view::Menu menu_;
+  std::unique_ptr<view::WxMenus> menus_;
+  std::optional<view::ScopedMainMenuOwner> menuOwner_;
+  std::unique_ptr<ui::KeyIndicators> keyPanes_;
   wxAuiManager aui_;
   WxViewWindow* view_ = nullptr;
   std::vector<wxAuiToolBar*> bars_;

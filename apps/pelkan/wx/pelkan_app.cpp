@@ -8,6 +8,7 @@
 #include "platform/text_codec.h"
 #include "settings/app_settings.h"
 #include "settings/registry_accessors.h"
+#include "view/wx/menu_bar.h"
 
 #include <iostream>
 
@@ -26,8 +27,22 @@ void UseModuleIni() {
   std::cout << "org=" << platform::to_utf8(old) << "\nnew=" << platform::to_utf8(ini) << std::endl;
 }
 
+namespace {
+
+// The framework's recent-file list keeps 16 files.
+class PelkanDocManager : public wxDocManager {
+ public:
+  PelkanDocManager() : wxDocManager(0, false) {}
+  wxFileHistory* OnCreateFileHistory() override {
+    return view::MakeFrameworkFileHistory().release();  // the manager owns it
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<wxDocManager> MakeDocManager() {
-  auto manager = std::make_unique<wxDocManager>(0, true);
+  auto manager = std::make_unique<PelkanDocManager>();
+  manager->Initialize();
   manager->SetMaxDocsOpen(1);
   // Owned by the manager. All files: the converter offers no type of its own.
   new wxDocTemplate(manager.get(), L"Pelkan", L"*", L"", L"", L"Pelkan.Document", L"Pelkan View",

@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -55,6 +56,8 @@ PelkanDocument::PelkanDocument() {
   Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, view::WxMenuId(ID_FILE_EXPORT));
   Bind(wxEVT_MENU, &PelkanDocument::OnExport, this, view::WxMenuId(ID_FILE_EXPORT));
   Bind(wxEVT_MENU, &PelkanDocument::OnShowFolder, this, ID_SHOW_FOLDER);
+  Bind(wxEVT_MENU, &PelkanDocument::OnUpload, this, view::WxMenuId(ID_UPLOAD_FIRST),
+       view::WxMenuId(ID_UPLOAD_LAST));
 }
 
 bool PelkanDocument::OnNewDocument() {
@@ -73,6 +76,12 @@ bool PelkanDocument::OnOpenDocument(const wxString& filename) {
 
 void PelkanDocument::OnConvert(wxCommandEvent& event) {
   core_.OnConvertCommand(view::MenuCommand(event.GetId()));
+}
+
+void PelkanDocument::OnUpload(wxCommandEvent& event) {
+  // The upload runs in the command: the window waits for the server.
+  wxBusyCursor busy;
+  core_.OnUploadCommand(view::MenuCommand(event.GetId()));
 }
 
 void PelkanDocument::OnUpdateConvert(wxUpdateUIEvent& event) {

@@ -24,6 +24,7 @@ class PelkanDocument : public wxDocument {
  private:
   void OnConvert(wxCommandEvent& event);
   void OnUpdateConvert(wxUpdateUIEvent& event);
+  void OnUpload(wxCommandEvent& event);
   void OnExport(wxCommandEvent& event);
   void OnShowFolder(wxCommandEvent& event);
 

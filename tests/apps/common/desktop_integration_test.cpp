@@ -77,6 +77,21 @@ TEST_F(DesktopFiles, PackageForUnknownTypesDesktopFileAndIcon) {
   EXPECT_FALSE(moved.mime_package_changed);
 }
 
+TEST_F(DesktopFiles, SystemTypesByExtensionInTheOrderOfTheDataFolders) {
+  fs::create_directories(root / "more/mime");
+  std::ofstream(root / "more/mime/globs2")
+      << "50:model/x-stl-more:*.STL\n50:model/stl:*.stl\n40:text/x-readme:README*\n"
+         "50:text/x-log:*.log.[0-9]\n";
+  folders.data_dirs.push_back(root / "more");
+  folders.data_dirs.push_back(root / "missing");
+  const desktop::SystemMimeGlobs globs(folders);
+  EXPECT_EQ(globs.TypesOf("Stl"),
+            (std::vector<std::string>{"model/stl", "application/sla", "model/x-stl-more"}));
+  EXPECT_EQ(globs.TypesOf("obj"), (std::vector<std::string>{"application/x-tgif", "model/obj"}));
+  EXPECT_TRUE(globs.TypesOf("qpx").empty());
+  EXPECT_TRUE(globs.TypesOf("log.[0-9]").empty());  // a pattern, not an extension
+}
+
 TEST_F(DesktopFiles, PackageGoesWhenTheSystemKnowsEveryType) {
   desktop::WritePlan(desktop::PlanDesktopFiles(program, folders), folders);
   program.types.pop_back();

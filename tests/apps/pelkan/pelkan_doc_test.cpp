@@ -1,8 +1,11 @@
 #include "apps/pelkan/pelkan_doc.h"
 
 #include "apps/pelkan/pelkan_view.h"
+#include "net/upload_transport.h"
 #include "platform/host.h"
 #include "platform/raster_dc.h"
+#include "tests/net/net_fixture.h"
+#include "tests/platform/fake_host.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 
@@ -220,6 +223,137 @@ TEST_F(PelkanDoc, FlatDrawingFacesTheViewerAndKeepsTo2DOutputs) {
   EXPECT_FALSE(doc.ConvertTo((folder / "plan.zip").wstring()));
   EXPECT_FALSE(fs::exists(folder / "plan.zip"));
   EXPECT_EQ(host.boxes.back(), L"この形式では保存できません\n" + (folder / "plan.zip").wstring());
+}
+
+// A frame of width x height in the x-z plane, as the front view sees it.
+PartsA FrontFrame(double width, double height) {
+  Parts part;
+  part.SetLine(P3(0, 0, 0), P3(width, 0, 0));
+  part.SetLine(P3(width, 0, 0), P3(width, 0, height));
+  part.SetLine(P3(width, 0, height), P3(0, 0, height));
+  part.SetLine(P3(0, 0, height), P3(0, 0, 0));
+  PartsA parts;
+  parts.Add(Parts1(part, 0, 0, L""));
+  return parts;
+}
+
+TEST(PelkanCopy, FitsTheDrawingIntoTheWindowWithItsAspect) {
+  const PartsA wide = FrontFrame(400, 200), tall = FrontFrame(200, 400);
+  const Eye front = PresetEye('f');
+  const struct {
+    const PartsA* parts;
+    int width, height;  // the window
+    int u, v;           // the picture
+  } cases[] = {
+      {&wide, 400, 300, 400, 200},       // as wide as the window
+      {&tall, 400, 300, 150, 300},       // as tall as the window
+      {&wide, 0, 0, 100, 50},            // no window: 100 x 100
+      {&wide, 5, 5, 10, 10},             // both below 10: 10 x 10, and at least 10
+      {&wide, 5, 300, 300, 150},         // a side below 10 takes the other's
+      {&wide, 400, 5, 400, 200},         //
+      {&wide, 30000, 300, 10000, 10000}  // at most 10000
+  };
+  for (const auto& c : cases) {
+    Scale scale;
+    platform::Rect rect{0, 0, c.width, c.height};
+    Clip_FitScale(scale, *c.parts, front, rect);
+    EXPECT_EQ(rect, (platform::Rect{0, 0, c.u, c.v})) << c.width << " x " << c.height;
+  }
+  // The projected frame is centred in the picture, y upward.
+  Scale scale;
+  platform::Rect rect{0, 0, 400, 300};
+  Clip_FitScale(scale, wide, front, rect);
+  const R4 projected = Clip_Projection(wide, front).GetLBRT(wide.GetExtent());
+  const P2 topLeft = scale.PsD(projected.l, projected.t);
+  const P2 bottomRight = scale.PsD(projected.r, projected.b);
+  EXPECT_NEAR((topLeft.x + bottomRight.x) / 2, 200, 1e-6);
+  EXPECT_NEAR((topLeft.y + bottomRight.y) / 2, 100, 1e-6);
+  EXPECT_GE(topLeft.x, 0);
+  EXPECT_LT(topLeft.y, bottomRight.y);
+  EXPECT_LE(bottomRight.x, 400);
+  // A line seen end on has no aspect: a square; one seen upright, the
+  // narrowest picture.
+  Parts depth, upright;
+  depth.SetLine(P3(5, 0, 5), P3(5, 100, 5));
+  upright.SetLine(P3(5, 0, 0), P3(5, 0, 100));
+  PartsA dot, bar;
+  dot.Add(Parts1(depth, 0, 0, L""));
+  bar.Add(Parts1(upright, 0, 0, L""));
+  rect = {0, 0, 400, 300};
+  Clip_FitScale(scale, dot, front, rect);
+  EXPECT_EQ(rect, (platform::Rect{0, 0, 300, 300}));
+  rect = {0, 0, 400, 300};
+  Clip_FitScale(scale, bar, front, rect);
+  EXPECT_EQ(rect, (platform::Rect{0, 0, 10, 300}));
+}
+
+// How many pixels of the picture are not white.
+int Inked(const q_DIB& dib) {
+  int count = 0;
+  for (std::uint32_t p : dib.Pixels()) count += (p & 0xFFFFFF) != 0xFFFFFF;
+  return count;
+}
+
+TEST_F(PelkanDoc, CopyPutsThePicturesOfTheDisplay) {
+  ASSERT_TRUE(Open(Fixture("tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", "cube.stl")));
+  const view::ClipObjects& held = window.clipboard.held;
+
+  // Before any zoom a line display is fitted into the window with the
+  // drawing's aspect; a bitmap and a WMF, no EMF.
+  view.OnMessage(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
+  ASSERT_EQ(window.clipboard.puts, 1);
+  Scale fitted;
+  platform::Rect rect{0, 0, 400, 300};
+  const CPelkanView::Content content = view.CurrentContent();
+  Clip_FitScale(fitted, content.parts, content.eye, rect);
+  EXPECT_EQ(held.bitmap.GetWidth(), rect.right);
+  EXPECT_EQ(held.bitmap.GetHeight(), rect.bottom);
+  EXPECT_GT(Inked(held.bitmap), 100);
+  EXPECT_FALSE(held.metaFilePict.empty());
+  EXPECT_TRUE(held.enhMetaFile.empty());
+
+  // An empty window copies at the size fitted into 256 x 256.
+  window.Resize(0, 0);
+  view.OnMessage(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
+  EXPECT_EQ(std::max(held.bitmap.GetWidth(), held.bitmap.GetHeight()), 256);
+  window.Resize(400, 300);
+
+  // The shaded display: all three forms, the window's size.
+  view.OnMessage(view::ViewMsg::Cmd(ID_DRAW_OPENGL));
+  view.OnMessage(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
+  EXPECT_EQ(held.bitmap.GetWidth(), 400);
+  EXPECT_EQ(held.bitmap.GetHeight(), 300);
+  EXPECT_GT(Inked(held.bitmap), 10000);
+  EXPECT_FALSE(held.metaFilePict.empty());
+  EXPECT_FALSE(held.enhMetaFile.empty());
+
+  // A clipboard held elsewhere changes nothing.
+  window.clipboard.heldElsewhere = true;
+  view.OnMessage(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
+  EXPECT_EQ(window.clipboard.puts, 3);
+}
+
+// The upload server is a loopback one, trusted through the upload settings.
+TEST_F(PelkanDoc, UploadCommandSendsTheModelAndCopiesItsAddress) {
+  loopback::Server server;
+  const std::string settings = platform::to_utf8(UF_get_ini_path());
+  fs::remove(settings);
+  SetUploadSetting(L"server", platform::from_utf8(server.host_port()));
+  SetUploadSetting(L"php_fn", L"/up/upload.php");
+  SetUploadSetting(L"self_certificate", TestCaFile());
+  platform::FakeHost fake;
+  platform::ScopedHost scopedFake(fake);
+  ASSERT_TRUE(Open(Fixture("tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", "cube.stl")));
+  EXPECT_TRUE(doc.IsCommandEnabled(32201));
+
+  ASSERT_TRUE(doc.OnUploadCommand(32201));
+  std::string sent;
+  for (const auto& request : server.requests()) sent += request.body;
+  for (const char* name : {"_check.txt", "cube.htm", ".qmo\"", "cube.emf", ".svg\"", "-index.htm"})
+    EXPECT_NE(sent.find(name), std::string::npos) << name;
+  EXPECT_EQ(fake.clipboard, UF_get_open_up_path() + UF_get_user_name() + L"-index.htm");
+  EXPECT_FALSE(doc.OnUploadCommand(32205));
+  fs::remove(settings);
 }
 
 }  // namespace

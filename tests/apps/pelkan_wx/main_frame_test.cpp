@@ -6,7 +6,9 @@
 #include "platform/wx/wx_host.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_environment.h"
+#include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
+#include "view/wx/menu_bar.h"
 #include "view/wx/wx_bitmap.h"
 #include "view/wx/wx_clipboard.h"
 #include "view/wx/wx_view_window.h"
@@ -21,6 +23,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -35,6 +39,27 @@ void Settle() {
     while (wxTheApp->Pending()) wxTheApp->Dispatch();
     wxYield();
   }
+}
+
+// Opens every menu of the bar, sub-menus included, as the desktop does
+// before it shows one: the items are brought up to date.
+void OpenMenu(wxFrame* frame, wxMenu* menu) {
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+  frame->ProcessWindowEvent(open);
+  for (wxMenuItem* item : menu->GetMenuItems())
+    if (item->IsSubMenu()) OpenMenu(frame, item->GetSubMenu());
+}
+
+void OpenMenus(wxFrame* frame) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) OpenMenu(frame, bar->GetMenu(i));
+}
+
+// The status-bar text while the item is highlighted.
+wxString PromptShown(wxFrame* frame, int command) {
+  wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, view::WxMenuId(command));
+  frame->ProcessWindowEvent(highlight);
+  return frame->GetStatusBar()->GetStatusText(0);
 }
 
 bool IsModelColour(const wxColour& c) {
@@ -93,16 +118,34 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   EXPECT_EQ(bar->GetMenuLabel(3), L"ﾍﾙﾌﾟ(&H)");
   // States after the update: Export needs parts, which the cube has; the
   // framework's commands the converter does not handle stay disabled.
-  frame->DoMenuUpdates();
+  OpenMenus(frame);
   EXPECT_TRUE(bar->FindItem(view::WxMenuId(32100))->IsEnabled());
   EXPECT_TRUE(bar->FindItem(wxID_PRINT)->IsEnabled());
-  EXPECT_FALSE(bar->FindItem(view::WxMenuId(32201))->IsEnabled());  // upload is not offered yet
-  EXPECT_TRUE(bar->FindItem(view::WxMenuId(59393))->IsChecked());   // the status bar is shown
+  EXPECT_TRUE(bar->FindItem(view::WxMenuId(32201))->IsEnabled());  // upload is always offered
+  EXPECT_TRUE(bar->FindItem(view::WxMenuId(59393))->IsChecked());  // the status bar is shown
+  // The framework's recent files stand in place of their grayed item.
+  const wxMenuItem* first = bar->FindItem(view::WxMenuId(view::kFrameworkRecentFirst));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsEnabled());
+  EXPECT_EQ(first->GetItemLabel(), L"&1 " + cube.wstring());
+  // Prompts of the items in the status bar; the recent files' name their
+  // file.
+  EXPECT_EQ(PromptShown(frame, 32100), L"異なる形式で保存します");
+  EXPECT_EQ(PromptShown(frame, 33000), L"cube.stl を開きます．");
 
   // The opened file heads both recent-file lists.
   ASSERT_EQ(manager->GetFileHistory()->GetCount(), 1u);
   EXPECT_EQ(manager->GetFileHistory()->GetHistoryFile(0), cube.wstring());
   EXPECT_EQ(frame->RecentFiles().GetSelectFile(33000), cube.wstring());
+  // The Open button's drop-down: the entry shows the preview made beside
+  // the file.
+  view::Menu recent = frame->RecentMenu();
+  ASSERT_EQ(recent.size(), 1u);
+  const std::unique_ptr<wxMenu> dropDown = view::WxMenus::MakePopup(recent);
+  ASSERT_EQ(dropDown->GetMenuItemCount(), 1u);
+  const wxMenuItem* entry = dropDown->FindItemByPosition(0);
+  EXPECT_EQ(entry->GetId(), view::WxMenuId(33000));
+  EXPECT_TRUE(entry->GetBitmap().IsOk());
 
   ASSERT_EQ(frame->ToolBars().size(), 6u);
   wxAuiToolBar* output3 = frame->ToolBar(418);
@@ -152,6 +195,23 @@ TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
                     image.GetGreen(image.GetWidth() / 2, image.GetHeight() / 2),
                     image.GetBlue(image.GetWidth() / 2, image.GetHeight() / 2));
   EXPECT_TRUE(IsModelColour(at)) << at.GetAsString().ToStdString();
+}
+
+TEST_F(PelkanFrame, KeyPanesFollowTheLocksWhenIdle) {
+  std::set<wxKeyCode> on{WXK_CAPITAL};
+  frame->KeyPanes().SetLockState([&on](wxKeyCode key) { return on.contains(key); });
+  const auto panes = [this] {
+    std::vector<wxString> texts;
+    for (int field = 1; field <= 4; ++field)
+      texts.push_back(frame->GetStatusBar()->GetStatusText(field));
+    return texts;
+  };
+  wxIdleEvent idle;
+  frame->ProcessWindowEvent(idle);
+  EXPECT_EQ(panes(), (std::vector<wxString>{L"", L"CAP", L"", L""}));
+  on = {WXK_NUMLOCK, WXK_SCROLL};
+  frame->ProcessWindowEvent(idle);
+  EXPECT_EQ(panes(), (std::vector<wxString>{L"", L"", L"NUM", L"SCRL"}));
 }
 
 TEST_F(PelkanFrame, UnreadableFileOnTheCommandLineFails) {
