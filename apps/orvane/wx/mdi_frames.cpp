@@ -4,6 +4,7 @@
 #include "apps/common/title_text.h"
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/key_indicators.h"
 #include "apps/common/wx/ui_build.h"
 #include "platform/wx/wx_host.h"
 #include "settings/window_position.h"
@@ -41,7 +42,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
       menu_(spec_.menu),
       placement_(this) {
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
-  menus_ = std::make_unique<view::WxMenus>(this, menu_, this);
+  menuOwner_.emplace(*this);
   SetAcceleratorTable(ui::BuildAccelerators(spec_.accelerators));
 
   auto* status = new platform::ProgressStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
@@ -49,10 +50,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
   status->SetFieldsCount(5, widths);
   SetStatusBar(status);
   SetStatusText(ui::FindString(spec_.strings, cmd::AFX_IDS_IDLEMESSAGE), 0);
-  SetStatusText(L"ｶﾅ", 1);
-  SetStatusText(L"CAP", 2);
-  SetStatusText(L"NUM", 3);
-  SetStatusText(L"SCRL", 4);
+  keyPanes_ = std::make_unique<ui::KeyIndicators>(this, 1);
+  // Made once the status bar is there: the menus show their prompts in it.
+  menus_ = std::make_unique<view::WxMenus>(this, menu_, this, ui::MenuPrompts(spec_.strings));
 
   aui_.SetManagedWindow(this);
   aui_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(L"children").CenterPane());
@@ -89,8 +89,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
 
 CMainFrame::~CMainFrame() {
   aui_.UnInit();
-  // The menus' owner goes first.
+  // The menus go before their owner.
   menus_.reset();
+  menuOwner_.reset();
 }
 
 void CMainFrame::CreateToolBars() {
@@ -135,17 +136,9 @@ bool CMainFrame::AddRecentFile(const std::wstring& path, const std::wstring& pre
 }
 
 view::Menu CMainFrame::RecentMenu() const {
-  view::Menu menu;
-  if (spec_.recentMenu.empty()) return menu;
-  const view::Menu& items = spec_.recentMenu.front().submenu;
-  for (std::size_t i = 0; i < recent_.Entries().size() && i < items.size(); ++i) {
-    view::MenuItem item = items[i];
-    // "最近使ったファイル(&n)" with the file in place of the words.
-    const std::wstring mnemonic = item.text.substr(item.text.find(L"(&"));
-    item.text = recent_.Entries()[i].data + L" " + mnemonic;
-    item.newColumn = i > 0 && i % 5 == 0;
-    menu.push_back(std::move(item));
-  }
+  // The recent files' pictures and names are the owner-drawn items' own.
+  view::Menu menu = spec_.recentMenu.empty() ? view::Menu() : spec_.recentMenu.front().submenu;
+  menu.resize(std::min(menu.size(), recent_.Entries().size()));
   return menu;
 }
 
@@ -210,15 +203,12 @@ void CMainFrame::OnUpdateNewWindow(wxUpdateUIEvent& event) {
 }
 
 void CMainFrame::InitMenuPopup(view::Menu& menu) {
+  if (const wxFileHistory* history = GetDocumentManager()->GetFileHistory()) {
+    if (const view::MenuItem* placeholder = view::FindMenuItem(spec_.menu, cmd::ID_FILE_MRU_FILE1))
+      view::ShowFrameworkRecentFiles(menu, *history, placeholder->text);
+  }
   wxWindow* target = GetActiveChild() ? static_cast<wxWindow*>(GetActiveChild()) : this;
-  view::UpdateMenuItems(menu, [target](view::CommandUi& ui) {
-    wxUpdateUIEvent event(view::WxMenuId(ui.Id()));
-    event.SetEventObject(target);
-    if (!target->ProcessWindowEvent(event)) return;
-    if (event.GetSetEnabled()) ui.Enable(event.GetEnabled());
-    if (event.GetSetChecked()) ui.SetCheck(event.GetChecked() ? 1 : 0);
-    if (event.GetSetText()) ui.SetText(event.GetText().ToStdWstring());
-  });
+  view::UpdateMenuFromHandlers(menu, *target);
 }
 
 void CMainFrame::SetTitle(const wxString& title) {

@@ -24,11 +24,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 class WxViewWindow;
+namespace ui {
+class KeyIndicators;
+}
 
 // What a program's main frame shows.
 struct FrameSpec {
@@ -93,6 +97,8 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   FrameSpec spec_;
   view::Menu menu_;  // the menu shown in the bar
   std::unique_ptr<view::WxMenus> menus_;
+  std::optional<view::ScopedMainMenuOwner> menuOwner_;
+  std::unique_ptr<ui::KeyIndicators> keyPanes_;
   wxWeakRef<wxWindow> menuOf_;  // the child whose menu the bar shows
   bool showsChild_ = false;
   wxAuiManager aui_;

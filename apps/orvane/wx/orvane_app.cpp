@@ -6,9 +6,25 @@
 #include "platform/text_codec.h"
 #include "view/owner_draw_menu.h"
 #include "view/wx/command_id.h"
+#include "view/wx/menu_bar.h"
+
+#include <wx/filehistory.h>
+
+namespace {
+
+// The framework's recent-file list keeps 16 files.
+class OrvaneDocManager : public wxDocManager {
+ public:
+  OrvaneDocManager() : wxDocManager(0, true) {}
+  wxFileHistory* OnCreateFileHistory() override {
+    return view::MakeFrameworkFileHistory().release();  // the manager owns it
+  }
+};
+
+}  // namespace
 
 std::unique_ptr<wxDocManager> MakeOrvaneDocManager() {
-  auto manager = std::make_unique<wxDocManager>(0, true);
+  auto manager = std::make_unique<OrvaneDocManager>();
   // Owned by the manager. All files: the dispatch decides what it reads.
   new wxDocTemplate(manager.get(), L"Orvane", L"*", L"", L"", L"ORVANE.Document", L"ORVANE View",
                     CLASSINFO(OrvaneDocument), CLASSINFO(OrvaneView));
