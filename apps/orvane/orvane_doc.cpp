@@ -1,13 +1,13 @@
 #include "apps/orvane/orvane_doc.h"
 
 #include "apps/common/command_ids.h"
+#include "apps/common/early_message.h"
 #include "apps/common/file_types.h"
 #include "convert/convert3d.h"
 #include "convert/svg_views.h"
 #include "formats/native/qpl_reader.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
-#include "foundation/progress.h"
 #include "foundation/shell_exec.h"
 #include "foundation/trace_log.h"
 #include "net/upload_driver.h"
@@ -39,7 +39,7 @@ bool IsUploadableSize(std::uint64_t size, std::uint64_t limit) {
 }
 
 bool COrvaneDoc::OnOpenDocument(const std::wstring& path) {
-  Message progress(L"");
+  early::Message progress;
   Convert3D loaded;
   loaded.Import(path.c_str(), 0);
   m_pgonsA = loaded.GetPgonsA();

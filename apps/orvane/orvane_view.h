@@ -5,6 +5,7 @@
 // needs it, and the text of the child window's status pane.
 #pragma once
 
+#include "apps/common/early_message.h"
 #include "apps/orvane/orvane_doc.h"
 #include "view/opgl_2d_view.h"
 
@@ -57,5 +58,7 @@ class COrvaneView : public view::VOpGL2DView {
 
  private:
   COrvaneDoc* document_;
+  // The viewer's progress reporter, empty until an operation fills it.
+  early::Message m_progress;
   int m_lightParts = 1;
 };
