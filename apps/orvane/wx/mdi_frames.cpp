@@ -26,10 +26,6 @@ constexpr int kRecentCount = 30;
 constexpr int ID_WINDOW_NEW = 57648;
 // Arranging has no meaning where every child is a maximised tab.
 constexpr int kArrange[] = {57649, 57650, 57651};
-// Commands of the tables that no window of these programs handles.
-constexpr int kUnhandled[] = {
-    cmd::ID_FILE_NEW,   cmd::ID_FILE_SAVE, cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
-    cmd::ID_EDIT_PASTE, cmd::ID_NEXT_PANE, cmd::ID_PREV_PANE, 57612};
 
 bool IsLeftBar(const ui::ToolbarSpec& spec) { return spec.dockBar == cmd::AFX_IDW_DOCKBAR_LEFT; }
 
@@ -71,7 +67,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
     Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, view::WxMenuId(id));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleBar, this, view::WxMenuId(id));
   }
-  for (int id : kUnhandled)
+  for (int id : spec_.disabled)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, view::WxMenuId(id));
   for (int id : kArrange)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, view::WxMenuId(id));

@@ -44,6 +44,8 @@ struct FrameSpec {
   std::vector<ui::ToolbarSpec> toolbars;
   std::span<const ui::StringEntry> strings;
   ui::DialogSpec aboutBox;
+  // Commands of the tables that no window of the program handles.
+  std::vector<int> disabled;
   // Run when the frame is made (none in tests).
   StartupChecks startupChecks;
   bool runStartupChecks = true;

@@ -1,5 +1,6 @@
 #include "apps/orvane/wx/orvane_app.h"
 
+#include "apps/common/command_ids.h"
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_document.h"
 #include "convert/parts_c3d.h"
@@ -41,6 +42,9 @@ FrameSpec OrvaneFrameSpec(bool runStartupChecks) {
   spec.toolbars = orvane::Toolbars();
   spec.strings = orvane::Strings();
   spec.aboutBox = orvane::AboutBox();
+  // The viewer never writes the file it shows.
+  spec.disabled = {cmd::ID_FILE_NEW,   cmd::ID_FILE_SAVE, cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
+                   cmd::ID_EDIT_PASTE, cmd::ID_NEXT_PANE, cmd::ID_PREV_PANE};
   spec.runStartupChecks = runStartupChecks;
   return spec;
 }

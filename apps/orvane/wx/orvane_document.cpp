@@ -4,6 +4,7 @@
 #include "apps/orvane/name_list.h"
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/mdi_frames.h"
+#include "net/s_mail.h"
 #include "view/wx/command_id.h"
 #include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kFirstViewCommand = 40000;
 constexpr int kLastViewCommand = 41999;
+constexpr int kSendMail = 57612;
 
 CMainFrame* MainFrame() { return wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame); }
 
@@ -34,6 +36,7 @@ OrvaneDocument::OrvaneDocument() {
   for (int id : {cmd::ID_FILE_SAVE, cmd::ID_FILE_SAVE_AS})
     Bind(wxEVT_UPDATE_UI, &OrvaneDocument::OnUpdateCommand, this, view::WxMenuId(id));
   Bind(wxEVT_MENU, &OrvaneDocument::OnShowFolder, this, view::WxMenuId(ID_SHOW_FOLDER));
+  Bind(wxEVT_MENU, &OrvaneDocument::OnSendMail, this, view::WxMenuId(kSendMail));
 }
 
 bool OrvaneDocument::OnOpenDocument(const wxString& filename) {
@@ -56,6 +59,13 @@ void OrvaneDocument::OnUpdateCommand(wxUpdateUIEvent& event) {
 }
 
 void OrvaneDocument::OnShowFolder(wxCommandEvent&) { core_.OnExplorer(); }
+
+void OrvaneDocument::OnSendMail(wxCommandEvent&) {
+  // The model file as the attachment of a new mail.
+  S_Mail mail;
+  mail.AddPathName(std::vector<std::wstring>{core_.GetPathName()});
+  mail.Send();
+}
 
 COrvaneDoc& OrvaneView::Document() const {
   return static_cast<OrvaneDocument*>(GetDocument())->Core();

@@ -26,6 +26,7 @@ class OrvaneDocument : public wxDocument {
   void OnUpload(wxCommandEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnShowFolder(wxCommandEvent& event);
+  void OnSendMail(wxCommandEvent& event);
 
   COrvaneDoc core_;
   wxDECLARE_DYNAMIC_CLASS(OrvaneDocument);
