@@ -71,7 +71,9 @@ int RecentFileMF::Write() {
     const Entry* entry = i < int(entries_.size()) ? &entries_[std::size_t(i)] : nullptr;
     const auto store = [&](const std::wstring& section, const std::wstring* value) {
       const wchar_t* text = value == nullptr || value->empty() ? nullptr : value->c_str();
-      if (profile.SetStr(section.c_str(), key.c_str(), text) == 0) ok = 0;
+      // The registry store refuses to delete a value that is not there,
+      // which leaves the list as it should be.
+      if (profile.SetStr(section.c_str(), key.c_str(), text) == 0 && text != nullptr) ok = 0;
     };
     store(data, entry ? &entry->data : nullptr);
     store(emf, entry ? &entry->emf : nullptr);

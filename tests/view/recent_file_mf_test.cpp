@@ -3,6 +3,7 @@
 #include "platform/emf_recorder.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
+#include "settings/app_settings.h"
 #include "settings/profile.h"
 #include "view/owner_draw_menu.h"
 #include "view/prompt.h"
@@ -59,6 +60,16 @@ TEST_F(RecentFileTest, AddingMovesAFileToTheTopAndKeepsOneEntryOfIt) {
   // Another program's list reads the same entries from the settings.
   RecentFileMF again(L"RecentTest", 3);
   EXPECT_EQ(again.Entries(), list.Entries());
+}
+
+TEST_F(RecentFileTest, AddingWorksWhenTheSettingsLiveInTheRegistry) {
+  AppSettings app{L"RecentProgram", L"Quenta"};
+  ScopedAppSettings installed(app);
+  RecentFileMF list(L"RecentTest", 3);
+  list.SetStartID(kFirst);
+  // Two of three entries stay empty: nothing to delete there is no failure.
+  EXPECT_EQ(list.Add(file("a.stl").c_str(), L""), 1);
+  EXPECT_EQ(RecentFileMF(L"RecentTest", 3).GetNameData(0), list.GetNameData(0));
 }
 
 TEST_F(RecentFileTest, APreviewIsFoundBesideTheModelWhenNoneIsGiven) {
