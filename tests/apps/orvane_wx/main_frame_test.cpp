@@ -43,20 +43,6 @@ void Settle() {
   }
 }
 
-// The window as it is on the screen.
-wxImage Screenshot(wxWindow* window, const std::string& name) {
-  wxBitmap shot(window->GetSize());
-  {
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    const wxPoint at = window->GetScreenPosition();
-    memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, at.x, at.y);
-  }
-  fs::create_directories(ORVANE_SCREENSHOTS);
-  shot.SaveFile(std::string(ORVANE_SCREENSHOTS) + "/" + name, wxBITMAP_TYPE_PNG);
-  return shot.ConvertToImage();
-}
-
 // Whether a pixel has the highlight's purple (red C0, blue 80).
 bool IsHighlight(unsigned red, unsigned green, unsigned blue) {
   return red > 0x90 && green < 0x40 && blue > 0x50 && blue < 0xB0;
@@ -185,7 +171,8 @@ TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
   EXPECT_EQ(drawingView->Child()->NameView()->GetSelection(), 0);
   Settle();
   EXPECT_GT(PaintedHighlightPixels(window, "orvane_view_part_selected.png"), 50);
-  EXPECT_GT(HighlightPixels(Screenshot(frame, "orvane_frame.png")), 50);
+  EXPECT_GT(
+      HighlightPixels(quenta_test::ScreenShot(*frame, ORVANE_SCREENSHOTS "/orvane_frame.png")), 50);
   // The empty last line takes the highlight away.
   drawingView->SelectLine(3);
   Settle();

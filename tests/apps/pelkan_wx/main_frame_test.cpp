@@ -5,6 +5,7 @@
 #include "apps/pelkan/wx/pelkan_document.h"
 #include "platform/wx/wx_host.h"
 #include "tests/support/test_data.h"
+#include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
 #include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
@@ -55,17 +56,7 @@ wxString PromptShown(wxFrame* frame, int command) {
   return frame->GetStatusBar()->GetStatusText(0);
 }
 
-// Dialogs are answered, never shown; what they said is kept.
-class AnsweringHost : public platform::WxHost {
- public:
-  std::vector<std::wstring> shown;
-
- protected:
-  int show_modal(wxDialog& dialog) override {
-    shown.push_back(dialog.GetTitle().ToStdWstring());
-    return wxID_OK;
-  }
-};
+using quenta_test::AnsweringHost;
 
 class PelkanFrame : public ::testing::Test {
  protected:

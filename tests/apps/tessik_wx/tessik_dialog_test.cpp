@@ -5,6 +5,7 @@
 #include "apps/tessik/wx/tessik_app.h"
 #include "platform/wx/wx_host.h"
 #include "tests/support/test_data.h"
+#include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
 #include "view/wx/wx_view_window.h"
 
@@ -27,22 +28,15 @@ using quenta_test::Settle;
 
 // Dialogs are answered, never shown; the file chooser answers with the
 // name the test gives it.
-class AnsweringHost : public platform::WxHost {
+class AnsweringHost : public quenta_test::AnsweringHost {
  public:
   std::optional<std::vector<std::wstring>> chosen;
   std::vector<platform::FileChooserRequest> requests;
-  std::vector<std::wstring> shown;
 
   std::optional<std::vector<std::wstring>> choose_files(
       const platform::FileChooserRequest& request) override {
     requests.push_back(request);
     return chosen;
-  }
-
- protected:
-  int show_modal(wxDialog& dialog) override {
-    shown.push_back(dialog.GetTitle().ToStdWstring());
-    return wxID_OK;
   }
 };
 
