@@ -29,10 +29,6 @@ struct Program {
   std::vector<FileType> types;
 };
 
-// The suite's twenty model and drawing types, as the programs that open
-// them all register them.
-const std::vector<FileType>& ModelFileTypes();
-
 // The XDG folders: XDG_DATA_HOME (default ~/.local/share), XDG_DATA_DIRS
 // (default /usr/local/share:/usr/share), XDG_CONFIG_HOME (default ~/.config)
 // and XDG_CONFIG_DIRS (default /etc/xdg).

@@ -166,19 +166,4 @@ std::span<const FileType> FileTypes() {
   return types;
 }
 
-desktop::Program DesktopProgram(const std::filesystem::path& exec) {
-  desktop::Program program;
-  program.id = "quenta-corvel";
-  program.name = "Corvel";
-  program.comment = "Show 3D models and save them in another format";
-  program.exec = exec;
-  program.types = desktop::ModelFileTypes();
-  program.icon_svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\">"
-      "<path d=\"M24 4 42 14v20L24 44 6 34V14z\" fill=\"#2e9e6a\"/>"
-      "<path d=\"M24 4 42 14 24 24 6 14z\" fill=\"#8fdcb4\"/>"
-      "<path d=\"M24 24v20L6 34V14z\" fill=\"#1d6e49\"/></svg>\n";
-  return program;
-}
-
 }  // namespace corvel

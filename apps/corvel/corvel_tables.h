@@ -4,7 +4,6 @@
 // registered at start and the About box.
 #pragma once
 
-#include "apps/common/desktop_integration.h"
 #include "apps/common/ui_tables.h"
 #include "view/menu.h"
 
@@ -51,7 +50,5 @@ struct FileType {
   int icon;
 };
 std::span<const FileType> FileTypes();
-// The freedesktop entry of the program at `exec`, with its file types.
-desktop::Program DesktopProgram(const std::filesystem::path& exec);
 
 }  // namespace corvel
