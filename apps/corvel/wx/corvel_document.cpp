@@ -74,8 +74,7 @@ bool CorvelDocument::SaveAsPath(const wxString& path) {
   SetTitle(wxFileNameFromPath(core_.GetPathName()));
   Modify(false);
   SetDocumentSaved(true);
-  if (wxDocManager* manager = GetDocumentManager())
-    manager->AddFileToHistory(core_.GetPathName());
+  if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(core_.GetPathName());
   return true;
 }
 
