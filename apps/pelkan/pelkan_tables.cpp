@@ -1,6 +1,7 @@
 #include "apps/pelkan/pelkan_tables.h"
 
 #include "apps/common/command_ids.h"
+#include "apps/common/model_file_types.h"
 
 #include <array>
 
@@ -149,28 +150,7 @@ desktop::Program DesktopProgram(const std::filesystem::path& exec) {
   program.comment = "Convert 3D models and 2D drawings";
   program.exec = exec;
   // The suite's own types and those of outside tools the system may not know.
-  program.types = {
-      {"stl", "model/stl", "STL model"},
-      {"wrl", "model/vrml", "VRML model"},
-      {"dxf", "image/vnd.dxf", "DXF drawing"},
-      {"3ds", "image/x-3ds", "3DS model"},
-      {"obj", "model/obj", "OBJ model"},
-      {"x3d", "model/x3d+xml", "X3D model"},
-      {"x3dv", "model/x3d+vrml", "X3D model (classic)"},
-      {"dae", "model/vnd.collada+xml", "COLLADA model"},
-      {"zae", "model/vnd.collada+zip", "COLLADA package"},
-      {"mtl", "model/mtl", "OBJ material"},
-      {"svg", "image/svg+xml", "SVG drawing"},
-      {"nxr", "application/x-quenta-nxr", "NXR model"},
-      {"qpx", "application/x-quenta-qpx", "qpx drawing"},
-      {"qx3", "application/x-quenta-qx3", "qx3 model"},
-      {"qmo", "application/x-quenta-qmo", "qmo model"},
-      {"3mf", "model/3mf", "3MF model"},
-      {"amf", "application/x-amf", "AMF model"},
-      {"ac", "model/x-ac3d", "AC3D model"},
-      {"ply", "model/x-ply", "PLY model"},
-      {"mqo", "application/x-metasequoia", "Metasequoia model"},
-  };
+  program.types = desktop::ModelFileTypes();
   program.icon_svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\">"
       "<path d=\"M24 4 42 14v20L24 44 6 34V14z\" fill=\"#3a7bd5\"/>"

@@ -1,0 +1,299 @@
+#include "apps/orvane/wx/mdi_frames.h"
+
+#include "apps/common/command_ids.h"
+#include "apps/common/title_text.h"
+#include "apps/common/toolbar_layout.h"
+#include "apps/common/wx/about_box.h"
+#include "apps/common/wx/ui_build.h"
+#include "platform/wx/wx_host.h"
+#include "settings/window_position.h"
+#include "view/wx/command_id.h"
+#include "view/wx/wx_view_window.h"
+
+#include <wx/artprov.h>
+#include <wx/filehistory.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
+namespace {
+
+// The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
+constexpr int kButtonWidth = 23;
+constexpr int kButtonHeight = 22;
+constexpr int kRecentCount = 30;
+
+constexpr int ID_WINDOW_NEW = 57648;
+// Arranging has no meaning where every child is a maximised tab.
+constexpr int kArrange[] = {57649, 57650, 57651};
+// Commands of the tables that no window of these programs handles.
+constexpr int kUnhandled[] = {
+    cmd::ID_FILE_NEW,   cmd::ID_FILE_SAVE, cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
+    cmd::ID_EDIT_PASTE, cmd::ID_NEXT_PANE, cmd::ID_PREV_PANE, 57612};
+
+bool IsLeftBar(const ui::ToolbarSpec& spec) { return spec.dockBar == cmd::AFX_IDW_DOCKBAR_LEFT; }
+
+}  // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, spec.title, wxDefaultPosition,
+                          wxSize(1000, 700)),
+      spec_(std::move(spec)),
+      menu_(spec_.menu),
+      placement_(this) {
+  SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
+  menus_ = std::make_unique<view::WxMenus>(this, menu_, this);
+  SetAcceleratorTable(ui::BuildAccelerators(spec_.accelerators));
+
+  auto* status = new platform::ProgressStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
+  const int widths[] = {-1, 40, 40, 40, 40};
+  status->SetFieldsCount(5, widths);
+  SetStatusBar(status);
+  SetStatusText(ui::FindString(spec_.strings, cmd::AFX_IDS_IDLEMESSAGE), 0);
+  SetStatusText(L"ｶﾅ", 1);
+  SetStatusText(L"CAP", 2);
+  SetStatusText(L"NUM", 3);
+  SetStatusText(L"SCRL", 4);
+
+  aui_.SetManagedWindow(this);
+  aui_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(L"children").CenterPane());
+  CreateToolBars();
+  aui_.Update();
+
+  Profile profile(L"");
+  LoadWinPosition(profile, &placement_);
+  recent_.SetStartID(spec_.recentFirst);
+
+  Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnOpenDropDown, this, wxID_OPEN);
+  Bind(wxEVT_MENU, &CMainFrame::OnRecent, this, view::WxMenuId(spec_.recentFirst),
+       view::WxMenuId(spec_.recentFirst + kRecentCount - 1));
+  Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
+  for (int id : {cmd::ID_VIEW_TOOLBAR, cmd::ID_VIEW_STATUS_BAR}) {
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, view::WxMenuId(id));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleBar, this, view::WxMenuId(id));
+  }
+  for (int id : kUnhandled)
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, view::WxMenuId(id));
+  for (int id : kArrange)
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, view::WxMenuId(id));
+  Bind(wxEVT_MENU, &CMainFrame::OnNewWindow, this, view::WxMenuId(ID_WINDOW_NEW));
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNewWindow, this, view::WxMenuId(ID_WINDOW_NEW));
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+
+  if (spec_.runStartupChecks) {
+    startupJob_ = std::make_unique<StartupNetworkJob>(
+        spec_.startupChecks, [this](std::function<void()> f) { CallAfter(std::move(f)); },
+        [](const StartupChecksResult&) {});
+  }
+}
+
+CMainFrame::~CMainFrame() {
+  aui_.UnInit();
+  // The menus' owner goes first.
+  menus_.reset();
+}
+
+void CMainFrame::CreateToolBars() {
+  const ToolBarSettings settings = ToolBarSettings::Read();
+  // Our pictures are drawn at any size: they count as resizable images.
+  const ToolBarFit fit = ToolBar_FitSize(kButtonWidth, kButtonHeight, 1000, 1000, 1000, 1000,
+                                         settings, GetDPIScaleFactor(), true);
+  long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND;
+  if (settings.isFlat) style |= wxAUI_TB_GRIPPER;
+  int topPosition = 0;
+  int leftPosition = 0;
+  for (const ui::ToolbarSpec& spec : spec_.toolbars) {
+    const bool left = IsLeftBar(spec);
+    wxAuiToolBar* bar =
+        ui::BuildToolBar(this, spec, spec_.strings, wxSize(fit.imageWidth, fit.imageHeight),
+                         left ? style | wxAUI_TB_VERTICAL : style);
+    bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
+    if (spec.controlId == cmd::ID_VIEW_TOOLBAR) bar->SetToolDropDown(wxID_OPEN, true);
+    bar->Realize();
+    wxAuiPaneInfo pane;
+    pane.Name(std::to_wstring(spec.controlId)).Caption(spec.caption).ToolbarPane().Row(0);
+    if (left)
+      pane.Left().Position(leftPosition++);
+    else
+      pane.Top().Position(topPosition++);
+    aui_.AddPane(bar, pane);
+    bars_.push_back(bar);
+  }
+}
+
+wxAuiToolBar* CMainFrame::ToolBar(int controlId) const {
+  for (wxAuiToolBar* bar : bars_)
+    if (bar->GetId() == view::WxMenuId(controlId)) return bar;
+  return nullptr;
+}
+
+bool CMainFrame::AddRecentFile(const std::wstring& path, const std::wstring& preview) {
+  if (path.empty()) return false;
+  if (wxFileHistory* history = GetDocumentManager()->GetFileHistory())
+    history->AddFileToHistory(path);
+  return recent_.Add(path.c_str(), preview.c_str()) != 0;
+}
+
+view::Menu CMainFrame::RecentMenu() const {
+  view::Menu menu;
+  if (spec_.recentMenu.empty()) return menu;
+  const view::Menu& items = spec_.recentMenu.front().submenu;
+  for (std::size_t i = 0; i < recent_.Entries().size() && i < items.size(); ++i) {
+    view::MenuItem item = items[i];
+    // "最近使ったファイル(&n)" with the file in place of the words.
+    const std::wstring mnemonic = item.text.substr(item.text.find(L"(&"));
+    item.text = recent_.Entries()[i].data + L" " + mnemonic;
+    item.newColumn = i > 0 && i % 5 == 0;
+    menu.push_back(std::move(item));
+  }
+  return menu;
+}
+
+void CMainFrame::OnOpenDropDown(wxAuiToolBarEvent& event) {
+  auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+  if (!event.IsDropDownClicked() || bar == nullptr) {
+    event.Skip();
+    return;
+  }
+  const wxRect tool = bar->GetToolRect(event.GetId());
+  const wxPoint origin = bar->ClientToScreen(tool.GetTopLeft());
+  const platform::Rect button{origin.x, origin.y, origin.x + tool.width, origin.y + tool.height};
+  const bool horizontal = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) == 0;
+  const DropPoint drop =
+      ToolBar_GetDropPoint(button, platform::rect_of(GetScreenRect()), horizontal);
+  view::Menu model = RecentMenu();
+  if (model.empty()) return;
+  std::unique_ptr<wxMenu> menu = view::WxMenus::MakePopup(model);
+  // GTK places the menu's top left corner at the point and keeps it on the
+  // screen itself.
+  PopupMenu(menu.get(), ScreenToClient(wxPoint(drop.point.x, drop.point.y)));
+}
+
+void CMainFrame::OnRecent(wxCommandEvent& event) {
+  const std::wstring path = recent_.GetSelectFile(view::MenuCommand(event.GetId()));
+  if (!path.empty()) GetDocumentManager()->CreateDocument(path, wxDOC_SILENT);
+}
+
+void CMainFrame::OnAbout(wxCommandEvent&) {
+  ui::AboutDialog dialog(this, spec_.aboutBox, GetIcon());
+  dialog.ShowModal();
+}
+
+void CMainFrame::OnToggleBar(wxCommandEvent& event) {
+  if (view::MenuCommand(event.GetId()) == cmd::ID_VIEW_STATUS_BAR) {
+    GetStatusBar()->Show(!GetStatusBar()->IsShown());
+    SendSizeEvent();
+    return;
+  }
+  wxAuiPaneInfo& pane = aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR));
+  pane.Show(!pane.IsShown());
+  aui_.Update();
+}
+
+void CMainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event) {
+  if (view::MenuCommand(event.GetId()) == cmd::ID_VIEW_STATUS_BAR)
+    event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+  else
+    event.Check(aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR)).IsShown());
+}
+
+void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void CMainFrame::OnNewWindow(wxCommandEvent&) {
+  wxDocument* document = GetDocumentManager()->GetCurrentDocument();
+  if (document && document->GetDocumentTemplate())
+    document->GetDocumentTemplate()->CreateView(document);
+}
+
+void CMainFrame::OnUpdateNewWindow(wxUpdateUIEvent& event) {
+  event.Enable(GetDocumentManager()->GetCurrentDocument() != nullptr);
+}
+
+void CMainFrame::InitMenuPopup(view::Menu& menu) {
+  wxWindow* target = GetActiveChild() ? static_cast<wxWindow*>(GetActiveChild()) : this;
+  view::UpdateMenuItems(menu, [target](view::CommandUi& ui) {
+    wxUpdateUIEvent event(view::WxMenuId(ui.Id()));
+    event.SetEventObject(target);
+    if (!target->ProcessWindowEvent(event)) return;
+    if (event.GetSetEnabled()) ui.Enable(event.GetEnabled());
+    if (event.GetSetChecked()) ui.SetCheck(event.GetChecked() ? 1 : 0);
+    if (event.GetSetText()) ui.SetText(event.GetText().ToStdWstring());
+  });
+}
+
+void CMainFrame::SetTitle(const wxString& title) {
+  wxDocMDIParentFrame::SetTitle(Title_AddBuildStr(title.ToStdWstring(), L""));
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  Profile profile(L"");
+  SaveWinPosition(profile, &placement_, nullptr);
+  startupJob_.reset();
+  event.Skip();
+}
+
+CNameView::CNameView(wxWindow* parent)
+    : wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(150, 100), 0, nullptr,
+                wxLB_SINGLE | wxLB_HSCROLL | wxLB_NEEDED_SB) {
+  Bind(wxEVT_LISTBOX, &CNameView::OnSelect, this);
+}
+
+void CNameView::SetLines(const std::vector<std::wstring>& lines) {
+  Freeze();
+  Clear();
+  wxArrayString items;
+  for (const std::wstring& line : lines) items.Add(line);
+  Append(items);
+  Thaw();
+}
+
+void CNameView::OnSelect(wxCommandEvent& event) {
+  if (onSelect) onSelect(event.GetSelection());
+}
+
+CChildFrame::CChildFrame(wxDocument* document, wxView* view, CMainFrame* parent, ChildSpec spec)
+    : wxDocMDIChildFrame(document, view, parent, wxID_ANY, document->GetUserReadableName(),
+                         wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxMAXIMIZE),
+      spec_(std::move(spec)) {
+  menus_ = std::make_unique<view::WxMenus>(this, spec_.menu, parent);
+  if (spec_.nameList) {
+    splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxSP_LIVE_UPDATE | wxSP_3D);
+    names_ = new CNameView(splitter_);
+    view_ = new WxViewWindow(splitter_);
+    splitter_->SetMinimumPaneSize(20);
+    splitter_->SplitVertically(names_, view_, 150);
+    // A bar of the child's own below the panes: GTK's tabbed children have
+    // no frame status bar.
+    pane_ = new wxStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR), wxSTB_SHOW_TIPS);
+    pane_->SetFieldsCount(1);
+    pane_->SetStatusText(spec_.paneInitialText);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(splitter_, 1, wxEXPAND);
+    sizer->Add(pane_, 0, wxEXPAND);
+    SetSizer(sizer);
+    Bind(wxEVT_IDLE, &CChildFrame::OnIdle, this);
+    Bind(wxEVT_CHILD_FOCUS, &CChildFrame::OnChildFocus, this);
+  } else {
+    view_ = new WxViewWindow(this);
+  }
+  // Whatever the show command asked for: every child is shown maximised.
+  Maximize();
+}
+
+CChildFrame::~CChildFrame() { menus_.reset(); }
+
+void CChildFrame::UpdatePane() {
+  if (!paneText || pane_ == nullptr) return;
+  const std::wstring text = paneText(listActive_);
+  if (pane_->GetStatusText() != text) pane_->SetStatusText(text);
+}
+
+void CChildFrame::OnIdle(wxIdleEvent& event) {
+  UpdatePane();
+  event.Skip();
+}
+
+void CChildFrame::OnChildFocus(wxChildFocusEvent& event) {
+  listActive_ = event.GetWindow() == names_;
+  event.Skip();
+}

@@ -1,0 +1,53 @@
+#include "apps/orvane/wx/orvane_app.h"
+
+#include "apps/orvane/orvane_tables.h"
+#include "apps/orvane/wx/orvane_document.h"
+#include "convert/parts_c3d.h"
+#include "platform/text_codec.h"
+#include "view/owner_draw_menu.h"
+#include "view/wx/command_id.h"
+
+std::unique_ptr<wxDocManager> MakeOrvaneDocManager() {
+  auto manager = std::make_unique<wxDocManager>(0, true);
+  // Owned by the manager. All files: the dispatch decides what it reads.
+  new wxDocTemplate(manager.get(), L"Orvane", L"*", L"", L"", L"ORVANE.Document", L"ORVANE View",
+                    CLASSINFO(OrvaneDocument), CLASSINFO(OrvaneView));
+  return manager;
+}
+
+FrameSpec OrvaneFrameSpec(bool runStartupChecks) {
+  FrameSpec spec;
+  spec.title = L"Orvane";
+  spec.menu = orvane::FrameMenu();
+  spec.recentMenu = orvane::RecentFileMenu();
+  spec.recentFirst = orvane::ID_RECENT_FIRST;
+  spec.accelerators = orvane::Accelerators();
+  spec.toolbars = orvane::Toolbars();
+  spec.strings = orvane::Strings();
+  spec.aboutBox = orvane::AboutBox();
+  spec.runStartupChecks = runStartupChecks;
+  return spec;
+}
+
+void SetUpOrvaneFrame(CMainFrame& frame) {
+  PartsA_C3D::SetUseCache(1);
+  view::ODMRoot::SetUseODraw(1);
+  const int id = view::WxMenuId(orvane::ID_USE_CACHE);
+  frame.Bind(
+      wxEVT_MENU,
+      [](wxCommandEvent&) { PartsA_C3D::SetUseCache(PartsA_C3D::GetUseCache() ? 0 : 1); }, id);
+  frame.Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(PartsA_C3D::GetUseCache() != 0); },
+      id);
+}
+
+std::unique_ptr<desktop::BackgroundRegistration> RegisterOrvaneFileTypes(const std::wstring& exec) {
+  RegisterFileTypes(orvane::FileTypes(), exec);
+  return std::make_unique<desktop::BackgroundRegistration>(
+      orvane::DesktopProgram(platform::to_utf8(exec)), desktop::Folders::FromEnvironment());
+}
+
+bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file) {
+  if (!file) return true;
+  return manager.CreateDocument(*file, wxDOC_SILENT) != nullptr;
+}

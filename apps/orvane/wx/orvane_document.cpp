@@ -1,0 +1,149 @@
+#include "apps/orvane/wx/orvane_document.h"
+
+#include "apps/common/command_ids.h"
+#include "apps/orvane/name_list.h"
+#include "apps/orvane/orvane_tables.h"
+#include "apps/orvane/wx/mdi_frames.h"
+#include "view/wx/command_id.h"
+#include "view/wx/view_printout.h"
+#include "view/wx/wx_view_window.h"
+
+#include <wx/app.h>
+
+namespace {
+
+constexpr int kFirstViewCommand = 40000;
+constexpr int kLastViewCommand = 41999;
+
+CMainFrame* MainFrame() { return wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame); }
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(OrvaneDocument, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(OrvaneView, wxView);
+
+OrvaneDocument::OrvaneDocument() {
+  core_.addRecentFile = [](const std::wstring& path, const std::wstring& preview) {
+    CMainFrame* frame = MainFrame();
+    return frame == nullptr || frame->AddRecentFile(path, preview);
+  };
+  Bind(wxEVT_MENU, &OrvaneDocument::OnUpload, this, view::WxMenuId(ID_UPLOAD_COPY),
+       view::WxMenuId(ID_UPLOAD_OPEN));
+  Bind(wxEVT_UPDATE_UI, &OrvaneDocument::OnUpdateCommand, this, view::WxMenuId(ID_UPLOAD_COPY),
+       view::WxMenuId(ID_UPLOAD_OPEN));
+  for (int id : {cmd::ID_FILE_SAVE, cmd::ID_FILE_SAVE_AS})
+    Bind(wxEVT_UPDATE_UI, &OrvaneDocument::OnUpdateCommand, this, view::WxMenuId(id));
+  Bind(wxEVT_MENU, &OrvaneDocument::OnShowFolder, this, view::WxMenuId(ID_SHOW_FOLDER));
+}
+
+bool OrvaneDocument::OnOpenDocument(const wxString& filename) {
+  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
+  SetFilename(filename, true);
+  Modify(false);
+  SetDocumentSaved(true);
+  UpdateAllViews();
+  return true;
+}
+
+void OrvaneDocument::OnUpload(wxCommandEvent& event) {
+  static constexpr wchar_t kActions[] = {L'c', L's', L'o'};
+  const int index = view::MenuCommand(event.GetId()) - ID_UPLOAD_COPY;
+  core_.Upload_Share(kActions[index]);
+}
+
+void OrvaneDocument::OnUpdateCommand(wxUpdateUIEvent& event) {
+  event.Enable(core_.IsCommandEnabled(view::MenuCommand(event.GetId())));
+}
+
+void OrvaneDocument::OnShowFolder(wxCommandEvent&) { core_.OnExplorer(); }
+
+COrvaneDoc& OrvaneView::Document() const {
+  return static_cast<OrvaneDocument*>(GetDocument())->Core();
+}
+
+bool OrvaneView::OnCreate(wxDocument* doc, long flags) {
+  if (!wxView::OnCreate(doc, flags)) return false;
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return false;
+  ChildSpec spec;
+  spec.menu = orvane::DocumentMenu();
+  spec.nameList = true;
+  spec.paneId = ID_CHILD_PANE;
+  spec.paneInitialText = ui::FindString(orvane::Strings(), ID_CHILD_PANE);
+  child_ = new CChildFrame(doc, this, frame, std::move(spec));
+  SetFrame(child_);
+  WxViewWindow* window = child_->ViewWindow();
+  auto core = std::make_unique<COrvaneView>(&window->Port(), &Document());
+  core_ = core.get();
+  window->SetView(std::move(core));
+  child_->NameView()->onSelect = [this](int index) { SelectLine(index); };
+  child_->paneText = [this](bool listActive) {
+    return listActive || core_ == nullptr ? NameListPaneText(Document()) : core_->GetPaneText();
+  };
+
+  Bind(wxEVT_MENU, &OrvaneView::OnViewCommand, this, view::WxMenuId(kFirstViewCommand),
+       view::WxMenuId(kLastViewCommand));
+  Bind(wxEVT_UPDATE_UI, &OrvaneView::OnUpdateViewCommand, this, view::WxMenuId(kFirstViewCommand),
+       view::WxMenuId(kLastViewCommand));
+  Bind(wxEVT_MENU, &OrvaneView::OnCopy, this, wxID_COPY);
+  // A second window of an open document shows it at once.
+  if (!Document().GetPathName().empty()) OnUpdate(nullptr, nullptr);
+  child_->Show();
+  Activate(true);
+  return true;
+}
+
+void OrvaneView::OnUpdate(wxView* sender, wxObject*) {
+  if (core_ == nullptr || sender == this) return;
+  // The list and the view are filled once, when the model was read.
+  if (!initialised_) {
+    initialised_ = true;
+    child_->NameView()->SetLines(NameListLines(Document()));
+    core_->OnInitialUpdate();
+  }
+  // The model's picture is drawn again, with the highlight as it is now.
+  child_->ViewWindow()->Port().Invalidate(false);
+}
+
+void OrvaneView::SelectLine(int index) {
+  if (!SelectNameListLine(Document(), index)) return;
+  // Every view of the document redraws the highlight.
+  GetDocument()->UpdateAllViews(nullptr);
+  if (child_->NameView()->GetSelection() != index) child_->NameView()->SetSelection(index);
+}
+
+bool OrvaneView::OnClose(bool deleteWindow) {
+  if (!wxView::OnClose(deleteWindow)) return false;
+  Activate(false);
+  core_ = nullptr;
+  if (deleteWindow && child_) {
+    child_->paneText = nullptr;
+    child_->Destroy();
+    SetFrame(nullptr);
+  }
+  child_ = nullptr;
+  return true;
+}
+
+void OrvaneView::OnViewCommand(wxCommandEvent& event) {
+  if (child_ && core_)
+    child_->ViewWindow()->OnCommand(event);
+  else
+    event.Skip();
+}
+
+void OrvaneView::OnUpdateViewCommand(wxUpdateUIEvent& event) {
+  if (child_ && core_)
+    child_->ViewWindow()->OnUpdateUi(event);
+  else
+    event.Skip();
+}
+
+void OrvaneView::OnCopy(wxCommandEvent&) {
+  if (child_ && core_) child_->ViewWindow()->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
+}
+
+wxPrintout* OrvaneView::OnCreatePrintout() {
+  if (!core_) return nullptr;
+  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
+}

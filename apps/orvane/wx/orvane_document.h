@@ -1,0 +1,58 @@
+// Orvane's document and view on wx's document/view: the document is the
+// viewer's COrvaneDoc with its commands; each view is one child frame with
+// the part list and the model view.
+#pragma once
+
+#include "apps/orvane/orvane_doc.h"
+#include "apps/orvane/orvane_view.h"
+
+#include <wx/docview.h>
+
+class CChildFrame;
+class WxViewWindow;
+
+class OrvaneDocument : public wxDocument {
+ public:
+  OrvaneDocument();
+  COrvaneDoc& Core() { return core_; }
+
+  bool OnOpenDocument(const wxString& filename) override;
+  // Nothing is ever written back to the opened file.
+  bool IsModified() const override { return false; }
+  bool Save() override { return true; }
+  bool SaveAs() override { return false; }
+
+ private:
+  void OnUpload(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  void OnShowFolder(wxCommandEvent& event);
+
+  COrvaneDoc core_;
+  wxDECLARE_DYNAMIC_CLASS(OrvaneDocument);
+};
+
+class OrvaneView : public wxView {
+ public:
+  bool OnCreate(wxDocument* doc, long flags) override;
+  void OnDraw(wxDC*) override {}  // the view window paints itself
+  void OnUpdate(wxView* sender, wxObject* hint) override;
+  bool OnClose(bool deleteWindow) override;
+  // Printing and its preview draw the current display through the chain.
+  wxPrintout* OnCreatePrintout() override;
+
+  COrvaneView* Core() const { return core_; }
+  CChildFrame* Child() const { return child_; }
+  // Chooses a line of the part list, as a click on it does.
+  void SelectLine(int index);
+
+ private:
+  void OnViewCommand(wxCommandEvent& event);
+  void OnUpdateViewCommand(wxUpdateUIEvent& event);
+  void OnCopy(wxCommandEvent& event);
+  COrvaneDoc& Document() const;
+
+  CChildFrame* child_ = nullptr;
+  COrvaneView* core_ = nullptr;  // owned by the view window
+  bool initialised_ = false;
+  wxDECLARE_DYNAMIC_CLASS(OrvaneView);
+};

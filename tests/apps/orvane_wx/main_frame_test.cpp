@@ -1,0 +1,199 @@
+#include "apps/orvane/wx/mdi_frames.h"
+
+#include "apps/common/command_ids.h"
+#include "apps/orvane/orvane_tables.h"
+#include "apps/orvane/wx/orvane_app.h"
+#include "apps/orvane/wx/orvane_document.h"
+#include "platform/wx/wx_host.h"
+#include "tests/support/test_data.h"
+#include "tests/support/wx_answering_host.h"
+#include "tests/support/wx_environment.h"
+#include "view/wx/command_id.h"
+#include "view/wx/wx_view_window.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <cairo.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const wx_environment = quenta_test::UseWxEnvironment();
+
+// Events and paints that are due, as the main loop would run them; GTK
+// paints on its frame clock, which needs time to pass.
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxYield();
+    wxMilliSleep(5);
+  }
+}
+
+// The window as it is on the screen.
+wxImage Screenshot(wxWindow* window, const std::string& name) {
+  wxBitmap shot(window->GetSize());
+  {
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    const wxPoint at = window->GetScreenPosition();
+    memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, at.x, at.y);
+  }
+  fs::create_directories(ORVANE_SCREENSHOTS);
+  shot.SaveFile(std::string(ORVANE_SCREENSHOTS) + "/" + name, wxBITMAP_TYPE_PNG);
+  return shot.ConvertToImage();
+}
+
+// Whether a pixel has the highlight's purple (red C0, blue 80).
+bool IsHighlight(unsigned red, unsigned green, unsigned blue) {
+  return red > 0x90 && green < 0x40 && blue > 0x50 && blue < 0xB0;
+}
+
+int HighlightPixels(const wxImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      count += IsHighlight(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  return count;
+}
+
+// The view window's picture as it was last painted on the window, kept
+// under the name; its highlight pixels.
+int PaintedHighlightPixels(WxViewWindow* window, const std::string& name) {
+  cairo_surface_t* surface = window->Picture().surface();
+  if (surface == nullptr) return -1;
+  cairo_surface_flush(surface);
+  fs::create_directories(ORVANE_SCREENSHOTS);
+  cairo_surface_write_to_png(surface, (std::string(ORVANE_SCREENSHOTS) + "/" + name).c_str());
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int count = 0;
+  for (int y = 0; y < cairo_image_surface_get_height(surface); ++y)
+    for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, data + y * stride + 4 * x, 4);
+      count += IsHighlight((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  return count;
+}
+
+class OrvaneFrame : public ::testing::Test {
+ protected:
+  OrvaneFrame() : manager(MakeOrvaneDocManager()) {
+    frame = new CMainFrame(manager.get(), OrvaneFrameSpec(false));  // no network in tests
+    host.set_main_frame(frame);
+    wxTheApp->SetTopWindow(frame);
+    frame->SetSize(1000, 700);
+    frame->Show();
+    const fs::path tmp = std::getenv("TMPDIR");
+    cube = tmp / "cube.stl";
+    drawing = tmp / "small.qpl";
+    fs::copy_file(
+        quenta_test::source_root() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", cube,
+        fs::copy_options::overwrite_existing);
+    fs::copy_file(quenta_test::source_root() / "tests/formats/native/data/golden/small.qpl",
+                  drawing, fs::copy_options::overwrite_existing);
+  }
+  ~OrvaneFrame() override {
+    manager->CloseDocuments(true);
+    Settle();
+    frame->Destroy();
+    Settle();
+    wxTheApp->SetTopWindow(nullptr);
+    fs::remove(cube);
+    fs::remove(drawing);
+  }
+
+  OrvaneView* ViewOf(const fs::path& path) {
+    for (wxDocument* doc : manager->GetDocumentsVector())
+      if (doc->GetFilename() == path.wstring())
+        return wxDynamicCast(doc->GetFirstView(), OrvaneView);
+    return nullptr;
+  }
+
+  quenta_test::AnsweringHost host;
+  platform::ScopedHost scopedHost{host};
+  std::unique_ptr<wxDocManager> manager;
+  CMainFrame* frame = nullptr;
+  fs::path cube;
+  fs::path drawing;
+};
+
+TEST_F(OrvaneFrame, StartsWithoutADocument) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, std::nullopt));
+  Settle();
+  EXPECT_TRUE(manager->GetDocumentsVector().empty());
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 3u);
+  EXPECT_EQ(bar->GetMenuLabel(0), L"ﾌｧｲﾙ(&F)");
+  ASSERT_EQ(frame->ToolBar(cmd::ID_VIEW_TOOLBAR)->FindTool(wxID_OPEN)->HasDropDown(), true);
+  EXPECT_NE(frame->ToolBar(411), nullptr);
+}
+
+TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, drawing.wstring()));
+  Settle();
+  ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
+  OrvaneView* cubeView = ViewOf(cube);
+  OrvaneView* drawingView = ViewOf(drawing);
+  ASSERT_TRUE(cubeView && drawingView);
+  EXPECT_EQ(cubeView->Core()->DrawModeName(), L"Open_GL__");
+  // Each list holds its model's parts and the empty last line.
+  EXPECT_EQ(drawingView->Child()->NameView()->GetCount(), 4u);
+  EXPECT_EQ(drawingView->Child()->NameView()->GetString(0).Left(5), L"  1 \"");
+  EXPECT_GT(cubeView->Child()->NameView()->GetCount(), 1u);
+  // Both recent lists know both files, the latest first.
+  EXPECT_EQ(frame->RecentFiles().GetSelectFile(33000), drawing.wstring());
+
+  // The active child's menu: the arrange commands and Save are off.
+  drawingView->Child()->Activate();
+  Settle();
+  frame->InitMenuPopup(*frame->MainMenu());
+  CChildFrame* child = drawingView->Child();
+  child->UpdatePane();
+  EXPECT_EQ(child->PaneBar()->GetStatusText().Left(3), L"(  ");
+  view::Menu menu = orvane::DocumentMenu();
+  frame->InitMenuPopup(menu[2].submenu);  // ｳｨﾝﾄﾞｳ(&W)
+  EXPECT_TRUE(menu[2].submenu[0].grayed == false);
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(menu[2].submenu[i].grayed) << i;
+
+  // The outline of the chosen part is drawn over the lines of the model,
+  // in the window's picture and on the screen.
+  WxViewWindow* window = child->ViewWindow();
+  window->Dispatch(view::ViewMsg::Cmd(ID_DRAW_WIREFRAME));
+  Settle();
+  EXPECT_EQ(PaintedHighlightPixels(window, "orvane_view_none_selected.png"), 0);
+  drawingView->SelectLine(0);
+  EXPECT_EQ(drawingView->Child()->NameView()->GetSelection(), 0);
+  Settle();
+  EXPECT_GT(PaintedHighlightPixels(window, "orvane_view_part_selected.png"), 50);
+  EXPECT_GT(HighlightPixels(Screenshot(frame, "orvane_frame.png")), 50);
+  // The empty last line takes the highlight away.
+  drawingView->SelectLine(3);
+  Settle();
+  EXPECT_EQ(PaintedHighlightPixels(window, "orvane_view_empty_line.png"), 0);
+}
+
+TEST_F(OrvaneFrame, UnreadableFileOnTheCommandLineFails) {
+  const fs::path bad = fs::path(std::getenv("TMPDIR")) / "bad.xyz";
+  { std::ofstream(bad) << "nothing"; }
+  EXPECT_FALSE(ProcessOrvaneCommandLine(*manager, bad.wstring()));
+  EXPECT_EQ(host.shown.size(), 1u);
+  EXPECT_TRUE(manager->GetDocumentsVector().empty());
+  fs::remove(bad);
+}
+
+}  // namespace
