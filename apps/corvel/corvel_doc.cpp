@@ -84,6 +84,22 @@ std::wstring CCorvelDoc::SaveAsName(const std::wstring& typed) {
   return typed + L"." + corvel::DocType().extension;
 }
 
+bool CCorvelDoc::OnFileSaveAs() {
+  const corvel::DocumentType& type = corvel::DocType();
+  platform::FileChooserRequest request;
+  request.open = false;
+  request.title = L"名前を付けて保存";
+  if (!m_path.empty()) {
+    request.folder = Path_GetDir(m_path);
+    request.file_name = Path_GetTitle(m_path);
+  }
+  request.default_extension = type.extension;
+  request.filter = std::wstring(type.filterName) + L"|" + type.filter + L"||";
+  // The replacement is asked once the extension is known, by SaveAs.
+  const auto chosen = platform::host().choose_files(request);
+  return chosen && !chosen->empty() && SaveAs(chosen->front());
+}
+
 bool CCorvelDoc::SaveAs(const std::wstring& typed) {
   const std::wstring path = SaveAsName(typed);
   if (path.empty()) return false;

@@ -33,6 +33,9 @@ class CCorvelDoc {
   // cannot be written, or a writer that failed, is reported with the path
   // and leaves the document as it was.
   virtual bool OnSaveDocument(const std::wstring& path);
+  // Save As: the document type's file dialog, then SaveAs with the name
+  // chosen; false when it was cancelled or nothing was written.
+  bool OnFileSaveAs();
   // Save As with the name typed in the dialog: the document type's
   // extension is added to a name without one, and an existing file is
   // replaced only when the user agrees. False when nothing was written.

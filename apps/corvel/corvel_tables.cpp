@@ -1,6 +1,8 @@
 #include "apps/corvel/corvel_tables.h"
 
 #include "apps/common/command_ids.h"
+#include "apps/common/model_file_types.h"
+#include "apps/orvane/orvane_tables.h"
 
 #include <array>
 
@@ -153,17 +155,21 @@ const DocumentType& DocType() {
   return type;
 }
 
-std::span<const FileType> FileTypes() {
-  static constexpr std::array<FileType, 20> types{{
-      {L"stl", L"STL", L"STL", 2},    {L"wrl", L"WRL", L"WRL", 3},  {L"dxf", L"DXF", L"DXF", 4},
-      {L"3ds", L"3DS", L"3DS", 5},    {L"obj", L"OBJ", L"OBJ", 6},  {L"x3d", L"X3D", L"X3D", 7},
-      {L"x3dv", L"X3DV", L"X3DV", 7}, {L"dae", L"DAE", L"DAE", 8},  {L"zae", L"ZAE", L"ZAE", 9},
-      {L"mtl", L"MTL", L"MTL", 10},   {L"svg", L"SVG", L"SVG", 11}, {L"nxr", L"NXR", L"NXR", 12},
-      {L"qpx", L"QPX", L"QPX", 13},   {L"qx3", L"QX3", L"qx3", 14}, {L"qmo", L"QMO", L"qmo", 15},
-      {L"3mf", L"3MF", L"3MF", 16},   {L"amf", L"AMF", L"AMF", 17}, {L"ac", L"AC", L"AC3D", 18},
-      {L"ply", L"PLY", L"PLY", 19},   {L"mqo", L"MQO", L"MQO", 20},
-  }};
-  return types;
+std::span<const FileTypeRecord> FileTypes() { return orvane::FileTypes().first(20); }
+
+desktop::Program DesktopProgram(const std::filesystem::path& exec) {
+  desktop::Program program;
+  program.id = "quenta-corvel";
+  program.name = "Corvel";
+  program.comment = "Show 3D models and save them in another format";
+  program.exec = exec;
+  program.types = desktop::ModelFileTypes();
+  program.icon_svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\">"
+      "<path d=\"M24 4 42 14v20L24 44 6 34V14z\" fill=\"#b0652a\"/>"
+      "<path d=\"M24 4 42 14 24 24 6 14z\" fill=\"#f0b27a\"/>"
+      "<path d=\"M24 24v20L6 34V14z\" fill=\"#7a4118\"/></svg>\n";
+  return program;
 }
 
 }  // namespace corvel

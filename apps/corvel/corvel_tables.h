@@ -4,9 +4,12 @@
 // registered at start and the About box.
 #pragma once
 
+#include "apps/common/desktop_integration.h"
+#include "apps/common/reg_file_type.h"
 #include "apps/common/ui_tables.h"
 #include "view/menu.h"
 
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -41,14 +44,10 @@ struct DocumentType {
 };
 const DocumentType& DocType();
 
-// A file type registered at start: the lower-case extension, its type name,
-// description and icon number.
-struct FileType {
-  const wchar_t* ext;
-  const wchar_t* type;
-  const wchar_t* desc;
-  int icon;
-};
-std::span<const FileType> FileTypes();
+// The file types registered at start, in order: the viewer's without its
+// own qpl and qnp.
+std::span<const FileTypeRecord> FileTypes();
+// The freedesktop entry of the program at `exec`, with its file types.
+desktop::Program DesktopProgram(const std::filesystem::path& exec);
 
 }  // namespace corvel

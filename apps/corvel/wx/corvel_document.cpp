@@ -2,6 +2,7 @@
 
 #include "apps/common/command_ids.h"
 #include "apps/corvel/corvel_tables.h"
+#include "apps/orvane/wx/mdi_frames.h"
 #include "foundation/path.h"
 #include "net/s_mail.h"
 #include "view/wx/command_id.h"
@@ -9,8 +10,6 @@
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
-#include <wx/sizer.h>
 
 namespace {
 
@@ -24,9 +23,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(CorvelView, wxView);
 
 CorvelDocument::CorvelDocument() {
   Bind(wxEVT_UPDATE_UI, &CorvelDocument::OnUpdateSave, this, wxID_SAVE);
-  Bind(wxEVT_MENU, &CorvelDocument::OnShowFolder, this, corvel::ID_SHOW_FOLDER);
+  Bind(wxEVT_MENU, &CorvelDocument::OnShowFolder, this, view::WxMenuId(corvel::ID_SHOW_FOLDER));
   Bind(wxEVT_MENU, &CorvelDocument::OnSendMail, this, view::WxMenuId(cmd::ID_FILE_SEND_MAIL));
-  for (int id : {corvel::ID_SHOW_FOLDER, view::WxMenuId(cmd::ID_FILE_SEND_MAIL)})
+  for (int id : {view::WxMenuId(corvel::ID_SHOW_FOLDER), view::WxMenuId(cmd::ID_FILE_SEND_MAIL)})
     Bind(wxEVT_UPDATE_UI, &CorvelDocument::OnUpdateNeedsFile, this, id);
 }
 
@@ -56,22 +55,12 @@ bool CorvelDocument::Save() {
   return OnSaveDocument(GetFilename());
 }
 
-bool CorvelDocument::SaveAs() {
-  const corvel::DocumentType& type = corvel::DocType();
-  const std::wstring path = core_.GetPathName();
-  const wxString dir = path.empty() ? wxString() : wxString(Path_GetDir(path));
-  const wxString name = path.empty() ? wxString() : wxString(Path_GetTitle(path));
-  // The replacement is asked by the document, once the extension is known.
-  wxFileDialog dialog(GetDocumentWindow(), wxString(L"名前を付けて保存"), dir, name,
-                      wxString(type.filterName) + L"|" + type.filter, wxFD_SAVE);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  return SaveAsPath(dialog.GetPath());
-}
+bool CorvelDocument::SaveAs() { return core_.OnFileSaveAs() && Saved(); }
 
-bool CorvelDocument::SaveAsPath(const wxString& path) {
-  if (!core_.SaveAs(path.ToStdWstring())) return false;
-  SetFilename(core_.GetPathName(), true);
+bool CorvelDocument::Saved() {
+  // The title first: the views take it when told of the new file.
   SetTitle(wxFileNameFromPath(core_.GetPathName()));
+  SetFilename(core_.GetPathName(), true);
   Modify(false);
   SetDocumentSaved(true);
   if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(core_.GetPathName());
@@ -92,21 +81,13 @@ void CorvelDocument::OnUpdateNeedsFile(wxUpdateUIEvent& event) {
   event.Enable(!core_.GetPathName().empty());
 }
 
-CorvelChildFrame::CorvelChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
-    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName()),
-      window_(new WxViewWindow(this)) {
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(window_, 1, wxEXPAND);
-  SetSizer(sizer);
-  // A child window always fills the frame, whatever was asked.
-  Maximize();
-}
-
 bool CorvelView::OnCreate(wxDocument* doc, long flags) {
   if (!wxView::OnCreate(doc, flags)) return false;
-  auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+  auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame);
   if (parent == nullptr) return false;
-  auto* frame = new CorvelChildFrame(doc, this, parent);
+  ChildSpec spec;
+  spec.menu = corvel::DocumentMenu();
+  auto* frame = new CChildFrame(doc, this, parent, std::move(spec));
   WxViewWindow* window = frame->ViewWindow();
   auto core =
       std::make_unique<CCorvelView>(&window->Port(), &static_cast<CorvelDocument*>(doc)->Core());
@@ -123,7 +104,7 @@ bool CorvelView::OnCreate(wxDocument* doc, long flags) {
 }
 
 WxViewWindow* CorvelView::Window() const {
-  auto* frame = wxDynamicCast(GetFrame(), CorvelChildFrame);
+  auto* frame = wxDynamicCast(GetFrame(), CChildFrame);
   return frame ? frame->ViewWindow() : nullptr;
 }
 

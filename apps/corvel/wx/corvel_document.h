@@ -1,13 +1,13 @@
 // Corvel's document and view on wx's document/view: the document is the
 // model converter's CCorvelDoc with its commands (Save for the suite's own
 // forms, Save As by the typed extension, the folder, mail); each view is a
-// child window of the main frame that shows the models in a view window.
+// child window of the main frame (the shared CChildFrame without the part
+// list) that shows the models in a view window.
 #pragma once
 
 #include "apps/corvel/corvel_doc.h"
 #include "apps/corvel/corvel_view.h"
 
-#include <wx/docmdi.h>
 #include <wx/docview.h>
 
 class WxViewWindow;
@@ -27,10 +27,10 @@ class CorvelDocument : public wxDocument {
   // The file dialog of the document type; the typed extension picks the
   // format.
   bool SaveAs() override;
-  // Save As to a name already chosen (what the dialog returns).
-  bool SaveAsPath(const wxString& path);
 
  private:
+  // Takes the core's new path as the document's file and title; true.
+  bool Saved();
   void OnUpdateSave(wxUpdateUIEvent& event);
   void OnShowFolder(wxCommandEvent& event);
   void OnSendMail(wxCommandEvent& event);
@@ -38,17 +38,6 @@ class CorvelDocument : public wxDocument {
 
   CCorvelDoc core_;
   wxDECLARE_DYNAMIC_CLASS(CorvelDocument);
-};
-
-// The child window of one view: the view window fills it, and it is always
-// shown maximised (a tab of the main frame).
-class CorvelChildFrame : public wxDocMDIChildFrame {
- public:
-  CorvelChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent);
-  WxViewWindow* ViewWindow() const { return window_; }
-
- private:
-  WxViewWindow* window_;
 };
 
 class CorvelView : public wxView {

@@ -247,6 +247,26 @@ TEST_F(CorvelDoc, SaveAsAsksBeforeReplacingAndKeepsTheOldFileOnFailure) {
   EXPECT_TRUE(fs::is_directory(folder / "busy.stl"));
 }
 
+TEST_F(CorvelDoc, SaveAsOffersTheDocumentTypeAndACancelWritesNothing) {
+  CCorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(Fixture(kCubeStl, "cube.stl")));
+  EXPECT_FALSE(doc.OnFileSaveAs());
+  ASSERT_EQ(host.requests.size(), 1u);
+  const platform::FileChooserRequest& asked = host.requests[0];
+  EXPECT_FALSE(asked.open);
+  EXPECT_EQ(asked.filter, L"qmo (*.qmo)|*.qmo||");
+  EXPECT_EQ(asked.default_extension, L"qmo");
+  EXPECT_EQ(fs::path(asked.folder), folder);
+  EXPECT_EQ(asked.file_name, L"cube");
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(doc.GetPathName(), (folder / "cube.stl").wstring());
+
+  host.chosen = {(folder / "out.ply").wstring()};
+  EXPECT_TRUE(doc.OnFileSaveAs());
+  EXPECT_TRUE(fs::exists(folder / "out.ply"));
+  EXPECT_EQ(doc.GetPathName(), (folder / "out.ply").wstring());
+}
+
 class CorvelView : public CorvelDoc {
  protected:
   quenta_test::FakeWindow window;
@@ -306,8 +326,9 @@ TEST(CorvelTables, MenusToolbarAndTypesAreConsistent) {
   EXPECT_TRUE(recentMenu[25].newColumn);
   EXPECT_FALSE(recentMenu[26].newColumn);
   // The viewer's list without its own qpl and qnp.
-  EXPECT_EQ(corvel::FileTypes().size(), 20u);
+  ASSERT_EQ(corvel::FileTypes().size(), 20u);
   EXPECT_EQ(std::wstring(corvel::FileTypes().back().ext), L"mqo");
+  EXPECT_EQ(std::wstring(corvel::FileTypes()[17].desc), L"AC3D");
 }
 
 }  // namespace

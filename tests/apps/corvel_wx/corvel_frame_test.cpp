@@ -3,6 +3,7 @@
 #include "platform/wx/wx_host.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_environment.h"
+#include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -11,7 +12,6 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/docmdi.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,15 +31,36 @@ void Settle() {
   }
 }
 
-// Dialogs are answered, never shown; what they said is kept.
+// Dialogs are answered, never shown; what they said is kept. The file
+// chooser answers with `chosen`.
 class AnsweringHost : public platform::WxHost {
  public:
   std::vector<std::wstring> shown;
+  std::wstring chosen;
   int message_box(const std::wstring& text, const std::wstring&, std::uint32_t) override {
     shown.push_back(text);
     return platform::id_yes;
   }
+  std::optional<std::vector<std::wstring>> choose_files(
+      const platform::FileChooserRequest&) override {
+    return std::vector<std::wstring>{chosen};
+  }
 };
+
+// A menu command as the frame's menu sends it.
+void Command(wxFrame* frame, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
+}
+
+// Whether the frame's menu item or button of the command is enabled now.
+bool Enabled(wxFrame* frame, int id) {
+  wxUpdateUIEvent event(id);
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
+  return !event.GetSetEnabled() || event.GetEnabled();
+}
 
 // The screen's picture of a window.
 wxBitmap Shot(wxWindow* window) {
@@ -67,9 +88,10 @@ int ModelPixels(const wxBitmap& shot) {
 class CorvelFrame : public ::testing::Test {
  protected:
   CorvelFrame() : manager(MakeDocManager()) {
-    frame = new wxDocMDIParentFrame(manager.get(), nullptr, wxID_ANY, L"Corvel", wxDefaultPosition,
-                                    wxSize(900, 700));
+    frame = new CMainFrame(manager.get(), CorvelFrameSpec(false));  // no network in tests
+    previousRecent = view::SetAppRecentFile(&frame->RecentFiles());
     host.set_main_frame(frame);
+    frame->SetSize(900, 700);
     wxTheApp->SetTopWindow(frame);
     frame->Show();
     folder = fs::path(std::getenv("TMPDIR")) / "corvel_wx";
@@ -85,13 +107,15 @@ class CorvelFrame : public ::testing::Test {
     frame->Destroy();
     Settle();
     wxTheApp->SetTopWindow(nullptr);
+    view::SetAppRecentFile(previousRecent);
     fs::remove_all(folder);
   }
 
   AnsweringHost host;
   platform::ScopedHost scopedHost{host};
   std::unique_ptr<wxDocManager> manager;
-  wxDocMDIParentFrame* frame = nullptr;
+  CMainFrame* frame = nullptr;
+  view::RecentFileMF* previousRecent = nullptr;
   fs::path folder;
 };
 
@@ -103,8 +127,9 @@ TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   for (wxDocument* doc : manager->GetDocumentsVector()) {
     auto* view = wxDynamicCast(doc->GetFirstView(), CorvelView);
     ASSERT_NE(view, nullptr);
-    auto* child = wxDynamicCast(view->GetFrame(), CorvelChildFrame);
+    auto* child = wxDynamicCast(view->GetFrame(), CChildFrame);
     ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->NameView(), nullptr);  // the view alone fills the child
     EXPECT_TRUE(view->Core()->IsOpenGL());  // a solid opens shaded
   }
 
@@ -121,22 +146,24 @@ TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   EXPECT_GT(ModelPixels(Shot(window)), 1000);
 
   // Save is offered for the suite's own forms only.
-  wxUpdateUIEvent save(wxID_SAVE);
-  box->ProcessEvent(save);
-  EXPECT_FALSE(save.GetEnabled());
-  ASSERT_TRUE(box->SaveAsPath((folder / "box.qmo").wstring()));
+  EXPECT_FALSE(Enabled(frame, wxID_SAVE));
+  EXPECT_TRUE(Enabled(frame, wxID_SAVEAS));
+  host.chosen = (folder / "box").wstring();  // the type's extension is added
+  Command(frame, wxID_SAVEAS);
   EXPECT_TRUE(fs::file_size(folder / "box.qmo") > 0);
   EXPECT_EQ(box->GetFilename(), (folder / "box.qmo").wstring());
   EXPECT_EQ(manager->GetFileHistory()->GetHistoryFile(0), (folder / "box.qmo").wstring());
-  wxUpdateUIEvent saveAgain(wxID_SAVE);
-  box->ProcessEvent(saveAgain);
-  EXPECT_TRUE(saveAgain.GetEnabled());
+  EXPECT_TRUE(Enabled(frame, wxID_SAVE));
   fs::remove(folder / "box.qmo");
-  EXPECT_TRUE(box->Save());
+  Command(frame, wxID_SAVE);
   EXPECT_TRUE(fs::exists(folder / "box.qmo"));
 
-  // Save As over an existing file asks first.
-  ASSERT_TRUE(box->SaveAsPath((folder / "cube.stl").wstring()));
+  // Save As over an existing file asks first; the typed extension picks
+  // the format.
+  host.chosen = (folder / "cube.stl").wstring();
+  Command(frame, wxID_SAVEAS);
+  EXPECT_EQ(box->GetFilename(), (folder / "cube.stl").wstring());
+  EXPECT_EQ(static_cast<wxFrame*>(box->GetFirstView()->GetFrame())->GetTitle(), L"cube.stl");
   ASSERT_FALSE(host.shown.empty());
   EXPECT_NE(host.shown.back().find(L"上書きしますか"), std::wstring::npos);
 }
