@@ -71,7 +71,9 @@ int RecentFileMF::Write() {
     const Entry* entry = i < int(entries_.size()) ? &entries_[std::size_t(i)] : nullptr;
     const auto store = [&](const std::wstring& section, const std::wstring* value) {
       const wchar_t* text = value == nullptr || value->empty() ? nullptr : value->c_str();
-      if (profile.SetStr(section.c_str(), key.c_str(), text) == 0) ok = 0;
+      // Clearing an entry that was never written is no failure, though the
+      // registry store reports one for it.
+      if (profile.SetStr(section.c_str(), key.c_str(), text) == 0 && text != nullptr) ok = 0;
     };
     store(data, entry ? &entry->data : nullptr);
     store(emf, entry ? &entry->emf : nullptr);

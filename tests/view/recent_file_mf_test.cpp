@@ -3,6 +3,7 @@
 #include "platform/emf_recorder.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
+#include "settings/app_settings.h"
 #include "settings/profile.h"
 #include "view/owner_draw_menu.h"
 #include "view/prompt.h"
@@ -59,6 +60,21 @@ TEST_F(RecentFileTest, AddingMovesAFileToTheTopAndKeepsOneEntryOfIt) {
   // Another program's list reads the same entries from the settings.
   RecentFileMF again(L"RecentTest", 3);
   EXPECT_EQ(again.Entries(), list.Entries());
+}
+
+// A program that keeps its settings in the registry store: the first file
+// added leaves entries to clear that were never written.
+TEST_F(RecentFileTest, AddingWorksWithTheSettingsInTheRegistry) {
+  AppSettings app;
+  app.profile_name = L"RecentTest";
+  app.registry_key = L"Quenta";
+  ScopedAppSettings scoped(app);
+  RecentFileMF list(L"RecentRegistry", 3);
+  list.SetStartID(kFirst);
+  const std::wstring a = file("a.stl"), b = file("b.stl");
+  EXPECT_EQ(list.Add(a.c_str(), L""), 1);
+  EXPECT_EQ(list.Add(b.c_str(), L""), 1);
+  EXPECT_EQ(RecentFileMF(L"RecentRegistry", 3).GetNameData(1), a);
 }
 
 TEST_F(RecentFileTest, APreviewIsFoundBesideTheModelWhenNoneIsGiven) {

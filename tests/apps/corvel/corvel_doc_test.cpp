@@ -306,11 +306,9 @@ TEST_F(CorvelView, AFlatDrawingOpensInThePlanViewAndDoesNotTurn) {
 }
 
 TEST(CorvelTables, MenusToolbarAndTypesAreConsistent) {
-  // Every command of the toolbar and the document menu has its prompt.
+  // Every button of the toolbar has its prompt and tool tip.
   for (int id : corvel::Toolbar().buttons) {
-    if (id == 0 || (id >= 40931 && id <= 40934) || id == cmd::ID_EDIT_COPY ||
-        id == cmd::ID_APP_ABOUT)
-      continue;
+    if (id == 0) continue;
     EXPECT_FALSE(ui::FindString(corvel::Strings(), id).empty()) << id;
   }
   view::Menu menu = corvel::DocumentMenu();

@@ -148,6 +148,9 @@ TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   // Save is offered for the suite's own forms only.
   EXPECT_FALSE(Enabled(frame, wxID_SAVE));
   EXPECT_TRUE(Enabled(frame, wxID_SAVEAS));
+  EXPECT_TRUE(Enabled(frame, wxID_NEW));
+  for (int arrange : {57649, 57650, 57651})  // every child is a maximised tab
+    EXPECT_FALSE(Enabled(frame, view::WxMenuId(arrange))) << arrange;
   host.chosen = (folder / "box").wstring();  // the type's extension is added
   Command(frame, wxID_SAVEAS);
   EXPECT_TRUE(fs::file_size(folder / "box.qmo") > 0);
