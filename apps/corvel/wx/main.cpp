@@ -53,6 +53,10 @@ class CCorvelApp : public wxApp {
       return false;
     }
     frame->Show();
+    // GTK's frame brings a new child to the front in one idle pass and shows
+    // the child's menu in the next: ask for that one too, so the document's
+    // menu stands before any input arrives.
+    CallAfter([] { wxWakeUpIdle(); });
     return true;
   }
 

@@ -121,6 +121,11 @@ class CorvelFrame : public ::testing::Test {
 
 TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   ASSERT_TRUE(ProcessCommandLine(*manager, (folder / "cube.stl").wstring()));
+  Settle();
+  // The document's menu stands in the frame while its child is active.
+  EXPECT_FALSE(frame->GetMenuBar()->IsShown());
+  ASSERT_NE(frame->GetActiveChild(), nullptr);
+  EXPECT_TRUE(frame->GetActiveChild()->GetMenuBar()->IsShown());
   ASSERT_TRUE(ProcessCommandLine(*manager, (folder / "box.obj").wstring()));
   Settle();
   ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
