@@ -31,6 +31,10 @@ struct ToolbarSpec {
   std::vector<int> buttons;
 };
 
+// The framework's accelerators of a document program (new, open, save,
+// print, the edit keys and the pane keys), as the programs' tables hold them.
+std::span<const Accelerator> FrameworkAccelerators();
+
 struct StringEntry {
   int id;
   std::wstring text;

@@ -54,26 +54,7 @@ const Menu& MainMenu() {
   return menu;
 }
 
-std::span<const ui::Accelerator> Accelerators() {
-  using namespace ui;
-  static const std::array<Accelerator, 14> table{{
-      {kCtrl, 'N', cmd::ID_FILE_NEW},
-      {kCtrl, 'O', cmd::ID_FILE_OPEN},
-      {kCtrl, 'S', cmd::ID_FILE_SAVE},
-      {kCtrl, 'P', cmd::ID_FILE_PRINT},
-      {kCtrl, 'Z', cmd::ID_EDIT_UNDO},
-      {kCtrl, 'X', cmd::ID_EDIT_CUT},
-      {kCtrl, 'C', cmd::ID_EDIT_COPY},
-      {kCtrl, 'V', cmd::ID_EDIT_PASTE},
-      {kAlt, kBackspace, cmd::ID_EDIT_UNDO},
-      {kShift, kDelete, cmd::ID_EDIT_CUT},
-      {kCtrl, kInsert, cmd::ID_EDIT_COPY},
-      {kShift, kInsert, cmd::ID_EDIT_PASTE},
-      {kNone, kF6, cmd::ID_NEXT_PANE},
-      {kShift, kF6, cmd::ID_PREV_PANE},
-  }};
-  return table;
-}
+std::span<const ui::Accelerator> Accelerators() { return ui::FrameworkAccelerators(); }
 
 const std::vector<ui::ToolbarSpec>& Toolbars() {
   static const std::vector<ui::ToolbarSpec> bars = {

@@ -62,14 +62,19 @@ TEST_F(RecentFileTest, AddingMovesAFileToTheTopAndKeepsOneEntryOfIt) {
   EXPECT_EQ(again.Entries(), list.Entries());
 }
 
-TEST_F(RecentFileTest, AddingWorksWhenTheSettingsLiveInTheRegistry) {
-  AppSettings app{L"RecentProgram", L"Quenta"};
-  ScopedAppSettings installed(app);
-  RecentFileMF list(L"RecentTest", 3);
+// A program that keeps its settings in the registry store: the first file
+// added leaves entries to clear that were never written.
+TEST_F(RecentFileTest, AddingWorksWithTheSettingsInTheRegistry) {
+  AppSettings app;
+  app.profile_name = L"RecentTest";
+  app.registry_key = L"Quenta";
+  ScopedAppSettings scoped(app);
+  RecentFileMF list(L"RecentRegistry", 3);
   list.SetStartID(kFirst);
-  // Two of three entries stay empty: nothing to delete there is no failure.
-  EXPECT_EQ(list.Add(file("a.stl").c_str(), L""), 1);
-  EXPECT_EQ(RecentFileMF(L"RecentTest", 3).GetNameData(0), list.GetNameData(0));
+  const std::wstring a = file("a.stl"), b = file("b.stl");
+  EXPECT_EQ(list.Add(a.c_str(), L""), 1);
+  EXPECT_EQ(list.Add(b.c_str(), L""), 1);
+  EXPECT_EQ(RecentFileMF(L"RecentRegistry", 3).GetNameData(1), a);
 }
 
 TEST_F(RecentFileTest, APreviewIsFoundBesideTheModelWhenNoneIsGiven) {

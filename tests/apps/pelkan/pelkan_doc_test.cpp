@@ -6,6 +6,7 @@
 #include "platform/raster_dc.h"
 #include "tests/net/net_fixture.h"
 #include "tests/platform/fake_host.h"
+#include "tests/support/answering_host.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 
@@ -27,19 +28,7 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-// A headless host that keeps the message boxes and answers them as told.
-class RecordingHost : public platform::HeadlessHost {
- public:
-  int message_box(const std::wstring& text, const std::wstring&, std::uint32_t type) override {
-    boxes.push_back(text);
-    if ((type & platform::mb_button_mask) == platform::mb_yes_no) return answer;
-    return platform::id_ok;
-  }
-  bool is_ui_thread() const override { return true; }
-  bool has_main_window() const override { return true; }
-  std::vector<std::wstring> boxes;
-  int answer = platform::id_yes;
-};
+using RecordingHost = quenta_test::AnsweringHost;
 
 class PelkanDoc : public ::testing::Test {
  protected:

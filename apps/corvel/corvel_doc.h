@@ -1,0 +1,69 @@
+// The model converter's document: one model opened from a file, kept as the
+// array mesh (the shaded view, the 3D writers) and the drawing model (the
+// line views, the drawing writers), and written again in whatever format
+// the extension of the name it is saved under picks. It knows no window:
+// the window side gives it the recent-file list (the application's, see
+// view::SetAppRecentFile) and shows its messages through the host.
+#pragma once
+
+#include "convert/owned_folder.h"
+#include "convert/parts_c3d.h"
+#include "model/pgons.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCorvelDoc {
+ public:
+  CCorvelDoc() = default;
+  virtual ~CCorvelDoc() = default;
+  CCorvelDoc(const CCorvelDoc&) = delete;
+  CCorvelDoc& operator=(const CCorvelDoc&) = delete;
+
+  // Empties both models and forgets the path.
+  virtual bool OnNewDocument();
+  // Reads the file into both models and adds it to the recent files. On
+  // failure the document is empty and has no path; a file that nothing
+  // reads is reported with its path.
+  virtual bool OnOpenDocument(const std::wstring& path);
+  // Writes both models to the path in the format of its extension (the
+  // writers replace a file only once the new one is complete), adds it to
+  // the recent files and takes it as the document's path. A format that
+  // cannot be written, or a writer that failed, is reported with the path
+  // and leaves the document as it was.
+  virtual bool OnSaveDocument(const std::wstring& path);
+  // Save As: the document type's file dialog, then SaveAs with the name
+  // chosen; false when it was cancelled or nothing was written.
+  bool OnFileSaveAs();
+  // Save As with the name typed in the dialog: the document type's
+  // extension is added to a name without one, and an existing file is
+  // replaced only when the user agrees. False when nothing was written.
+  bool SaveAs(const std::wstring& typed);
+  // The name Save As writes for the typed one.
+  static std::wstring SaveAsName(const std::wstring& typed);
+  // Save writes the suite's own forms only; other files are saved with
+  // Save As.
+  bool IsSaveEnabled() const;
+  // Shows the document's folder in the desktop's file manager; false when
+  // the document has no file or the request was refused (and explained).
+  bool OnExplorer() const;
+
+  bool IsEmpty() const { return m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0; }
+  const std::wstring& GetPathName() const { return m_path; }
+  const PartsA_C3D& Parts() const { return m_partsA; }
+  const d3D_PgonsA& Mesh() const { return m_pgonsA; }
+  // The models as the view holds them.
+  PartsA* ViewParts() { return &m_partsA; }
+  d3D_PgonsA* ViewMesh() { return &m_pgonsA; }
+
+ private:
+  bool Clear();
+
+  PartsA_C3D m_partsA;
+  d3D_PgonsA m_pgonsA;
+  std::wstring m_path;
+  // The folders an archive was unpacked into, which the mesh's textures
+  // lie in, for as long as the model is kept.
+  std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
+};

@@ -1,0 +1,41 @@
+#include "apps/corvel/wx/corvel_app.h"
+
+#include "apps/corvel/corvel_tables.h"
+#include "apps/corvel/wx/corvel_document.h"
+#include "platform/text_codec.h"
+
+std::unique_ptr<wxDocManager> MakeDocManager() {
+  auto manager = std::make_unique<wxDocManager>(0, true);
+  // Owned by the manager. Every file is offered to the converter, which
+  // reads by extension and content; Save As has the document type's own
+  // dialog.
+  new wxDocTemplate(manager.get(), L"Corvel", L"*", L"", L"qmo", L"Corvel.Document", L"Corvel View",
+                    CLASSINFO(CorvelDocument), CLASSINFO(CorvelView));
+  return manager;
+}
+
+FrameSpec CorvelFrameSpec(bool runStartupChecks) {
+  FrameSpec spec;
+  spec.title = L"Corvel";
+  spec.menu = corvel::MainMenu();
+  spec.recentMenu = corvel::RecentFileMenu();
+  spec.recentFirst = corvel::ID_RECENT_FIRST;
+  spec.accelerators = corvel::Accelerators();
+  spec.toolbars = {corvel::Toolbar()};
+  spec.strings = corvel::Strings();
+  spec.aboutBox = corvel::AboutBox();
+  spec.startupChecks.usage_ping = false;
+  spec.runStartupChecks = runStartupChecks;
+  return spec;
+}
+
+std::unique_ptr<desktop::BackgroundRegistration> RegisterCorvelFileTypes(const std::wstring& exec) {
+  RegisterFileTypes(corvel::FileTypes(), exec);
+  return std::make_unique<desktop::BackgroundRegistration>(
+      corvel::DesktopProgram(platform::to_utf8(exec)), desktop::Folders::FromEnvironment());
+}
+
+bool ProcessCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file) {
+  if (!file) return true;
+  return manager.CreateDocument(*file, wxDOC_SILENT) != nullptr;
+}

@@ -1,0 +1,153 @@
+#include "apps/corvel/wx/corvel_document.h"
+
+#include "apps/common/command_ids.h"
+#include "apps/corvel/corvel_tables.h"
+#include "apps/orvane/wx/mdi_frames.h"
+#include "foundation/path.h"
+#include "net/s_mail.h"
+#include "view/wx/command_id.h"
+#include "view/wx/view_printout.h"
+#include "view/wx/wx_view_window.h"
+
+#include <wx/app.h>
+
+namespace {
+
+constexpr int kFirstViewCommand = 40000;
+constexpr int kLastViewCommand = 41999;
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CorvelDocument, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CorvelView, wxView);
+
+CorvelDocument::CorvelDocument() {
+  Bind(wxEVT_UPDATE_UI, &CorvelDocument::OnUpdateSave, this, wxID_SAVE);
+  Bind(wxEVT_MENU, &CorvelDocument::OnShowFolder, this, view::WxMenuId(corvel::ID_SHOW_FOLDER));
+  Bind(wxEVT_MENU, &CorvelDocument::OnSendMail, this, view::WxMenuId(cmd::ID_FILE_SEND_MAIL));
+  for (int id : {view::WxMenuId(corvel::ID_SHOW_FOLDER), view::WxMenuId(cmd::ID_FILE_SEND_MAIL)})
+    Bind(wxEVT_UPDATE_UI, &CorvelDocument::OnUpdateNeedsFile, this, id);
+}
+
+bool CorvelDocument::OnNewDocument() {
+  if (!wxDocument::OnNewDocument()) return false;
+  return core_.OnNewDocument();
+}
+
+bool CorvelDocument::OnOpenDocument(const wxString& filename) {
+  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
+  SetFilename(filename, true);
+  Modify(false);
+  SetDocumentSaved(true);
+  UpdateAllViews();
+  return true;
+}
+
+bool CorvelDocument::OnSaveDocument(const wxString& filename) {
+  if (!core_.OnSaveDocument(filename.ToStdWstring())) return false;
+  Modify(false);
+  SetDocumentSaved(true);
+  return true;
+}
+
+bool CorvelDocument::Save() {
+  if (!core_.IsSaveEnabled()) return SaveAs();
+  return OnSaveDocument(GetFilename());
+}
+
+bool CorvelDocument::SaveAs() { return core_.OnFileSaveAs() && Saved(); }
+
+bool CorvelDocument::Saved() {
+  // The title first: the views take it when told of the new file.
+  SetTitle(wxFileNameFromPath(core_.GetPathName()));
+  SetFilename(core_.GetPathName(), true);
+  Modify(false);
+  SetDocumentSaved(true);
+  if (wxDocManager* manager = GetDocumentManager()) manager->AddFileToHistory(core_.GetPathName());
+  return true;
+}
+
+void CorvelDocument::OnUpdateSave(wxUpdateUIEvent& event) { event.Enable(core_.IsSaveEnabled()); }
+
+void CorvelDocument::OnShowFolder(wxCommandEvent&) { core_.OnExplorer(); }
+
+void CorvelDocument::OnSendMail(wxCommandEvent&) {
+  S_Mail mail;
+  mail.AddPathName(std::vector<std::wstring>{core_.GetPathName()});
+  mail.Send();
+}
+
+void CorvelDocument::OnUpdateNeedsFile(wxUpdateUIEvent& event) {
+  event.Enable(!core_.GetPathName().empty());
+}
+
+bool CorvelView::OnCreate(wxDocument* doc, long flags) {
+  if (!wxView::OnCreate(doc, flags)) return false;
+  auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame);
+  if (parent == nullptr) return false;
+  ChildSpec spec;
+  spec.menu = corvel::DocumentMenu();
+  auto* frame = new CChildFrame(doc, this, parent, std::move(spec));
+  WxViewWindow* window = frame->ViewWindow();
+  auto core =
+      std::make_unique<CCorvelView>(&window->Port(), &static_cast<CorvelDocument*>(doc)->Core());
+  core_ = core.get();
+  window->SetView(std::move(core));
+  Bind(wxEVT_MENU, &CorvelView::OnViewCommand, this, view::WxMenuId(kFirstViewCommand),
+       view::WxMenuId(kLastViewCommand));
+  Bind(wxEVT_UPDATE_UI, &CorvelView::OnUpdateViewCommand, this, view::WxMenuId(kFirstViewCommand),
+       view::WxMenuId(kLastViewCommand));
+  Bind(wxEVT_MENU, &CorvelView::OnCopy, this, wxID_COPY);
+  frame->Show();
+  Activate(true);
+  return true;
+}
+
+WxViewWindow* CorvelView::Window() const {
+  auto* frame = wxDynamicCast(GetFrame(), CChildFrame);
+  return frame ? frame->ViewWindow() : nullptr;
+}
+
+void CorvelView::OnUpdate(wxView*, wxObject*) {
+  // The eye and display are chosen once, when the model first arrives.
+  if (core_ && !updated_) {
+    updated_ = true;
+    core_->OnInitialUpdate();
+  }
+  if (WxViewWindow* window = Window()) window->Refresh(false);
+}
+
+bool CorvelView::OnClose(bool deleteWindow) {
+  if (!wxView::OnClose(deleteWindow)) return false;
+  Activate(false);
+  core_ = nullptr;
+  if (deleteWindow && GetFrame()) {
+    GetFrame()->Destroy();
+    SetFrame(nullptr);
+  }
+  return true;
+}
+
+void CorvelView::OnViewCommand(wxCommandEvent& event) {
+  if (WxViewWindow* window = Window())
+    window->OnCommand(event);
+  else
+    event.Skip();
+}
+
+void CorvelView::OnUpdateViewCommand(wxUpdateUIEvent& event) {
+  if (WxViewWindow* window = Window(); window && core_)
+    window->OnUpdateUi(event);
+  else
+    event.Skip();
+}
+
+void CorvelView::OnCopy(wxCommandEvent&) {
+  if (WxViewWindow* window = Window(); window && core_)
+    window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
+}
+
+wxPrintout* CorvelView::OnCreatePrintout() {
+  if (!core_) return nullptr;
+  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
+}

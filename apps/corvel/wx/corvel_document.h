@@ -1,0 +1,63 @@
+// Corvel's document and view on wx's document/view: the document is the
+// model converter's CCorvelDoc with its commands (Save for the suite's own
+// forms, Save As by the typed extension, the folder, mail); each view is a
+// child window of the main frame (the shared CChildFrame without the part
+// list) that shows the models in a view window.
+#pragma once
+
+#include "apps/corvel/corvel_doc.h"
+#include "apps/corvel/corvel_view.h"
+
+#include <wx/docview.h>
+
+class WxViewWindow;
+
+class CorvelDocument : public wxDocument {
+ public:
+  CorvelDocument();
+  CCorvelDoc& Core() { return core_; }
+
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const wxString& filename) override;
+  bool OnSaveDocument(const wxString& filename) override;
+  // The model is only ever written on request: closing asks nothing.
+  bool IsModified() const override { return false; }
+  // Save rewrites a qmo or qx3 file; any other file goes through Save As.
+  bool Save() override;
+  // The file dialog of the document type; the typed extension picks the
+  // format.
+  bool SaveAs() override;
+
+ private:
+  // Takes the core's new path as the document's file and title; true.
+  bool Saved();
+  void OnUpdateSave(wxUpdateUIEvent& event);
+  void OnShowFolder(wxCommandEvent& event);
+  void OnSendMail(wxCommandEvent& event);
+  void OnUpdateNeedsFile(wxUpdateUIEvent& event);
+
+  CCorvelDoc core_;
+  wxDECLARE_DYNAMIC_CLASS(CorvelDocument);
+};
+
+class CorvelView : public wxView {
+ public:
+  bool OnCreate(wxDocument* doc, long flags) override;
+  void OnDraw(wxDC*) override {}  // the view window paints itself
+  void OnUpdate(wxView* sender, wxObject* hint) override;
+  bool OnClose(bool deleteWindow) override;
+  // Printing and its preview draw the current display through the chain.
+  wxPrintout* OnCreatePrintout() override;
+
+  CCorvelView* Core() const { return core_; }
+  WxViewWindow* Window() const;
+
+ private:
+  void OnViewCommand(wxCommandEvent& event);
+  void OnUpdateViewCommand(wxUpdateUIEvent& event);
+  void OnCopy(wxCommandEvent& event);
+
+  CCorvelView* core_ = nullptr;  // owned by the view window
+  bool updated_ = false;
+  wxDECLARE_DYNAMIC_CLASS(CorvelView);
+};

@@ -1,0 +1,179 @@
+#include "apps/corvel/wx/corvel_app.h"
+#include "apps/corvel/wx/corvel_document.h"
+#include "platform/wx/wx_host.h"
+#include "tests/support/test_data.h"
+#include "tests/support/wx_environment.h"
+#include "view/recent_file_mf.h"
+#include "view/wx/command_id.h"
+#include "view/wx/wx_view_window.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const wx_environment = quenta_test::UseWxEnvironment();
+
+// Events and paints that are due, as the main loop would run them.
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxYield();
+  }
+}
+
+// Dialogs are answered, never shown; what they said is kept. The file
+// chooser answers with `chosen`.
+class AnsweringHost : public platform::WxHost {
+ public:
+  std::vector<std::wstring> shown;
+  std::wstring chosen;
+  int message_box(const std::wstring& text, const std::wstring&, std::uint32_t) override {
+    shown.push_back(text);
+    return platform::id_yes;
+  }
+  std::optional<std::vector<std::wstring>> choose_files(
+      const platform::FileChooserRequest&) override {
+    return std::vector<std::wstring>{chosen};
+  }
+};
+
+// A menu command as the frame's menu sends it.
+void Command(wxFrame* frame, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
+}
+
+// Whether the frame's menu item or button of the command is enabled now.
+bool Enabled(wxFrame* frame, int id) {
+  wxUpdateUIEvent event(id);
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
+  return !event.GetSetEnabled() || event.GetEnabled();
+}
+
+// The screen's picture of a window.
+wxBitmap Shot(wxWindow* window) {
+  wxBitmap shot(window->GetSize());
+  {
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, window->GetScreenPosition().x,
+                window->GetScreenPosition().y);
+  }
+  return shot;
+}
+
+// Pixels darker than the white background and the window's light greys.
+int ModelPixels(const wxBitmap& shot) {
+  const wxImage image = shot.ConvertToImage();
+  int count = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      count += image.GetRed(x, y) < 180 && image.GetGreen(x, y) < 180 && image.GetBlue(x, y) < 180;
+    }
+  return count;
+}
+
+class CorvelFrame : public ::testing::Test {
+ protected:
+  CorvelFrame() : manager(MakeDocManager()) {
+    frame = new CMainFrame(manager.get(), CorvelFrameSpec(false));  // no network in tests
+    previousRecent = view::SetAppRecentFile(&frame->RecentFiles());
+    host.set_main_frame(frame);
+    frame->SetSize(900, 700);
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    folder = fs::path(std::getenv("TMPDIR")) / "corvel_wx";
+    fs::create_directories(folder);
+    for (const auto& [source, name] :
+         {std::pair{"tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", "cube.stl"},
+          std::pair{"tests/formats/obj_mqo_ply_ac3d/data/assimp_cube.obj", "box.obj"}})
+      fs::copy_file(quenta_test::source_root() / source, folder / name,
+                    fs::copy_options::overwrite_existing);
+  }
+  ~CorvelFrame() override {
+    manager->CloseDocuments(true);
+    frame->Destroy();
+    Settle();
+    wxTheApp->SetTopWindow(nullptr);
+    view::SetAppRecentFile(previousRecent);
+    fs::remove_all(folder);
+  }
+
+  AnsweringHost host;
+  platform::ScopedHost scopedHost{host};
+  std::unique_ptr<wxDocManager> manager;
+  CMainFrame* frame = nullptr;
+  view::RecentFileMF* previousRecent = nullptr;
+  fs::path folder;
+};
+
+TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
+  ASSERT_TRUE(ProcessCommandLine(*manager, (folder / "cube.stl").wstring()));
+  Settle();
+  // The document's menu stands in the frame while its child is active.
+  EXPECT_FALSE(frame->GetMenuBar()->IsShown());
+  ASSERT_NE(frame->GetActiveChild(), nullptr);
+  EXPECT_TRUE(frame->GetActiveChild()->GetMenuBar()->IsShown());
+  ASSERT_TRUE(ProcessCommandLine(*manager, (folder / "box.obj").wstring()));
+  Settle();
+  ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
+  for (wxDocument* doc : manager->GetDocumentsVector()) {
+    auto* view = wxDynamicCast(doc->GetFirstView(), CorvelView);
+    ASSERT_NE(view, nullptr);
+    auto* child = wxDynamicCast(view->GetFrame(), CChildFrame);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->NameView(), nullptr);  // the view alone fills the child
+    EXPECT_TRUE(view->Core()->IsOpenGL());  // a solid opens shaded
+  }
+
+  // The active document (the last opened) fills the frame with its model.
+  auto* box = static_cast<CorvelDocument*>(manager->GetCurrentDocument());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetFilename(), (folder / "box.obj").wstring());
+  WxViewWindow* window = static_cast<CorvelView*>(box->GetFirstView())->Window();
+  window->Refresh();
+  window->Update();
+  Settle();
+  fs::create_directories(fs::path(CORVEL_SCREENSHOT).parent_path());
+  Shot(frame).SaveFile(CORVEL_SCREENSHOT, wxBITMAP_TYPE_PNG);
+  EXPECT_GT(ModelPixels(Shot(window)), 1000);
+
+  // Save is offered for the suite's own forms only.
+  EXPECT_FALSE(Enabled(frame, wxID_SAVE));
+  EXPECT_TRUE(Enabled(frame, wxID_SAVEAS));
+  EXPECT_TRUE(Enabled(frame, wxID_NEW));
+  for (int arrange : {57649, 57650, 57651})  // every child is a maximised tab
+    EXPECT_FALSE(Enabled(frame, view::WxMenuId(arrange))) << arrange;
+  host.chosen = (folder / "box").wstring();  // the type's extension is added
+  Command(frame, wxID_SAVEAS);
+  EXPECT_TRUE(fs::file_size(folder / "box.qmo") > 0);
+  EXPECT_EQ(box->GetFilename(), (folder / "box.qmo").wstring());
+  EXPECT_EQ(manager->GetFileHistory()->GetHistoryFile(0), (folder / "box.qmo").wstring());
+  EXPECT_TRUE(Enabled(frame, wxID_SAVE));
+  fs::remove(folder / "box.qmo");
+  Command(frame, wxID_SAVE);
+  EXPECT_TRUE(fs::exists(folder / "box.qmo"));
+
+  // Save As over an existing file asks first; the typed extension picks
+  // the format.
+  host.chosen = (folder / "cube.stl").wstring();
+  Command(frame, wxID_SAVEAS);
+  EXPECT_EQ(box->GetFilename(), (folder / "cube.stl").wstring());
+  EXPECT_EQ(static_cast<wxFrame*>(box->GetFirstView()->GetFrame())->GetTitle(), L"cube.stl");
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_NE(host.shown.back().find(L"上書きしますか"), std::wstring::npos);
+}
+
+}  // namespace
