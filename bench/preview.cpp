@@ -1,7 +1,7 @@
 // bench_preview [--mesh] [MODEL.stl] [OUT.png]: one cold 500 x 500 preview
 // of a model in an STL file, as a program makes it once per file, and the
 // time and the peak resident size of the whole process. By default the
-// preview is drawn straight from the file (STL_ToTriangleStream); --mesh
+// preview is drawn straight from the file (STL_MakeThumbnail); --mesh
 // reads the file into the array mesh first, as the programs that keep the
 // model do. Without a model it first writes bench/peers' 1M-triangle sphere
 // as binary STL (not timed). Meant to run pinned to two cores, with the
@@ -10,6 +10,7 @@
 //   taskset -c 0,1 env LP_NUM_THREADS=2 OMP_NUM_THREADS=2 build/release/bench/bench_preview
 #include "bench_support.h"
 
+#include "convert/stl_preview.h"
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "model/mesh_convert.h"
 #include "platform/gl_context.h"
@@ -40,17 +41,12 @@ Clock::time_point make_context() {
 
 bool from_stream(const std::wstring& model, const std::wstring& out) {
   const auto start = Clock::now();
-  const std::unique_ptr<TriangleStream> stream = STL_ToTriangleStream(model.c_str());
-  const auto opened = Clock::now();
-  const auto context = make_context();
-  const bool written =
-      stream && !TriangleStream_MakeThumbnail(model.c_str(), out.c_str(), *stream).empty();
+  const bool written = STL_MakeThumbnail(model, out) == out;
   const auto done = Clock::now();
   std::printf(
-      "preview drawn from the STL file: %.0f ms in all (extent pass %.0f ms, OpenGL context "
-      "%.0f ms, reading, drawing and PNG %.0f ms); peak %.0f MiB%s\n",
-      ms(start, done), ms(start, opened), ms(opened, context), ms(context, done), MaxRssMiB(),
-      written ? "" : ", FAILED");
+      "preview drawn from the STL file: %.0f ms in all (the extent pass beside the OpenGL "
+      "set-up, then the drawing and the PNG); peak %.0f MiB%s\n",
+      ms(start, done), MaxRssMiB(), written ? "" : ", FAILED");
   return written;
 }
 
