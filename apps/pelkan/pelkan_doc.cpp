@@ -25,6 +25,7 @@
 #include "platform/host.h"
 #include "view/preview_image.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -111,7 +112,10 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
   Convert3D loaded;
   LoadScope scope;
   GonsA read = To_GonsA(path, scope);
-  if (PgonsA_IsExistFace(To_PgonsA(read))) {
+  // A part with a polygon, as PgonsA_IsExistFace asks of the array mesh,
+  // without the copy.
+  if (std::any_of(read.begin(), read.end(),
+                  [](const Gons1& part) { return !part.Polys().empty(); })) {
     loaded.SetPgonsA(To_PgonsA(GonsA_CalcNormal(std::move(read), false)));
     m_pgonsA = loaded.GetPgonsA();
     m_partsA = ViewDrawing(m_pgonsA);
