@@ -67,6 +67,10 @@ class UnseenTriangles {
     glGetIntegerv(GL_FRONT_FACE, &front);
     glGetIntegerv(GL_POLYGON_MODE, fill);
     glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    // Selection and feedback report triangles that draw no pixel.
+    if (renderMode != GL_RENDER) return;
     const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
     // Culling both sides draws nothing, and is left to the driver.
     if (culling && mode == GL_FRONT_AND_BACK) return;

@@ -381,6 +381,33 @@ TEST(PgonsDrawTest, LeavingOutUnseenTrianglesKeepsThePicture) {
   }
 }
 
+// Selection reports a triangle that draws no pixel: none is left out there.
+TEST(PgonsDrawTest, SelectionStillMeetsTrianglesBetweenPixelCentres) {
+  d3D_Pgons1 part;
+  P3A corners;
+  for (const P3& p : {P3(50.01, 50.01, 0), P3(50.03, 50.01, 0), P3(50.02, 50.03, 0)})
+    corners.Add(p);
+  part.Add(corners);
+  d3D_PgonsA mesh;
+  mesh.Add(part);
+  const E6 extent(P3(0, 0, 0), P3(100, 100, 1));
+  const Eye eye(P3(0, 0, 50), 'P', extent.M());
+  GLint hits = 0;
+  view_test::render(kRect.width(), kRect.height(), [&](OpGL& gl) {
+    gl.ClearBack(0x000000, 0.0f);
+    gl.Projection(eye, extent, kRect, 1.0);
+    gl.LookAt(eye, extent);
+    GLuint names[16];
+    glSelectBuffer(16, names);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(7);
+    PgonsA_Draw(mesh, &gl, Prj(eye), 0);
+    hits = glRenderMode(GL_RENDER);
+  });
+  EXPECT_EQ(hits, 1);
+}
+
 class PreviewFileTest : public testing::Test {
  protected:
   void SetUp() override {
