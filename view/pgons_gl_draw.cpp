@@ -47,6 +47,169 @@ P3 face_normal(const d3D_Polygons& part, const Pi3A& poly) {
   return sum.Uni();
 }
 
+// Tells the triangles of which the driver would draw nothing, so that they
+// are left out before it transforms, lights and sets them up: those it
+// culls as turned away (half of a closed model), and those that cover the
+// centre of no pixel (most of a large model seen whole, whose triangles are
+// far smaller than a pixel). The driver snaps corners to 1/256 of a pixel;
+// a triangle is left out only where its area or a pixel centre's place to
+// an edge is on the far side by much more than that could move it, so that
+// the picture stays exactly the driver's own.
+class UnseenTriangles {
+ public:
+  // From the current matrices, viewport and rasterizer state.
+  UnseenTriangles() {
+    GLint mode = GL_BACK;
+    GLint front = GL_CCW;
+    GLint fill[2] = {GL_FILL, GL_FILL};
+    GLint samples = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    glGetIntegerv(GL_POLYGON_MODE, fill);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    // Selection and feedback report triangles that draw no pixel.
+    if (renderMode != GL_RENDER) return;
+    const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    // Culling both sides draws nothing, and is left to the driver.
+    if (culling && mode == GL_FRONT_AND_BACK) return;
+    // Counter-clockwise on the screen is positive.
+    m_culled = !culling ? 0.0 : (mode == GL_BACK) == (front == GL_CCW) ? -1.0 : 1.0;
+    // Outlines, smoothed edges and multisampling draw pixels whose centres
+    // a triangle does not cover.
+    m_centres = fill[0] == GL_FILL && fill[1] == GL_FILL && samples == 0 &&
+                glIsEnabled(GL_POLYGON_SMOOTH) == GL_FALSE;
+    if (m_culled == 0.0 && !m_centres) return;
+    m_active = true;
+    double projection[16];
+    double modelView[16];
+    GLint viewport[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // Rows x, y and w of projection x model view (column-major); x and y
+    // then go from -w..w to the viewport's pixels.
+    const int rows[3] = {0, 1, 3};
+    double m[3][4];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        double sum = 0;
+        for (int k = 0; k < 4; ++k) sum += projection[k * 4 + rows[r]] * modelView[c * 4 + k];
+        m[r][c] = sum;
+      }
+    }
+    for (int c = 0; c < 4; ++c) {
+      m_rows[0][c] = 0.5 * viewport[2] * (m[0][c] + m[2][c]) + viewport[0] * m[2][c];
+      m_rows[1][c] = 0.5 * viewport[3] * (m[1][c] + m[2][c]) + viewport[1] * m[2][c];
+      m_rows[2][c] = m[2][c];
+    }
+  }
+
+  bool Active() const { return m_active; }
+
+  // Nothing of the triangle of the nine coordinates would be drawn.
+  bool Unseen(const float* xyz) const {
+    double x[3];
+    double y[3];
+    for (int i = 0; i < 3; ++i) {
+      double out[3];
+      for (int r = 0; r < 3; ++r) {
+        const double* row = m_rows[r];
+        out[r] = row[0] * xyz[3 * i] + row[1] * xyz[3 * i + 1] + row[2] * xyz[3 * i + 2] + row[3];
+      }
+      // A corner at or behind the eye: the driver clips, and decides.
+      if (!(out[2] > 1e-9)) return false;
+      x[i] = out[0] / out[2];
+      y[i] = out[1] / out[2];
+    }
+    const double perimeter = Length(x[1] - x[0], y[1] - y[0]) + Length(x[2] - x[1], y[2] - y[1]) +
+                             Length(x[0] - x[2], y[0] - y[2]);
+    const double twiceArea = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    // Not a number: the driver decides.
+    if (std::isnan(twiceArea) || std::isnan(perimeter)) return false;
+    // Too thin to tell its side: the driver may draw it either way round.
+    if (!(std::abs(twiceArea) > kMargin * perimeter + 1e-9)) {
+      return m_centres && !CoversACentre(x, y, 1.0) && !CoversACentre(x, y, -1.0);
+    }
+    const double side = twiceArea > 0 ? 1.0 : -1.0;
+    if (side == m_culled) return true;
+    return m_centres && !CoversACentre(x, y, side);
+  }
+
+ private:
+  // The bound on how far the driver's snapping and rounding move an area or
+  // an edge's value, per pixel of the lengths involved: over five times the
+  // most they could.
+  static constexpr double kMargin = 1.0 / 64;
+  // Triangles over more pixel centres than this are kept without a test.
+  static constexpr double kMostCentres = 4;
+
+  // A length on the screen, or a little more: the margins only grow by it.
+  static double Length(double dx, double dy) { return std::abs(dx) + std::abs(dy); }
+
+  // Some pixel centre may lie inside the triangle of the screen positions,
+  // of the orientation given.
+  static bool CoversACentre(const double* x, const double* y, double side) {
+    const auto [x0, x1] = std::minmax({x[0], x[1], x[2]});
+    const auto [y0, y1] = std::minmax({y[0], y[1], y[2]});
+    // Centres at k + 0.5 within the box, widened by the margin.
+    const double firstX = std::ceil(x0 - 0.5 - kMargin);
+    const double lastX = std::floor(x1 - 0.5 + kMargin);
+    const double firstY = std::ceil(y0 - 0.5 - kMargin);
+    const double lastY = std::floor(y1 - 0.5 + kMargin);
+    if (lastX < firstX || lastY < firstY) return false;
+    if ((lastX - firstX + 1) * (lastY - firstY + 1) > kMostCentres) return true;
+    for (double cy = firstY + 0.5; cy <= lastY + 0.5; ++cy) {
+      for (double cx = firstX + 0.5; cx <= lastX + 0.5; ++cx) {
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i) {
+          const int j = (i + 1) % 3;
+          const double ax = x[i], ay = y[i], bx = x[j], by = y[j];
+          const double value = side * ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax));
+          const double reach = 2 * Length(cx - ax, cy - ay) + Length(bx - ax, by - ay);
+          inside = value >= -kMargin * reach;
+        }
+        if (inside) return true;
+      }
+    }
+    return false;
+  }
+
+  bool m_active = false;
+  bool m_centres = false;
+  double m_culled = 0.0;  // the culled orientation's sign; 0 without culling
+  double m_rows[3][4] = {};
+};
+
+// The client arrays of a drawing of triangles, switched on for its time.
+class TriangleArrays {
+ public:
+  explicit TriangleArrays(bool textured) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    if (textured) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  ~TriangleArrays() {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  TriangleArrays(const TriangleArrays&) = delete;
+  TriangleArrays& operator=(const TriangleArrays&) = delete;
+
+  // Three corners a triangle: x, y, z of each position and normal, and u, v
+  // when textured.
+  static void Draw(std::span<const float> positions, std::span<const float> normals,
+                   std::span<const float> uvs) {
+    if (positions.empty()) return;
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    if (!uvs.empty()) glTexCoordPointer(2, GL_FLOAT, 0, uvs.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(positions.size() / 3));
+  }
+};
+
 // The full drawing of a part of triangles, as arrays: each corner with the
 // normal and texture coordinate the immediate drawing would give it.
 void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
@@ -54,15 +217,9 @@ void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
   positions.reserve(kBatchTriangles * 9);
   normals.reserve(kBatchTriangles * 9);
   if (textured) uvs.reserve(kBatchTriangles * 6);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  if (textured) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  const TriangleArrays arrays(textured);
   const auto flush = [&] {
-    if (positions.empty()) return;
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    glNormalPointer(GL_FLOAT, 0, normals.data());
-    if (textured) glTexCoordPointer(2, GL_FLOAT, 0, uvs.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(positions.size() / 3));
+    TriangleArrays::Draw(positions, normals, uvs);
     positions.clear();
     normals.clear();
     uvs.clear();
@@ -70,10 +227,16 @@ void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
   const auto push3 = [](std::vector<float>& out, const P3& p) {
     out.insert(out.end(), {float(p.x), float(p.y), float(p.z)});
   };
+  const UnseenTriangles unseen;
   for (const Pi3A& poly : part.Polys()) {
+    const std::size_t first = positions.size();
+    for (const Pi3& corner : items(poly)) push3(positions, part.Positions()[corner.x]);
+    if (unseen.Active() && unseen.Unseen(positions.data() + first)) {
+      positions.resize(first);
+      continue;
+    }
     const P3 flat = smooth ? P3() : face_normal(part, poly);
     for (const Pi3& corner : items(poly)) {
-      push3(positions, part.Positions()[corner.x]);
       push3(normals, smooth ? part.Normals()[corner.y] : flat);
       if (textured) {
         const P2 uv = part.TexUVs()[corner.z];
@@ -83,9 +246,23 @@ void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
     if (positions.size() >= kBatchTriangles * 9) flush();
   }
   flush();
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+// The normals of a batch for flat shading: each corner gets its triangle's
+// face normal, as face_normal gives it.
+void flat_normals(std::span<const float> normals, std::vector<float>* out) {
+  out->resize(normals.size());
+  for (std::size_t t = 0; t + 9 <= normals.size(); t += 9) {
+    P3 sum;
+    for (std::size_t c = t; c < t + 9; c += 3)
+      sum = sum + P3(normals[c], normals[c + 1], normals[c + 2]);
+    const P3 face = sum.Uni();
+    for (std::size_t c = t; c < t + 9; c += 3) {
+      (*out)[c] = float(face.x);
+      (*out)[c + 1] = float(face.y);
+      (*out)[c + 2] = float(face.z);
+    }
+  }
 }
 
 // The polygons as stored, one group each; while dragging, faces turned
@@ -146,6 +323,49 @@ void PgonsA_PartColour(std::uint32_t colorRef, float rgb[3]) {
     if (sum < 0.6f) rgb[i] = std::max(rgb[i], 0.2f);
     if (sum > 2.4f) rgb[i] = std::min(rgb[i], 0.8f);
   }
+}
+
+bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL) {
+  oGL->Material(kWhite);
+  GLint shadeModel = GL_SMOOTH;
+  glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+  const bool smooth = shadeModel == GL_SMOOTH;
+  std::vector<float> flat;
+  const UnseenTriangles unseen;
+  std::vector<float> positions;
+  std::vector<float> normals;
+  bool read = true;
+  {
+    const TriangleArrays arrays(false);
+    read = stream.ForEachBatch([&](const TriangleBatch& batch) {
+      float rgb[3];
+      PgonsA_PartColour(batch.color, rgb);
+      oGL->Material(rgb[0], rgb[1], rgb[2], 1.0f);
+      oGL->SetTexture(nullptr, P2(1, 1));
+      std::span<const float> p = batch.positions;
+      std::span<const float> n = batch.normals;
+      if (unseen.Active()) {
+        positions.clear();
+        normals.clear();
+        for (std::size_t t = 0; t + 9 <= p.size(); t += 9) {
+          if (unseen.Unseen(p.data() + t)) continue;
+          positions.insert(positions.end(), p.begin() + t, p.begin() + t + 9);
+          normals.insert(normals.end(), n.begin() + t, n.begin() + t + 9);
+        }
+        p = positions;
+        n = normals;
+      }
+      if (!smooth) {
+        flat_normals(n, &flat);
+        n = flat;
+      }
+      TriangleArrays::Draw(p, n, {});
+    });
+  }
+  oGL->Material(kWhite);
+  oGL->SetTexture(nullptr, P2(1, 1));
+  glFlush();
+  return read;
 }
 
 int PgonsA_Draw(const d3D_PgonsA& pgsa_, OpGL* oGL, const Prj& prj, int checkMMove,

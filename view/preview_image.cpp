@@ -12,14 +12,19 @@
 
 #include <GL/gl.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int kPreviewSide = 500;
 
-// One rendering of the mesh over a clear of the colour and alpha given.
-q_DIB render(const d3D_PgonsA& pgsa, int width, int height, const Prj& prj, std::uint32_t back,
-             float alpha) {
-  const E6 extent = pgsa.GetExtent();
+// Draws a model into the current rendering; false when it failed.
+using ModelDrawer = std::function<bool(OpGL&)>;
+
+// One rendering of a model of the given extent over a clear of the colour
+// and alpha given.
+q_DIB render(const E6& extent, const ModelDrawer& draw, int width, int height, const Prj& prj,
+             std::uint32_t back, float alpha) {
   const Eye eye = prj.GetEye();
   OpGL gl;
   if (gl.InitMemDC(width, height) == 0) {
@@ -32,10 +37,14 @@ q_DIB render(const d3D_PgonsA& pgsa, int width, int height, const Prj& prj, std:
   gl.BaseLight(&eye.eye);
   glShadeModel(GL_SMOOTH);
   glEnable(GL_CULL_FACE);
-  PgonsA_Draw(pgsa, &gl, prj, 0);
+  const bool drawn = draw(gl);
   // A driver that ran out of memory leaves a picture with parts missing.
   if (const GLenum error = glGetError(); error == GL_OUT_OF_MEMORY) {
     EM.Set(L"PgonsA_Draw: OpenGL ran out of memory");
+    gl.TermMemDC();
+    return {};
+  }
+  if (!drawn) {
     gl.TermMemDC();
     return {};
   }
@@ -56,11 +65,36 @@ bool save_picture(const q_DIB& picture, const std::wstring& name) {
   return DIB_SaveAs(picture, name);
 }
 
+ModelDrawer mesh_drawer(const d3D_PgonsA& pgsa, const Prj& prj) {
+  return [&pgsa, &prj](OpGL& gl) { return PgonsA_Draw(pgsa, &gl, prj, 0) != 0; };
+}
+
+// The rendering with a transparent background: every drawn pixel is opaque
+// (no blending), so the clear's alpha alone tells the model from the
+// background.
+q_DIB render_alpha(const E6& extent, const ModelDrawer& draw, const platform::Rect& rect,
+                   const Prj& prj) {
+  const int width = rect.width();
+  const int height = rect.height() < 1 ? width : rect.height();
+  q_DIB picture = render(extent, draw, width, height, prj, 0x808080, 0.0f);
+  for (std::uint32_t& pixel : picture.Pixels()) {
+    pixel = (pixel >> 24) == 0 ? 0u : (pixel | 0xFF000000u);
+  }
+  return picture;
+}
+
+// The preview's eye: parallel, looking at the middle of the extent from
+// direction times its diagonal times distance.
+Prj preview_eye(const E6& extent, const P3& direction, double distance) {
+  const double d = extent.min.Distance(extent.max);
+  return Prj(direction * (d * distance), 'P', extent.M());
+}
+
 q_DIB preview_picture(const d3D_PgonsA& pgsa, const P3& direction, double distance) {
   const E6 extent = pgsa.GetExtent();
-  const double d = extent.min.Distance(extent.max);
-  const Prj prj(direction * (d * distance), 'P', extent.M());
-  return PgonsA_Draw_DIB(pgsa, platform::Rect{0, 0, kPreviewSide, kPreviewSide}, prj);
+  const Prj prj = preview_eye(extent, direction, distance);
+  return render_alpha(extent, mesh_drawer(pgsa, prj),
+                      platform::Rect{0, 0, kPreviewSide, kPreviewSide}, prj);
 }
 
 std::wstring write_thumbnail(const wchar_t* fileName, const std::wstring& outName,
@@ -81,19 +115,25 @@ const P3 kPreviewDirection(-600, -1000, 700);
 
 q_DIB PgonsA_Draw_DC(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj,
                      std::uint32_t back) {
-  return render(pgsa, rect.width(), rect.height(), prj, back, 1.0f);
+  return render(pgsa.GetExtent(), mesh_drawer(pgsa, prj), rect.width(), rect.height(), prj, back,
+                1.0f);
 }
 
 q_DIB PgonsA_Draw_DIB(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj) {
-  const int width = rect.width();
-  const int height = rect.height() < 1 ? width : rect.height();
-  // Every drawn pixel is opaque (no blending), so the clear's alpha alone
-  // tells the model from the background.
-  q_DIB picture = render(pgsa, width, height, prj, 0x808080, 0.0f);
-  for (std::uint32_t& pixel : picture.Pixels()) {
-    pixel = (pixel >> 24) == 0 ? 0u : (pixel | 0xFF000000u);
-  }
-  return picture;
+  return render_alpha(pgsa.GetExtent(), mesh_drawer(pgsa, prj), rect, prj);
+}
+
+q_DIB TriangleStream_ThumbnailPicture(TriangleStream& stream) {
+  const E6 extent = stream.GetExtent();
+  return render_alpha(
+      extent, [&stream](OpGL& gl) { return TriangleStream_Draw(stream, &gl); },
+      platform::Rect{0, 0, kPreviewSide, kPreviewSide},
+      preview_eye(extent, kPreviewDirection, 1.0));
+}
+
+std::wstring TriangleStream_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                          TriangleStream& stream) {
+  return write_thumbnail(fileName, emfName, TriangleStream_ThumbnailPicture(stream));
 }
 
 std::wstring PgonsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,

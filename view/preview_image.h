@@ -7,6 +7,7 @@
 #include "geometry/eye.h"
 #include "image/q_dib.h"
 #include "model/pgons.h"
+#include "model/triangle_stream.h"
 #include "platform/host.h"
 
 #include <cstdint>
@@ -35,6 +36,13 @@ std::wstring PgonsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfNam
 q_DIB PgonsA_ThumbnailPicture(const d3D_PgonsA& pgsa);
 std::wstring PgonsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                    const q_DIB& picture);
+// PgonsA_ThumbnailPicture's picture of the model a stream holds, drawn
+// straight from the stream (empty when the rendering or the stream failed),
+// and that picture written as PgonsA_MakeThumbnail writes it: the preview
+// of a large model file that is never read into a mesh.
+q_DIB TriangleStream_ThumbnailPicture(TriangleStream& stream);
+std::wstring TriangleStream_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
+                                          TriangleStream& stream);
 // The same for a model written for a web page, seen from (700, -1000, 400),
 // at the preview-cache name of fileName, which it returns.
 std::wstring PgonsA_MakeThumbnail_qmo(const wchar_t* fileName, const d3D_PgonsA& pgsa);

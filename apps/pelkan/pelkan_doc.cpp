@@ -20,15 +20,32 @@
 #include "foundation/trace_log.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
+#include "model/parts_mesh_convert.h"
 #include "model/parts_ops.h"
 #include "model/vector_mesh_ops.h"
 #include "net/upload_driver.h"
 #include "platform/host.h"
 #include "view/preview_image.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
+
+// The drawing model the view shows of an opened mesh: the converter's (its
+// convex faces, as Convert3D::GetPartsA makes them) made convex again and
+// given the view's ridges. GetPartsA's own ridges are not made: the second
+// convex pass rebuilds every part from its faces alone, which drops them,
+// and the ridges are made anew after it.
+PartsA ViewDrawing(const d3D_PgonsA& mesh) {
+  PartsA parts = PgonsA_ToPartsA(mesh);
+  const E6 e = parts.GetExtent();
+  if (e.W() != 0 && e.D() != 0 && e.H() != 0 && parts.GetFaceCount() > 0)
+    PartsA_Fnc_MakeConvex(&parts);
+  PartsA_Fnc_MakeConvex(&parts);
+  PartsA_Fnc_ChangeEdge(&parts, 'w');
+  return parts;
+}
 
 constexpr wchar_t kCannotOpen[] = L"この形式はサポートしていません\n";
 constexpr wchar_t kCannotSave[] = L"この形式では保存できません\n";
@@ -97,12 +114,13 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
   Convert3D loaded;
   LoadScope scope;
   GonsA read = To_GonsA(path, scope);
-  if (PgonsA_IsExistFace(To_PgonsA(read))) {
+  // A part with a polygon, as PgonsA_IsExistFace asks of the array mesh,
+  // without the copy.
+  if (std::any_of(read.begin(), read.end(),
+                  [](const Gons1& part) { return !part.Polys().empty(); })) {
     loaded.SetPgonsA(To_PgonsA(GonsA_CalcNormal(std::move(read), false)));
     m_pgonsA = loaded.GetPgonsA();
-    m_partsA = loaded.GetPartsA();
-    PartsA_Fnc_MakeConvex(&m_partsA);
-    PartsA_Fnc_ChangeEdge(&m_partsA, 'w');
+    m_partsA = ViewDrawing(m_pgonsA);
     PartsA_Fnc_ClearFacePaint(&m_partsA);
     m_pgonsA = PgonsA_CalcTexUV(std::move(m_pgonsA), 0);
     loaded.SetPartsA(m_partsA);

@@ -8,7 +8,9 @@
 #include "formats/3ds_stl_off/byte_io.h"
 #include "formats/3ds_stl_off/stl_scan.h"
 #include "foundation/charset.h"
+#include "foundation/file_status.h"
 #include "foundation/number_text.h"
+#include "foundation/open_file.h"
 #include "foundation/path.h"
 #include "foundation/progress.h"
 #include "geometry/exact_index.h"
@@ -101,20 +103,146 @@ class FlatFacets {
   std::vector<std::uint16_t> m_colors;     // one a facet
 };
 
-// The facets of a file in either encoding.
+// The records a binary file's bytes hold, never more than its count says.
+std::size_t BinaryRecords(std::string_view bytes) {
+  return bytes.size() < 84
+             ? 0
+             : std::min<std::size_t>(Get_U32(bytes.data() + 80), (bytes.size() - 84) / 50);
+}
+
+// Every facet of a file's bytes in either encoding.
+template <typename Visit>
+void ScanBytes(std::string_view bytes, Visit&& visit) {
+  if (STL_IsBinary(bytes)) {
+    STL_ScanBinary(bytes, visit);
+  } else {
+    STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, visit);
+  }
+}
+
 FlatFacets ScanFacets(std::string_view bytes) {
   FlatFacets facets;
-  auto add = [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); };
-  if (STL_IsBinary(bytes)) {
-    // Reserved for the records the file holds, never for the count alone.
-    if (bytes.size() >= 84)
-      facets.Reserve(std::min<std::size_t>(Get_U32(bytes.data() + 80), (bytes.size() - 84) / 50));
-    STL_ScanBinary(bytes, add);
-  } else {
-    STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, add);
-  }
+  // Reserved for the records the file holds, never for the count alone.
+  if (STL_IsBinary(bytes)) facets.Reserve(BinaryRecords(bytes));
+  ScanBytes(bytes,
+            [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); });
   return facets;
 }
+
+// Reads exactly size bytes; false at an error or the end of the file.
+bool ReadExactly(platform::SharedFile& file, char* data, std::size_t size) {
+  for (std::size_t got = 0; got < size;) {
+    const auto n = file.read(data + got, size - got);
+    if (!n || *n == 0) return false;
+    got += *n;
+  }
+  return true;
+}
+
+// The facets of an STL file, as a triangle stream. A binary file whose size
+// is exactly that of its records (any writer's) is walked in blocks
+// straight from the file; any other is held as its bytes.
+class StlTriangles final : public TriangleStream {
+ public:
+  // False when the file cannot be read.
+  bool Open(const std::wstring& path) {
+    const F_Stat stat(path);
+    if (path.empty() || stat.IsError() || !stat.IsRegular()) return false;
+    m_file = Open_File(path.c_str(), L"rb", 10);
+    const std::optional<std::uint64_t> size = m_file.size();
+    if (!m_file || !size || *size >= std::numeric_limits<std::uint32_t>::max()) return false;
+    std::string head(std::min<std::size_t>(84, std::size_t(*size)), '\0');
+    if (!ReadExactly(m_file, head.data(), head.size())) return false;
+    if (head.size() == 84 && *size - 84 == std::uint64_t(Get_U32(head.data() + 80)) * 50) {
+      m_records = Get_U32(head.data() + 80);
+    } else {
+      m_bytes.resize(std::size_t(*size));
+      if (!m_file.seek(0) || !ReadExactly(m_file, m_bytes.data(), m_bytes.size())) return false;
+      m_file.close();
+    }
+    // The extent and the colour runs, as STL_ToGonsA makes its parts.
+    bool first = true;
+    std::uint16_t word = 0;
+    std::size_t runs = 0;
+    const bool read = ForEachFacet([&](const StlFacet& f) {
+      for (const Vector3<double>& v : f.vertex) {
+        const P3 p(v.x, v.y, v.z);
+        if (first) m_extent = E6(p, p);
+        m_extent.Extent(p);
+        first = false;
+      }
+      if (runs == 0 || f.color != word) ++runs;
+      word = f.color;
+    });
+    if (m_extent.IsEmpty()) m_extent = E6(P3(0.0, 0.0, 0.0), P3(1.0, 1.0, 0.0));
+    m_loneRun = runs == 1;
+    return read;
+  }
+
+  E6 GetExtent() const override { return m_extent; }
+
+  bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override {
+    std::vector<float> positions;
+    std::vector<float> normals;
+    positions.reserve(9 * kBatch);
+    normals.reserve(9 * kBatch);
+    std::uint16_t word = 0;
+    const auto flush = [&] {
+      if (positions.empty()) return;
+      std::uint32_t color = STL_Color_To(word);
+      if (m_loneRun && color == 0) color = 0xC08040;
+      take(TriangleBatch{color, positions, normals});
+      positions.clear();
+      normals.clear();
+    };
+    const auto put = [](std::vector<float>& out, const Vector3<double>& v) {
+      out.insert(out.end(), {float(v.x), float(v.y), float(v.z)});
+    };
+    const bool read = ForEachFacet([&](const StlFacet& f) {
+      if (f.color != word || positions.size() == 9 * kBatch) flush();
+      word = f.color;
+      for (const Vector3<double>& v : f.vertex) {
+        put(positions, v);
+        put(normals, f.normal);
+      }
+    });
+    if (read) flush();
+    return read;
+  }
+
+ private:
+  // Triangles of a block read and of a batch handed over: small enough to
+  // stay in a core's cache.
+  static constexpr std::size_t kBatch = 16384;
+
+  template <typename Visit>
+  bool ForEachFacet(Visit&& visit) {
+    if (!m_file) {
+      ScanBytes(m_bytes, visit);
+      return true;
+    }
+    if (!m_file.seek(84)) return false;
+    std::vector<char> block(50 * kBatch);
+    StlFacet facet;
+    for (std::size_t done = 0; done < m_records;) {
+      const std::size_t n = std::min<std::size_t>(kBatch, m_records - done);
+      // A file cut short since it was opened fails the walk.
+      if (!ReadExactly(m_file, block.data(), 50 * n)) return false;
+      for (std::size_t i = 0; i < n; ++i) {
+        STL_DecodeRecord(block.data() + 50 * i, &facet);
+        visit(facet);
+      }
+      done += n;
+    }
+    return true;
+  }
+
+  platform::SharedFile m_file;
+  std::size_t m_records = 0;
+  std::string m_bytes;
+  E6 m_extent;
+  bool m_loneRun = false;  // every facet has the same colour word
+};
 
 std::string Bytes(const wchar_t* pathName) {
   return Load_FileBytes(pathName == nullptr ? L"" : pathName).value_or(std::string());
@@ -223,6 +351,12 @@ GonsA STL_ToGonsA(const wchar_t* pathName) {
   gnsa.SetName(pathName == nullptr ? L"" : pathName);
   gnsa.SetVisible(true);
   return gnsa;
+}
+
+std::unique_ptr<TriangleStream> STL_ToTriangleStream(const wchar_t* pathName) {
+  auto stream = std::make_unique<StlTriangles>();
+  if (!stream->Open(pathName == nullptr ? L"" : pathName)) return nullptr;
+  return stream;
 }
 
 namespace {

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "formats/support/mesh_records.h"
 #include "model/gons.h"
+#include "model/triangle_stream.h"
 
 // The 15-bit facet colour: bit 15 set (valid), then red, green and blue in
 // five bits each, taken from 0x00BBGGRR.
@@ -46,6 +48,13 @@ GonsA STL_ToGonsA(const STL_solid& stl);
 // The file read into the mesh, named pathName and visible.
 GonsA STL_ToGonsA(const wchar_t* pathName);
 GonsA STL_ToGonsA(std::string_view bytes);
+
+// The file's facets as triangles to draw: each facet's corners with its
+// normal, in the colour of its part of STL_ToGonsA. A binary file is read
+// block by block, once at the start for the extent and once more for each
+// ForEachBatch, and never held whole; other files are held as read.
+// Nothing for a missing or unreadable file.
+std::unique_ptr<TriangleStream> STL_ToTriangleStream(const wchar_t* pathName);
 
 // Facets handed to the writers one after another, for a caller that need
 // not hold them all at once.

@@ -23,6 +23,9 @@ struct StlFacet {
 template <typename Visit>
 void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit);
 
+// One 50-byte record of a binary file.
+inline void STL_DecodeRecord(const char* record, StlFacet* facet);
+
 // The binary records after the header: at most the declared count of whole
 // 50-byte records.
 template <typename Visit>

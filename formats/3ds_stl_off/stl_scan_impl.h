@@ -106,6 +106,15 @@ void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
   }
 }
 
+inline void STL_DecodeRecord(const char* p, StlFacet* facet) {
+  auto vec = [p](int k) {
+    return Vector3<double>(Get_F32(p + 12 * k), Get_F32(p + 12 * k + 4), Get_F32(p + 12 * k + 8));
+  };
+  facet->normal = vec(0);
+  for (int k = 0; k < 3; ++k) facet->vertex[std::size_t(k)] = vec(k + 1);
+  facet->color = Get_U16(p + 48);
+}
+
 template <typename Visit>
 void STL_ScanBinary(std::string_view bytes, Visit&& visit) {
   if (bytes.size() < 84) return;
@@ -113,13 +122,7 @@ void STL_ScanBinary(std::string_view bytes, Visit&& visit) {
   StlFacet facet;
   std::size_t at = 84;
   for (std::uint32_t i = 0; i < count && bytes.size() - at >= 50; ++i, at += 50) {
-    const char* p = bytes.data() + at;
-    auto vec = [p](int k) {
-      return Vector3<double>(Get_F32(p + 12 * k), Get_F32(p + 12 * k + 4), Get_F32(p + 12 * k + 8));
-    };
-    facet.normal = vec(0);
-    for (int k = 0; k < 3; ++k) facet.vertex[std::size_t(k)] = vec(k + 1);
-    facet.color = Get_U16(p + 48);
+    STL_DecodeRecord(bytes.data() + at, &facet);
     visit(facet);
   }
 }

@@ -7,16 +7,22 @@
 #include "image/image_alpha.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
+#include "model/triangle_stream.h"
 #include "platform/emf_player.h"
 #include "platform/raster_dc.h"
 #include "view/pgons_gl_draw.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -194,6 +200,212 @@ TEST(PgonsDrawTest, TexturedPartsShowTheirPictureAndMissingOnesTheirColour) {
     }
   }
   std::filesystem::remove_all(folder);
+}
+
+// A sphere of triangles with vertex normals, far smaller than a pixel of
+// the pictures here where it is seen whole.
+d3D_PgonsA fine_sphere(std::uint32_t colour) {
+  constexpr int kSlices = 160, kStacks = 80;
+  d3D_Pgons1 part;
+  part.SetColor(colour);
+  P3A points;
+  for (int i = 0; i <= kStacks; ++i) {
+    for (int j = 0; j < kSlices; ++j) {
+      const double theta = 3.141592653589793 * i / kStacks;
+      const double phi = 2 * 3.141592653589793 * j / kSlices;
+      points.Add(
+          P3(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)));
+    }
+  }
+  std::vector<Pi3A> polys;
+  const auto at = [](int i, int j) { return i * kSlices + j % kSlices; };
+  const auto triangle = [&](int a, int b, int c) {
+    Pi3A poly;
+    for (const int k : {a, b, c}) poly.Add(Pi3(k, k, -1));
+    polys.push_back(poly);
+  };
+  for (int i = 0; i < kStacks; ++i) {
+    for (int j = 0; j < kSlices; ++j) {
+      triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  }
+  part.SetPosition(points);
+  part.SetNormal(points);
+  part.SetPoly(polys);
+  d3D_PgonsA mesh;
+  mesh.Add(part);
+  return mesh;
+}
+
+// Every corner's position and normal, as the driver takes them.
+void corner_arrays(const d3D_Polygons& part, std::vector<float>* positions,
+                   std::vector<float>* normals) {
+  for (const Pi3A& poly : part.Polys()) {
+    for (int k = 0; k < poly.GetCount(); ++k) {
+      const P3 p = part.Positions()[poly[k].x];
+      const P3 n = part.Normals()[poly[k].y];
+      positions->insert(positions->end(), {float(p.x), float(p.y), float(p.z)});
+      normals->insert(normals->end(), {float(n.x), float(n.y), float(n.z)});
+    }
+  }
+}
+
+// The triangles of a mesh, as a stream a preview is drawn from.
+class MeshTriangles : public TriangleStream {
+ public:
+  explicit MeshTriangles(const d3D_PgonsA& mesh) : m_mesh(mesh) {}
+  E6 GetExtent() const override { return m_mesh.GetExtent(); }
+  bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override {
+    for (const d3D_Pgons1& part : m_mesh.PartList()) {
+      std::vector<float> positions, normals;
+      corner_arrays(part, &positions, &normals);
+      // Two batches a part, as a stream may hand them.
+      const std::size_t half = positions.size() / 18 * 9;
+      take({part.GetColor(), std::span(positions).first(half), std::span(normals).first(half)});
+      take({part.GetColor(), std::span(positions).subspan(half), std::span(normals).subspan(half)});
+    }
+    return true;
+  }
+
+ private:
+  const d3D_PgonsA& m_mesh;
+};
+
+// A rendering of kRect's size seen through eye and lit from it, the rest
+// of the state and the drawing the callback's.
+q_DIB lit_rendering(const Eye& eye, const E6& extent, const std::function<void(OpGL&)>& draw) {
+  return view_test::render(kRect.width(), kRect.height(), [&](OpGL& gl) {
+    gl.ClearBack(0x000000, 0.0f);
+    gl.Projection(eye, extent, kRect, 1.0);
+    gl.LookAt(eye, extent);
+    gl.BaseLight(&eye.eye);
+    draw(gl);
+  });
+}
+
+void expect_same_pixels(const q_DIB& a, const q_DIB& b, const std::string& label) {
+  ASSERT_EQ(a.GetWidth(), b.GetWidth()) << label;
+  ASSERT_EQ(a.GetHeight(), b.GetHeight()) << label;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.Pixels().size(); ++i) {
+    differing += a.Pixels()[i] != b.Pixels()[i] ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0u) << label;
+}
+
+TEST(PgonsDrawTest, StreamedTrianglesGiveTheMeshsPicture) {
+  // The boxes in triangles, without their lines, which a stream has not.
+  const d3D_PgonsA triangles = To_PgonsA(GonsA_Triangulation(To_GonsA(scene())));
+  d3D_PgonsA boxes;
+  for (d3D_Pgons1 part : triangles.PartList()) {
+    part.SetLine(Pi2A());
+    boxes.Add(part);
+  }
+  const d3D_PgonsA scenes[] = {boxes, fine_sphere(0x3080F0)};
+  for (const d3D_PgonsA& mesh : scenes) {
+    MeshTriangles stream(mesh);
+    const q_DIB streamed = TriangleStream_ThumbnailPicture(stream);
+    EXPECT_GT(count_opaque(streamed), 1000u);
+    expect_same_pixels(streamed, PgonsA_ThumbnailPicture(mesh), "preview");
+    // Flat shading gives each triangle its face normal in both.
+    const E6 extent = mesh.GetExtent();
+    const Eye eye(P3(-6, -10, 7) * extent.min.Distance(extent.max), 'P', extent.M());
+    const auto flat = [&](const std::function<void(OpGL&)>& draw) {
+      return lit_rendering(eye, extent, [&](OpGL& gl) {
+        glShadeModel(GL_FLAT);
+        glEnable(GL_CULL_FACE);
+        draw(gl);
+      });
+    };
+    expect_same_pixels(flat([&](OpGL& gl) { TriangleStream_Draw(stream, &gl); }),
+                       flat([&](OpGL& gl) { PgonsA_Draw(mesh, &gl, Prj(eye), 0); }), "flat");
+    glDisable(GL_CULL_FACE);
+  }
+}
+
+// Triangles the driver would draw nothing of (turned away, or between pixel
+// centres) are left out before it sees them: the picture is exactly the one
+// of every triangle handed over, whatever the culling, winding, outlining
+// and projection.
+TEST(PgonsDrawTest, LeavingOutUnseenTrianglesKeepsThePicture) {
+  const d3D_PgonsA mesh = fine_sphere(0x40C080);
+  const d3D_Pgons1& part = mesh.PartList()[0];
+  std::vector<float> positions, normals;
+  corner_arrays(part, &positions, &normals);
+  const E6 extent = mesh.GetExtent();
+  struct Case {
+    const char* name;
+    char eyeType;
+    std::function<void()> state;
+  } cases[] = {
+      {"back faces culled", 'P', [] { glEnable(GL_CULL_FACE); }},
+      {"front faces culled", 'P', [] { glEnable(GL_CULL_FACE), glCullFace(GL_FRONT); }},
+      {"clockwise front", 'P', [] { glEnable(GL_CULL_FACE), glFrontFace(GL_CW); }},
+      {"no culling", 'P', [] {}},
+      {"outlines", 'P', [] { glEnable(GL_CULL_FACE), glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }},
+      {"perspective", '3', [] { glEnable(GL_CULL_FACE); }},
+  };
+  for (const Case& c : cases) {
+    const Eye eye(P3(-6, -10, 7) * extent.min.Distance(extent.max), c.eyeType, extent.M());
+    const auto picture = [&](bool all) {
+      return lit_rendering(eye, extent, [&](OpGL& gl) {
+        glShadeModel(GL_SMOOTH);
+        c.state();
+        if (!all) {
+          PgonsA_Draw(mesh, &gl, Prj(eye), 0);
+          return;
+        }
+        float rgb[3];
+        PgonsA_PartColour(part.GetColor(), rgb);
+        gl.Material(rgb[0], rgb[1], rgb[2], 1.0f);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions.data());
+        glNormalPointer(GL_FLOAT, 0, normals.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(positions.size() / 3));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+      });
+    };
+    const q_DIB all = picture(true);
+    const q_DIB left = picture(false);
+    // The thread's context is shared by every rendering: its state goes
+    // back as it was.
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    EXPECT_GT(count_opaque(all), 500u) << c.name;
+    expect_same_pixels(left, all, c.name);
+  }
+}
+
+// Selection reports a triangle that draws no pixel: none is left out there.
+TEST(PgonsDrawTest, SelectionStillMeetsTrianglesBetweenPixelCentres) {
+  d3D_Pgons1 part;
+  P3A corners;
+  for (const P3& p : {P3(50.01, 50.01, 0), P3(50.03, 50.01, 0), P3(50.02, 50.03, 0)})
+    corners.Add(p);
+  part.Add(corners);
+  d3D_PgonsA mesh;
+  mesh.Add(part);
+  const E6 extent(P3(0, 0, 0), P3(100, 100, 1));
+  const Eye eye(P3(0, 0, 50), 'P', extent.M());
+  GLint hits = 0;
+  view_test::render(kRect.width(), kRect.height(), [&](OpGL& gl) {
+    gl.ClearBack(0x000000, 0.0f);
+    gl.Projection(eye, extent, kRect, 1.0);
+    gl.LookAt(eye, extent);
+    GLuint names[16];
+    glSelectBuffer(16, names);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(7);
+    PgonsA_Draw(mesh, &gl, Prj(eye), 0);
+    hits = glRenderMode(GL_RENDER);
+  });
+  EXPECT_EQ(hits, 1);
 }
 
 class PreviewFileTest : public testing::Test {

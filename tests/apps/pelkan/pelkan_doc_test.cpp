@@ -1,6 +1,9 @@
 #include "apps/pelkan/pelkan_doc.h"
 
 #include "apps/pelkan/pelkan_view.h"
+#include "convert/convert3d.h"
+#include "foundation/archive.h"
+#include "model/parts_ops.h"
 #include "net/upload_transport.h"
 #include "platform/host.h"
 #include "platform/raster_dc.h"
@@ -78,6 +81,49 @@ TEST_F(PelkanDoc, OpensEachSupportedFormat) {
   }
   EXPECT_TRUE(host.boxes.empty());
 }
+std::vector<char> Stored(PartsA model) {
+  Archive ar = Archive::ForStoring(L"m.qpa");
+  EXPECT_EQ(model.Serialize(ar), 1);
+  return {ar.Bytes().begin(), ar.Bytes().end()};
+}
+
+// The drawing model is the converter's one, made convex again and given the
+// view's ridges, as the open made it by those steps one after another.
+TEST_F(PelkanDoc, OpenedDrawingIsTheConvertersMadeConvexAgainWithViewRidges) {
+  // A wavy sheet of triangles, some pairs coplanar, and a flat square.
+  std::ofstream obj(folder / "wavy.obj");
+  for (int y = 0; y <= 12; ++y) {
+    for (int x = 0; x <= 12; ++x) obj << "v " << x << ' ' << y << ' ' << (x / 3 + y % 4) << '\n';
+  }
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const int a = y * 13 + x + 1;
+      obj << "f " << a << ' ' << a + 1 << ' ' << a + 14 << "\nf " << a << ' ' << a + 14 << ' '
+          << a + 13 << '\n';
+    }
+  }
+  obj << "o flat\nv 0 0 20\nv 5 0 20\nv 5 5 20\nv 0 5 20\nf 170 171 172\nf 170 172 173\n";
+  obj.close();
+  const std::pair<const char*, const char*> files[] = {
+      {"tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", "cube.stl"},
+      {"tests/formats/3ds_stl_off/data/assimp_cube.3ds", "cube.3ds"},
+      {"tests/document/data/bracket/shape.wrl", "shape.wrl"},
+  };
+  std::vector<std::wstring> paths = {(folder / "wavy.obj").wstring()};
+  for (const auto& [source, name] : files) paths.push_back(Fixture(source, name));
+  for (const std::wstring& path : paths) {
+    ASSERT_TRUE(Open(path));
+    Convert3D loaded;
+    loaded.SetPgonsA(doc.Mesh());
+    PartsA before = loaded.GetPartsA();
+    PartsA_Fnc_MakeConvex(&before);
+    PartsA_Fnc_ChangeEdge(&before, 'w');
+    PartsA_Fnc_ClearFacePaint(&before);
+    EXPECT_GT(before.GetEdgeCount(), 0);
+    EXPECT_EQ(Stored(doc.Parts()), Stored(before)) << fs::path(path).filename();
+  }
+}
+
 // How many pixels of the view's picture are not the white background.
 int Drawn(CPelkanView& view) {
   platform::RasterDC dc(400, 300, 0xFF00FF00);

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "formats/3ds_stl_off/stl_mesh.h"
+#include "model/pgons.h"
 #include "tests/formats/3ds_stl_off/test_files.h"
 #include "tests/formats/3ds_stl_off/test_models.h"
 
@@ -189,6 +190,118 @@ TEST(StlToGonsA, LargePartsNumberByFirstUse) {
     }
   }
   EXPECT_EQ(g[1].GetColor(), STL_Color_To(0x8421));
+}
+
+namespace {
+
+// A model's triangles one by one: colour, then the corners' positions and
+// normals as floats.
+using FlatTriangles =
+    std::vector<std::tuple<std::uint32_t, std::vector<float>, std::vector<float>>>;
+
+FlatTriangles Flatten(TriangleStream& stream, bool* read) {
+  FlatTriangles out;
+  *read = stream.ForEachBatch([&](const TriangleBatch& batch) {
+    EXPECT_EQ(batch.positions.size(), batch.normals.size());
+    for (std::size_t t = 0; t + 9 <= batch.positions.size(); t += 9) {
+      out.emplace_back(
+          batch.color,
+          std::vector<float>(batch.positions.begin() + t, batch.positions.begin() + t + 9),
+          std::vector<float>(batch.normals.begin() + t, batch.normals.begin() + t + 9));
+    }
+  });
+  return out;
+}
+
+FlatTriangles Flatten(const GonsA& mesh) {
+  FlatTriangles out;
+  for (const Gons1& part : mesh) {
+    for (const auto& poly : part.Polys()) {
+      std::vector<float> positions, normals;
+      for (const Vector3<std::int32_t>& corner : poly) {
+        const Vector3<double> p = part.Positions()[std::size_t(corner.x)];
+        const Vector3<double> n = part.Normals()[std::size_t(corner.y)];
+        positions.insert(positions.end(), {float(p.x), float(p.y), float(p.z)});
+        normals.insert(normals.end(), {float(n.x), float(n.y), float(n.z)});
+      }
+      out.emplace_back(part.GetColor(), positions, normals);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The stream a preview is drawn from holds what the mesh of the same file
+// holds: the same triangles in the same order, each corner's position and
+// normal, the parts' colours, and the extent.
+TEST(StlToTriangleStream, HoldsTheMeshOfTheFile) {
+  TempDir dir;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> coordinate(-50, 50);
+  const auto records = [&](std::size_t count, const std::vector<std::uint16_t>& words) {
+    std::string out;
+    for (std::size_t f = 0; f < count; ++f) {
+      for (int k = 0; k < 12; ++k) out += F32(f % 7 == 0 && k == 4 ? -0.0f : coordinate(random));
+      out += U16(words[f * words.size() / count]);
+    }
+    return out;
+  };
+  // Above one block of the binary walk, so that blocks and batches join.
+  const std::size_t many = 40000;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"runs.stl",
+       Binary("", std::uint32_t(many), records(many, {0x8421, 0x0001, 0x0002, 0x8421}))},
+      {"plain.stl", Binary("", 5, records(5, {0}))},
+      // Bytes after the records: read as a whole.
+      {"trailing.stl", Binary("", 4, records(4, {0x801F}) + "tail")},
+      {"ascii.stl", ReadBytes(DataPath("admesh_cube_ascii.stl"))},
+      {"empty.stl", Binary("", 0, "")},
+      {"nothing.stl", ""},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir / c.name, c.bytes);
+    const std::wstring path = Wide(dir / c.name);
+    const GonsA mesh = STL_ToGonsA(path.c_str());
+    const std::unique_ptr<TriangleStream> stream = STL_ToTriangleStream(path.c_str());
+    ASSERT_TRUE(stream) << c.name;
+    bool read = false;
+    // Compared by value: the mesh merges -0 with 0 and keeps the sign met
+    // first, which draws the same.
+    EXPECT_TRUE(Flatten(*stream, &read) == Flatten(mesh)) << c.name;
+    EXPECT_TRUE(read) << c.name;
+    d3D_PgonsA pgons;
+    for (const Gons1& part : mesh) {
+      d3D_Pgons1 p;
+      P3A positions;
+      for (const auto& v : part.Positions()) positions.Add(P3(v.x, v.y, v.z));
+      p.SetPosition(positions);
+      p.Add(Pi3A());
+      pgons.Add(p);
+    }
+    EXPECT_EQ(stream->GetExtent().min, pgons.GetExtent().min) << c.name;
+    EXPECT_EQ(stream->GetExtent().max, pgons.GetExtent().max) << c.name;
+    // A second walk gives the same again.
+    EXPECT_TRUE(Flatten(*stream, &read) == Flatten(mesh)) << c.name;
+  }
+  EXPECT_EQ(STL_ToTriangleStream(Wide(dir / "missing.stl").c_str()), nullptr);
+  EXPECT_EQ(STL_ToTriangleStream(Wide(dir.Path()).c_str()), nullptr);
+}
+
+TEST(StlToTriangleStream, FileCutShortAfterOpeningFailsTheWalk) {
+  TempDir dir;
+  const std::string three = Facet(U16(0)) + Facet(U16(0)) + Facet(U16(0));
+  WriteBytes(dir / "cut.stl", Binary("", 3, three));
+  const std::unique_ptr<TriangleStream> stream =
+      STL_ToTriangleStream(Wide(dir / "cut.stl").c_str());
+  ASSERT_TRUE(stream);
+  fs::resize_file(dir / "cut.stl", 84 + 70);
+  bool read = true;
+  Flatten(*stream, &read);
+  EXPECT_FALSE(read);
 }
 
 TEST(StlWrite, AsciiTextAndBinaryBytes) {
