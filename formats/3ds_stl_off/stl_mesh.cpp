@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "formats/3ds_stl_off/byte_io.h"
@@ -215,11 +216,14 @@ GonsA STL_ToGonsA(std::string_view bytes) {
   return ScanFacets(bytes).ToGonsA();
 }
 
-GonsA STL_ToGonsA(const wchar_t* pathName) {
+GonsA STL_ToGonsA(std::string&& bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  // The file's bytes are given back once scanned, before the parts are made.
-  const FlatFacets facets = ScanFacets(Bytes(pathName));
-  GonsA gnsa = facets.ToGonsA();
+  const FlatFacets facets = ScanFacets(std::string(std::move(bytes)));
+  return facets.ToGonsA();
+}
+
+GonsA STL_ToGonsA(const wchar_t* pathName) {
+  GonsA gnsa = STL_ToGonsA(Bytes(pathName));
   gnsa.SetName(pathName == nullptr ? L"" : pathName);
   gnsa.SetVisible(true);
   return gnsa;

@@ -46,6 +46,9 @@ GonsA STL_ToGonsA(const STL_solid& stl);
 // The file read into the mesh, named pathName and visible.
 GonsA STL_ToGonsA(const wchar_t* pathName);
 GonsA STL_ToGonsA(std::string_view bytes);
+// The same, giving the bytes back once they are scanned, before the parts
+// are made.
+GonsA STL_ToGonsA(std::string&& bytes);
 
 // Facets handed to the writers one after another, for a caller that need
 // not hold them all at once.
