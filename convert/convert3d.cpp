@@ -158,12 +158,17 @@ bool Convert3D::Clear() {
 }
 
 const d3D_PgonsA& Convert3D::PgonsA() {
+  MeshAsRead();
+  return PgonsWithTexUV();
+}
+
+const d3D_PgonsA& Convert3D::MeshAsRead() {
   if (m_readPending) {
     m_readPending = false;
     m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(m_read), false));
     m_read = GonsA();
   }
-  return PgonsWithTexUV();
+  return m_pgonsA;
 }
 
 int Convert3D::GetPartCount() const {
@@ -215,7 +220,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_readPending = true;
     m_texPending = true;
     m_pending = Pending::solid;
-    m_readMeshPreview = isWire == 0 && PgonsA_IsExistFace(PgonsA());
+    m_readMeshPreview = isWire == 0 && PgonsA_IsExistFace(MeshAsRead());
     if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
     ImportPreview(path, ext, false);
     return 1;
@@ -247,7 +252,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     flat = PartsA_Is2D(m_partsA) != 0;
   }
 
-  m_readMeshPreview = isWire == 0 && !flat && PgonsA_IsExistFace(PgonsA());
+  m_readMeshPreview = isWire == 0 && !flat && PgonsA_IsExistFace(MeshAsRead());
   bool cacheUsed = false;
   bool drawingPreviewed = false;
   if (m_pending == Pending::none && m_partsA.GetCount() == 0) {
@@ -300,7 +305,8 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
 std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
   const std::wstring preview = CacheFile::GetCF_Name(docName.c_str(), 0);
   if (preview.empty()) return {};
-  if (m_meshPicture.IsEmpty()) m_meshPicture = PgonsA_ThumbnailPicture(PgonsA());
+  // The drawing makes texture coordinates itself where a texture shows them.
+  if (m_meshPicture.IsEmpty()) m_meshPicture = PgonsA_ThumbnailPicture(MeshAsRead());
   return PgonsA_WriteThumbnail(docName.c_str(), preview.c_str(), m_meshPicture);
 }
 

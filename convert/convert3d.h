@@ -90,6 +90,9 @@ class Convert3D {
   void BuildPending();
   // The mesh, its parts read without texture coordinates given them now.
   const d3D_PgonsA& PgonsWithTexUV();
+  // The array mesh, made from the mesh as read when still pending, without
+  // the texture coordinates still to be made.
+  const d3D_PgonsA& MeshAsRead();
   // GetPartsA and GetPgonsA without the copy.
   const PartsA_C3D& PartsWithEdges();
   const d3D_PgonsA& MeshFromDrawing();

@@ -27,5 +27,8 @@ void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit);
 // 50-byte records.
 template <typename Visit>
 void STL_ScanBinary(std::string_view bytes, Visit&& visit);
+// The whole 50-byte records of a block of them (a rest is left alone).
+template <typename Visit>
+void STL_ScanRecords(std::string_view records, Visit&& visit);
 
 #include "formats/3ds_stl_off/stl_scan_impl.h"

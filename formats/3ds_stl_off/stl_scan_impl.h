@@ -1,7 +1,9 @@
 // Templates of stl_scan.h.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "formats/3ds_stl_off/byte_io.h"
 #include "foundation/number_text.h"
@@ -107,13 +109,10 @@ void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
 }
 
 template <typename Visit>
-void STL_ScanBinary(std::string_view bytes, Visit&& visit) {
-  if (bytes.size() < 84) return;
-  const std::uint32_t count = Get_U32(bytes.data() + 80);
+void STL_ScanRecords(std::string_view records, Visit&& visit) {
   StlFacet facet;
-  std::size_t at = 84;
-  for (std::uint32_t i = 0; i < count && bytes.size() - at >= 50; ++i, at += 50) {
-    const char* p = bytes.data() + at;
+  for (std::size_t at = 0; records.size() - at >= 50; at += 50) {
+    const char* p = records.data() + at;
     auto vec = [p](int k) {
       return Vector3<double>(Get_F32(p + 12 * k), Get_F32(p + 12 * k + 4), Get_F32(p + 12 * k + 8));
     };
@@ -122,4 +121,13 @@ void STL_ScanBinary(std::string_view bytes, Visit&& visit) {
     facet.color = Get_U16(p + 48);
     visit(facet);
   }
+}
+
+template <typename Visit>
+void STL_ScanBinary(std::string_view bytes, Visit&& visit) {
+  if (bytes.size() < 84) return;
+  const std::uint64_t count = Get_U32(bytes.data() + 80);
+  bytes.remove_prefix(84);
+  STL_ScanRecords(bytes.substr(0, std::size_t(std::min<std::uint64_t>(count * 50, bytes.size()))),
+                  visit);
 }
