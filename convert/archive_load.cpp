@@ -1,8 +1,13 @@
 #include "convert/archive_load.h"
 
 #include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "formats/3ds_stl_off/stl_mesh.h"
 #include "formats/collada_zip/zae_package.h"
 #include "formats/collada_zip/zip_archive.h"
 #include "foundation/file_enum.h"
@@ -49,11 +54,55 @@ GonsA search_folder(const std::wstring& folder, const std::array<const wchar_t*,
   return result;
 }
 
+// The limits of unpacking within the load's byte budget.
+ZipLimits limits_of(const LoadScope& scope) { return {ZipLimits{}.maxMembers, scope.bytesLeft}; }
+
+bool may_unpack(const std::wstring& archive, const LoadScope& scope) {
+  return !scope.insideArchive && File_Is_ZIP(archive.c_str());
+}
+
+// The model of an archive whose member the search would read first is an
+// STL file: that reader takes bytes and no other file, so the member is
+// read in memory and nothing is unpacked. Nothing when the search needs
+// the unpacked folder, or the member gave no model.
+template <std::size_t N>
+std::optional<GonsA> read_in_memory(const std::wstring& archive,
+                                    const std::array<const wchar_t*, N>& order, LoadScope& scope) {
+  if (!may_unpack(archive, scope)) return std::nullopt;
+  const ZipListing listing = Zip_List(archive, limits_of(scope));
+  if (!listing.result) return std::nullopt;
+  for (const wchar_t* ext : order) {
+    const std::wstring pattern = std::wstring(L"*.") + ext;
+    std::vector<const ZipMember*> found;
+    for (const ZipMember& member : listing.members) {
+      const bool atRoot = member.name.find(L'/') == std::wstring::npos;
+      if (!member.folder && atRoot && ExtractFiles_match(member.name, pattern))
+        found.push_back(&member);
+    }
+    if (found.empty()) continue;
+    // The search takes the first by name; one member leaves no doubt.
+    if (std::wstring_view(ext) != L"stl" || found.size() != 1) return std::nullopt;
+    std::string bytes;
+    if (!Zip_ReadMember(archive, found.front()->name, limits_of(scope), &bytes))
+      return std::nullopt;
+    GonsA model = STL_ToGonsA(std::move(bytes));
+    if (model.empty()) return std::nullopt;
+    scope.bytesLeft -= found.front()->size;
+    model.SetName(archive.c_str());
+    return model;
+  }
+  return std::nullopt;
+}
+
 // A file is unpacked, a folder is taken as an unpacked archive.
-template <typename Search>
-GonsA load_packed(const std::wstring& path, LoadScope& scope, Search search) {
+template <std::size_t N, typename Search>
+GonsA load_packed(const std::wstring& path, const std::array<const wchar_t*, N>& order,
+                  LoadScope& scope, Search search) {
   if (path.empty() || !File_IsExist(path)) return {};
   const F_Stat st(path);
+  if (st.IsRegular()) {
+    if (std::optional<GonsA> model = read_in_memory(path, order, scope)) return std::move(*model);
+  }
   const std::wstring folder = st.IsRegular() ? Unpack_ForLoad(path, scope) : path;
   return folder.empty() ? GonsA() : search(folder, scope);
 }
@@ -61,8 +110,8 @@ GonsA load_packed(const std::wstring& path, LoadScope& scope, Search search) {
 }  // namespace
 
 std::wstring Unpack_ForLoad(const std::wstring& archive, LoadScope& scope) {
-  if (scope.insideArchive || !File_Is_ZIP(archive.c_str())) return {};
-  const ZipLimits limits{ZipLimits{}.maxMembers, scope.bytesLeft};
+  if (!may_unpack(archive, scope)) return {};
+  const ZipLimits limits = limits_of(scope);
   const ZipListing listing = Zip_List(archive, limits);
   if (!listing.result) return {};
   std::uint64_t bytes = 0;
@@ -83,11 +132,11 @@ GonsA unzip_ToGonsA(const std::wstring& folder, LoadScope& scope) {
 }
 
 GonsA ZAE_ToGonsA(const std::wstring& path, LoadScope& scope) {
-  return load_packed(path, scope, unzae_ToGonsA);
+  return load_packed(path, kZaeMembers, scope, unzae_ToGonsA);
 }
 
 GonsA ZIP_ToGonsA(const std::wstring& path, LoadScope& scope) {
-  return load_packed(path, scope, unzip_ToGonsA);
+  return load_packed(path, kZipMembers, scope, unzip_ToGonsA);
 }
 
 GonsA ZAE_ToGonsA(const std::wstring& path) {

@@ -3,7 +3,9 @@
 // unpacks into a fresh work folder owned by the load's scope (see
 // load_dispatch.h); the members directly in that folder are then tried by a
 // fixed order of types, the first member of each type only, through the
-// load dispatch. An archive inside the archive is never opened.
+// load dispatch. An archive inside the archive is never opened. When the
+// member the search would read is the archive's one STL file at its root,
+// it is read in memory instead, and nothing is unpacked.
 #pragma once
 
 #include <string>

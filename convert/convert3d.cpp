@@ -158,12 +158,17 @@ bool Convert3D::Clear() {
 }
 
 const d3D_PgonsA& Convert3D::PgonsA() {
+  MeshAsRead();
+  return PgonsWithTexUV();
+}
+
+const d3D_PgonsA& Convert3D::MeshAsRead() {
   if (m_readPending) {
     m_readPending = false;
     m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(m_read), false));
     m_read = GonsA();
   }
-  return PgonsWithTexUV();
+  return m_pgonsA;
 }
 
 int Convert3D::GetPartCount() const {
@@ -215,8 +220,9 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_readPending = true;
     m_texPending = true;
     m_pending = Pending::solid;
+    m_readMeshPreview = isWire == 0 && PgonsA_IsExistFace(MeshAsRead());
     if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
-    ImportPreview(path, ext, isWire, false);
+    ImportPreview(path, ext, false);
     return 1;
   }
   m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
@@ -232,19 +238,23 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   // The previews the cases below would write for the path are all replaced
   // by the one written at the end, so only that one is made.
   bool flat = false;
+  // A drawing read through the drawing model has its cache already.
+  bool cacheWritten = false;
   if (meshRead == 1 && m_pgonsA.GetCount() > 0) {
     m_pending = Pending::solid;
   } else if (m_pgonsA.IsEmpty() == 0) {
     m_partsA = PgonsA_ToPartsA(PgonsWithTexUV());
     flat = zero_along_any_axis(m_partsA.GetExtent());
   } else {
-    if (!ReadDrawing(path, ext)) return 0;
+    if (!ReadDrawing(path, ext, cacheWritten)) return 0;
     m_pgonsA = PartsA_ToPgonsA(m_partsA);
     m_texPending = false;
     flat = PartsA_Is2D(m_partsA) != 0;
   }
 
+  m_readMeshPreview = isWire == 0 && !flat && PgonsA_IsExistFace(MeshAsRead());
   bool cacheUsed = false;
+  bool drawingPreviewed = false;
   if (m_pending == Pending::none && m_partsA.GetCount() == 0) {
     if (PartsA_C3D::GetUseCache() != 0) {
       const std::wstring readName = PartsA_C3D::GetReadName(path.c_str());
@@ -254,7 +264,8 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
       }
       if (m_pgonsA.GetCount() != m_partsA.GetCount() && meshRead == 1) {
         m_partsA = PgonsA_ToPartsA(PgonsWithTexUV());
-        m_partsA.WriteCache(path.c_str());
+        m_partsA.WriteCache(path.c_str(), false);
+        cacheWritten = true;
       }
     }
     if (isWire != 0) {
@@ -264,22 +275,28 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
         m_pgonsA = PartsA_ToPgonsA(m_partsA);
     }
   }
-  if (m_pending != Pending::none && (isWire != 0 || PartsA_C3D::GetUseCache() != 0)) BuildPending();
+  if (m_pending != Pending::none && (isWire != 0 || PartsA_C3D::GetUseCache() != 0)) {
+    BuildPending();
+    cacheWritten = true;
+  }
   if (!cacheUsed && m_pending == Pending::none) {
     m_partsA.MakeEdge(0);
-    if (m_partsA.GetCount() > 0) m_partsA.WriteCache(path.c_str());
+    // The cache and the file, seen alike, share one rendering.
+    if (m_partsA.GetCount() > 0 && !cacheWritten) {
+      m_partsA.WriteCache(path.c_str(), !m_readMeshPreview);
+      drawingPreviewed = !m_readMeshPreview;
+    }
   }
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) return 0;
-  ImportPreview(path, ext, isWire, flat);
+  ImportPreview(path, ext, drawingPreviewed);
   return 1;
 }
 
-void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext, int isWire,
-                              bool flat) {
-  if (isWire == 0 && !flat && PgonsA_IsExistFace(PgonsA())) {
+void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
+                              bool drawingPreviewed) {
+  if (m_readMeshPreview) {
     MeshPreviews(path, ext);
-    m_readMeshPreview = true;
-  } else {
+  } else if (!drawingPreviewed) {
     BuildPending();
     MakeThumbnail(m_partsA, path.c_str());
   }
@@ -288,7 +305,8 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
 std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
   const std::wstring preview = CacheFile::GetCF_Name(docName.c_str(), 0);
   if (preview.empty()) return {};
-  if (m_meshPicture.IsEmpty()) m_meshPicture = PgonsA_ThumbnailPicture(PgonsA());
+  // The drawing makes texture coordinates itself where a texture shows them.
+  if (m_meshPicture.IsEmpty()) m_meshPicture = PgonsA_ThumbnailPicture(MeshAsRead());
   return PgonsA_WriteThumbnail(docName.c_str(), preview.c_str(), m_meshPicture);
 }
 
@@ -309,9 +327,7 @@ std::wstring Convert3D::MakeThumbnail(const wchar_t* docName) {
 }
 
 std::wstring Convert3D::MakeThumbnail(const PartsA_C3D& ptsa, const wchar_t* docName) {
-  const std::wstring preview = CacheFile::GetCF_Name(docName, 0);
-  if (preview.empty() || PartsA_WriteThumbnail(docName, preview.c_str(), ptsa) == 0) return {};
-  return preview;
+  return PartsA_MakeThumbnail(docName, ptsa);
 }
 
 std::wstring Convert3D::MakeThumbnail(const d3D_PgonsA& pgsa, const wchar_t* docName, int isWhite) {
@@ -333,13 +349,15 @@ int Convert3D::ReadMeshAgain(const std::wstring& path, const std::wstring& ext) 
   return 0;
 }
 
-bool Convert3D::ReadDrawing(const std::wstring& path, const std::wstring& ext) {
+bool Convert3D::ReadDrawing(const std::wstring& path, const std::wstring& ext, bool& cached) {
   if (ext == L"qpl") {
     m_partsA = qpl_ToPartsA(path);
   } else if (ext == L"qnp") {
     m_partsA = qnp_ToPartsA(path, -1, -1);
   } else {
-    return m_partsA.Import(path.c_str()) != 0;
+    // The file's own preview is written once the model is complete.
+    cached = true;
+    return m_partsA.Import(path.c_str(), false) != 0;
   }
   return true;
 }
@@ -354,10 +372,9 @@ void Convert3D::BuildPending() {
   PartsA_Fnc_ChangeEdge(&m_partsA, 'w');
   PartsA_Fnc_ClearFacePaint(&m_partsA);
   m_partsA.MakeEdge(0);
-  if (m_partsA.GetCount() > 0 && !m_readPath.empty()) {
-    m_partsA.WriteCache(m_readPath.c_str());
-    if (m_readMeshPreview) MeshPreviews(m_readPath, Path_GetExtLow(m_readPath));
-  }
+  // The file read has its own preview, or gets it at the end of Import.
+  if (m_partsA.GetCount() > 0 && !m_readPath.empty())
+    m_partsA.WriteCache(m_readPath.c_str(), false);
 }
 
 int Convert3D::Export(const wchar_t* pathName, int newType) {

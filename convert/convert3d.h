@@ -84,10 +84,15 @@ class Convert3D {
   enum class Pending { none, solid };
 
   int ReadMeshAgain(const std::wstring& path, const std::wstring& ext);
-  bool ReadDrawing(const std::wstring& path, const std::wstring& ext);
+  // The drawing model from the file; `cached` set when its cache was
+  // written on the way.
+  bool ReadDrawing(const std::wstring& path, const std::wstring& ext, bool& cached);
   void BuildPending();
   // The mesh, its parts read without texture coordinates given them now.
   const d3D_PgonsA& PgonsWithTexUV();
+  // The array mesh, made from the mesh as read when still pending, without
+  // the texture coordinates still to be made.
+  const d3D_PgonsA& MeshAsRead();
   // GetPartsA and GetPgonsA without the copy.
   const PartsA_C3D& PartsWithEdges();
   const d3D_PgonsA& MeshFromDrawing();
@@ -97,8 +102,10 @@ class Convert3D {
   // The mesh's preview for the path and, for an OBJ file, for the material
   // files beside it that exist.
   void MeshPreviews(const std::wstring& path, const std::wstring& ext);
-  // The preview of what was read, written at the end of Import.
-  void ImportPreview(const std::wstring& path, const std::wstring& ext, int isWire, bool flat);
+  // The preview of what was read, written at the end of Import: the
+  // mesh's or the drawing's, as m_readMeshPreview says (the drawing's
+  // unless written with the cache already).
+  void ImportPreview(const std::wstring& path, const std::wstring& ext, bool drawingPreviewed);
 
   PartsA_C3D m_partsA;
   d3D_PgonsA m_pgonsA;
@@ -109,8 +116,7 @@ class Convert3D {
   Pending m_pending = Pending::none;
   bool m_texPending = false;
   std::wstring m_readPath;
-  // The file read has the mesh's preview, which the drawing model's cache
-  // (written with its own preview) must not replace when it is built later.
+  // The file read gets the mesh's preview, else the drawing model's.
   bool m_readMeshPreview = false;
   // The mesh's preview picture, once rendered: the same for every file
   // written from the same mesh.

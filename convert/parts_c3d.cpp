@@ -208,7 +208,9 @@ std::wstring PartsA_C3D::GetReadName(const wchar_t* pathName) {
   return FileIsExist(cache, 0) ? cache : std::wstring(pathName);
 }
 
-int PartsA_C3D::Import(const wchar_t* pathName) {
+int PartsA_C3D::Import(const wchar_t* pathName) { return Import(pathName, true); }
+
+int PartsA_C3D::Import(const wchar_t* pathName, const bool sourcePreview) {
   Clear();
   const std::wstring readName = GetReadName(pathName);
   if (readName != pathName) {
@@ -218,7 +220,8 @@ int PartsA_C3D::Import(const wchar_t* pathName) {
       const std::wstring preview = CacheFile::GetCF_Name(pathName, 0);
       CacheFile cacheFile;
       if (!preview.empty()) cacheFile.DelOldCache(preview, pathName);
-      if (!preview.empty() && cacheFile.IsExist(preview) == 0) RefreshPreview(pathName, *this);
+      if (sourcePreview && !preview.empty() && cacheFile.IsExist(preview) == 0)
+        PartsA_MakeThumbnail(pathName, *this);
       return cached;
     }
     // A cache that cannot be read goes; the source is read instead.
@@ -247,7 +250,7 @@ int PartsA_C3D::Import(const wchar_t* pathName) {
   SetName(pathName);
   // A file that gave nothing leaves neither a cache nor a preview.
   if (ext != L"qpx" && GetCount() > 0 && before && before == stamp_of(pathName))
-    WriteCache(pathName);
+    WriteCache(pathName, sourcePreview);
   return result;
 }
 
@@ -278,7 +281,9 @@ int PartsA_C3D::MakeWire() {
   return 1;
 }
 
-int PartsA_C3D::WriteCache(const wchar_t* pathName) const {
+int PartsA_C3D::WriteCache(const wchar_t* pathName) const { return WriteCache(pathName, true); }
+
+int PartsA_C3D::WriteCache(const wchar_t* pathName, const bool sourcePreview) const {
   const std::wstring cache = GetCacheName(pathName);
   if (cache == pathName || PartsA::IsTextFile(cache.c_str()) == 0) return 0;
   PartsA_C3D copy(*this);
@@ -287,14 +292,12 @@ int PartsA_C3D::WriteCache(const wchar_t* pathName) const {
   // write leaves no partial cache; the previews are made all the same.
   const int written = copy.ExportTxt(cache.c_str());
   if (written != 0) FileSetSameMTime(cache.c_str(), pathName);
-  const int previews = RefreshPreview(cache, copy) + RefreshPreview(pathName, copy);
-  return written != 0 || previews != 0 ? 1 : 0;
-}
-
-int PartsA_C3D::RefreshPreview(const std::wstring& fileName, const PartsA& model) const {
-  const std::wstring preview = CacheFile::GetCF_Name(fileName.c_str(), 0);
-  if (preview.empty()) return 0;
-  return PartsA_WriteThumbnail(fileName.c_str(), preview.c_str(), model);
+  std::vector<std::wstring> files{cache};
+  if (sourcePreview) files.emplace_back(pathName);
+  bool previewed = false;
+  for (const std::wstring& preview : PartsA_MakeThumbnails(files, copy))
+    previewed = previewed || !preview.empty();
+  return written != 0 || previewed ? 1 : 0;
 }
 
 // ---- Readers

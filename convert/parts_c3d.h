@@ -48,6 +48,9 @@ class PartsA_C3D : public PartsA {
   // cache's path when it was served from the cache) and caches it; 0, the
   // model empty, when the file cannot be read or its format is unknown.
   virtual int Import(const wchar_t* pathName);
+  // The same; with sourcePreview false the source's preview is left to the
+  // caller (the cache's own is made all the same).
+  int Import(const wchar_t* pathName, bool sourcePreview);
   // Writes the model in the path's format and caches it; 0 when nothing
   // was written.
   virtual int Export(const wchar_t* pathName);
@@ -59,6 +62,8 @@ class PartsA_C3D : public PartsA {
   // The model with its ridges as the cache of pathName, and the previews of
   // both; 0 when the path is its own cache or nothing could be written.
   virtual int WriteCache(const wchar_t* pathName) const;
+  // The same; with sourcePreview false only the cache file's preview.
+  int WriteCache(const wchar_t* pathName, bool sourcePreview) const;
 
   virtual int ImportSTL(const wchar_t* pathName);
   virtual int ImportDXF(const wchar_t* pathName);
@@ -86,9 +91,4 @@ class PartsA_C3D : public PartsA {
   // read or a text that is refused (the model then empty).
   virtual int ImportTxt(const wchar_t* pathName);
   virtual int ExportTxt(const wchar_t* pathName) const;
-
- protected:
-  // Refreshes the preview picture of fileName (the cache file or its
-  // source) in the preview cache, drawn from `model`. 0: no picture made.
-  virtual int RefreshPreview(const std::wstring& fileName, const PartsA& model) const;
 };

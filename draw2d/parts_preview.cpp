@@ -7,6 +7,11 @@
 #include "foundation/path.h"
 #include "model/parts_ops.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <utility>
+
 namespace {
 
 // The null pen draws no lines.
@@ -66,16 +71,25 @@ EyeKind PartsA_PreviewEye(const wchar_t* fileName, const PartsA& pa) {
   return 'R';
 }
 
-int PartsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName, const PartsA& pa) {
-  if (fileName == nullptr || emfName == nullptr || *emfName == 0) return 0;
-  UndoAttribute attributes(emfName);
-  attributes.ClearForWrite();
-  const PartsA picture = PartsA_PreviewModel(pa);
-  if (PartsA_ToEMF(picture, emfName, Eye(PartsA_PreviewEye(fileName, pa)), {1000, 1000}) == 0) {
-    return 0;
-  }
+namespace {
+
+// The preview of fileName from a recording already made.
+int WritePreview(const wchar_t* fileName, const wchar_t* emfName,
+                 std::span<const std::uint8_t> emf) {
+  if (PartsA_SaveEMF(emf, emfName) == 0) return 0;
   FileSetSameMTime(emfName, fileName);
   return 1;
+}
+
+std::vector<std::uint8_t> PreviewBytes(const PartsA& pa, EyeKind eye) {
+  return PartsA_EMFBytes(PartsA_PreviewModel(pa), Eye(eye), {1000, 1000});
+}
+
+}  // namespace
+
+int PartsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName, const PartsA& pa) {
+  if (fileName == nullptr || emfName == nullptr || *emfName == 0) return 0;
+  return WritePreview(fileName, emfName, PreviewBytes(pa, PartsA_PreviewEye(fileName, pa)));
 }
 
 std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
@@ -84,9 +98,25 @@ std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfNam
   return emfName != nullptr ? emfName : L"";
 }
 
+std::vector<std::wstring> PartsA_MakeThumbnails(const std::vector<std::wstring>& fileNames,
+                                                const PartsA& pa) {
+  std::vector<std::wstring> written(fileNames.size());
+  // One recording per view: the files seen alike share it.
+  std::vector<std::pair<EyeKind, std::vector<std::uint8_t>>> drawn;
+  for (std::size_t i = 0; i < fileNames.size(); ++i) {
+    const wchar_t* fileName = fileNames[i].c_str();
+    const std::wstring emfName = CacheFile::GetCF_Name(fileName, 0);
+    if (emfName.empty()) continue;
+    const EyeKind eye = PartsA_PreviewEye(fileName, pa);
+    auto same =
+        std::find_if(drawn.begin(), drawn.end(), [eye](const auto& d) { return d.first == eye; });
+    if (same == drawn.end()) same = drawn.insert(drawn.end(), {eye, PreviewBytes(pa, eye)});
+    if (WritePreview(fileName, emfName.c_str(), same->second) != 0) written[i] = emfName;
+  }
+  return written;
+}
+
 std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const PartsA& pa) {
   if (fileName == nullptr) return {};
-  const std::wstring emfName = CacheFile::GetCF_Name(fileName, 0);
-  if (emfName.empty()) return {};
-  return PartsA_MakeThumbnail(fileName, emfName.c_str(), pa);
+  return PartsA_MakeThumbnails({fileName}, pa).front();
 }

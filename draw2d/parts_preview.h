@@ -7,6 +7,9 @@
 #include "geometry/eye.h"
 #include "model/parts_array.h"
 
+#include <string>
+#include <vector>
+
 // Whether every part that draws lines (positions, a pen other than the null
 // pen) has a pen colour whose red, green and blue are all 190 or more and
 // whose top byte is 0; true when no part draws lines.
@@ -29,6 +32,11 @@ int PartsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName, const
 // The same, giving emfName whatever happened.
 std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                   const PartsA& pa);
-// The same into the preview cache, under the name the cache gives fileName
-// (empty when the cache has no place for it).
+// The previews of pa for each of fileNames into the preview cache, each
+// under the name the cache gives its file and with its file's modification
+// time; files seen in the same view share one rendering. The names written,
+// in the order of fileNames (empty where none was written).
+std::vector<std::wstring> PartsA_MakeThumbnails(const std::vector<std::wstring>& fileNames,
+                                                const PartsA& pa);
+// The same for one file: its name in the cache, empty when none was written.
 std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const PartsA& pa);

@@ -7,6 +7,7 @@
 #include "model/parts_array.h"
 #include "platform/emf_recorder.h"
 #include "platform/raster_dc.h"
+#include "platform/shared_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,11 +81,8 @@ int PartsA_ToPelkan(PartsA& pa, const std::wstring& dibName, const Eye& eye, Siz
   return DIB_SaveAs(dib, dibName + L".tga") ? 1 : 0;
 }
 
-int PartsA_ToEMF(const PartsA& pa, const std::wstring& emfName, const Eye& eye, Size outSize) {
-  if (emfName.empty()) return 0;
+std::vector<std::uint8_t> PartsA_EMFBytes(const PartsA& pa, const Eye& eye, Size outSize) {
   const PartsView view = PartsA_FitView(pa, eye, PartsA_OutSize(outSize, {500, 500}));
-  UndoAttribute attributes(emfName);
-  attributes.ClearForWrite();
   // The frame is the whole picture, in 0.01 mm of the reference display.
   const double per = 2540.0 / platform::EmfRecordingDC::ReferenceDevice().dpi_x;
   platform::EmfRecordingDC dc({}, platform::Rect{0, 0, int(std::lround(view.size.cx * per)),
@@ -92,7 +90,19 @@ int PartsA_ToEMF(const PartsA& pa, const std::wstring& emfName, const Eye& eye, 
   PartsA thin = pa;
   for (int i = 0; i < thin.GetCount(); ++i) thin[i].SetPWidth(0.5);
   Draw(thin, &dc, view.prj, view.scale);
-  return dc.Save(emfName) ? 1 : 0;
+  return dc.Bytes();
+}
+
+int PartsA_ToEMF(const PartsA& pa, const std::wstring& emfName, const Eye& eye, Size outSize) {
+  if (emfName.empty()) return 0;
+  return PartsA_SaveEMF(PartsA_EMFBytes(pa, eye, outSize), emfName);
+}
+
+int PartsA_SaveEMF(std::span<const std::uint8_t> emf, const std::wstring& emfName) {
+  if (emfName.empty()) return 0;
+  UndoAttribute attributes(emfName);
+  attributes.ClearForWrite();
+  return platform::ReplaceWholeFile(emfName, emf) ? 1 : 0;
 }
 
 int PartsA_DrawFitted(PartsA& pa, platform::DC* dc, const platform::Rect& client) {

@@ -10,7 +10,10 @@
 #include "image/q_dib.h"
 #include "platform/dc.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 class PartsA;
 
@@ -43,6 +46,10 @@ int PartsA_ToPelkan(PartsA& pa, const std::wstring& dibName, const Eye& eye,
 // read-only); 0 when nothing was written.
 int PartsA_ToEMF(const PartsA& pa, const std::wstring& emfName, const Eye& eye,
                  platform::Size outSize);
+// The recording PartsA_ToEMF writes, as the file's bytes.
+std::vector<std::uint8_t> PartsA_EMFBytes(const PartsA& pa, const Eye& eye, platform::Size outSize);
+// Writes a recording as the metafile emfName, as PartsA_ToEMF does.
+int PartsA_SaveEMF(std::span<const std::uint8_t> emf, const std::wstring& emfName);
 
 // The model drawn into a window's client area: seen from above when it is
 // flat in z, else obliquely, fitted and centred. 1.

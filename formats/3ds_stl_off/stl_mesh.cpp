@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "formats/3ds_stl_off/byte_io.h"
@@ -248,6 +249,44 @@ std::string Bytes(const wchar_t* pathName) {
   return Load_FileBytes(pathName == nullptr ? L"" : pathName).value_or(std::string());
 }
 
+// The facets of a file. A binary one is scanned block by block as it is
+// read, so that it is never held whole (a fresh copy of a large file costs
+// more than its scan); any other is read whole. Nothing when the file
+// cannot be read to its end.
+FlatFacets ReadFacets(const wchar_t* pathName) {
+  constexpr std::size_t kBlockRecords = 1 << 14;
+  const std::wstring path = pathName == nullptr ? L"" : pathName;
+  const F_Stat stat(path);
+  if (path.empty() || stat.IsError() || !stat.IsRegular() || stat.GetSize() < 84 ||
+      stat.GetSize() >= std::numeric_limits<std::uint32_t>::max())
+    return ScanFacets(Bytes(pathName));
+  platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
+  if (!file) return {};
+  std::string block(84, '\0');
+  const auto readAll = [&file](char* to, std::size_t size) {
+    for (std::size_t got = 0; got < size;) {
+      const auto n = file.read(to + got, size - got);
+      if (!n || *n == 0) return false;
+      got += *n;
+    }
+    return true;
+  };
+  if (!readAll(block.data(), 84)) return {};
+  const std::uint64_t count = Get_U32(block.data() + 80);
+  if (stat.GetSize() - 84 != count * 50) return ScanFacets(Bytes(pathName));
+  FlatFacets facets;
+  facets.Reserve(std::size_t(count));
+  auto add = [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); };
+  block.resize(kBlockRecords * 50);
+  for (std::uint64_t left = count; left > 0;) {
+    const std::size_t records = std::size_t(std::min<std::uint64_t>(left, kBlockRecords));
+    if (!readAll(block.data(), records * 50)) return {};
+    STL_ScanRecords(std::string_view(block.data(), records * 50), add);
+    left -= records;
+  }
+  return facets;
+}
+
 // Names and other texts on one line of a text file: line breaks and other
 // control characters become blanks.
 std::string OneLine(const std::wstring& text) {
@@ -343,11 +382,15 @@ GonsA STL_ToGonsA(std::string_view bytes) {
   return ScanFacets(bytes).ToGonsA();
 }
 
+GonsA STL_ToGonsA(std::string&& bytes) {
+  MessageMFC msg(L"STL_ToGonsA ...", 0);
+  const FlatFacets facets = ScanFacets(std::string(std::move(bytes)));
+  return facets.ToGonsA();
+}
+
 GonsA STL_ToGonsA(const wchar_t* pathName) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  // The file's bytes are given back once scanned, before the parts are made.
-  const FlatFacets facets = ScanFacets(Bytes(pathName));
-  GonsA gnsa = facets.ToGonsA();
+  GonsA gnsa = ReadFacets(pathName).ToGonsA();
   gnsa.SetName(pathName == nullptr ? L"" : pathName);
   gnsa.SetVisible(true);
   return gnsa;

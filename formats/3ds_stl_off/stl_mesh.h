@@ -48,6 +48,9 @@ GonsA STL_ToGonsA(const STL_solid& stl);
 // The file read into the mesh, named pathName and visible.
 GonsA STL_ToGonsA(const wchar_t* pathName);
 GonsA STL_ToGonsA(std::string_view bytes);
+// The same, giving the bytes back once they are scanned, before the parts
+// are made.
+GonsA STL_ToGonsA(std::string&& bytes);
 
 // The file's facets as triangles to draw: each facet's corners with its
 // normal, in the colour of its part of STL_ToGonsA. A binary file is read

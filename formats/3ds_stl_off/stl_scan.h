@@ -30,5 +30,8 @@ inline void STL_DecodeRecord(const char* record, StlFacet* facet);
 // 50-byte records.
 template <typename Visit>
 void STL_ScanBinary(std::string_view bytes, Visit&& visit);
+// The whole 50-byte records of a block of them (a rest is left alone).
+template <typename Visit>
+void STL_ScanRecords(std::string_view records, Visit&& visit);
 
 #include "formats/3ds_stl_off/stl_scan_impl.h"

@@ -1,7 +1,9 @@
 // Templates of stl_scan.h.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "formats/3ds_stl_off/byte_io.h"
 #include "foundation/number_text.h"
@@ -116,13 +118,19 @@ inline void STL_DecodeRecord(const char* p, StlFacet* facet) {
 }
 
 template <typename Visit>
-void STL_ScanBinary(std::string_view bytes, Visit&& visit) {
-  if (bytes.size() < 84) return;
-  const std::uint32_t count = Get_U32(bytes.data() + 80);
+void STL_ScanRecords(std::string_view records, Visit&& visit) {
   StlFacet facet;
-  std::size_t at = 84;
-  for (std::uint32_t i = 0; i < count && bytes.size() - at >= 50; ++i, at += 50) {
-    STL_DecodeRecord(bytes.data() + at, &facet);
+  for (std::size_t at = 0; records.size() - at >= 50; at += 50) {
+    STL_DecodeRecord(records.data() + at, &facet);
     visit(facet);
   }
+}
+
+template <typename Visit>
+void STL_ScanBinary(std::string_view bytes, Visit&& visit) {
+  if (bytes.size() < 84) return;
+  const std::uint64_t count = Get_U32(bytes.data() + 80);
+  bytes.remove_prefix(84);
+  STL_ScanRecords(bytes.substr(0, std::size_t(std::min<std::uint64_t>(count * 50, bytes.size()))),
+                  visit);
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +189,16 @@ Archive open_for_reading(const std::wstring& archive, ZipResult* result) {
   return Archive(za);
 }
 
+// The archive opened and every member checked; empty, with the reason in
+// `result`, when it is refused.
+Archive open_checked(const std::wstring& archive, const ZipLimits& limits, ZipResult* result,
+                     std::vector<CheckedMember>* members) {
+  Archive za = open_for_reading(archive, result);
+  if (!za) return za;
+  *result = check_members(za.get(), limits, members);
+  return *result ? std::move(za) : Archive();
+}
+
 // ---------------------------------------------------------------------------
 // Unpacking
 
@@ -258,6 +269,70 @@ ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t
     ::futimens(out.get(), times);
   }
   if (!out.close()) return failure(L"cannot write a member: " + errno_text(errno));
+  return success();
+}
+
+// ---------------------------------------------------------------------------
+// Reading a member in memory
+
+// Deflate gives at most 1032 bytes from one.
+constexpr std::uint64_t kDeflateRatio = 1032;
+
+// Through libzip's stream: no more than the declared size.
+ZipResult read_member(zip_t* za, const CheckedMember& m, std::string* bytes) {
+  const MemberFile in(zip_fopen_index(za, m.index, 0));
+  if (!in) return failure(L"cannot read a member: " + archive_error(za));
+  bytes->resize(std::size_t(m.member.size));
+  std::size_t got = 0;
+  for (;;) {
+    const std::size_t room = bytes->size() - got;
+    // One byte more than declared is asked for, to find a longer member.
+    char extra = 0;
+    const zip_int64_t n =
+        room > 0 ? zip_fread(in.get(), bytes->data() + got, room) : zip_fread(in.get(), &extra, 1);
+    if (n < 0)
+      return failure(L"damaged member " + m.member.name + L": " +
+                     wide(zip_file_strerror(in.get())));
+    if (n == 0) break;
+    if (room == 0) return failure(L"member larger than declared: " + m.member.name);
+    got += std::size_t(n);
+  }
+  if (got != bytes->size()) return failure(L"member shorter than declared: " + m.member.name);
+  return success();
+}
+
+// The packed bytes read raw and unpacked in one call, several times faster
+// than zlib's stream, into exactly the declared size; then checked against
+// the member's CRC.
+ZipResult inflate_member(zip_t* za, const CheckedMember& m, std::uint32_t crc,
+                         std::uint64_t archiveSize, std::string* bytes) {
+  if (m.member.packedSize > archiveSize || m.member.size / kDeflateRatio > m.member.packedSize)
+    return failure(L"member larger than declared: " + m.member.name);
+  std::string packed;
+  {
+    const MemberFile in(zip_fopen_index(za, m.index, ZIP_FL_COMPRESSED));
+    if (!in) return failure(L"cannot read a member: " + archive_error(za));
+    packed.resize(std::size_t(m.member.packedSize));
+    std::size_t got = 0;
+    while (got < packed.size()) {
+      const zip_int64_t n = zip_fread(in.get(), packed.data() + got, packed.size() - got);
+      if (n <= 0) return failure(L"damaged member " + m.member.name);
+      got += std::size_t(n);
+    }
+  }
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (inflater == nullptr) return failure(L"out of memory");
+  bytes->resize(std::size_t(m.member.size));
+  std::size_t out = 0;
+  const libdeflate_result r = libdeflate_deflate_decompress(
+      inflater.get(), packed.data(), packed.size(), bytes->data(), bytes->size(), &out);
+  if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
+    return failure(L"member larger than declared: " + m.member.name);
+  if (r != LIBDEFLATE_SUCCESS) return failure(L"damaged member " + m.member.name);
+  if (out != bytes->size()) return failure(L"member shorter than declared: " + m.member.name);
+  if (libdeflate_crc32(0, bytes->data(), bytes->size()) != crc)
+    return failure(L"damaged member " + m.member.name + L": CRC error");
   return success();
 }
 
@@ -442,24 +517,44 @@ ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, co
 
 ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits) {
   ZipListing listing;
-  const Archive za = open_for_reading(archive, &listing.result);
-  if (!za) return listing;
   std::vector<CheckedMember> members;
-  listing.result = check_members(za.get(), limits, &members);
-  if (!listing.result) return listing;
+  if (!open_checked(archive, limits, &listing.result, &members)) return listing;
   listing.members.reserve(members.size());
   for (CheckedMember& m : members) listing.members.push_back(std::move(m.member));
   return listing;
 }
 
+ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
+                         const ZipLimits& limits, std::string* bytes) {
+  bytes->clear();
+  ZipResult result;
+  std::vector<CheckedMember> members;
+  const Archive za = open_checked(archive, limits, &result, &members);
+  if (!za) return result;
+  const auto found = std::find_if(members.begin(), members.end(), [&](const CheckedMember& m) {
+    return !m.member.folder && m.member.name == member;
+  });
+  if (found == members.end()) return failure(L"no such member: " + member);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za.get(), found->index, 0, &st) != 0)
+    return failure(L"unreadable member: " + archive_error(za.get()));
+  const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+                        (st.valid & ZIP_STAT_CRC);
+  std::error_code ec;
+  const std::uint64_t archiveSize = fs::file_size(native(archive), ec);
+  result = deflated ? inflate_member(za.get(), *found, st.crc, ec ? 0 : archiveSize, bytes)
+                    : read_member(za.get(), *found, bytes);
+  if (!result) bytes->clear();
+  return result;
+}
+
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
                       const ZipLimits& limits, const ZipStop& stop) {
   ZipResult result;
-  const Archive za = open_for_reading(archive, &result);
-  if (!za) return result;
   std::vector<CheckedMember> members;
-  result = check_members(za.get(), limits, &members);
-  if (!result) return result;
+  const Archive za = open_checked(archive, limits, &result, &members);
+  if (!za) return result;
 
   fs::path target = fs::absolute(native(folder)).lexically_normal();
   if (!target.has_filename()) target = target.parent_path();

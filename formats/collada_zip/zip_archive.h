@@ -75,6 +75,12 @@ ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive,
 // The members of the archive, each checked as for unpacking.
 ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits = {});
 
+// The bytes of one member (named as Zip_List names it), read into memory
+// with every member checked as for unpacking: a refused archive gives
+// nothing, and no more than the member's declared size is read.
+ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
+                         const ZipLimits& limits, std::string* bytes);
+
 // Unpacks every member into `folder`, which is made with its parents when
 // missing; members already there of the same name are replaced.
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,

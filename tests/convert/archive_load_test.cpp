@@ -105,6 +105,40 @@ TEST_F(ArchiveLoad, ArchivesOfOneLoadShareOneByteBudget) {
   ASSERT_EQ(enough.folders.size(), 1u);
 }
 
+// An archive's one STL file at its root is read in memory: the same model
+// as from the file itself, within the load's byte budget, and no folder.
+// Anything else the search would read first is unpacked as before.
+TEST_F(ArchiveLoad, AnArchivedStlIsReadWithoutUnpacking) {
+  const std::string solid =
+      "solid t\nfacet normal 0 0 1\nouter loop\nvertex 7 0 0\nvertex 8 0 0\nvertex 7 1 0\n"
+      "endloop\nendfacet\nendsolid t\n";
+  Write("stl/model.stl", solid);
+  Zip("stl", "stl.zip");
+  LoadScope scope;
+  const GonsA zipped = ZIP_ToGonsA(At("stl.zip"), scope);
+  EXPECT_TRUE(scope.folders.empty());
+  EXPECT_EQ(scope.bytesLeft, LoadScope::kByteBudget - solid.size());
+  const GonsA plain = To_GonsA(At("stl/model.stl"));
+  ASSERT_EQ(zipped.size(), plain.size());
+  EXPECT_EQ(zipped[0].Positions(), plain[0].Positions());
+  EXPECT_EQ(zipped.GetName(), At("stl.zip"));
+  LoadScope small;
+  small.bytesLeft = solid.size() - 1;
+  EXPECT_TRUE(ZIP_ToGonsA(At("stl.zip"), small).empty());
+
+  // Two STL files, or a type the search tries first: unpacked.
+  Write("stl/other.stl", solid);
+  Write("both/model.stl", solid);
+  Write("both/model.obj", TriangleObj(1));
+  Zip("stl", "two.zip");
+  Zip("both", "both.zip");
+  for (const char* name : {"two.zip", "both.zip"}) {
+    LoadScope unpacked;
+    EXPECT_FALSE(ZIP_ToGonsA(At(name), unpacked).empty()) << name;
+    EXPECT_EQ(unpacked.folders.size(), 1u) << name;
+  }
+}
+
 // A model read from an archive keeps its textures where they were unpacked
 // until the Convert3D that read it lets go of it.
 TEST_F(ArchiveLoad, TexturesOfAnArchiveLiveAsLongAsTheModel) {

@@ -212,17 +212,16 @@ TEST_F(PartsC3D, ImportRefreshesThePreviewsOfSourceAndCache) {
 }
 
 TEST_F(PartsC3D, CacheGivesZeroOnlyWhenNothingWasWritten) {
-  // A model whose previews cannot be made.
-  struct NoPreview : PartsA_C3D {
-    int RefreshPreview(const std::wstring&, const PartsA&) const override { return 0; }
-  };
+  // Folders where the previews should be: they cannot be made.
   const std::wstring path = Stl("one", false);
-  NoPreview model;
-  model.PartsA_C3D::operator=(Solid(false));
+  const fs::path cache = PartsA_C3D::GetCacheName(path.c_str());
+  for (const std::wstring& file : {path, cache.wstring()})
+    fs::create_directories(CacheFile::GetCF_Name(file.c_str(), 0));
+  PartsA_C3D model;
+  model = Solid(false);
   EXPECT_EQ(model.WriteCache(path.c_str()), 1);
   // A folder where the cache file should be: its text cannot be written
   // either (after the writer's wait for the file), and none is left.
-  const fs::path cache = PartsA_C3D::GetCacheName(path.c_str());
   fs::remove(cache);
   fs::create_directories(cache);
   EXPECT_EQ(model.WriteCache(path.c_str()), 0);

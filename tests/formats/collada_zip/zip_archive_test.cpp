@@ -75,6 +75,14 @@ TEST(ZipArchive, PacksAndUnpacksAFolderAsUnzipAndZipSeeIt) {
   EXPECT_EQ(tree_of(scratch.native("theirs")), tree_of(scratch.native("source")));
   // The staging folder beside the target is gone.
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.native("")), fs::directory_iterator()), 4);
+
+  // One member read in memory, by the name the listing gives it.
+  std::string bytes;
+  ASSERT_TRUE(Zip_ReadMember(archive, L"textures/wood grain.png", {}, &bytes));
+  EXPECT_EQ(bytes, std::string(70000, 'w'));
+  EXPECT_FALSE(Zip_ReadMember(archive, L"textures", {}, &bytes)) << "a folder";
+  EXPECT_FALSE(Zip_ReadMember(archive, L"missing.dae", {}, &bytes));
+  EXPECT_TRUE(bytes.empty());
 }
 
 TEST(ZipArchive, UnpacksWhatDebiansZipMakes) {
@@ -159,6 +167,10 @@ TEST(ZipArchive, HostileArchivesAreRefusedWithNothingWritten) {
     const ZipResult result = Zip_Extract(archive, W(deep / "target"));
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, listing.result.error);
+    // Not even a harmless member is read from a refused archive.
+    std::string bytes = "left";
+    EXPECT_EQ(Zip_ReadMember(archive, L"harmless.txt", {}, &bytes).error, listing.result.error);
+    EXPECT_TRUE(bytes.empty());
     // Nothing anywhere: not the target, not a staging folder, not the
     // escaped names.
     EXPECT_TRUE(fs::is_empty(deep));
@@ -183,6 +195,9 @@ TEST(ZipArchive, LimitsAreCheckedBeforeUnpacking) {
   bytes.maxTotalBytes = 60000;
   EXPECT_EQ(Zip_Extract(scratch.path("a.zip"), scratch.path("out"), bytes).error,
             L"archive unpacks too large");
+  std::string read;
+  EXPECT_EQ(Zip_ReadMember(scratch.path("a.zip"), L"model.dae", bytes, &read).error,
+            L"archive unpacks too large");
   EXPECT_FALSE(fs::exists(scratch.native("out")));
 }
 
@@ -199,6 +214,9 @@ TEST(ZipArchive, DamagedArchivesAreRefused) {
   std::ofstream(scratch.native("damaged.zip"), std::ios::binary) << bytes;
   EXPECT_FALSE(Zip_Extract(scratch.path("damaged.zip"), scratch.path("out")));
   EXPECT_FALSE(fs::exists(scratch.native("out")));
+  std::string read;
+  EXPECT_FALSE(Zip_ReadMember(scratch.path("damaged.zip"), L"data.txt", {}, &read));
+  EXPECT_TRUE(read.empty());
   scratch.file("text.zip", "PK\x03\x04 not really an archive");
   EXPECT_FALSE(Zip_List(scratch.path("text.zip")).result);
   EXPECT_FALSE(Zip_Extract(scratch.path("missing.zip"), scratch.path("out")));
