@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +19,7 @@
 #include "platform/emf_recorder.h"
 #include "platform/raster_dc.h"
 #include "platform/text_codec.h"
+#include "platform/tick.h"
 #include "tests/apps/lunbri/posted_calls.h"
 #include "tests/foundation/title_host.h"
 #include "tests/view/fake_window.h"
@@ -191,14 +194,20 @@ TEST_F(LunbriDialogTest, TheWindowMenuOpensTheAboutBox) {
   EXPECT_EQ(abouts, 2);
 }
 
-// While a drop's files are made, the title counts them (redraws are
-// throttled, so not every count shows); it comes back when they are done.
+// While a drop's files are made, the title counts them; it comes back when
+// they are done.
 TEST_F(LunbriDialogTest, TheTitleCountsTheDroppedFiles) {
   TitleHost host;
   ScopedHost scoped(host);
   std::vector<std::wstring> files;
   for (int i = 0; i < 12; ++i) files.push_back(Write("t/f" + std::to_string(10 + i) + ".obj"));
-  MessageBase::SetLastTick(0.0);  // the first count is drawn
+  // Redraws are throttled to one in 100 ms across all reporters, and the
+  // reporters that list the dropped folder start that period again before
+  // the files' count begins, so on the real clock the whole drop may pass
+  // undrawn. Every reading of this tick is 100 ms after the last.
+  std::atomic<std::uint32_t> tick{1000};
+  ScopedTickSource clock([&tick] { return tick += 100; });
+  MessageBase::SetLastTick(0.0);
   dialog.OnDropFiles({W(folder / "t")});
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(host.showed(L"Test    found files ...  ( "));
