@@ -45,6 +45,22 @@ void install_error_queue() {
   std::call_once(once, [] { Error::SetGlErrorQueue(&queue); });
 }
 
+// The square viewport overhangs the shorter side of a client area that is
+// not square, so a picture that fills the square on the model's longer side
+// would lose the model's ends on that side. This is how much wider the
+// picture must be for the model's projected box to fit the client area in
+// both directions, as the line display's fitting does; 1 when it fits already.
+double OverhangFactor(const R4& box, const platform::Rect& rect) {
+  const double w = rect.right - rect.left;
+  const double h = rect.bottom - rect.top;
+  const double bw = box.r - box.l;
+  const double bh = box.t - box.b;
+  const double side = std::max(bw, bh);
+  if (w <= 0 || h <= 0 || !(side > 0)) return 1.0;
+  const double square = std::max(w, h);
+  return std::max({1.0, bw / side * square / w, bh / side * square / h});
+}
+
 // The clear colour is shared by every OpGL of the process, as the views
 // expect; threads that render at once take turns with it.
 struct ClearColour {
@@ -293,7 +309,8 @@ int OpGL::Projection_0(const Eye&, const E6&, const platform::Rect& rect, double
   return 1;
 }
 
-int OpGL::Projection_1(const Eye& eye, const E6& extent, const platform::Rect&, double scaleExt) {
+int OpGL::Projection_1(const Eye& eye, const E6& extent, const platform::Rect& rect,
+                       double scaleExt) {
   const P3 centre = extent.M();
   const double diagonal = extent.min.Distance(extent.max);
   const double distance = eye.eye.Distance(centre);
@@ -303,22 +320,16 @@ int OpGL::Projection_1(const Eye& eye, const E6& extent, const platform::Rect&, 
   if (farPlane <= 0) farPlane = diagonal;
   const double zoom = display_options().GetExtentZoomF() * scaleExt;
   const E6 scaled = extent.Zoom(zoom, centre);
+  const R4 lbrt = Prj(eye).GetLBRT(scaled);
+  const double overhang = OverhangFactor(lbrt, rect);
   if (eye.type == 'P') {
-    const R4 lbrt = Prj(eye).GetLBRT(scaled);
-    double left = lbrt.l, right = lbrt.r, bottom = lbrt.b, top = lbrt.t;
-    if (top - bottom > right - left) {
-      const double middle = (left + right) / 2, half = (top - bottom) / 2;
-      left = middle - half;
-      right = middle + half;
-    } else {
-      const double middle = (bottom + top) / 2, half = (right - left) / 2;
-      bottom = middle - half;
-      top = middle + half;
-    }
-    glOrtho(left, right, bottom, top, nearPlane, farPlane);
+    // A square about the box's middle, of its longer side.
+    const double half = std::max(lbrt.r - lbrt.l, lbrt.t - lbrt.b) / 2 * overhang;
+    const double middleX = (lbrt.l + lbrt.r) / 2, middleY = (lbrt.b + lbrt.t) / 2;
+    glOrtho(middleX - half, middleX + half, middleY - half, middleY + half, nearPlane, farPlane);
   } else {
-    const double degrees = eye.GetViewAngle(scaled) * 180.0 / 3.141592653589793;
-    gluPerspective(degrees, 1.0, nearPlane, farPlane);
+    const double halfAngle = std::atan(std::tan(eye.GetViewAngle(scaled) / 2) * overhang);
+    gluPerspective(2 * halfAngle * 180.0 / 3.141592653589793, 1.0, nearPlane, farPlane);
   }
   return 1;
 }

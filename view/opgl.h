@@ -104,7 +104,7 @@ class OpGL {
   virtual int Projection_0(const Eye& eye, const E6& extent, const platform::Rect& rect,
                            double scaleExt);
   // The parallel or perspective projection that holds the extent enlarged
-  // by "OrthoExtentZoom" x scaleExt.
+  // by "OrthoExtentZoom" x scaleExt, within rect in both directions.
   virtual int Projection_1(const Eye& eye, const E6& extent, const platform::Rect& rect,
                            double scaleExt);
   virtual int Projection(const Eye& eye, const E6& extent, const platform::Rect& rect,

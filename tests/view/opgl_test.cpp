@@ -10,7 +10,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace {
@@ -29,6 +31,19 @@ const Eye kTopView{P3(0, 0, 10), 'P', P3(0, 0, 0)};
 void draw_square(OpGL& gl, const E6& extent) {
   gl.Face(P3(extent.min.x, extent.min.y, 0), P3(extent.max.x, extent.min.y, 0),
           P3(extent.max.x, extent.max.y, 0), P3(extent.min.x, extent.max.y, 0));
+}
+
+// The six faces of a box.
+void draw_box(OpGL& gl, const E6& box) {
+  auto corner = [&](int bits) {
+    return P3((bits & 1) != 0 ? box.max.x : box.min.x, (bits & 2) != 0 ? box.max.y : box.min.y,
+              (bits & 4) != 0 ? box.max.z : box.min.z);
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
+    for (const int fixed : {0, 1 << axis})
+      gl.Face(corner(fixed), corner(fixed | u), corner(fixed | u | v), corner(fixed | v));
+  }
 }
 
 // The square lit from lightAt in the given material, over black.
@@ -139,6 +154,52 @@ TEST_F(OpGLTest, PerspectiveEyeSeesTheModelInTheMiddle) {
   EXPECT_EQ(picture.GetPixel(50, 50) >> 24, 255u);
   EXPECT_EQ(picture.GetPixel(1, 1) >> 24, 0u);
   EXPECT_EQ(picture.GetPixel(98, 98) >> 24, 0u);
+}
+
+TEST_F(OpGLTest, CubeKeepsAMarginInWideAndTallWindows) {
+  // A cube seen from the views' default direction, in pictures that are not
+  // square: the model must keep background on all four sides, while still
+  // filling most of the side that limits it.
+  const E6 cube(P3(0, 0, 0), P3(100, 100, 100));
+  struct Case {
+    char type;
+    int width, height;
+  } cases[] = {{'P', 300, 150}, {'P', 150, 300}, {'3', 300, 150},
+               {'3', 150, 300}, {'P', 120, 120}, {'3', 120, 120}};
+  for (const Case& c : cases) {
+    const Eye eye(P3(700, -1000, 600), c.type, cube.M());
+    const platform::Rect client{0, 0, c.width, c.height};
+    const q_DIB picture = render(c.width, c.height, [&](OpGL& gl) {
+      gl.ClearBack(0x000000, 0.0f);
+      gl.Projection(eye, cube, client, 1.0);
+      gl.LookAt(eye, cube);
+      gl.Material(1, 1, 1, 1);
+      draw_box(gl, cube);
+    });
+    int left = c.width, right = -1, top = c.height, bottom = -1;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        if ((picture.GetPixel(x, y) >> 24) == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    const std::string where =
+        std::string(1, c.type) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+    ASSERT_GE(right, 0) << where;
+    // At least a twentieth of each side stays background.
+    const int marginX = c.width / 20, marginY = c.height / 20;
+    EXPECT_GE(left, marginX) << where;
+    EXPECT_LE(right, c.width - 1 - marginX) << where;
+    EXPECT_GE(top, marginY) << where;
+    EXPECT_LE(bottom, c.height - 1 - marginY) << where;
+    const bool fillsWidth = right - left + 1 >= c.width * 6 / 10;
+    const bool fillsHeight = bottom - top + 1 >= c.height * 6 / 10;
+    EXPECT_TRUE(fillsWidth || fillsHeight)
+        << where << ": " << left << ".." << right << " x " << top << ".." << bottom;
+  }
 }
 
 TEST_F(OpGLTest, LightsAndMaterialsGiveTheLitColours) {

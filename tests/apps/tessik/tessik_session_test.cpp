@@ -217,7 +217,7 @@ TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
   ASSERT_TRUE(session.Read(W(folder / "cube.stl")));
   view.ModelChanged();
   const auto [model, centre] = look();
-  EXPECT_GT(model, 20000);
+  EXPECT_GT(model, 12000);  // the cube fills most of the middle, its margin kept
   const int red = int(centre >> 16 & 0xFF);
   const int blue = int(centre & 0xFF);
   EXPECT_GT(red, blue + 30) << std::hex << centre;  // the shaded part colour
@@ -231,7 +231,7 @@ TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
   const int before = window.invalidations;
   view.OnMessage(view::ViewMsg::Mouse(MsgKind::LButtonUp, {190, 110}));
   EXPECT_GT(window.invalidations, before);
-  EXPECT_GT(look().first, 20000);
+  EXPECT_GT(look().first, 12000);
 }
 
 }  // namespace
