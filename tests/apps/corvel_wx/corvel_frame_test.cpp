@@ -122,10 +122,12 @@ class CorvelFrame : public ::testing::Test {
 TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   ASSERT_TRUE(ProcessCommandLine(*manager, (folder / "cube.stl").wstring()));
   Settle();
-  // The document's menu stands in the frame while its child is active.
-  EXPECT_FALSE(frame->GetMenuBar()->IsShown());
+  // The document's menu (File, Edit, View, Window, Help) stands in the
+  // frame's bar while its child is active.
+  wxTheApp->ProcessIdle();
   ASSERT_NE(frame->GetActiveChild(), nullptr);
-  EXPECT_TRUE(frame->GetActiveChild()->GetMenuBar()->IsShown());
+  ASSERT_EQ(frame->GetMenuBar()->GetMenuCount(), 5u);
+  EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(3), L"ｳｨﾝﾄﾞｳ(&W)");
   ASSERT_TRUE(ProcessCommandLine(*manager, (folder / "box.obj").wstring()));
   Settle();
   ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
