@@ -17,7 +17,7 @@ class CTessikApp : public wxApp {
     platform::set_host(&host_);
     UseModuleIni();
     Tessik_Start();
-    SetTopWindow(Tessik_MakeDialog(get_arg(), true));
+    SetTopWindow(Tessik_MakeDialog(host_, get_arg(), true));
     return true;
   }
 

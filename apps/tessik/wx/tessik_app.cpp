@@ -3,6 +3,7 @@
 #include "apps/common/file_types.h"
 #include "apps/tessik/library_profile.h"
 #include "apps/tessik/wx/tessik_dialog.h"
+#include "platform/wx/wx_host.h"
 
 void Tessik_Start() {
   Tessik_InstallLibraryProfile();
@@ -11,8 +12,10 @@ void Tessik_Start() {
     SER_RegExt(ext);
 }
 
-CTessikDlg* Tessik_MakeDialog(const std::vector<std::wstring>& arguments, bool networkChecks) {
+CTessikDlg* Tessik_MakeDialog(platform::WxHost& host, const std::vector<std::wstring>& arguments,
+                              bool networkChecks) {
   auto* dialog = new CTessikDlg(networkChecks);
+  host.set_main_frame(dialog);
   dialog->Show();
   if (arguments.size() > 1)
     dialog->ReadFiles(std::vector<std::wstring>(arguments.begin() + 1, arguments.end()));

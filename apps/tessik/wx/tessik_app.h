@@ -9,9 +9,15 @@
 #include <vector>
 
 class CTessikDlg;
+namespace platform {
+class WxHost;
+}
 
 // The library's profile and the file types, once per run.
 void Tessik_Start();
 
 // The dialog, shown, with the files named after the program's name loaded.
-CTessikDlg* Tessik_MakeDialog(const std::vector<std::wstring>& arguments, bool networkChecks);
+// The host gets it as its main window, the parent of its file choosers and
+// message boxes.
+CTessikDlg* Tessik_MakeDialog(platform::WxHost& host, const std::vector<std::wstring>& arguments,
+                              bool networkChecks);

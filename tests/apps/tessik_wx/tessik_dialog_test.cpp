@@ -50,7 +50,7 @@ class TessikDialog : public ::testing::Test {
     fs::copy_file(
         quenta_test::source_root() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", cube);
     Tessik_Start();
-    dialog = Tessik_MakeDialog({L"Tessik"}, false);  // no network in tests
+    dialog = Tessik_MakeDialog(host, {L"Tessik"}, false);  // no network in tests
     wxTheApp->SetTopWindow(dialog);
     dialog->SetSize(900, 700);
     Settle();
@@ -143,7 +143,7 @@ TEST_F(TessikDialog, ComesBackWhereItWasClosed) {
   const wxRect closed = dialog->GetRect();
   dialog->Close();
   Settle();
-  dialog = Tessik_MakeDialog({L"Tessik", cube.wstring()}, false);
+  dialog = Tessik_MakeDialog(host, {L"Tessik", cube.wstring()}, false);
   Settle();
   EXPECT_EQ(dialog->GetRect(), closed);
   // A file on the command line is loaded at once.
