@@ -64,9 +64,6 @@ std::wstring SDI_Add_VerBuildStr() {
 
 bool Tessik_OpenDataFolder(const std::wstring& loadedPath) {
   if (loadedPath.empty()) return false;
-  // The file manager opens the folder; the switches of the older request
-  // (open the folder, select the file) are understood, the selection is
-  // the file manager's own affair.
-  S_Exec request;
-  return request.explorer_((L"/e,/select," + QuoteArgument(S_Exec::Normalize(loadedPath))).c_str());
+  // The file manager opens the file's folder.
+  return S_Exec::explorer(loadedPath.c_str());
 }
