@@ -145,4 +145,15 @@ int App_AddRecentFile(const wchar_t* path, const wchar_t* emfPath) {
   return g_appRecentFile->Add(path, emfPath);
 }
 
+Menu RecentFileItems(int first, std::size_t count, int digitBase) {
+  Menu items;
+  for (std::size_t i = 0; i < count; ++i) {
+    MenuItem item(first + int(i),
+                  L"最近使ったファイル(&" + std::to_wstring((digitBase + int(i)) % 10) + L")");
+    item.newColumn = i > 0 && i % 5 == 0;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 }  // namespace view

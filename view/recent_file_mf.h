@@ -6,6 +6,9 @@
 // (kFrameworkRecentFirst) is a separate, plain one.
 #pragma once
 
+#include "view/menu.h"
+
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +62,11 @@ class RecentFileMF {
   unsigned startID_ = 0;
   std::vector<Entry> entries_;  // most recent first, at most size_
 };
+
+// The recent files' items: commands from first on, texts
+// "最近使ったファイル(&d)" with d = (digitBase + i) % 10, a new column every
+// five.
+Menu RecentFileItems(int first, std::size_t count, int digitBase);
 
 // The running application's list, which App_AddRecentFile adds to; null
 // when the program has none. The caller keeps it alive while installed.

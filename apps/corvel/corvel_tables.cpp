@@ -3,6 +3,7 @@
 #include "apps/common/command_ids.h"
 #include "apps/common/model_file_types.h"
 #include "apps/orvane/orvane_tables.h"
+#include "view/recent_file_mf.h"
 
 #include <array>
 
@@ -86,16 +87,8 @@ const Menu& DocumentMenu() {
 }
 
 const Menu& RecentFileMenu() {
-  static const Menu menu = [] {
-    Menu items;
-    for (int i = 0; i < kRecentCount; ++i) {
-      const int id = ID_RECENT_FIRST + i;
-      MenuItem item(id, L"最近使ったファイル(&" + std::to_wstring(id % 10) + L")");
-      item.newColumn = i > 0 && i % 5 == 0;
-      items.push_back(std::move(item));
-    }
-    return Menu{{kPopup, L"最近使ったファイル(&T)", std::move(items)}};
-  }();
+  static const Menu menu{{kPopup, L"最近使ったファイル(&T)",
+                          view::RecentFileItems(ID_RECENT_FIRST, kRecentCount, ID_RECENT_FIRST)}};
   return menu;
 }
 

@@ -3,6 +3,7 @@
 #include "apps/common/command_ids.h"
 #include "apps/common/model_file_types.h"
 #include "apps/orvane/orvane_doc.h"
+#include "view/recent_file_mf.h"
 
 #include <array>
 
@@ -75,14 +76,8 @@ Menu DocumentMenu() {
 }
 
 Menu RecentFileMenu() {
-  Menu items;
-  for (int i = 0; i < kRecentCount; ++i) {
-    MenuItem item(ID_RECENT_FIRST + i,
-                  L"最近使ったファイル(&" + std::to_wstring((ID_RECENT_FIRST + i) % 10) + L")");
-    item.newColumn = i > 0 && i % 5 == 0;
-    items.push_back(std::move(item));
-  }
-  return {{kPopup, L"最近使ったファイル(&T)", std::move(items)}};
+  return {{kPopup, L"最近使ったファイル(&T)",
+           view::RecentFileItems(ID_RECENT_FIRST, kRecentCount, ID_RECENT_FIRST)}};
 }
 
 std::span<const ui::Accelerator> Accelerators() {

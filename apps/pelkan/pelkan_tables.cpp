@@ -2,6 +2,7 @@
 
 #include "apps/common/command_ids.h"
 #include "apps/common/model_file_types.h"
+#include "view/recent_file_mf.h"
 
 #include <array>
 
@@ -127,15 +128,8 @@ std::span<const ui::StringEntry> Strings() {
 }
 
 const Menu& RecentFileMenu() {
-  static const Menu menu = [] {
-    Menu items;
-    for (int i = 0; i < kRecentCount; ++i) {
-      const int id = ID_RECENT_FIRST + i;
-      items.emplace_back(id, L"最近使ったファイル(&" + std::to_wstring(id % 10) + L")");
-      items.back().newColumn = i > 0 && i % 5 == 0;
-    }
-    return Menu{{MenuItem::kPopup, L"最近使ったファイル(&T)", std::move(items)}};
-  }();
+  static const Menu menu{{MenuItem::kPopup, L"最近使ったファイル(&T)",
+                          view::RecentFileItems(ID_RECENT_FIRST, kRecentCount, ID_RECENT_FIRST)}};
   return menu;
 }
 

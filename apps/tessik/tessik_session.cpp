@@ -19,7 +19,6 @@ const wchar_t kTessikOpenFilter[] =
 
 namespace {
 
-constexpr unsigned kRecentFirst = 32861;
 constexpr wchar_t kOutputTitle[] = L"出力するファイル名を指定してください";
 
 }  // namespace
@@ -28,7 +27,7 @@ TessikSession::TessikSession() {
   Profile settings(L"");
   saveType_ = Tessik_LoadSaveType(settings);
   recent_.Read();
-  recent_.SetStartID(kRecentFirst);
+  recent_.SetStartID(kTessikRecentFirst);
 }
 
 bool TessikSession::ReadFiles(const std::vector<std::wstring>& paths) {

@@ -20,6 +20,9 @@
 extern const wchar_t kTessikUnsupported[];
 // The open dialog's filter.
 extern const wchar_t kTessikOpenFilter[];
+// The recent files' command numbers: the first and how many.
+inline constexpr int kTessikRecentFirst = 32861;
+inline constexpr int kTessikRecentCount = 30;
 
 class TessikSession {
  public:
@@ -88,6 +91,6 @@ class TessikSession {
   Convert3D convert_;
   std::vector<std::shared_ptr<const OwnedFolder>> folders_;
   std::wstring preview_;
-  view::RecentFileMF recent_{L"RecentFileMF", 30};
+  view::RecentFileMF recent_{L"RecentFileMF", kTessikRecentCount};
   int saveType_ = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "apps/common/title_text.h"
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/startup_job.h"
 #include "apps/lunbri/lunbri_tables.h"
 #include "platform/wx/wx_host.h"
 #include "view/wx/wx_view_window.h"
@@ -68,9 +69,7 @@ LunbriDlg::LunbriDlg(bool runStartupChecks, ThumbSession::Maker maker)
                       std::max(work.y, std::min(at.y, work.GetBottom() + 1 - size.y))));
 
   if (runStartupChecks) {
-    startupJob_ = std::make_unique<StartupNetworkJob>(
-        StartupChecks{false, true}, [this](std::function<void()> f) { CallAfter(std::move(f)); },
-        [](const StartupChecksResult&) {});
+    startupJob_ = StartNetworkJob(*this, StartupChecks{false, true});
   }
   Profile profile(L"");
   LoadWinPosition(profile, &placement_, kPositionName);

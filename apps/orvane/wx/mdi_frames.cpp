@@ -5,6 +5,7 @@
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
 #include "apps/common/wx/key_indicators.h"
+#include "apps/common/wx/startup_job.h"
 #include "apps/common/wx/ui_build.h"
 #include "platform/wx/wx_host.h"
 #include "settings/window_position.h"
@@ -77,9 +78,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
 
   if (spec_.runStartupChecks) {
-    startupJob_ = std::make_unique<StartupNetworkJob>(
-        spec_.startupChecks, [this](std::function<void()> f) { CallAfter(std::move(f)); },
-        [](const StartupChecksResult&) {});
+    startupJob_ = StartNetworkJob(*this, spec_.startupChecks);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
 #include "apps/common/wx/key_indicators.h"
+#include "apps/common/wx/startup_job.h"
 #include "apps/common/wx/ui_build.h"
 #include "apps/pelkan/pelkan_tables.h"
 #include "foundation/build_info.h"
@@ -17,6 +18,8 @@
 #include <wx/artprov.h>
 #include <wx/filehistory.h>
 #include <wx/statusbr.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,9 +115,7 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
 
   if (runStartupChecks) {
-    startupJob_ = std::make_unique<StartupNetworkJob>(
-        StartupChecks{}, [this](std::function<void()> f) { CallAfter(std::move(f)); },
-        [](const StartupChecksResult&) {});
+    startupJob_ = StartNetworkJob(*this, StartupChecks{});
   }
 }
 
@@ -163,9 +164,10 @@ bool MainFrame::AddRecentFile(const std::wstring& path, const std::wstring& prev
 }
 
 view::Menu MainFrame::RecentMenu() const {
-  view::Menu menu = pelkan::RecentFileMenu().front().submenu;
-  menu.resize(std::min(menu.size(), recent_.Entries().size()));
-  return menu;
+  return view::RecentFileItems(
+      pelkan::ID_RECENT_FIRST,
+      std::min(std::size_t(pelkan::kRecentCount), recent_.Entries().size()),
+      pelkan::ID_RECENT_FIRST);
 }
 
 void MainFrame::InitMenuPopup(view::Menu& menu) {

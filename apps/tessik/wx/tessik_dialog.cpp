@@ -1,6 +1,7 @@
 #include "apps/tessik/wx/tessik_dialog.h"
 
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/startup_job.h"
 #include "apps/tessik/dialog_helpers.h"
 #include "apps/tessik/tessik_view.h"
 #include "apps/tessik/view_helpers.h"
@@ -8,6 +9,7 @@
 #include "settings/profile.h"
 #include "settings/window_position.h"
 #include "view/menu.h"
+#include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
 #include "view/wx/menu_bar.h"
 #include "view/wx/wx_view_window.h"
@@ -18,12 +20,12 @@
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr wchar_t kPosition[] = L"CTessikDlg";
 constexpr int kAbout = 16;  // the About box's command
-constexpr int kRecentFirst = 32861;
-constexpr int kRecentCount = 30;
 
 // A control of the button row, in dialog units; all are 14 units high.
 struct RowControl {
@@ -67,13 +69,8 @@ const ui::DialogSpec& AboutBox() {
 // over, in columns of five, for the entries there are; then the About box,
 // which the desktop's window menu cannot hold.
 view::Menu RecentMenu(std::size_t entries) {
-  view::Menu menu;
-  for (std::size_t i = 0; i < entries && i < std::size_t(kRecentCount); ++i) {
-    view::MenuItem item(kRecentFirst + int(i),
-                        L"最近使ったファイル(&" + std::to_wstring(i % 10) + L")");
-    item.newColumn = i > 0 && i % 5 == 0;
-    menu.push_back(std::move(item));
-  }
+  view::Menu menu = view::RecentFileItems(kTessikRecentFirst,
+                                          std::min(entries, std::size_t(kTessikRecentCount)), 0);
   if (!menu.empty()) menu.emplace_back(0, L"");
   menu.emplace_back(kAbout, L"ﾊﾞｰｼﾞｮﾝ情報(&A)...");
   return menu;
@@ -105,16 +102,14 @@ CTessikDlg::CTessikDlg(bool networkChecks)
 
   Bind(wxEVT_BUTTON, &CTessikDlg::OnButton, this);
   Bind(wxEVT_TOGGLEBUTTON, &CTessikDlg::OnSaveType, this);
-  Bind(wxEVT_MENU, &CTessikDlg::OnRecent, this, view::WxMenuId(kRecentFirst),
-       view::WxMenuId(kRecentFirst + kRecentCount - 1));
+  Bind(wxEVT_MENU, &CTessikDlg::OnRecent, this, view::WxMenuId(kTessikRecentFirst),
+       view::WxMenuId(kTessikRecentFirst + kTessikRecentCount - 1));
   Bind(wxEVT_MENU, &CTessikDlg::OnAbout, this, view::WxMenuId(kAbout));
   Bind(wxEVT_SIZE, &CTessikDlg::OnSize, this);
   Bind(wxEVT_CLOSE_WINDOW, &CTessikDlg::OnClose, this);
 
   if (network_) {
-    startupJob_ = std::make_unique<StartupNetworkJob>(
-        StartupChecks{}, [this](std::function<void()> f) { CallAfter(std::move(f)); },
-        [](const StartupChecksResult&) {});
+    startupJob_ = StartNetworkJob(*this, StartupChecks{});
   }
   Profile profile(L"");
   LoadWinPosition(profile, &placement_, kPosition);
@@ -172,9 +167,7 @@ bool CTessikDlg::ReadFiles(const std::vector<std::wstring>& paths) {
 
 void CTessikDlg::Ping() {
   if (!network_) return;
-  pingJob_ = std::make_unique<StartupNetworkJob>(
-      StartupChecks{true, false}, [this](std::function<void()> f) { CallAfter(std::move(f)); },
-      [](const StartupChecksResult&) {});
+  pingJob_ = StartNetworkJob(*this, StartupChecks{true, false});
 }
 
 std::wstring CTessikDlg::GetSaveName(const std::wstring& defaultName, const std::wstring& filter,
