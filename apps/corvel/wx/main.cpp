@@ -7,26 +7,14 @@
 #include "platform/allocator.h"
 #include "platform/wx/wx_host.h"
 #include "view/recent_file_mf.h"
+#include "view/wx/wx_file_drops.h"
 
 #include <wx/app.h>
-#include <wx/dnd.h>
 
 #include <filesystem>
 #include <optional>
 
 namespace {
-
-class FileDropTarget : public wxFileDropTarget {
- public:
-  explicit FileDropTarget(wxDocManager* manager) : manager_(manager) {}
-  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
-    for (const wxString& file : files) manager_->CreateDocument(file, wxDOC_SILENT);
-    return !files.empty();
-  }
-
- private:
-  wxDocManager* manager_;
-};
 
 class CCorvelApp : public wxApp {
  public:
@@ -44,7 +32,10 @@ class CCorvelApp : public wxApp {
     view::SetAppRecentFile(&frame->RecentFiles());
     host_.set_main_frame(frame);
     SetTopWindow(frame);
-    frame->SetDropTarget(new FileDropTarget(manager_.get()));
+    frame->SetDropTarget(new view::WxFileDrops([manager = manager_.get()](const auto& files) {
+      for (const std::wstring& file : files) manager->CreateDocument(file, wxDOC_SILENT);
+      return !files.empty();
+    }));
     std::vector<std::wstring> arguments = get_arg();
     std::optional<std::wstring> file;
     if (arguments.size() > 1) file = arguments[1];

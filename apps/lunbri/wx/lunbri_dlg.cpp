@@ -5,6 +5,7 @@
 #include "apps/common/wx/startup_job.h"
 #include "apps/lunbri/lunbri_tables.h"
 #include "platform/wx/wx_host.h"
+#include "view/wx/wx_file_drops.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/artprov.h>
@@ -15,21 +16,6 @@
 namespace {
 
 constexpr wchar_t kPositionName[] = L"CLunbriDlg";
-
-class FileDrops : public wxFileDropTarget {
- public:
-  explicit FileDrops(LunbriDialog& core) : core_(core) {}
-  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
-    std::vector<std::wstring> names;
-    names.reserve(files.size());
-    for (const wxString& file : files) names.push_back(file.ToStdWstring());
-    core_.OnDropFiles(names);
-    return true;
-  }
-
- private:
-  LunbriDialog& core_;
-};
 
 }  // namespace
 
@@ -53,7 +39,11 @@ LunbriDlg::LunbriDlg(bool runStartupChecks, ThumbSession::Maker maker)
       std::move(maker));
   core_ = core.get();
   picture_->SetView(std::move(core));
-  picture_->SetDropTarget(new FileDrops(*core_));  // owned by the window
+  picture_->SetDropTarget(  // owned by the window
+      new view::WxFileDrops([core = core_](const std::vector<std::wstring>& names) {
+        core->OnDropFiles(names);
+        return true;
+      }));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(picture_, 1, wxEXPAND);
   SetSizer(sizer);

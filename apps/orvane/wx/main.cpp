@@ -5,26 +5,14 @@
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
 #include "platform/wx/wx_host.h"
+#include "view/wx/wx_file_drops.h"
 
 #include <wx/app.h>
-#include <wx/dnd.h>
 
 #include <filesystem>
 #include <optional>
 
 namespace {
-
-class FileDropTarget : public wxFileDropTarget {
- public:
-  explicit FileDropTarget(wxDocManager* manager) : manager_(manager) {}
-  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
-    for (const wxString& file : files) manager_->CreateDocument(file, wxDOC_SILENT);
-    return !files.empty();
-  }
-
- private:
-  wxDocManager* manager_;
-};
 
 class COrvaneApp : public wxApp {
  public:
@@ -41,7 +29,10 @@ class COrvaneApp : public wxApp {
     SetUpOrvaneFrame(*frame);
     host_.set_main_frame(frame);
     SetTopWindow(frame);
-    frame->SetDropTarget(new FileDropTarget(manager_.get()));
+    frame->SetDropTarget(new view::WxFileDrops([manager = manager_.get()](const auto& files) {
+      for (const std::wstring& file : files) manager->CreateDocument(file, wxDOC_SILENT);
+      return !files.empty();
+    }));
     // Shown before the file opens: GTK hands the menu bar to a tab's menu
     // only in a frame that is shown.
     frame->Show();

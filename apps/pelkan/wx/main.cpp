@@ -5,9 +5,9 @@
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
 #include "platform/wx/wx_host.h"
+#include "view/wx/wx_file_drops.h"
 
 #include <wx/app.h>
-#include <wx/dnd.h>
 
 #include <unistd.h>
 
@@ -15,19 +15,6 @@
 #include <optional>
 
 namespace {
-
-class FileDropTarget : public wxFileDropTarget {
- public:
-  explicit FileDropTarget(wxDocManager* manager) : manager_(manager) {}
-  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
-    if (files.empty()) return false;
-    manager_->CreateDocument(files[0], wxDOC_SILENT);
-    return true;
-  }
-
- private:
-  wxDocManager* manager_;
-};
 
 class CPelkanApp : public wxApp {
  public:
@@ -49,7 +36,11 @@ class CPelkanApp : public wxApp {
       frame->Destroy();
       return false;
     }
-    frame->SetDropTarget(new FileDropTarget(manager_.get()));
+    frame->SetDropTarget(new view::WxFileDrops([manager = manager_.get()](const auto& files) {
+      if (files.empty()) return false;
+      manager->CreateDocument(files[0], wxDOC_SILENT);
+      return true;
+    }));
     frame->Show();
     return true;
   }

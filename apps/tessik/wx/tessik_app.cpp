@@ -3,10 +3,12 @@
 #include "apps/common/file_types.h"
 #include "apps/tessik/library_profile.h"
 #include "apps/tessik/wx/tessik_dialog.h"
+#include "convert/parts_c3d.h"
 #include "platform/wx/wx_host.h"
 
 void Tessik_Start() {
   Tessik_InstallLibraryProfile();
+  PartsA_C3D::SetUseCache(1);
   for (const wchar_t* ext : {L"STL", L"WRL", L"DXF", L"3DS", L"OBJ", L"X3D", L"DAE", L"ZAE", L"MTL",
                              L"SVG", L"NXR", L"QPX"})
     SER_RegExt(ext);

@@ -5,7 +5,6 @@
 #include "apps/tessik/dialog_helpers.h"
 #include "apps/tessik/tessik_view.h"
 #include "apps/tessik/view_helpers.h"
-#include "convert/parts_c3d.h"
 #include "settings/profile.h"
 #include "settings/window_position.h"
 #include "view/menu.h"
@@ -78,13 +77,6 @@ view::Menu RecentMenu(std::size_t entries) {
 
 }  // namespace
 
-bool TessikDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
-  wxBusyCursor wait;
-  std::vector<std::wstring> paths;
-  for (const wxString& file : files) paths.push_back(file.ToStdWstring());
-  return dialog_->ReadFiles(paths);
-}
-
 CTessikDlg::CTessikDlg(bool networkChecks)
     : wxDialog(nullptr, wxID_ANY, L"Tessik", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
@@ -94,11 +86,15 @@ CTessikDlg::CTessikDlg(bool networkChecks)
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
   CreateControls();
   SetTitle(GetTitle() + SDI_Add_VerBuildStr());
-  PartsA_C3D::SetUseCache(1);
 
-  drop_ = new TessikDropTarget(this);
+  // Dropped files, on the dialog or its picture, go to ReadFiles.
+  const auto read = [this](const std::vector<std::wstring>& paths) {
+    wxBusyCursor wait;
+    return ReadFiles(paths);
+  };
+  drop_ = new view::WxFileDrops(read);
   SetDropTarget(drop_);
-  view_->SetDropTarget(new TessikDropTarget(this));
+  view_->SetDropTarget(new view::WxFileDrops(read));
 
   Bind(wxEVT_BUTTON, &CTessikDlg::OnButton, this);
   Bind(wxEVT_TOGGLEBUTTON, &CTessikDlg::OnSaveType, this);

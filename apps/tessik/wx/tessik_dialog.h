@@ -11,9 +11,9 @@
 #include "apps/tessik/tessik_session.h"
 #include "net/startup_checks.h"
 #include "view/wx/window_placement.h"
+#include "view/wx/wx_file_drops.h"
 
 #include <wx/dialog.h>
-#include <wx/dnd.h>
 
 #include <memory>
 #include <string>
@@ -22,16 +22,6 @@
 class TessikView;
 class WxViewWindow;
 class wxToggleButton;
-
-// Dropped files go to the dialog's ReadFiles.
-class TessikDropTarget : public wxFileDropTarget {
- public:
-  explicit TessikDropTarget(class CTessikDlg* dialog) : dialog_(dialog) {}
-  bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
-
- private:
-  CTessikDlg* dialog_;
-};
 
 class CTessikDlg : public wxDialog {
  public:
@@ -57,7 +47,7 @@ class CTessikDlg : public wxDialog {
 
   TessikSession& Session() { return session_; }
   WxViewWindow* ViewWindow() const { return view_; }
-  TessikDropTarget* DropTarget() const { return drop_; }
+  view::WxFileDrops* DropTarget() const { return drop_; }
   // The question before a file is replaced; the message box by default.
   void SetConfirmReplace(ConfirmReplace confirm) { confirm_ = std::move(confirm); }
 
@@ -85,8 +75,8 @@ class CTessikDlg : public wxDialog {
 
   TessikSession session_;
   WxViewWindow* view_ = nullptr;
-  TessikView* picture_ = nullptr;     // owned by the view window
-  TessikDropTarget* drop_ = nullptr;  // owned by the dialog
+  TessikView* picture_ = nullptr;      // owned by the view window
+  view::WxFileDrops* drop_ = nullptr;  // owned by the dialog
   std::vector<wxToggleButton*> saveTypes_;
   ConfirmReplace confirm_;
   WxPositionedWindow placement_;
