@@ -8,6 +8,7 @@
 #include "view/preview_image.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -141,30 +142,29 @@ void Clip_FitScale(Scale& scale, const PartsA& parts, const Eye& eye, platform::
   scale.Set(0, v, u, 0, projected);
 }
 
-q_DIB Clip_PartsBitmap(const PartsA& parts, const Eye& eye, platform::Rect rect,
-                       const Scale& scale) {
+q_DIB Clip_PartsBitmap(PartsA parts, const Eye& eye, platform::Rect rect, const Scale& scale) {
   rect = or_default(rect);
   view::MemoryDC memory;
   memory.Init({rect.right - rect.left, rect.bottom - rect.top}, 32);
   platform::DC* dc = memory.GetMemoryDC();
   dc->FillSolidRect(rect, 0xFFFFFF);
-  PartsA copy = parts;
-  Draw(copy, dc, Clip_Projection(parts, eye), scale);
+  const Prj projection = Clip_Projection(parts, eye);
+  Draw(parts, dc, projection, scale);
   return memory.GetDIB();
 }
 
-std::vector<std::uint8_t> Clip_PartsMetaFile(const PartsA& parts, const Eye& eye,
-                                             platform::Rect rect, const Scale& scale) {
+std::vector<std::uint8_t> Clip_PartsMetaFile(PartsA parts, const Eye& eye, platform::Rect rect,
+                                             const Scale& scale) {
   rect = or_default(rect);
   platform::WmfRecordingDC dc(rect);
-  PartsA copy = parts;
-  Draw(copy, &dc, Clip_Projection(parts, eye), scale);
+  const Prj projection = Clip_Projection(parts, eye);
+  Draw(parts, &dc, projection, scale);
   return dc.Bytes();
 }
 
 int CPelkanView::OnEditCopy() {
   const platform::Rect client = GetWnd()->ClientRect();
-  const Content content = CurrentContent();
+  Content content = CurrentContent();
   view::ClipObjects objects;
   if (content.shaded) {
     // One rendering serves the three forms.
@@ -190,7 +190,7 @@ int CPelkanView::OnEditCopy() {
       Clip_FitScale(scale, content.parts, content.eye, rect);
     }
     objects.bitmap = Clip_PartsBitmap(content.parts, content.eye, rect, scale);
-    objects.metaFilePict = Clip_PartsMetaFile(content.parts, content.eye, rect, scale);
+    objects.metaFilePict = Clip_PartsMetaFile(std::move(content.parts), content.eye, rect, scale);
   }
   if (view::Clipboard* clipboard = GetWnd()->GetClipboard()) clipboard->Put(std::move(objects));
   return 1;

@@ -43,13 +43,13 @@ Prj Clip_Projection(const PartsA& parts, const Eye& eye);
 // the result stays within 10 .. 10000), and the scale maps the projection
 // onto it with y upward.
 void Clip_FitScale(Scale& scale, const PartsA& parts, const Eye& eye, platform::Rect& rect);
-// The drawing on white in a bitmap of the rectangle's size.
-q_DIB Clip_PartsBitmap(const PartsA& parts, const Eye& eye, platform::Rect rect,
-                       const Scale& scale);
+// The drawing on white in a bitmap of the rectangle's size. Drawing changes
+// the parts, so they are taken by value: a caller done with them moves them in.
+q_DIB Clip_PartsBitmap(PartsA parts, const Eye& eye, platform::Rect rect, const Scale& scale);
 // The drawing recorded as a WMF whose placeable header gives the
 // rectangle's size; no background.
-std::vector<std::uint8_t> Clip_PartsMetaFile(const PartsA& parts, const Eye& eye,
-                                             platform::Rect rect, const Scale& scale);
+std::vector<std::uint8_t> Clip_PartsMetaFile(PartsA parts, const Eye& eye, platform::Rect rect,
+                                             const Scale& scale);
 
 class CPelkanView : public view::VOpGL2DView {
  public:
