@@ -22,14 +22,6 @@ MenuItem Grayed(int command, std::wstring text) {
   return item;
 }
 
-MenuItem ViewMenu() {
-  return {kPopup,
-          L"表示(&V)",
-          {{cmd::ID_VIEW_TOOLBAR, L"ﾂｰﾙ ﾊﾞｰ(&T)"}, {cmd::ID_VIEW_STATUS_BAR, L"ｽﾃｰﾀｽ ﾊﾞｰ(&S)"}}};
-}
-
-MenuItem HelpMenu() { return {kPopup, L"ﾍﾙﾌﾟ(&H)", {{cmd::ID_APP_ABOUT, L"ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}}; }
-
 }  // namespace
 
 const Menu& MainMenu() {
@@ -46,8 +38,8 @@ const Menu& MainMenu() {
            {},
            {cmd::ID_APP_EXIT, L"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
        }},
-      ViewMenu(),
-      HelpMenu(),
+      orvane::ViewMenu(),
+      orvane::HelpMenu(),
   };
   return menu;
 }
@@ -74,14 +66,14 @@ const Menu& DocumentMenu() {
            {cmd::ID_APP_EXIT, L"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
        }},
       {kPopup, L"編集(&E)", {{cmd::ID_EDIT_COPY, L"ｺﾋﾟｰ(&C)\tCtrl+C"}}},
-      ViewMenu(),
+      orvane::ViewMenu(),
       {kPopup,
        L"ｳｨﾝﾄﾞｳ(&W)",
        {{cmd::ID_WINDOW_NEW, L"新しいｳｨﾝﾄﾞｳを開く(&N)"},
         {cmd::ID_WINDOW_CASCADE, L"重ねて表示(&C)"},
         {cmd::ID_WINDOW_TILE_HORZ, L"並べて表示(&T)"},
         {cmd::ID_WINDOW_ARRANGE, L"ｱｲｺﾝの整列(&A)"}}},
-      HelpMenu(),
+      orvane::HelpMenu(),
   };
   return menu;
 }

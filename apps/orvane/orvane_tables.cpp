@@ -21,6 +21,8 @@ MenuItem Grayed(MenuItem item) {
   return item;
 }
 
+}  // namespace
+
 MenuItem ViewMenu() {
   return {kPopup,
           L"表示(&V)",
@@ -28,8 +30,6 @@ MenuItem ViewMenu() {
 }
 
 MenuItem HelpMenu() { return {kPopup, L"ﾍﾙﾌﾟ(&H)", {{cmd::ID_APP_ABOUT, L"ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}}; }
-
-}  // namespace
 
 Menu FrameMenu() {
   return {{kPopup,

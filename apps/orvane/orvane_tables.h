@@ -21,6 +21,10 @@ inline constexpr int kRecentCount = 30;
 // The read cache of the drawing model, a command no menu carries.
 inline constexpr int ID_USE_CACHE = 32787;
 
+// The View pop-up (toolbar, status bar) and the Help pop-up (the About
+// box), shared with Corvel's menus.
+view::MenuItem ViewMenu();
+view::MenuItem HelpMenu();
 // Menu 128: the frame's while no document is open.
 view::Menu FrameMenu();
 // Menu 129: while a document's window is open.
