@@ -34,8 +34,3 @@ std::unique_ptr<desktop::BackgroundRegistration> RegisterCorvelFileTypes(const s
   return std::make_unique<desktop::BackgroundRegistration>(
       corvel::DesktopProgram(platform::to_utf8(exec)), desktop::Folders::FromEnvironment());
 }
-
-bool ProcessCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file) {
-  if (!file) return true;
-  return manager.CreateDocument(*file, wxDOC_SILENT) != nullptr;
-}

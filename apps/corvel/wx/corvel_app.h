@@ -9,7 +9,6 @@
 #include <wx/docview.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 // The document manager (any number of documents) with Corvel's template.
@@ -22,7 +21,3 @@ FrameSpec CorvelFrameSpec(bool runStartupChecks);
 // Registers the model converter's file types: the settings records at once,
 // the desktop's on a worker thread that the returned object waits for.
 std::unique_ptr<desktop::BackgroundRegistration> RegisterCorvelFileTypes(const std::wstring& exec);
-
-// Opens the file named on the command line; without one nothing is opened.
-// False when the file could not be opened.
-bool ProcessCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file);

@@ -3,11 +3,11 @@
 // under asks for.
 #include "apps/common/app_profile.h"
 #include "apps/corvel/wx/corvel_app.h"
+#include "apps/orvane/wx/orvane_app.h"
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
 #include "platform/wx/wx_host.h"
 #include "view/recent_file_mf.h"
-#include "view/wx/wx_file_drops.h"
 
 #include <wx/app.h>
 
@@ -32,14 +32,11 @@ class CCorvelApp : public wxApp {
     view::SetAppRecentFile(&frame->RecentFiles());
     host_.set_main_frame(frame);
     SetTopWindow(frame);
-    frame->SetDropTarget(new view::WxFileDrops([manager = manager_.get()](const auto& files) {
-      for (const std::wstring& file : files) manager->CreateDocument(file, wxDOC_SILENT);
-      return !files.empty();
-    }));
+    OpenDroppedFiles(*frame, *manager_);
     std::vector<std::wstring> arguments = get_arg();
     std::optional<std::wstring> file;
     if (arguments.size() > 1) file = arguments[1];
-    if (!ProcessCommandLine(*manager_, file)) {
+    if (!ProcessOrvaneCommandLine(*manager_, file)) {
       frame->Destroy();
       return false;
     }

@@ -5,7 +5,6 @@
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
 #include "platform/wx/wx_host.h"
-#include "view/wx/wx_file_drops.h"
 
 #include <wx/app.h>
 
@@ -29,10 +28,7 @@ class COrvaneApp : public wxApp {
     SetUpOrvaneFrame(*frame);
     host_.set_main_frame(frame);
     SetTopWindow(frame);
-    frame->SetDropTarget(new view::WxFileDrops([manager = manager_.get()](const auto& files) {
-      for (const std::wstring& file : files) manager->CreateDocument(file, wxDOC_SILENT);
-      return !files.empty();
-    }));
+    OpenDroppedFiles(*frame, *manager_);
     // Shown before the file opens: GTK hands the menu bar to a tab's menu
     // only in a frame that is shown.
     frame->Show();

@@ -8,6 +8,7 @@
 #include "view/owner_draw_menu.h"
 #include "view/wx/command_id.h"
 #include "view/wx/menu_bar.h"
+#include "view/wx/wx_file_drops.h"
 
 #include <wx/filehistory.h>
 
@@ -70,4 +71,11 @@ std::unique_ptr<desktop::BackgroundRegistration> RegisterOrvaneFileTypes(const s
 bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file) {
   if (!file) return true;
   return manager.CreateDocument(*file, wxDOC_SILENT) != nullptr;
+}
+
+void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager) {
+  frame.SetDropTarget(new view::WxFileDrops([&manager](const std::vector<std::wstring>& files) {
+    for (const std::wstring& file : files) manager.CreateDocument(file, wxDOC_SILENT);
+    return !files.empty();
+  }));
 }

@@ -28,5 +28,9 @@ void SetUpOrvaneFrame(CMainFrame& frame);
 std::unique_ptr<desktop::BackgroundRegistration> RegisterOrvaneFileTypes(const std::wstring& exec);
 
 // Opens the file named on the command line; with none, nothing (no empty
-// document). False when the file could not be opened.
+// document). False when the file could not be opened. Corvel's too.
 bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file);
+
+// Files dropped on the frame open as documents, each in its own window
+// (Orvane's and Corvel's frames).
+void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager);

@@ -1,5 +1,6 @@
 #include "apps/corvel/wx/corvel_app.h"
 #include "apps/corvel/wx/corvel_document.h"
+#include "apps/orvane/wx/orvane_app.h"
 #include "platform/wx/wx_host.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_environment.h"
@@ -120,7 +121,7 @@ class CorvelFrame : public ::testing::Test {
 };
 
 TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
-  ASSERT_TRUE(ProcessCommandLine(*manager, (folder / "cube.stl").wstring()));
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, (folder / "cube.stl").wstring()));
   Settle();
   // The document's menu (File, Edit, View, Window, Help) stands in the
   // frame's bar while its child is active.
@@ -128,7 +129,7 @@ TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   ASSERT_NE(frame->GetActiveChild(), nullptr);
   ASSERT_EQ(frame->GetMenuBar()->GetMenuCount(), 5u);
   EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(3), L"ｳｨﾝﾄﾞｳ(&W)");
-  ASSERT_TRUE(ProcessCommandLine(*manager, (folder / "box.obj").wstring()));
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, (folder / "box.obj").wstring()));
   Settle();
   ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
   for (wxDocument* doc : manager->GetDocumentsVector()) {
