@@ -33,6 +33,7 @@
 #include "foundation/cache_file.h"
 #include "foundation/file_ops.h"
 #include "foundation/path.h"
+#include "model/gons_triangle_stream.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
 #include "model/parts_mesh_convert.h"
@@ -220,7 +221,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_readPending = true;
     m_texPending = true;
     m_pending = Pending::solid;
-    m_readMeshPreview = isWire == 0 && PgonsA_IsExistFace(MeshAsRead());
+    m_readMeshPreview = isWire == 0;
     if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
     ImportPreview(path, ext, false);
     return 1;
@@ -305,9 +306,19 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
 std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
   const std::wstring preview = CacheFile::GetCF_Name(docName.c_str(), 0);
   if (preview.empty()) return {};
-  // The drawing makes texture coordinates itself where a texture shows them.
-  if (m_meshPicture.IsEmpty()) m_meshPicture = PgonsA_ThumbnailPicture(MeshAsRead());
+  if (m_meshPicture.IsEmpty()) m_meshPicture = MeshPicture();
   return PgonsA_WriteThumbnail(docName.c_str(), preview.c_str(), m_meshPicture);
+}
+
+q_DIB Convert3D::MeshPicture() {
+  // A mesh still as read is drawn from there: the array mesh is made only
+  // for what needs it.
+  if (m_readPending && GonsA_TriangleStream::Fits(m_read)) {
+    GonsA_TriangleStream stream(m_read);
+    return TriangleStream_ThumbnailPicture(stream);
+  }
+  // The drawing makes texture coordinates itself where a texture shows them.
+  return PgonsA_ThumbnailPicture(MeshAsRead());
 }
 
 void Convert3D::MeshPreviews(const std::wstring& path, const std::wstring& ext) {

@@ -99,6 +99,8 @@ class Convert3D {
   // The mesh's preview for the document, rendered once for the content;
   // its name, empty when none was written.
   std::wstring MeshPreview(const std::wstring& docName);
+  // The picture MeshPreview writes of the mesh.
+  q_DIB MeshPicture();
   // The mesh's preview for the path and, for an OBJ file, for the material
   // files beside it that exist.
   void MeshPreviews(const std::wstring& path, const std::wstring& ext);

@@ -277,16 +277,18 @@ d3D_PgonsA PgonsA_CalcVertexNormal(d3D_PgonsA&& pgsa_, double smoothAngle) {
   return out;
 }
 
-bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
-  if (gons_ == nullptr || gons_->GetCountPoly() == 0 || gons_->GetCountPosition() == 0)
-    return false;
+bool Gons_FlatNormals(std::uint16_t smAngle) {
   // Angle 0 wraps round to the largest value: 0 and 180 up are flat.
-  const bool flat = std::uint16_t(smAngle - 1) > 178;
-  const std::vector<V3>& positions = gons_->Positions();
-  std::vector<std::vector<Vector3<std::int32_t>>>& polys = gons_->m_polys;
+  return std::uint16_t(smAngle - 1) > 178;
+}
+
+std::vector<V3> Gons_CornerNormals(const Gons& gons, std::uint16_t smAngle) {
+  if (gons.GetCountPoly() == 0 || gons.GetCountPosition() == 0) return {};
+  const std::vector<V3>& positions = gons.Positions();
+  const std::vector<std::vector<Vector3<std::int32_t>>>& polys = gons.Polys();
   MessageMFC progress(L"", 0);
   progress.SetMessage(L"CalcNormal ...");
-  progress.SetBarMax(std::uint32_t(2 * polys.size()));
+  progress.SetBarMax(std::uint32_t(polys.size()));
 
   CornerTable table(polys.size(), [&](std::size_t f) { return polys[f].size(); });
   const bool parallel = ShareOut(table.Corners());
@@ -304,12 +306,19 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
     faceNormals[f] = V3_GetNormal(points).Normalized();
   });
   progress.SetBarCount(std::uint32_t(polys.size()));
-  gons_->m_normals =
-      CalcNormals(table, std::move(faceNormals), positions.size(), flat, smAngle, parallel);
-  ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
-    std::size_t k = table.start[f];
+  return CalcNormals(table, std::move(faceNormals), positions.size(), Gons_FlatNormals(smAngle),
+                     smAngle, parallel);
+}
+
+bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
+  if (gons_ == nullptr || gons_->GetCountPoly() == 0 || gons_->GetCountPosition() == 0)
+    return false;
+  const bool flat = Gons_FlatNormals(smAngle);
+  gons_->m_normals = Gons_CornerNormals(*gons_, smAngle);
+  std::size_t k = 0;
+  std::vector<std::vector<Vector3<std::int32_t>>>& polys = gons_->m_polys;
+  for (std::size_t f = 0; f < polys.size(); ++f) {
     for (Vector3<std::int32_t>& corner : polys[f]) corner.y = NormalNumber(flat, f, k++);
-  });
-  progress.SetBarCount(std::uint32_t(2 * polys.size()));
+  }
   return true;
 }

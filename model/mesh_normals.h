@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/gons.h"
 #include "model/pgons.h"
@@ -22,3 +23,8 @@ d3D_PgonsA PgonsA_CalcVertexNormal(d3D_PgonsA&& pgsa_, double smoothAngle);
 // for smAngle 0 or from 180 on. False, and the part untouched, without
 // polygons or positions.
 bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle);
+// The normals Gons_CalcNormal gives the part, the part left as it is: one a
+// corner, in the order of the polygons and their corners, or one a polygon
+// where Gons_FlatNormals says so; none without polygons or positions.
+std::vector<Vector3<double>> Gons_CornerNormals(const Gons& gons, std::uint16_t smAngle);
+bool Gons_FlatNormals(std::uint16_t smAngle);

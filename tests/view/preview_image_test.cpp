@@ -5,9 +5,11 @@
 #include "gl_test_support.h"
 #include "image/image.h"
 #include "image/image_alpha.h"
+#include "model/gons_triangle_stream.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
 #include "model/triangle_stream.h"
+#include "model/vector_mesh_ops.h"
 #include "platform/emf_player.h"
 #include "platform/raster_dc.h"
 #include "view/pgons_gl_draw.h"
@@ -322,6 +324,48 @@ TEST(PgonsDrawTest, StreamedTrianglesGiveTheMeshsPicture) {
                        flat([&](OpGL& gl) { PgonsA_Draw(mesh, &gl, Prj(eye), 0); }), "flat");
     glDisable(GL_CULL_FACE);
   }
+}
+
+// The part without its normals, as a reader leaves a file that has none.
+Gons1 without_normals(Gons1 part) {
+  std::vector<std::vector<Vector3<std::int32_t>>> polys = part.TakePoly();
+  for (auto& poly : polys)
+    for (Vector3<std::int32_t>& corner : poly) corner.y = -1;
+  part.SetPoly(std::move(polys));
+  part.SetNormal(std::vector<Vector3<double>>());
+  return part;
+}
+
+TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
+  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
+  GonsA bare;
+  bare.push_back(without_normals(sphere[0]));
+  // Boxes of triangles in their colours, one part with normals, the rest
+  // smoothed as read.
+  GonsA boxes;
+  const d3D_PgonsA triangles = To_PgonsA(GonsA_Triangulation(To_GonsA(scene())));
+  for (d3D_Pgons1 part : triangles.PartList()) {
+    part.SetLine(Pi2A());
+    boxes.push_back(boxes.empty() ? To_Gons1(part) : without_normals(To_Gons1(part)));
+  }
+  const std::pair<const char*, const GonsA*> cases[] = {
+      {"smooth normals", &sphere}, {"no normals", &bare}, {"coloured parts", &boxes}};
+  for (const auto& [label, model] : cases) {
+    ASSERT_TRUE(GonsA_TriangleStream::Fits(*model)) << label;
+    GonsA_TriangleStream stream(*model);
+    const q_DIB streamed = TriangleStream_ThumbnailPicture(stream);
+    EXPECT_GT(count_opaque(streamed), 1000u) << label;
+    expect_same_pixels(streamed,
+                       PgonsA_ThumbnailPicture(To_PgonsA(GonsA_CalcNormal(*model, false))), label);
+  }
+  // What the stream cannot draw as the array mesh does is left to it.
+  GonsA textured = sphere;
+  textured[0].SetTexture(L"wood.png");
+  GonsA lined = boxes;
+  lined[0].SetLine({{0, 1}});
+  GonsA polygons = To_GonsA(scene());
+  for (const GonsA* model : {&textured, &lined, &polygons})
+    EXPECT_FALSE(GonsA_TriangleStream::Fits(*model));
 }
 
 // Triangles the driver would draw nothing of (turned away, or between pixel

@@ -1,0 +1,94 @@
+#include "model/gons_triangle_stream.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "geometry/array_convert.h"
+#include "model/mesh_normals.h"
+
+namespace {
+
+// Triangles a batch: the arrays of one stay small beside the model.
+constexpr std::size_t kBatchTriangles = 16384;
+// The angle GonsA_CalcNormal smooths at.
+constexpr std::uint16_t kSmoothAngle = 30;
+
+bool in(std::int32_t number, std::size_t count) {
+  return number >= 0 && std::size_t(number) < count;
+}
+
+bool part_fits(const Gons1& part) {
+  if (!part.GetTexture().empty() || !part.Lines().empty()) return false;
+  const std::size_t positions = part.Positions().size();
+  const std::size_t normals = part.Normals().size();
+  for (const std::vector<Vector3<std::int32_t>>& poly : part.Polys()) {
+    if (poly.size() != 3) return false;
+    for (const Vector3<std::int32_t>& corner : poly) {
+      if (!in(corner.x, positions) || (normals > 0 && !in(corner.y, normals))) return false;
+    }
+  }
+  return true;
+}
+
+void push3(std::vector<float>& out, const Vector3<double>& v) {
+  out.insert(out.end(), {float(v.x), float(v.y), float(v.z)});
+}
+
+}  // namespace
+
+bool GonsA_TriangleStream::Fits(const GonsA& model) {
+  for (const Gons1& part : model)
+    if (!part_fits(part)) return false;
+  return true;
+}
+
+E6 GonsA_TriangleStream::GetExtent() const {
+  // As d3D_PgonsA::GetExtent: every position of the parts with polygons.
+  E6 extent;
+  bool first = true;
+  for (const Gons1& part : m_model) {
+    if (part.Polys().empty()) continue;
+    for (const Vector3<double>& p : part.Positions()) {
+      if (first) {
+        extent = E6(ToP3(p), ToP3(p));
+        first = false;
+      } else {
+        extent.Extent(ToP3(p));
+      }
+    }
+  }
+  if (extent.IsEmpty()) extent = E6(P3(0.0, 0.0, 0.0), P3(1.0, 1.0, 0.0));
+  return extent;
+}
+
+bool GonsA_TriangleStream::ForEachBatch(const std::function<void(const TriangleBatch&)>& take) {
+  std::vector<float> positions;
+  std::vector<float> normals;
+  positions.reserve(kBatchTriangles * 9);
+  normals.reserve(kBatchTriangles * 9);
+  for (const Gons1& part : m_model) {
+    const auto& polys = part.Polys();
+    if (polys.empty()) continue;
+    // A part's own normals, or those made for it, one a corner in order.
+    const std::vector<Vector3<double>> made = part.Normals().empty()
+                                                  ? Gons_CornerNormals(part, kSmoothAngle)
+                                                  : std::vector<Vector3<double>>();
+    const bool flat = part.Normals().empty() && Gons_FlatNormals(kSmoothAngle);
+    const auto flush = [&] {
+      take(TriangleBatch{part.GetColor(), positions, normals});
+      positions.clear();
+      normals.clear();
+    };
+    std::size_t k = 0;
+    for (std::size_t f = 0; f < polys.size(); ++f) {
+      for (const Vector3<std::int32_t>& corner : polys[f]) {
+        push3(positions, part.Positions()[std::size_t(corner.x)]);
+        push3(normals, made.empty() ? part.Normals()[std::size_t(corner.y)] : made[flat ? f : k]);
+        ++k;
+      }
+      if (positions.size() >= kBatchTriangles * 9) flush();
+    }
+    if (!positions.empty()) flush();
+  }
+  return true;
+}
