@@ -5,6 +5,7 @@
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
 #include "platform/wx/wx_host.h"
+#include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
 #include <wx/dnd.h>
@@ -36,9 +37,7 @@ class CPelkanApp : public wxApp {
     platform::set_host(&host_);
     UseModuleIni();
     manager_ = MakeDocManager();
-    std::error_code ec;
-    registration_ =
-        RegisterFileTypes(std::filesystem::read_symlink("/proc/self/exe", ec).wstring());
+    RegisterFileTypes();
     auto* frame = new MainFrame(manager_.get(), true);
     host_.set_main_frame(frame);
     SetTopWindow(frame);
@@ -47,20 +46,32 @@ class CPelkanApp : public wxApp {
     if (arguments.size() > 1) file = arguments[1];
     if (!ProcessCommandLine(*manager_, file)) {
       frame->Destroy();
+      RegisterDesktop();
       return false;
     }
     frame->SetDropTarget(new FileDropTarget(manager_.get()));
+    // The desktop's commands would compete with the first picture for the
+    // processor: they start once the window has shown it.
+    frame->ViewWindow()->CallAfterPaint([this] { RegisterDesktop(); });
     frame->Show();
     return true;
   }
 
   int OnExit() override {
     manager_.reset();
+    RegisterDesktop();  // closed before the first paint
     registration_.reset();
     return wxApp::OnExit();
   }
 
  private:
+  void RegisterDesktop() {
+    if (registration_) return;
+    std::error_code ec;
+    registration_ =
+        RegisterDesktopFileTypes(std::filesystem::read_symlink("/proc/self/exe", ec).wstring());
+  }
+
   platform::WxHost host_;
   std::unique_ptr<wxDocManager> manager_;
   std::unique_ptr<desktop::BackgroundRegistration> registration_;
