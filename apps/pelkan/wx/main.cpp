@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -32,7 +33,16 @@ class FileDropTarget : public wxFileDropTarget {
 
 class CPelkanApp : public wxApp {
  public:
+  // The toolkit's GL is never used (the view draws with Cairo, pictures
+  // come from an EGL context of their own), yet the display's set-up would
+  // load the GL driver to look at it: it is turned off for that set-up only,
+  // unless the user set it.
+  CPelkanApp()
+      : noToolkitGl_(std::getenv("GDK_GL") == nullptr && ::setenv("GDK_GL", "disable", 0) == 0) {}
+
   bool OnInit() override {
+    // The programs the converter starts get the user's environment.
+    if (noToolkitGl_) ::unsetenv("GDK_GL");
     platform::setup_allocator();
     platform::set_host(&host_);
     UseModuleIni();
@@ -75,6 +85,7 @@ class CPelkanApp : public wxApp {
   platform::WxHost host_;
   std::unique_ptr<wxDocManager> manager_;
   std::unique_ptr<desktop::BackgroundRegistration> registration_;
+  bool noToolkitGl_;
 };
 
 }  // namespace
