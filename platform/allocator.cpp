@@ -2,17 +2,11 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 namespace platform {
 
@@ -41,31 +35,21 @@ void advise_huge_heap() {
 // shared with other programs, a thread that spins after every parallel step
 // takes the core that the serial steps between them need (a 3DS conversion
 // of a million triangles took two to three times its CPU time). libgomp
-// takes its wait policy from the environment the process started with, so
-// the program starts itself again, once, with the passive policy; a policy
-// the user set is kept, and a failed start goes on as it is.
-void passive_openmp() {
+// takes its wait policy from the environment when it is loaded, and the
+// program's preinit functions run before any library's initialisers: the
+// passive policy set here is the one it starts with, without starting the
+// program again. A policy the user set is kept.
+void passive_openmp(int, char**, char**) {
   if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  const std::string line{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (line.empty()) return;
-  std::vector<std::string> words;
-  for (std::size_t at = 0; at < line.size();) {
-    const std::size_t end = std::min(line.find('\0', at), line.size());
-    words.emplace_back(line, at, end - at);
-    at = end + 1;
-  }
-  std::vector<char*> arguments;
-  for (std::string& word : words) arguments.push_back(word.data());
-  arguments.push_back(nullptr);
-  if (::setenv("OMP_WAIT_POLICY", "passive", 0) != 0) return;
-  ::execv("/proc/self/exe", arguments.data());
+  ::setenv("OMP_WAIT_POLICY", "passive", 0);
 }
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kPassiveOpenmp)(int, char**,
+                                                                           char**) = passive_openmp;
 
 }  // namespace
 
 void setup_allocator() {
-  passive_openmp();
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_TOP_PAD, 64 << 20);

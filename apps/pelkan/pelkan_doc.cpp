@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -89,7 +90,14 @@ const std::vector<ConvertCommand>& ConvertCommands() {
   return commands;
 }
 
+CPelkanDoc::~CPelkanDoc() { WritePendingPreview(); }
+
+void CPelkanDoc::WritePendingPreview() {
+  if (*m_pendingPreview) std::exchange(*m_pendingPreview, nullptr)();
+}
+
 bool CPelkanDoc::Clear() {
+  WritePendingPreview();
   m_partsA.Clear();
   m_pgonsA.Clear();
   m_folders.clear();
@@ -153,8 +161,19 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
   } else {
     const std::wstring preview =
         m_pgonsA.GetCount() > 0 ? CacheFile::GetCF_Name(path.c_str(), 0) : std::wstring();
-    if (!preview.empty()) PgonsA_MakeThumbnail(path.c_str(), preview.c_str(), m_pgonsA, 1);
+    if (!preview.empty()) {
+      // The mesh stays as it is until the document is emptied, which writes
+      // a preview still waiting first.
+      *m_pendingPreview = [this, path, preview] {
+        PgonsA_MakeThumbnail(path.c_str(), preview.c_str(), m_pgonsA, 1);
+      };
+      if (!runAfterShown) WritePendingPreview();
+    }
     opened = !addRecentFile || addRecentFile(path, preview);
+    if (opened && *m_pendingPreview)
+      runAfterShown([pending = std::weak_ptr(m_pendingPreview)] {
+        if (const auto work = pending.lock(); work && *work) std::exchange(*work, nullptr)();
+      });
   }
   progress.Reset();
   if (!opened) {

@@ -34,7 +34,7 @@ inline constexpr int ID_SHOW_FOLDER = 2579;
 class CPelkanDoc {
  public:
   CPelkanDoc() = default;
-  virtual ~CPelkanDoc() = default;
+  virtual ~CPelkanDoc();
   CPelkanDoc(const CPelkanDoc&) = delete;
   CPelkanDoc& operator=(const CPelkanDoc&) = delete;
 
@@ -43,6 +43,10 @@ class CPelkanDoc {
   // Adds an opened file and its preview to the recent files; the open
   // fails when this does.
   std::function<bool(const std::wstring& path, const std::wstring& preview)> addRecentFile;
+  // Runs work that the first picture of an opened file does not need (its
+  // preview) later, once the window shows it; unset, the work runs at once.
+  // Work still waiting runs when the document is emptied or goes.
+  std::function<void(std::function<void()> work)> runAfterShown;
 
   // Empties both models and forgets the path.
   virtual bool OnNewDocument();
@@ -86,6 +90,8 @@ class CPelkanDoc {
 
  private:
   bool Clear();
+  // Writes the preview of the opened file when it still waits.
+  void WritePendingPreview();
   // The output was not written: the message and the path, false.
   bool CannotSave(const std::wstring& outPath) const;
   bool Convert2D(const std::wstring& outPath, const std::wstring& ext);
@@ -96,4 +102,8 @@ class CPelkanDoc {
   // The folders an archive was unpacked into, which the mesh's textures
   // lie in, for as long as the model is kept.
   std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
+  // The preview waiting for runAfterShown; shared with the scheduled call,
+  // which finds it empty once it ran or the document went.
+  std::shared_ptr<std::function<void()>> m_pendingPreview =
+      std::make_shared<std::function<void()>>();
 };

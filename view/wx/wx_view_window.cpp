@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include <utility>
+
 namespace {
 
 platform::Point PointOf(const wxPoint& p) { return {p.x, p.y}; }
@@ -207,7 +209,16 @@ const platform::Bitmap& WxViewWindow::PaintPicture() {
   return painter_.Frame();
 }
 
+void WxViewWindow::CallAfterPaint(std::function<void()> work) {
+  afterPaint_.push_back(std::move(work));
+}
+
 void WxViewWindow::OnPaint(wxPaintEvent&) {
+  // Queued now, run once this paint has returned.
+  if (!afterPaint_.empty())
+    CallAfter([work = std::exchange(afterPaint_, {})] {
+      for (const auto& f : work) f();
+    });
   wxPaintDC dc(this);
   const platform::Bitmap& picture = frameDrawn_ ? painter_.Frame() : PaintPicture();
   frameDrawn_ = false;

@@ -14,8 +14,10 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class WxViewWindow : public wxWindow {
  public:
@@ -37,6 +39,10 @@ class WxViewWindow : public wxWindow {
   // Paints now into the picture, without waiting for the window's paint.
   const platform::Bitmap& PaintPicture();
   const view::ViewPainter& Painter() const { return painter_; }
+  // Runs the work once the window has next painted, after that paint: work
+  // that the picture does not need waits until it shows. Dropped when the
+  // window goes first.
+  void CallAfterPaint(std::function<void()> work);
 
   // A menu command or its update (identifiers as view/wx/command_id.h
   // gives them) handed to the view; skipped when the view does not take
@@ -68,5 +74,6 @@ class WxViewWindow : public wxWindow {
   // The frame was drawn on outside the paint: shown as it is.
   bool frameDrawn_ = false;
   std::map<int, std::unique_ptr<wxTimer>> timers_;
+  std::vector<std::function<void()>> afterPaint_;
   WxClipboard clipboard_;
 };

@@ -30,8 +30,12 @@ std::unique_ptr<wxDocManager> MakeDocManager() {
   return manager;
 }
 
-std::unique_ptr<desktop::BackgroundRegistration> RegisterFileTypes(const std::wstring& exec) {
+void RegisterFileTypes() {
   for (const wchar_t* ext : pelkan::RegisteredExtensions()) SER_RegExt(ext);
+}
+
+std::unique_ptr<desktop::BackgroundRegistration> RegisterDesktopFileTypes(
+    const std::wstring& exec) {
   return std::make_unique<desktop::BackgroundRegistration>(
       pelkan::DesktopProgram(platform::to_utf8(exec)), desktop::Folders::FromEnvironment());
 }

@@ -17,9 +17,11 @@ class MainFrame;
 // The document manager (single document) with Pelkan's template.
 std::unique_ptr<wxDocManager> MakeDocManager();
 
-// Registers the converter's twenty file types: the settings records at once,
-// the desktop's on a worker thread that the returned object waits for.
-std::unique_ptr<desktop::BackgroundRegistration> RegisterFileTypes(const std::wstring& exec);
+// Registers the converter's twenty file types in the settings.
+void RegisterFileTypes();
+// The desktop's registration of them, on a worker thread that the returned
+// object waits for.
+std::unique_ptr<desktop::BackgroundRegistration> RegisterDesktopFileTypes(const std::wstring& exec);
 
 // Opens the file named on the command line, or a new document; false when
 // the file could not be opened.

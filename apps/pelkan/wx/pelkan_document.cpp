@@ -49,6 +49,16 @@ PelkanDocument::PelkanDocument() {
     auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), MainFrame);
     return frame == nullptr || frame->AddRecentFile(path, preview);
   };
+  // The preview waits until the view window has shown the model; the
+  // recent files then show it too.
+  core_.runAfterShown = [](std::function<void()> work) {
+    auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), MainFrame);
+    if (frame == nullptr || frame->ViewWindow() == nullptr) return work();
+    frame->ViewWindow()->CallAfterPaint([frame, work = std::move(work)] {
+      work();
+      frame->RecentFiles().UpdateMenu();
+    });
+  };
   Bind(wxEVT_MENU, &PelkanDocument::OnConvert, this, view::WxMenuId(kFirstConvert),
        view::WxMenuId(kLastConvert));
   Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, view::WxMenuId(kFirstConvert),

@@ -3,6 +3,7 @@
 #include "apps/pelkan/pelkan_view.h"
 #include "convert/convert3d.h"
 #include "foundation/archive.h"
+#include "foundation/cache_file.h"
 #include "model/parts_ops.h"
 #include "net/upload_transport.h"
 #include "platform/host.h"
@@ -18,7 +19,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +92,42 @@ std::vector<char> Stored(PartsA model) {
 
 // The drawing model is the converter's one, made convex again and given the
 // view's ridges, as the open made it by those steps one after another.
+TEST_F(PelkanDoc, PreviewWaitsForTheWindowAndIsWrittenWhenTheDocumentIsEmptiedOrGoes) {
+  std::vector<std::function<void()>> later;
+  const auto schedule = [&later](std::function<void()> work) { later.push_back(std::move(work)); };
+  doc.runAfterShown = schedule;
+  const std::wstring cube =
+      Fixture("tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", "cube.stl");
+  const fs::path preview = CacheFile::GetCF_Name(cube.c_str(), 0);
+  ASSERT_TRUE(Open(cube));
+  EXPECT_FALSE(fs::exists(preview));
+  ASSERT_EQ(later.size(), 1u);
+  later[0]();
+  EXPECT_TRUE(fs::exists(preview));
+
+  // Emptied before the window showed it: written then, and the call
+  // scheduled for it finds nothing left to do.
+  fs::remove(preview);
+  ASSERT_TRUE(Open(cube));
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_TRUE(fs::exists(preview));
+  fs::remove(preview);
+  later.back()();
+  EXPECT_FALSE(fs::exists(preview));
+
+  // The document went first: the same.
+  {
+    CPelkanDoc gone;
+    gone.runAfterShown = schedule;
+    ASSERT_TRUE(gone.OnOpenDocument(cube));
+    EXPECT_FALSE(fs::exists(preview));
+  }
+  EXPECT_TRUE(fs::exists(preview));
+  fs::remove(preview);
+  later.back()();
+  EXPECT_FALSE(fs::exists(preview));
+}
+
 TEST_F(PelkanDoc, OpenedDrawingIsTheConvertersMadeConvexAgainWithViewRidges) {
   // A wavy sheet of triangles, some pairs coplanar, and a flat square.
   std::ofstream obj(folder / "wavy.obj");
