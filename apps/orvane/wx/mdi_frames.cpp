@@ -4,6 +4,7 @@
 #include "apps/common/title_text.h"
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/frame_bars.h"
 #include "apps/common/wx/key_indicators.h"
 #include "apps/common/wx/startup_job.h"
 #include "apps/common/wx/ui_build.h"
@@ -64,14 +65,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
   Bind(wxEVT_MENU, &CMainFrame::OnRecent, this, view::WxMenuId(spec_.recentFirst),
        view::WxMenuId(spec_.recentFirst + kRecentCount - 1));
   Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
-  for (int id : {cmd::ID_VIEW_TOOLBAR, cmd::ID_VIEW_STATUS_BAR}) {
-    Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, view::WxMenuId(id));
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleBar, this, view::WxMenuId(id));
-  }
-  for (int id : spec_.disabled)
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, view::WxMenuId(id));
-  for (int id : kArrange)
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDisabled, this, view::WxMenuId(id));
+  ui::BindBarSwitches(*this, aui_);
+  ui::BindDisabled(*this, spec_.disabled);
+  ui::BindDisabled(*this, kArrange);
   Bind(wxEVT_MENU, &CMainFrame::OnNewWindow, this, view::WxMenuId(ID_WINDOW_NEW));
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNewWindow, this, view::WxMenuId(ID_WINDOW_NEW));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -166,26 +162,6 @@ void CMainFrame::OnAbout(wxCommandEvent&) {
   ui::AboutDialog dialog(this, spec_.aboutBox, GetIcon());
   dialog.ShowModal();
 }
-
-void CMainFrame::OnToggleBar(wxCommandEvent& event) {
-  if (view::MenuCommand(event.GetId()) == cmd::ID_VIEW_STATUS_BAR) {
-    GetStatusBar()->Show(!GetStatusBar()->IsShown());
-    SendSizeEvent();
-    return;
-  }
-  wxAuiPaneInfo& pane = aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR));
-  pane.Show(!pane.IsShown());
-  aui_.Update();
-}
-
-void CMainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event) {
-  if (view::MenuCommand(event.GetId()) == cmd::ID_VIEW_STATUS_BAR)
-    event.Check(GetStatusBar() && GetStatusBar()->IsShown());
-  else
-    event.Check(aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR)).IsShown());
-}
-
-void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event) { event.Enable(false); }
 
 void CMainFrame::OnNewWindow(wxCommandEvent&) {
   wxDocument* document = GetDocumentManager()->GetCurrentDocument();

@@ -87,9 +87,6 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   void OnOpenDropDown(wxAuiToolBarEvent& event);
   void OnRecent(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
-  void OnToggleBar(wxCommandEvent& event);
-  void OnUpdateToggleBar(wxUpdateUIEvent& event);
-  void OnUpdateDisabled(wxUpdateUIEvent& event);
   void OnNewWindow(wxCommandEvent& event);
   void OnUpdateNewWindow(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);

@@ -4,6 +4,7 @@
 #include "apps/common/title_text.h"
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/frame_bars.h"
 #include "apps/common/wx/key_indicators.h"
 #include "apps/common/wx/startup_job.h"
 #include "apps/common/wx/ui_build.h"
@@ -105,13 +106,8 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   Bind(wxEVT_MENU, &MainFrame::OnFrameworkRecent, this, view::WxMenuId(view::kFrameworkRecentFirst),
        view::WxMenuId(view::kFrameworkRecentFirst + view::kFrameworkRecentCount - 1));
   Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
-  Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, view::WxMenuId(cmd::ID_VIEW_TOOLBAR));
-  Bind(wxEVT_MENU, &MainFrame::OnToggleBar, this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
-  Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateToggleBar, this, view::WxMenuId(cmd::ID_VIEW_TOOLBAR));
-  Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateToggleBar, this,
-       view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
-  for (int id : kUnhandled)
-    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateDisabled, this, view::WxMenuId(id));
+  ui::BindBarSwitches(*this, aui_);
+  ui::BindDisabled(*this, kUnhandled);
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
 
   if (runStartupChecks) {
@@ -217,26 +213,6 @@ void MainFrame::OnAbout(wxCommandEvent&) {
   ui::AboutDialog dialog(this, pelkan::AboutBox(), GetIcon());
   dialog.ShowModal();
 }
-
-void MainFrame::OnToggleBar(wxCommandEvent& event) {
-  if (view::MenuCommand(event.GetId()) == cmd::ID_VIEW_STATUS_BAR) {
-    GetStatusBar()->Show(!GetStatusBar()->IsShown());
-    SendSizeEvent();
-    return;
-  }
-  wxAuiPaneInfo& pane = aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR));
-  pane.Show(!pane.IsShown());
-  aui_.Update();
-}
-
-void MainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event) {
-  if (view::MenuCommand(event.GetId()) == cmd::ID_VIEW_STATUS_BAR)
-    event.Check(GetStatusBar() && GetStatusBar()->IsShown());
-  else
-    event.Check(aui_.GetPane(std::to_wstring(cmd::ID_VIEW_TOOLBAR)).IsShown());
-}
-
-void MainFrame::OnUpdateDisabled(wxUpdateUIEvent& event) { event.Enable(false); }
 
 void MainFrame::SetTitle(const wxString& title) {
   wxDocParentFrame::SetTitle(Title_AddBuildStr(title.ToStdWstring(), L""));

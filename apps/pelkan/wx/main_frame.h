@@ -50,9 +50,6 @@ class MainFrame : public wxDocParentFrame, public view::MenuOwner {
   void OnRecent(wxCommandEvent& event);
   void OnFrameworkRecent(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
-  void OnToggleBar(wxCommandEvent& event);
-  void OnUpdateToggleBar(wxUpdateUIEvent& event);
-  void OnUpdateDisabled(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
 
   view::Menu menu_;
