@@ -329,3 +329,25 @@ void WxViewWindow::OnContextMenu(wxContextMenuEvent& event) {
   msg.point = PointOf(client);
   if (Dispatch(msg) == 0) event.Skip();
 }
+
+void ForwardViewCommands(wxEvtHandler& handler, int first, int last,
+                         std::function<WxViewWindow*()> shown) {
+  handler.Bind(
+      wxEVT_MENU,
+      [shown](wxCommandEvent& event) {
+        if (WxViewWindow* window = shown())
+          window->OnCommand(event);
+        else
+          event.Skip();
+      },
+      view::WxMenuId(first), view::WxMenuId(last));
+  handler.Bind(
+      wxEVT_UPDATE_UI,
+      [shown](wxUpdateUIEvent& event) {
+        if (WxViewWindow* window = shown())
+          window->OnUpdateUi(event);
+        else
+          event.Skip();
+      },
+      view::WxMenuId(first), view::WxMenuId(last));
+}

@@ -77,3 +77,10 @@ class WxViewWindow : public wxWindow {
   std::vector<std::function<void()>> afterPaint_;
   WxClipboard clipboard_;
 };
+
+// Hands the menu commands `first` to `last` (suite numbers) that reach
+// `handler` (a document view: the framework routes the frame's menus to the
+// active one), and their updates, to the window `shown` gives; skipped while
+// it gives none (the view is closed or not yet shown).
+void ForwardViewCommands(wxEvtHandler& handler, int first, int last,
+                         std::function<WxViewWindow*()> shown);

@@ -93,10 +93,8 @@ bool CorvelView::OnCreate(wxDocument* doc, long flags) {
       std::make_unique<CCorvelView>(&window->Port(), &static_cast<CorvelDocument*>(doc)->Core());
   core_ = core.get();
   window->SetView(std::move(core));
-  Bind(wxEVT_MENU, &CorvelView::OnViewCommand, this, view::WxMenuId(kFirstViewCommand),
-       view::WxMenuId(kLastViewCommand));
-  Bind(wxEVT_UPDATE_UI, &CorvelView::OnUpdateViewCommand, this, view::WxMenuId(kFirstViewCommand),
-       view::WxMenuId(kLastViewCommand));
+  ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
+                      [this] { return core_ ? Window() : nullptr; });
   Bind(wxEVT_MENU, &CorvelView::OnCopy, this, wxID_COPY);
   frame->Show();
   Activate(true);
@@ -126,20 +124,6 @@ bool CorvelView::OnClose(bool deleteWindow) {
     SetFrame(nullptr);
   }
   return true;
-}
-
-void CorvelView::OnViewCommand(wxCommandEvent& event) {
-  if (WxViewWindow* window = Window())
-    window->OnCommand(event);
-  else
-    event.Skip();
-}
-
-void CorvelView::OnUpdateViewCommand(wxUpdateUIEvent& event) {
-  if (WxViewWindow* window = Window(); window && core_)
-    window->OnUpdateUi(event);
-  else
-    event.Skip();
 }
 
 void CorvelView::OnCopy(wxCommandEvent&) {

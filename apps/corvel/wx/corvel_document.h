@@ -53,8 +53,6 @@ class CorvelView : public wxView {
   WxViewWindow* Window() const;
 
  private:
-  void OnViewCommand(wxCommandEvent& event);
-  void OnUpdateViewCommand(wxUpdateUIEvent& event);
   void OnCopy(wxCommandEvent& event);
 
   CCorvelView* core_ = nullptr;  // owned by the view window

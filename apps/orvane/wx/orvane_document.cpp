@@ -91,10 +91,8 @@ bool OrvaneView::OnCreate(wxDocument* doc, long flags) {
     return listActive || core_ == nullptr ? NameListPaneText(Document()) : core_->GetPaneText();
   };
 
-  Bind(wxEVT_MENU, &OrvaneView::OnViewCommand, this, view::WxMenuId(kFirstViewCommand),
-       view::WxMenuId(kLastViewCommand));
-  Bind(wxEVT_UPDATE_UI, &OrvaneView::OnUpdateViewCommand, this, view::WxMenuId(kFirstViewCommand),
-       view::WxMenuId(kLastViewCommand));
+  ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
+                      [this] { return child_ && core_ ? child_->ViewWindow() : nullptr; });
   Bind(wxEVT_MENU, &OrvaneView::OnCopy, this, wxID_COPY);
   // A second window of an open document shows it at once.
   if (!Document().GetPathName().empty()) OnUpdate(nullptr, nullptr);
@@ -135,20 +133,6 @@ bool OrvaneView::OnClose(bool deleteWindow) {
   }
   child_ = nullptr;
   return true;
-}
-
-void OrvaneView::OnViewCommand(wxCommandEvent& event) {
-  if (child_ && core_)
-    child_->ViewWindow()->OnCommand(event);
-  else
-    event.Skip();
-}
-
-void OrvaneView::OnUpdateViewCommand(wxUpdateUIEvent& event) {
-  if (child_ && core_)
-    child_->ViewWindow()->OnUpdateUi(event);
-  else
-    event.Skip();
 }
 
 void OrvaneView::OnCopy(wxCommandEvent&) {

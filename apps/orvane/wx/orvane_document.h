@@ -47,8 +47,6 @@ class OrvaneView : public wxView {
   void SelectLine(int index);
 
  private:
-  void OnViewCommand(wxCommandEvent& event);
-  void OnUpdateViewCommand(wxUpdateUIEvent& event);
   void OnCopy(wxCommandEvent& event);
   COrvaneDoc& Document() const;
 

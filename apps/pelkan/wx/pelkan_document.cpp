@@ -123,10 +123,8 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   auto& document = static_cast<PelkanDocument&>(*doc).Core();
   core_->SetModels(document.ViewParts(), document.ViewMesh());
   window->SetView(std::move(core));
-  Bind(wxEVT_MENU, &PelkanView::OnViewCommand, this, view::WxMenuId(kFirstViewCommand),
-       view::WxMenuId(kLastViewCommand));
-  Bind(wxEVT_UPDATE_UI, &PelkanView::OnUpdateViewCommand, this, view::WxMenuId(kFirstViewCommand),
-       view::WxMenuId(kLastViewCommand));
+  ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
+                      [this] { return core_ ? Window() : nullptr; });
   Bind(wxEVT_MENU, &PelkanView::OnCopy, this, wxID_COPY);
   // Printing is not offered yet: the view draws no printout.
   for (int id : {wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP})
@@ -160,20 +158,6 @@ bool PelkanView::OnClose(bool deleteWindow) {
   }
   core_ = nullptr;
   return true;
-}
-
-void PelkanView::OnViewCommand(wxCommandEvent& event) {
-  if (WxViewWindow* window = Window())
-    window->OnCommand(event);
-  else
-    event.Skip();
-}
-
-void PelkanView::OnUpdateViewCommand(wxUpdateUIEvent& event) {
-  if (WxViewWindow* window = Window(); window && core_)
-    window->OnUpdateUi(event);
-  else
-    event.Skip();
 }
 
 void PelkanView::OnCopy(wxCommandEvent&) { CopyToClipboard(); }

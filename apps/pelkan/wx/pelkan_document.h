@@ -47,8 +47,6 @@ class PelkanView : public wxView {
   bool CopyToClipboard();
 
  private:
-  void OnViewCommand(wxCommandEvent& event);
-  void OnUpdateViewCommand(wxUpdateUIEvent& event);
   void OnCopy(wxCommandEvent& event);
   WxViewWindow* Window() const;
 
