@@ -18,6 +18,8 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
+
 namespace {
 
 // The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
@@ -180,6 +182,17 @@ void CMainFrame::InitMenuPopup(view::Menu& menu) {
   }
   wxWindow* target = GetActiveChild() ? static_cast<wxWindow*>(GetActiveChild()) : this;
   view::UpdateMenuFromHandlers(menu, *target);
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+  if (event.GetEventType() == wxEVT_MENU) {
+    const int command = view::MenuCommand(event.GetId());
+    const auto disabled = [command](std::span<const int> list) {
+      return std::find(list.begin(), list.end(), command) != list.end();
+    };
+    if (disabled(spec_.disabled) || disabled(kArrange)) return true;
+  }
+  return wxDocMDIParentFrame::TryBefore(event);
 }
 
 void CMainFrame::SetTitle(const wxString& title) {

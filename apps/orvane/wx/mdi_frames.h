@@ -82,6 +82,11 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   void InitMenuPopup(view::Menu& menu) override;
   view::Menu* MainMenu() override { return &menu_; }
 
+ protected:
+  // A disabled command never runs, also not from its key: the accelerator
+  // table sends it whatever the update handlers show.
+  bool TryBefore(wxEvent& event) override;
+
  private:
   void CreateToolBars();
   void OnOpenDropDown(wxAuiToolBarEvent& event);
