@@ -112,6 +112,7 @@ class AmfMesh {
       Gons1 part;
       if (v.color) part.SetColor(*v.color);
       part.SetName(v.name);
+      pack.Reserve(v.positions.size());
       for (std::size_t t = 0; t < v.positions.size(); ++t)
         pack.Add(v.positions[t], v.uvs[t], v.texUVs);
       pack.Take(part);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -343,6 +344,12 @@ struct Mesh {
   bool trianglesRead = false;
 };
 
+// Whether t goes on the part of the triangle before it: the same property
+// reference (a textured one takes its texture from its own corners).
+bool same_run(const Triangle& t, const Triangle& previous) {
+  return t.pid == previous.pid && (t.p[1] != kAbsent || t.p1 == previous.p1);
+}
+
 // Runs of triangles with the same property reference, as parts.
 GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& materials) {
   GonsA parts;
@@ -362,10 +369,15 @@ GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& mate
       parts.push_back(std::move(part));
     }
   };
-  for (const Triangle& t : mesh.triangles) {
+  const std::vector<Triangle>& triangles = mesh.triangles;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const Triangle& t = triangles[i];
     const bool textured = t.p[1] != kAbsent;
-    if (previous != nullptr && !(t.pid == previous->pid && (textured || t.p1 == previous->p1))) {
-      finish(*previous);
+    if (previous == nullptr || !same_run(t, *previous)) {
+      if (previous != nullptr) finish(*previous);
+      std::size_t end = i + 1;
+      while (end < triangles.size() && same_run(triangles[end], triangles[end - 1])) ++end;
+      pack.Reserve(end - i);
     }
     previous = &t;
     std::array<std::int64_t, 3> pos{};
@@ -618,9 +630,17 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   // triangles and objects never stand in the tree.
   GonsA model;
   TmfDocument document;
-  Utf8File text(zipped.path.c_str());
+  auto text = std::make_unique<Utf8File>(zipped.path.c_str());
   FastLists lists;
-  const std::string_view rest = read_lists(text.MutableText(), document.TextsOf(), lists);
+  std::string_view rest = read_lists(text->MutableText(), document.TextsOf(), lists);
+  // What is left once the lists are cut out is mostly small: the file's text
+  // then goes before the parts are made, which take its memory.
+  std::string small;
+  if (rest.size() <= text->Text().size() / 4) {
+    small = rest;
+    rest = small;
+    text.reset();
+  }
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     if (open.empty() || open.front() != "model") return false;
     const std::string& name = e.GetNameUtf8();
