@@ -63,11 +63,10 @@ class AmfMesh {
     }
   }
   // Vertices read straight from the text, as AddVertex takes them.
-  void AddVertices(const std::vector<Vector3<double>>& coord,
-                   const std::vector<Vector3<double>>& normal) {
+  void AddVertices(std::vector<Vector3<double>>&& coord, std::vector<Vector3<double>>&& normal) {
     if (m_verticesDone) return;
-    m_coord.insert(m_coord.end(), coord.begin(), coord.end());
-    m_normal.insert(m_normal.end(), normal.begin(), normal.end());
+    Append(m_coord, std::move(coord));
+    Append(m_normal, std::move(normal));
   }
   // Only the first vertex list of a mesh counts.
   void EndVertices() { m_verticesDone = true; }
@@ -105,9 +104,9 @@ class AmfMesh {
 
   // Triangles without texture maps read straight from the text, as
   // AddTriangle takes them.
-  void AddTriangles(const std::vector<std::array<std::int64_t, 3>>& positions) {
-    m_open.positions.insert(m_open.positions.end(), positions.begin(), positions.end());
+  void AddTriangles(std::vector<std::array<std::int64_t, 3>>&& positions) {
     m_open.uvs.insert(m_open.uvs.end(), positions.size(), {-1, -1, -1});
+    Append(m_open.positions, std::move(positions));
   }
 
   // The volume's other children (name, colour); its triangles came before.
@@ -152,6 +151,16 @@ class AmfMesh {
     std::wstring name;
     std::optional<std::uint32_t> color;
   };
+
+  // A list taken over where there is none yet, else appended.
+  template <typename T>
+  static void Append(std::vector<T>& to, std::vector<T>&& from) {
+    if (to.empty()) {
+      to = std::move(from);
+    } else {
+      to.insert(to.end(), from.begin(), from.end());
+    }
+  }
 
   static const Xml_E* last_map(const Xml_E& triangle) {
     const Xml_E* map = nullptr;
@@ -534,9 +543,10 @@ GonsA AMF_ToGonsA(const wchar_t* path) {
                                ? list_mark(e, lists.triangles.size())
                                : std::nullopt;
     if (vertices) {
-      mesh.AddVertices(lists.vertices[*vertices].coord, lists.vertices[*vertices].normal);
+      VertexRun& run = lists.vertices[*vertices];
+      mesh.AddVertices(std::move(run.coord), std::move(run.normal));
     } else if (triangles) {
-      mesh.AddTriangles(lists.triangles[*triangles]);
+      mesh.AddTriangles(std::move(lists.triangles[*triangles]));
     } else if (name == "vertex" && parent == "vertices") {
       mesh.AddVertex(e);
     } else if (name == "vertices") {
