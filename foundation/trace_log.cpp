@@ -122,6 +122,18 @@ bool LogMessage(const wchar_t* lpszText) {
   return q_Trace(To_tstring(lpszText));
 }
 
+bool LogMessages(const std::vector<std::wstring>& texts) {
+  if (texts.empty()) return true;
+  std::vector<char> bytes;
+  for (const std::wstring& text : texts) {
+    const std::vector<char> line = entry_line(To_tstring(text.c_str()));
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
+  _MutexS_ mutex(0, L"::LogMessage");
+  MutexS hold(&mutex);
+  return q_Trace(bytes);
+}
+
 bool q_Trace(const std::wstring& tStr_) { return q_Trace(entry_line(tStr_)); }
 
 bool q_Trace(const std::vector<char>& text) {

@@ -408,8 +408,10 @@ int OpenCount(const Parts& parts, std::int32_t f) {
   return n;
 }
 
+// A ridge between a quad and a face leaning on two axes is noted in the
+// trace log; the notes of one part are written together in `notes`.
 std::int32_t WireType(const Parts& parts, std::int32_t k, const Edge1& edge, const P3& nL,
-                      const P3& nR) {
+                      const P3& nR, std::vector<std::wstring>* notes) {
   const std::int32_t type = edge.GetType();
   if (type != 'h' || nL.GetDirection() == nR.GetDirection()) return type;
   if ((parts.GetPEdgeS(k) - parts.GetPEdgeE(k)).Uni().Direction() != 0) return 'N';
@@ -418,9 +420,8 @@ std::int32_t WireType(const Parts& parts, std::int32_t k, const Edge1& edge, con
   const bool quad =
       OpenCount(parts, edge.GetFaceNoL()) == 4 || OpenCount(parts, edge.GetFaceNoR()) == 4;
   if (quad && (IsPlaneCode(dL) || IsPlaneCode(dR))) {
-    const std::wstring line = L"\t" + std::to_wstring(dL) + L"\t" + std::to_wstring(dR) + L"\t" +
-                              NormalText(nL) + L"\t" + NormalText(nR) + L"\t";
-    LogMessage(line.c_str());
+    notes->push_back(L"\t" + std::to_wstring(dL) + L"\t" + std::to_wstring(dR) + L"\t" +
+                     NormalText(nL) + L"\t" + NormalText(nR) + L"\t");
     return 'N';
   }
   return type;
@@ -550,6 +551,7 @@ int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
     return f < std::int32_t(normals.size()) ? normals[std::size_t(f)] : P3();
   };
   const int count = pParts->GetEdgeCount();
+  std::vector<std::wstring> notes;
   for (int k = 0; k < count; ++k) {
     Edge1 edge = pParts->Edges().Elements()[std::size_t(k)];
     const std::int32_t l = edge.GetFaceNoL();
@@ -560,12 +562,13 @@ int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
     } else if (l >= 0 && r >= 0 && chgType == 'h') {
       type = SmoothOrSharp(normalOf(l), normalOf(r));
     } else if (l >= 0 && r >= 0 && chgType == 'w') {
-      type = WireType(*pParts, k, edge, normalOf(l), normalOf(r));
+      type = WireType(*pParts, k, edge, normalOf(l), normalOf(r), &notes);
     }
     if (type == edge.GetType()) continue;
     edge.SetType(type);
     pParts->SetEdge(k, edge);
   }
+  LogMessages(notes);
   if (Parts* drawParts = pParts->GetDrawPartsP()) Parts__Fnc_ChangeEdge(drawParts, chgType);
   return 1;
 }
