@@ -523,9 +523,38 @@ bool IsAxisCode(int d) {
 
 bool IsPlaneCode(int d) { return d == 0x81 || d == 0x82 || d == 0x83; }
 
-std::int32_t SmoothOrSharp(const P3& nL, const P3& nR) {
-  const int dL = nL.Direction();
-  const int dR = nR.Direction();
+// The unit normal of each face of a part with its two direction codes, which
+// the ridge retyping reads at both sides of every ridge: each face's are
+// worked out once. A face number past the faces stands for (0, 0, 0).
+class FaceSides {
+ public:
+  struct Side {
+    P3 normal;
+    int direction = 0;  // P3::Direction
+    int general = 0;    // P3::GetDirection
+  };
+
+  explicit FaceSides(const Parts& parts) {
+    const std::vector<P3> normals = FaceNormals(parts);
+    sides.reserve(normals.size());
+    for (const P3& n : normals) sides.push_back(Side{n, n.Direction(), n.GetDirection()});
+    none = Side{P3(), P3().Direction(), P3().GetDirection()};
+  }
+
+  const Side& Of(std::int32_t f) const {
+    return f < std::int32_t(sides.size()) ? sides[std::size_t(f)] : none;
+  }
+
+ private:
+  std::vector<Side> sides;
+  Side none;
+};
+
+std::int32_t SmoothOrSharp(const FaceSides::Side& l, const FaceSides::Side& r) {
+  const P3& nL = l.normal;
+  const P3& nR = r.normal;
+  const int dL = l.direction;
+  const int dR = r.direction;
   if (IsAxisCode(dL) && dL == dR) return 'e';
   if ((IsAxisCode(dL) || IsAxisCode(dR)) && dL != dR) return 'N';
   if (IsPlaneCode(dL) && IsPlaneCode(dR) && dL != dR) return 'N';
@@ -557,13 +586,16 @@ int OpenCount(const Parts& parts, std::int32_t f) {
 
 // A ridge between a quad and a face leaning on two axes is noted in the
 // trace log; the notes of one part are written together in `notes`.
-std::int32_t WireType(const Parts& parts, std::int32_t k, const Edge1& edge, const P3& nL,
-                      const P3& nR, std::vector<std::wstring>* notes) {
+std::int32_t WireType(const Parts& parts, std::int32_t k, const Edge1& edge,
+                      const FaceSides::Side& l, const FaceSides::Side& r,
+                      std::vector<std::wstring>* notes) {
   const std::int32_t type = edge.GetType();
-  if (type != 'h' || nL.GetDirection() == nR.GetDirection()) return type;
+  if (type != 'h' || l.general == r.general) return type;
   if ((parts.GetPEdgeS(k) - parts.GetPEdgeE(k)).Uni().Direction() != 0) return 'N';
-  const int dL = nL.Direction();
-  const int dR = nR.Direction();
+  const P3& nL = l.normal;
+  const P3& nR = r.normal;
+  const int dL = l.direction;
+  const int dR = r.direction;
   const bool quad =
       OpenCount(parts, edge.GetFaceNoL()) == 4 || OpenCount(parts, edge.GetFaceNoR()) == 4;
   if (quad && (IsPlaneCode(dL) || IsPlaneCode(dR))) {
@@ -693,11 +725,10 @@ int Parts1_MakeConvexAdjacentN(Parts1* parts) {
   return 1;
 }
 
-int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
-  const std::vector<P3> normals = FaceNormals(*pParts);
-  auto normalOf = [&](std::int32_t f) {
-    return f < std::int32_t(normals.size()) ? normals[std::size_t(f)] : P3();
-  };
+namespace {
+
+// Parts__Fnc_ChangeEdge with the faces' normals and codes of the part given.
+void ChangeEdge(Parts* pParts, const int chgType, const FaceSides& faces) {
   const int count = pParts->GetEdgeCount();
   std::vector<std::wstring> notes;
   for (int k = 0; k < count; ++k) {
@@ -708,9 +739,9 @@ int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
     if (chgType == 'N') {
       type = 'N';
     } else if (l >= 0 && r >= 0 && chgType == 'h') {
-      type = SmoothOrSharp(normalOf(l), normalOf(r));
+      type = SmoothOrSharp(faces.Of(l), faces.Of(r));
     } else if (l >= 0 && r >= 0 && chgType == 'w') {
-      type = WireType(*pParts, k, edge, normalOf(l), normalOf(r), &notes);
+      type = WireType(*pParts, k, edge, faces.Of(l), faces.Of(r), &notes);
     }
     if (type == edge.GetType()) continue;
     edge.SetType(type);
@@ -718,6 +749,12 @@ int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
   }
   LogMessages(notes);
   if (Parts* drawParts = pParts->GetDrawPartsP()) Parts__Fnc_ChangeEdge(drawParts, chgType);
+}
+
+}  // namespace
+
+int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
+  ChangeEdge(pParts, chgType, FaceSides(*pParts));
   return 1;
 }
 
@@ -807,8 +844,10 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
 int PartsA_Fnc_ChangeEdge(PartsA* partsAry, const int chgType) {
   EachPartMakingRidges(partsAry, [chgType](Parts1& part) {
     part.MakeEdge();
-    if (chgType == 'w') Parts__Fnc_ChangeEdge(&part, 'h');
-    Parts__Fnc_ChangeEdge(&part, chgType);
+    // Retyping changes no face: both passes read the same normals.
+    const FaceSides faces(part);
+    if (chgType == 'w') ChangeEdge(&part, 'h', faces);
+    ChangeEdge(&part, chgType, faces);
   });
   return 1;
 }
