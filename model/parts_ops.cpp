@@ -17,7 +17,7 @@
 #include "geometry/array_convert.h"
 #include "geometry/exact_index.h"
 #include "geometry/pgon.h"
-#include "model/parts_members.h"
+#include "model/faces_by_number.h"
 
 namespace {
 
@@ -163,43 +163,14 @@ void ReplaceStore(Parts1* parts, const PointFaces& faces) {
   ReplaceStore(parts, std::move(store));
 }
 
-// The same from faces numbered by the part's own positions: a new store
-// numbers its positions in the order the faces first use them, as looking
-// each corner up would, since no two positions are equal. The search
-// direction that those look-ups would leave behind is left as well.
+// The same from faces numbered by the part's own positions.
 void ReplaceStore(Parts1* parts, const NumberFaces& faces) {
   Parts store;
-  P3A& positions = PartsMembers::Positions(store);
-  std::vector<std::uint32_t>& real = PartsMembers::RealFlags(store);
-  FaceA& storeFaces = PartsMembers::Faces(store);
-  const P3A& from = parts->Positions();
-  std::vector<std::int32_t> renumbered(std::size_t(from.GetCount()), -1);
-  std::vector<std::int32_t> numbers;
-  bool backward = P3A_SearchBackward();
-  for (int f = 0; f < faces.Count(); ++f) {
-    numbers.clear();
-    for (const std::int32_t n : faces.Outline(f)) {
-      std::int32_t& to = renumbered[std::size_t(n)];
-      if (to >= 0) {
-        backward = P3A_DirectionAfterHit(backward, to, positions.GetCount());
-      } else {
-        to = positions.Add(from.GetData()[n]);
-        real.push_back(1);
-      }
-      numbers.push_back(to);
-    }
-    storeFaces.AddFace(Face(numbers, faces.Paint(f)));
+  {
+    FacesByNumber add(&store, parts->Positions());
+    for (int f = 0; f < faces.Count(); ++f) add.Add(faces.Outline(f), faces.Paint(f));
   }
-  P3A_SetSearchBackward(backward);
   ReplaceStore(parts, std::move(store));
-}
-
-// Whether the faces of a part can be merged by position numbers: no two
-// positions equal, none NaN, and a look-up among the positions of a new
-// store that would reach every one of them.
-bool ByNumbers(const Parts& parts) {
-  const std::int32_t limit = P3A_SearchLimit();
-  return (limit < 0 || limit >= parts.GetPositionCount()) && parts.Positions().IsDistinct();
 }
 
 // Faces of fewer than three points and triangles with two equal corners
@@ -831,7 +802,7 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
     // from a built store's faces gives the same store.
     Parts1& part = (*partsAry)[i];
     const std::uint32_t color = part.GetPColor();
-    if (ByNumbers(part)) {
+    if (FacesByNumber::Fits(part.Positions())) {
       const NumberCorners corners{part.Positions().GetData()};
       ReplaceStore(&part, Convex(corners, FaceNumbersOf(part), color));
     } else {

@@ -8,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "foundation/archive.h"
 #include "tests/model/parts_builders.h"
 
 namespace {
@@ -277,12 +276,6 @@ TEST(ConvexMerge, WholeModelMatchesItsThreeStepsOneByOne) {
   EXPECT_EQ(whole.GetCircle(0).GetArcS(), part.GetCircle(0).GetArcS());
   EXPECT_EQ(whole.GetTextH(0).GetFont(), part.GetTextH(0).GetFont());
   EXPECT_EQ(whole.GetName(0).GetPoint(), part.GetName(0).GetPoint());
-}
-
-std::vector<char> Stored(PartsA model) {
-  Archive ar = Archive::ForStoring(L"m.qpa");
-  EXPECT_EQ(model.Serialize(ar), 1);
-  return {ar.Bytes().begin(), ar.Bytes().end()};
 }
 
 // A sphere of rings and slices whose quads are cut into triangles.
