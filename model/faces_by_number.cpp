@@ -2,6 +2,9 @@
 
 #include "model/parts_members.h"
 
+#include <algorithm>
+#include <cstdint>
+
 bool FacesByNumber::Fits(const P3A& from) {
   const std::int32_t limit = P3A_SearchLimit();
   return (limit < 0 || limit >= from.GetCount()) && from.IsDistinct();
@@ -14,6 +17,10 @@ FacesByNumber::FacesByNumber(Parts* to, const P3A& from)
       m_backward(P3A_SearchBackward()) {}
 
 FacesByNumber::~FacesByNumber() { P3A_SetSearchBackward(m_backward); }
+
+void FacesByNumber::Reserve(std::size_t faces) {
+  PartsMembers::Faces(*m_to).Reserve(int(std::min<std::size_t>(faces, INT32_MAX)));
+}
 
 void FacesByNumber::Add(std::span<const std::int32_t> numbers, int paint) {
   P3A& positions = PartsMembers::Positions(*m_to);

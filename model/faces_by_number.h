@@ -28,6 +28,8 @@ class FacesByNumber {
   FacesByNumber(const FacesByNumber&) = delete;
   FacesByNumber& operator=(const FacesByNumber&) = delete;
 
+  // Room for that many faces in the part.
+  void Reserve(std::size_t faces);
   // SetFace of the points with these numbers (each below from's count).
   void Add(std::span<const std::int32_t> numbers, int paint);
 

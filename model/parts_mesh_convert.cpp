@@ -38,6 +38,7 @@ PartsA PgonsA_ToPartsA(const d3D_PgonsA& pgsa) {
     bar.SetBarMax(ProgressMaxOf(mesh.Polys().size()));
     if (NumbersInRange(mesh) && FacesByNumber::Fits(positions)) {
       FacesByNumber add(&part, positions);
+      add.Reserve(mesh.Polys().size());
       for (const Pi3A& poly : mesh.Polys()) {
         if (poly.GetCount() < 3) continue;
         numbers.clear();

@@ -168,6 +168,7 @@ void ReplaceStore(Parts1* parts, const NumberFaces& faces) {
   Parts store;
   {
     FacesByNumber add(&store, parts->Positions());
+    add.Reserve(std::size_t(faces.Count()));
     for (int f = 0; f < faces.Count(); ++f) add.Add(faces.Outline(f), faces.Paint(f));
   }
   ReplaceStore(parts, std::move(store));
