@@ -794,8 +794,10 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
   const int count = partsAry->GetCount();
   Message bar;
   bar.SetBar(L"面の結合中 ...", count, 10, 0x008000);
-  // The reporter counts atomically; each iteration touches its own part.
-#pragma omp parallel for schedule(static)
+  // The reporter counts atomically; each iteration touches its own part. A
+  // model of one part starts no threads: the others would only have to be
+  // woken and waited for, which costs a time slice when their cores are busy.
+#pragma omp parallel for schedule(static) if (count > 1)
   for (int i = 0; i < count; ++i) {
     bar.SetBarInc();
     // The three steps on the faces alone, the element store built once: each
