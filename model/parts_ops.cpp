@@ -56,7 +56,7 @@ P3 UnitNormal(std::span<const P3> points) {
 struct PointCorners {
   using Corner = P3;
   const P3& At(const P3& c) const { return c; }
-  std::span<const P3> Points(std::span<const P3> outline, ::Points* /*scratch*/) const {
+  std::span<const P3> PointsOf(std::span<const P3> outline, Points* /*scratch*/) const {
     return outline;
   }
 };
@@ -65,7 +65,7 @@ struct NumberCorners {
   using Corner = std::int32_t;
   const P3* positions = nullptr;
   const P3& At(std::int32_t n) const { return positions[n]; }
-  std::span<const P3> Points(std::span<const std::int32_t> outline, ::Points* scratch) const {
+  std::span<const P3> PointsOf(std::span<const std::int32_t> outline, Points* scratch) const {
     scratch->clear();
     for (const std::int32_t n : outline) scratch->push_back(positions[n]);
     return *scratch;
@@ -75,7 +75,7 @@ struct NumberCorners {
 template <typename Corners>
 P3 UnitNormal(const Corners& corners, std::span<const typename Corners::Corner> outline,
               Points* scratch) {
-  return UnitNormal(corners.Points(outline, scratch));
+  return UnitNormal(corners.PointsOf(outline, scratch));
 }
 
 // The outlines of faces one after another, with their paint flags: the face
@@ -206,7 +206,7 @@ FaceList<typename Corners::Corner> SortedByNormal(const Corners& corners,
   const int count = faces.Count();
   Points scratch;
   const std::vector<P3> normals =
-      FaceNormals(count, [&](int f) { return corners.Points(faces.Outline(f), &scratch); });
+      FaceNormals(count, [&](int f) { return corners.PointsOf(faces.Outline(f), &scratch); });
   std::vector<std::uint8_t> bucket(normals.size());
   std::array<std::int64_t, kOrder.size() + 2> firstOf{};
   Message bar;
@@ -378,7 +378,7 @@ class MergeRun {
       if (b < 0 || used[std::size_t(a)] == pass) continue;
       if (!normal[std::size_t(a)].Near(normal[std::size_t(b)], kGeomTolerance)) continue;
       if (Join(corners, Outline(a), Outline(b), &joined) != 0) continue;
-      if (!FlatAndConvex(corners.Points(joined, &scratch))) continue;
+      if (!FlatAndConvex(corners.PointsOf(joined, &scratch))) continue;
       Open(&joined);
       const int paint = joined.size() > 4 ? 1 : 0;
       SetSlot(a, joined, paint);
