@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ namespace platform {
 namespace {
 
 std::atomic<Host*> installed_host{nullptr};
+thread_local Host* thread_host = nullptr;
 
 }  // namespace
 
@@ -107,6 +109,7 @@ bool HeadlessHost::set_clipboard_text(const std::wstring&) { return false; }
 std::optional<std::wstring> HeadlessHost::clipboard_text() { return std::nullopt; }
 
 Host& host() {
+  if (thread_host != nullptr) return *thread_host;
   if (Host* h = installed_host.load(std::memory_order_acquire)) {
     return *h;
   }
@@ -116,5 +119,8 @@ Host& host() {
 }
 
 Host* set_host(Host* h) { return installed_host.exchange(h, std::memory_order_acq_rel); }
+
+ThreadHost::ThreadHost(Host& h) : previous_(std::exchange(thread_host, &h)) {}
+ThreadHost::~ThreadHost() { thread_host = previous_; }
 
 }  // namespace platform

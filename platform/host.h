@@ -203,7 +203,9 @@ class HeadlessHost : public Host {
   std::optional<std::wstring> clipboard_text() override;
 };
 
-// The process's current host: the one last installed, else a headless one.
+// The calling thread's host, if it has one of its own (see ThreadHost),
+// else the process's current host: the one last installed, else a headless
+// one.
 Host& host();
 
 // Installs `h` (null: the headless one). The caller keeps `h` alive while it
@@ -218,6 +220,20 @@ class ScopedHost {
   ~ScopedHost() { set_host(previous_); }
   ScopedHost(const ScopedHost&) = delete;
   ScopedHost& operator=(const ScopedHost&) = delete;
+
+ private:
+  Host* previous_;
+};
+
+// Gives the calling thread a host of its own for the guard's lifetime, in
+// place of the process's: work done ahead on a worker thread answers to it
+// what the program's host would answer only on its own thread.
+class ThreadHost {
+ public:
+  explicit ThreadHost(Host& h);
+  ~ThreadHost();
+  ThreadHost(const ThreadHost&) = delete;
+  ThreadHost& operator=(const ThreadHost&) = delete;
 
  private:
   Host* previous_;

@@ -27,6 +27,8 @@
 #include "platform/host.h"
 #include "view/preview_image.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -116,23 +118,42 @@ bool CPelkanDoc::HasVolume() const {
 
 bool CPelkanDoc::IsFlat() const { return !HasVolume(); }
 
-bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
-  Message progress(L"");
-  Clear();
-  Convert3D loaded;
+std::optional<OpenedMesh> ReadOpenedMesh(const std::wstring& path) {
   LoadScope scope;
   GonsA read = To_GonsA(path, scope);
   // A part with a polygon, as PgonsA_IsExistFace asks of the array mesh,
   // without the copy.
-  if (std::any_of(read.begin(), read.end(),
-                  [](const Gons1& part) { return !part.Polys().empty(); })) {
-    loaded.SetPgonsA(To_PgonsA(GonsA_CalcNormal(std::move(read), false)));
-    m_pgonsA = loaded.GetPgonsA();
-    m_partsA = ViewDrawing(m_pgonsA);
-    PartsA_Fnc_ClearFacePaint(&m_partsA);
-    m_pgonsA = PgonsA_CalcTexUV(std::move(m_pgonsA), 0);
-    loaded.SetPartsA(m_partsA);
-    m_folders = scope.folders;
+  if (std::none_of(read.begin(), read.end(),
+                   [](const Gons1& part) { return !part.Polys().empty(); }))
+    return std::nullopt;
+  OpenedMesh opened;
+  opened.mesh = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
+  if (opened.mesh.GetCount() == 0) return std::nullopt;
+  opened.drawing = ViewDrawing(opened.mesh);
+  PartsA_Fnc_ClearFacePaint(&opened.drawing);
+  opened.mesh = PgonsA_CalcTexUV(std::move(opened.mesh), 0);
+  opened.folders = std::move(scope.folders);
+  return opened;
+}
+
+PelkanReadAhead::PelkanReadAhead(std::wstring path)
+    : ReadAhead(std::move(path), [](const std::wstring& file) {
+        omp_set_num_threads(1);  // this thread's loops only
+        return ReadOpenedMesh(file);
+      }) {}
+
+bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
+  // Waits for a read ahead still under way.
+  std::optional<OpenedMesh> read = takeReadAhead ? takeReadAhead(path) : std::nullopt;
+  Message progress(L"");
+  Clear();
+  if (!read) read = ReadOpenedMesh(path);
+  if (read) {
+    m_pgonsA = std::move(read->mesh);
+    // Moved into the emptied model: the drawing model's own assignment from
+    // a PartsA would copy it.
+    static_cast<PartsA&>(m_partsA) = std::move(read->drawing);
+    m_folders = std::move(read->folders);
   }
   if (m_pgonsA.GetCount() == 0) {
     Convert3D second;
@@ -142,17 +163,15 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
       second.Import(path.c_str(), 1);
     else
       second.SetPgonsA(std::move(packed));
-    loaded = std::move(second);
-    m_pgonsA = loaded.GetPgonsA();
-    m_partsA = loaded.GetPartsA();
+    m_pgonsA = second.GetPgonsA();
+    m_partsA = second.GetPartsA();
     m_folders = archiveScope.folders;
-    m_folders.insert(m_folders.end(), loaded.Folders().begin(), loaded.Folders().end());
+    m_folders.insert(m_folders.end(), second.Folders().begin(), second.Folders().end());
   }
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) {
     const std::wstring ext = Path_GetExtLow(path);
     if (ext == L"qpl") m_partsA = qpl_ToPartsA(path);
     if (Path_GetExt(path) == L"qnp") m_partsA = qnp_ToPartsA(path, -1, -1);
-    loaded.SetPartsA(m_partsA);
   }
   bool opened = m_pgonsA.GetCount() > 0 || m_partsA.GetCount() > 0;
   if (!opened) {

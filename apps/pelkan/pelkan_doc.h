@@ -6,16 +6,42 @@
 // list, and shows its messages through the host's message boxes.
 #pragma once
 
+#include "apps/common/read_ahead.h"
 #include "convert/owned_folder.h"
 #include "convert/parts_c3d.h"
 #include "model/pgons.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CPelkanView;
+
+// What the open makes of a file that holds a mesh: the mesh as read (with
+// its texture coordinates), the drawing model the view shows of it, and the
+// folders an archive was unpacked into, which its textures lie in.
+struct OpenedMesh {
+  d3D_PgonsA mesh;
+  PartsA drawing;
+  std::vector<std::shared_ptr<const OwnedFolder>> folders;
+};
+
+// The file's mesh by the load dispatch and its drawing, as the document's
+// open makes them; nothing when no part of what was read has a polygon (the
+// open then tries its other routes). Shows no message of its own, so it may
+// run ahead on a worker thread.
+std::optional<OpenedMesh> ReadOpenedMesh(const std::wstring& path);
+
+// The model of a file named on the command line, read ahead by
+// ReadOpenedMesh on a worker thread without parallel loops of its own: they
+// would share out little of the read, and their second thread, waiting
+// between loops, would keep the window's thread from the other processor.
+class PelkanReadAhead : public ReadAhead<OpenedMesh> {
+ public:
+  explicit PelkanReadAhead(std::wstring path);
+};
 
 // The convert commands and their output extensions.
 struct ConvertCommand {
@@ -47,6 +73,9 @@ class CPelkanDoc {
   // preview) later, once the window shows it; unset, the work runs at once.
   // Work still waiting runs when the document is emptied or goes.
   std::function<void(std::function<void()> work)> runAfterShown;
+  // What ReadOpenedMesh made of the path ahead of the open, if anything (see
+  // apps/common/read_ahead.h); unset or nothing, the open reads the file.
+  std::function<std::optional<OpenedMesh>(const std::wstring& path)> takeReadAhead;
 
   // Empties both models and forgets the path.
   virtual bool OnNewDocument();

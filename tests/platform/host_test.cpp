@@ -145,6 +145,30 @@ TEST(CurrentHost, HeadlessUntilInstalledAndGuardsRestore) {
   EXPECT_NE(dynamic_cast<HeadlessHost*>(&host()), nullptr);
 }
 
+TEST(CurrentHost, ThreadHostIsTheCallingThreadsOnly) {
+  FakeHost process;
+  ScopedHost guard(process);
+  FakeHost worker;
+  Host* seenThere = nullptr;
+  Host* seenElsewhere = nullptr;
+  std::thread([&] {
+    {
+      ThreadHost mine(worker);
+      seenThere = &host();
+      std::thread([&] { seenElsewhere = &host(); }).join();
+      FakeHost inner;
+      ThreadHost nested(inner);
+      host().beep(beep_warning);
+      EXPECT_EQ(inner.beeps.size(), 1u);
+    }
+    EXPECT_EQ(&host(), &process);
+  }).join();
+  EXPECT_EQ(seenThere, &worker);
+  EXPECT_EQ(seenElsewhere, &process);
+  EXPECT_EQ(&host(), &process);
+  EXPECT_TRUE(worker.beeps.empty());
+}
+
 TEST(Rect, EmptyAsTheWindowSystemCountsIt) {
   EXPECT_TRUE((Rect{}).empty());
   EXPECT_TRUE((Rect{10, 0, 5, 20}).empty());

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,26 +26,22 @@ class CPelkanApp : public wxApp {
   // come from an EGL context of their own), yet the display's set-up would
   // load the GL driver to look at it: it is turned off for that set-up only,
   // unless the user set it.
-  CPelkanApp()
-      : noToolkitGl_(std::getenv("GDK_GL") == nullptr && ::setenv("GDK_GL", "disable", 0) == 0) {}
+  CPelkanApp(std::optional<std::wstring> file, PelkanReadAhead* readAhead)
+      : file_(std::move(file)),
+        readAhead_(readAhead),
+        noToolkitGl_(std::getenv("GDK_GL") == nullptr && ::setenv("GDK_GL", "disable", 0) == 0) {}
 
   bool OnInit() override {
     // The programs the converter starts get the user's environment.
     if (noToolkitGl_) ::unsetenv("GDK_GL");
-    platform::setup_allocator();
     platform::set_host(&host_);
-    UseModuleIni();
-    manager_ = MakeDocManager();
-    RegisterFileTypes();
+    manager_ = MakeDocManager(readAhead_);
     auto* frame = new MainFrame(manager_.get(), true);
     host_.set_main_frame(frame);
     SetTopWindow(frame);
-    std::vector<std::wstring> arguments = get_arg();
-    std::optional<std::wstring> file;
-    if (arguments.size() > 1) file = arguments[1];
-    if (!ProcessCommandLine(*manager_, file)) {
+    if (!ProcessCommandLine(*manager_, file_)) {
       frame->Destroy();
-      RegisterDesktop();
+      RegisterTypes();
       return false;
     }
     frame->SetDropTarget(new view::WxFileDrops([manager = manager_.get()](const auto& files) {
@@ -51,28 +49,31 @@ class CPelkanApp : public wxApp {
       manager->CreateDocument(files[0], wxDOC_SILENT);
       return true;
     }));
-    // The desktop's commands would compete with the first picture for the
-    // processor: they start once the window has shown it.
-    frame->ViewWindow()->CallAfterPaint([this] { RegisterDesktop(); });
+    // The file types' records and the desktop's commands would compete
+    // with the first picture for the processor: they follow it.
+    frame->ViewWindow()->CallAfterPaint([this] { RegisterTypes(); });
     frame->Show();
     return true;
   }
 
   int OnExit() override {
     manager_.reset();
-    RegisterDesktop();  // closed before the first paint
+    RegisterTypes();  // closed before the first paint
     registration_.reset();
     return wxApp::OnExit();
   }
 
  private:
-  void RegisterDesktop() {
+  void RegisterTypes() {
     if (registration_) return;
+    RegisterFileTypes();
     std::error_code ec;
     registration_ =
         RegisterDesktopFileTypes(std::filesystem::read_symlink("/proc/self/exe", ec).wstring());
   }
 
+  std::optional<std::wstring> file_;
+  PelkanReadAhead* readAhead_;
   platform::WxHost host_;
   std::unique_ptr<wxDocManager> manager_;
   std::unique_ptr<desktop::BackgroundRegistration> registration_;
@@ -81,4 +82,18 @@ class CPelkanApp : public wxApp {
 
 }  // namespace
 
-wxIMPLEMENT_APP(CPelkanApp);
+int main(int argc, char** argv) {
+  platform::setup_allocator();
+  // The settings file is chosen before any other thread runs.
+  UseModuleIni();
+  const std::vector<std::wstring> arguments = get_arg();
+  std::optional<std::wstring> file;
+  if (arguments.size() > 1) file = arguments[1];
+  // The model of the file named is read while the toolkit starts and the
+  // window is made; the document takes it when it opens the file. Waited
+  // for before the program ends.
+  std::optional<PelkanReadAhead> readAhead;
+  if (file) readAhead.emplace(*file);
+  wxApp::SetInstance(new CPelkanApp(file, readAhead ? &*readAhead : nullptr));  // wx deletes it
+  return wxEntry(argc, argv);
+}

@@ -18,15 +18,34 @@ class PelkanDocManager : public wxDocManager {
   }
 };
 
+// All files: the converter offers no type of its own.
+class PelkanTemplate : public wxDocTemplate {
+ public:
+  PelkanTemplate(wxDocManager* manager, PelkanReadAhead* readAhead)
+      : wxDocTemplate(manager, L"Pelkan", L"*", L"", L"", L"Pelkan.Document", L"Pelkan View",
+                      CLASSINFO(PelkanDocument), CLASSINFO(PelkanView)),
+        readAhead_(readAhead) {}
+
+  wxDocument* DoCreateDocument() override {
+    auto* document = static_cast<PelkanDocument*>(wxDocTemplate::DoCreateDocument());
+    if (document != nullptr && readAhead_ != nullptr)
+      document->Core().takeReadAhead = [readAhead = readAhead_](const std::wstring& path) {
+        return readAhead->Take(path);
+      };
+    return document;
+  }
+
+ private:
+  PelkanReadAhead* readAhead_;
+};
+
 }  // namespace
 
-std::unique_ptr<wxDocManager> MakeDocManager() {
+std::unique_ptr<wxDocManager> MakeDocManager(PelkanReadAhead* readAhead) {
   auto manager = std::make_unique<PelkanDocManager>();
   manager->Initialize();
   manager->SetMaxDocsOpen(1);
-  // Owned by the manager. All files: the converter offers no type of its own.
-  new wxDocTemplate(manager.get(), L"Pelkan", L"*", L"", L"", L"Pelkan.Document", L"Pelkan View",
-                    CLASSINFO(PelkanDocument), CLASSINFO(PelkanView));
+  new PelkanTemplate(manager.get(), readAhead);  // owned by the manager
   return manager;
 }
 

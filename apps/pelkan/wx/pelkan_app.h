@@ -5,6 +5,7 @@
 
 #include "apps/common/desktop_integration.h"
 #include "apps/common/module_ini.h"
+#include "apps/pelkan/pelkan_doc.h"
 
 #include <wx/docview.h>
 
@@ -14,8 +15,9 @@
 
 class MainFrame;
 
-// The document manager (single document) with Pelkan's template.
-std::unique_ptr<wxDocManager> MakeDocManager();
+// The document manager (single document) with Pelkan's template. Its
+// documents take what `readAhead` (null: none) read of the file they open.
+std::unique_ptr<wxDocManager> MakeDocManager(PelkanReadAhead* readAhead = nullptr);
 
 // Registers the converter's twenty file types in the settings.
 void RegisterFileTypes();

@@ -163,6 +163,90 @@ TEST_F(PelkanDoc, OpenedDrawingIsTheConvertersMadeConvexAgainWithViewRidges) {
   }
 }
 
+// The mesh's arrays and materials, byte for byte.
+std::string MeshBytes(const d3D_PgonsA& mesh) {
+  std::string bytes;
+  const auto add = [&bytes](const void* data, std::size_t size) {
+    bytes.append(static_cast<const char*>(data), size);
+  };
+  for (const d3D_Pgons1& part : mesh.PartList()) {
+    const std::wstring text = part.GetName() + L"|" + part.GetTexture() + L"|";
+    add(text.data(), text.size() * sizeof(wchar_t));
+    const std::uint32_t colour = part.GetColor();
+    add(&colour, sizeof colour);
+    add(part.Positions().GetData(), std::size_t(part.Positions().GetCount()) * sizeof(P3));
+    add(part.Normals().GetData(), std::size_t(part.Normals().GetCount()) * sizeof(P3));
+    add(part.TexUVs().GetData(), std::size_t(part.TexUVs().GetCount()) * sizeof(P2));
+    add(part.Lines().GetData(), std::size_t(part.Lines().GetCount()) * sizeof(Pi2));
+    for (const Pi3A& poly : part.Polys())
+      add(poly.GetData(), std::size_t(poly.GetCount()) * sizeof(Pi3));
+  }
+  return bytes;
+}
+
+// What an open gave: its result, the models, the path, the recent file and
+// its preview, and the messages shown.
+struct OpenResult {
+  bool opened = false;
+  std::vector<char> drawing;
+  std::string mesh;
+  std::wstring path;
+  std::vector<std::wstring> recent;
+  std::vector<std::wstring> boxes;
+  bool operator==(const OpenResult&) const = default;
+};
+
+OpenResult OpenBy(const std::wstring& path, quenta_test::AnsweringHost& host,
+                  PelkanReadAhead* readAhead) {
+  host.boxes.clear();
+  CPelkanDoc doc;
+  OpenResult result;
+  doc.addRecentFile = [&result](const std::wstring& file, const std::wstring& preview) {
+    result.recent = {file, preview};
+    return true;
+  };
+  if (readAhead != nullptr)
+    doc.takeReadAhead = [readAhead](const std::wstring& file) { return readAhead->Take(file); };
+  result.opened = doc.OnOpenDocument(path);
+  result.drawing = Stored(doc.Parts());
+  result.mesh = MeshBytes(doc.Mesh());
+  result.path = doc.GetPathName();
+  result.boxes = host.boxes;
+  return result;
+}
+
+TEST_F(PelkanDoc, ReadAheadOpensAsTheDocumentsOwnRead) {
+  const std::pair<const char*, const char*> files[] = {
+      {"tests/formats/3ds_stl_off/data/assimp_cube_binary.stl", "cube.stl"},
+      {"tests/formats/3ds_stl_off/data/assimp_cube.3ds", "cube.3ds"},
+      {"tests/formats/obj_mqo_ply_ac3d/data/assimp_cube.obj", "cube.obj"},
+      {"tests/document/data/bracket/shape.wrl", "shape.wrl"},
+      {"tests/formats/dxf/data/golden_2d.dxf", "plan.dxf"},
+  };
+  std::vector<std::wstring> paths;
+  for (const auto& [source, name] : files) paths.push_back(Fixture(source, name));
+  std::ofstream(folder / "notes.xyz") << "just words\n";
+  paths.push_back((folder / "notes.xyz").wstring());
+  for (const std::wstring& path : paths) {
+    const OpenResult own = OpenBy(path, host, nullptr);
+    EXPECT_EQ(own.opened, fs::path(path).extension() != ".xyz");
+    PelkanReadAhead readAhead(path);
+    EXPECT_EQ(OpenBy(path, host, &readAhead), own) << fs::path(path).filename();
+  }
+}
+
+TEST_F(PelkanDoc, FileChangedAfterTheReadAheadIsReadAgain) {
+  const std::wstring path =
+      Fixture("tests/formats/3ds_stl_off/data/assimp_cube_binary.stl", "model.stl");
+  PelkanReadAhead readAhead(path);
+  Fixture("tests/formats/3ds_stl_off/data/admesh_cube_ascii.stl", "model.stl");
+  const OpenResult changed = OpenBy(path, host, &readAhead);
+  EXPECT_TRUE(changed.opened);
+  EXPECT_EQ(changed, OpenBy(path, host, nullptr));
+  Fixture("tests/formats/3ds_stl_off/data/assimp_cube_binary.stl", "model.stl");
+  EXPECT_NE(changed.mesh, OpenBy(path, host, nullptr).mesh);
+}
+
 // How many pixels of the view's picture are not the white background.
 int Drawn(CPelkanView& view) {
   platform::RasterDC dc(400, 300, 0xFF00FF00);

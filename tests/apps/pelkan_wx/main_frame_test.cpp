@@ -58,18 +58,25 @@ wxString PromptShown(wxFrame* frame, int command) {
 
 using quenta_test::AnsweringHost;
 
+// The cube in the test's folder.
+fs::path CopiedCube() {
+  const fs::path cube = fs::path(std::getenv("TMPDIR")) / "cube.stl";
+  fs::copy_file(quenta_test::source_root() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl",
+                cube, fs::copy_options::overwrite_existing);
+  return cube;
+}
+
+// As the program starts with the cube named on its command line: its model
+// is read ahead while the frame is made.
 class PelkanFrame : public ::testing::Test {
  protected:
-  PelkanFrame() : manager(MakeDocManager()) {
+  PelkanFrame()
+      : cube(CopiedCube()), readAhead(cube.wstring()), manager(MakeDocManager(&readAhead)) {
     frame = new MainFrame(manager.get(), false);  // no network in tests
     host.set_main_frame(frame);
     wxTheApp->SetTopWindow(frame);
     frame->SetSize(900, 700);
     frame->Show();
-    cube = fs::path(std::getenv("TMPDIR")) / "cube.stl";
-    fs::copy_file(
-        quenta_test::source_root() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl", cube,
-        fs::copy_options::overwrite_existing);
   }
   ~PelkanFrame() override {
     manager->CloseDocuments(true);
@@ -81,13 +88,15 @@ class PelkanFrame : public ::testing::Test {
 
   AnsweringHost host;
   platform::ScopedHost scopedHost{host};
+  fs::path cube;
+  PelkanReadAhead readAhead;
   std::unique_ptr<wxDocManager> manager;
   MainFrame* frame = nullptr;
-  fs::path cube;
 };
 
 TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
+  EXPECT_EQ(readAhead.Take(cube.wstring()), std::nullopt);  // the document took it
   Settle();
 
   wxMenuBar* bar = frame->GetMenuBar();
