@@ -598,10 +598,37 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
   std::vector<std::int32_t> all(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) all[i] = std::int32_t(i);
   BoxGrid partGrid;
+  // The front faces of all parts in one grid, numbered by part and within
+  // a part by face: one look-up per ridge finds the faces of every part
+  // near it, in the order in which a walk over the parts meets them.
+  struct FrontRef {
+    R4 box;
+    double nearest;
+    std::int32_t part;
+    std::int32_t face;
+  };
+  std::vector<FrontRef> fronts;
+  BoxGrid faceGrid;
   if (useGrid) {
     std::vector<R4> boxes;
     for (const PartsCnv& p : parts) boxes.push_back(p.GetExtent2d());
     partGrid.Build(boxes, all);
+    std::size_t count = 0;
+    for (const PartsCnv& p : parts) count += p.frontFaces.size();
+    fronts.reserve(count);
+    boxes.clear();
+    boxes.reserve(count);
+    for (std::size_t q = 0; q < parts.size(); ++q) {
+      const PartsCnv& p = parts[q];
+      for (const std::int32_t f : p.frontFaces) {
+        const R4& b = p.faceBox[std::size_t(f)];
+        fronts.push_back(FrontRef{b, p.faceMin[std::size_t(f)].y, std::int32_t(q), f});
+        boxes.push_back(b);
+      }
+    }
+    std::vector<std::int32_t> ids(count);
+    for (std::size_t g = 0; g < count; ++g) ids[g] = std::int32_t(g);
+    faceGrid.Build(boxes, ids);
   }
 
   MessageMFC bar(L"", 0);
@@ -621,8 +648,11 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       P3 p1, p2;
       p.EdgeEnds(int(r), &p1, &p2);
       thread_local std::vector<std::int32_t> nearParts;
+      thread_local std::vector<char> hides;
       // The faces near the ridge, per part that may hide it: looked up once
       // for both the cutting and the hiding.
+      thread_local std::vector<std::int32_t> nearFaces;
+      thread_local std::vector<std::int32_t> faceNumbers;
       thread_local std::vector<std::vector<std::int32_t>> buffers;
       thread_local std::vector<std::pair<std::int32_t, std::span<const std::int32_t>>> reach;
       thread_local CutParams params;
@@ -633,24 +663,50 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
                    std::max(p1.z, p2.z));
       const double farther = std::max(p1.y, p2.y);
-      // Parts whose boxes miss the ridge's neither cut nor hide it.
-      const std::span<const std::int32_t> near =
-          useGrid ? std::span<const std::int32_t>(
-                        partGrid.Find(box, &nearParts,
-                                      [&](std::int32_t q) {
-                                        return BoxesMeet(parts[std::size_t(q)].GetExtent2d(), box);
-                                      }))
-                  : std::span<const std::int32_t>(all);
-      if (buffers.size() < near.size()) buffers.resize(near.size());
-      for (const std::int32_t q : near) {
-        const PartsCnv& other = parts[std::size_t(q)];
-        if (!other.MayHide(box, farther)) continue;
-        reach.emplace_back(q, other.FacesNear(box, farther, &buffers[reach.size()]));
+      bool anyHides = false;
+      if (useGrid) {
+        // Parts whose boxes miss the ridge's, or that lie wholly behind it,
+        // neither cut nor hide it; nor do such faces.
+        if (hides.size() < parts.size()) hides.resize(parts.size(), 0);
+        const std::vector<std::int32_t>& near = partGrid.Find(box, &nearParts, [&](std::int32_t q) {
+          return BoxesMeet(parts[std::size_t(q)].GetExtent2d(), box);
+        });
+        for (const std::int32_t q : near) {
+          if (!parts[std::size_t(q)].MayHide(box, farther)) continue;
+          hides[std::size_t(q)] = 1;
+          anyHides = true;
+        }
+        if (anyHides) {
+          faceGrid.Find(box, &nearFaces, [&](std::int32_t g) {
+            const FrontRef& f = fronts[std::size_t(g)];
+            return hides[std::size_t(f.part)] != 0 && BoxesMeet(f.box, box) &&
+                   !(f.nearest > farther);
+          });
+          for (const std::int32_t q : near) hides[std::size_t(q)] = 0;
+          faceNumbers.resize(nearFaces.size());
+          for (std::size_t k = 0; k < nearFaces.size();) {
+            const std::int32_t q = fronts[std::size_t(nearFaces[k])].part;
+            const std::size_t first = k;
+            for (; k < nearFaces.size() && fronts[std::size_t(nearFaces[k])].part == q; ++k) {
+              faceNumbers[k] = fronts[std::size_t(nearFaces[k])].face;
+            }
+            reach.emplace_back(
+                q, std::span<const std::int32_t>(faceNumbers.data() + first, k - first));
+          }
+        }
+      } else {
+        if (buffers.size() < all.size()) buffers.resize(all.size());
+        for (const std::int32_t q : all) {
+          const PartsCnv& other = parts[std::size_t(q)];
+          if (!other.MayHide(box, farther)) continue;
+          reach.emplace_back(q, other.FacesNear(box, farther, &buffers[reach.size()]));
+        }
       }
       for (const auto& [q, faces] : reach)
         parts[std::size_t(q)].CrossFaces(p1, p2, faces, &params, true);
       if (params.empty()) {
-        // No part's box meets the ridge: nothing can hide it.
+        // No part's faces cross the ridge (or no part's box meets it):
+        // nothing cuts it.
         params = {0.0, 1.0};
         flags = {1, 1};
       }

@@ -353,23 +353,30 @@ int PartsCnv::IsInFace(int face, double x, double z) const {
   const std::size_t n =
       std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
   const P3 m(x, 0.0, z);
+  // The point is in the face when it lies inside one of the fan's
+  // triangles or on one of their sides: the cheap inside tests of all
+  // triangles come first.
   for (std::size_t i = 2; i < n; ++i) {
     const P3& a = q[0];
     const P3& b = q[i - 1];
     const P3& c = q[i];
     const bool degenerate = SameXZ(m, a) || SameXZ(m, b) || SameXZ(m, c) || SameXZ(a, b) ||
                             SameXZ(a, c) || SameXZ(b, c);
-    if (!degenerate) {
-      const double bx = b.x - a.x, bz = b.z - a.z;
-      const double cx = c.x - a.x, cz = c.z - a.z;
-      const double mx = x - a.x, mz = z - a.z;
-      const double det = bx * cz - bz * cx;
-      if (det != 0.0) {
-        const double alpha = (mx * cz - mz * cx) / det;
-        const double beta = (bx * mz - bz * mx) / det;
-        if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return 1;
-      }
+    if (degenerate) continue;
+    const double bx = b.x - a.x, bz = b.z - a.z;
+    const double cx = c.x - a.x, cz = c.z - a.z;
+    const double mx = x - a.x, mz = z - a.z;
+    const double det = bx * cz - bz * cx;
+    if (det != 0.0) {
+      const double alpha = (mx * cz - mz * cx) / det;
+      const double beta = (bx * mz - bz * mx) / det;
+      if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return 1;
     }
+  }
+  for (std::size_t i = 2; i < n; ++i) {
+    const P3& a = q[0];
+    const P3& b = q[i - 1];
+    const P3& c = q[i];
     if (OnFanSide(x, z, a, b)) return 1;
     if (PointOnLine(P2(x, z), b.XZ(), c.XZ()) || PointOnLine(P2(x, z), c.XZ(), a.XZ())) return 1;
   }
@@ -377,12 +384,19 @@ int PartsCnv::IsInFace(int face, double x, double z) const {
 }
 
 int PartsCnv::IsVisibleAt(int face, const P3& m) const {
-  if (IsInFace(face, m.x, m.z) == 0) return 1;
+  // Bad numbers and faces of fewer than three points hide nothing.
+  if (face < 0 || std::size_t(face) + 1 >= faceStart.size() ||
+      faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)] < 3) {
+    return 1;
+  }
+  // The depth of the face's plane at m first: where the plane does not
+  // pass in front of m, m is visible whether or not it lies in the face.
   const P3 v = facePoints[std::size_t(faceStart[std::size_t(face)])];
   const P3 n = FaceNormal(face);
   double d = v.y;
   if (n.y != 0.0) d += ((v.z - m.z) * n.z + (v.x - m.x) * n.x) / n.y;
-  return std::fabs(d - m.y) < kGeomTolerance || d >= m.y ? 1 : 0;
+  if (std::fabs(d - m.y) < kGeomTolerance || d >= m.y) return 1;
+  return IsInFace(face, m.x, m.z) == 0 ? 1 : 0;
 }
 
 int PartsCnv::HideByFace(const P3& p1, const P3& p2, int face, const CutParams& params,
