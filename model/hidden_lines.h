@@ -193,8 +193,15 @@ class PartsCnv : public Parts1 {
   // without NaN), so that merging into it need not look it through.
   void CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
                   bool paramsMerged) const;
-  // MergeParams into a list as merging leaves it.
-  void MergeIntoMerged(const CutParams& params, CutParams* merged) const;
+  // MergeParams into a list as merging leaves it; paramsPlain: params is
+  // known to be such a list too.
+  void MergeIntoMerged(const CutParams& params, CutParams* merged, bool paramsPlain = false) const;
+  // The parameters where the segment crosses the face's sides and plane,
+  // appended as found (CrossFace before its sorting).
+  void AppendCrossings(const P3& p1, const P3& p2, int face, CutParams* params) const;
+  // CrossFace into an empty list; true when the list is as merging leaves
+  // one (no negative zero among the crossings).
+  bool CrossFaceInto(const P3& p1, const P3& p2, int face, CutParams* params) const;
   int HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
                   CutFlags* flags) const;
   // ConvertEdge without its drawing: the ridge's pieces, or false when it

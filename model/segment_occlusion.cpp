@@ -68,16 +68,20 @@ bool LeadsWithNegativeZero(const CutParams& p) {
 // plainly: merged while thinned, in one pass.
 void MergeAndThin(const CutParams& params, CutParams* merged) {
   thread_local CutParams out;
-  out.clear();
-  out.reserve(params.size() + merged->size());
-  auto keep = [](double v) {
-    if (out.empty() || !(std::fabs(v - out.back()) < kGeomTolerance)) out.push_back(v);
+  out.resize(params.size() + merged->size());
+  double* const first = out.data();
+  double* o = first;
+  auto keep = [&](double v) {
+    if (o == first || !(std::fabs(v - o[-1]) < kGeomTolerance)) *o++ = v;
   };
-  std::size_t i = 0, j = 0;
-  const CutParams& a = *merged;
-  while (i < a.size() && j < params.size()) keep(params[j] < a[i] ? params[j++] : a[i++]);
-  while (i < a.size()) keep(a[i++]);
-  while (j < params.size()) keep(params[j++]);
+  const double* a = merged->data();
+  const double* const aEnd = a + merged->size();
+  const double* b = params.data();
+  const double* const bEnd = b + params.size();
+  while (a != aEnd && b != bEnd) keep(*b < *a ? *b++ : *a++);
+  while (a != aEnd) keep(*a++);
+  while (b != bEnd) keep(*b++);
+  out.resize(std::size_t(o - first));
   merged->swap(out);
 }
 
@@ -139,13 +143,12 @@ bool PartsCnv::MayHide(const R4& box, double farther) const {
   return BoxesMeet(GetExtent2d(), box) && !(GetDepth(true) > farther);
 }
 
-void PartsCnv::MergeIntoMerged(const CutParams& params, CutParams* merged) const {
+void PartsCnv::MergeIntoMerged(const CutParams& params, CutParams* merged, bool paramsPlain) const {
   if (merged->empty() || params.empty() || (params.size() == 2 && merged->size() == 2)) {
     MergeParams(params, merged);
     return;
   }
-  bool thinned = false;
-  if (LeadsWithNegativeZero(*merged) || !AscendsPlainly(params, &thinned)) {
+  if (LeadsWithNegativeZero(*merged) || !(paramsPlain || AscendsPlainly(params))) {
     MergeParams(params, merged);
     return;
   }
@@ -235,57 +238,88 @@ void PartsCnv::MakeSides() {
   sidesReady = true;
 }
 
-int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params) const {
-  const bool wasEmpty = params->empty();
-  bool crossed = false;
-  if (face >= 0 && std::size_t(face) < faceNormal.size() && face < GetFaceCount()) {
-    const P3* q = facePoints.data() + faceStart[std::size_t(face)];
-    const R4 box = SegmentBox(p1, p2);
-    const double dx = p2.x - p1.x;
-    const double dz = p2.z - p1.z;
-    const std::size_t before = params->size();
-    auto cut = [&](const Side& side) {
-      const P3 s(side.sx, 0.0, side.sz);
-      const P3 t(side.tx, 0.0, side.tz);
-      if (!BoxesMeet(box, SegmentBox(s, t))) return;
-      if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) return;
-      const double ex = t.x - s.x;
-      const double ez = t.z - s.z;
-      const double n = dx * ez - dz * ex;
-      if (std::fabs(n) < kGeomTolerance) return;
-      const double u = ((p1.z - s.z) * dx - (p1.x - s.x) * dz) / n;
-      const double at = ((s.x - p1.x) * ez - (s.z - p1.z) * ex) / n;
-      if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
-    };
-    std::size_t count = 0;
-    if (sidesReady && sideStart[std::size_t(face)] >= 0) {
-      const std::int64_t first = sideStart[std::size_t(face)];
-      count = std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
-      for (const Side& side : std::span<const Side>(sides.data() + first, count)) cut(side);
-    } else {
-      count = faces.Elements()[std::size_t(face)].VertNos().size();
-      ForEachSide(face, cut);
-    }
-    // The passage through the face's plane matters where the segment meets
-    // the face: across its outline, or wholly inside it (then no side cuts
-    // it, and without the passage a segment piercing the face would be
-    // judged whole by its midpoint).
-    const bool meets = params->size() > before || (count != 0 && IsInFace(face, p1.x, p1.z) != 0);
-    double through = 0.0;
-    if (meets && GetLineFaceX(p1, p2, FaceNormal(face), q[0], &through) != 0 && 0.0 < through &&
-        through < 1.0) {
-      params->push_back(through);
-    }
-    crossed = params->size() > before;
+void PartsCnv::AppendCrossings(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  if (face < 0 || std::size_t(face) >= faceNormal.size() || face >= GetFaceCount()) return;
+  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+  const R4 box = SegmentBox(p1, p2);
+  const double dx = p2.x - p1.x;
+  const double dz = p2.z - p1.z;
+  const std::size_t before = params->size();
+  auto cut = [&](const Side& side) {
+    const P3 s(side.sx, 0.0, side.sz);
+    const P3 t(side.tx, 0.0, side.tz);
+    if (!BoxesMeet(box, SegmentBox(s, t))) return;
+    if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) return;
+    const double ex = t.x - s.x;
+    const double ez = t.z - s.z;
+    const double n = dx * ez - dz * ex;
+    if (std::fabs(n) < kGeomTolerance) return;
+    const double u = ((p1.z - s.z) * dx - (p1.x - s.x) * dz) / n;
+    const double at = ((s.x - p1.x) * ez - (s.z - p1.z) * ex) / n;
+    if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
+  };
+  std::size_t count = 0;
+  if (sidesReady && sideStart[std::size_t(face)] >= 0) {
+    const std::int64_t first = sideStart[std::size_t(face)];
+    count = std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
+    for (const Side& side : std::span<const Side>(sides.data() + first, count)) cut(side);
+  } else {
+    count = faces.Elements()[std::size_t(face)].VertNos().size();
+    ForEachSide(face, cut);
   }
-  if (wasEmpty && !crossed) {
-    // Sorting and thinning 0 and 1 leaves them as they are.
-    params->assign({0.0, 1.0});
+  // The passage through the face's plane matters where the segment meets
+  // the face: across its outline, or wholly inside it (then no side cuts
+  // it, and without the passage a segment piercing the face would be
+  // judged whole by its midpoint).
+  const bool meets = params->size() > before || (count != 0 && IsInFace(face, p1.x, p1.z) != 0);
+  double through = 0.0;
+  if (meets && GetLineFaceX(p1, p2, FaceNormal(face), q[0], &through) != 0 && 0.0 < through &&
+      through < 1.0) {
+    params->push_back(through);
+  }
+}
+
+int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  if (params->empty()) {
+    CrossFaceInto(p1, p2, face, params);
     return 1;
   }
   params->insert(params->begin(), 0.0);
+  AppendCrossings(p1, p2, face, params);
   params->push_back(1.0);
   return MergeParams(*params, params);
+}
+
+bool PartsCnv::CrossFaceInto(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  params->push_back(0.0);
+  AppendCrossings(p1, p2, face, params);
+  const std::size_t n = params->size();
+  params->push_back(1.0);
+  // Sorting and thinning 0 and 1 leaves them as they are.
+  if (n == 1) return true;
+  double* p = params->data();
+  // The crossings lie in [0, 1] and are not NaN: of the same values every
+  // sort gives the same bits, unless a negative zero stands among them.
+  for (std::size_t i = 1; i < n; ++i) {
+    if (p[i] == 0.0 && std::signbit(p[i])) {
+      SortAndThin(params);
+      bool thinned = false;
+      return AscendsPlainly(*params, &thinned) && thinned;
+    }
+  }
+  for (std::size_t i = 2; i < n; ++i) {
+    const double v = p[i];
+    std::size_t j = i;
+    for (; j > 1 && v < p[j - 1]; --j) p[j] = p[j - 1];
+    p[j] = v;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i <= n; ++i) {
+    if (std::fabs(p[i] - p[kept]) < kGeomTolerance) continue;
+    p[++kept] = p[i];
+  }
+  params->resize(kept + 1);
+  return true;
 }
 
 int PartsCnv::CrossPart(const P3& p1, const P3& p2, CutParams* params) const {
@@ -311,14 +345,11 @@ void PartsCnv::CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
     fresh.clear();
-    CrossFace(p1, p2, f, &fresh);
+    const bool plain = CrossFaceInto(p1, p2, f, &fresh);
     if (IsBareCut(fresh) && AbsorbsBareCut(scratch)) continue;
-    if (scratch.empty()) {
-      bool thinned = false;
-      scratchMerged = AscendsPlainly(fresh, &thinned) && thinned;
-    }
+    if (scratch.empty()) scratchMerged = plain;
     if (scratchMerged) {
-      MergeIntoMerged(fresh, &scratch);
+      MergeIntoMerged(fresh, &scratch, plain);
     } else {
       MergeParams(fresh, &scratch);
     }
