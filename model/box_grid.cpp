@@ -16,18 +16,6 @@ bool IsFinite(const R4& b) {
   return std::isfinite(b.l) && std::isfinite(b.b) && std::isfinite(b.r) && std::isfinite(b.t);
 }
 
-// The float at or below v, and at or above it: a float box so rounded
-// holds the double one.
-float Down(double v) {
-  const float f = float(v);
-  return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
-}
-
-float Up(double v) {
-  const float f = float(v);
-  return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
-}
-
 // Cells per side and their inverse size over [lo, hi].
 void Axis(double lo, double hi, int side, int* n, double* inv) {
   const double size = hi - lo;
@@ -41,6 +29,17 @@ void Axis(double lo, double hi, int side, int* n, double* inv) {
 }
 
 }  // namespace
+
+// A float box so rounded holds the double one.
+float FloatDown(double v) {
+  const float f = float(v);
+  return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float FloatUp(double v) {
+  const float f = float(v);
+  return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
 
 void BoxGrid::Clear() { *this = BoxGrid(); }
 
@@ -96,8 +95,9 @@ void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids
     const int cx0 = CellX(b.l), cx1 = CellX(b.r), cz0 = CellZ(b.b), cz1 = CellZ(b.t);
     for (int z = cz0; z <= cz1; ++z) {
       for (int x = cx0; x <= cx1; ++x) {
-        m_items[std::size_t(next[std::size_t(z) * std::size_t(m_nx) + x]++)] = Item{
-            Down(b.l), Down(b.b), Up(b.r), Up(b.t), ids[k], std::uint16_t(cx0), std::uint16_t(cz0)};
+        m_items[std::size_t(next[std::size_t(z) * std::size_t(m_nx) + x]++)] =
+            Item{FloatDown(b.l), FloatDown(b.b),     FloatUp(b.r),      FloatUp(b.t),
+                 ids[k],         std::uint16_t(cx0), std::uint16_t(cz0)};
       }
     }
   }

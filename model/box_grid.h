@@ -17,6 +17,11 @@ inline bool BoxesMeet(const R4& a, const R4& b) {
   return a.l <= b.r && b.l <= a.r && a.b <= b.t && b.b <= a.t;
 }
 
+// The float at or below v (a NaN stays NaN).
+float FloatDown(double v);
+// The float at or above v.
+float FloatUp(double v);
+
 class BoxGrid {
  public:
   BoxGrid() = default;

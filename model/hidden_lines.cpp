@@ -265,7 +265,9 @@ int PartsCnv::ResetEdgeMarks(const Prj& prj) {
   return 1;
 }
 
-int PartsCnv::MakeFaceData(const Prj& prj) {
+int PartsCnv::MakeFaceData(const Prj& prj) { return PrepareFaceData(prj, useGrid); }
+
+int PartsCnv::PrepareFaceData(const Prj& prj, bool withGrid) {
   sidesReady = false;
   const std::vector<Face>& fs = faces.Elements();
   const std::size_t n = fs.size();
@@ -302,7 +304,7 @@ int PartsCnv::MakeFaceData(const Prj& prj) {
       if (front[f]) frontFaces.push_back(std::int32_t(f));
     }
   }
-  if (useGrid && !grid.IsBuilt()) {
+  if (withGrid && !grid.IsBuilt()) {
     std::vector<R4> boxes;
     boxes.reserve(frontFaces.size());
     for (const std::int32_t f : frontFaces) boxes.push_back(faceBox[std::size_t(f)]);
@@ -620,7 +622,8 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         p.TakeDrawForm();
         p.Project(prj);
         p.ResetEdgeMarks(prj);
-        p.MakeFaceData(prj);
+        // The drawing's grid of all parts' faces stands in for the part's.
+        p.PrepareFaceData(prj, false);
         p.MakeFaceEdge();
         p.MakeOutline(nullptr);
         p.MakeSides();
@@ -644,9 +647,10 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
   // The front faces of all parts in one grid, numbered by part and within
   // a part by face: one look-up per ridge finds the faces of every part
   // near it, in the order in which a walk over the parts meets them.
+  // The grid's look-ups need only keep every face that the exact tests
+  // after them take: a face's nearest depth is rounded down to a float.
   struct FrontRef {
-    R4 box;
-    double nearest;
+    float nearest;
     std::int32_t part;
     std::int32_t face;
   };
@@ -664,9 +668,8 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
     for (std::size_t q = 0; q < parts.size(); ++q) {
       const PartsCnv& p = parts[q];
       for (const std::int32_t f : p.frontFaces) {
-        const R4& b = p.faceBox[std::size_t(f)];
-        fronts.push_back(FrontRef{b, p.faceMin[std::size_t(f)].y, std::int32_t(q), f});
-        boxes.push_back(b);
+        fronts.push_back(FrontRef{FloatDown(p.faceMin[std::size_t(f)].y), std::int32_t(q), f});
+        boxes.push_back(p.faceBox[std::size_t(f)]);
       }
     }
     std::vector<std::int32_t> ids(count);
@@ -722,8 +725,7 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         if (anyHides) {
           faceGrid.Find(box, &nearFaces, [&](std::int32_t g) {
             const FrontRef& f = fronts[std::size_t(g)];
-            return hides[std::size_t(f.part)] != 0 && BoxesMeet(f.box, box) &&
-                   !(f.nearest > farther);
+            return hides[std::size_t(f.part)] != 0 && !(f.nearest > farther);
           });
           for (const std::int32_t q : near) hides[std::size_t(q)] = 0;
           faceNumbers.resize(nearFaces.size());

@@ -170,6 +170,8 @@ class PartsCnv : public Parts1 {
     }
   };
 
+  // MakeFaceData, with the grid of the front faces' boxes or without.
+  int PrepareFaceData(const Prj& prj, bool withGrid);
   // The part's content becomes its display copy (SetParts of it).
   void TakeDrawForm();
   bool AllFacesClearlyConvex() const;
