@@ -458,12 +458,41 @@ int PartsCnv::HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32
   const R4 box = SegmentBox(p1, p2);
   const double farther = std::max(p1.y, p2.y);
   PadFlags(flags, params->size());
+  // HideByFace for every face, with the pieces' midpoints made once and
+  // the pieces in view (all flags but the last) counted as they go.
+  CutFlags& shown = *flags;
+  thread_local std::vector<P3> mids;
+  const std::size_t pieces = params->empty() ? 0 : params->size() - 1;
+  mids.resize(pieces);
+  for (std::size_t i = 0; i < pieces; ++i) {
+    mids[i] = PointAt(p1, p2, ((*params)[i] + (*params)[i + 1]) / 2);
+  }
+  std::ptrdiff_t inView = shown.size() < 2 ? 1
+                                           : std::count_if(shown.begin(), shown.end() - 1,
+                                                           [](std::int32_t f) { return f != 0; });
   for (const std::int32_t f : near) {
-    if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
+    const R4& fb = faceBox[std::size_t(f)];
+    if (!BoxesMeet(fb, box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
-    if (IsFaceSide(p1, p2, f)) continue;
-    HideByFace(p1, p2, f, *params, flags);
-    if (AllHidden(*flags)) return 0;
+    // The face's box holds all its points: a ridge end outside it is none
+    // of them.
+    auto outside = [&fb](const P3& p) {
+      return p.x < fb.l || p.x > fb.r || p.z < fb.b || p.z > fb.t;
+    };
+    if (!outside(p1) && !outside(p2) && IsFaceSide(p1, p2, f)) continue;
+    const R4 faceArea = FaceBox(f);
+    const bool anyX = faceArea.W() == 0.0;
+    const bool anyZ = faceArea.H() == 0.0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      if (shown[i] == 0) continue;
+      const P3& m = mids[i];
+      const bool inX = anyX || (faceArea.l <= m.x && m.x <= faceArea.r);
+      const bool inZ = anyZ || (faceArea.b <= m.z && m.z <= faceArea.t);
+      if (!(inX && inZ)) continue;
+      shown[i] = IsVisibleAt(f, m);
+      if (shown[i] == 0) --inView;
+    }
+    if (inView == 0) return 0;
   }
   return 1;
 }
