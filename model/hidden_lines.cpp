@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint32_t kDone = 17;
 constexpr double kFrontLimit = -1e-6;
 // Ridges handed out to a thread at a time: their costs differ widely.
-constexpr int kRidgeChunk = 16;
+constexpr int kRidgeChunk = 64;
 // Ridges between two updates of the progress bar.
 constexpr std::int64_t kProgressBlock = 4096;
 
@@ -121,25 +121,42 @@ class SideFaces {
   std::unordered_map<std::uint64_t, Entry> m_map;
 };
 
-// Runs body(i, slot) for i in [0, n) on all threads, chunks handed out as
-// threads get free, block by block; after each block the calling thread
-// takes the block's slots in order (take(slot)) and moves the bar on. The
-// slots are reused from block to block and emptied before each body.
+// Runs body(i, slot) for i in [0, n) on all threads, block by block, and
+// has the calling thread take each block's slots in order (take(slot)) and
+// move the bar on. The slots of two blocks take turns: while the threads
+// fill one block's, the calling thread takes the block before it from the
+// other's. Slots are emptied before each body.
 template <typename Slot, typename Body, typename Take>
 void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, std::vector<Slot>* slots,
                Body&& body, Take&& take) {
-  slots->resize(std::size_t(std::min(n, kProgressBlock)));
-  for (std::int64_t start = 0; start < n; start += kProgressBlock) {
-    const std::int64_t end = std::min(n, start + kProgressBlock);
-#pragma omp parallel for schedule(dynamic, kRidgeChunk)
-    for (std::int64_t i = start; i < end; ++i) {
-      Slot& slot = (*slots)[std::size_t(i - start)];
-      slot.Clear();
-      body(i, &slot);
+  const std::int64_t block = std::min(n, kProgressBlock);
+  if (block <= 0) return;
+  slots->resize(std::size_t(2 * block));
+  const std::int64_t blocks = (n + block - 1) / block;
+  auto slotsOf = [&](std::int64_t b) { return slots->data() + (b % 2) * block; };
+#pragma omp parallel
+#pragma omp master
+  for (std::int64_t b = 0; b <= blocks; ++b) {
+    if (b < blocks) {
+      const std::int64_t start = b * block;
+      const std::int64_t end = std::min(n, start + block);
+      Slot* const out = slotsOf(b);
+#pragma omp taskloop grainsize(kRidgeChunk) nogroup
+      for (std::int64_t i = start; i < end; ++i) {
+        Slot& slot = out[i - start];
+        slot.Clear();
+        body(i, &slot);
+      }
     }
-    for (std::int64_t i = start; i < end; ++i) take((*slots)[std::size_t(i - start)]);
-    *done += end - start;
-    bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
+    if (b > 0) {
+      const std::int64_t start = (b - 1) * block;
+      const std::int64_t end = std::min(n, start + block);
+      const Slot* const in = slotsOf(b - 1);
+      for (std::int64_t i = start; i < end; ++i) take(in[i - start]);
+      *done += end - start;
+      bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
+    }
+#pragma omp taskwait
   }
 }
 
