@@ -14,6 +14,7 @@
 #include <map>
 #include <utility>
 
+#include "bench/bench_support.h"
 #include "model/hidden_lines.h"
 #include "tests/model/hidden_line_scenes.h"
 
@@ -110,4 +111,5 @@ BENCHMARK(BM_Make2D)
     ->UseRealTime()
     ->Iterations(1);
 
-BENCHMARK_MAIN();
+// The programs' allocator set-up: freed memory stays in the process.
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
