@@ -20,8 +20,6 @@ bool NearXZ(const P3& a, const P3& b) {
   return std::fabs(a.x - b.x) < kGeomTolerance && std::fabs(a.z - b.z) < kGeomTolerance;
 }
 
-bool SameXZ(const P3& a, const P3& b) { return a.x == b.x && a.z == b.z; }
-
 // Every piece hidden; a cut without pieces hides nothing.
 bool AllHidden(const CutFlags& flags) {
   if (flags.size() < 2) return false;
@@ -356,6 +354,14 @@ void PartsCnv::CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32
   }
   if (params->empty()) *params = {0.0, 1.0};
   if (paramsMerged) {
+    // Merged into 0 and 1, a list as merging leaves it that starts with 0
+    // and ends within the tolerance below 1 stays as it is.
+    bool thinned = false;
+    if (IsBareCut(*params) && scratch.size() > 2 && AbsorbsBareCut(scratch) &&
+        scratch.back() <= 1.0 && AscendsPlainly(scratch, &thinned) && thinned) {
+      params->swap(scratch);
+      return;
+    }
     MergeIntoMerged(scratch, params);
   } else {
     MergeParams(scratch, params);
@@ -383,26 +389,29 @@ int PartsCnv::IsInFace(int face, double x, double z) const {
   const P3* q = facePoints.data() + faceStart[std::size_t(face)];
   const std::size_t n =
       std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
-  const P3 m(x, 0.0, z);
   // The point is in the face when it lies inside one of the fan's
   // triangles or on one of their sides: the cheap inside tests of all
-  // triangles come first.
+  // triangles come first. A triangle with two corners at one place, or with
+  // a corner at the point, never has the point inside it: its determinant
+  // is 0, or one of the point's two coordinates in it 0 and the other 1.
   for (std::size_t i = 2; i < n; ++i) {
     const P3& a = q[0];
     const P3& b = q[i - 1];
     const P3& c = q[i];
-    const bool degenerate = SameXZ(m, a) || SameXZ(m, b) || SameXZ(m, c) || SameXZ(a, b) ||
-                            SameXZ(a, c) || SameXZ(b, c);
-    if (degenerate) continue;
     const double bx = b.x - a.x, bz = b.z - a.z;
     const double cx = c.x - a.x, cz = c.z - a.z;
     const double mx = x - a.x, mz = z - a.z;
     const double det = bx * cz - bz * cx;
-    if (det != 0.0) {
-      const double alpha = (mx * cz - mz * cx) / det;
-      const double beta = (bx * mz - bz * mx) / det;
-      if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return 1;
-    }
+    if (det == 0.0) continue;
+    // The coordinates are positive only where their numerators have the
+    // determinant's sign: most triangles fail there, before dividing.
+    const double along = mx * cz - mz * cx;
+    const double across = bx * mz - bz * mx;
+    const bool positive = det > 0.0;
+    if (!(positive ? along > 0.0 && across > 0.0 : along < 0.0 && across < 0.0)) continue;
+    const double alpha = along / det;
+    const double beta = across / det;
+    if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return 1;
   }
   for (std::size_t i = 2; i < n; ++i) {
     const P3& a = q[0];
