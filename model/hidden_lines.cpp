@@ -22,7 +22,7 @@ constexpr double kFrontLimit = -1e-6;
 // Ridges handed out to a thread at a time: their costs differ widely.
 constexpr int kRidgeChunk = 64;
 // Ridges between two updates of the progress bar.
-constexpr std::int64_t kProgressBlock = 4096;
+constexpr std::int64_t kProgressBlock = 1024;
 
 // Pens of the hidden view (style, width in device pixels, colour 0x00BBGGRR).
 struct Pen {
