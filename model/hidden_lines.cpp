@@ -657,9 +657,17 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
     }
   }
 
-  // The parts whose boxes may meet a ridge's box, in array order.
+  // The parts whose boxes may meet a ridge's box, in array order; a part
+  // may hide a ridge when its box meets the ridge's and it reaches nearer
+  // than the ridge's farther end (MayHide, from copies at hand).
   std::vector<std::int32_t> all(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) all[i] = std::int32_t(i);
+  struct Reach {
+    R4 box;
+    double nearest;
+  };
+  std::vector<Reach> reaches;
+  for (const PartsCnv& p : parts) reaches.push_back(Reach{p.GetExtent2d(), p.GetDepth(true)});
   BoxGrid partGrid;
   // The front faces of all parts in one grid, numbered by part and within
   // a part by face: one look-up per ridge finds the faces of every part
@@ -675,7 +683,7 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
   BoxGrid faceGrid;
   if (useGrid) {
     std::vector<R4> boxes;
-    for (const PartsCnv& p : parts) boxes.push_back(p.GetExtent2d());
+    for (const Reach& r : reaches) boxes.push_back(r.box);
     partGrid.Build(boxes, all);
     std::size_t count = 0;
     for (const PartsCnv& p : parts) count += p.frontFaces.size();
@@ -732,13 +740,11 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         // neither cut nor hide it; nor do such faces.
         if (hides.size() < parts.size()) hides.resize(parts.size(), 0);
         const std::vector<std::int32_t>& near = partGrid.Find(box, &nearParts, [&](std::int32_t q) {
-          return BoxesMeet(parts[std::size_t(q)].GetExtent2d(), box);
+          const Reach& r = reaches[std::size_t(q)];
+          return BoxesMeet(r.box, box) && !(r.nearest > farther);
         });
-        for (const std::int32_t q : near) {
-          if (!parts[std::size_t(q)].MayHide(box, farther)) continue;
-          hides[std::size_t(q)] = 1;
-          anyHides = true;
-        }
+        for (const std::int32_t q : near) hides[std::size_t(q)] = 1;
+        anyHides = !near.empty();
         if (anyHides) {
           faceGrid.Find(box, &nearFaces, [&](std::int32_t g) {
             const FrontRef& f = fronts[std::size_t(g)];
