@@ -65,22 +65,24 @@ bool LeadsWithNegativeZero(const CutParams& p) {
 // SortAndThin of merged and params together, for two lists that ascend
 // plainly: merged while thinned, in one pass.
 void MergeAndThin(const CutParams& params, CutParams* merged) {
+  if (merged->empty() && params.empty()) return;
+  // Merged into a buffer that only grows, then copied back.
   thread_local CutParams out;
-  out.resize(params.size() + merged->size());
-  double* const first = out.data();
-  double* o = first;
-  auto keep = [&](double v) {
-    if (o == first || !(std::fabs(v - o[-1]) < kGeomTolerance)) *o++ = v;
-  };
+  if (out.size() < params.size() + merged->size()) out.resize(params.size() + merged->size());
   const double* a = merged->data();
   const double* const aEnd = a + merged->size();
   const double* b = params.data();
   const double* const bEnd = b + params.size();
+  double* const first = out.data();
+  double* o = first;
+  *o++ = a == aEnd || (b != bEnd && *b < *a) ? *b++ : *a++;
+  auto keep = [&o](double v) {
+    if (!(std::fabs(v - o[-1]) < kGeomTolerance)) *o++ = v;
+  };
   while (a != aEnd && b != bEnd) keep(*b < *a ? *b++ : *a++);
   while (a != aEnd) keep(*a++);
   while (b != bEnd) keep(*b++);
-  out.resize(std::size_t(o - first));
-  merged->swap(out);
+  merged->assign(first, o);
 }
 
 // Ascending, dropping every entry within the tolerance of the one kept
