@@ -68,7 +68,7 @@ void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids
   // of the box's columns and of its rows (see Group); counted, then placed
   // group by group in number order, so that every group ascends.
   const std::size_t cells = std::size_t(m_nx) * std::size_t(m_nz);
-  std::vector<std::uint64_t> counts(kGroups * cells + 1, 0);
+  m_start.assign(kGroups * cells + 1, 0);
   std::vector<char> wide(boxes.size(), 0);
   auto forCells = [&](const R4& b, auto&& visit) {
     const int cx0 = CellX(b.l), cx1 = CellX(b.r), cz0 = CellZ(b.b), cz1 = CellZ(b.t);
@@ -79,24 +79,27 @@ void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids
       }
     }
   };
+  std::uint64_t total = 0;
   for (std::size_t k = 0; k < boxes.size(); ++k) {
     const R4& b = boxes[k];
     const int cx0 = CellX(b.l), cx1 = CellX(b.r), cz0 = CellZ(b.b), cz1 = CellZ(b.t);
-    if (!IsFinite(b) || std::int64_t(cx1 - cx0 + 1) * std::int64_t(cz1 - cz0 + 1) > kWideCells) {
+    const std::int64_t covered = std::int64_t(cx1 - cx0 + 1) * std::int64_t(cz1 - cz0 + 1);
+    if (!IsFinite(b) || covered > kWideCells) {
       wide[k] = 1;
       continue;
     }
-    forCells(b, [&](std::size_t g) { ++counts[g + 1]; });
+    total += std::uint64_t(covered);
+    if (total > std::numeric_limits<std::uint32_t>::max()) break;
+    forCells(b, [&](std::size_t g) { ++m_start[g + 1]; });
   }
-  for (std::size_t g = 0; g < kGroups * cells; ++g) counts[g + 1] += counts[g];
   // Item numbers fit 32 bits, or every box is looked at by every look-up.
-  if (counts.back() > std::numeric_limits<std::uint32_t>::max()) {
+  if (total > std::numeric_limits<std::uint32_t>::max()) {
     std::fill(wide.begin(), wide.end(), char(1));
-    std::fill(counts.begin(), counts.end(), 0);
+    std::fill(m_start.begin(), m_start.end(), 0);
   }
-  m_start.assign(counts.begin(), counts.end());
+  for (std::size_t g = 0; g < kGroups * cells; ++g) m_start[g + 1] += m_start[g];
   m_items.resize(std::size_t(m_start.back()));
-  std::vector<std::uint32_t> next(m_start.begin(), m_start.end() - 1);
+  // Placed with the starts as cursors, which then stand one group on.
   for (std::size_t k = 0; k < boxes.size(); ++k) {
     if (wide[k]) {
       m_wide.push_back(ids[k]);
@@ -104,6 +107,8 @@ void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids
     }
     const R4& b = boxes[k];
     const Item item{FloatDown(b.l), FloatDown(b.b), FloatUp(b.r), FloatUp(b.t), ids[k]};
-    forCells(b, [&](std::size_t g) { m_items[next[g]++] = item; });
+    forCells(b, [&](std::size_t g) { m_items[m_start[g]++] = item; });
   }
+  for (std::size_t g = kGroups * cells - 1; g > 0; --g) m_start[g] = m_start[g - 1];
+  m_start[0] = 0;
 }
