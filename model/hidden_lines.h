@@ -206,6 +206,11 @@ class PartsCnv : public Parts1 {
   bool CrossFaceInto(const P3& p1, const P3& p2, int face, CutParams* params) const;
   int HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
                   CutFlags* flags) const;
+  // HideByFace of one face near the segment with the pieces' midpoints at
+  // hand (flags padded), counting down the pieces in view; false when the
+  // segment is one of the face's sides, which it leaves alone.
+  bool HidePieces(const P3& p1, const P3& p2, int face, std::span<const P3> mids, CutFlags* flags,
+                  std::ptrdiff_t* inView) const;
   // ConvertEdge without its drawing: the ridge's pieces, or false when it
   // is marked already.
   bool ConvertEdgeInto(int edge, Pieces* pieces);

@@ -469,43 +469,51 @@ int PartsCnv::HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32
   const R4 box = SegmentBox(p1, p2);
   const double farther = std::max(p1.y, p2.y);
   PadFlags(flags, params->size());
-  // HideByFace for every face, with the pieces' midpoints made once and
-  // the pieces in view (all flags but the last) counted as they go.
-  CutFlags& shown = *flags;
+  // HideByFace for every face, with the pieces' midpoints made once (at
+  // the first face near enough) and the pieces in view (all flags but the
+  // last) counted as they go.
   thread_local std::vector<P3> mids;
-  const std::size_t pieces = params->empty() ? 0 : params->size() - 1;
-  mids.resize(pieces);
-  for (std::size_t i = 0; i < pieces; ++i) {
-    mids[i] = PointAt(p1, p2, ((*params)[i] + (*params)[i + 1]) / 2);
-  }
-  std::ptrdiff_t inView = shown.size() < 2 ? 1
-                                           : std::count_if(shown.begin(), shown.end() - 1,
-                                                           [](std::int32_t f) { return f != 0; });
+  mids.clear();
+  std::ptrdiff_t inView = -1;
   for (const std::int32_t f : near) {
-    const R4& fb = faceBox[std::size_t(f)];
-    if (!BoxesMeet(fb, box)) continue;
+    if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
-    // The face's box holds all its points: a ridge end outside it is none
-    // of them.
-    auto outside = [&fb](const P3& p) {
-      return p.x < fb.l || p.x > fb.r || p.z < fb.b || p.z > fb.t;
-    };
-    if (!outside(p1) && !outside(p2) && IsFaceSide(p1, p2, f)) continue;
-    const R4 faceArea = FaceBox(f);
-    const bool anyX = faceArea.W() == 0.0;
-    const bool anyZ = faceArea.H() == 0.0;
-    for (std::size_t i = 0; i < pieces; ++i) {
-      if (shown[i] == 0) continue;
-      const P3& m = mids[i];
-      const bool inX = anyX || (faceArea.l <= m.x && m.x <= faceArea.r);
-      const bool inZ = anyZ || (faceArea.b <= m.z && m.z <= faceArea.t);
-      if (!(inX && inZ)) continue;
-      shown[i] = IsVisibleAt(f, m);
-      if (shown[i] == 0) --inView;
+    if (inView < 0) {
+      const CutParams& p = *params;
+      for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        mids.push_back(PointAt(p1, p2, (p[i] + p[i + 1]) / 2));
+      inView = flags->size() < 2 ? 1
+                                 : std::count_if(flags->begin(), flags->end() - 1,
+                                                 [](std::int32_t g) { return g != 0; });
     }
-    if (inView == 0) return 0;
+    if (HidePieces(p1, p2, f, mids, flags, &inView) && inView == 0) return 0;
   }
   return 1;
+}
+
+bool PartsCnv::HidePieces(const P3& p1, const P3& p2, int face, std::span<const P3> mids,
+                          CutFlags* flags, std::ptrdiff_t* inView) const {
+  const R4& fb = faceBox[std::size_t(face)];
+  // The face's box holds all its points: a ridge end outside it is none
+  // of them.
+  auto outside = [&fb](const P3& p) {
+    return p.x < fb.l || p.x > fb.r || p.z < fb.b || p.z > fb.t;
+  };
+  if (!outside(p1) && !outside(p2) && IsFaceSide(p1, p2, face)) return false;
+  const R4 area = FaceBox(face);
+  const bool anyX = area.W() == 0.0;
+  const bool anyZ = area.H() == 0.0;
+  CutFlags& shown = *flags;
+  for (std::size_t i = 0; i < mids.size(); ++i) {
+    if (shown[i] == 0) continue;
+    const P3& m = mids[i];
+    const bool inX = anyX || (area.l <= m.x && m.x <= area.r);
+    const bool inZ = anyZ || (area.b <= m.z && m.z <= area.t);
+    if (!(inX && inZ)) continue;
+    shown[i] = IsVisibleAt(face, m);
+    if (shown[i] == 0) --*inView;
+  }
+  return true;
 }
 
 int PartsCnv::MergeCuts(const CutParams& params, const CutFlags& flags, CutParams* merged,
