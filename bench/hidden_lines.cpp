@@ -4,14 +4,17 @@
 // of face and part boxes against the plain walk over every face (left out
 // at 500k faces, where it runs for a long time). The preparation of the
 // parts (projection, face data, outline ridges) is timed with the cutting.
-// Threads as OMP_NUM_THREADS says; the counters give faces and lines.
+// Threads as OMP_NUM_THREADS says; the counters give faces, lines and the
+// pages the conversion touched fresh (minor faults, which cost time here).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <utility>
 
+#include "bench/bench_support.h"
 #include "model/hidden_lines.h"
 #include "tests/model/hidden_line_scenes.h"
 
@@ -39,11 +42,18 @@ Prj Oblique(const PartsA& model) {
   return Prj(Eye(dir * size.Distance() * 2, '2', e.M()));
 }
 
+std::int64_t MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_Make2D(benchmark::State& state) {
   const PartsA& model = Town(state.range(0), state.range(2) != 0);
   const bool grid = state.range(1) != 0;
   const Prj prj = Oblique(model);
   std::int64_t lines = 0;
+  const std::int64_t faults = MinorFaults();
   for (auto _ : state) {
     PartsCnvA cnv;
     for (const Parts1& p : model.PartList()) cnv.Add(PartsCnv(p));
@@ -55,6 +65,7 @@ void BM_Make2D(benchmark::State& state) {
   }
   state.counters["faces"] = double(model.GetFaceCount());
   state.counters["lines"] = double(lines);
+  state.counters["faults"] = double(MinorFaults() - faults);
 }
 
 // The preparation alone: parts of another pen style are prepared (drawing
@@ -100,4 +111,5 @@ BENCHMARK(BM_Make2D)
     ->UseRealTime()
     ->Iterations(1);
 
-BENCHMARK_MAIN();
+// The programs' allocator set-up: freed memory stays in the process.
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

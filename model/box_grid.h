@@ -17,6 +17,11 @@ inline bool BoxesMeet(const R4& a, const R4& b) {
   return a.l <= b.r && b.l <= a.r && a.b <= b.t && b.b <= a.t;
 }
 
+// The float at or below v (a NaN stays NaN).
+float FloatDown(double v);
+// The float at or above v.
+float FloatUp(double v);
+
 class BoxGrid {
  public:
   BoxGrid() = default;
@@ -40,22 +45,29 @@ class BoxGrid {
     }
     if (m_start.empty()) return *buffer;
     const int cx0 = CellX(box.l), cx1 = CellX(box.r), cz0 = CellZ(box.b), cz1 = CellZ(box.t);
-    // Runs of ascending numbers, one per cell that gave any.
+    // Runs of ascending numbers, one per group that gave any.
     int runs = m_wide.empty() || buffer->empty() ? 0 : 1;
+    auto take = [&](std::uint32_t from, std::uint32_t to) {
+      const std::size_t before = buffer->size();
+      for (const Item* it = m_items.data() + from; it != m_items.data() + to; ++it) {
+        if (!(it->l <= box.r && box.l <= it->r && it->b <= box.t && box.b <= it->t)) continue;
+        if (keep(it->id)) buffer->push_back(it->id);
+      }
+      if (buffer->size() > before) ++runs;
+    };
+    // A box over several cells is taken in the first of them that the
+    // look-up covers, so that it comes once: in the look-up's first column
+    // every box of a cell, further right only those whose first column it
+    // is; the same for rows.
     for (int z = cz0; z <= cz1; ++z) {
       const std::size_t row = std::size_t(z) * std::size_t(m_nx);
       for (int x = cx0; x <= cx1; ++x) {
-        const Item* first = m_items.data() + m_start[row + std::size_t(x)];
-        const Item* last = m_items.data() + m_start[row + std::size_t(x) + 1];
-        const std::size_t before = buffer->size();
-        for (const Item* it = first; it != last; ++it) {
-          // A box over several cells is taken in the first of them that
-          // the look-up covers, so that it comes once.
-          if (std::max(int(it->x0), cx0) != x || std::max(int(it->z0), cz0) != z) continue;
-          if (!(it->l <= box.r && box.l <= it->r && it->b <= box.t && box.b <= it->t)) continue;
-          if (keep(it->id)) buffer->push_back(it->id);
-        }
-        if (buffer->size() > before) ++runs;
+        const std::uint32_t* g = m_start.data() + kGroups * (row + std::size_t(x));
+        // Groups 0 and 1 hold the first column's boxes, 1 and 2 the first
+        // row's.
+        const std::size_t first = z == cz0 ? 0 : 1;
+        const std::size_t last = x == cx0 ? (z == cz0 ? kGroups : 3) : 2;
+        for (std::size_t k = first; k < last; ++k) take(g[k], g[k + 1]);
       }
     }
     if (runs > 1) std::sort(buffer->begin(), buffer->end());
@@ -63,6 +75,15 @@ class BoxGrid {
   }
 
  private:
+  // The groups of a cell's boxes, in this order: the cell is the first of
+  // the box's columns but not of its rows, the first of both, the first of
+  // its rows only, of neither. The boxes of a first column, and those of a
+  // first row, are then one range each.
+  static constexpr std::size_t kGroups = 4;
+  static std::size_t Group(bool firstColumn, bool firstRow) {
+    if (firstColumn) return firstRow ? 1 : 0;
+    return firstRow ? 2 : 3;
+  }
   // Monotone in v, so that overlapping ranges always share a cell.
   static int CellOf(double v, double origin, double inv, int n) {
     const double c = (v - origin) * inv;
@@ -82,15 +103,14 @@ class BoxGrid {
   int m_nz = 1;
   // A number in a cell, with its box rounded outwards to floats (compact,
   // so that a look-up rejects most boxes without reading the caller's
-  // data) and the first cell of its box.
+  // data).
   struct Item {
     float l, b, r, t;
     std::int32_t id;
-    std::uint16_t x0;
-    std::uint16_t z0;
   };
-  // Cell c holds m_items[m_start[c] .. m_start[c + 1]), ascending.
-  std::vector<std::int64_t> m_start;
+  // Group g of cell c holds m_items[m_start[4c + g] .. m_start[4c + g + 1]),
+  // ascending.
+  std::vector<std::uint32_t> m_start;
   std::vector<Item> m_items;
   // Boxes over too many cells, or not finite: candidates of every look-up.
   std::vector<std::int32_t> m_wide;

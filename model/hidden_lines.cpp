@@ -20,9 +20,9 @@ namespace {
 constexpr std::uint32_t kDone = 17;
 constexpr double kFrontLimit = -1e-6;
 // Ridges handed out to a thread at a time: their costs differ widely.
-constexpr int kRidgeChunk = 16;
+constexpr int kRidgeChunk = 64;
 // Ridges between two updates of the progress bar.
-constexpr std::int64_t kProgressBlock = 4096;
+constexpr std::int64_t kProgressBlock = 1024;
 
 // Pens of the hidden view (style, width in device pixels, colour 0x00BBGGRR).
 struct Pen {
@@ -121,29 +121,73 @@ class SideFaces {
   std::unordered_map<std::uint64_t, Entry> m_map;
 };
 
-// Runs body(i, slot) for i in [0, n) on all threads, chunks handed out as
-// threads get free, block by block; after each block the calling thread
-// takes the block's slots in order (take(slot)) and moves the bar on. The
-// slots are reused from block to block and emptied before each body.
+// Runs body(i, slot) for i in [0, n) on all threads, block by block, and
+// has the calling thread take each block's slots in order (take(slot)) and
+// move the bar on. The slots of two blocks take turns: while the threads
+// fill one block's, the calling thread takes the block before it from the
+// other's. Slots are emptied before each body.
 template <typename Slot, typename Body, typename Take>
 void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, std::vector<Slot>* slots,
                Body&& body, Take&& take) {
-  slots->resize(std::size_t(std::min(n, kProgressBlock)));
-  for (std::int64_t start = 0; start < n; start += kProgressBlock) {
-    const std::int64_t end = std::min(n, start + kProgressBlock);
-#pragma omp parallel for schedule(dynamic, kRidgeChunk)
-    for (std::int64_t i = start; i < end; ++i) {
-      Slot& slot = (*slots)[std::size_t(i - start)];
-      slot.Clear();
-      body(i, &slot);
+  const std::int64_t block = std::min(n, kProgressBlock);
+  if (block <= 0) return;
+  slots->resize(std::size_t(2 * block));
+  const std::int64_t blocks = (n + block - 1) / block;
+  auto slotsOf = [&](std::int64_t b) { return slots->data() + (b % 2) * block; };
+#pragma omp parallel
+#pragma omp master
+  for (std::int64_t b = 0; b <= blocks; ++b) {
+    if (b < blocks) {
+      const std::int64_t start = b * block;
+      const std::int64_t end = std::min(n, start + block);
+      Slot* const out = slotsOf(b);
+#pragma omp taskloop grainsize(kRidgeChunk) nogroup
+      for (std::int64_t i = start; i < end; ++i) {
+        Slot& slot = out[i - start];
+        slot.Clear();
+        body(i, &slot);
+      }
     }
-    for (std::int64_t i = start; i < end; ++i) take((*slots)[std::size_t(i - start)]);
-    *done += end - start;
-    bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
+    if (b > 0) {
+      const std::int64_t start = (b - 1) * block;
+      const std::int64_t end = std::min(n, start + block);
+      const Slot* const in = slotsOf(b - 1);
+      for (std::int64_t i = start; i < end; ++i) take(in[i - start]);
+      *done += end - start;
+      bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
+    }
+#pragma omp taskwait
   }
 }
 
 }  // namespace
+
+bool IsClearlyConvex(std::span<const P3> points) {
+  const std::size_t n = points.size();
+  if (n < 3) return false;
+  const P3 normal = P3_GetFaceNormal(points.data(), int(n)).Uni();
+  if (normal.Distance() < 0.5) return false;
+  auto dot = [](const P3& a, const P3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+  // The sides as the face's plane sees them (along the normal).
+  auto flat = [&](const P3& v) { return v - normal * dot(v, normal); };
+  for (std::size_t i = 0; i < n; ++i) {
+    const P3& at = points[i];
+    const P3 next = points[(i + 1) % n] - at;
+    const P3 prev = points[(i + n - 1) % n] - at;
+    const P3 u = flat(next);
+    const P3 w = flat(prev);
+    const double uu = dot(u, u);
+    const double ww = dot(w, w);
+    // Sides this short are where the test's tolerances come in.
+    if (!(uu > 1e-12 && ww > 1e-12)) return false;
+    // The turn from the next corner to the previous one about the normal:
+    // its sine times the sides' lengths.
+    const P3 cross(next.y * prev.z - next.z * prev.y, next.z * prev.x - next.x * prev.z,
+                   next.x * prev.y - next.y * prev.x);
+    if (!(dot(cross, normal) > 0.01 * std::sqrt(uu * ww))) return false;
+  }
+  return true;
+}
 
 // ---- PartsCnv: construction
 
@@ -179,8 +223,24 @@ PartsCnv& PartsCnv::SetParts(const Parts1& parts) {
   return *this;
 }
 
+bool PartsCnv::AllFacesClearlyConvex() const {
+  const std::vector<Face>& fs = faces.Elements();
+  std::vector<P3> points;
+  for (const Face& f : fs) {
+    const std::span<const std::int32_t> v = f.VertNos();
+    if (v.size() <= 3) continue;
+    points.clear();
+    for (const std::int32_t k : v) points.push_back(positions[k]);
+    if (!IsClearlyConvex(points)) return false;
+  }
+  return true;
+}
+
 void PartsCnv::TakeDrawForm() {
-  CheckMakeParts();
+  // The drawing model's own check of every face's convexity costs as much
+  // as the rest of the preparation; where every face is clearly convex it
+  // would find them so, and it would leave the part as it is.
+  if (GetType() != 0 || GetDrawPartsP() != nullptr || !AllFacesClearlyConvex()) CheckMakeParts();
   if (GetDrawPartsP() != nullptr) {
     Parts form = GetDrawParts();
     Parts::operator=(std::move(form));
@@ -222,7 +282,9 @@ int PartsCnv::ResetEdgeMarks(const Prj& prj) {
   return 1;
 }
 
-int PartsCnv::MakeFaceData(const Prj& prj) {
+int PartsCnv::MakeFaceData(const Prj& prj) { return PrepareFaceData(prj, useGrid); }
+
+int PartsCnv::PrepareFaceData(const Prj& prj, bool withGrid) {
   sidesReady = false;
   const std::vector<Face>& fs = faces.Elements();
   const std::size_t n = fs.size();
@@ -259,7 +321,7 @@ int PartsCnv::MakeFaceData(const Prj& prj) {
       if (front[f]) frontFaces.push_back(std::int32_t(f));
     }
   }
-  if (useGrid && !grid.IsBuilt()) {
+  if (withGrid && !grid.IsBuilt()) {
     std::vector<R4> boxes;
     boxes.reserve(frontFaces.size());
     for (const std::int32_t f : frontFaces) boxes.push_back(faceBox[std::size_t(f)]);
@@ -577,7 +639,8 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         p.TakeDrawForm();
         p.Project(prj);
         p.ResetEdgeMarks(prj);
-        p.MakeFaceData(prj);
+        // The drawing's grid of all parts' faces stands in for the part's.
+        p.PrepareFaceData(prj, false);
         p.MakeFaceEdge();
         p.MakeOutline(nullptr);
         p.MakeSides();
@@ -594,14 +657,49 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
     }
   }
 
-  // The parts whose boxes may meet a ridge's box, in array order.
+  // The parts whose boxes may meet a ridge's box, in array order; a part
+  // may hide a ridge when its box meets the ridge's and it reaches nearer
+  // than the ridge's farther end (MayHide, from copies at hand).
   std::vector<std::int32_t> all(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) all[i] = std::int32_t(i);
+  struct Reach {
+    R4 box;
+    double nearest;
+  };
+  std::vector<Reach> reaches;
+  for (const PartsCnv& p : parts) reaches.push_back(Reach{p.GetExtent2d(), p.GetDepth(true)});
   BoxGrid partGrid;
+  // The front faces of all parts in one grid, numbered by part and within
+  // a part by face: one look-up per ridge finds the faces of every part
+  // near it, in the order in which a walk over the parts meets them.
+  // The grid's look-ups need only keep every face that the exact tests
+  // after them take: a face's nearest depth is rounded down to a float.
+  struct FrontRef {
+    float nearest;
+    std::int32_t part;
+    std::int32_t face;
+  };
+  std::vector<FrontRef> fronts;
+  BoxGrid faceGrid;
   if (useGrid) {
     std::vector<R4> boxes;
-    for (const PartsCnv& p : parts) boxes.push_back(p.GetExtent2d());
+    for (const Reach& r : reaches) boxes.push_back(r.box);
     partGrid.Build(boxes, all);
+    std::size_t count = 0;
+    for (const PartsCnv& p : parts) count += p.frontFaces.size();
+    fronts.reserve(count);
+    boxes.clear();
+    boxes.reserve(count);
+    for (std::size_t q = 0; q < parts.size(); ++q) {
+      const PartsCnv& p = parts[q];
+      for (const std::int32_t f : p.frontFaces) {
+        fronts.push_back(FrontRef{FloatDown(p.faceMin[std::size_t(f)].y), std::int32_t(q), f});
+        boxes.push_back(p.faceBox[std::size_t(f)]);
+      }
+    }
+    std::vector<std::int32_t> ids(count);
+    for (std::size_t g = 0; g < count; ++g) ids[g] = std::int32_t(g);
+    faceGrid.Build(boxes, ids);
   }
 
   MessageMFC bar(L"", 0);
@@ -621,8 +719,11 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       P3 p1, p2;
       p.EdgeEnds(int(r), &p1, &p2);
       thread_local std::vector<std::int32_t> nearParts;
+      thread_local std::vector<char> hides;
       // The faces near the ridge, per part that may hide it: looked up once
       // for both the cutting and the hiding.
+      thread_local std::vector<std::int32_t> nearFaces;
+      thread_local std::vector<std::int32_t> faceNumbers;
       thread_local std::vector<std::vector<std::int32_t>> buffers;
       thread_local std::vector<std::pair<std::int32_t, std::span<const std::int32_t>>> reach;
       thread_local CutParams params;
@@ -633,24 +734,47 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
                    std::max(p1.z, p2.z));
       const double farther = std::max(p1.y, p2.y);
-      // Parts whose boxes miss the ridge's neither cut nor hide it.
-      const std::span<const std::int32_t> near =
-          useGrid ? std::span<const std::int32_t>(
-                        partGrid.Find(box, &nearParts,
-                                      [&](std::int32_t q) {
-                                        return BoxesMeet(parts[std::size_t(q)].GetExtent2d(), box);
-                                      }))
-                  : std::span<const std::int32_t>(all);
-      if (buffers.size() < near.size()) buffers.resize(near.size());
-      for (const std::int32_t q : near) {
-        const PartsCnv& other = parts[std::size_t(q)];
-        if (!other.MayHide(box, farther)) continue;
-        reach.emplace_back(q, other.FacesNear(box, farther, &buffers[reach.size()]));
+      bool anyHides = false;
+      if (useGrid) {
+        // Parts whose boxes miss the ridge's, or that lie wholly behind it,
+        // neither cut nor hide it; nor do such faces.
+        if (hides.size() < parts.size()) hides.resize(parts.size(), 0);
+        const std::vector<std::int32_t>& near = partGrid.Find(box, &nearParts, [&](std::int32_t q) {
+          const Reach& r = reaches[std::size_t(q)];
+          return BoxesMeet(r.box, box) && !(r.nearest > farther);
+        });
+        for (const std::int32_t q : near) hides[std::size_t(q)] = 1;
+        anyHides = !near.empty();
+        if (anyHides) {
+          faceGrid.Find(box, &nearFaces, [&](std::int32_t g) {
+            const FrontRef& f = fronts[std::size_t(g)];
+            return hides[std::size_t(f.part)] != 0 && !(f.nearest > farther);
+          });
+          for (const std::int32_t q : near) hides[std::size_t(q)] = 0;
+          faceNumbers.resize(nearFaces.size());
+          for (std::size_t k = 0; k < nearFaces.size();) {
+            const std::int32_t q = fronts[std::size_t(nearFaces[k])].part;
+            const std::size_t first = k;
+            for (; k < nearFaces.size() && fronts[std::size_t(nearFaces[k])].part == q; ++k) {
+              faceNumbers[k] = fronts[std::size_t(nearFaces[k])].face;
+            }
+            reach.emplace_back(
+                q, std::span<const std::int32_t>(faceNumbers.data() + first, k - first));
+          }
+        }
+      } else {
+        if (buffers.size() < all.size()) buffers.resize(all.size());
+        for (const std::int32_t q : all) {
+          const PartsCnv& other = parts[std::size_t(q)];
+          if (!other.MayHide(box, farther)) continue;
+          reach.emplace_back(q, other.FacesNear(box, farther, &buffers[reach.size()]));
+        }
       }
       for (const auto& [q, faces] : reach)
         parts[std::size_t(q)].CrossFaces(p1, p2, faces, &params, true);
       if (params.empty()) {
-        // No part's box meets the ridge: nothing can hide it.
+        // No part's faces cross the ridge (or no part's box meets it):
+        // nothing cuts it.
         params = {0.0, 1.0};
         flags = {1, 1};
       }

@@ -30,6 +30,13 @@
 using CutParams = std::vector<double>;
 using CutFlags = std::vector<std::int32_t>;
 
+// Whether the drawing model's convexity test of a face (Pgon) finds the
+// polygon convex beyond doubt: seen along its normal every corner turns
+// the same way by more than about 0.6 and less than 179.4 degrees (the
+// test's limits are 0 and 179.9), and no side is shorter than 1e-6.
+// false says nothing.
+bool IsClearlyConvex(std::span<const P3> points);
+
 class PartsCnv : public Parts1 {
  public:
   // Styles 0 (visible) and 2 (hidden); the work data starts empty in every
@@ -163,8 +170,11 @@ class PartsCnv : public Parts1 {
     }
   };
 
+  // MakeFaceData, with the grid of the front faces' boxes or without.
+  int PrepareFaceData(const Prj& prj, bool withGrid);
   // The part's content becomes its display copy (SetParts of it).
   void TakeDrawForm();
+  bool AllFacesClearlyConvex() const;
   void ClearWorkData();
   void ClearMarks();
   // The projected ends of a ridge, (0, 0, 0) for a bad number.
@@ -185,10 +195,22 @@ class PartsCnv : public Parts1 {
   // without NaN), so that merging into it need not look it through.
   void CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
                   bool paramsMerged) const;
-  // MergeParams into a list as merging leaves it.
-  void MergeIntoMerged(const CutParams& params, CutParams* merged) const;
+  // MergeParams into a list as merging leaves it; paramsPlain: params is
+  // known to be such a list too.
+  void MergeIntoMerged(const CutParams& params, CutParams* merged, bool paramsPlain = false) const;
+  // The parameters where the segment crosses the face's sides and plane,
+  // appended as found (CrossFace before its sorting).
+  void AppendCrossings(const P3& p1, const P3& p2, int face, CutParams* params) const;
+  // CrossFace into an empty list; true when the list is as merging leaves
+  // one (no negative zero among the crossings).
+  bool CrossFaceInto(const P3& p1, const P3& p2, int face, CutParams* params) const;
   int HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32_t> near, CutParams* params,
                   CutFlags* flags) const;
+  // HideByFace of one face near the segment with the pieces' midpoints at
+  // hand (flags padded), counting down the pieces in view; false when the
+  // segment is one of the face's sides, which it leaves alone.
+  bool HidePieces(const P3& p1, const P3& p2, int face, std::span<const P3> mids, CutFlags* flags,
+                  std::ptrdiff_t* inView) const;
   // ConvertEdge without its drawing: the ridge's pieces, or false when it
   // is marked already.
   bool ConvertEdgeInto(int edge, Pieces* pieces);

@@ -20,8 +20,6 @@ bool NearXZ(const P3& a, const P3& b) {
   return std::fabs(a.x - b.x) < kGeomTolerance && std::fabs(a.z - b.z) < kGeomTolerance;
 }
 
-bool SameXZ(const P3& a, const P3& b) { return a.x == b.x && a.z == b.z; }
-
 // Every piece hidden; a cut without pieces hides nothing.
 bool AllHidden(const CutFlags& flags) {
   if (flags.size() < 2) return false;
@@ -67,18 +65,24 @@ bool LeadsWithNegativeZero(const CutParams& p) {
 // SortAndThin of merged and params together, for two lists that ascend
 // plainly: merged while thinned, in one pass.
 void MergeAndThin(const CutParams& params, CutParams* merged) {
+  if (merged->empty() && params.empty()) return;
+  // Merged into a buffer that only grows, then copied back.
   thread_local CutParams out;
-  out.clear();
-  out.reserve(params.size() + merged->size());
-  auto keep = [](double v) {
-    if (out.empty() || !(std::fabs(v - out.back()) < kGeomTolerance)) out.push_back(v);
+  if (out.size() < params.size() + merged->size()) out.resize(params.size() + merged->size());
+  const double* a = merged->data();
+  const double* const aEnd = a + merged->size();
+  const double* b = params.data();
+  const double* const bEnd = b + params.size();
+  double* const first = out.data();
+  double* o = first;
+  *o++ = a == aEnd || (b != bEnd && *b < *a) ? *b++ : *a++;
+  auto keep = [&o](double v) {
+    if (!(std::fabs(v - o[-1]) < kGeomTolerance)) *o++ = v;
   };
-  std::size_t i = 0, j = 0;
-  const CutParams& a = *merged;
-  while (i < a.size() && j < params.size()) keep(params[j] < a[i] ? params[j++] : a[i++]);
-  while (i < a.size()) keep(a[i++]);
-  while (j < params.size()) keep(params[j++]);
-  merged->swap(out);
+  while (a != aEnd && b != bEnd) keep(*b < *a ? *b++ : *a++);
+  while (a != aEnd) keep(*a++);
+  while (b != bEnd) keep(*b++);
+  merged->assign(first, o);
 }
 
 // Ascending, dropping every entry within the tolerance of the one kept
@@ -139,13 +143,12 @@ bool PartsCnv::MayHide(const R4& box, double farther) const {
   return BoxesMeet(GetExtent2d(), box) && !(GetDepth(true) > farther);
 }
 
-void PartsCnv::MergeIntoMerged(const CutParams& params, CutParams* merged) const {
+void PartsCnv::MergeIntoMerged(const CutParams& params, CutParams* merged, bool paramsPlain) const {
   if (merged->empty() || params.empty() || (params.size() == 2 && merged->size() == 2)) {
     MergeParams(params, merged);
     return;
   }
-  bool thinned = false;
-  if (LeadsWithNegativeZero(*merged) || !AscendsPlainly(params, &thinned)) {
+  if (LeadsWithNegativeZero(*merged) || !(paramsPlain || AscendsPlainly(params))) {
     MergeParams(params, merged);
     return;
   }
@@ -235,57 +238,88 @@ void PartsCnv::MakeSides() {
   sidesReady = true;
 }
 
-int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params) const {
-  const bool wasEmpty = params->empty();
-  bool crossed = false;
-  if (face >= 0 && std::size_t(face) < faceNormal.size() && face < GetFaceCount()) {
-    const P3* q = facePoints.data() + faceStart[std::size_t(face)];
-    const R4 box = SegmentBox(p1, p2);
-    const double dx = p2.x - p1.x;
-    const double dz = p2.z - p1.z;
-    const std::size_t before = params->size();
-    auto cut = [&](const Side& side) {
-      const P3 s(side.sx, 0.0, side.sz);
-      const P3 t(side.tx, 0.0, side.tz);
-      if (!BoxesMeet(box, SegmentBox(s, t))) return;
-      if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) return;
-      const double ex = t.x - s.x;
-      const double ez = t.z - s.z;
-      const double n = dx * ez - dz * ex;
-      if (std::fabs(n) < kGeomTolerance) return;
-      const double u = ((p1.z - s.z) * dx - (p1.x - s.x) * dz) / n;
-      const double at = ((s.x - p1.x) * ez - (s.z - p1.z) * ex) / n;
-      if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
-    };
-    std::size_t count = 0;
-    if (sidesReady && sideStart[std::size_t(face)] >= 0) {
-      const std::int64_t first = sideStart[std::size_t(face)];
-      count = std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
-      for (const Side& side : std::span<const Side>(sides.data() + first, count)) cut(side);
-    } else {
-      count = faces.Elements()[std::size_t(face)].VertNos().size();
-      ForEachSide(face, cut);
-    }
-    // The passage through the face's plane matters where the segment meets
-    // the face: across its outline, or wholly inside it (then no side cuts
-    // it, and without the passage a segment piercing the face would be
-    // judged whole by its midpoint).
-    const bool meets = params->size() > before || (count != 0 && IsInFace(face, p1.x, p1.z) != 0);
-    double through = 0.0;
-    if (meets && GetLineFaceX(p1, p2, FaceNormal(face), q[0], &through) != 0 && 0.0 < through &&
-        through < 1.0) {
-      params->push_back(through);
-    }
-    crossed = params->size() > before;
+void PartsCnv::AppendCrossings(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  if (face < 0 || std::size_t(face) >= faceNormal.size() || face >= GetFaceCount()) return;
+  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+  const R4 box = SegmentBox(p1, p2);
+  const double dx = p2.x - p1.x;
+  const double dz = p2.z - p1.z;
+  const std::size_t before = params->size();
+  auto cut = [&](const Side& side) {
+    const P3 s(side.sx, 0.0, side.sz);
+    const P3 t(side.tx, 0.0, side.tz);
+    if (!BoxesMeet(box, SegmentBox(s, t))) return;
+    if ((NearXZ(s, p1) && NearXZ(t, p2)) || (NearXZ(s, p2) && NearXZ(t, p1))) return;
+    const double ex = t.x - s.x;
+    const double ez = t.z - s.z;
+    const double n = dx * ez - dz * ex;
+    if (std::fabs(n) < kGeomTolerance) return;
+    const double u = ((p1.z - s.z) * dx - (p1.x - s.x) * dz) / n;
+    const double at = ((s.x - p1.x) * ez - (s.z - p1.z) * ex) / n;
+    if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
+  };
+  std::size_t count = 0;
+  if (sidesReady && sideStart[std::size_t(face)] >= 0) {
+    const std::int64_t first = sideStart[std::size_t(face)];
+    count = std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
+    for (const Side& side : std::span<const Side>(sides.data() + first, count)) cut(side);
+  } else {
+    count = faces.Elements()[std::size_t(face)].VertNos().size();
+    ForEachSide(face, cut);
   }
-  if (wasEmpty && !crossed) {
-    // Sorting and thinning 0 and 1 leaves them as they are.
-    params->assign({0.0, 1.0});
+  // The passage through the face's plane matters where the segment meets
+  // the face: across its outline, or wholly inside it (then no side cuts
+  // it, and without the passage a segment piercing the face would be
+  // judged whole by its midpoint).
+  const bool meets = params->size() > before || (count != 0 && IsInFace(face, p1.x, p1.z) != 0);
+  double through = 0.0;
+  if (meets && GetLineFaceX(p1, p2, FaceNormal(face), q[0], &through) != 0 && 0.0 < through &&
+      through < 1.0) {
+    params->push_back(through);
+  }
+}
+
+int PartsCnv::CrossFace(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  if (params->empty()) {
+    CrossFaceInto(p1, p2, face, params);
     return 1;
   }
   params->insert(params->begin(), 0.0);
+  AppendCrossings(p1, p2, face, params);
   params->push_back(1.0);
   return MergeParams(*params, params);
+}
+
+bool PartsCnv::CrossFaceInto(const P3& p1, const P3& p2, int face, CutParams* params) const {
+  params->push_back(0.0);
+  AppendCrossings(p1, p2, face, params);
+  const std::size_t n = params->size();
+  params->push_back(1.0);
+  // Sorting and thinning 0 and 1 leaves them as they are.
+  if (n == 1) return true;
+  double* p = params->data();
+  // The crossings lie in [0, 1] and are not NaN: of the same values every
+  // sort gives the same bits, unless a negative zero stands among them.
+  for (std::size_t i = 1; i < n; ++i) {
+    if (p[i] == 0.0 && std::signbit(p[i])) {
+      SortAndThin(params);
+      bool thinned = false;
+      return AscendsPlainly(*params, &thinned) && thinned;
+    }
+  }
+  for (std::size_t i = 2; i < n; ++i) {
+    const double v = p[i];
+    std::size_t j = i;
+    for (; j > 1 && v < p[j - 1]; --j) p[j] = p[j - 1];
+    p[j] = v;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i <= n; ++i) {
+    if (std::fabs(p[i] - p[kept]) < kGeomTolerance) continue;
+    p[++kept] = p[i];
+  }
+  params->resize(kept + 1);
+  return true;
 }
 
 int PartsCnv::CrossPart(const P3& p1, const P3& p2, CutParams* params) const {
@@ -311,20 +345,25 @@ void PartsCnv::CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
     fresh.clear();
-    CrossFace(p1, p2, f, &fresh);
+    const bool plain = CrossFaceInto(p1, p2, f, &fresh);
     if (IsBareCut(fresh) && AbsorbsBareCut(scratch)) continue;
-    if (scratch.empty()) {
-      bool thinned = false;
-      scratchMerged = AscendsPlainly(fresh, &thinned) && thinned;
-    }
+    if (scratch.empty()) scratchMerged = plain;
     if (scratchMerged) {
-      MergeIntoMerged(fresh, &scratch);
+      MergeIntoMerged(fresh, &scratch, plain);
     } else {
       MergeParams(fresh, &scratch);
     }
   }
   if (params->empty()) *params = {0.0, 1.0};
   if (paramsMerged) {
+    // Merged into 0 and 1, a list as merging leaves it that starts with 0
+    // and ends within the tolerance below 1 stays as it is.
+    bool thinned = false;
+    if (IsBareCut(*params) && scratch.size() > 2 && AbsorbsBareCut(scratch) &&
+        scratch.back() <= 1.0 && AscendsPlainly(scratch, &thinned) && thinned) {
+      params->swap(scratch);
+      return;
+    }
     MergeIntoMerged(scratch, params);
   } else {
     MergeParams(scratch, params);
@@ -352,24 +391,34 @@ int PartsCnv::IsInFace(int face, double x, double z) const {
   const P3* q = facePoints.data() + faceStart[std::size_t(face)];
   const std::size_t n =
       std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
-  const P3 m(x, 0.0, z);
+  // The point is in the face when it lies inside one of the fan's
+  // triangles or on one of their sides: the cheap inside tests of all
+  // triangles come first. A triangle with two corners at one place, or with
+  // a corner at the point, never has the point inside it: its determinant
+  // is 0, or one of the point's two coordinates in it 0 and the other 1.
   for (std::size_t i = 2; i < n; ++i) {
     const P3& a = q[0];
     const P3& b = q[i - 1];
     const P3& c = q[i];
-    const bool degenerate = SameXZ(m, a) || SameXZ(m, b) || SameXZ(m, c) || SameXZ(a, b) ||
-                            SameXZ(a, c) || SameXZ(b, c);
-    if (!degenerate) {
-      const double bx = b.x - a.x, bz = b.z - a.z;
-      const double cx = c.x - a.x, cz = c.z - a.z;
-      const double mx = x - a.x, mz = z - a.z;
-      const double det = bx * cz - bz * cx;
-      if (det != 0.0) {
-        const double alpha = (mx * cz - mz * cx) / det;
-        const double beta = (bx * mz - bz * mx) / det;
-        if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return 1;
-      }
-    }
+    const double bx = b.x - a.x, bz = b.z - a.z;
+    const double cx = c.x - a.x, cz = c.z - a.z;
+    const double mx = x - a.x, mz = z - a.z;
+    const double det = bx * cz - bz * cx;
+    if (det == 0.0) continue;
+    // The coordinates are positive only where their numerators have the
+    // determinant's sign: most triangles fail there, before dividing.
+    const double along = mx * cz - mz * cx;
+    const double across = bx * mz - bz * mx;
+    const bool positive = det > 0.0;
+    if (!(positive ? along > 0.0 && across > 0.0 : along < 0.0 && across < 0.0)) continue;
+    const double alpha = along / det;
+    const double beta = across / det;
+    if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return 1;
+  }
+  for (std::size_t i = 2; i < n; ++i) {
+    const P3& a = q[0];
+    const P3& b = q[i - 1];
+    const P3& c = q[i];
     if (OnFanSide(x, z, a, b)) return 1;
     if (PointOnLine(P2(x, z), b.XZ(), c.XZ()) || PointOnLine(P2(x, z), c.XZ(), a.XZ())) return 1;
   }
@@ -377,12 +426,19 @@ int PartsCnv::IsInFace(int face, double x, double z) const {
 }
 
 int PartsCnv::IsVisibleAt(int face, const P3& m) const {
-  if (IsInFace(face, m.x, m.z) == 0) return 1;
+  // Bad numbers and faces of fewer than three points hide nothing.
+  if (face < 0 || std::size_t(face) + 1 >= faceStart.size() ||
+      faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)] < 3) {
+    return 1;
+  }
+  // The depth of the face's plane at m first: where the plane does not
+  // pass in front of m, m is visible whether or not it lies in the face.
   const P3 v = facePoints[std::size_t(faceStart[std::size_t(face)])];
   const P3 n = FaceNormal(face);
   double d = v.y;
   if (n.y != 0.0) d += ((v.z - m.z) * n.z + (v.x - m.x) * n.x) / n.y;
-  return std::fabs(d - m.y) < kGeomTolerance || d >= m.y ? 1 : 0;
+  if (std::fabs(d - m.y) < kGeomTolerance || d >= m.y) return 1;
+  return IsInFace(face, m.x, m.z) == 0 ? 1 : 0;
 }
 
 int PartsCnv::HideByFace(const P3& p1, const P3& p2, int face, const CutParams& params,
@@ -413,14 +469,51 @@ int PartsCnv::HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32
   const R4 box = SegmentBox(p1, p2);
   const double farther = std::max(p1.y, p2.y);
   PadFlags(flags, params->size());
+  // HideByFace for every face, with the pieces' midpoints made once (at
+  // the first face near enough) and the pieces in view (all flags but the
+  // last) counted as they go.
+  thread_local std::vector<P3> mids;
+  mids.clear();
+  std::ptrdiff_t inView = -1;
   for (const std::int32_t f : near) {
     if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
     if (faceMin[std::size_t(f)].y > farther) continue;
-    if (IsFaceSide(p1, p2, f)) continue;
-    HideByFace(p1, p2, f, *params, flags);
-    if (AllHidden(*flags)) return 0;
+    if (inView < 0) {
+      const CutParams& p = *params;
+      for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        mids.push_back(PointAt(p1, p2, (p[i] + p[i + 1]) / 2));
+      inView = flags->size() < 2 ? 1
+                                 : std::count_if(flags->begin(), flags->end() - 1,
+                                                 [](std::int32_t g) { return g != 0; });
+    }
+    if (HidePieces(p1, p2, f, mids, flags, &inView) && inView == 0) return 0;
   }
   return 1;
+}
+
+bool PartsCnv::HidePieces(const P3& p1, const P3& p2, int face, std::span<const P3> mids,
+                          CutFlags* flags, std::ptrdiff_t* inView) const {
+  const R4& fb = faceBox[std::size_t(face)];
+  // The face's box holds all its points: a ridge end outside it is none
+  // of them.
+  auto outside = [&fb](const P3& p) {
+    return p.x < fb.l || p.x > fb.r || p.z < fb.b || p.z > fb.t;
+  };
+  if (!outside(p1) && !outside(p2) && IsFaceSide(p1, p2, face)) return false;
+  const R4 area = FaceBox(face);
+  const bool anyX = area.W() == 0.0;
+  const bool anyZ = area.H() == 0.0;
+  CutFlags& shown = *flags;
+  for (std::size_t i = 0; i < mids.size(); ++i) {
+    if (shown[i] == 0) continue;
+    const P3& m = mids[i];
+    const bool inX = anyX || (area.l <= m.x && m.x <= area.r);
+    const bool inZ = anyZ || (area.b <= m.z && m.z <= area.t);
+    if (!(inX && inZ)) continue;
+    shown[i] = IsVisibleAt(face, m);
+    if (shown[i] == 0) --*inView;
+  }
+  return true;
 }
 
 int PartsCnv::MergeCuts(const CutParams& params, const CutFlags& flags, CutParams* merged,
