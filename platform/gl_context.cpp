@@ -158,6 +158,8 @@ int GlContext::setup_count() { return contexts_made.load(); }
 
 bool GlContext::is_current_in_thread() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
+bool GlContext::tried_in_this_thread() { return thread_context.tried; }
+
 GlContext::~GlContext() {
   EGLDisplay display = Display::get().handle();
   if (eglGetCurrentContext() == context_) {

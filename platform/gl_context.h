@@ -31,6 +31,9 @@ class GlContext {
   static int setup_count();
   // Whether any context is current in the calling thread.
   static bool is_current_in_thread();
+  // Whether the calling thread has tried to have its context (by
+  // for_this_thread or adopt), made or not; asks nothing of the driver.
+  static bool tried_in_this_thread();
 
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;

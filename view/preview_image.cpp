@@ -128,7 +128,8 @@ class FirstTriangle : public TriangleStream {
 }  // namespace
 
 PreviewRendering::PreviewRendering(bool start) {
-  if (!start || platform::GlContext::is_current_in_thread()) return;
+  // Asking the driver here would load it on this thread.
+  if (!start || platform::GlContext::tried_in_this_thread()) return;
   try {
     m_ready = std::async(std::launch::async, [] {
       FirstTriangle first;

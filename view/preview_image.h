@@ -55,7 +55,7 @@ std::wstring TriangleStream_MakeThumbnail(const wchar_t* fileName, const wchar_t
 // together take longer than reading many models. Its end hands the context
 // over to the calling thread, whose previews then start at once and are the
 // same pictures. Nothing is started when `start` is false or the calling
-// thread has a context current.
+// thread has tried to have its context already.
 class PreviewRendering {
  public:
   explicit PreviewRendering(bool start);
