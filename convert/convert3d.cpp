@@ -225,6 +225,8 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   const std::wstring path = pathName != nullptr ? pathName : L"";
   if (path.empty()) return 0;
   m_readPath = path;
+  // A model's preview is drawn at the end: the drawing gets ready beside the read.
+  PreviewRendering rendering(isWire == 0 && GonsA_IsSupportLoad(path));
   const std::size_t foldersBefore = scope.folders.size();
   GonsA read = To_GonsA(path, scope);
   m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
@@ -239,7 +241,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_pending = Pending::solid;
     m_readMeshPreview = isWire == 0;
     if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
-    ImportPreview(path, ext, false);
+    ImportPreview(path, ext, false, rendering);
     return 1;
   }
   m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
@@ -305,13 +307,14 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     }
   }
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) return 0;
-  ImportPreview(path, ext, drawingPreviewed);
+  ImportPreview(path, ext, drawingPreviewed, rendering);
   return 1;
 }
 
 void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
-                              bool drawingPreviewed) {
+                              bool drawingPreviewed, PreviewRendering& rendering) {
   if (m_readMeshPreview) {
+    rendering.Wait();
     MeshPreviews(path, ext);
   } else if (!drawingPreviewed) {
     BuildPending();

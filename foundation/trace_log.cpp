@@ -30,11 +30,15 @@ std::wstring line_time() { return Now_Format(L"%Y/%m/%d %H:%M:%S"); }
 // Line breaks become tabs so that every entry stays one line of the file.
 std::wstring one_line(const std::wstring& text) { return String_CrLfToSP(text, L"\t\t"); }
 
+// The start of an entry: the time and the program, each followed by a tab.
+std::wstring entry_lead() { return line_time() + L"\t" + Path_GetName(Get_module_name()) + L"\t"; }
+
 // One entry of the log: time, program and the text on one line.
-std::vector<char> entry_line(const std::wstring& text) {
-  return To_v_char(line_time() + L"\t" + Path_GetName(Get_module_name()) + L"\t" + one_line(text) +
-                   L"\r\n");
+std::vector<char> entry_line(const std::wstring& lead, const std::wstring& text) {
+  return To_v_char(lead + one_line(text) + L"\r\n");
 }
+
+std::vector<char> entry_line(const std::wstring& text) { return entry_line(entry_lead(), text); }
 
 std::vector<char> header_line() {
   const std::vector<std::wstring> fields{Get_user_name(), GetTmpPath(), GetCWD(),
@@ -120,6 +124,21 @@ bool LogMessage(const wchar_t* lpszText) {
   _MutexS_ mutex(0, L"::LogMessage");
   MutexS hold(&mutex);
   return q_Trace(To_tstring(lpszText));
+}
+
+bool LogMessages(const std::vector<std::wstring>& texts) {
+  if (texts.empty()) return true;
+  // The lines of one append share the time and the program's name, which
+  // cost a look at the time zone and at the program's file each.
+  const std::wstring lead = entry_lead();
+  std::vector<char> bytes;
+  for (const std::wstring& text : texts) {
+    const std::vector<char> line = entry_line(lead, To_tstring(text.c_str()));
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
+  _MutexS_ mutex(0, L"::LogMessage");
+  MutexS hold(&mutex);
+  return q_Trace(bytes);
 }
 
 bool q_Trace(const std::wstring& tStr_) { return q_Trace(entry_line(tStr_)); }

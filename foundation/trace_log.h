@@ -10,6 +10,9 @@
 // Writes one trace line, serialised against every other writer of the suite
 // by the named mutex "::LogMessage". False when the line could not be written.
 bool LogMessage(const wchar_t* lpszText);
+// The same for several texts, one line each, in one append: a loop that
+// reports many findings opens the file once instead of once per line.
+bool LogMessages(const std::vector<std::wstring>& texts);
 
 // Writes one trace line without the mutex: the time, a tab, the program's
 // file name, a tab, the text with every CR and every LF as a tab, CR LF.

@@ -195,15 +195,19 @@ ExactNumbering NumberInOrder(std::span<const V> values) {
 }
 
 // A 64-bit hash of a key under the same equality.
+// Every coordinate is mixed in whole (splitmix64's finaliser): a lighter
+// mix let mirrored values such as (x, y, z) and (-x, -y', z) of a symmetric
+// model meet with one hash, and a list of them then took the slow merge.
 template <std::size_t N>
 std::uint64_t WideHash(const ExactKey<N>& key) {
+  const auto mix = [](std::uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  };
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (double d : key) {
-    h = (h ^ std::bit_cast<std::uint64_t>(d + 0.0)) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-  }
-  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
-  return h ^ (h >> 33);
+  for (double d : key) h = mix(h ^ std::bit_cast<std::uint64_t>(d + 0.0));
+  return h;
 }
 
 constexpr std::uint32_t kNaNEntry = 0x80000000u;

@@ -240,6 +240,9 @@ class PositionIndex {
 
   static std::uint32_t HashOf(const P3& p) { return ExactHash(KeyOf(p)) & 0x7FFFFFFFu; }
 
+  // True when no value has a second position.
+  bool EveryValueOnce() const { return m_more.empty(); }
+
   // Asks the processor to start loading the slot of a value and its entry
   // in the recent table.
   void Prefetch(std::uint32_t hash) const {
@@ -578,6 +581,20 @@ void P3A_SetSearchBackward(bool backward) {
   g_searchBackward.store(backward, std::memory_order_relaxed);
 }
 
+bool P3A_DirectionAfterHit(bool backward, std::int32_t hit, std::int32_t count) {
+  return backward ? hit >= count / 2 : hit > count / 2;
+}
+
+std::int32_t P3A_SearchLimit() { return SearchLimit(); }
+
+bool P3A::IsDistinct() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (const P3& p : m_data) {
+    if (HasNaN(KeyOf(p))) return false;
+  }
+  return Index().EveryValueOnce();
+}
+
 int P3A::Search(const P3& p) const {
   std::lock_guard<std::mutex> lock(m_lock);
   return SearchWithin(p, SearchLimit());
@@ -610,13 +627,17 @@ int P3A::SearchWithin(const P3& p, std::int32_t limit) const {
       const PositionIndex::Group g = find();
       if (g.first >= 0 && g.Last() >= start) hit = g.Last();
     }
-    if (hit >= 0 && hit < count / 2) g_searchBackward.store(false, std::memory_order_relaxed);
+    if (hit >= 0 && !P3A_DirectionAfterHit(true, hit, count)) {
+      g_searchBackward.store(false, std::memory_order_relaxed);
+    }
     return hit;
   }
   // Forward: the lowest equal position in the window.
   const PositionIndex::Group g = find();
   if (g.first >= 0) hit = g.FirstFrom(start);
-  if (hit > count / 2) g_searchBackward.store(true, std::memory_order_relaxed);
+  if (hit >= 0 && P3A_DirectionAfterHit(false, hit, count)) {
+    g_searchBackward.store(true, std::memory_order_relaxed);
+  }
   return hit;
 }
 

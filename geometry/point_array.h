@@ -164,6 +164,9 @@ class P3A : private ElementArray<P3> {
     Search_Add(std::span<const P3>(&p, 1), &number, onAdd);
     return number;
   }
+  // True when no two positions are equal and none holds NaN: a look-up then
+  // finds each position's own number whatever the search direction.
+  bool IsDistinct() const;
   // Search_Add of each point in turn, as one step: numbers[i] receives the
   // number of points[i]. The look-ups of a few points overlap in memory.
   template <typename OnAdd>
@@ -211,9 +214,16 @@ std::int32_t P3A_Search(const P3A& pnts, const P3& pos, std::uint32_t max);
 // "P3A::Search__MaxSearch", -1 (search everything) when it is not set.
 // Tests install their own reader; nullptr restores the setting.
 void P3A_SetMaxSearchReader(int (*reader)());
+// The window of P3A::Search as it stands: -1 when it reaches every position.
+std::int32_t P3A_SearchLimit();
 // The process-wide direction of P3A::Search: true while it scans backward.
 bool P3A_SearchBackward();
 void P3A_SetSearchBackward(bool backward);
+// The direction after a search among count positions that found position
+// hit, given the direction before: a search turns forward when it finds a
+// position in the older half while scanning backward, and back the other
+// way. A search that finds nothing leaves the direction as it is.
+bool P3A_DirectionAfterHit(bool backward, std::int32_t hit, std::int32_t count);
 
 // The same operations over a plain buffer of count points; 0 for a count of
 // 0 or less, 1 at once for an identity argument.

@@ -6,6 +6,7 @@
 // many look-ups of ridge building stay linear.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -244,6 +245,9 @@ class PartsArray {
   // New elements are default records; a negative size empties the array.
   // The growth step only tunes memory use, which the storage manages.
   void SetSize(int newSize, int growBy = -1);
+  // Room for count records in all, so that adding up to that many moves
+  // none of them (and touches no memory twice).
+  void Reserve(int count) { elements.reserve(std::size_t(std::max(count, 0))); }
   int Clear();
   bool GetAutoGrow() const { return autoGrow != 0; }
   void SetAutoGrow(bool on) { autoGrow = on ? 1 : 0; }

@@ -1,7 +1,8 @@
 // Write access to the members of a part and of a model, for the readers of
 // the model's own file forms (binary archive and qpx text), which fill a
-// fresh part member by member, and for their writers, which store members
-// (the stored extent, the real flags) that the public interface derives.
+// fresh part member by member, for their writers, which store members (the
+// stored extent, the real flags) that the public interface derives, and for
+// the face operations that rebuild a part from its own position numbers.
 #pragma once
 
 #include <cstdint>

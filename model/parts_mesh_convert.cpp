@@ -6,24 +6,54 @@
 #include <vector>
 
 #include "foundation/progress.h"
+#include "model/faces_by_number.h"
 #include "model/mesh_normals.h"
 #include "settings/env.h"
+
+namespace {
+
+// Whether every corner of the mesh names one of its positions.
+bool NumbersInRange(const d3D_Polygons& mesh) {
+  const std::int32_t count = mesh.Positions().GetCount();
+  for (const Pi3A& poly : mesh.Polys()) {
+    for (int k = 0; k < poly.GetCount(); ++k) {
+      const std::int32_t n = poly.GetData()[k].x;
+      if (n < 0 || n >= count) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 PartsA PgonsA_ToPartsA(const d3D_PgonsA& pgsa) {
   PartsA result;
   MessageMFC bar(L"PgonsA_ToPartsA ...", ProgressMaxOf(pgsa.PartList().size()));
   std::vector<P3> corners;
+  std::vector<std::int32_t> numbers;
   for (const d3D_Pgons1& mesh : pgsa.PartList()) {
     bar.SetBarInc();
     const P3A& positions = mesh.Positions();
     Parts1 part;
     bar.SetBarMax(ProgressMaxOf(mesh.Polys().size()));
-    for (const Pi3A& poly : mesh.Polys()) {
-      corners.clear();
-      for (int k = 0; k < poly.GetCount(); ++k) corners.push_back(positions[poly.GetData()[k].x]);
-      if (corners.size() < 3) continue;
-      part.SetFace(std::span<const P3>(corners), 0);
-      bar.SetBarInc();
+    if (NumbersInRange(mesh) && FacesByNumber::Fits(positions)) {
+      FacesByNumber add(&part, positions);
+      add.Reserve(mesh.Polys().size());
+      for (const Pi3A& poly : mesh.Polys()) {
+        if (poly.GetCount() < 3) continue;
+        numbers.clear();
+        for (int k = 0; k < poly.GetCount(); ++k) numbers.push_back(poly.GetData()[k].x);
+        add.Add(numbers, 0);
+        bar.SetBarInc();
+      }
+    } else {
+      for (const Pi3A& poly : mesh.Polys()) {
+        corners.clear();
+        for (int k = 0; k < poly.GetCount(); ++k) corners.push_back(positions[poly.GetData()[k].x]);
+        if (corners.size() < 3) continue;
+        part.SetFace(std::span<const P3>(corners), 0);
+        bar.SetBarInc();
+      }
     }
     const Pi2A& lines = mesh.Lines();
     for (int k = 0; k < lines.GetCount(); ++k) {

@@ -17,6 +17,7 @@
 #include "geometry/array_convert.h"
 #include "geometry/exact_index.h"
 #include "geometry/pgon.h"
+#include "model/faces_by_number.h"
 
 namespace {
 
@@ -46,35 +47,86 @@ P3 UnitNormal(std::span<const P3> points) {
   return P3_GetFaceNormal(points.data(), int(points.size())).Uni();
 }
 
+// The corners of face outlines in the face operations. PointCorners are the
+// points themselves and serve any part. NumberCorners are position numbers
+// of a part in which no two positions are equal and none is NaN: equal
+// numbers then mean equal points, so every comparison gives what the points
+// give, while an outline takes a sixth of the memory and the rebuilt store
+// takes its positions by number instead of looking each corner up.
+struct PointCorners {
+  using Corner = P3;
+  const P3& At(const P3& c) const { return c; }
+  std::span<const P3> PointsOf(std::span<const P3> outline, Points* /*scratch*/) const {
+    return outline;
+  }
+};
+
+struct NumberCorners {
+  using Corner = std::int32_t;
+  const P3* positions = nullptr;
+  const P3& At(std::int32_t n) const { return positions[n]; }
+  std::span<const P3> PointsOf(std::span<const std::int32_t> outline, Points* scratch) const {
+    scratch->clear();
+    for (const std::int32_t n : outline) scratch->push_back(positions[n]);
+    return *scratch;
+  }
+};
+
+template <typename Corners>
+P3 UnitNormal(const Corners& corners, std::span<const typename Corners::Corner> outline,
+              Points* scratch) {
+  return UnitNormal(corners.PointsOf(outline, scratch));
+}
+
 // The outlines of faces one after another, with their paint flags: the face
 // operations work on these, so that the merging as a whole builds the
 // part's element store once.
+template <typename Corner>
 class FaceList {
  public:
   int Count() const { return int(paint.size()); }
-  std::span<const P3> Outline(int f) const {
+  std::span<const Corner> Outline(int f) const {
     const std::size_t from = std::size_t(start[std::size_t(f)]);
-    return std::span<const P3>(points).subspan(from, std::size_t(start[std::size_t(f) + 1]) - from);
+    return std::span<const Corner>(corners).subspan(from,
+                                                    std::size_t(start[std::size_t(f) + 1]) - from);
   }
   int Paint(int f) const { return paint[std::size_t(f)]; }
-  void Add(std::span<const P3> outline, int p) {
-    points.insert(points.end(), outline.begin(), outline.end());
-    start.push_back(std::int64_t(points.size()));
+  void Add(std::span<const Corner> outline, int p) {
+    corners.insert(corners.end(), outline.begin(), outline.end());
+    start.push_back(std::int64_t(corners.size()));
     paint.push_back(p);
   }
+  void Reserve(std::size_t faces, std::size_t cornerCount) {
+    corners.reserve(cornerCount);
+    start.reserve(faces + 1);
+    paint.reserve(faces);
+  }
+  std::size_t CornerCount() const { return corners.size(); }
 
  private:
-  Points points;
+  std::vector<Corner> corners;
   std::vector<std::int64_t> start{0};
   std::vector<std::int32_t> paint;
 };
 
-FaceList FacesOf(const Parts& parts) {
-  FaceList out;
+using PointFaces = FaceList<P3>;
+using NumberFaces = FaceList<std::int32_t>;
+
+PointFaces FacesOf(const Parts& parts) {
+  PointFaces out;
   Points scratch;
   for (int f = 0; f < parts.GetFaceCount(); ++f) {
     out.Add(FacePoints(parts, f, &scratch), parts.Faces().Elements()[std::size_t(f)].IsPaint());
   }
+  return out;
+}
+
+NumberFaces FaceNumbersOf(const Parts& parts) {
+  NumberFaces out;
+  std::size_t corners = 0;
+  for (const Face& f : parts.Faces().Elements()) corners += f.VertNos().size();
+  out.Reserve(parts.Faces().Elements().size(), corners);
+  for (const Face& f : parts.Faces().Elements()) out.Add(f.VertNos(), f.IsPaint());
   return out;
 }
 
@@ -99,23 +151,40 @@ std::vector<P3> FaceNormals(const Parts& parts) {
 // The element store that replaces the part's after a face operation: the
 // new faces, the part's names, then its elements other than faces and
 // ridges. Building it again from its own faces gives the same store.
-void ReplaceStore(Parts1* parts, const FaceList& faces) {
-  Parts store;
-  for (int f = 0; f < faces.Count(); ++f) store.SetFace(faces.Outline(f), faces.Paint(f));
+void ReplaceStore(Parts1* parts, Parts&& store) {
   store += parts->ExtractName();
   store.AppendNonFace(*parts);
   *parts = std::move(store);
 }
 
+void ReplaceStore(Parts1* parts, const PointFaces& faces) {
+  Parts store;
+  for (int f = 0; f < faces.Count(); ++f) store.SetFace(faces.Outline(f), faces.Paint(f));
+  ReplaceStore(parts, std::move(store));
+}
+
+// The same from faces numbered by the part's own positions.
+void ReplaceStore(Parts1* parts, const NumberFaces& faces) {
+  Parts store;
+  {
+    FacesByNumber add(&store, parts->Positions());
+    add.Reserve(std::size_t(faces.Count()));
+    for (int f = 0; f < faces.Count(); ++f) add.Add(faces.Outline(f), faces.Paint(f));
+  }
+  ReplaceStore(parts, std::move(store));
+}
+
 // Faces of fewer than three points and triangles with two equal corners
 // left out, a quadrilateral closed on its first point cut to a triangle.
-FaceList WithoutLineFaces(const FaceList& faces, std::uint32_t barColor) {
+template <typename Corner>
+FaceList<Corner> WithoutLineFaces(const FaceList<Corner>& faces, std::uint32_t barColor) {
   Message bar;
   bar.SetBar(L"線になる面の除去中 ...", faces.Count(), 100, barColor);
-  FaceList kept;
+  FaceList<Corner> kept;
+  kept.Reserve(std::size_t(faces.Count()), faces.CornerCount());
   for (int f = 0; f < faces.Count(); ++f) {
     bar.SetBarInc();
-    std::span<const P3> p = faces.Outline(f);
+    std::span<const Corner> p = faces.Outline(f);
     if (p.size() < 3) continue;
     if (p.size() == 4 && p[3] == p[0]) p = p.first(3);
     if (p.size() == 3 && (p[1] == p[0] || p[2] == p[1] || p[2] == p[0])) continue;
@@ -124,13 +193,20 @@ FaceList WithoutLineFaces(const FaceList& faces, std::uint32_t barColor) {
   return kept;
 }
 
-FaceList SortedByNormal(const FaceList& faces) {
+// The faces grouped by the direction of their normals, and the normals in
+// the new order.
+template <typename Corners>
+FaceList<typename Corners::Corner> SortedByNormal(const Corners& corners,
+                                                  const FaceList<typename Corners::Corner>& faces,
+                                                  std::vector<P3>* sortedNormals) {
   static constexpr std::array<int, 26> kOrder = {
       50,     49,     18,     17,     34,     33,     0x8211, 0x8212, 0x8221,
       0x8222, 0x8311, 0x8312, 0x8321, 0x8322, 0x8111, 0x8112, 0x8121, 0x8122,
       0xF111, 0xF112, 0xF121, 0xF122, 0xF211, 0xF212, 0xF221, 0xF222};
   const int count = faces.Count();
-  const std::vector<P3> normals = FaceNormals(count, [&](int f) { return faces.Outline(f); });
+  Points scratch;
+  const std::vector<P3> normals =
+      FaceNormals(count, [&](int f) { return corners.PointsOf(faces.Outline(f), &scratch); });
   std::vector<std::uint8_t> bucket(normals.size());
   std::array<std::int64_t, kOrder.size() + 2> firstOf{};
   Message bar;
@@ -145,26 +221,34 @@ FaceList SortedByNormal(const FaceList& faces) {
   for (std::size_t b = 1; b < firstOf.size(); ++b) firstOf[b] += firstOf[b - 1];
   std::vector<std::int32_t> order(normals.size());
   for (int f = 0; f < count; ++f) order[std::size_t(firstOf[bucket[std::size_t(f)]]++)] = f;
-  FaceList sorted;
-  for (const std::int32_t f : order) sorted.Add(faces.Outline(f), 0);
+  FaceList<typename Corners::Corner> sorted;
+  sorted.Reserve(std::size_t(count), faces.CornerCount());
+  if (sortedNormals != nullptr) sortedNormals->clear();
+  for (const std::int32_t f : order) {
+    sorted.Add(faces.Outline(f), 0);
+    if (sortedNormals != nullptr) sortedNormals->push_back(normals[std::size_t(f)]);
+  }
   return sorted;
 }
 
 // ---- Joining outlines
 
-Points Closed(std::span<const P3> pa) {
-  Points out(pa.begin(), pa.end());
+template <typename Corner>
+std::vector<Corner> Closed(std::span<const Corner> pa) {
+  std::vector<Corner> out(pa.begin(), pa.end());
   if (out.size() >= 2 && out.back() != out.front()) out.push_back(out.front());
   return out;
 }
 
-void Open(Points* pa) {
+template <typename Corner>
+void Open(std::vector<Corner>* pa) {
   if (pa->size() >= 2 && pa->back() == pa->front()) pa->pop_back();
 }
 
 // The first index i >= 1 of closed at which the side from i - 1 to i runs
 // from e to s, or -1.
-long FindSide(std::span<const P3> closed, const P3& s, const P3& e) {
+template <typename Corner>
+long FindSide(std::span<const Corner> closed, const Corner& s, const Corner& e) {
   for (std::size_t i = 1; i < closed.size(); ++i) {
     if (closed[i] == s && closed[i - 1] == e) return long(i);
   }
@@ -178,34 +262,44 @@ ExactKey<6> SideKey(const P3& from, const P3& to) {
 // FindSide over one closed outline for many sides: a scan for short
 // outlines, an index of the sides for long ones, so that joining large
 // merged faces stays linear in their size.
+template <typename Corners>
 class SideFinder {
  public:
-  SideFinder(std::span<const P3> closed, std::size_t lookups) : closed(closed) {
+  using Corner = typename Corners::Corner;
+
+  SideFinder(const Corners& corners, std::span<const Corner> closed, std::size_t lookups)
+      : corners(corners), closed(closed) {
     if (closed.size() * lookups <= kScanLimit) return;
     index = std::make_unique<ExactIndex>(6);
-    for (std::size_t i = 1; i < closed.size(); ++i) index->Add(SideKey(closed[i - 1], closed[i]));
+    for (std::size_t i = 1; i < closed.size(); ++i) {
+      index->Add(SideKey(corners.At(closed[i - 1]), corners.At(closed[i])));
+    }
   }
 
-  long Find(const P3& s, const P3& e) const {
+  long Find(const Corner& s, const Corner& e) const {
     if (!index) return FindSide(closed, s, e);
-    const std::int32_t side = index->First(SideKey(e, s));
+    const std::int32_t side = index->First(SideKey(corners.At(e), corners.At(s)));
     return side < 0 ? -1 : long(side) + 1;
   }
 
  private:
   static constexpr std::size_t kScanLimit = 256;
-  std::span<const P3> closed;
+  const Corners& corners;
+  std::span<const Corner> closed;
   std::unique_ptr<ExactIndex> index;
 };
 
-int Join(std::span<const P3> q, std::span<const P3> r, Points* out) {
-  const Points qc = Closed(q);
-  const Points rc = Closed(r);
+template <typename Corners>
+int Join(const Corners& corners, std::span<const typename Corners::Corner> q,
+         std::span<const typename Corners::Corner> r, std::vector<typename Corners::Corner>* out) {
+  using Corner = typename Corners::Corner;
+  const std::vector<Corner> qc = Closed(q);
+  const std::vector<Corner> rc = Closed(r);
   out->clear();
-  const SideFinder sides(rc, qc.size());
+  const SideFinder<Corners> sides(corners, std::span<const Corner>(rc), qc.size());
   for (std::size_t i = 1; i < qc.size(); ++i) {
-    const P3 s = qc[i - 1];
-    const P3 e = qc[i];
+    const Corner s = qc[i - 1];
+    const Corner e = qc[i];
     out->push_back(s);
     const long k = sides.Find(s, e);
     if (k < 0) continue;
@@ -236,11 +330,27 @@ bool FlatAndConvex(std::span<const P3> outline) {
 // the pass before (any other neighbours were tried then and nothing about
 // them has changed), so each pass after the first looks at those pairs
 // alone, in list order, and the whole run stays near linear.
+template <typename Corners>
 class MergeRun {
  public:
-  explicit MergeRun(const FaceList& faces) {
+  using Corner = typename Corners::Corner;
+
+  // normals: the faces' unit normals when the caller has them, else empty.
+  MergeRun(const Corners& corners, const FaceList<Corner>& faces, std::vector<P3> normals)
+      : corners(corners), normal(std::move(normals)) {
     const int count = faces.Count();
-    for (int f = 0; f < count; ++f) AddSlot(faces.Outline(f), faces.Paint(f));
+    const bool known = normal.size() == std::size_t(count);
+    if (!known) normal.clear();
+    pool.reserve(faces.CornerCount());
+    for (int f = 0; f < count; ++f) {
+      const std::span<const Corner> outline = faces.Outline(f);
+      start.push_back(std::int64_t(pool.size()));
+      size.push_back(std::int32_t(outline.size()));
+      pool.insert(pool.end(), outline.begin(), outline.end());
+      if (!known) normal.push_back(UnitNormal(corners, outline, &scratch));
+      paint.push_back(faces.Paint(f));
+    }
+    used.assign(std::size_t(count), 0);
     live = count;
     // A part without faces has an empty list.
     if (count == 0) first = -1;
@@ -267,7 +377,8 @@ class MergeRun {
       const std::int32_t b = next[std::size_t(a)];
       if (b < 0 || used[std::size_t(a)] == pass) continue;
       if (!normal[std::size_t(a)].Near(normal[std::size_t(b)], kGeomTolerance)) continue;
-      if (Join(Outline(a), Outline(b), &joined) != 0 || !FlatAndConvex(joined)) continue;
+      if (Join(corners, Outline(a), Outline(b), &joined) != 0) continue;
+      if (!FlatAndConvex(corners.PointsOf(joined, &scratch))) continue;
       Open(&joined);
       const int paint = joined.size() > 4 ? 1 : 0;
       SetSlot(a, joined, paint);
@@ -280,8 +391,9 @@ class MergeRun {
   }
 
   // The faces in list order.
-  FaceList Result() const {
-    FaceList out;
+  FaceList<Corner> Result() const {
+    FaceList<Corner> out;
+    out.Reserve(std::size_t(live), pool.size());
     for (std::int32_t s = first; s >= 0; s = next[std::size_t(s)]) {
       out.Add(Outline(s), paint[std::size_t(s)]);
     }
@@ -303,25 +415,16 @@ class MergeRun {
     return lefts;
   }
 
-  std::span<const P3> Outline(std::int32_t s) const {
-    return std::span<const P3>(pool).subspan(std::size_t(start[std::size_t(s)]),
-                                             std::size_t(size[std::size_t(s)]));
+  std::span<const Corner> Outline(std::int32_t s) const {
+    return std::span<const Corner>(pool).subspan(std::size_t(start[std::size_t(s)]),
+                                                 std::size_t(size[std::size_t(s)]));
   }
 
-  void AddSlot(std::span<const P3> points, int p) {
-    start.push_back(std::int64_t(pool.size()));
-    size.push_back(std::int32_t(points.size()));
-    pool.insert(pool.end(), points.begin(), points.end());
-    normal.push_back(UnitNormal(points));
-    paint.push_back(p);
-    used.push_back(0);
-  }
-
-  void SetSlot(std::int32_t s, std::span<const P3> points, int p) {
+  void SetSlot(std::int32_t s, std::span<const Corner> outline, int p) {
     start[std::size_t(s)] = std::int64_t(pool.size());
-    size[std::size_t(s)] = std::int32_t(points.size());
-    pool.insert(pool.end(), points.begin(), points.end());
-    normal[std::size_t(s)] = UnitNormal(points);
+    size[std::size_t(s)] = std::int32_t(outline.size());
+    pool.insert(pool.end(), outline.begin(), outline.end());
+    normal[std::size_t(s)] = UnitNormal(corners, outline, &scratch);
     paint[std::size_t(s)] = p;
   }
 
@@ -334,9 +437,10 @@ class MergeRun {
     --live;
   }
 
+  const Corners& corners;
   // Outlines of the faces one after another; a merged face is appended and
   // its slot pointed at it.
-  Points pool;
+  std::vector<Corner> pool;
   std::vector<std::int64_t> start;
   std::vector<std::int32_t> size;
   std::vector<P3> normal;
@@ -350,19 +454,34 @@ class MergeRun {
   std::uint32_t pass = 0;
   // The faces the last pass made, in list order.
   std::vector<std::int32_t> made;
-  Points joined;
+  std::vector<Corner> joined;
+  Points scratch;
 };
 
 // The passes of repeated merging: two rounds, each until a pass merges
 // nothing, of at most as many passes as there are faces.
-FaceList MergedAll(const FaceList& faces, std::uint32_t barColor) {
-  MergeRun run(faces);
+template <typename Corners>
+FaceList<typename Corners::Corner> MergedAll(const Corners& corners,
+                                             const FaceList<typename Corners::Corner>& faces,
+                                             std::vector<P3> normals, std::uint32_t barColor) {
+  MergeRun<Corners> run(corners, faces, std::move(normals));
   for (int round = 0; round < 2; ++round) {
     for (int k = 0; k < run.Count(); ++k) {
       if (!run.Pass(barColor)) break;
     }
   }
   return run.Result();
+}
+
+// The three face operations of a whole model on one part.
+template <typename Corners>
+FaceList<typename Corners::Corner> Convex(const Corners& corners,
+                                          const FaceList<typename Corners::Corner>& faces,
+                                          std::uint32_t color) {
+  std::vector<P3> normals;
+  const FaceList<typename Corners::Corner> sorted =
+      SortedByNormal(corners, WithoutLineFaces(faces, color), &normals);
+  return MergedAll(corners, sorted, std::move(normals), color);
 }
 
 // ---- Ridge types
@@ -376,9 +495,38 @@ bool IsAxisCode(int d) {
 
 bool IsPlaneCode(int d) { return d == 0x81 || d == 0x82 || d == 0x83; }
 
-std::int32_t SmoothOrSharp(const P3& nL, const P3& nR) {
-  const int dL = nL.Direction();
-  const int dR = nR.Direction();
+// The unit normal of each face of a part with its two direction codes, which
+// the ridge retyping reads at both sides of every ridge: each face's are
+// worked out once. A face number past the faces stands for (0, 0, 0).
+class FaceSides {
+ public:
+  struct Side {
+    P3 normal;
+    int direction = 0;  // P3::Direction
+    int general = 0;    // P3::GetDirection
+  };
+
+  explicit FaceSides(const Parts& parts) {
+    const std::vector<P3> normals = FaceNormals(parts);
+    sides.reserve(normals.size());
+    for (const P3& n : normals) sides.push_back(Side{n, n.Direction(), n.GetDirection()});
+    none = Side{P3(), P3().Direction(), P3().GetDirection()};
+  }
+
+  const Side& Of(std::int32_t f) const {
+    return f < std::int32_t(sides.size()) ? sides[std::size_t(f)] : none;
+  }
+
+ private:
+  std::vector<Side> sides;
+  Side none;
+};
+
+std::int32_t SmoothOrSharp(const FaceSides::Side& l, const FaceSides::Side& r) {
+  const P3& nL = l.normal;
+  const P3& nR = r.normal;
+  const int dL = l.direction;
+  const int dR = r.direction;
   if (IsAxisCode(dL) && dL == dR) return 'e';
   if ((IsAxisCode(dL) || IsAxisCode(dR)) && dL != dR) return 'N';
   if (IsPlaneCode(dL) && IsPlaneCode(dR) && dL != dR) return 'N';
@@ -408,19 +556,23 @@ int OpenCount(const Parts& parts, std::int32_t f) {
   return n;
 }
 
-std::int32_t WireType(const Parts& parts, std::int32_t k, const Edge1& edge, const P3& nL,
-                      const P3& nR) {
+// A ridge between a quad and a face leaning on two axes is noted in the
+// trace log; the notes of one part are written together in `notes`.
+std::int32_t WireType(const Parts& parts, std::int32_t k, const Edge1& edge,
+                      const FaceSides::Side& l, const FaceSides::Side& r,
+                      std::vector<std::wstring>* notes) {
   const std::int32_t type = edge.GetType();
-  if (type != 'h' || nL.GetDirection() == nR.GetDirection()) return type;
+  if (type != 'h' || l.general == r.general) return type;
   if ((parts.GetPEdgeS(k) - parts.GetPEdgeE(k)).Uni().Direction() != 0) return 'N';
-  const int dL = nL.Direction();
-  const int dR = nR.Direction();
+  const P3& nL = l.normal;
+  const P3& nR = r.normal;
+  const int dL = l.direction;
+  const int dR = r.direction;
   const bool quad =
       OpenCount(parts, edge.GetFaceNoL()) == 4 || OpenCount(parts, edge.GetFaceNoR()) == 4;
   if (quad && (IsPlaneCode(dL) || IsPlaneCode(dR))) {
-    const std::wstring line = L"\t" + std::to_wstring(dL) + L"\t" + std::to_wstring(dR) + L"\t" +
-                              NormalText(nL) + L"\t" + NormalText(nR) + L"\t";
-    LogMessage(line.c_str());
+    notes->push_back(L"\t" + std::to_wstring(dL) + L"\t" + std::to_wstring(dR) + L"\t" +
+                     NormalText(nL) + L"\t" + NormalText(nR) + L"\t");
     return 'N';
   }
   return type;
@@ -489,7 +641,7 @@ long P3A_Sort(P3A* pa1p, const P3A& pa1, const P3& p0_, const P3& p00) {
 
 int P3A_JoinAdjacent(const P3A& pa0, const P3A& pa1, P3A* newPoints) {
   Points joined;
-  const int result = Join(AsSpan(pa0), AsSpan(pa1), &joined);
+  const int result = Join(PointCorners(), AsSpan(pa0), AsSpan(pa1), &joined);
   *newPoints = ToP3A(joined);
   return result;
 }
@@ -526,13 +678,14 @@ int Parts1_RemoveLineFace(Parts1* parts) {
 }
 
 int Parts1_SortNormalVector(Parts1* parts) {
-  ReplaceStore(parts, SortedByNormal(FacesOf(*parts)));
+  ReplaceStore(parts, SortedByNormal(PointCorners(), FacesOf(*parts), nullptr));
   return 1;
 }
 
 int Parts1_MakeConvexAdjacent1(Parts1* parts) {
   if (parts->GetFaceCount() <= 1) return 0;
-  MergeRun run(FacesOf(*parts));
+  const PointCorners corners;
+  MergeRun<PointCorners> run(corners, FacesOf(*parts), {});
   const bool merged = run.Pass(parts->GetPColor());
   ReplaceStore(parts, run.Result());
   return merged ? 1 : 0;
@@ -540,16 +693,16 @@ int Parts1_MakeConvexAdjacent1(Parts1* parts) {
 
 int Parts1_MakeConvexAdjacentN(Parts1* parts) {
   if (parts->GetFaceCount() <= 1) return 1;
-  ReplaceStore(parts, MergedAll(FacesOf(*parts), parts->GetPColor()));
+  ReplaceStore(parts, MergedAll(PointCorners(), FacesOf(*parts), {}, parts->GetPColor()));
   return 1;
 }
 
-int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
-  const std::vector<P3> normals = FaceNormals(*pParts);
-  auto normalOf = [&](std::int32_t f) {
-    return f < std::int32_t(normals.size()) ? normals[std::size_t(f)] : P3();
-  };
+namespace {
+
+// Parts__Fnc_ChangeEdge with the faces' normals and codes of the part given.
+void ChangeEdge(Parts* pParts, const int chgType, const FaceSides& faces) {
   const int count = pParts->GetEdgeCount();
+  std::vector<std::wstring> notes;
   for (int k = 0; k < count; ++k) {
     Edge1 edge = pParts->Edges().Elements()[std::size_t(k)];
     const std::int32_t l = edge.GetFaceNoL();
@@ -558,15 +711,22 @@ int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
     if (chgType == 'N') {
       type = 'N';
     } else if (l >= 0 && r >= 0 && chgType == 'h') {
-      type = SmoothOrSharp(normalOf(l), normalOf(r));
+      type = SmoothOrSharp(faces.Of(l), faces.Of(r));
     } else if (l >= 0 && r >= 0 && chgType == 'w') {
-      type = WireType(*pParts, k, edge, normalOf(l), normalOf(r));
+      type = WireType(*pParts, k, edge, faces.Of(l), faces.Of(r), &notes);
     }
     if (type == edge.GetType()) continue;
     edge.SetType(type);
     pParts->SetEdge(k, edge);
   }
+  LogMessages(notes);
   if (Parts* drawParts = pParts->GetDrawPartsP()) Parts__Fnc_ChangeEdge(drawParts, chgType);
+}
+
+}  // namespace
+
+int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
+  ChangeEdge(pParts, chgType, FaceSides(*pParts));
   return 1;
 }
 
@@ -634,8 +794,10 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
   const int count = partsAry->GetCount();
   Message bar;
   bar.SetBar(L"面の結合中 ...", count, 10, 0x008000);
-  // The reporter counts atomically; each iteration touches its own part.
-#pragma omp parallel for schedule(static)
+  // The reporter counts atomically; each iteration touches its own part. A
+  // model of one part starts no threads: the others would only have to be
+  // woken and waited for, which costs a time slice when their cores are busy.
+#pragma omp parallel for schedule(static) if (count > 1)
   for (int i = 0; i < count; ++i) {
     bar.SetBarInc();
     // The three steps on the faces alone, the element store built once: each
@@ -643,7 +805,12 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
     // from a built store's faces gives the same store.
     Parts1& part = (*partsAry)[i];
     const std::uint32_t color = part.GetPColor();
-    ReplaceStore(&part, MergedAll(SortedByNormal(WithoutLineFaces(FacesOf(part), color)), color));
+    if (FacesByNumber::Fits(part.Positions())) {
+      const NumberCorners corners{part.Positions().GetData()};
+      ReplaceStore(&part, Convex(corners, FaceNumbersOf(part), color));
+    } else {
+      ReplaceStore(&part, Convex(PointCorners(), FacesOf(part), color));
+    }
   }
   return 1;
 }
@@ -651,8 +818,10 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
 int PartsA_Fnc_ChangeEdge(PartsA* partsAry, const int chgType) {
   EachPartMakingRidges(partsAry, [chgType](Parts1& part) {
     part.MakeEdge();
-    if (chgType == 'w') Parts__Fnc_ChangeEdge(&part, 'h');
-    Parts__Fnc_ChangeEdge(&part, chgType);
+    // Retyping changes no face: both passes read the same normals.
+    const FaceSides faces(part);
+    if (chgType == 'w') ChangeEdge(&part, 'h', faces);
+    ChangeEdge(&part, chgType, faces);
   });
   return 1;
 }

@@ -20,8 +20,6 @@ inline constexpr int IDR_CORVELTYPE = 130;
 inline constexpr int ID_SHOW_FOLDER = 2579;
 inline constexpr int ID_RECENT_FIRST = 33000;  // to 33029
 inline constexpr int kRecentCount = 30;
-// The framework's recent files in the File menu.
-inline constexpr int kFrameworkRecent = 16;
 
 // Menu 128: the frame's menu while no document is open.
 const view::Menu& MainMenu();

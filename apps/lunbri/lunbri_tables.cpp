@@ -1,5 +1,7 @@
 #include "apps/lunbri/lunbri_tables.h"
 
+#include "apps/common/command_ids.h"
+
 namespace lunbri {
 
 const MainDialogSpec& MainDialog() {
@@ -28,7 +30,7 @@ const ui::DialogSpec& AboutBox() {
 std::span<const ui::StringEntry> Strings() {
   static const std::vector<ui::StringEntry> strings = {
       {IDS_ABOUTBOX, L"ﾊﾞｰｼﾞｮﾝ情報(&A)..."},
-      {AFX_IDS_APP_TITLE, L"Lunbri"},
+      {cmd::AFX_IDS_APP_TITLE, L"Lunbri"},
   };
   return strings;
 }

@@ -12,7 +12,6 @@ namespace lunbri {
 
 inline constexpr int IDR_MAINFRAME = 128;  // the program's icon
 inline constexpr int IDS_ABOUTBOX = 101;
-inline constexpr int AFX_IDS_APP_TITLE = 57344;
 // The About item of the window's menu, and the range of commands that open
 // the About box.
 inline constexpr int IDM_ABOUTBOX = 16;

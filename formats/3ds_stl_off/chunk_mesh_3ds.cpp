@@ -2,6 +2,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 #include "formats/3ds_stl_off/byte_io.h"
 #include "formats/3ds_stl_off/chunk_ids_3ds.h"
@@ -220,7 +221,7 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
   GonsA gnsa = Ch3_ToGonsA(root);
   gnsa.SetName(pathName.c_str());
   gnsa.SetVisible(true);
-  return GonsA_SetTexturePath(gnsa);
+  return GonsA_SetTexturePath(std::move(gnsa));
 }
 
 GonsA d3DS_ToGonsA(const wchar_t* pathName) {

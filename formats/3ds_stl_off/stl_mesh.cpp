@@ -65,12 +65,14 @@ class FlatFacets {
     m_colors.push_back(color);
   }
 
-  GonsA ToGonsA() const {
+  // The facets are used up: the last part gives each flat list back once it
+  // is merged, so that its polygons take that memory instead of fresh pages.
+  GonsA ToGonsA() && {
     GonsA model;
     for (std::size_t a = 0; a < m_colors.size();) {
       std::size_t b = a + 1;
       while (b < m_colors.size() && m_colors[b] == m_colors[a]) ++b;
-      model.push_back(Part(a, b));
+      model.push_back(Part(a, b, b == m_colors.size()));
       a = b;
     }
     if (model.size() == 1 && model[0].GetColor() == 0) model[0].SetColor(0xC08040);
@@ -78,12 +80,12 @@ class FlatFacets {
   }
 
  private:
-  // The part of facets [a, b).
-  Gons1 Part(std::size_t a, std::size_t b) const {
-    const auto normals = std::span(m_normals).subspan(a, b - a);
-    const auto corners = std::span(m_corners).subspan(3 * a, 3 * (b - a));
-    ExactMerged normal = ExactMerge(normals);
-    ExactMerged position = ExactMerge(corners);
+  // The part of facets [a, b); the last one frees the flat lists.
+  Gons1 Part(std::size_t a, std::size_t b, bool last) {
+    ExactMerged normal = ExactMerge(std::span(m_normals).subspan(a, b - a));
+    if (last) std::vector<Vector3<double>>().swap(m_normals);
+    ExactMerged position = ExactMerge(std::span(m_corners).subspan(3 * a, 3 * (b - a)));
+    if (last) std::vector<Vector3<double>>().swap(m_corners);
     std::vector<std::vector<Vector3<std::int32_t>>> polys;
     polys.reserve(b - a);
     for (std::size_t f = 0; f < b - a; ++f) {
@@ -374,7 +376,7 @@ GonsA STL_ToGonsA(const STL_solid& stl) {
     const Vector3<double> vertex[3] = {face.GetVertex1(), face.GetVertex2(), face.GetVertex3()};
     facets.Add(face.GetNormal(), vertex, face.GetColor());
   }
-  return facets.ToGonsA();
+  return std::move(facets).ToGonsA();
 }
 
 GonsA STL_ToGonsA(std::string_view bytes) {
@@ -384,8 +386,8 @@ GonsA STL_ToGonsA(std::string_view bytes) {
 
 GonsA STL_ToGonsA(std::string&& bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  const FlatFacets facets = ScanFacets(std::string(std::move(bytes)));
-  return facets.ToGonsA();
+  FlatFacets facets = ScanFacets(std::string(std::move(bytes)));
+  return std::move(facets).ToGonsA();
 }
 
 GonsA STL_ToGonsA(const wchar_t* pathName) {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +15,7 @@
 #include "document/xml_reader.h"
 #include "formats/3mf_amf/part_pack.h"
 #include "formats/3mf_amf/zipped_document.h"
+#include "formats/support/list_cuts.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/work_folder.h"
 #include "foundation/charset.h"
@@ -57,6 +62,12 @@ class AmfMesh {
         m_normal.push_back(AMF_normal_To(c));
     }
   }
+  // Vertices read straight from the text, as AddVertex takes them.
+  void AddVertices(std::vector<Vector3<double>>&& coord, std::vector<Vector3<double>>&& normal) {
+    if (m_verticesDone) return;
+    Append(m_coord, std::move(coord));
+    Append(m_normal, std::move(normal));
+  }
   // Only the first vertex list of a mesh counts.
   void EndVertices() { m_verticesDone = true; }
   void SetVertices(const AMF_Vertices& vertices) {
@@ -91,6 +102,13 @@ class AmfMesh {
     v.uvs.push_back(uv);
   }
 
+  // Triangles without texture maps read straight from the text, as
+  // AddTriangle takes them.
+  void AddTriangles(std::vector<std::array<std::int64_t, 3>>&& positions) {
+    m_open.uvs.insert(m_open.uvs.end(), positions.size(), {-1, -1, -1});
+    Append(m_open.positions, std::move(positions));
+  }
+
   // The volume's other children (name, colour); its triangles came before.
   void EndVolume(const Xml_E& volume) {
     Volume& v = m_open;
@@ -112,6 +130,7 @@ class AmfMesh {
       Gons1 part;
       if (v.color) part.SetColor(*v.color);
       part.SetName(v.name);
+      pack.Reserve(v.positions.size());
       for (std::size_t t = 0; t < v.positions.size(); ++t)
         pack.Add(v.positions[t], v.uvs[t], v.texUVs);
       pack.Take(part);
@@ -132,6 +151,16 @@ class AmfMesh {
     std::wstring name;
     std::optional<std::uint32_t> color;
   };
+
+  // A list taken over where there is none yet, else appended.
+  template <typename T>
+  static void Append(std::vector<T>& to, std::vector<T>&& from) {
+    if (to.empty()) {
+      to = std::move(from);
+    } else {
+      to.insert(to.end(), from.begin(), from.end());
+    }
+  }
 
   static const Xml_E* last_map(const Xml_E& triangle) {
     const Xml_E* map = nullptr;
@@ -156,6 +185,159 @@ void feed_volume(AmfMesh& builder, const Xml_E& volume) {
 
 std::uint32_t channel(const std::vector<std::uint8_t>& data, std::size_t i) {
   return i < data.size() ? data[i] : 255;
+}
+
+// ---- The long lists read straight from the text ----
+//
+// A run of "vertex" elements of nothing but coordinates (and a normal), or
+// of "triangle" elements of nothing but v1, v2 and v3, each a plain number
+// without blanks, is read here without the XML reader: the run is cut out
+// and replaced by an element, "quenta-vertices" or "quenta-triangles", whose
+// text numbers the list, which the streamed reading takes where the run
+// stood. Anything else is left to the XML reader.
+
+constexpr std::string_view kVertexMark = "quenta-vertices";
+constexpr std::string_view kTriangleMark = "quenta-triangles";
+
+struct VertexRun {
+  std::vector<Vector3<double>> coord;
+  std::vector<Vector3<double>> normal;
+};
+
+struct AmfLists {
+  std::vector<VertexRun> vertices;
+  std::vector<std::vector<std::array<std::int64_t, 3>>> triangles;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Reads the plain elements of one form from the text, step by step; a step
+// that finds anything else fails, and the cursor then means nothing.
+class PlainElements {
+ public:
+  PlainElements(std::string_view t, std::size_t at) : m_t(t), m_at(at) {}
+  std::size_t At() const { return m_at; }
+
+  // "<name>", blanks allowed around it and before its ">".
+  bool Open(std::string_view name) {
+    Blanks();
+    if (!Xml_StartsTag(m_t, m_at, name)) return false;
+    m_at += 1 + name.size();
+    Blanks();
+    return Take(">");
+  }
+  // "</name>", blanks allowed before it.
+  bool Close(std::string_view name) {
+    Blanks();
+    return Take("</") && Take(name) && Take(">");
+  }
+  // "<name>text</name>" of a text without blanks, references or markup.
+  bool Text(std::string_view name, std::string_view* text) {
+    if (!Open(name)) return false;
+    const std::size_t from = m_at;
+    while (m_at < m_t.size() && m_t[m_at] != '<' && m_t[m_at] != '&' && !is_blank(m_t[m_at]))
+      ++m_at;
+    *text = m_t.substr(from, m_at - from);
+    return !text->empty() && Take("</") && Take(name) && Take(">");
+  }
+  bool Triple(std::string_view name, const char* x, const char* y, const char* z,
+              Vector3<double>* v) {
+    std::string_view a, b, c;
+    if (!Open(name) || !Text(x, &a) || !Text(y, &b) || !Text(z, &c) || !Close(name)) return false;
+    *v = {MF_LeadingDouble(a), MF_LeadingDouble(b), MF_LeadingDouble(c)};
+    return true;
+  }
+  // Whether the next tag (after blanks) is "<name".
+  bool Next(std::string_view name) {
+    Blanks();
+    return Xml_StartsTag(m_t, m_at, name);
+  }
+
+ private:
+  void Blanks() {
+    while (m_at < m_t.size() && is_blank(m_t[m_at])) ++m_at;
+  }
+  bool Take(std::string_view s) {
+    if (m_t.compare(m_at, s.size(), s) != 0) return false;
+    m_at += s.size();
+    return true;
+  }
+
+  std::string_view m_t;
+  std::size_t m_at;
+};
+
+// The plain vertices from i on; the end of the run (i when there is none).
+std::size_t read_vertices(std::string_view t, std::size_t i, VertexRun* run) {
+  std::size_t end = i;
+  for (PlainElements in(t, i); in.Open("vertex"); end = in.At()) {
+    Vector3<double> coord;
+    if (!in.Triple("coordinates", "x", "y", "z", &coord)) break;
+    Vector3<double> normal;
+    const bool withNormal = in.Next("normal");
+    if (withNormal && !in.Triple("normal", "nx", "ny", "nz", &normal)) break;
+    if (!in.Close("vertex")) break;
+    run->coord.push_back(coord);
+    if (withNormal) run->normal.push_back(normal);
+  }
+  // What a broken vertex added stays out.
+  return end;
+}
+
+// The plain triangles from i on; the end of the run (i when there is none).
+std::size_t read_triangles(std::string_view t, std::size_t i,
+                           std::vector<std::array<std::int64_t, 3>>* run) {
+  std::size_t end = i;
+  for (PlainElements in(t, i); in.Open("triangle"); end = in.At()) {
+    std::array<std::string_view, 3> v;
+    if (!in.Text("v1", &v[0]) || !in.Text("v2", &v[1]) || !in.Text("v3", &v[2]) ||
+        !in.Close("triangle"))
+      break;
+    run->push_back({MF_LeadingIndex(v[0]), MF_LeadingIndex(v[1]), MF_LeadingIndex(v[2])});
+  }
+  return end;
+}
+
+// Reads the plain runs of the text and cuts them out, each replaced by its
+// mark element; the text that remains, closed up in place.
+std::string_view read_lists(std::span<char> text, AmfLists& lists) {
+  if (text.empty()) return {};
+  const std::string_view t(text.data(), text.size());
+  std::vector<ListCut> cuts;
+  const auto cut = [&](std::size_t from, std::size_t to, std::string_view name, std::size_t n) {
+    const std::string tag(name);
+    std::string mark = "<" + tag + ">" + std::to_string(n) + "</" + tag + ">";
+    if (to - from <= mark.size()) return false;
+    cuts.push_back({from, to, std::move(mark)});
+    return true;
+  };
+  Xml_ForEachTag(t, [&](std::size_t i) {
+    if (Xml_StartsTag(t, i, "vertex")) {
+      VertexRun run;
+      const std::size_t to = read_vertices(t, i, &run);
+      if (to == i || !cut(i, to, kVertexMark, lists.vertices.size())) return i;
+      lists.vertices.push_back(std::move(run));
+      return to - 1;
+    }
+    if (Xml_StartsTag(t, i, "triangle")) {
+      std::vector<std::array<std::int64_t, 3>> run;
+      const std::size_t to = read_triangles(t, i, &run);
+      if (to == i || !cut(i, to, kTriangleMark, lists.triangles.size())) return i;
+      lists.triangles.push_back(std::move(run));
+      return to - 1;
+    }
+    return i;
+  });
+  return Xml_CloseUpCuts(text, cuts);
+}
+
+// The number of the list a mark element names.
+std::optional<std::size_t> list_mark(const Xml_E& e, std::size_t count) {
+  const std::string& text = e.GetTextUtf8();
+  std::size_t n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || n >= count) return std::nullopt;
+  return n;
 }
 
 }  // namespace
@@ -339,11 +521,33 @@ GonsA AMF_ToGonsA(const wchar_t* path) {
   GonsA model;
   std::vector<AMF_Texture> textures;
   AmfMesh mesh;
+  auto text = std::make_unique<Utf8File>(document.path.c_str());
+  AmfLists lists;
+  std::string_view rest = read_lists(text->MutableText(), lists);
+  // What is left once the lists are cut out is mostly small: the file's text
+  // then goes before the parts are made, which take its memory.
+  std::string small;
+  if (rest.size() <= text->Text().size() / 4) {
+    small = rest;
+    rest = small;
+    text.reset();
+  }
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     const std::string& name = e.GetNameUtf8();
     const std::string_view parent = open.empty() ? std::string_view() : open.back();
     if (open.empty() || open.front() != "amf") return false;
-    if (name == "vertex" && parent == "vertices") {
+    const auto vertices = name == kVertexMark && parent == "vertices"
+                              ? list_mark(e, lists.vertices.size())
+                              : std::nullopt;
+    const auto triangles = name == kTriangleMark && parent == "volume"
+                               ? list_mark(e, lists.triangles.size())
+                               : std::nullopt;
+    if (vertices) {
+      VertexRun& run = lists.vertices[*vertices];
+      mesh.AddVertices(std::move(run.coord), std::move(run.normal));
+    } else if (triangles) {
+      mesh.AddTriangles(std::move(lists.triangles[*triangles]));
+    } else if (name == "vertex" && parent == "vertices") {
       mesh.AddVertex(e);
     } else if (name == "vertices") {
       mesh.EndVertices();
@@ -360,7 +564,7 @@ GonsA AMF_ToGonsA(const wchar_t* path) {
     }
     return true;
   };
-  const Xml_E root = Load_xml_2018_12(document.path.c_str(), take);
+  const Xml_E root = Parse_xml_utf8(rest, take);
   if (root.GetNameUtf8() != "amf") return GonsA();
   // One image per texture the file defines, made when a part first names
   // it: keys that name the same textures share it, keys that name none get

@@ -1,5 +1,6 @@
 #include "formats/3mf_amf/part_pack.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/number_text.h"
@@ -68,6 +69,14 @@ bool PartPack::Add(const std::array<std::int64_t, 3>& positions,
   }
   m_polys.push_back(std::move(poly));
   return true;
+}
+
+void PartPack::Reserve(std::size_t triangles) {
+  const std::size_t positions = std::min(3 * triangles, m_positions.size());
+  m_polys.reserve(triangles);
+  m_partPositions.reserve(positions);
+  m_usedPositions.reserve(positions);
+  if (m_withNormals) m_partNormals.reserve(positions);
 }
 
 void PartPack::Take(Gons& part) {

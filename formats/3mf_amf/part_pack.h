@@ -37,6 +37,9 @@ class PartPack {
   // number or a given texture number is outside its list.
   bool Add(const std::array<std::int64_t, 3>& positions, const std::array<std::int64_t, 3>& uvs,
            const std::vector<Vector2<double>>& texUVs);
+  // Room for a part of that many triangles, and for as many positions as
+  // they can use: lists that grow by doubling touch up to twice the memory.
+  void Reserve(std::size_t triangles);
   bool Empty() const { return m_polys.empty(); }
   // Hands the part's lists to part and starts the next part.
   void Take(Gons& part);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -14,6 +14,7 @@
 #include "document/xml_reader.h"
 #include "formats/3mf_amf/part_pack.h"
 #include "formats/3mf_amf/zipped_document.h"
+#include "formats/support/list_cuts.h"
 #include "formats/support/texture_path.h"
 #include "model/vector_mesh_ops.h"
 
@@ -178,8 +179,6 @@ Triangle triangle_of(const Xml_E& t, Texts& texts) {
 // the element's text. Anything else in such an element leaves it to the XML
 // reader.
 
-constexpr std::string_view kListMark = "quenta-list ";
-
 struct FastLists {
   std::vector<std::vector<Vector3<double>>> vertices;
   std::vector<std::vector<Triangle>> triangles;
@@ -190,12 +189,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; 
 std::size_t skip_blanks(std::string_view t, std::size_t i) {
   while (i < t.size() && is_blank(t[i])) ++i;
   return i;
-}
-
-bool starts_tag(std::string_view t, std::size_t i, std::string_view name) {
-  const std::size_t end = i + 1 + name.size();
-  return end < t.size() && t[i] == '<' && t.compare(i + 1, name.size(), name) == 0 &&
-         (is_blank(t[end]) || t[end] == '/' || t[end] == '>');
 }
 
 // The self-closing tags "<item .../>" up to "</list>" from i: each tag's
@@ -209,7 +202,7 @@ std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
     i = skip_blanks(t, i);
     if (i >= t.size()) return std::string_view::npos;
     if (t.compare(i, close.size(), close) == 0) return i;
-    if (!starts_tag(t, i, item)) return std::string_view::npos;
+    if (!Xml_StartsTag(t, i, item)) return std::string_view::npos;
     set.begin();
     i += 1 + item.size();
     for (;;) {
@@ -245,36 +238,17 @@ std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
 std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists) {
   if (text.empty()) return {};
   const std::string_view t(text.data(), text.size());
-  struct Cut {
-    std::size_t from, to;
-    std::string mark;
-  };
-  std::vector<Cut> cuts;
+  std::vector<ListCut> cuts;
   const auto blank = [&](std::size_t from, std::size_t to, std::size_t n) {
     cuts.push_back({from, to, std::string(kListMark) + std::to_string(n)});
   };
-  for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i + 1)) {
-    // Comments, sections and instructions are passed over whole; a
-    // document type declaration ends the fast reading.
-    const auto skip_to = [&](std::string_view end) {
-      const std::size_t at = t.find(end, i);
-      return at == std::string_view::npos ? at : at + end.size() - 1;
-    };
-    if (t.compare(i, 4, "<!--") == 0)
-      i = skip_to("-->");
-    else if (t.compare(i, 9, "<![CDATA[") == 0)
-      i = skip_to("]]>");
-    else if (t.compare(i, 2, "<?") == 0)
-      i = skip_to("?>");
-    else if (t.compare(i, 2, "<!") == 0)
-      break;
-    if (i == std::string_view::npos) break;
-    const bool vertices = starts_tag(t, i, "vertices");
-    if (!vertices && !starts_tag(t, i, "triangles")) continue;
+  Xml_ForEachTag(t, [&](std::size_t i) {
+    const bool vertices = Xml_StartsTag(t, i, "vertices");
+    if (!vertices && !Xml_StartsTag(t, i, "triangles")) return i;
     const std::size_t head = t.find('>', i);
-    if (head == std::string_view::npos) break;
+    if (head == std::string_view::npos) return head;
     if (t[head - 1] == '/' || t.substr(i, head - i).find_first_of("\"'") != std::string_view::npos)
-      continue;
+      return i;
     const std::size_t from = head + 1;
     const std::size_t room = std::string(kListMark).size() + 20;
     if (vertices) {
@@ -287,41 +261,27 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
         void end() {}
       } set;
       const std::size_t to = read_tags(t, from, "vertex", "vertices", set);
-      if (to == std::string_view::npos || to - from < room) continue;
+      if (to == std::string_view::npos || to - from < room) return i;
       blank(from, to, lists.vertices.size());
       lists.vertices.push_back(std::move(set.points));
-      i = to;
-    } else {
-      struct {
-        Texts* texts;
-        std::vector<Triangle> triangles;
-        void begin() { triangles.emplace_back(); }
-        void attribute(std::string_view n, std::string_view v) {
-          set_triangle_attribute(triangles.back(), n, v, *texts);
-        }
-        void end() {}
-      } set{&texts, {}};
-      const std::size_t to = read_tags(t, from, "triangle", "triangles", set);
-      if (to == std::string_view::npos || to - from < room) continue;
-      blank(from, to, lists.triangles.size());
-      lists.triangles.push_back(std::move(set.triangles));
-      i = to;
+      return to;
     }
-  }
-  // The text closed up over the cuts, in place: every cut is longer than its
-  // mark, so the writing never overtakes the reading.
-  std::size_t w = 0;
-  std::size_t r = 0;
-  for (const Cut& cut : cuts) {
-    std::memmove(text.data() + w, text.data() + r, cut.from - r);
-    w += cut.from - r;
-    std::memcpy(text.data() + w, cut.mark.data(), cut.mark.size());
-    w += cut.mark.size();
-    r = cut.to;
-  }
-  std::memmove(text.data() + w, text.data() + r, text.size() - r);
-  w += text.size() - r;
-  return {text.data(), w};
+    struct {
+      Texts* texts;
+      std::vector<Triangle> triangles;
+      void begin() { triangles.emplace_back(); }
+      void attribute(std::string_view n, std::string_view v) {
+        set_triangle_attribute(triangles.back(), n, v, *texts);
+      }
+      void end() {}
+    } set{&texts, {}};
+    const std::size_t to = read_tags(t, from, "triangle", "triangles", set);
+    if (to == std::string_view::npos || to - from < room) return i;
+    blank(from, to, lists.triangles.size());
+    lists.triangles.push_back(std::move(set.triangles));
+    return to;
+  });
+  return Xml_CloseUpCuts(text, cuts);
 }
 
 // The number of the list an element's mark names.
@@ -343,6 +303,12 @@ struct Mesh {
   bool trianglesRead = false;
 };
 
+// Whether t goes on the part of the triangle before it: the same property
+// reference (a textured one takes its texture from its own corners).
+bool same_run(const Triangle& t, const Triangle& previous) {
+  return t.pid == previous.pid && (t.p[1] != kAbsent || t.p1 == previous.p1);
+}
+
 // Runs of triangles with the same property reference, as parts.
 GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& materials) {
   GonsA parts;
@@ -362,10 +328,15 @@ GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& mate
       parts.push_back(std::move(part));
     }
   };
-  for (const Triangle& t : mesh.triangles) {
+  const std::vector<Triangle>& triangles = mesh.triangles;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const Triangle& t = triangles[i];
     const bool textured = t.p[1] != kAbsent;
-    if (previous != nullptr && !(t.pid == previous->pid && (textured || t.p1 == previous->p1))) {
-      finish(*previous);
+    if (previous == nullptr || !same_run(t, *previous)) {
+      if (previous != nullptr) finish(*previous);
+      std::size_t end = i + 1;
+      while (end < triangles.size() && same_run(triangles[end], triangles[end - 1])) ++end;
+      pack.Reserve(end - i);
     }
     previous = &t;
     std::array<std::int64_t, 3> pos{};
@@ -618,9 +589,17 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   // triangles and objects never stand in the tree.
   GonsA model;
   TmfDocument document;
-  Utf8File text(zipped.path.c_str());
+  auto text = std::make_unique<Utf8File>(zipped.path.c_str());
   FastLists lists;
-  const std::string_view rest = read_lists(text.MutableText(), document.TextsOf(), lists);
+  std::string_view rest = read_lists(text->MutableText(), document.TextsOf(), lists);
+  // What is left once the lists are cut out is mostly small: the file's text
+  // then goes before the parts are made, which take its memory.
+  std::string small;
+  if (rest.size() <= text->Text().size() / 4) {
+    small = rest;
+    rest = small;
+    text.reset();
+  }
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     if (open.empty() || open.front() != "model") return false;
     const std::string& name = e.GetNameUtf8();

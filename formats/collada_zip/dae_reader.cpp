@@ -1,9 +1,12 @@
 #include "formats/collada_zip/dae_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +14,7 @@
 
 #include "document/utf8_text.h"
 #include "document/xml_reader.h"
+#include "formats/support/list_cuts.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/time_stamps.h"
 #include "foundation/number_text.h"
@@ -93,6 +97,91 @@ std::vector<std::int32_t> ints_of(std::string_view text) {
   out.reserve(room_for(text, 0, 4));
   for_each_token(text, [&out](const char* a, const char* b) { out.push_back(int_of(a, b)); });
   return out;
+}
+
+// ---------------------------------------------------------------------------
+// Long number lists read straight from the text
+//
+// The content of a "float_array" or "p" element that is nothing but numbers
+// and white space is read before the XML reader sees the text: it is cut
+// out and replaced by a mark, "quenta-list <n>", that get_source and
+// get_mesh find as the element's text. The tree then holds no copy of the
+// long lists, and the file's text can go before the meshes are made. (A
+// short list spelling a mark itself reads the list it names, as the 3MF
+// reader's marks do: the file's own numbers, nothing beyond them.)
+
+struct NumberLists {
+  std::vector<std::vector<double>> doubles;
+  std::vector<std::vector<std::int32_t>> ints;
+};
+
+// The list a mark names, taken over; nullptr for a text that is no mark.
+template <typename T>
+std::vector<T>* marked_list(const std::string& text, std::vector<std::vector<T>>& lists) {
+  if (!text.starts_with(kListMark)) return nullptr;
+  const std::string_view digits = std::string_view(text).substr(kListMark.size());
+  std::size_t n = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (error != std::errc() || end != digits.data() + digits.size() || n >= lists.size())
+    return nullptr;
+  return &lists[n];
+}
+
+std::vector<double> doubles_in(const Xml_E& e, std::int64_t declared, NumberLists* lists) {
+  if (lists != nullptr) {
+    if (std::vector<double>* list = marked_list(e.GetTextUtf8(), lists->doubles))
+      return std::move(*list);
+  }
+  return doubles_of(e.GetTextUtf8(), declared);
+}
+
+std::vector<std::int32_t> ints_in(const Xml_E& e, NumberLists* lists) {
+  if (lists != nullptr) {
+    if (std::vector<std::int32_t>* list = marked_list(e.GetTextUtf8(), lists->ints))
+      return std::move(*list);
+  }
+  return ints_of(e.GetTextUtf8());
+}
+
+// Reads the plain number lists of the text and cuts them out, each replaced
+// by its mark; the text that remains, closed up in place.
+std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
+  if (text.empty()) return {};
+  const std::string_view t(text.data(), text.size());
+  std::vector<ListCut> cuts;
+  Xml_ForEachTag(t, [&](std::size_t i) {
+    const bool floats = Xml_StartsTag(t, i, "float_array");
+    if (!floats && !Xml_StartsTag(t, i, "p")) return i;
+    // The head ends at the first ">" outside quoted values.
+    std::size_t head = i + 1;
+    for (char quote = 0; head < t.size() && (quote != 0 || t[head] != '>'); ++head) {
+      if (quote == 0 && (t[head] == '"' || t[head] == '\'')) {
+        quote = t[head];
+      } else if (t[head] == quote) {
+        quote = 0;
+      }
+    }
+    if (head >= t.size()) return std::string_view::npos;
+    if (t[head - 1] == '/') return i;
+    const std::size_t from = head + 1;
+    const std::size_t to = t.find('<', from);
+    if (to == std::string_view::npos) return to;
+    const std::string_view close = floats ? "</float_array>" : "</p>";
+    const std::string_view content = t.substr(from, to - from);
+    std::string mark(kListMark);
+    mark += std::to_string(floats ? lists.doubles.size() : lists.ints.size());
+    if (t.compare(to, close.size(), close) != 0 || content.size() <= mark.size() ||
+        content.find('&') != std::string_view::npos)
+      return to - 1;
+    if (floats) {
+      lists.doubles.push_back(doubles_of(content));
+    } else {
+      lists.ints.push_back(ints_of(content));
+    }
+    cuts.push_back({from, to, std::move(mark)});
+    return to + close.size() - 1;
+  });
+  return Xml_CloseUpCuts(text, cuts);
 }
 
 std::int32_t int_attribute(const Xml_E& e, std::string_view name, std::int32_t missing) {
@@ -199,13 +288,13 @@ std::int32_t get_stride(const Xml_E& e) {
   return accessor.IsEmpty() ? 1 : int_attribute(accessor, "stride", 1);
 }
 
-Source get_source(const Xml_E& source) {
+Source get_source(const Xml_E& source, NumberLists* lists) {
   Source s;
   const Xml_E& array = source.GetChildElement(std::string_view("float_array"));
   const Xml_E& technique = source.GetChildElement(std::string_view("technique_common"));
   const std::int32_t stride = get_stride(source);
   if (array.IsEmpty() || technique.IsEmpty() || stride <= 0) return s;
-  s.values = doubles_of(array.GetTextUtf8(), int_attribute(array, "count", 0));
+  s.values = doubles_in(array, int_attribute(array, "count", 0), lists);
   s.stride = std::size_t(stride);
   return s;
 }
@@ -394,10 +483,11 @@ class PartBuilder {
 
 // The parts of one mesh element: one per polylist, triangles or polygons
 // element that gives polygons.
-GonsA get_mesh(const Xml_E& mesh) {
+GonsA get_mesh(const Xml_E& mesh, NumberLists* lists) {
   Sources sources;
   for (const Xml_E& child : mesh.GetChildren()) {
-    if (child.GetNameUtf8() == "source") sources[child.GetAttributeUtf8("id")] = get_source(child);
+    if (child.GetNameUtf8() == "source")
+      sources[child.GetAttributeUtf8("id")] = get_source(child, lists);
   }
   Vertices vertices;
   for (const Xml_E& child : mesh.GetChildren()) {
@@ -425,11 +515,11 @@ GonsA get_mesh(const Xml_E& mesh) {
         const Xml_E& outline =
             p.GetNameUtf8() == "ph" ? p.GetChildElement(std::string_view("p")) : p;
         if (outline.GetNameUtf8() != "p") continue;
-        prim.p = ints_of(outline.GetTextUtf8());
+        prim.p = ints_in(outline, lists);
         builder.AddGroup(0, builder.CornerCount());
       }
     } else {
-      prim.p = ints_of(child.GetChildElement(std::string_view("p")).GetTextUtf8());
+      prim.p = ints_in(child.GetChildElement(std::string_view("p")), lists);
       const std::uint64_t corners = builder.CornerCount();
       std::uint64_t next = 0;
       if (kind == "triangles") {
@@ -453,12 +543,12 @@ GonsA get_mesh(const Xml_E& mesh) {
   return out;
 }
 
-void get_lib_geometry(const Xml_E& library, std::vector<dae_geometry>* out) {
+void get_lib_geometry(const Xml_E& library, std::vector<dae_geometry>* out, NumberLists* lists) {
   for (const Xml_E& geometry : library.GetChildren()) {
     if (geometry.GetNameUtf8() != "geometry") continue;
     const Xml_E& mesh = geometry.GetChildElement(std::string_view("mesh"));
     if (mesh.IsEmpty()) continue;
-    GonsA parts = get_mesh(mesh);
+    GonsA parts = get_mesh(mesh, lists);
     if (parts.empty()) continue;
     dae_geometry record;
     record.set_ID(wide(geometry.GetAttributeUtf8("id")));
@@ -654,9 +744,8 @@ void dump_listing(const wchar_t* label, const std::wstring& text) {
   DbgDump((label + text).c_str());
 }
 
-}  // namespace
-
-dae_collada get_dae(const Xml_E& root) {
+// The records of a document whose long lists may stand in lists.
+dae_collada dae_records(const Xml_E& root, NumberLists* lists) {
   dae_collada dae;
   if (root.GetNameUtf8() != "COLLADA") return dae;
   std::unordered_map<std::string, const Xml_E*> named;
@@ -678,7 +767,7 @@ dae_collada get_dae(const Xml_E& root) {
     } else if (kind == "library_materials") {
       get_lib_material(child, &dae.materials);
     } else if (kind == "library_geometries") {
-      get_lib_geometry(child, &dae.geometries);
+      get_lib_geometry(child, &dae.geometries, lists);
     } else if (kind == "library_nodes") {
       for (const Xml_E& node : child.GetChildren()) {
         if (node.GetNameUtf8() == "node") libraryNodes.Read(node, identity, 0);
@@ -696,6 +785,10 @@ dae_collada get_dae(const Xml_E& root) {
   }
   return dae;
 }
+
+}  // namespace
+
+dae_collada get_dae(const Xml_E& root) { return dae_records(root, nullptr); }
 
 std::vector<Material> to_Material(const dae_collada& dae) {
   std::unordered_map<std::wstring, const dae_effect*> effects;
@@ -801,7 +894,14 @@ GonsA to_GonsA(dae_collada dae) {
 
 GonsA DAE_ToGonsA(const wchar_t* pathName) {
   const std::wstring path = pathName != nullptr ? pathName : L"";
-  dae_collada records = get_dae(Load_xml_2018_12(path.c_str()));
+  // The long lists are read from the text, which then goes before the
+  // meshes are made of them.
+  auto file = std::make_unique<Utf8File>(path.c_str());
+  NumberLists lists;
+  const std::string rest(cut_number_lists(file->MutableText(), lists));
+  file.reset();
+  const XmlTake keepAll = [](Xml_E&, const std::vector<std::string_view>&) { return false; };
+  dae_collada records = dae_records(Parse_xml_utf8(rest, keepAll), &lists);
   GonsA model = to_GonsA(std::move(records));
   model.SetName(path.c_str());
   model.SetVisible(true);

@@ -35,8 +35,7 @@ std::wstring save_reference(const std::wstring& docPath, const std::wstring& ref
 }
 
 template <typename Change>
-GonsA with_textures(const GonsA& model, Change change) {
-  GonsA out = model;
+GonsA with_textures(GonsA out, Change change) {
   for (Gons1& part : out) {
     const std::wstring texture = part.GetTexture();
     if (!texture.empty()) part.SetTexture(change(texture));
@@ -116,11 +115,14 @@ std::wstring GetSaveTexturePath(const std::wstring& docPath, const std::wstring&
   return save_reference(docPath, tex_Path);
 }
 
-GonsA GonsA_SetTexturePath(const GonsA& gnsa_) {
-  const std::wstring name = gnsa_.GetName();
-  if (name.empty()) return gnsa_;
+GonsA GonsA_SetTexturePath(const GonsA& gnsa_) { return GonsA_SetTexturePath(GonsA(gnsa_)); }
+
+GonsA GonsA_SetTexturePath(GonsA&& gnsa) {
+  const std::wstring name = gnsa.GetName();
+  if (name.empty()) return std::move(gnsa);
   TextureResolver textures(name);
-  return with_textures(gnsa_, [&](const std::wstring& t) { return textures.FullPath(t); });
+  return with_textures(std::move(gnsa),
+                       [&](const std::wstring& t) { return textures.FullPath(t); });
 }
 
 GonsA GonsA_SetSaveTexturePath(const GonsA& gonsAry, const std::wstring& outName) {

@@ -65,5 +65,7 @@ std::wstring GetSaveTexturePath(const std::wstring& docPath, const std::wstring&
 // A copy of the model whose textures are resolved against the model's own
 // name (the file it was read from); unchanged when the model has no name.
 GonsA GonsA_SetTexturePath(const GonsA& gnsa_);
+// The same in place: a model just read is not copied.
+GonsA GonsA_SetTexturePath(GonsA&& gnsa);
 // A copy of the model whose textures are the references to store in outName.
 GonsA GonsA_SetSaveTexturePath(const GonsA& gonsAry, const std::wstring& outName);

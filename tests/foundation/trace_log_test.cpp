@@ -64,6 +64,19 @@ TEST(TraceLog, NewFileBeginsWithMarkAndHeaderThenOneLinePerText) {
   EXPECT_EQ(lines[3], lead + L"ends in a break\t\t");
 }
 
+TEST(TraceLog, SeveralTextsAreTheLinesThatOneTextAtATimeGives) {
+  platform::ScopedTimeSource clock([] { return hour(9); });
+  start_fresh_file();
+  ASSERT_TRUE(LogMessages({}));  // nothing to write: no file
+  EXPECT_FALSE(std::filesystem::exists(platform::to_utf8(current_trace_file())));
+  ASSERT_TRUE(LogMessage(L"one"));
+  ASSERT_TRUE(LogMessage(L"two\r\nlines"));
+  const std::string single = read_trace_bytes();
+  start_fresh_file();
+  ASSERT_TRUE(LogMessages({L"one", L"two\r\nlines"}));
+  EXPECT_EQ(read_trace_bytes(), single);
+}
+
 TEST(TraceLog, NameIsMonthDayAndHourOfTheLocalTime) {
   platform::ScopedTimeSource clock([] { return hour(2); });
   ASSERT_TRUE(LogMessage(L"named"));

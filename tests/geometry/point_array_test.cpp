@@ -389,6 +389,31 @@ TEST_F(SearchByIndex, SignedZeroAndNaN) {
   EXPECT_EQ(a.Search(P3(1e-300, 0, 0)), -1);
 }
 
+TEST_F(SearchByIndex, DistinctWithoutEqualPositionsOrNaN) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<P3> points;
+    bool distinct;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{P3(0, 0, 0), P3(1, 0, 0), P3(0, 1e-300, 0)}, true},
+      {{P3(0, 0, 0), P3(1, 0, 0), P3(0, 0, 0)}, false},
+      {{P3(0, 0, 0), P3(-0.0, 0, 0)}, false},  // equal under ==
+      {{P3(0, 0, 0), P3(nan, 0, 0)}, false},
+  };
+  for (const Case& c : cases) {
+    P3A a;
+    for (const P3& p : c.points) a.Add(p);
+    EXPECT_EQ(a.IsDistinct(), c.distinct) << c.points.size();
+    if (!a.IsDistinct() || c.points.empty()) continue;
+    a[1] = c.points[0];  // a write that makes two equal after the index was built
+    EXPECT_FALSE(a.IsDistinct());
+    a[1] = P3(7, 7, 7);
+    EXPECT_TRUE(a.IsDistinct());
+  }
+}
+
 TEST_F(SearchByIndex, WritesAfterASearchKeepTheIndexRight) {
   P3A a;
   a.Add(P3(1, 1, 1));

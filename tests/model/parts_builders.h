@@ -6,7 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "foundation/archive.h"
 #include "model/parts.h"
+#include "model/parts_array.h"
 
 // The six faces of the unit cube, looking out, over eight positions.
 inline Parts Cube() {
@@ -42,4 +44,11 @@ inline Parts Grid(int cells) {
 // A face's number list, to compare.
 inline std::vector<std::int32_t> ToNumbers(std::span<const std::int32_t> numbers) {
   return {numbers.begin(), numbers.end()};
+}
+
+// A model as its archive stores it, to compare byte for byte.
+inline std::vector<char> Stored(PartsA model) {
+  Archive ar = Archive::ForStoring(L"m.qpa");
+  model.Serialize(ar);
+  return {ar.Bytes().begin(), ar.Bytes().end()};
 }

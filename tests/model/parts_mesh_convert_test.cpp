@@ -82,6 +82,37 @@ TEST(PgonsAToPartsA, CornerNumbersOutsideThePositionsReadAsTheOrigin) {
   EXPECT_EQ(mesh.Get(0).GetPositionCount(), 2);
 }
 
+// A mesh whose positions are all different is converted by position
+// numbers; one more position equal to another (named by no corner) sends it
+// through the look-up of each corner. Both give the same model and leave the
+// search direction the same.
+TEST(PgonsAToPartsA, ConversionByNumbersMatchesTheLookUpOfEachCorner) {
+  d3D_Polygons grid = Parts_ToPolygons(Grid(12));
+  grid.Add(Corners({{0, -1, -1}, {5, -1, -1}}));  // too few corners
+  Pi2A lines;
+  lines.Add(Pi2(3, 40));
+  grid.SetLine(lines);
+  ASSERT_TRUE(grid.Positions().IsDistinct());
+  d3D_Polygons twin = grid;
+  P3A positions = grid.Positions();
+  positions.Add(positions[7]);
+  twin.SetPosition(positions);
+  for (const bool backward : {true, false}) {
+    d3D_PgonsA byNumbers, byLookUp;
+    byNumbers.Add(d3D_Pgons1(grid, 0x00FF00, L"", L"grid"));
+    byLookUp.Add(d3D_Pgons1(twin, 0x00FF00, L"", L"grid"));
+    P3A_SetSearchBackward(backward);
+    const PartsA a = PgonsA_ToPartsA(byNumbers);
+    const bool after = P3A_SearchBackward();
+    P3A_SetSearchBackward(backward);
+    const PartsA b = PgonsA_ToPartsA(byLookUp);
+    EXPECT_EQ(P3A_SearchBackward(), after) << backward;
+    EXPECT_EQ(Stored(a), Stored(b)) << backward;
+    EXPECT_EQ(a.GetFaceCount(), 2 * 12 * 12);
+  }
+  P3A_SetSearchBackward(true);
+}
+
 TEST(PartsToPolygons, FacesLinesAndPolylinesOnly) {
   Parts p;
   p.SetFace(Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), 1);

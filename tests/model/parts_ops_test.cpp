@@ -278,6 +278,63 @@ TEST(ConvexMerge, WholeModelMatchesItsThreeStepsOneByOne) {
   EXPECT_EQ(whole.GetName(0).GetPoint(), part.GetName(0).GetPoint());
 }
 
+// A sphere of rings and slices whose quads are cut into triangles.
+std::vector<Outline> SphereTriangles(int slices, int stacks) {
+  auto at = [&](int i, int j) {
+    const double t = 2 * std::numbers::pi * i / slices, p = std::numbers::pi * j / stacks;
+    return P3(std::sin(p) * std::cos(t), std::sin(p) * std::sin(t), std::cos(p));
+  };
+  std::vector<Outline> out;
+  for (int j = 0; j < stacks; ++j) {
+    for (int i = 0; i < slices; ++i) {
+      if (j > 0) out.push_back({at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+      if (j < stacks - 1) out.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1)});
+    }
+  }
+  return out;
+}
+
+// A part whose positions are all different is merged by position numbers;
+// one more position equal to another (used by no face) sends the same faces
+// through the merging by points. Both give the same model, and leave the
+// search direction the same.
+TEST(ConvexMerge, MergingByPositionNumbersMatchesMergingByPoints) {
+  std::vector<Outline> shuffled = FlatGrid(9);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  shuffled.push_back({P3(0, 0, 0), P3(0, 0, 0), P3(1, 0, 0)});
+  shuffled.push_back({P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 0, 0)});
+  const std::vector<Outline> scenes[] = {shuffled, SphereTriangles(24, 12), RimFan(400),
+                                         FacesOf(Grid(9)), FacesOf(TriangleCube())};
+  for (const std::vector<Outline>& faces : scenes) {
+    for (const bool others : {false, true}) {
+      SCOPED_TRACE(testing::Message() << faces.size() << (others ? " with other elements" : ""));
+      Parts1 part = FromFaces(faces);
+      if (others) {
+        part.SetName(P3(0, 0, 9), L"n");
+        part.SetLine(P3(0, 0, 0), P3(0, 0, 8));
+        part.SetCircle(P3(1, 1, 1), 2, 0);
+      }
+      ASSERT_TRUE(part.Positions().IsDistinct());
+      Parts1 twin = part;
+      twin.SetPosition(twin.GetPositionCount(), part.GetPosition(1));
+      ASSERT_FALSE(twin.Positions().IsDistinct());
+      for (const bool backward : {true, false}) {
+        PartsA byNumbers, byPoints;
+        byNumbers.Add(part);
+        byPoints.Add(twin);
+        P3A_SetSearchBackward(backward);
+        PartsA_Fnc_MakeConvex(&byNumbers);
+        const bool afterNumbers = P3A_SearchBackward();
+        P3A_SetSearchBackward(backward);
+        PartsA_Fnc_MakeConvex(&byPoints);
+        EXPECT_EQ(P3A_SearchBackward(), afterNumbers) << backward;
+        EXPECT_EQ(Stored(byNumbers), Stored(byPoints)) << backward;
+      }
+    }
+  }
+  P3A_SetSearchBackward(true);
+}
+
 TEST(ConvexMerge, LineFacesAreRemoved) {
   const P3 a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(2, 0, 0), e(3, 0, 0);
   Parts1 p = FromFaces({{a, b, b},     // two equal corners

@@ -3,20 +3,12 @@
 #include "apps/common/command_ids.h"
 #include "apps/corvel/corvel_tables.h"
 #include "apps/orvane/wx/mdi_frames.h"
-#include "foundation/path.h"
 #include "net/s_mail.h"
 #include "view/wx/command_id.h"
 #include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
-
-namespace {
-
-constexpr int kFirstViewCommand = 40000;
-constexpr int kLastViewCommand = 41999;
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CorvelDocument, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CorvelView, wxView);

@@ -12,7 +12,6 @@
 #include <wx/app.h>
 
 #include <filesystem>
-#include <optional>
 
 namespace {
 
@@ -30,22 +29,7 @@ class CCorvelApp : public wxApp {
     auto* frame = new CMainFrame(manager_.get(), CorvelFrameSpec(true));
     // Opens and saves go to the frame's list of recent files with previews.
     view::SetAppRecentFile(&frame->RecentFiles());
-    host_.set_main_frame(frame);
-    SetTopWindow(frame);
-    OpenDroppedFiles(*frame, *manager_);
-    std::vector<std::wstring> arguments = get_arg();
-    std::optional<std::wstring> file;
-    if (arguments.size() > 1) file = arguments[1];
-    if (!ProcessOrvaneCommandLine(*manager_, file)) {
-      frame->Destroy();
-      return false;
-    }
-    frame->Show();
-    // GTK's frame brings a new child to the front in one idle pass and shows
-    // the child's menu in the next: ask for that one too, so the document's
-    // menu stands before any input arrives.
-    CallAfter([] { wxWakeUpIdle(); });
-    return true;
+    return StartMainFrame(*this, host_, *frame, *manager_, get_arg());
   }
 
   int OnExit() override {

@@ -44,6 +44,8 @@ LunbriDlg::LunbriDlg(bool runStartupChecks, ThumbSession::Maker maker)
         core->OnDropFiles(names);
         return true;
       }));
+  // The toolkit gives keys only to buttons that are shown.
+  Bind(wxEVT_CHAR_HOOK, &LunbriDlg::OnCharHook, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(picture_, 1, wxEXPAND);
   SetSizer(sizer);
@@ -83,6 +85,20 @@ void LunbriDlg::SavePosition() {
 void LunbriDlg::EndModal(int retCode) {
   SavePosition();
   wxDialog::EndModal(retCode);
+}
+
+void LunbriDlg::OnCharHook(wxKeyEvent& event) {
+  switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+      EndDialog(wxID_CANCEL);
+      return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      EndDialog(wxID_OK);
+      return;
+    default:
+      event.Skip();
+  }
 }
 
 void LunbriDlg::ShowAbout() {

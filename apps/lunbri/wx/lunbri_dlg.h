@@ -2,7 +2,7 @@
 // first drop, that takes files and folders dropped on it and shows the
 // latest preview it made. Its client area is a view window showing the
 // dialog's logic (apps/lunbri/lunbri_dialog.h); the OK and Cancel buttons
-// stay hidden (Enter and Escape close it). At creation, unless told not to,
+// stay hidden, and Enter and Escape still end it as they would. At creation, unless told not to,
 // it runs the daily update check on a worker thread.
 #pragma once
 
@@ -32,6 +32,7 @@ class LunbriDlg : public wxDialog {
   void EndModal(int retCode) override;
 
  private:
+  void OnCharHook(wxKeyEvent& event);
   void ShowAbout();
   void Order(bool top);
 

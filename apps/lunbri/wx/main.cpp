@@ -2,6 +2,7 @@
 // folders, makes the preview of each into the suite's preview cache and
 // keeps watching the folder of the last one for new files. It takes no
 // files on its command line: files come by drops.
+#include "apps/common/command_ids.h"
 #include "apps/common/module_ini.h"
 #include "apps/lunbri/library_profile.h"
 #include "apps/lunbri/lunbri_tables.h"
@@ -17,7 +18,7 @@ class CLunbriApp : public wxApp {
  public:
   bool OnInit() override {
     platform::setup_allocator();
-    SetAppName(ui::FindString(lunbri::Strings(), lunbri::AFX_IDS_APP_TITLE));
+    SetAppName(ui::FindString(lunbri::Strings(), cmd::AFX_IDS_APP_TITLE));
     platform::set_host(&host_);
     UseModuleIni();
     Lunbri_InstallLibraryProfile();

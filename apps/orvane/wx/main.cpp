@@ -9,7 +9,6 @@
 #include <wx/app.h>
 
 #include <filesystem>
-#include <optional>
 
 namespace {
 
@@ -26,20 +25,7 @@ class COrvaneApp : public wxApp {
         RegisterOrvaneFileTypes(std::filesystem::read_symlink("/proc/self/exe", ec).wstring());
     auto* frame = new CMainFrame(manager_.get(), OrvaneFrameSpec(true));
     SetUpOrvaneFrame(*frame);
-    host_.set_main_frame(frame);
-    SetTopWindow(frame);
-    OpenDroppedFiles(*frame, *manager_);
-    // Shown before the file opens: GTK hands the menu bar to a tab's menu
-    // only in a frame that is shown.
-    frame->Show();
-    std::vector<std::wstring> arguments = get_arg();
-    std::optional<std::wstring> file;
-    if (arguments.size() > 1) file = arguments[1];
-    if (!ProcessOrvaneCommandLine(*manager_, file)) {
-      frame->Destroy();
-      return false;
-    }
-    return true;
+    return StartMainFrame(*this, host_, *frame, *manager_, get_arg());
   }
 
   int OnExit() override {

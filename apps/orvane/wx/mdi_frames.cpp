@@ -18,16 +18,17 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
+
 namespace {
 
 // The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
-constexpr int kRecentCount = 30;
 
-constexpr int ID_WINDOW_NEW = 57648;
 // Arranging has no meaning where every child is a maximised tab.
-constexpr int kArrange[] = {57649, 57650, 57651};
+constexpr int kArrange[] = {cmd::ID_WINDOW_ARRANGE, cmd::ID_WINDOW_CASCADE,
+                            cmd::ID_WINDOW_TILE_HORZ};
 
 bool IsLeftBar(const ui::ToolbarSpec& spec) { return spec.dockBar == cmd::AFX_IDW_DOCKBAR_LEFT; }
 
@@ -68,8 +69,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
   ui::BindBarSwitches(*this, aui_);
   ui::BindDisabled(*this, spec_.disabled);
   ui::BindDisabled(*this, kArrange);
-  Bind(wxEVT_MENU, &CMainFrame::OnNewWindow, this, view::WxMenuId(ID_WINDOW_NEW));
-  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNewWindow, this, view::WxMenuId(ID_WINDOW_NEW));
+  Bind(wxEVT_MENU, &CMainFrame::OnNewWindow, this, view::WxMenuId(cmd::ID_WINDOW_NEW));
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNewWindow, this, view::WxMenuId(cmd::ID_WINDOW_NEW));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
 
@@ -180,6 +181,17 @@ void CMainFrame::InitMenuPopup(view::Menu& menu) {
   }
   wxWindow* target = GetActiveChild() ? static_cast<wxWindow*>(GetActiveChild()) : this;
   view::UpdateMenuFromHandlers(menu, *target);
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+  if (event.GetEventType() == wxEVT_MENU) {
+    const int command = view::MenuCommand(event.GetId());
+    const auto disabled = [command](std::span<const int> list) {
+      return std::find(list.begin(), list.end(), command) != list.end();
+    };
+    if (disabled(spec_.disabled) || disabled(kArrange)) return true;
+  }
+  return wxDocMDIParentFrame::TryBefore(event);
 }
 
 void CMainFrame::SetTitle(const wxString& title) {

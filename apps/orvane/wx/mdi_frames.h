@@ -34,6 +34,11 @@ namespace ui {
 class KeyIndicators;
 }
 
+// The view chain's commands (zoom, eye, display modes), which a document's
+// view hands to its view window.
+inline constexpr int kFirstViewCommand = 40000;
+inline constexpr int kLastViewCommand = 41999;
+
 // What a program's main frame shows.
 struct FrameSpec {
   std::wstring title;
@@ -57,7 +62,6 @@ struct ChildSpec {
   // The part list beside the view and the child's own status bar with one
   // pane; without it the view fills the child.
   bool nameList = false;
-  int paneId = 13425;
   std::wstring paneInitialText;
 };
 
@@ -82,6 +86,11 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   void InitMenuPopup(view::Menu& menu) override;
   view::Menu* MainMenu() override { return &menu_; }
 
+ protected:
+  // A disabled command never runs, also not from its key: the accelerator
+  // table sends it whatever the update handlers show.
+  bool TryBefore(wxEvent& event) override;
+
  private:
   void CreateToolBars();
   void OnOpenDropDown(wxAuiToolBarEvent& event);
@@ -102,7 +111,8 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   bool showsChild_ = false;
   wxAuiManager aui_;
   std::vector<wxAuiToolBar*> bars_;
-  view::RecentFileMF recent_{L"RecentFileMF", 30};
+  static constexpr int kRecentCount = 30;
+  view::RecentFileMF recent_{L"RecentFileMF", kRecentCount};
   WxPositionedFrame placement_;
   std::unique_ptr<StartupNetworkJob> startupJob_;
 };
@@ -126,7 +136,6 @@ class CChildFrame : public wxDocMDIChildFrame {
   WxViewWindow* ViewWindow() const { return view_; }
   const view::Menu& MenuModel() const { return spec_.menu; }
   CNameView* NameView() const { return names_; }  // null without the list
-  wxSplitterWindow* Splitter() const { return splitter_; }
   wxStatusBar* PaneBar() const { return pane_; }  // null without the list
   // The status pane's text while the list, or else the view, is active;
   // unset: the pane keeps its text.

@@ -5,11 +5,13 @@
 #include "apps/orvane/wx/orvane_document.h"
 #include "convert/parts_c3d.h"
 #include "platform/text_codec.h"
+#include "platform/wx/wx_host.h"
 #include "view/owner_draw_menu.h"
 #include "view/wx/command_id.h"
 #include "view/wx/menu_bar.h"
 #include "view/wx/wx_file_drops.h"
 
+#include <wx/app.h>
 #include <wx/filehistory.h>
 
 namespace {
@@ -22,6 +24,14 @@ class OrvaneDocManager : public wxDocManager {
     return view::MakeFrameworkFileHistory().release();  // the manager owns it
   }
 };
+
+// Files dropped on the frame open as documents, each in its own window.
+void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager) {
+  frame.SetDropTarget(new view::WxFileDrops([&manager](const std::vector<std::wstring>& files) {
+    for (const std::wstring& file : files) manager.CreateDocument(file, wxDOC_SILENT);
+    return !files.empty();
+  }));
+}
 
 }  // namespace
 
@@ -73,9 +83,17 @@ bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::ws
   return manager.CreateDocument(*file, wxDOC_SILENT) != nullptr;
 }
 
-void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager) {
-  frame.SetDropTarget(new view::WxFileDrops([&manager](const std::vector<std::wstring>& files) {
-    for (const std::wstring& file : files) manager.CreateDocument(file, wxDOC_SILENT);
-    return !files.empty();
-  }));
+bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDocManager& manager,
+                    const std::vector<std::wstring>& arguments) {
+  host.set_main_frame(&frame);
+  app.SetTopWindow(&frame);
+  OpenDroppedFiles(frame, manager);
+  // Shown before the file opens: GTK hands the menu bar to a tab's menu
+  // only in a frame that is shown.
+  frame.Show();
+  std::optional<std::wstring> file;
+  if (arguments.size() > 1) file = arguments[1];
+  if (ProcessOrvaneCommandLine(manager, file)) return true;
+  frame.Destroy();
+  return false;
 }

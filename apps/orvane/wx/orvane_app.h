@@ -11,6 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+class wxApp;
+namespace platform {
+class WxHost;
+}
 
 // The document manager with Orvane's template (any number of documents).
 std::unique_ptr<wxDocManager> MakeOrvaneDocManager();
@@ -31,6 +37,10 @@ std::unique_ptr<desktop::BackgroundRegistration> RegisterOrvaneFileTypes(const s
 // document). False when the file could not be opened. Corvel's too.
 bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file);
 
-// Files dropped on the frame open as documents, each in its own window
-// (Orvane's and Corvel's frames).
-void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager);
+// The last steps of Orvane's and Corvel's start-up: the frame becomes the
+// host's main window and the application's top window, takes dropped files
+// and is shown; then the file named after the program's name in
+// `arguments` opens. False, with the frame gone, when it could not be
+// opened.
+bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDocManager& manager,
+                    const std::vector<std::wstring>& arguments);

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr int kFirstViewCommand = 40000;
-constexpr int kLastViewCommand = 41999;
-constexpr int kSendMail = 57612;
-
 CMainFrame* MainFrame() { return wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame); }
 
 }  // namespace
@@ -36,7 +32,7 @@ OrvaneDocument::OrvaneDocument() {
   for (int id : {cmd::ID_FILE_SAVE, cmd::ID_FILE_SAVE_AS})
     Bind(wxEVT_UPDATE_UI, &OrvaneDocument::OnUpdateCommand, this, view::WxMenuId(id));
   Bind(wxEVT_MENU, &OrvaneDocument::OnShowFolder, this, view::WxMenuId(ID_SHOW_FOLDER));
-  Bind(wxEVT_MENU, &OrvaneDocument::OnSendMail, this, view::WxMenuId(kSendMail));
+  Bind(wxEVT_MENU, &OrvaneDocument::OnSendMail, this, view::WxMenuId(cmd::ID_FILE_SEND_MAIL));
 }
 
 bool OrvaneDocument::OnOpenDocument(const wxString& filename) {
@@ -78,7 +74,6 @@ bool OrvaneView::OnCreate(wxDocument* doc, long flags) {
   ChildSpec spec;
   spec.menu = orvane::DocumentMenu();
   spec.nameList = true;
-  spec.paneId = ID_CHILD_PANE;
   spec.paneInitialText = ui::FindString(orvane::Strings(), ID_CHILD_PANE);
   child_ = new CChildFrame(doc, this, frame, std::move(spec));
   SetFrame(child_);

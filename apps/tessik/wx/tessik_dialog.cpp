@@ -85,6 +85,8 @@ CTessikDlg::CTessikDlg(bool networkChecks)
   SetClientSize(ConvertDialogToPixels(wxSize(405, 291)));
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
   CreateControls();
+  // Escape is the quit button's key, as Cancel's in a dialog.
+  SetEscapeId(view::WxMenuId(kQuit));
   SetTitle(GetTitle() + SDI_Add_VerBuildStr());
 
   // Dropped files, on the dialog or its picture, go to ReadFiles.

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,14 +21,7 @@ namespace {
 
 const auto* const wx_environment = quenta_test::UseWxEnvironment();
 
-// Events and paints that are due, as the main loop would run them.
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    wxYield();
-  }
-}
+using quenta_test::Settle;
 
 // Dialogs are answered, never shown; what they said is kept. The file
 // chooser answers with `chosen`.
@@ -64,20 +55,8 @@ bool Enabled(wxFrame* frame, int id) {
 }
 
 // The screen's picture of a window.
-wxBitmap Shot(wxWindow* window) {
-  wxBitmap shot(window->GetSize());
-  {
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, window->GetScreenPosition().x,
-                window->GetScreenPosition().y);
-  }
-  return shot;
-}
-
 // Pixels darker than the white background and the window's light greys.
-int ModelPixels(const wxBitmap& shot) {
-  const wxImage image = shot.ConvertToImage();
+int ModelPixels(const wxImage& image) {
   int count = 0;
   for (int y = 0; y < image.GetHeight(); ++y)
     for (int x = 0; x < image.GetWidth(); ++x) {
@@ -149,9 +128,8 @@ TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   window->Refresh();
   window->Update();
   Settle();
-  fs::create_directories(fs::path(CORVEL_SCREENSHOT).parent_path());
-  Shot(frame).SaveFile(CORVEL_SCREENSHOT, wxBITMAP_TYPE_PNG);
-  EXPECT_GT(ModelPixels(Shot(window)), 1000);
+  quenta_test::ScreenShot(*frame, CORVEL_SCREENSHOT);
+  EXPECT_GT(ModelPixels(quenta_test::ScreenShot(*window)), 1000);
 
   // Save is offered for the suite's own forms only.
   EXPECT_FALSE(Enabled(frame, wxID_SAVE));

@@ -117,4 +117,29 @@ TEST_F(LunbriWindow, TheNextStartRestoresThePosition) {
   Close(second);
 }
 
+// The hidden OK and Cancel buttons still answer their keys: Escape ends
+// the dialog (and the program) as Cancel does, Enter as OK does.
+TEST_F(LunbriWindow, EscapeAndEnterEndTheDialog) {
+  for (const int key : {WXK_ESCAPE, WXK_RETURN}) {
+    LunbriDlg* dialog = Open();
+    dialog->Hide();
+    bool ended = true;
+    dialog->CallAfter([dialog, key, &ended] {
+      wxKeyEvent press(wxEVT_CHAR_HOOK);
+      press.m_keyCode = key;
+      press.SetEventObject(dialog->Picture());
+      dialog->Picture()->HandleWindowEvent(press);
+      Settle();
+      if (dialog->IsModal()) {
+        ended = false;
+        dialog->EndModal(wxID_ABORT);
+      }
+    });
+    const int answer = dialog->ShowModal();
+    EXPECT_TRUE(ended) << key;
+    EXPECT_EQ(answer, key == WXK_ESCAPE ? wxID_CANCEL : wxID_OK);
+    Close(dialog);
+  }
+}
+
 }  // namespace

@@ -192,6 +192,20 @@ TEST_F(OrvaneFrame, TheActiveDocumentsMenuIsInTheBar) {
   EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 3u);
 }
 
+TEST_F(OrvaneFrame, ADisabledCommandDoesNotRunFromItsKey) {
+  // Ctrl+N is in the table, but the viewer makes no empty documents: the
+  // key's command, sent as the toolkit sends an accelerator's, does nothing.
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = 'N';
+  key.m_controlDown = true;
+  const int command = frame->GetAcceleratorTable()->GetCommand(key);
+  ASSERT_EQ(command, view::WxMenuId(cmd::ID_FILE_NEW));
+  wxCommandEvent event(wxEVT_MENU, command);
+  frame->HandleWindowEvent(event);
+  Settle();
+  EXPECT_TRUE(manager->GetDocumentsVector().empty());
+}
+
 TEST_F(OrvaneFrame, UnreadableFileOnTheCommandLineFails) {
   const fs::path bad = fs::path(std::getenv("TMPDIR")) / "bad.xyz";
   { std::ofstream(bad) << "nothing"; }

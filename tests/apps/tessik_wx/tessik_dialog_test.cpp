@@ -137,6 +137,15 @@ TEST_F(TessikDialog, SavesThroughTheChosenNameAndAsksBeforeReplacing) {
   EXPECT_FALSE(fs::exists(folder / "cube.zip"));
 }
 
+// Escape is the key of the quit button, which ends the program.
+TEST_F(TessikDialog, EscapeQuits) {
+  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+  escape.m_keyCode = WXK_ESCAPE;
+  escape.SetEventObject(dialog->ViewWindow());
+  dialog->ViewWindow()->HandleWindowEvent(escape);
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(dialog));
+}
+
 TEST_F(TessikDialog, ComesBackWhereItWasClosed) {
   dialog->SetSize(120, 90, 820, 640);
   Settle();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "formats/3mf_amf/amf_reader.h"
 #include "formats/3mf_amf/amf_textures.h"
@@ -113,6 +114,60 @@ TEST(AmfReader, UnitsBadIndexesAndTextureBounds) {
   ASSERT_EQ(model.size(), 1u);
   EXPECT_TRUE(model[0].GetTexture().empty());
   EXPECT_EQ(model[0].TexUVs().size(), 3u);
+}
+
+// Plain runs of vertices and triangles are read straight from the text;
+// the same document with a comment in each element (which the XML reader
+// alone reads) gives the same model, runs broken up or not.
+TEST(AmfReader, PlainListsReadAsTheXmlReaderReadsThem) {
+  const auto document = [](const std::function<std::string(int)>& pad) {
+    int n = 0;
+    const auto vertex = [&](const char* x, const char* y, const char* z, bool normal) {
+      std::string v = "<vertex\t>" + pad(n++) + "\t<coordinates\t>\t\t<x\t>" + x + "</x>\t<y>" + y +
+                      "</y><z>" + z + "</z>\t</coordinates>";
+      if (normal) v += "<normal><nx>0</nx><ny>-0.6</ny><nz>0.8</nz></normal>";
+      return v + "\t</vertex>\n";
+    };
+    const auto triangle = [&](const char* a, const char* b, const char* c) {
+      return "<triangle>\t<v1\t>" + std::string(a) + "</v1>\t<v2>" + b + "</v2><v3>" + c + "</v3>" +
+             pad(n++) + "</triangle>\n";
+    };
+    return "<?xml version=\"1.0\"?><amf unit=\"inch\"><object id=\"1\"><mesh><vertices>" +
+           vertex("0", "0", "0", true) + vertex("1", "0", "0", true) + vertex("1", "1", "0", true) +
+           vertex("0", "1", "1.5", true) +
+           "</vertices><volume><metadata type=\"name\">front</metadata>" + triangle("0", "1", "2") +
+           triangle("0", "2", "3") +
+           "<color><r>1</r><g>0</g><b>0</b></color></volume></mesh></object>"
+           "<object id=\"2\"><mesh><volume>" +
+           triangle("0", "1", "2") + triangle("2", "1", "9") + triangle("3", "2", "1") +
+           "</volume><vertices>" + vertex("5", "5", "5", false) + vertex("6", "5", "5", true) +
+           vertex("6", "6", "5e-1", false) + vertex("-2", "6", "5", false) +
+           "</vertices></mesh></object></amf>";
+  };
+  ScratchFolder scratch;
+  const auto read = [&](const std::string& text) {
+    const std::wstring file = scratch.path("m.amf");
+    WriteText(file, text);
+    return AMF_ToGonsA(file.c_str());
+  };
+  const GonsA plain = read(document([](int) { return std::string(); }));
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_EQ(plain[0].GetName(), L"front");
+  EXPECT_EQ(plain[0].GetCountNormal(), 4);
+  EXPECT_EQ(plain[1].GetCountPoly(), 2);
+  for (const auto& pad : std::vector<std::function<std::string(int)>>{
+           [](int) { return std::string("<!-- -->"); },
+           [](int n) { return n % 3 == 1 ? std::string("<!-- -->") : std::string(); }}) {
+    const GonsA xml = read(document(pad));
+    ASSERT_EQ(xml.size(), plain.size());
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+      EXPECT_EQ(plain[i].GetName(), xml[i].GetName());
+      EXPECT_EQ(plain[i].GetColor(), xml[i].GetColor());
+      EXPECT_EQ(plain[i].Positions(), xml[i].Positions());
+      EXPECT_EQ(plain[i].Normals(), xml[i].Normals());
+      EXPECT_EQ(plain[i].Polys(), xml[i].Polys());
+    }
+  }
 }
 
 TEST(AmfTextures, ChannelsOfATwoByTwoImage) {

@@ -134,6 +134,45 @@ TEST(DaeReader, OnlyCOLLADADocumentsAreRead) {
   EXPECT_TRUE(missing.IsVisible());
 }
 
+// The file reader takes plain number lists straight from the text; what it
+// reads is what the tree of the same text gives, whatever the lists hold.
+TEST(DaeReader, TheFileReadsAsItsTree) {
+  const std::wstring node = L"<node>" + Instance(L"g", L"") + L"</node>";
+  const std::wstring triangles =
+      L"<triangles count=\"2\">" + Inputs(L"g") + L"<p>0 0 1 0 2 0 0 0 2 0 3 0</p></triangles>";
+  const struct {
+    const char* name;
+    std::wstring text;
+  } cases[] = {
+      {"plain lists", Doc(Square(L"g", triangles), node)},
+      {"a comment and an entity in the lists",
+       Doc(Square(L"g", L"<triangles count=\"2\">" + Inputs(L"g") +
+                            L"<p>0 0 1 0 2 0 <!-- <p>9</p> --> 0 0 2&#32;0 3 0</p></triangles>"),
+           node)},
+      {"lists in comments and sections",
+       L"<!-- <p>5 5 5 5 5 5</p> -->" +
+           Doc(Square(L"g", L"<![CDATA[<p>7 7 7 7 7 7</p>]]>" + triangles), node)},
+      {"a number list of the mark's look",
+       Doc(Square(L"g", L"<triangles count=\"1\">" + Inputs(L"g") +
+                            L"<p>quenta-list 0 1 0 2 0</p></triangles>"),
+           node)},
+      {"a document type", L"<!DOCTYPE COLLADA>" + Doc(Square(L"g", triangles), node)},
+  };
+  ScratchFolder scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GonsA fromTree = Read(c.text);
+    const GonsA fromFile = DAE_ToGonsA(scratch.file("m.dae", platform::to_utf8(c.text)).c_str());
+    ASSERT_FALSE(fromTree.empty());
+    ASSERT_EQ(fromFile.size(), fromTree.size());
+    for (std::size_t i = 0; i < fromTree.size(); ++i) {
+      EXPECT_EQ(fromFile[i].Positions(), fromTree[i].Positions());
+      EXPECT_EQ(fromFile[i].Normals(), fromTree[i].Normals());
+      EXPECT_EQ(fromFile[i].Polys(), fromTree[i].Polys());
+    }
+  }
+}
+
 // Every binding of an instance counts; a primitive bound to nothing keeps its
 // own name and light grey, and so does an instance without bindings.
 TEST(DaeReader, EveryBindingIsKept) {

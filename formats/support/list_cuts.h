@@ -1,0 +1,55 @@
+// Readers of large XML documents read their long number lists straight
+// from the text before the XML reader sees it: each list read is cut out
+// and replaced by a mark, "quenta-list <n>", that the reader then finds as
+// the element's text. The tree holds no copy of the lists, and the file's
+// text can go once what remains is parsed.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view kListMark = "quenta-list ";
+
+// Whether an element of that name starts at i: "<name", then a blank, "/"
+// or ">".
+bool Xml_StartsTag(std::string_view text, std::size_t i, std::string_view name);
+
+// Calls next(i) for every "<" of the text that may start an element, in
+// order; comments, CDATA sections and instructions are passed over whole,
+// and a document type declaration (which may define entities) ends the
+// walk. next gives the position the walk goes on after, npos to stop.
+template <typename Next>
+void Xml_ForEachTag(std::string_view t, Next next) {
+  for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i + 1)) {
+    const auto skip_to = [&](std::string_view end) {
+      const std::size_t at = t.find(end, i);
+      return at == std::string_view::npos ? at : at + end.size() - 1;
+    };
+    if (t.compare(i, 4, "<!--") == 0)
+      i = skip_to("-->");
+    else if (t.compare(i, 9, "<![CDATA[") == 0)
+      i = skip_to("]]>");
+    else if (t.compare(i, 2, "<?") == 0)
+      i = skip_to("?>");
+    else if (t.compare(i, 2, "<!") == 0)
+      break;
+    if (i == std::string_view::npos) break;
+    i = next(i);
+    if (i == std::string_view::npos) break;
+  }
+}
+
+// The text [from, to) of a list, to be replaced by mark.
+struct ListCut {
+  std::size_t from;
+  std::size_t to;
+  std::string mark;
+};
+
+// The text closed up over the cuts (in text order, each longer than its
+// mark) in place, so that the writing never overtakes the reading; the
+// text that remains.
+std::string_view Xml_CloseUpCuts(std::span<char> text, const std::vector<ListCut>& cuts);
