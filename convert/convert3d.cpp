@@ -138,6 +138,22 @@ GonsA triangles_of(const d3D_PgonsA& mesh) {
   return STL_IsTriangles(mesh) ? copy : GonsA_Triangulation(std::move(copy));
 }
 
+bool without_texture_or_lines(const GonsA& mesh) {
+  for (const Gons1& part : mesh)
+    if (!part.GetTexture().empty() || !part.Lines().empty()) return false;
+  return true;
+}
+
+// A part whose first corner has no texture coordinate: the copy back from
+// the array mesh would give it some.
+bool corner_without_texture_coordinate(const GonsA& mesh) {
+  for (const Gons1& part : mesh) {
+    const auto& polys = part.Polys();
+    if (!polys.empty() && !polys.front().empty() && polys.front()[0].z < 0) return true;
+  }
+  return false;
+}
+
 bool zero_along_any_axis(const E6& e) {
   return e.max.x - e.min.x == 0 || e.max.y - e.min.y == 0 || e.max.z - e.min.z == 0;
 }
@@ -209,6 +225,8 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   const std::wstring path = pathName != nullptr ? pathName : L"";
   if (path.empty()) return 0;
   m_readPath = path;
+  // A model's preview is drawn at the end: the drawing gets ready beside the read.
+  PreviewRendering rendering(isWire == 0 && GonsA_IsSupportLoad(path));
   const std::size_t foldersBefore = scope.folders.size();
   GonsA read = To_GonsA(path, scope);
   m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
@@ -223,7 +241,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_pending = Pending::solid;
     m_readMeshPreview = isWire == 0;
     if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
-    ImportPreview(path, ext, false);
+    ImportPreview(path, ext, false, rendering);
     return 1;
   }
   m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
@@ -289,13 +307,14 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     }
   }
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) return 0;
-  ImportPreview(path, ext, drawingPreviewed);
+  ImportPreview(path, ext, drawingPreviewed, rendering);
   return 1;
 }
 
 void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
-                              bool drawingPreviewed) {
+                              bool drawingPreviewed, PreviewRendering& rendering) {
   if (m_readMeshPreview) {
+    rendering.Wait();
     MeshPreviews(path, ext);
   } else if (!drawingPreviewed) {
     BuildPending();
@@ -407,11 +426,28 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       return 1;
     }
   }
+  const bool page = ext == L"html" || ext == L"htm";
+  // A mesh still as read, with no texture to copy and no lines the array
+  // mesh would renumber, is saved from where it is: the array mesh and the
+  // copy back would give the savers the same model.
+  if (!page && newType != 0 && m_readPending && GonsA_IsSupportSave(path) &&
+      without_texture_or_lines(m_read)) {
+    m_read = GonsA_CalcNormal(std::move(m_read), false);
+    if (m_texPending) m_read = GonsA_CalcTexUV(std::move(m_read));
+    m_texPending = false;
+    m_read.SetVisible(true);
+    if (!corner_without_texture_coordinate(m_read) &&
+        (STL_IsTriangles(m_read) ? GonsA_To(m_read, path)
+                                 : GonsA_To(GonsA_Triangulation(m_read), path))) {
+      MeshPreview(path);
+      return 1;
+    }
+  }
   PgonsA();
-  if (ext == L"html" || ext == L"htm") {
-    d3D_PgonsA page = m_pgonsA;
-    PgonsA_CopyTexture(&page, Path_ChangeExt(path, std::wstring(L"qmo")));
-    return GonsA_ToWGL(To_GonsA(page), path.c_str()) ? 1 : 0;
+  if (page) {
+    d3D_PgonsA pageMesh = m_pgonsA;
+    PgonsA_CopyTexture(&pageMesh, Path_ChangeExt(path, std::wstring(L"qmo")));
+    return GonsA_ToWGL(To_GonsA(pageMesh), path.c_str()) ? 1 : 0;
   }
   if (listed(kOwnTextureForm, ext)) PgonsA_CopyTexture(&m_pgonsA, path);
   if (listed(kPngTextures, ext)) PgonsA_CopyTexture(&m_pgonsA, path, L"png");

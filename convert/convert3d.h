@@ -26,6 +26,8 @@
 #include "image/q_dib.h"
 #include "model/pgons.h"
 
+class PreviewRendering;
+
 class Convert3D {
  public:
   Convert3D() = default;
@@ -107,7 +109,8 @@ class Convert3D {
   // The preview of what was read, written at the end of Import: the
   // mesh's or the drawing's, as m_readMeshPreview says (the drawing's
   // unless written with the cache already).
-  void ImportPreview(const std::wstring& path, const std::wstring& ext, bool drawingPreviewed);
+  void ImportPreview(const std::wstring& path, const std::wstring& ext, bool drawingPreviewed,
+                     PreviewRendering& rendering);
 
   PartsA_C3D m_partsA;
   d3D_PgonsA m_pgonsA;

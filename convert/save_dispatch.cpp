@@ -89,7 +89,11 @@ bool GonsA_To(const GonsA& mesh, const std::wstring& path) {
   const std::wstring ext = Path_GetExtLow(path);
   if (ext == kStl) return write_stl(mesh, path);
   const Writer write = find_writer(ext);
-  return write != nullptr && write(GonsA_CalcNormal(mesh, false), path);
+  if (write == nullptr) return false;
+  // Normals are made on a copy only where a part has none.
+  const bool hasNormals = std::all_of(mesh.begin(), mesh.end(),
+                                      [](const Gons1& part) { return part.GetCountNormal() > 0; });
+  return hasNormals ? write(mesh, path) : write(GonsA_CalcNormal(mesh, false), path);
 }
 
 bool GonsA_To(GonsA&& mesh, const std::wstring& path) {

@@ -142,6 +142,8 @@ class LineSink {
   virtual ~LineSink() = default;
   std::string& out() { return m_out; }
   virtual void end_entry() = 0;
+  // An element's text into out().
+  virtual void text(const Xml_E& e) { append_text(m_out, e); }
 
  protected:
   std::string m_out;
@@ -155,6 +157,33 @@ class FileSink : public LineSink {
   void end_entry() override {
     m_out += "\r\n";
     if (m_out.size() >= kBlock) flush();
+  }
+
+  // A long text (the number arrays of a large model) goes out in blocks
+  // as it is escaped, each cut before an ASCII byte so that no character
+  // is split: the text is not gathered whole a second time.
+  void text(const Xml_E& e) override {
+    const std::string_view text = e.GetTextUtf8();
+    std::size_t from = 0;
+    while (text.size() - from > kBlock) {
+      std::size_t cut = from + kBlock;
+      while (cut > from && static_cast<unsigned char>(text[cut]) >= 0x80) --cut;
+      if (cut == from) break;
+      const std::string_view piece = text.substr(from, cut - from);
+      if (e.IsMarkup()) {
+        m_out += piece;
+      } else {
+        append_escaped(m_out, piece, Place::text);
+      }
+      flush();
+      from = cut;
+    }
+    const std::string_view rest = text.substr(from);
+    if (e.IsMarkup()) {
+      m_out += rest;
+    } else {
+      append_escaped(m_out, rest, Place::text);
+    }
   }
 
   // Writes what is left and finishes the file; true when every write did.
@@ -236,7 +265,7 @@ void write_element(LineSink& sink, const Xml_E& e, int depth) {
     return sink.end_entry();
   }
   out += '>';
-  append_text(out, e);
+  sink.text(e);
   if (e.GetChildCount() == 0) {
     out += "</";
     out += name;

@@ -133,8 +133,13 @@ bool NeedsNothing(const Gons& part) {
   return part.GetCountPoly() == 0 || part.GetCountPosition() == 0;
 }
 
+// The triangulation gives the polygons as they are.
+bool AllStay(const Gons& part) {
+  return NeedsNothing(part) || std::all_of(part.Polys().begin(), part.Polys().end(), StaysAsItIs);
+}
+
 void TriangulateInPlace(Gons1* part) {
-  if (NeedsNothing(*part)) return;
+  if (AllStay(*part)) return;
   part->SetPoly(TriangulatedPolys(*part));
 }
 
@@ -168,6 +173,8 @@ std::vector<std::vector<Vector3<std::int32_t>>> Gon_Triangulation(
       &scratch, &out);
   return out;
 }
+
+bool Gons_IsTriangulated(const Gons& part) { return AllStay(part); }
 
 Gons1 Gons_Triangulation(const Gons1& gns1_) {
   if (NeedsNothing(gns1_)) return gns1_;

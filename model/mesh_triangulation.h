@@ -15,6 +15,9 @@
 // coordinates count as one vertex.
 std::vector<std::vector<Vector3<std::int32_t>>> Gon_Triangulation(
     const std::vector<Vector3<double>>& pnts, const std::vector<Vector3<std::int32_t>>& pia);
+// Whether Gons_Triangulation gives the part's polygons as they are (every
+// polygon a triangle), so that a writer can use the part itself.
+bool Gons_IsTriangulated(const Gons& part);
 // A copy of the part whose polygons are all triangles; polygons of fewer
 // than three corners are dropped.
 Gons1 Gons_Triangulation(const Gons1& gns1_);

@@ -16,6 +16,7 @@
 #include "model/material.h"
 
 class Gons;
+class GonsA;
 
 class d3D_Polygons {
  public:
@@ -161,6 +162,9 @@ class d3D_PgonsA {
 d3D_PgonsA PgonsA_CalcTexUV(const d3D_PgonsA& pa, int force);
 // The same on a model it may take over, without copying it.
 d3D_PgonsA PgonsA_CalcTexUV(d3D_PgonsA&& pa, int force);
+// The texture coordinates PgonsA_CalcTexUV(model, 0) gives, on the vector
+// mesh: To_PgonsA of the result equals PgonsA_CalcTexUV of To_PgonsA(model).
+GonsA GonsA_CalcTexUV(GonsA&& model);
 // Where PgonsA_CalcTexUV reads that setting; until one is installed, and
 // after nullptr, the default 600.
 void PgonsA_SetTexture100mmReader(std::uint32_t (*reader)());

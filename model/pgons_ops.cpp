@@ -9,6 +9,7 @@
 #include "foundation/progress.h"
 #include "geometry/array_convert.h"
 #include "geometry/eye.h"
+#include "model/gons.h"
 #include "model/normal_26.h"
 #include "model/pgons.h"
 #include "model/vector_search.h"
@@ -54,6 +55,38 @@ class SnappedProjections {
 
 std::atomic<std::uint32_t (*)()> g_texture100mm{nullptr};
 
+int CornerCount(const Pi3A& poly) { return poly.GetSize(); }
+int CornerCount(const std::vector<Vector3<std::int32_t>>& poly) { return int(poly.size()); }
+
+// Gives every corner of the polygons the number uvs->SearchTexUV gives its
+// position (point(number)) seen along the face normal snapped to one of 26
+// directions, in units of texSize: the one walk of both mesh forms.
+template <typename Polys, typename Point>
+void ProjectTexUV(Polys& polys, Point point, const P2& texSize, d3D_Polygons* uvs) {
+  const P2 inv(1.0 / std::max(texSize.x, 1.0), 1.0 / std::max(texSize.y, 1.0));
+  Message msg;
+  msg.SetBar(std::wstring(L"CalcTexUV ..."), std::int32_t(polys.size()), std::uint32_t(0x504050));
+  SnappedProjections projections;
+  std::vector<P3> corners;
+  for (auto& poly : polys) {
+    corners.clear();
+    for (int k = 0; k < CornerCount(poly); ++k) corners.push_back(point(poly[k].x));
+    const P3 normal = P3_GetFaceNormal(corners.data(), int(corners.size())).Uni();
+    const Prj& prj = projections.For(P3_GetNormal_26(normal));
+    for (int k = 0; k < CornerCount(poly); ++k) {
+      poly[k].z = uvs->SearchTexUV(prj.P3to2(corners[std::size_t(k)]).Zoom(inv));
+    }
+    msg.SetBarInc();
+  }
+}
+
+// The texture size of PgonsA_CalcTexUV in both directions.
+double TextureSide() {
+  std::uint32_t (*reader)() = g_texture100mm.load();
+  const std::uint32_t px = reader != nullptr ? reader() : 600;
+  return px != 0 ? 60000.0 * (1.0 / double(px)) : 0.0;
+}
+
 }  // namespace
 
 int d3D_Polygons::CalcNormal() {
@@ -72,18 +105,9 @@ int d3D_Polygons::GetNormal() {
 
 int d3D_Polygons::CalcTexUV(const P2& tex_Size) {
   if (GetCount() == 0) return 0;
-  const P2 inv(1.0 / std::max(tex_Size.x, 1.0), 1.0 / std::max(tex_Size.y, 1.0));
-  Message msg;
-  msg.SetBar(std::wstring(L"CalcTexUV ..."), std::int32_t(GetCount()), std::uint32_t(0x504050));
-  SnappedProjections projections;
-  std::vector<P3> buf;
-  for (Pi3A& poly : m_polys) {
-    const Prj& prj = projections.For(P3_GetNormal_26(UnitFaceNormal(poly, m_positions, &buf)));
-    for (int k = 0; k < poly.GetSize(); ++k) {
-      poly[k].z = SearchTexUV(prj.P3to2(std::as_const(m_positions)[poly[k].x]).Zoom(inv));
-    }
-    msg.SetBarInc();
-  }
+  const P3A& positions = m_positions;
+  ProjectTexUV(
+      m_polys, [&positions](std::int32_t p) { return positions[p]; }, tex_Size, this);
   return 1;
 }
 
@@ -176,12 +200,33 @@ d3D_PgonsA PgonsA_CalcTexUV(const d3D_PgonsA& pa, int force) {
 
 d3D_PgonsA PgonsA_CalcTexUV(d3D_PgonsA&& pa, int force) {
   d3D_PgonsA result(std::move(pa));
-  std::uint32_t (*reader)() = g_texture100mm.load();
-  const std::uint32_t px = reader != nullptr ? reader() : 600;
-  const double side = px != 0 ? 60000.0 * (1.0 / double(px)) : 0.0;
+  const double side = TextureSide();
   for (int i = 0; i < result.GetCount(); ++i) {
     d3D_Pgons1& part = result[i];
     if (force != 0 || part.GetTexUV_Count() == 0) part.CalcTexUV(P2(side, side));
+  }
+  return result;
+}
+
+GonsA GonsA_CalcTexUV(GonsA&& model) {
+  GonsA result(std::move(model));
+  const double side = TextureSide();
+  for (Gons1& part : result) {
+    if (!part.TexUVs().empty() || part.Polys().empty()) continue;
+    std::vector<std::vector<Vector3<std::int32_t>>> polys = part.TakePoly();
+    const std::vector<Vector3<double>>& positions = part.Positions();
+    // The numbering of the array mesh's own search, so that both forms
+    // give one list.
+    d3D_Polygons uvs;
+    ProjectTexUV(
+        polys,
+        [&positions](std::int32_t p) {
+          return p >= 0 && std::size_t(p) < positions.size() ? ToP3(positions[std::size_t(p)])
+                                                             : P3();
+        },
+        P2(side, side), &uvs);
+    part.SetPoly(std::move(polys));
+    part.SetTexUV(ToVd2A(uvs.TexUVs()));
   }
   return result;
 }

@@ -102,6 +102,16 @@ struct ThreadContext {
   std::unique_ptr<GlContext> context;
   std::wstring failure;
   bool tried = false;
+  // The thread has state in the driver, let go of at its end.
+  bool used = false;
+
+  ThreadContext() = default;
+  ThreadContext(const ThreadContext&) = delete;
+  ThreadContext& operator=(const ThreadContext&) = delete;
+  ~ThreadContext() {
+    context.reset();
+    if (used) eglReleaseThread();
+  }
 };
 
 thread_local ThreadContext thread_context;
@@ -112,6 +122,7 @@ GlContext* GlContext::for_this_thread(std::wstring* error) {
   ThreadContext& mine = thread_context;
   if (!mine.tried) {
     mine.tried = true;
+    mine.used = true;
     mine.context = GlContextMaker::make(&mine.failure);
   }
   if (!mine.context) {
@@ -125,9 +136,29 @@ GlContext* GlContext::for_this_thread(std::wstring* error) {
   return mine.context.get();
 }
 
+std::unique_ptr<GlContext> GlContext::hand_over() {
+  ThreadContext& mine = thread_context;
+  if (!mine.context) return nullptr;
+  if (eglGetCurrentContext() == mine.context->context_) {
+    eglMakeCurrent(Display::get().handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  mine.tried = false;
+  return std::move(mine.context);
+}
+
+void GlContext::adopt(std::unique_ptr<GlContext> context) {
+  ThreadContext& mine = thread_context;
+  if (!context || mine.tried) return;
+  mine.tried = true;
+  mine.used = true;
+  mine.context = std::move(context);
+}
+
 int GlContext::setup_count() { return contexts_made.load(); }
 
 bool GlContext::is_current_in_thread() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+bool GlContext::tried_in_this_thread() { return thread_context.tried; }
 
 GlContext::~GlContext() {
   EGLDisplay display = Display::get().handle();
@@ -135,11 +166,13 @@ GlContext::~GlContext() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
   eglDestroyContext(display, context_);
-  eglReleaseThread();
 }
 
 bool GlContext::make_current() {
   if (eglGetCurrentContext() == context_) return true;
+  // The API bound belongs to the thread: a context made in another thread
+  // needs it here too.
+  if (eglQueryAPI() != EGL_OPENGL_API && eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return false;
   return eglMakeCurrent(Display::get().handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, context_) ==
          EGL_TRUE;
 }

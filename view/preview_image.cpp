@@ -6,6 +6,7 @@
 #include "foundation/file_status.h"
 #include "foundation/path.h"
 #include "image/image.h"
+#include "platform/gl_context.h"
 #include "settings/error_collector.h"
 #include "view/opgl.h"
 #include "view/pgons_gl_draw.h"
@@ -13,6 +14,7 @@
 #include <GL/gl.h>
 
 #include <functional>
+#include <system_error>
 
 namespace {
 
@@ -111,7 +113,37 @@ std::wstring write_thumbnail(const wchar_t* fileName, const std::wstring& outNam
 
 const P3 kPreviewDirection(-600, -1000, 700);
 
+// One small triangle, drawn as a preview draws a mesh of triangles.
+class FirstTriangle : public TriangleStream {
+ public:
+  E6 GetExtent() const override { return E6(P3(0, 0, 0), P3(1, 1, 1)); }
+  bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override {
+    static constexpr float kCorners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 1};
+    static constexpr float kNormals[9] = {0, -1, 0, 0, -1, 0, 0, -1, 0};
+    take(TriangleBatch{0x808080, kCorners, kNormals});
+    return true;
+  }
+};
+
 }  // namespace
+
+PreviewRendering::PreviewRendering(bool start) {
+  // Asking the driver here would load it on this thread.
+  if (!start || platform::GlContext::tried_in_this_thread()) return;
+  try {
+    m_ready = std::async(std::launch::async, [] {
+      FirstTriangle first;
+      TriangleStream_ThumbnailPicture(first);
+      return platform::GlContext::hand_over();
+    });
+  } catch (const std::system_error&) {
+    // No second thread: the calling thread starts the rendering itself.
+  }
+}
+
+void PreviewRendering::Wait() {
+  if (m_ready.valid()) platform::GlContext::adopt(m_ready.get());
+}
 
 q_DIB PgonsA_Draw_DC(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj,
                      std::uint32_t back) {

@@ -11,7 +11,13 @@
 #include "platform/host.h"
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <string>
+
+namespace platform {
+class GlContext;
+}
 
 // The mesh seen through prj onto the background colour back (0x00BBGGRR),
 // opaque; an empty picture when the rendering failed.
@@ -43,6 +49,26 @@ std::wstring PgonsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfNa
 q_DIB TriangleStream_ThumbnailPicture(TriangleStream& stream);
 std::wstring TriangleStream_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                           TriangleStream& stream);
+// A preview's rendering made ready on a second thread while the calling
+// thread goes on with its work (reads the model): the driver started, a
+// context made and a first picture drawn with the drawing's shaders, which
+// together take longer than reading many models. Its end hands the context
+// over to the calling thread, whose previews then start at once and are the
+// same pictures. Nothing is started when `start` is false or the calling
+// thread has tried to have its context already.
+class PreviewRendering {
+ public:
+  explicit PreviewRendering(bool start);
+  // Waits for the rendering to be ready, and hands it over; once.
+  void Wait();
+  ~PreviewRendering() { Wait(); }
+  PreviewRendering(const PreviewRendering&) = delete;
+  PreviewRendering& operator=(const PreviewRendering&) = delete;
+
+ private:
+  std::future<std::unique_ptr<platform::GlContext>> m_ready;
+};
+
 // The same for a model written for a web page, seen from (700, -1000, 400),
 // at the preview-cache name of fileName, which it returns.
 std::wstring PgonsA_MakeThumbnail_qmo(const wchar_t* fileName, const d3D_PgonsA& pgsa);

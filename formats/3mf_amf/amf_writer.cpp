@@ -121,10 +121,8 @@ void put_vertices(TextOut& out, const Gons1& part) {
 
 bool write_amf(const GonsA& model, const std::vector<AMF_Textures>& listings,
                const HeaderRequest& header, const wchar_t* outName) {
-  const GonsA named = GonsA_SetUniqueName(model);
-  std::vector<Gons1> parts;
-  parts.reserve(named.size());
-  for (const Gons1& part : named) parts.push_back(Gons_Triangulation(part));
+  // The named copy is triangulated in place.
+  GonsA parts = GonsA_Triangulation(GonsA_SetUniqueName(model));
   const std::wstring objectId = AMF_GetID();
 
   TextOut out(outName != nullptr ? outName : L"", false);

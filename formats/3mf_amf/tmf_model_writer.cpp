@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "document/utf8_text.h"
@@ -161,7 +162,10 @@ bool write_model(const GonsA& model, const wchar_t* outName, const HeaderRequest
   for (const Xml_E& element : resources.GetChildren()) XmlStream_Element(out, element, 2);
   std::vector<std::wstring> items;
   for (std::size_t i = 0; i < model.size(); ++i) {
-    const Gons1 part = Gons_Triangulation(model[i]);
+    // A part of triangles is written as it stands, without a copy.
+    std::optional<Gons1> made;
+    if (!Gons_IsTriangulated(model[i])) made.emplace(Gons_Triangulation(model[i]));
+    const Gons1& part = made ? *made : model[i];
     if (part.GetCountPosition() == 0) {
       Xml_E holder;
       Xml_Out::AddComment(holder, part.GetName().c_str());

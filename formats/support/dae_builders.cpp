@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/xml_writer.h"
+#include "formats/support/fixed_text.h"
 #include "foundation/number_text.h"
 #include "foundation/time_text.h"
 
@@ -45,31 +46,38 @@ Xml_E accessor(std::int64_t count, const wchar_t* uri, const wchar_t* stride,
 
 // Each point's values TAB-separated and followed by two TABs, made as the
 // UTF-8 text the tree holds: a large model's arrays are written without a
-// wide copy.
-void append_value(std::string& out, double v) {
-  char text[kPutRzRoom];
-  out.append(text, Put_rz(text, v, 15));
+// wide copy, through a buffer on the stack in large appends.
+char* put_point(char* at, const Vector3<double>& p) {
+  at = Put_rz_fast(at, p.x, 15);
+  *at++ = '\t';
+  at = Put_rz_fast(at, p.y, 15);
+  *at++ = '\t';
+  return Put_rz_fast(at, p.z, 15);
 }
-void append_point(std::string& out, const Vector3<double>& p) {
-  append_value(out, p.x);
-  out += '\t';
-  append_value(out, p.y);
-  out += '\t';
-  append_value(out, p.z);
-}
-void append_point(std::string& out, const Vector2<double>& p) {
-  append_value(out, p.x);
-  out += '\t';
-  append_value(out, p.y);
+char* put_point(char* at, const Vector2<double>& p) {
+  at = Put_rz_fast(at, p.x, 15);
+  *at++ = '\t';
+  return Put_rz_fast(at, p.y, 15);
 }
 template <typename Point>
 std::string array_text(const std::vector<Point>& points) {
+  constexpr std::size_t kPointRoom = 3 * (kPutRzRoom + 1) + 2;
   std::string out;
-  out.reserve(points.size() * 3 * 12);
+  // Most values are short: reserved room that is never written is never
+  // touched.
+  out.reserve(points.size() * 3 * 20);
+  char chunk[1 << 16];
+  char* at = chunk;
   for (const Point& p : points) {
-    append_point(out, p);
-    out += "\t\t";
+    if (std::size_t(at - chunk) + kPointRoom > sizeof chunk) {
+      out.append(chunk, std::size_t(at - chunk));
+      at = chunk;
+    }
+    at = put_point(at, p);
+    *at++ = '\t';
+    *at++ = '\t';
   }
+  out.append(chunk, std::size_t(at - chunk));
   return out;
 }
 
@@ -84,7 +92,8 @@ Xml_E source_of(const wchar_t* srcName, const std::vector<Point>& points, int di
   const std::wstring uri = dae_out::GetURI(array);
   e.AddChild(std::move(array));
   e.AddChild(holding(L"technique_common", accessor_of(n, uri.c_str())));
-  return n == 0 ? with_comment(std::move(e), L"source - count == 0") : e;
+  if (n == 0) return with_comment(std::move(e), L"source - count == 0");
+  return e;
 }
 
 }  // namespace

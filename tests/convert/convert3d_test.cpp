@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "convert/save_dispatch.h"
@@ -110,6 +111,42 @@ TEST_F(Convert3DTest, StlBytesAsThroughTheVectorMesh) {
 std::string CubeObj() {
   return "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
          "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+}
+
+// The text without its lines that hold the time of writing.
+std::string Timeless(const fs::path& file) {
+  std::string out;
+  std::istringstream in(Text(file));
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Time") == std::string::npos && line.find("created") == std::string::npos &&
+        line.find("modified") == std::string::npos)
+      out += line + "\n";
+  return out;
+}
+
+// A mesh still as read is saved from where it is, to the bytes the array
+// mesh gives: triangles and, triangulated on the way, squares.
+TEST_F(Convert3DTest, SavedFromTheMeshAsReadAsThroughTheArrayMesh) {
+  Write("square.obj", SquareObj());
+  Write("cube.obj", CubeObj());
+  for (const char* sub : {"read", "array", "again"}) fs::create_directories(folder / sub);
+  for (const char* model : {"square.obj", "cube.obj"}) {
+    for (const char* ext : {"obj", "ply", "dae", "x3d", "wrl", "ac", "mqo", "3ds"}) {
+      SCOPED_TRACE(std::string(model) + " to " + ext);
+      const std::string name = std::string("m.") + ext;
+      Convert3D asRead;
+      ASSERT_EQ(asRead.Import(At(model).c_str(), 0), 1);
+      ASSERT_EQ(asRead.Export(At("read/" + name).c_str(), 1), 1);
+      Convert3D viaArray;
+      ASSERT_EQ(viaArray.Import(At(model).c_str(), 0), 1);
+      viaArray.GetPgonsA();
+      ASSERT_EQ(viaArray.Export(At("array/" + name).c_str(), 1), 1);
+      EXPECT_EQ(Timeless(folder / "read" / name), Timeless(folder / "array" / name));
+      // Once more from the same model.
+      ASSERT_EQ(asRead.Export(At("again/" + name).c_str(), 1), 1);
+      EXPECT_EQ(Timeless(folder / "again" / name), Timeless(folder / "array" / name));
+    }
+  }
 }
 
 std::chrono::sys_seconds Seconds(const fs::path& file) {

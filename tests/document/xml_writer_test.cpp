@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/xml_reader.h"
+#include "platform/text_codec.h"
 #include "tests/document/xmllint.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/test_data.h"
@@ -81,6 +82,27 @@ TEST(XmlWriter, ANamelessRootWritesTheDeclarationAlone) {
   const std::wstring file = dir.path("empty.xml");
   ASSERT_TRUE(Xml_Out::ExportI(Xml_E(), file.c_str()));
   EXPECT_EQ(file_bytes(file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+}
+
+// A text longer than the file's write blocks goes out in pieces, never
+// splitting a character or the noncharacter the escaping replaces: the
+// same bytes as the element's entry made whole.
+TEST(XmlWriter, LongTextsAsTheirWholeEntry) {
+  ScratchFolder dir;
+  std::string text;
+  for (int block = 1; block <= 3; ++block) {
+    text.resize(std::size_t(block) << 20, 'x');
+    text.pop_back();
+    text += "\xE6\x97\xA5\xEF\xBF\xBE&<";
+  }
+  Xml_E e(L"a");
+  e.SetTextUtf8(text);
+  const std::wstring file = dir.path("long.xml");
+  ASSERT_TRUE(Xml_Out::ExportI(e, file.c_str()));
+  const std::vector<std::wstring> lines = Xml_Out::CreateElement(e, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(file_bytes(file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" +
+                                  platform::to_utf8(lines[0]) + "\r\n");
 }
 
 TEST(XmlWriter, ElementsGiveTheseEntries) {

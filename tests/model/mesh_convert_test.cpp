@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "model/pgons.h"
+#include "tests/model/mesh_fixtures.h"
 #include "tests/model/same_model.h"
 
 namespace {
@@ -113,6 +115,40 @@ TEST(MeshConvertTest, ToGonsComputesTextureCoordinatesOnlyWhenTheFirstCornerLack
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0][0], Pi3(1, 2, 3));
   EXPECT_EQ(To_Pi3A_A({}, nullptr), 0);
+}
+
+// The vector mesh's texture coordinates are those of the array mesh: the
+// same values in the same order, found within the same reach of the search.
+TEST(MeshConvertTest, TextureCoordinatesAsTheArrayMeshGivesThem) {
+  using mesh_fixtures::C;
+  GonsA model;
+  model.SetName(L"uv");
+  // Long enough that a corner met again from the middle of the list is past
+  // the search's reach and gets a number of its own.
+  Gons1 grid = mesh_fixtures::WavyGrid(60, 40, 0.3);
+  std::vector<std::vector<VL3>> polys = grid.Polys();
+  polys.push_back(polys[polys.size() / 2]);
+  polys.push_back(polys.front());
+  grid.SetPoly(std::move(polys));
+  model.push_back(grid);
+  Gons1 odd = mesh_fixtures::Cube();
+  std::vector<std::vector<VL3>> oddPolys = odd.Polys();
+  oddPolys.push_back({C(0), C(99), C(2)});  // a position outside the list
+  oddPolys.push_back({C(1), C(2)});
+  odd.SetPoly(std::move(oddPolys));
+  model.push_back(odd);
+  Gons1 textured = mesh_fixtures::Cube();
+  textured.SetTexUV({{0.5, 0.5}});
+  model.push_back(textured);
+  Gons1 points;
+  points.SetPosition({{1, 2, 3}});
+  model.push_back(points);
+
+  const d3D_PgonsA expected = PgonsA_CalcTexUV(To_PgonsA(model), 0);
+  const GonsA made = GonsA_CalcTexUV(GonsA(model));
+  EXPECT_EQ(made[2].TexUVs().size(), 1u);
+  EXPECT_TRUE(made[3].TexUVs().empty());
+  ExpectSameModel(To_GonsA(To_PgonsA(made)), To_GonsA(expected));
 }
 
 }  // namespace

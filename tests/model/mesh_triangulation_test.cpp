@@ -68,6 +68,28 @@ TEST(GonsTriangulation, PartKeepsItsListsAndLosesShortPolygons) {
 }
 
 // The part-wide position index must find what the plain scan finds.
+// A part is triangulated already exactly when the triangulation gives its
+// polygons back as they are.
+TEST(GonsTriangulation, TriangulatedPartsComeBackAsTheyAre) {
+  const std::vector<V3> pos{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  struct Case {
+    Polys polys;
+    bool triangulated;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{{C(0), C(1), C(2)}, {C(0), C(2), C(3)}}, true},
+      {{{C(0), C(1), C(2), C(0)}}, true},
+      {{{C(0), C(1), C(2), C(3)}}, false},
+      {{{C(0), C(1), C(2)}, {C(0), C(1)}}, false},
+  };
+  for (const Case& c : cases) {
+    const Gons1 part = MakePart(pos, c.polys);
+    EXPECT_EQ(Gons_IsTriangulated(part), c.triangulated) << c.polys.size();
+    EXPECT_EQ(Gons_Triangulation(part).Polys() == part.Polys(), c.triangulated) << c.polys.size();
+  }
+}
+
 TEST(GonsTriangulation, AgreesWithPolygonByPolygon) {
   const Gons1 part = WavyGrid(9, 7, 0.4);
   Polys expected;

@@ -11,6 +11,7 @@
 #include "model/triangle_stream.h"
 #include "model/vector_mesh_ops.h"
 #include "platform/emf_player.h"
+#include "platform/gl_context.h"
 #include "platform/raster_dc.h"
 #include "view/pgons_gl_draw.h"
 
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -366,6 +368,28 @@ TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
   GonsA polygons = To_GonsA(scene());
   for (const GonsA* model : {&textured, &lined, &polygons})
     EXPECT_FALSE(GonsA_TriangleStream::Fits(*model));
+}
+
+// A thread whose rendering was made ready on another takes that one over
+// (no context of its own) and draws the same preview.
+TEST(PgonsDrawTest, RenderingMadeReadyBesideGivesTheSamePreview) {
+  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
+  GonsA_TriangleStream here(sphere);
+  const q_DIB expected = TriangleStream_ThumbnailPicture(here);
+  q_DIB picture;
+  int madeThere = -1;
+  std::thread fresh([&] {
+    PreviewRendering rendering(true);
+    rendering.Wait();
+    const int before = platform::GlContext::setup_count();
+    GonsA_TriangleStream stream(sphere);
+    picture = TriangleStream_ThumbnailPicture(stream);
+    madeThere = platform::GlContext::setup_count() - before;
+  });
+  fresh.join();
+  EXPECT_EQ(madeThere, 0);
+  EXPECT_GT(count_opaque(picture), 1000u);
+  expect_same_pixels(picture, expected, "made ready beside");
 }
 
 // Triangles the driver would draw nothing of (turned away, or between pixel
