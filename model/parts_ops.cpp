@@ -121,6 +121,17 @@ PointFaces FacesOf(const Parts& parts) {
   return out;
 }
 
+// Whether every corner names one of the part's positions. A read file's
+// faces may hold any number; only the merging by points tolerates one
+// outside (it takes the origin there).
+bool CornersInRange(const Parts& parts) {
+  const std::int32_t count = parts.Positions().GetCount();
+  return std::ranges::all_of(parts.Faces().Elements(), [count](const Face& f) {
+    return std::ranges::all_of(f.VertNos(),
+                               [count](std::int32_t n) { return n >= 0 && n < count; });
+  });
+}
+
 NumberFaces FaceNumbersOf(const Parts& parts) {
   NumberFaces out;
   std::size_t corners = 0;
@@ -805,7 +816,7 @@ int PartsA_Fnc_MakeConvex(PartsA* partsAry) {
     // from a built store's faces gives the same store.
     Parts1& part = (*partsAry)[i];
     const std::uint32_t color = part.GetPColor();
-    if (FacesByNumber::Fits(part.Positions())) {
+    if (FacesByNumber::Fits(part.Positions()) && CornersInRange(part)) {
       const NumberCorners corners{part.Positions().GetData()};
       ReplaceStore(&part, Convex(corners, FaceNumbersOf(part), color));
     } else {

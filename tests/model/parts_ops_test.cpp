@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "model/parts_members.h"
 #include "tests/model/parts_builders.h"
 
 namespace {
@@ -331,6 +332,27 @@ TEST(ConvexMerge, MergingByPositionNumbersMatchesMergingByPoints) {
         EXPECT_EQ(Stored(byNumbers), Stored(byPoints)) << backward;
       }
     }
+  }
+  P3A_SetSearchBackward(true);
+}
+
+// A face read from a file may name a position the part does not have: the
+// merging reads no memory outside the positions for it, and gives what the
+// merging by points gives.
+TEST(ConvexMerge, CornerOutsideThePositionsMergesAsByPoints) {
+  for (const std::int32_t outside : {-1, 1000}) {
+    Parts1 part = FromFaces(FlatGrid(3));
+    ASSERT_TRUE(part.Positions().IsDistinct());
+    const std::int32_t corners[] = {0, 1, outside};
+    PartsMembers::Faces(part).AddFace(Face(corners, 0));
+    Parts1 twin = part;
+    twin.SetPosition(twin.GetPositionCount(), part.GetPosition(1));
+    PartsA byNumbers, byPoints;
+    byNumbers.Add(part);
+    byPoints.Add(twin);
+    PartsA_Fnc_MakeConvex(&byNumbers);
+    PartsA_Fnc_MakeConvex(&byPoints);
+    EXPECT_EQ(Stored(byNumbers), Stored(byPoints)) << outside;
   }
   P3A_SetSearchBackward(true);
 }
