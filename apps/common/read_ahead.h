@@ -76,18 +76,21 @@ class ReadAhead {
   ReadAhead(std::wstring path, Read read) : path_(std::move(path)), stamp_(FileStamp::Of(path_)) {
     if (stamp_) worker_ = std::thread([this, read = std::move(read)] { Run(read); });
   }
-  ~ReadAhead() {
-    if (worker_.joinable()) worker_.join();
-  }
+  ~ReadAhead() { Wait(); }
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Until the read has ended.
+  void Wait() {
+    if (worker_.joinable()) worker_.join();
+  }
 
   // What was read, once: the first call waits for the read to end and gives
   // its result when `path` is the path read, the file is still the one read
   // and unchanged, and the read asked nothing of the host. Nothing otherwise,
   // and nothing on later calls.
   std::optional<Result> Take(const std::wstring& path) {
-    if (worker_.joinable()) worker_.join();
+    Wait();
     std::optional<Result> result = std::exchange(result_, std::nullopt);
     if (!result || path != path_ || FileStamp::Of(path) != stamp_) return std::nullopt;
     return result;

@@ -22,24 +22,22 @@ namespace {
 
 class CPelkanApp : public wxApp {
  public:
-  // The toolkit's GL is never used (the view draws with Cairo, pictures
-  // come from an EGL context of their own), yet the display's set-up would
-  // load the GL driver to look at it: it is turned off for that set-up only,
-  // unless the user set it.
-  CPelkanApp(std::optional<std::wstring> file, PelkanReadAhead* readAhead)
-      : file_(std::move(file)),
-        readAhead_(readAhead),
-        noToolkitGl_(std::getenv("GDK_GL") == nullptr && ::setenv("GDK_GL", "disable", 0) == 0) {}
+  // noToolkitGl: GDK_GL was set for the display's set-up alone.
+  CPelkanApp(std::optional<std::wstring> file, PelkanReadAhead* readAhead, bool noToolkitGl)
+      : file_(std::move(file)), readAhead_(readAhead), noToolkitGl_(noToolkitGl) {}
 
   bool OnInit() override {
-    // The programs the converter starts get the user's environment.
-    if (noToolkitGl_) ::unsetenv("GDK_GL");
     platform::set_host(&host_);
     manager_ = MakeDocManager(readAhead_);
     auto* frame = new MainFrame(manager_.get(), true);
     host_.set_main_frame(frame);
     SetTopWindow(frame);
-    if (!ProcessCommandLine(*manager_, file_)) {
+    const bool opened = ProcessCommandLine(*manager_, file_);
+    // The programs the converter starts get the user's environment. It is
+    // changed only once the read ahead has ended: its thread reads it.
+    if (readAhead_) readAhead_->Wait();
+    if (noToolkitGl_) ::unsetenv("GDK_GL");
+    if (!opened) {
       frame->Destroy();
       RegisterTypes();
       return false;
@@ -92,8 +90,15 @@ int main(int argc, char** argv) {
   // The model of the file named is read while the toolkit starts and the
   // window is made; the document takes it when it opens the file. Waited
   // for before the program ends.
+  // The toolkit's GL is never used (the view draws with Cairo, pictures
+  // come from an EGL context of their own), yet the display's set-up would
+  // load the GL driver to look at it: it is turned off for that set-up only,
+  // unless the user set it. Set before the read ahead's thread starts.
+  const bool noToolkitGl =
+      std::getenv("GDK_GL") == nullptr && ::setenv("GDK_GL", "disable", 0) == 0;
   std::optional<PelkanReadAhead> readAhead;
   if (file) readAhead.emplace(*file);
-  wxApp::SetInstance(new CPelkanApp(file, readAhead ? &*readAhead : nullptr));  // wx deletes it
+  wxApp::SetInstance(
+      new CPelkanApp(file, readAhead ? &*readAhead : nullptr, noToolkitGl));  // wx deletes it
   return wxEntry(argc, argv);
 }
