@@ -131,10 +131,18 @@ PreviewRendering::PreviewRendering(bool start) {
   // Asking the driver here would load it on this thread.
   if (!start || platform::GlContext::tried_in_this_thread()) return;
   try {
-    m_ready = std::async(std::launch::async, [] {
-      FirstTriangle first;
-      TriangleStream_ThumbnailPicture(first);
-      return platform::GlContext::hand_over();
+    m_ready = std::async(std::launch::async, []() -> std::unique_ptr<platform::GlContext> {
+      // A failure here hands over nothing: the calling thread then meets it
+      // itself and reports it, once, where it is seen.
+      try {
+        std::wstring why;
+        if (platform::GlContext::for_this_thread(&why) == nullptr) return nullptr;
+        FirstTriangle first;
+        TriangleStream_ThumbnailPicture(first);
+        return platform::GlContext::hand_over();
+      } catch (...) {
+        return nullptr;
+      }
     });
   } catch (const std::system_error&) {
     // No second thread: the calling thread starts the rendering itself.
