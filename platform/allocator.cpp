@@ -1,6 +1,7 @@
 #include "platform/allocator.h"
 
 #include <malloc.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -45,9 +46,12 @@ void advise_huge_heap() {
 // from here, once, with the passive policy added: the libraries are loaded
 // but none is initialised yet, so the second start costs only the dynamic
 // loading. A policy the user set is kept, a failed start goes on as it is,
-// and a program under valgrind is left alone (valgrind would not follow).
+// and a program under valgrind is left alone (valgrind would not follow),
+// as is one the loader was started with by hand (the file is then the
+// loader's) or one without a loader.
 // Nothing here may allocate: the sanitizers may not be set up yet.
 void passive_openmp(int, char** argv, char** envp) {
+  if (::getauxval(AT_BASE) == 0) return;
   constexpr std::size_t kMaxVariables = 4096;
   std::array<char*, kMaxVariables + 2> variables{};
   std::size_t count = 0;
