@@ -134,7 +134,8 @@ void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, std::vector<
   slots->resize(std::size_t(2 * block));
   const std::int64_t blocks = (n + block - 1) / block;
   auto slotsOf = [&](std::int64_t b) { return slots->data() + (b % 2) * block; };
-#pragma omp parallel
+  // A part of a few ridges wakes no other thread: waking it would cost more.
+#pragma omp parallel if (n > kRidgeChunk)
 #pragma omp master
   for (std::int64_t b = 0; b <= blocks; ++b) {
     if (b < blocks) {

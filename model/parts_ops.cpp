@@ -517,11 +517,12 @@ class FaceSides {
     int general = 0;    // P3::GetDirection
   };
 
+  // No face: for the retyping that reads none.
+  FaceSides() = default;
   explicit FaceSides(const Parts& parts) {
     const std::vector<P3> normals = FaceNormals(parts);
     sides.reserve(normals.size());
     for (const P3& n : normals) sides.push_back(Side{n, n.Direction(), n.GetDirection()});
-    none = Side{P3(), P3().Direction(), P3().GetDirection()};
   }
 
   const Side& Of(std::int32_t f) const {
@@ -530,7 +531,7 @@ class FaceSides {
 
  private:
   std::vector<Side> sides;
-  Side none;
+  Side none{P3(), P3().Direction(), P3().GetDirection()};
 };
 
 std::int32_t SmoothOrSharp(const FaceSides::Side& l, const FaceSides::Side& r) {
@@ -737,7 +738,8 @@ void ChangeEdge(Parts* pParts, const int chgType, const FaceSides& faces) {
 }  // namespace
 
 int Parts__Fnc_ChangeEdge(Parts* pParts, const int chgType) {
-  ChangeEdge(pParts, chgType, FaceSides(*pParts));
+  // Retyping every ridge as 'N' reads no face.
+  ChangeEdge(pParts, chgType, chgType == 'N' ? FaceSides() : FaceSides(*pParts));
   return 1;
 }
 
