@@ -380,41 +380,53 @@ std::vector<V> Distinct(std::span<const V> values, const ExactNumbering& numberi
   return out;
 }
 
-ExactMerged MergeInOrder(std::span<const Vector3<double>> values) {
+// A value of either width as the merge hands it out.
+Vector3<double> Widened(const Vector3<double>& v) { return v; }
+Vector3<double> Widened(const Vector3<float>& v) { return {v.x, v.y, v.z}; }
+
+template <typename V>
+ExactMerged MergeInOrder(std::span<const V> values) {
   ExactNumbering numbering = NumberInOrder(values);
   ExactMerged out;
-  out.distinct = DistinctInOrder(values, numbering);
+  out.distinct.resize(std::size_t(numbering.count));
+  std::int32_t next = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (numbering.numbers[i] == next) out.distinct[std::size_t(next++)] = Widened(values[i]);
+  }
   out.numbers = std::move(numbering.numbers);
   return out;
 }
 
-// ExactMerge of a long list. The values are read twice (hashed, then
-// taken in list order) and everything between works on their hashes: the
-// lowest bit of a hash tells a value with NaN, so that such values meet no
-// other in a bucket's table.
-ExactMerged MergeByBuckets(std::span<const Vector3<double>> values) {
+// ExactMerge of a long list. The values are read three times (hashed to
+// count the buckets, hashed again to fill them, and taken in list order)
+// and everything between works on their hashes: hashing again costs less
+// than keeping a hash per entry in fresh memory. The lowest bit of a hash
+// tells a value with NaN, so that such values meet no other in a bucket's
+// table.
+template <typename V>
+ExactMerged MergeByBuckets(std::span<const V> values) {
   const std::size_t n = values.size();
   const int bits = std::clamp(int(std::bit_width(n / (4 * kBucketEntries))), 1, 10);
   const std::size_t buckets = std::size_t(1) << bits;
+  const auto hashOf = [](const V& value) {
+    const auto key = KeyOf(value);
+    return WideHash(key) << 1 | std::uint64_t(HasNaN(key));
+  };
   const auto bucketOf = [bits](std::uint64_t hash) { return std::size_t(hash >> (64 - bits)); };
-  // Scratch lists are left uninitialised: every element is written before
-  // it is read, and clearing them would cost as much as a pass.
-  const auto hashOf = std::make_unique_for_overwrite<std::uint64_t[]>(n);  // by entry
   std::vector<std::size_t> start(buckets + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto key = KeyOf(values[i]);
-    hashOf[i] = WideHash(key) << 1 | std::uint64_t(HasNaN(key));
-    ++start[bucketOf(hashOf[i]) + 1];
-  }
+  for (std::size_t i = 0; i < n; ++i) ++start[bucketOf(hashOf(values[i])) + 1];
   for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-  // The entries by bucket, in list order within each.
+  // The entries by bucket, in list order within each. Scratch lists are
+  // left uninitialised: every element is written before it is read, and
+  // clearing them would cost as much as a pass.
   auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(n);
   const auto entries = std::make_unique_for_overwrite<std::uint32_t[]>(n);
   std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t k = cursor[bucketOf(hashOf[i])]++;
-    hashes[k] = hashOf[i];
-    entries[k] = std::uint32_t(i) | (hashOf[i] & 1 ? kNaNEntry : 0);
+    const std::uint64_t hash = hashOf(values[i]);
+    const std::size_t k = cursor[bucketOf(hash)]++;
+    hashes[k] = hash;
+    entries[k] = std::uint32_t(i) | (hash & 1 ? kNaNEntry : 0);
   }
   // Each entry of a bucket replaced by the first entry of its 64-bit hash.
   std::vector<HashSlot> slots;
@@ -430,10 +442,10 @@ ExactMerged MergeByBuckets(std::span<const Vector3<double>> values) {
   out.numbers.reserve(n);
   std::copy(start.begin(), start.end() - 1, cursor.begin());
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t first = entries[cursor[bucketOf(hashOf[i])]++];
+    const std::size_t first = entries[cursor[bucketOf(hashOf(values[i]))]++];
     if (first == i) {
       out.numbers.push_back(std::int32_t(out.distinct.size()));
-      out.distinct.push_back(values[i]);
+      out.distinct.push_back(Widened(values[i]));
     } else if (SameValue(values[i], values[first])) {
       out.numbers.push_back(out.numbers[first]);
     } else {
@@ -443,11 +455,15 @@ ExactMerged MergeByBuckets(std::span<const Vector3<double>> values) {
   return out;
 }
 
-}  // namespace
-
-ExactMerged ExactMerge(std::span<const Vector3<double>> values) {
+template <typename V>
+ExactMerged Merge(std::span<const V> values) {
   return values.size() < kShareOut ? MergeInOrder(values) : MergeByBuckets(values);
 }
+
+}  // namespace
+
+ExactMerged ExactMerge(std::span<const Vector3<double>> values) { return Merge(values); }
+ExactMerged ExactMerge(std::span<const Vector3<float>> values) { return Merge(values); }
 
 ExactNumbering ExactNumbers(std::span<const Vector2<double>> values) { return Numbers(values); }
 ExactNumbering ExactNumbers(std::span<const Vector3<double>> values) { return Numbers(values); }

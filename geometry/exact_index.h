@@ -17,6 +17,7 @@ using ExactKey = std::array<double, N>;
 
 inline ExactKey<2> KeyOf(const Vector2<double>& p) { return {p.x, p.y}; }
 inline ExactKey<3> KeyOf(const Vector3<double>& p) { return {p.x, p.y, p.z}; }
+inline ExactKey<3> KeyOf(const Vector3<float>& p) { return {p.x, p.y, p.z}; }
 inline ExactKey<2> KeyOf(const P2& p) { return {p.x, p.y}; }
 inline ExactKey<3> KeyOf(const P3& p) { return {p.x, p.y, p.z}; }
 
@@ -170,3 +171,7 @@ struct ExactMerged {
   std::vector<Vector3<double>> distinct;  // by number
 };
 ExactMerged ExactMerge(std::span<const Vector3<double>> values);
+// The same over single-precision values (a binary file's): two of them are
+// equal exactly where their double values are, so the result is that of
+// the list widened, without a wide copy of it.
+ExactMerged ExactMerge(std::span<const Vector3<float>> values);

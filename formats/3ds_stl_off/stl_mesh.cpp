@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "formats/3ds_stl_off/byte_io.h"
@@ -50,7 +51,10 @@ void AddFacet(STL_solid* stl, const StlFacet& f) {
 // The facets of STL_ToGonsA laid out flat, then made into parts run by
 // run. Positions and normals are merged list by list (ExactMerge), which
 // stays linear where a table of a million values looked up facet by facet
-// waits on memory at nearly every look-up.
+// waits on memory at nearly every look-up. A binary file's facets are kept
+// in single precision as stored, half the memory of doubles, and give the
+// same parts.
+template <typename T>
 class FlatFacets {
  public:
   void Reserve(std::size_t facets) {
@@ -59,10 +63,22 @@ class FlatFacets {
     m_colors.reserve(facets);
   }
 
-  void Add(const Vector3<double>& normal, const Vector3<double>* vertex, std::uint16_t color) {
+  void Add(const Vector3<T>& normal, const Vector3<T>* vertex, std::uint16_t color) {
     m_normals.push_back(normal);
     m_corners.insert(m_corners.end(), vertex, vertex + 3);
     m_colors.push_back(color);
+  }
+
+  // The whole 50-byte records of a block of them (a rest is left alone).
+  void AddRecords(std::string_view records) {
+    const auto vector = [](const char* p) {
+      return Vector3<T>(Get_F32(p), Get_F32(p + 4), Get_F32(p + 8));
+    };
+    for (std::size_t at = 0; records.size() - at >= 50; at += 50) {
+      const char* p = records.data() + at;
+      const Vector3<T> vertex[3] = {vector(p + 12), vector(p + 24), vector(p + 36)};
+      Add(vector(p), vertex, Get_U16(p + 48));
+    }
   }
 
   // The facets are used up: the last part gives each flat list back once it
@@ -82,10 +98,11 @@ class FlatFacets {
  private:
   // The part of facets [a, b); the last one frees the flat lists.
   Gons1 Part(std::size_t a, std::size_t b, bool last) {
-    ExactMerged normal = ExactMerge(std::span(m_normals).subspan(a, b - a));
-    if (last) std::vector<Vector3<double>>().swap(m_normals);
-    ExactMerged position = ExactMerge(std::span(m_corners).subspan(3 * a, 3 * (b - a)));
-    if (last) std::vector<Vector3<double>>().swap(m_corners);
+    ExactMerged normal = ExactMerge(std::span<const Vector3<T>>(m_normals).subspan(a, b - a));
+    if (last) std::vector<Vector3<T>>().swap(m_normals);
+    ExactMerged position =
+        ExactMerge(std::span<const Vector3<T>>(m_corners).subspan(3 * a, 3 * (b - a)));
+    if (last) std::vector<Vector3<T>>().swap(m_corners);
     std::vector<std::vector<Vector3<std::int32_t>>> polys;
     polys.reserve(b - a);
     for (std::size_t f = 0; f < b - a; ++f) {
@@ -101,10 +118,17 @@ class FlatFacets {
     return part;
   }
 
-  std::vector<Vector3<double>> m_normals;  // one a facet
-  std::vector<Vector3<double>> m_corners;  // three a facet
-  std::vector<std::uint16_t> m_colors;     // one a facet
+  std::vector<Vector3<T>> m_normals;    // one a facet
+  std::vector<Vector3<T>> m_corners;    // three a facet
+  std::vector<std::uint16_t> m_colors;  // one a facet
 };
+
+// The facets of a file's bytes in either encoding.
+using AnyFacets = std::variant<FlatFacets<float>, FlatFacets<double>>;
+
+GonsA ToGonsA(AnyFacets&& facets) {
+  return std::visit([](auto& f) { return std::move(f).ToGonsA(); }, facets);
+}
 
 // The records a binary file's bytes hold, never more than its count says.
 std::size_t BinaryRecords(std::string_view bytes) {
@@ -123,12 +147,18 @@ void ScanBytes(std::string_view bytes, Visit&& visit) {
   }
 }
 
-FlatFacets ScanFacets(std::string_view bytes) {
-  FlatFacets facets;
-  // Reserved for the records the file holds, never for the count alone.
-  if (STL_IsBinary(bytes)) facets.Reserve(BinaryRecords(bytes));
-  ScanBytes(bytes,
-            [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); });
+AnyFacets ScanFacets(std::string_view bytes) {
+  if (STL_IsBinary(bytes)) {
+    FlatFacets<float> facets;
+    // Reserved for the records the file holds, never for the count alone.
+    const std::size_t records = BinaryRecords(bytes);
+    facets.Reserve(records);
+    if (records > 0) facets.AddRecords(bytes.substr(84, 50 * records));
+    return facets;
+  }
+  FlatFacets<double> facets;
+  STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor,
+                [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); });
   return facets;
 }
 
@@ -255,7 +285,7 @@ std::string Bytes(const wchar_t* pathName) {
 // read, so that it is never held whole (a fresh copy of a large file costs
 // more than its scan); any other is read whole. Nothing when the file
 // cannot be read to its end.
-FlatFacets ReadFacets(const wchar_t* pathName) {
+AnyFacets ReadFacets(const wchar_t* pathName) {
   constexpr std::size_t kBlockRecords = 1 << 14;
   const std::wstring path = pathName == nullptr ? L"" : pathName;
   const F_Stat stat(path);
@@ -265,25 +295,16 @@ FlatFacets ReadFacets(const wchar_t* pathName) {
   platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
   if (!file) return {};
   std::string block(84, '\0');
-  const auto readAll = [&file](char* to, std::size_t size) {
-    for (std::size_t got = 0; got < size;) {
-      const auto n = file.read(to + got, size - got);
-      if (!n || *n == 0) return false;
-      got += *n;
-    }
-    return true;
-  };
-  if (!readAll(block.data(), 84)) return {};
+  if (!ReadExactly(file, block.data(), 84)) return {};
   const std::uint64_t count = Get_U32(block.data() + 80);
   if (stat.GetSize() - 84 != count * 50) return ScanFacets(Bytes(pathName));
-  FlatFacets facets;
+  FlatFacets<float> facets;
   facets.Reserve(std::size_t(count));
-  auto add = [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); };
   block.resize(kBlockRecords * 50);
   for (std::uint64_t left = count; left > 0;) {
     const std::size_t records = std::size_t(std::min<std::uint64_t>(left, kBlockRecords));
-    if (!readAll(block.data(), records * 50)) return {};
-    STL_ScanRecords(std::string_view(block.data(), records * 50), add);
+    if (!ReadExactly(file, block.data(), records * 50)) return {};
+    facets.AddRecords(std::string_view(block.data(), records * 50));
     left -= records;
   }
   return facets;
@@ -370,7 +391,7 @@ STL_solid STL_Read_Binary(const wchar_t* pathName) {
 
 GonsA STL_ToGonsA(const STL_solid& stl) {
   MessageMFC msg(L"STL_ToGonsA ...", ProgressMaxOf(stl.facets.size()));
-  FlatFacets facets;
+  FlatFacets<double> facets;
   facets.Reserve(stl.facets.size());
   for (const STL_face& face : stl.facets) {
     const Vector3<double> vertex[3] = {face.GetVertex1(), face.GetVertex2(), face.GetVertex3()};
@@ -381,18 +402,18 @@ GonsA STL_ToGonsA(const STL_solid& stl) {
 
 GonsA STL_ToGonsA(std::string_view bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  return ScanFacets(bytes).ToGonsA();
+  return ToGonsA(ScanFacets(bytes));
 }
 
 GonsA STL_ToGonsA(std::string&& bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  FlatFacets facets = ScanFacets(std::string(std::move(bytes)));
-  return std::move(facets).ToGonsA();
+  AnyFacets facets = ScanFacets(std::string(std::move(bytes)));
+  return ToGonsA(std::move(facets));
 }
 
 GonsA STL_ToGonsA(const wchar_t* pathName) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  GonsA gnsa = ReadFacets(pathName).ToGonsA();
+  GonsA gnsa = ToGonsA(ReadFacets(pathName));
   gnsa.SetName(pathName == nullptr ? L"" : pathName);
   gnsa.SetVisible(true);
   return gnsa;

@@ -90,7 +90,7 @@ TEST(ExactIndex, KeepsFirstAndLastEntryAndCountsNaNEntries) {
 }
 
 // Long lists are numbered on all threads (ExactNumbers) or by buckets on
-// one (ExactMerge): the numbers must be those of a plain map filled in list
+// one (ExactMerge, of doubles or floats): the numbers must be those of a plain map filled in list
 // order, -0.0 equal to 0.0 and every NaN apart, the distinct values as
 // their first entries hold them.
 TEST(ExactNumbers, LongListsAsAMapInListOrder) {
@@ -122,8 +122,15 @@ TEST(ExactNumbers, LongListsAsAMapInListOrder) {
     EXPECT_EQ(numbering.numbers, expected) << n;
     const ExactMerged merged = ExactMerge(values);
     EXPECT_EQ(merged.numbers, expected) << n;
+    // The values fit a float exactly: the single-precision merge must give
+    // the same numbers and values.
+    std::vector<Vector3<float>> floats(n);
+    for (std::size_t i = 0; i < n; ++i)
+      floats[i] = {float(values[i].x), float(values[i].y), float(values[i].z)};
+    const ExactMerged single = ExactMerge(floats);
+    EXPECT_EQ(single.numbers, expected) << n;
     for (const std::vector<Vector3<double>>& got :
-         {ExactDistinct(values, numbering), merged.distinct}) {
+         {ExactDistinct(values, numbering), merged.distinct, single.distinct}) {
       ASSERT_EQ(got.size(), distinct.size()) << n;
       for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(std::memcmp(&got[i], &distinct[i], sizeof got[i]), 0) << n << " " << i;
