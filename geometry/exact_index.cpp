@@ -198,15 +198,16 @@ ExactNumbering NumberInOrder(std::span<const V> values) {
 // Every coordinate is mixed in whole (splitmix64's finaliser): a lighter
 // mix let mirrored values such as (x, y, z) and (-x, -y', z) of a symmetric
 // model meet with one hash, and a list of them then took the slow merge.
+std::uint64_t Mix64(std::uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
 template <std::size_t N>
 std::uint64_t WideHash(const ExactKey<N>& key) {
-  const auto mix = [](std::uint64_t x) {
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-  };
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (double d : key) h = mix(h ^ std::bit_cast<std::uint64_t>(d + 0.0));
+  for (double d : key) h = Mix64(h ^ std::bit_cast<std::uint64_t>(d + 0.0));
   return h;
 }
 
@@ -384,6 +385,20 @@ std::vector<V> Distinct(std::span<const V> values, const ExactNumbering& numberi
 Vector3<double> Widened(const Vector3<double>& v) { return v; }
 Vector3<double> Widened(const Vector3<float>& v) { return {v.x, v.y, v.z}; }
 
+// The hash by which MergeByBuckets places a value, shifted up by one bit
+// that tells a value with NaN. A float's 96 bits take two rounds of the
+// mix where three doubles take three.
+std::uint64_t EntryHash(const Vector3<double>& v) {
+  const ExactKey<3> key = KeyOf(v);
+  return WideHash(key) << 1 | std::uint64_t(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z));
+}
+std::uint64_t EntryHash(const Vector3<float>& v) {
+  // Adding 0.0f turns -0.0f into 0.0f, as == already treats them.
+  const auto bits = [](float f) { return std::uint64_t(std::bit_cast<std::uint32_t>(f + 0.0f)); };
+  const std::uint64_t hash = Mix64(Mix64(bits(v.x) | bits(v.y) << 32) ^ bits(v.z));
+  return hash << 1 | std::uint64_t(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z));
+}
+
 template <typename V>
 ExactMerged MergeInOrder(std::span<const V> values) {
   ExactNumbering numbering = NumberInOrder(values);
@@ -399,40 +414,46 @@ ExactMerged MergeInOrder(std::span<const V> values) {
 
 // ExactMerge of a long list. The values are read three times (hashed to
 // count the buckets, hashed again to fill them, and taken in list order)
-// and everything between works on their hashes: hashing again costs less
-// than keeping a hash per entry in fresh memory. The lowest bit of a hash
-// tells a value with NaN, so that such values meet no other in a bucket's
-// table.
+// and everything between works on their hashes: hashing again and keeping
+// only each entry's bucket costs less than a hash per entry in fresh
+// memory. The lowest bit of a hash tells a value with NaN, so that such
+// values meet no other in a bucket's table.
 template <typename V>
 ExactMerged MergeByBuckets(std::span<const V> values) {
   const std::size_t n = values.size();
   const int bits = std::clamp(int(std::bit_width(n / (4 * kBucketEntries))), 1, 10);
   const std::size_t buckets = std::size_t(1) << bits;
-  const auto hashOf = [](const V& value) {
-    const auto key = KeyOf(value);
-    return WideHash(key) << 1 | std::uint64_t(HasNaN(key));
-  };
-  const auto bucketOf = [bits](std::uint64_t hash) { return std::size_t(hash >> (64 - bits)); };
+  const auto bucketOf = [bits](std::uint64_t hash) { return std::uint16_t(hash >> (64 - bits)); };
+  // Scratch lists are left uninitialised: every element is written before
+  // it is read, and clearing them would cost as much as a pass.
+  const auto bucket = std::make_unique_for_overwrite<std::uint16_t[]>(n);  // by entry
   std::vector<std::size_t> start(buckets + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) ++start[bucketOf(hashOf(values[i])) + 1];
+  for (std::size_t i = 0; i < n; ++i) {
+    bucket[i] = bucketOf(EntryHash(values[i]));
+    ++start[bucket[i] + 1];
+  }
   for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-  // The entries by bucket, in list order within each. Scratch lists are
-  // left uninitialised: every element is written before it is read, and
-  // clearing them would cost as much as a pass.
+  // The entries by bucket, in list order within each.
   auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(n);
   const auto entries = std::make_unique_for_overwrite<std::uint32_t[]>(n);
   std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t hash = hashOf(values[i]);
-    const std::size_t k = cursor[bucketOf(hash)]++;
+    const std::uint64_t hash = EntryHash(values[i]);
+    const std::size_t k = cursor[bucket[i]]++;
     hashes[k] = hash;
     entries[k] = std::uint32_t(i) | (hash & 1 ? kNaNEntry : 0);
   }
-  // Each entry of a bucket replaced by the first entry of its 64-bit hash.
+  // Each entry of a bucket replaced by the first entry of its 64-bit hash;
+  // the first entries counted, so that the distinct values take their
+  // memory once.
   std::vector<HashSlot> slots;
+  std::size_t firsts = 0;
   for (std::size_t b = 0; b < buckets; ++b) {
     FirstsInBucket(hashes.get(), entries.get(), start[b], start[b + 1], &slots,
-                   [&entries](std::size_t k, std::uint32_t f) { entries[k] = f; });
+                   [&entries, &firsts](std::size_t k, std::uint32_t f) {
+                     firsts += f == (entries[k] & ~kNaNEntry);
+                     entries[k] = f;
+                   });
   }
   hashes.reset();
   // Back in list order: first entries take the next numbers, the others
@@ -440,9 +461,10 @@ ExactMerged MergeByBuckets(std::span<const V> values) {
   // values read a moment ago, as equal ones lie close in most lists).
   ExactMerged out;
   out.numbers.reserve(n);
+  out.distinct.reserve(firsts);
   std::copy(start.begin(), start.end() - 1, cursor.begin());
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t first = entries[cursor[bucketOf(hashOf(values[i]))]++];
+    const std::size_t first = entries[cursor[bucket[i]]++];
     if (first == i) {
       out.numbers.push_back(std::int32_t(out.distinct.size()));
       out.distinct.push_back(Widened(values[i]));
