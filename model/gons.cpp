@@ -214,9 +214,86 @@ Gon3 Gons3::Get(std::int32_t tIndex) const {
 // ---------------------------------------------------------------------------
 // Whole-part operations
 
+namespace {
+
+// The values of one part that its corners and polylines use, each distinct
+// value once, numbered in the order the corners and polylines are handed
+// to it.
+class Packer {
+ public:
+  Packer(const Gons& gons, bool withNormals)
+      : m_toPosition(gons.Positions(), &m_positionSearch),
+        m_toNormal(gons.Normals(), &m_normalSearch),
+        m_toTex(gons.TexUVs(), &m_texSearch),
+        m_hasPositions(!gons.Positions().empty()),
+        m_hasNormals(withNormals && !gons.Normals().empty()),
+        m_hasTex(!gons.TexUVs().empty()) {}
+
+  Vector3<std::int32_t> Corner(const Vector3<std::int32_t>& c) {
+    return {c.x < 0 || !m_hasPositions ? -1 : m_toPosition(c.x),
+            c.y < 0 || !m_hasNormals ? -1 : m_toNormal(c.y),
+            c.z < 0 || !m_hasTex ? -1 : m_toTex(c.z)};
+  }
+  std::int32_t Position(std::int32_t i) { return m_toPosition(i); }
+
+  // The packed lists with the polygons and polylines given; the source
+  // part is read no more.
+  Gons Take(std::vector<std::vector<Vector3<std::int32_t>>>&& polys,
+            std::vector<std::vector<std::int32_t>>&& lines) {
+    Gons out;
+    out.SetPosition(std::move(m_positions));
+    out.SetNormal(std::move(m_normals));
+    out.SetTexUV(std::move(m_texUV));
+    out.SetLine(std::move(lines));
+    out.SetPoly(std::move(polys));
+    return out;
+  }
+
+ private:
+  std::vector<Vector3<double>> m_positions;
+  std::vector<Vector3<double>> m_normals;
+  std::vector<Vector2<double>> m_texUV;
+  V3_Searcher m_positionSearch{&m_positions};
+  V3_Searcher m_normalSearch{&m_normals};
+  V2_Searcher m_texSearch{&m_texUV};
+  Remap<Vector3<double>, V3_Searcher> m_toPosition;
+  Remap<Vector3<double>, V3_Searcher> m_toNormal;
+  Remap<Vector2<double>, V2_Searcher> m_toTex;
+  bool m_hasPositions;
+  bool m_hasNormals;
+  bool m_hasTex;
+};
+
+std::vector<std::vector<std::int32_t>> PackedLines(const Gons& gons, Packer* packer) {
+  std::vector<std::vector<std::int32_t>> lines;
+  lines.reserve(gons.Lines().size());
+  for (const auto& line : gons.Lines()) {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(line.size());
+    for (std::int32_t i : line) numbers.push_back(packer->Position(i));
+    lines.push_back(std::move(numbers));
+  }
+  return lines;
+}
+
+}  // namespace
+
+// The corners are renumbered where they are: packing a large part makes no
+// new list per polygon.
 bool Gons_Pack(Gons* gons) {
   if (gons == nullptr) return false;
-  *gons = Gons_Packed(*gons);
+  MessageMFC msg(L"", 0);
+  msg.SetMessage(L"Pack ...");
+  msg.SetBarMax(std::uint32_t(gons->Polys().size()));
+  std::vector<std::vector<Vector3<std::int32_t>>> polys = gons->TakePoly();
+  Packer packer(*gons, true);
+  for (auto& poly : polys) {
+    for (Vector3<std::int32_t>& c : poly) c = packer.Corner(c);
+    msg.SetBarInc();
+  }
+  std::vector<std::vector<std::int32_t>> lines = PackedLines(*gons, &packer);
+  msg.Reset();
+  *gons = packer.Take(std::move(polys), std::move(lines));
   return true;
 }
 
@@ -226,52 +303,19 @@ Gons Gons_Packed(const Gons& gons, bool withNormals) {
   MessageMFC msg(L"", 0);
   msg.SetMessage(L"Pack ...");
   msg.SetBarMax(std::uint32_t(gons.Polys().size()));
-
-  std::vector<Vector3<double>> positions;
-  std::vector<Vector3<double>> normals;
-  std::vector<Vector2<double>> texUV;
-  V3_Searcher positionSearch(&positions);
-  V3_Searcher normalSearch(&normals);
-  V2_Searcher texSearch(&texUV);
-  Remap<Vector3<double>, V3_Searcher> toPosition(gons.Positions(), &positionSearch);
-  Remap<Vector3<double>, V3_Searcher> toNormal(gons.Normals(), &normalSearch);
-  Remap<Vector2<double>, V2_Searcher> toTex(gons.TexUVs(), &texSearch);
-  const bool hasPositions = !gons.Positions().empty();
-  const bool hasNormals = withNormals && !gons.Normals().empty();
-  const bool hasTex = !gons.TexUVs().empty();
-
+  Packer packer(gons, withNormals);
   std::vector<std::vector<Vector3<std::int32_t>>> polys;
   polys.reserve(gons.Polys().size());
   for (const auto& poly : gons.Polys()) {
     std::vector<Vector3<std::int32_t>> corners;
     corners.reserve(poly.size());
-    for (const Vector3<std::int32_t>& c : poly) {
-      const std::int32_t p = c.x < 0 || !hasPositions ? -1 : toPosition(c.x);
-      const std::int32_t n = c.y < 0 || !hasNormals ? -1 : toNormal(c.y);
-      const std::int32_t t = c.z < 0 || !hasTex ? -1 : toTex(c.z);
-      corners.emplace_back(p, n, t);
-    }
+    for (const Vector3<std::int32_t>& c : poly) corners.push_back(packer.Corner(c));
     polys.push_back(std::move(corners));
     msg.SetBarInc();
   }
-
-  std::vector<std::vector<std::int32_t>> lines;
-  lines.reserve(gons.Lines().size());
-  for (const auto& line : gons.Lines()) {
-    std::vector<std::int32_t> numbers;
-    numbers.reserve(line.size());
-    for (std::int32_t i : line) numbers.push_back(toPosition(i));
-    lines.push_back(std::move(numbers));
-  }
+  std::vector<std::vector<std::int32_t>> lines = PackedLines(gons, &packer);
   msg.Reset();
-
-  Gons out;
-  out.SetPosition(std::move(positions));
-  out.SetNormal(std::move(normals));
-  out.SetTexUV(std::move(texUV));
-  out.SetLine(std::move(lines));
-  out.SetPoly(std::move(polys));
-  return out;
+  return packer.Take(std::move(polys), std::move(lines));
 }
 
 bool Gons_Rotate(Gons* gons, const Vector3<double>& rot) {

@@ -142,91 +142,138 @@ std::vector<Material> Ch3_ToMaterial(const Chunk_3DS& edit) {
   return list;
 }
 
-GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
+namespace {
+
+// The materials of an EDIT3DS node, found by name.
+struct MaterialTable {
+  explicit MaterialTable(const Chunk_3DS& edit) : materials(Ch3_ToMaterial(edit)) {
+    byName.reserve(materials.size());
+    for (std::size_t m = 0; m < materials.size(); ++m) byName.emplace(materials[m].GetName(), m);
+  }
+  std::vector<Material> materials;
+  // A face group finds its material in one look-up (the first of a name).
+  std::unordered_map<std::wstring, std::size_t> byName;
+};
+
+using Triangle = std::array<Vector3<std::int32_t>, 3>;
+
+std::vector<Vector3<std::int32_t>> PolyOf(const Triangle& t) { return {t[0], t[1], t[2]}; }
+
+// The parts of one OBJECT node, appended to gnsa.
+void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* gnsa) {
+  const Chunk_3DS* trimesh = FindFirst(object, id3ds::TRIMESH);
+  if (trimesh == nullptr) return;
+  const Chunk_3DS* vertexl = FindFirst(*trimesh, id3ds::VERTEXL);
+  const Chunk_3DS* mapping = FindFirst(*trimesh, id3ds::MAPPINGCOORS);
+  const Chunk_3DS* facel = FindFirst(*trimesh, id3ds::FACEL);
+  if (facel == nullptr) return;
+
+  ObjectLists lists;
+  std::vector<Vector3<double>>& positions = lists.positions;
+  std::vector<Vector2<double>>& texUV = lists.texUV;
+  if (vertexl != nullptr) {
+    const std::vector<Vector3<float>> v = vertexl->GetVf3A();
+    positions.assign(v.size(), {});
+    for (std::size_t i = 0; i < v.size(); ++i) positions[i] = {v[i].x, v[i].y, v[i].z};
+  }
+  if (mapping != nullptr) {
+    const std::vector<Vector2<float>> t = mapping->GetVf2A();
+    texUV.assign(t.size(), {});
+    for (std::size_t i = 0; i < t.size(); ++i) texUV[i] = {t[i].x, t[i].y};
+  }
+  lists.positionMap.assign(positions.size(), -1);
+  lists.texMap.assign(texUV.size(), -1);
+  // The faces as triangles; a face with a vertex number outside the list is
+  // none (never copied into a part).
+  const std::vector<Vector4<std::uint16_t>> faces = facel->GetVw4A();
+  std::vector<Triangle> triangles(faces.size());
+  std::vector<bool> valid(faces.size(), false);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const std::array<std::uint16_t, 3> v{faces[f].x, faces[f].y, faces[f].z};
+    if (v[0] >= positions.size() || v[1] >= positions.size() || v[2] >= positions.size()) continue;
+    valid[f] = true;
+    for (std::size_t k = 0; k < 3; ++k)
+      triangles[f][k] = {v[k], -1, v[k] < texUV.size() ? std::int32_t(v[k]) : -1};
+  }
+
+  Material mat = DefaultMaterial();
+  bool grouped = false;
+  for (const Chunk_3DS& group : facel->Children()) {
+    if (!group.is(id3ds::FACE_MATERIAL)) continue;
+    grouped = true;
+    std::vector<std::vector<Vector3<std::int32_t>>> polys;
+    for (std::uint16_t n : group.GetFiwA()) {
+      if (n < triangles.size() && valid[n]) polys.push_back(PolyOf(triangles[n]));
+    }
+    if (const auto m = table.byName.find(group.GetStr()); m != table.byName.end())
+      mat = table.materials[m->second];
+    gnsa->push_back(MakePart(&lists, std::move(polys), mat));
+  }
+  if (!grouped && !faces.empty()) {
+    // Faces without any group still make a part, of the default material
+    // named after the object.
+    std::vector<std::vector<Vector3<std::int32_t>>> polys;
+    polys.reserve(faces.size());
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      if (valid[f]) polys.push_back(PolyOf(triangles[f]));
+    }
+    Material named = DefaultMaterial();
+    named.SetName(object.GetStr());
+    gnsa->push_back(MakePart(&lists, std::move(polys), named));
+  }
+}
+
+// The parts of root's first EDIT3DS, object by object; done(i) is told
+// once the parts of the EDIT3DS node's child i are made.
+template <typename Done>
+GonsA PartsOf(const Chunk_3DS& root, Done done) {
   GonsA gnsa;
   if (!root.is(id3ds::MAIN3DS)) return gnsa;
   const Chunk_3DS* edit = FirstChild(root, id3ds::EDIT3DS);
   if (edit == nullptr) return gnsa;
-  const std::vector<Material> materials = Ch3_ToMaterial(*edit);
-  // A face group finds its material in one look-up (the first of a name).
-  std::unordered_map<std::wstring, std::size_t> byName;
-  byName.reserve(materials.size());
-  for (std::size_t m = 0; m < materials.size(); ++m) byName.emplace(materials[m].GetName(), m);
+  const MaterialTable table(*edit);
   MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(edit->GetChildCount()));
-  for (const Chunk_3DS& object : edit->Children()) {
+  for (std::size_t i = 0; i < edit->Children().size(); ++i) {
+    const Chunk_3DS& object = edit->Children()[i];
     if (!object.is(id3ds::OBJECT)) continue;
     msg.SetBarInc();
-    const Chunk_3DS* trimesh = FindFirst(object, id3ds::TRIMESH);
-    if (trimesh == nullptr) continue;
-    const Chunk_3DS* vertexl = FindFirst(*trimesh, id3ds::VERTEXL);
-    const Chunk_3DS* mapping = FindFirst(*trimesh, id3ds::MAPPINGCOORS);
-    const Chunk_3DS* facel = FindFirst(*trimesh, id3ds::FACEL);
-    if (facel == nullptr) continue;
-
-    ObjectLists lists;
-    std::vector<Vector3<double>>& positions = lists.positions;
-    std::vector<Vector2<double>>& texUV = lists.texUV;
-    if (vertexl != nullptr) {
-      const std::vector<Vector3<float>> v = vertexl->GetVf3A();
-      positions.assign(v.size(), {});
-      for (std::size_t i = 0; i < v.size(); ++i) positions[i] = {v[i].x, v[i].y, v[i].z};
-    }
-    if (mapping != nullptr) {
-      const std::vector<Vector2<float>> t = mapping->GetVf2A();
-      texUV.assign(t.size(), {});
-      for (std::size_t i = 0; i < t.size(); ++i) texUV[i] = {t[i].x, t[i].y};
-    }
-    lists.positionMap.assign(positions.size(), -1);
-    lists.texMap.assign(texUV.size(), -1);
-    // The faces as triangles; a face with a vertex number outside the list
-    // is none (an empty polygon, never copied into a part).
-    const std::vector<Vector4<std::uint16_t>> faces = facel->GetVw4A();
-    std::vector<std::vector<Vector3<std::int32_t>>> triangles(faces.size());
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-      const std::array<std::uint16_t, 3> v{faces[f].x, faces[f].y, faces[f].z};
-      if (v[0] >= positions.size() || v[1] >= positions.size() || v[2] >= positions.size())
-        continue;
-      for (std::uint16_t a : v)
-        triangles[f].push_back({a, -1, a < texUV.size() ? std::int32_t(a) : -1});
-    }
-
-    Material mat = DefaultMaterial();
-    bool grouped = false;
-    for (const Chunk_3DS& group : facel->Children()) {
-      if (!group.is(id3ds::FACE_MATERIAL)) continue;
-      grouped = true;
-      std::vector<std::vector<Vector3<std::int32_t>>> polys;
-      for (std::uint16_t n : group.GetFiwA()) {
-        if (n < triangles.size() && !triangles[n].empty()) polys.push_back(triangles[n]);
-      }
-      if (const auto m = byName.find(group.GetStr()); m != byName.end()) mat = materials[m->second];
-      gnsa.push_back(MakePart(&lists, std::move(polys), mat));
-    }
-    if (!grouped && !faces.empty()) {
-      // Faces without any group still make a part, of the default material
-      // named after the object.
-      std::vector<std::vector<Vector3<std::int32_t>>> polys;
-      for (auto& t : triangles) {
-        if (!t.empty()) polys.push_back(std::move(t));
-      }
-      Material named = DefaultMaterial();
-      named.SetName(object.GetStr());
-      gnsa.push_back(MakePart(&lists, std::move(polys), named));
-    }
+    AddObjectParts(object, table, &gnsa);
+    done(i);
   }
   return gnsa;
 }
 
-GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
-  GonsA gnsa = Ch3_ToGonsA(root);
+// The model read from the file pathName: named after it, visible, texture
+// names resolved against its folder.
+GonsA NamedAfter(GonsA&& gnsa, const std::wstring& pathName) {
   gnsa.SetName(pathName.c_str());
   gnsa.SetVisible(true);
   return GonsA_SetTexturePath(std::move(gnsa));
 }
 
+}  // namespace
+
+GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
+  return PartsOf(root, [](std::size_t) {});
+}
+
+GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
+  return NamedAfter(Ch3_ToGonsA(root), pathName);
+}
+
 GonsA d3DS_ToGonsA(const wchar_t* pathName) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;
-  return Ch3_ToGonsA(Load_3DS(path.c_str()), path);
+  Chunk_3DS root = Load_3DS(path.c_str());
+  // The tree is ours: each object's lists are let go once its parts are
+  // made, so that the parts of a large file take their memory.
+  Chunk_3DS* edit = nullptr;
+  for (std::int32_t i = 0; edit == nullptr && i < root.GetChildCount(); ++i) {
+    if (root.GetChildP(i)->is(id3ds::EDIT3DS)) edit = root.GetChildP(i);
+  }
+  GonsA gnsa = PartsOf(root, [edit](std::size_t i) {
+    *edit->GetChildP(std::int32_t(i)) = Chunk_3DS(id3ds::OBJECT);
+  });
+  return NamedAfter(std::move(gnsa), path);
 }
 
 std::int32_t V_3ds_search(const std::vector<Vector3<double>>& pnts,
