@@ -33,10 +33,6 @@ bool SameKey(const double* a, std::span<const double> b) {
 
 }  // namespace
 
-bool HasNaN(std::span<const double> key) {
-  return std::any_of(key.begin(), key.end(), [](double d) { return std::isnan(d); });
-}
-
 // ---------------------------------------------------------------------------
 // ExactTable
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,7 +22,12 @@ inline ExactKey<3> KeyOf(const Vector3<float>& p) { return {p.x, p.y, p.z}; }
 inline ExactKey<2> KeyOf(const P2& p) { return {p.x, p.y}; }
 inline ExactKey<3> KeyOf(const P3& p) { return {p.x, p.y, p.z}; }
 
-bool HasNaN(std::span<const double> key);
+inline bool HasNaN(std::span<const double> key) {
+  for (double d : key) {
+    if (std::isnan(d)) return true;
+  }
+  return false;
+}
 // The hash of a key under this equality (-0.0 and 0.0 hash alike).
 std::uint32_t ExactHash(std::span<const double> key);
 
