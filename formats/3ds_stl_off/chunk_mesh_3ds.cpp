@@ -42,54 +42,46 @@ Material DefaultMaterial() {
   return mat;
 }
 
-// The entries of all that the corners' member `which` refers to, in order
-// of first use, the corners renumbered to them. map holds -1 for every entry
-// of all and is left so: a part costs what its own faces cost, however long
-// the object's lists are.
-template <typename T>
+// The values of all that the corners' member `which` refers to, each
+// distinct value once in order of first use, the corners renumbered to
+// them; a value holding NaN is a new one at every corner, and a corner
+// without one keeps -1. The numbers of Gons_Pack, in one pass.
+template <std::size_t N, typename T>
 std::vector<T> TakeUsed(const std::vector<T>& all,
                         std::vector<std::vector<Vector3<std::int32_t>>>* polys,
-                        std::int32_t Vector3<std::int32_t>::*which,
-                        std::vector<std::int32_t>* map) {
+                        std::int32_t Vector3<std::int32_t>::*which) {
   std::vector<T> used;
-  std::vector<std::int32_t> taken;
+  ExactEntries<N> index;
+  index.Reserve(all.size());
   for (auto& poly : *polys) {
     for (Vector3<std::int32_t>& corner : poly) {
       std::int32_t& i = corner.*which;
-      if (i < 0 || std::size_t(i) >= all.size()) continue;
-      std::int32_t& n = (*map)[std::size_t(i)];
-      if (n < 0) {
-        n = std::int32_t(used.size());
-        used.push_back(all[std::size_t(i)]);
-        taken.push_back(i);
-      }
-      i = n;
+      if (i < 0) continue;
+      // A number outside the list stands for the zero value.
+      const T value = std::size_t(i) < all.size() ? all[std::size_t(i)] : T();
+      bool added = false;
+      i = index.Find_Add(KeyOf(value), &added);
+      if (added) used.push_back(value);
     }
   }
-  for (std::int32_t i : taken) (*map)[std::size_t(i)] = -1;
   return used;
 }
 
-// The lists of one object and the maps its parts take entries through.
+// The lists of one object.
 struct ObjectLists {
   std::vector<Vector3<double>> positions;
   std::vector<Vector2<double>> texUV;
-  std::vector<std::int32_t> positionMap;
-  std::vector<std::int32_t> texMap;
 };
 
 // One part of some of the object's faces: only the positions and
-// coordinates they use, equal values merged (Gons_Pack), normals at 30
-// degrees.
-Gons1 MakePart(ObjectLists* lists, std::vector<std::vector<Vector3<std::int32_t>>>&& polys,
+// coordinates they use, equal values merged, normals at 30 degrees.
+Gons1 MakePart(const ObjectLists& lists, std::vector<std::vector<Vector3<std::int32_t>>>&& polys,
                const Material& mat) {
   Gons1 part;
   part.SetMaterial(mat);
-  part.SetPosition(
-      TakeUsed(lists->positions, &polys, &Vector3<std::int32_t>::x, &lists->positionMap));
-  part.SetTexUV(TakeUsed(lists->texUV, &polys, &Vector3<std::int32_t>::z, &lists->texMap));
+  part.SetPosition(TakeUsed<3>(lists.positions, &polys, &Vector3<std::int32_t>::x));
+  part.SetTexUV(TakeUsed<2>(lists.texUV, &polys, &Vector3<std::int32_t>::z));
   part.SetPoly(std::move(polys));
-  Gons_Pack(&part);
   Gons_CalcNormal(&part, 30);
   return part;
 }
@@ -181,8 +173,6 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
     texUV.assign(t.size(), {});
     for (std::size_t i = 0; i < t.size(); ++i) texUV[i] = {t[i].x, t[i].y};
   }
-  lists.positionMap.assign(positions.size(), -1);
-  lists.texMap.assign(texUV.size(), -1);
   // The faces as triangles; a face with a vertex number outside the list is
   // none (never copied into a part).
   const std::vector<Vector4<std::uint16_t>> faces = facel->GetVw4A();
@@ -207,7 +197,7 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
     }
     if (const auto m = table.byName.find(group.GetStr()); m != table.byName.end())
       mat = table.materials[m->second];
-    gnsa->push_back(MakePart(&lists, std::move(polys), mat));
+    gnsa->push_back(MakePart(lists, std::move(polys), mat));
   }
   if (!grouped && !faces.empty()) {
     // Faces without any group still make a part, of the default material
@@ -219,7 +209,7 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
     }
     Material named = DefaultMaterial();
     named.SetName(object.GetStr());
-    gnsa->push_back(MakePart(&lists, std::move(polys), named));
+    gnsa->push_back(MakePart(lists, std::move(polys), named));
   }
 }
 

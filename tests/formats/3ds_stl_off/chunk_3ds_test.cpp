@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <limits>
+
 #include "formats/3ds_stl_off/chunk_mesh_3ds.h"
 #include "formats/3ds_stl_off/chunk_reader_3ds.h"
 #include "formats/3ds_stl_off/d3ds_in.h"
@@ -115,6 +119,78 @@ TEST(Chunk3ds, TreeToParts) {
   EXPECT_TRUE(Ch3_ToGonsA(get_3ds(Chunk(0x3D3D, ""))).empty());
 }
 
+// A part keeps the values its faces use, equal ones merged in order of
+// first use and a NaN one new at every corner: Gons_Pack of the part over
+// the object's whole lists, bit for bit, whether read from bytes or from
+// a file (which lets go of each object's lists once it is read).
+TEST(Chunk3ds, PartsPackAsGonsPack) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::array<float, 5>> vertices = {
+      // x, y, z, u, v
+      {1, 2, 3, 0, 0},    {nan, 0, 0, 1, 0},          {1, 2, 3, 0, 0},
+      {0, 0, 0, 0.5f, 0}, {-0.0f, 0, 0, 0.5f, -0.0f}, {4, 4, 4, 1, 1},
+      {1, 2, 3, 1, 1}};
+  const std::vector<std::array<std::uint16_t, 3>> faces = {
+      {5, 4, 3}, {0, 1, 2}, {2, 1, 6}, {3, 4, 0}, {6, 5, 1}};
+  std::string points = U16(std::uint16_t(vertices.size()));
+  std::string uvs = points;
+  for (const auto& v : vertices) {
+    points += F32(v[0]) + F32(v[1]) + F32(v[2]);
+    uvs += F32(v[3]) + F32(v[4]);
+  }
+  std::string faceBytes = U16(std::uint16_t(faces.size()));
+  for (const auto& f : faces) faceBytes += U16(f[0]) + U16(f[1]) + U16(f[2]) + U16(0);
+  const std::vector<std::vector<std::uint16_t>> groups = {{1, 3, 4}, {0, 2, 1}};
+  std::string groupChunks;
+  for (const auto& group : groups) {
+    std::string body = Str("g") + U16(std::uint16_t(group.size()));
+    for (std::uint16_t n : group) body += U16(n);
+    groupChunks += Chunk(0x4130, body);
+  }
+  const std::string file = File(ObjectChunk(
+      "o", Chunk(0x4110, points) + Chunk(0x4140, uvs) + Chunk(0x4120, faceBytes + groupChunks)));
+  TempDir dir;
+  std::ofstream(dir / "pack.3ds", std::ios::binary) << file;
+  for (const GonsA& g :
+       {Ch3_ToGonsA(get_3ds(file)), d3DS_ToGonsA(Wide(dir / "pack.3ds").c_str())}) {
+    ASSERT_EQ(g.size(), groups.size());
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      Gons expected;
+      std::vector<Vector3<double>> positions;
+      std::vector<Vector2<double>> texUV;
+      for (const auto& v : vertices) {
+        positions.emplace_back(v[0], v[1], v[2]);
+        texUV.emplace_back(v[3], v[4]);
+      }
+      std::vector<std::vector<Vector3<std::int32_t>>> polys;
+      for (std::uint16_t n : groups[k]) {
+        std::vector<Vector3<std::int32_t>> poly;
+        for (std::uint16_t i : faces[n]) poly.emplace_back(i, -1, i);
+        polys.push_back(poly);
+      }
+      expected.SetPosition(std::move(positions));
+      expected.SetTexUV(std::move(texUV));
+      expected.SetPoly(std::move(polys));
+      Gons_Pack(&expected);
+      const Gons1& got = g[k];
+      std::vector<std::vector<Vector3<std::int32_t>>> corners = got.Polys();
+      for (auto& poly : corners)
+        for (auto& c : poly) c.y = -1;  // the normals are not packed here
+      EXPECT_EQ(corners, expected.Polys()) << k;
+      ASSERT_EQ(got.Positions().size(), expected.Positions().size()) << k;
+      EXPECT_EQ(std::memcmp(got.Positions().data(), expected.Positions().data(),
+                            got.Positions().size() * sizeof(Vector3<double>)),
+                0)
+          << k;
+      ASSERT_EQ(got.TexUVs().size(), expected.TexUVs().size()) << k;
+      EXPECT_EQ(std::memcmp(got.TexUVs().data(), expected.TexUVs().data(),
+                            got.TexUVs().size() * sizeof(Vector2<double>)),
+                0)
+          << k;
+    }
+  }
+}
+
 // A file of many materials and face groups that name the last of them:
 // every group finds its material in one look-up (both readers), instead of
 // walking the whole list.
@@ -125,7 +201,8 @@ TEST(Chunk3ds, ManyFaceGroupsFindTheirMaterials) {
   for (int k = 0; k < kMaterials; ++k)
     materials += MaterialChunk("m" + std::to_string(k), {char(1 + k % 250), char(1 + k / 250), 7});
   std::string groups;
-  for (int k = 0; k < kGroups; ++k) groups += Group("m" + std::to_string(kMaterials - 1 - k % 7), {0});
+  for (int k = 0; k < kGroups; ++k)
+    groups += Group("m" + std::to_string(kMaterials - 1 - k % 7), {0});
   const std::string file =
       File(materials + ObjectChunk("o", Vertices(3) + Faces({{0, 1, 2}}, groups)));
   const GonsA g = Ch3_ToGonsA(get_3ds(file));
