@@ -52,7 +52,6 @@ std::vector<T> TakeUsed(const std::vector<T>& all,
                         std::int32_t Vector3<std::int32_t>::*which) {
   std::vector<T> used;
   ExactEntries<N> index;
-  index.Reserve(all.size());
   for (auto& poly : *polys) {
     for (Vector3<std::int32_t>& corner : poly) {
       std::int32_t& i = corner.*which;
