@@ -9,6 +9,7 @@
 
 #include "formats/3ds_stl_off/byte_io.h"
 #include "formats/3ds_stl_off/stl_scan.h"
+#include "formats/support/fixed_text.h"
 #include "foundation/charset.h"
 #include "foundation/file_status.h"
 #include "foundation/number_text.h"
@@ -321,11 +322,11 @@ std::string OneLine(const std::wstring& text) {
 }
 
 char* PutVector(char* p, const Vector3<double>& v) {
-  p = Put_rz(p, v.x, 15);
+  p = Put_rz_fast(p, v.x, 15);
   *p++ = ' ';
-  p = Put_rz(p, v.y, 15);
+  p = Put_rz_fast(p, v.y, 15);
   *p++ = ' ';
-  return Put_rz(p, v.z, 15);
+  return Put_rz_fast(p, v.z, 15);
 }
 
 char* PutText(char* p, std::string_view text) {
