@@ -190,16 +190,17 @@ ExactNumbering NumberInOrder(std::span<const V> values) {
   return out;
 }
 
-// A 64-bit hash of a key under the same equality.
-// Every coordinate is mixed in whole (splitmix64's finaliser): a lighter
-// mix let mirrored values such as (x, y, z) and (-x, -y', z) of a symmetric
-// model meet with one hash, and a list of them then took the slow merge.
+// splitmix64's finaliser.
 std::uint64_t Mix64(std::uint64_t x) {
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
   return x ^ (x >> 31);
 }
 
+// A 64-bit hash of a key under the same equality.
+// Every coordinate is mixed in whole (splitmix64's finaliser): a lighter
+// mix let mirrored values such as (x, y, z) and (-x, -y', z) of a symmetric
+// model meet with one hash, and a list of them then took the slow merge.
 template <std::size_t N>
 std::uint64_t WideHash(const ExactKey<N>& key) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -409,11 +410,11 @@ ExactMerged MergeInOrder(std::span<const V> values) {
 }
 
 // ExactMerge of a long list. The values are read three times (hashed to
-// count the buckets, hashed again to fill them, and taken in list order)
-// and everything between works on their hashes: hashing again and keeping
-// only each entry's bucket costs less than a hash per entry in fresh
-// memory. The lowest bit of a hash tells a value with NaN, so that such
-// values meet no other in a bucket's table.
+// count the buckets, hashed again to fill them, then taken in list order)
+// and everything between works on their hashes: hashing twice and keeping
+// each entry's bucket in two bytes costs less than keeping its hash in
+// eight of fresh memory. The lowest bit of a hash tells a value with NaN,
+// so that such values meet no other in a bucket's table.
 template <typename V>
 ExactMerged MergeByBuckets(std::span<const V> values) {
   const std::size_t n = values.size();
