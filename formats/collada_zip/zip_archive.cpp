@@ -2,20 +2,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "document/utf8_text.h"
 #include "platform/shared_file.h"
@@ -200,6 +205,188 @@ Archive open_checked(const std::wstring& archive, const ZipLimits& limits, ZipRe
 }
 
 // ---------------------------------------------------------------------------
+// Reading a member
+
+// Deflate gives at most 1032 bytes from one.
+constexpr std::uint64_t kDeflateRatio = 1032;
+
+std::wstring damaged(const CheckedMember& m) { return L"damaged member " + m.member.name; }
+
+ZipResult damaged(const CheckedMember& m, zip_file_t* file) {
+  return failure(damaged(m) + L": " + wide(zip_file_strerror(file)));
+}
+
+// A member's unpacked bytes in order.
+class MemberSource {
+ public:
+  virtual ~MemberSource() = default;
+  // Fills [to, to + size) wholly, or tells why not.
+  virtual ZipResult Fill(char* to, std::size_t size) = 0;
+  // After the declared size: whether the member ends there, whole.
+  virtual ZipResult End() = 0;
+};
+
+// libzip's own stream, which checks the checksum as it reaches the end.
+class StreamSource final : public MemberSource {
+ public:
+  StreamSource(MemberFile in, const CheckedMember& m) : m_in(std::move(in)), m_member(m) {}
+
+  ZipResult Fill(char* to, std::size_t size) override {
+    for (std::size_t got = 0; got < size;) {
+      const zip_int64_t n = zip_fread(m_in.get(), to + got, size - got);
+      if (n < 0) return damaged(m_member, m_in.get());
+      if (n == 0) return failure(L"member shorter than declared: " + m_member.member.name);
+      got += std::size_t(n);
+    }
+    return success();
+  }
+
+  ZipResult End() override {
+    char extra = 0;
+    const zip_int64_t n = zip_fread(m_in.get(), &extra, 1);
+    if (n < 0) return damaged(m_member, m_in.get());
+    if (n > 0) return failure(L"member larger than declared: " + m_member.member.name);
+    return success();
+  }
+
+ private:
+  MemberFile m_in;
+  const CheckedMember& m_member;
+};
+
+// A deflated member's packed bytes through ISA-L's inflater, about twice
+// as fast as zlib's stream, taken in pieces and checksummed as it goes.
+class InflatedSource final : public MemberSource {
+ public:
+  InflatedSource(MemberFile in, const CheckedMember& m, std::uint32_t crc)
+      : m_in(std::move(in)),
+        m_member(m),
+        m_crc(crc),
+        m_packed(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock)),
+        m_state(std::make_unique_for_overwrite<inflate_state>()) {
+    isal_inflate_init(m_state.get());
+    m_state->crc_flag = ISAL_GZIP_NO_HDR;
+  }
+
+  ZipResult Fill(char* to, std::size_t size) override {
+    std::size_t got = 0;
+    if (!Inflate(to, size, &got)) return failure(damaged(m_member));
+    if (got < size) return failure(L"member shorter than declared: " + m_member.member.name);
+    return success();
+  }
+
+  ZipResult End() override {
+    char extra = 0;
+    std::size_t got = 0;
+    if (!Inflate(&extra, 1, &got)) return failure(damaged(m_member));
+    if (got > 0) return failure(L"member larger than declared: " + m_member.member.name);
+    if (m_state->crc != m_crc) return failure(damaged(m_member) + L": CRC error");
+    return success();
+  }
+
+ private:
+  // Inflates into [to, to + size) until it is full or the stream ends;
+  // false for a damaged stream or one cut short.
+  bool Inflate(char* to, std::size_t size, std::size_t* got) {
+    inflate_state& s = *m_state;
+    while (*got < size && s.block_state != ISAL_BLOCK_FINISH) {
+      if (s.avail_in == 0 && !m_inputEnd) {
+        const zip_int64_t n = zip_fread(m_in.get(), m_packed.get(), kBlock);
+        if (n < 0) return false;
+        m_inputEnd = n == 0;
+        s.next_in = m_packed.get();
+        s.avail_in = std::uint32_t(n);
+      }
+      s.next_out = reinterpret_cast<std::uint8_t*>(to + *got);
+      s.avail_out = std::uint32_t(std::min<std::size_t>(size - *got, kMaxOut));
+      const std::uint32_t in = s.avail_in;
+      const std::uint32_t out = s.avail_out;
+      const isal_block_state state = s.block_state;
+      if (isal_inflate(&s) < 0) return false;
+      *got += out - s.avail_out;
+      // Each call goes as far as its input lets it: one that changes
+      // nothing at the input's end never will.
+      if (m_inputEnd && s.avail_in == in && s.avail_out == out && s.block_state == state)
+        return false;
+    }
+    return true;
+  }
+
+  static constexpr std::size_t kMaxOut = std::numeric_limits<std::uint32_t>::max();
+
+  MemberFile m_in;
+  const CheckedMember& m_member;
+  std::uint32_t m_crc;
+  std::unique_ptr<std::uint8_t[]> m_packed;
+  std::unique_ptr<inflate_state> m_state;
+  bool m_inputEnd = false;
+};
+
+// The member's bytes as the fastest source that checks them gives them.
+std::unique_ptr<MemberSource> open_source(zip_t* za, const CheckedMember& m,
+                                          const std::wstring& archive, ZipResult* result) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, m.index, 0, &st) != 0) {
+    *result = failure(L"unreadable member: " + archive_error(za));
+    return nullptr;
+  }
+  // ISA-L needs the checksum up front; libzip's stream checks it itself.
+  const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+                        (st.valid & ZIP_STAT_CRC);
+  if (deflated) {
+    std::error_code ec;
+    const std::uint64_t archiveSize = fs::file_size(native(archive), ec);
+    if (ec || m.member.packedSize > archiveSize ||
+        m.member.size / kDeflateRatio > m.member.packedSize) {
+      *result = failure(L"member larger than declared: " + m.member.name);
+      return nullptr;
+    }
+  }
+  MemberFile in(zip_fopen_index(za, m.index, deflated ? ZIP_FL_COMPRESSED : 0));
+  if (!in) {
+    *result = failure(L"cannot read a member: " + archive_error(za));
+    return nullptr;
+  }
+  *result = success();
+  if (deflated) return std::make_unique<InflatedSource>(std::move(in), m, st.crc);
+  return std::make_unique<StreamSource>(std::move(in), m);
+}
+
+// A file member named as Zip_List names it.
+const CheckedMember* find_file(const std::vector<CheckedMember>& members,
+                               const std::wstring& member, ZipResult* result) {
+  const auto at = std::find_if(members.begin(), members.end(), [&](const CheckedMember& m) {
+    return !m.member.folder && m.member.name == member;
+  });
+  if (at == members.end()) {
+    *result = failure(L"no such member: " + member);
+    return nullptr;
+  }
+  return &*at;
+}
+
+// The whole member into `bytes` (a std::string or std::vector<char>).
+template <typename Bytes>
+ZipResult read_whole(const std::wstring& archive, const std::wstring& member,
+                     const ZipLimits& limits, Bytes* bytes) {
+  bytes->clear();
+  ZipResult result;
+  std::vector<CheckedMember> members;
+  const Archive za = open_checked(archive, limits, &result, &members);
+  if (!za) return result;
+  const CheckedMember* found = find_file(members, member, &result);
+  if (found == nullptr) return result;
+  const std::unique_ptr<MemberSource> source = open_source(za.get(), *found, archive, &result);
+  if (source == nullptr) return result;
+  bytes->resize(std::size_t(found->member.size));
+  result = source->Fill(bytes->data(), bytes->size());
+  if (result) result = source->End();
+  if (!result) bytes->clear();
+  return result;
+}
+
+// ---------------------------------------------------------------------------
 // Unpacking
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -233,8 +420,8 @@ platform::UniqueFd open_parent(int root, const CheckedMember& m, std::size_t dep
   return dir;
 }
 
-ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t* written,
-                      const ZipLimits& limits, const ZipStop& stop, std::vector<char>& buffer) {
+ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, const std::wstring& archive,
+                      const ZipStop& stop, std::vector<char>& buffer) {
   std::wstring why;
   const platform::UniqueFd dir = open_parent(root, m, m.parts.size() - 1, &why);
   if (!dir.valid()) return failure(why);
@@ -244,95 +431,26 @@ ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t
     return failure(errno == EEXIST ? L"member appears twice: " + m.member.name
                                    : L"cannot write a member: " + errno_text(errno));
   }
-  const MemberFile in(zip_fopen_index(za, m.index, 0));
-  if (!in) return failure(L"cannot read a member: " + archive_error(za));
-  std::uint64_t got = 0;
-  for (;;) {
+  ZipResult result;
+  const std::unique_ptr<MemberSource> source = open_source(za, m, archive, &result);
+  if (source == nullptr) return result;
+  for (std::uint64_t left = m.member.size; left > 0;) {
     if (stop && stop()) return failure(L"stopped");
-    const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-    if (n < 0)
-      return failure(L"damaged member " + m.member.name + L": " +
-                     wide(zip_file_strerror(in.get())));
-    if (n == 0) break;
-    got += zip_uint64_t(n);
-    *written += zip_uint64_t(n);
-    if (got > m.member.size || *written > limits.maxTotalBytes) {
-      return failure(L"member larger than declared: " + m.member.name);
-    }
-    if (!write_all(out.get(), buffer.data(), std::size_t(n))) {
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
+    result = source->Fill(buffer.data(), n);
+    if (!result) return result;
+    if (!write_all(out.get(), buffer.data(), n)) {
       return failure(L"cannot write a member: " + errno_text(errno));
     }
+    left -= n;
   }
-  if (got != m.member.size) return failure(L"member shorter than declared: " + m.member.name);
+  result = source->End();
+  if (!result) return result;
   if (m.mtime > 0) {
     const timespec times[2] = {{m.mtime, 0}, {m.mtime, 0}};
     ::futimens(out.get(), times);
   }
   if (!out.close()) return failure(L"cannot write a member: " + errno_text(errno));
-  return success();
-}
-
-// ---------------------------------------------------------------------------
-// Reading a member in memory
-
-// Deflate gives at most 1032 bytes from one.
-constexpr std::uint64_t kDeflateRatio = 1032;
-
-// Through libzip's stream: no more than the declared size.
-ZipResult read_member(zip_t* za, const CheckedMember& m, std::string* bytes) {
-  const MemberFile in(zip_fopen_index(za, m.index, 0));
-  if (!in) return failure(L"cannot read a member: " + archive_error(za));
-  bytes->resize(std::size_t(m.member.size));
-  std::size_t got = 0;
-  for (;;) {
-    const std::size_t room = bytes->size() - got;
-    // One byte more than declared is asked for, to find a longer member.
-    char extra = 0;
-    const zip_int64_t n =
-        room > 0 ? zip_fread(in.get(), bytes->data() + got, room) : zip_fread(in.get(), &extra, 1);
-    if (n < 0)
-      return failure(L"damaged member " + m.member.name + L": " +
-                     wide(zip_file_strerror(in.get())));
-    if (n == 0) break;
-    if (room == 0) return failure(L"member larger than declared: " + m.member.name);
-    got += std::size_t(n);
-  }
-  if (got != bytes->size()) return failure(L"member shorter than declared: " + m.member.name);
-  return success();
-}
-
-// The packed bytes read raw and unpacked in one call, several times faster
-// than zlib's stream, into exactly the declared size; then checked against
-// the member's CRC.
-ZipResult inflate_member(zip_t* za, const CheckedMember& m, std::uint32_t crc,
-                         std::uint64_t archiveSize, std::string* bytes) {
-  if (m.member.packedSize > archiveSize || m.member.size / kDeflateRatio > m.member.packedSize)
-    return failure(L"member larger than declared: " + m.member.name);
-  std::string packed;
-  {
-    const MemberFile in(zip_fopen_index(za, m.index, ZIP_FL_COMPRESSED));
-    if (!in) return failure(L"cannot read a member: " + archive_error(za));
-    packed.resize(std::size_t(m.member.packedSize));
-    std::size_t got = 0;
-    while (got < packed.size()) {
-      const zip_int64_t n = zip_fread(in.get(), packed.data() + got, packed.size() - got);
-      if (n <= 0) return failure(L"damaged member " + m.member.name);
-      got += std::size_t(n);
-    }
-  }
-  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
-      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  if (inflater == nullptr) return failure(L"out of memory");
-  bytes->resize(std::size_t(m.member.size));
-  std::size_t out = 0;
-  const libdeflate_result r = libdeflate_deflate_decompress(
-      inflater.get(), packed.data(), packed.size(), bytes->data(), bytes->size(), &out);
-  if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
-    return failure(L"member larger than declared: " + m.member.name);
-  if (r != LIBDEFLATE_SUCCESS) return failure(L"damaged member " + m.member.name);
-  if (out != bytes->size()) return failure(L"member shorter than declared: " + m.member.name);
-  if (libdeflate_crc32(0, bytes->data(), bytes->size()) != crc)
-    return failure(L"damaged member " + m.member.name + L": CRC error");
   return success();
 }
 
@@ -526,27 +644,136 @@ ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits) {
 
 ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
                          const ZipLimits& limits, std::string* bytes) {
-  bytes->clear();
-  ZipResult result;
+  return read_whole(archive, member, limits, bytes);
+}
+
+ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
+                         const ZipLimits& limits, std::vector<char>* bytes) {
+  return read_whole(archive, member, limits, bytes);
+}
+
+// The member's archive and source, and the blocks the helper thread unpacks
+// ahead of the reader, handed over in turn.
+struct ZipMemberReader::Unpacking {
+  // Unpacked ahead of the reader: small enough to stay in the cache.
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
+  static constexpr std::size_t kBlocks = 4;
+
+  struct Block {
+    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    std::size_t size = 0;
+  };
+
+  Archive za;
   std::vector<CheckedMember> members;
-  const Archive za = open_checked(archive, limits, &result, &members);
-  if (!za) return result;
-  const auto found = std::find_if(members.begin(), members.end(), [&](const CheckedMember& m) {
-    return !m.member.folder && m.member.name == member;
-  });
-  if (found == members.end()) return failure(L"no such member: " + member);
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(za.get(), found->index, 0, &st) != 0)
-    return failure(L"unreadable member: " + archive_error(za.get()));
-  const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
-                        (st.valid & ZIP_STAT_CRC);
-  std::error_code ec;
-  const std::uint64_t archiveSize = fs::file_size(native(archive), ec);
-  result = deflated ? inflate_member(za.get(), *found, st.crc, ec ? 0 : archiveSize, bytes)
-                    : read_member(za.get(), *found, bytes);
-  if (!result) bytes->clear();
-  return result;
+  std::unique_ptr<MemberSource> source;
+  std::uint64_t size = 0;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::array<Block, kBlocks> blocks;
+  std::size_t first = 0;  // the block the reader is at
+  std::size_t ready = 0;  // blocks unpacked and not yet read, from first on
+  std::size_t taken = 0;  // bytes of the first block read
+  bool finished = false;  // the last block is unpacked, or unpacking failed
+  bool stopping = false;  // the reader went
+  ZipResult result;
+  std::thread helper;
+
+  ~Unpacking() {
+    {
+      const std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    if (helper.joinable()) helper.join();
+  }
+
+  // On the helper thread: the blocks in order, each handed over when whole;
+  // the last one only once the member proved whole.
+  void Unpack() {
+    std::uint64_t left = size;
+    for (std::size_t next = 0;; next = (next + 1) % kBlocks) {
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return stopping || ready < kBlocks; });
+        if (stopping) return;
+      }
+      Block& block = blocks[next];
+      block.size = std::size_t(std::min<std::uint64_t>(left, kBlockBytes));
+      ZipResult done = source->Fill(block.bytes.get(), block.size);
+      left -= block.size;
+      if (done && left == 0) done = source->End();
+      {
+        const std::lock_guard lock(mutex);
+        if (done)
+          ++ready;
+        else
+          result = std::move(done);
+        finished = !result || left == 0;
+      }
+      changed.notify_all();
+      if (finished) return;
+    }
+  }
+};
+
+ZipMemberReader::ZipMemberReader(const std::wstring& archive, const std::wstring& member,
+                                 const ZipLimits& limits)
+    : m_unpacking(std::make_unique<Unpacking>()) {
+  Unpacking& u = *m_unpacking;
+  u.za = open_checked(archive, limits, &u.result, &u.members);
+  if (!u.za) return;
+  const CheckedMember* found = find_file(u.members, member, &u.result);
+  if (found == nullptr) return;
+  u.source = open_source(u.za.get(), *found, archive, &u.result);
+  if (u.source == nullptr) return;
+  u.size = found->member.size;
+  try {
+    u.helper = std::thread(&Unpacking::Unpack, &u);
+  } catch (const std::system_error&) {
+    u.result = failure(L"cannot start unpacking");
+    u.size = 0;
+  }
+}
+
+ZipMemberReader::~ZipMemberReader() = default;
+
+ZipResult ZipMemberReader::Result() const {
+  const std::lock_guard lock(m_unpacking->mutex);
+  return m_unpacking->result;
+}
+
+std::uint64_t ZipMemberReader::Size() const { return m_unpacking->size; }
+
+bool ZipMemberReader::Read(char* to, std::size_t size) {
+  Unpacking& u = *m_unpacking;
+  while (size > 0) {
+    std::unique_lock lock(u.mutex);
+    u.changed.wait(lock, [&u] { return u.ready > 0 || u.finished || !u.result; });
+    if (!u.result) return false;
+    if (u.ready == 0) {
+      u.result = failure(L"read past the end of the member");
+      return false;
+    }
+    lock.unlock();
+    // The first block stays the reader's until it hands it back.
+    const Unpacking::Block& block = u.blocks[u.first];
+    const std::size_t part = std::min(size, block.size - u.taken);
+    std::memcpy(to, block.bytes.get() + u.taken, part);
+    to += part;
+    size -= part;
+    u.taken += part;
+    if (u.taken == block.size) {
+      lock.lock();
+      u.first = (u.first + 1) % Unpacking::kBlocks;
+      --u.ready;
+      u.taken = 0;
+      lock.unlock();
+      u.changed.notify_all();
+    }
+  }
+  return true;
 }
 
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
@@ -564,7 +791,6 @@ ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
   if (!staging.valid()) return failure(L"cannot make a folder beside " + wide(target.string()));
 
   std::vector<char> buffer(kBlock);
-  std::uint64_t written = 0;
   for (const CheckedMember& m : members) {
     if (stop && stop()) return failure(L"stopped");
     if (m.member.folder) {
@@ -572,7 +798,7 @@ ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
       if (!open_parent(staging.fd(), m, m.parts.size(), &why).valid()) return failure(why);
       continue;
     }
-    result = unpack_file(za.get(), staging.fd(), m, &written, limits, stop, buffer);
+    result = unpack_file(za.get(), staging.fd(), m, archive, stop, buffer);
     if (!result) return result;
   }
   return move_into_place(staging, target);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,10 @@ TEST(ZipArchive, HostileArchivesAreRefusedWithNothingWritten) {
     std::string bytes = "left";
     EXPECT_EQ(Zip_ReadMember(archive, L"harmless.txt", {}, &bytes).error, listing.result.error);
     EXPECT_TRUE(bytes.empty());
+    ZipMemberReader reader(archive, L"harmless.txt", {});
+    EXPECT_EQ(reader.Result().error, listing.result.error);
+    EXPECT_EQ(reader.Size(), 0u);
+    EXPECT_FALSE(reader.Read(bytes.data(), 1));
     // Nothing anywhere: not the target, not a staging folder, not the
     // escaped names.
     EXPECT_TRUE(fs::is_empty(deep));
@@ -220,6 +226,101 @@ TEST(ZipArchive, DamagedArchivesAreRefused) {
   scratch.file("text.zip", "PK\x03\x04 not really an archive");
   EXPECT_FALSE(Zip_List(scratch.path("text.zip")).result);
   EXPECT_FALSE(Zip_Extract(scratch.path("missing.zip"), scratch.path("out")));
+}
+
+// Several blocks of text that packs, but not to nothing.
+std::string long_text() {
+  std::string text;
+  std::uint32_t seed = 1;
+  while (text.size() < 3000000) {
+    seed = seed * 1664525u + 1013904223u;
+    text += "vertex " + std::to_string(seed >> 20) + " " + std::to_string(seed % 977) + "\n";
+  }
+  return text;
+}
+
+// All of a member through the reader, in pieces of the given sizes in turn.
+ZipResult read_in_pieces(const std::wstring& archive, const std::wstring& member,
+                         std::initializer_list<std::size_t> pieces, std::string* bytes) {
+  ZipMemberReader reader(archive, member, {});
+  bytes->assign(std::size_t(reader.Size()), '\0');
+  std::size_t at = 0;
+  for (auto piece = pieces.begin(); at < bytes->size(); ++piece) {
+    if (piece == pieces.end()) piece = pieces.begin();
+    const std::size_t n = std::min(*piece, bytes->size() - at);
+    if (!reader.Read(bytes->data() + at, n)) break;
+    at += n;
+  }
+  return reader.Result();
+}
+
+// The member's header fields in both the local and the central header.
+void set_header_field(std::string& archive, std::size_t local, std::size_t central,
+                      std::uint32_t value) {
+  const std::size_t directory = archive.rfind(std::string("PK\x01\x02", 4));
+  ASSERT_NE(directory, std::string::npos);
+  for (const std::size_t at : {local, directory + central})
+    for (int k = 0; k < 4; ++k) archive[at + std::size_t(k)] = char(value >> (8 * k));
+}
+
+// In pieces, a member reads as in one go, packed (by us) or stored (by
+// Debian's zip); a member that is not what its headers say fails, at the
+// latest on its last bytes.
+TEST(ZipArchive, MembersReadInPieces) {
+  ScratchFolder scratch;
+  const std::string text = long_text();
+  scratch.folder("source");
+  scratch.file("source/data.txt", text);
+  ASSERT_TRUE(Zip_Create(scratch.path("source"), scratch.path("packed.zip")));
+  const PeerRun zip = RunPeer(L"zip", {L"-q", L"-0", L"-X", L"../stored.zip", L"data.txt"},
+                              scratch.native("source"));
+  ASSERT_EQ(zip.status, 0) << zip.output;
+  for (const char* name : {"packed.zip", "stored.zip"}) {
+    SCOPED_TRACE(name);
+    std::string bytes;
+    EXPECT_TRUE(read_in_pieces(scratch.path(name), L"data.txt", {1, 7, 300000, 65536}, &bytes));
+    EXPECT_EQ(bytes, text);
+    ZipMemberReader reader(scratch.path(name), L"data.txt", {});
+    EXPECT_EQ(reader.Size(), text.size());
+    bytes.assign(text.size() + 1, '\0');
+    EXPECT_FALSE(reader.Read(bytes.data(), bytes.size())) << "past the end";
+    EXPECT_FALSE(reader.Result());
+    // A reader that stops early goes at once.
+    ZipMemberReader early(scratch.path(name), L"data.txt", {});
+    EXPECT_TRUE(early.Read(bytes.data(), 10));
+  }
+  EXPECT_FALSE(ZipMemberReader(scratch.path("packed.zip"), L"missing.txt", {}).Result());
+
+  // Local header: checksum at 14, sizes at 18 (packed) and 22; central: 16,
+  // 20 and 24.
+  const std::string good = file_bytes(scratch.path("packed.zip"));
+  struct Case {
+    const char* what;
+    std::size_t local, central;
+    std::uint32_t value;
+    const wchar_t* error;
+  };
+  const Case cases[] = {
+      {"checksum", 14, 16, 0x12345678u, L"damaged member data.txt: CRC error"},
+      {"longer", 22, 24, std::uint32_t(text.size() - 1), L"member larger than declared"},
+      {"shorter", 22, 24, std::uint32_t(text.size() + 1), L"member shorter than declared"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string archive = good;
+    set_header_field(archive, c.local, c.central, c.value);
+    scratch.file("bad.zip", archive);
+    std::string bytes;
+    const ZipResult result = read_in_pieces(scratch.path("bad.zip"), L"data.txt", {100000}, &bytes);
+    EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << platform::to_utf8(result.error);
+    EXPECT_FALSE(Zip_ReadMember(scratch.path("bad.zip"), L"data.txt", {}, &bytes));
+  }
+  // Damaged packed data fails wherever it is found.
+  std::string archive = good;
+  archive[archive.size() / 2] = char(archive[archive.size() / 2] ^ 0x55);
+  scratch.file("bad.zip", archive);
+  std::string bytes;
+  EXPECT_FALSE(read_in_pieces(scratch.path("bad.zip"), L"data.txt", {100000}, &bytes));
 }
 
 TEST(ZipArchive, AStopLeavesNothingBehind) {
