@@ -656,7 +656,7 @@ ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member
 // ahead of the reader, handed over in turn.
 struct ZipMemberReader::Unpacking {
   // Unpacked ahead of the reader: small enough to stay in the cache.
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
   static constexpr std::size_t kBlocks = 4;
 
   struct Block {
