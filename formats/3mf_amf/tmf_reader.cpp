@@ -589,7 +589,7 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   // triangles and objects never stand in the tree.
   GonsA model;
   TmfDocument document;
-  auto text = std::make_unique<Utf8File>(zipped.path.c_str());
+  std::unique_ptr<Utf8File> text = zipped.TakeText();
   FastLists lists;
   std::string_view rest = read_lists(text->MutableText(), document.TextsOf(), lists);
   // What is left once the lists are cut out is mostly small: the file's text

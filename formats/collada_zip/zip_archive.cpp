@@ -777,7 +777,7 @@ bool ZipMemberReader::Read(char* to, std::size_t size) {
 }
 
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
-                      const ZipLimits& limits, const ZipStop& stop) {
+                      const ZipLimits& limits, const ZipStop& stop, const ZipPick& pick) {
   ZipResult result;
   std::vector<CheckedMember> members;
   const Archive za = open_checked(archive, limits, &result, &members);
@@ -793,6 +793,7 @@ ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
   std::vector<char> buffer(kBlock);
   for (const CheckedMember& m : members) {
     if (stop && stop()) return failure(L"stopped");
+    if (pick && !pick(m.member)) continue;
     if (m.member.folder) {
       std::wstring why;
       if (!open_parent(staging.fd(), m, m.parts.size(), &why).valid()) return failure(why);

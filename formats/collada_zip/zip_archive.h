@@ -113,7 +113,12 @@ class ZipMemberReader {
   std::unique_ptr<Unpacking> m_unpacking;
 };
 
-// Unpacks every member into `folder`, which is made with its parents when
-// missing; members already there of the same name are replaced.
+// Which members to unpack: every member is checked all the same.
+using ZipPick = std::function<bool(const ZipMember&)>;
+
+// Unpacks every member (that `pick` takes) into `folder`, which is made
+// with its parents when missing; members already there of the same name
+// are replaced.
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
-                      const ZipLimits& limits = {}, const ZipStop& stop = {});
+                      const ZipLimits& limits = {}, const ZipStop& stop = {},
+                      const ZipPick& pick = {});
