@@ -233,6 +233,21 @@ std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
   }
 }
 
+// The items of a plain list from i on: the "<item" tags up to "</list", or
+// 0 when another tag comes first. Reserved at once, a list of a million
+// items is not moved to fresh memory at every doubling of its vector.
+std::size_t count_items(std::string_view t, std::size_t i, std::string_view item,
+                        std::string_view list) {
+  const std::string close = "</" + std::string(list);
+  std::size_t count = 0;
+  for (i = t.find('<', i); i != std::string_view::npos; i = t.find('<', i + 1)) {
+    if (t.compare(i, close.size(), close) == 0) return count;
+    if (!Xml_StartsTag(t, i, item)) return 0;
+    ++count;
+  }
+  return 0;
+}
+
 // Reads the plain vertex and triangle lists of the text and cuts them out,
 // each replaced by its mark; the text that remains.
 std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists) {
@@ -260,6 +275,7 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
         }
         void end() {}
       } set;
+      set.points.reserve(count_items(t, from, "vertex", "vertices"));
       const std::size_t to = read_tags(t, from, "vertex", "vertices", set);
       if (to == std::string_view::npos || to - from < room) return i;
       blank(from, to, lists.vertices.size());
@@ -275,6 +291,7 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
       }
       void end() {}
     } set{&texts, {}};
+    set.triangles.reserve(count_items(t, from, "triangle", "triangles"));
     const std::size_t to = read_tags(t, from, "triangle", "triangles", set);
     if (to == std::string_view::npos || to - from < room) return i;
     blank(from, to, lists.triangles.size());
