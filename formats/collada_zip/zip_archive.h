@@ -12,7 +12,9 @@
 // only when every member came out whole; a refused or broken archive leaves
 // nothing behind. Member names are UTF-8, or code page 932 where they are not
 // (archives made on Windows); "\" counts as a separator. An archive inside
-// the archive is unpacked as the file it is, never opened.
+// the archive is unpacked as the file it is, never opened. Deflated members
+// are inflated by ISA-L, several times faster than libzip's zlib stream,
+// and checked against their CRC.
 //
 // Packing writes the archive through a temporary file that replaces the
 // target only when it is complete (libzip's own way of writing), at deflate
