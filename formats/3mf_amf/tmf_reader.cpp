@@ -220,12 +220,14 @@ std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
       if (name.empty() || q >= t.size() || t[q] != '=') return std::string_view::npos;
       q = skip_blanks(t, q + 1);
       if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) return std::string_view::npos;
-      // Values are short: a plain loop beats a library search per value.
+      // Values are short: a plain loop beats a library search per value
+      // (find_first_of searches its set once for every character).
       std::size_t end = q + 1;
-      while (end < t.size() && t[end] != t[q]) ++end;
-      if (end >= t.size()) return std::string_view::npos;
+      bool plain = true;
+      for (; end < t.size() && t[end] != t[q]; ++end)
+        plain = plain && t[end] != '&' && t[end] != '<';
+      if (end >= t.size() || !plain) return std::string_view::npos;
       const std::string_view value = t.substr(q + 1, end - q - 1);
-      if (value.find_first_of("&<") != std::string_view::npos) return std::string_view::npos;
       set.attribute(name, value);
       i = end + 1;
     }
