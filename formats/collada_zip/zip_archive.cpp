@@ -305,9 +305,8 @@ class InflatedSource final : public MemberSource {
       if (isal_inflate(&s) < 0) return false;
       *got += out - s.avail_out;
       // Each call goes as far as its input lets it: one that changes
-      // nothing at the input's end never will.
-      if (m_inputEnd && s.avail_in == in && s.avail_out == out && s.block_state == state)
-        return false;
+      // nothing never will (a stream cut short, at the input's end).
+      if (s.avail_in == in && s.avail_out == out && s.block_state == state) return false;
     }
     return true;
   }
@@ -655,7 +654,8 @@ ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member
 // The member's archive and source, and the blocks the helper thread unpacks
 // ahead of the reader, handed over in turn.
 struct ZipMemberReader::Unpacking {
-  // Unpacked ahead of the reader: small enough to stay in the cache.
+  // Unpacked ahead of the reader: blocks large enough that the threads hand
+  // over seldom, few enough to take little memory.
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
   static constexpr std::size_t kBlocks = 4;
 
