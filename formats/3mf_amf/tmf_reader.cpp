@@ -135,13 +135,17 @@ class Texts {
   std::unordered_map<std::string, std::uint32_t> m_numbers;
 };
 
-constexpr std::int64_t kAbsent = -2;  // an attribute not given
+constexpr std::int32_t kAbsent = -2;  // an attribute not given
 
-// One "triangle" element as numbers.
+// An index attribute: MF_LeadingIndex stays within 32 bits.
+std::int32_t index_of(std::string_view value) { return std::int32_t(MF_LeadingIndex(value)); }
+
+// One "triangle" element as numbers: 44 bytes, a million of them in a
+// large file.
 struct Triangle {
-  std::array<std::int64_t, 3> v{kAbsent, kAbsent, kAbsent};
-  std::array<std::int64_t, 3> cv{kAbsent, kAbsent, kAbsent};
-  std::array<std::int64_t, 3> p{kAbsent, kAbsent, kAbsent};  // p1 (or colorid), p2, p3
+  std::array<std::int32_t, 3> v{kAbsent, kAbsent, kAbsent};
+  std::array<std::int32_t, 3> cv{kAbsent, kAbsent, kAbsent};
+  std::array<std::int32_t, 3> p{kAbsent, kAbsent, kAbsent};  // p1 (or colorid), p2, p3
   std::uint32_t pid = 0;
   std::uint32_t p1 = 0;
 };
@@ -149,13 +153,13 @@ struct Triangle {
 void set_triangle_attribute(Triangle& r, std::string_view n, std::string_view value, Texts& texts) {
   {
     if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') {
-      r.v[std::size_t(n[1] - '1')] = MF_LeadingIndex(value);
+      r.v[std::size_t(n[1] - '1')] = index_of(value);
     } else if (n.size() == 3 && n[0] == 'c' && n[1] == 'v' && n[2] >= '1' && n[2] <= '3') {
-      r.cv[std::size_t(n[2] - '1')] = MF_LeadingIndex(value);
+      r.cv[std::size_t(n[2] - '1')] = index_of(value);
     } else if ((n.size() == 2 && n[0] == 'p' && n[1] >= '1' && n[1] <= '3') || n == "colorid") {
       const std::size_t k = n == "colorid" ? 0 : std::size_t(n[1] - '1');
       // An empty value counts as not given.
-      r.p[k] = value.empty() ? kAbsent : MF_LeadingIndex(value);
+      r.p[k] = value.empty() ? kAbsent : index_of(value);
       if (k == 0) r.p1 = texts.Number(value);
     } else if (n == "pid") {
       r.pid = texts.Number(value);
