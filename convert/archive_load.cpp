@@ -82,11 +82,11 @@ std::optional<GonsA> read_in_memory(const std::wstring& archive,
     if (found.empty()) continue;
     // The search takes the first by name; one member leaves no doubt.
     if (std::wstring_view(ext) != L"stl" || found.size() != 1) return std::nullopt;
-    // Unpacked beside the reading, a block at a time.
-    ZipMemberReader member(archive, found.front()->name, limits_of(scope));
-    GonsA model = STL_ToGonsA(
-        member.Size(), [&member](char* to, std::size_t size) { return member.Read(to, size); });
-    if (!member.Result() || model.empty()) return std::nullopt;
+    std::string bytes;
+    if (!Zip_ReadMember(archive, found.front()->name, limits_of(scope), &bytes))
+      return std::nullopt;
+    GonsA model = STL_ToGonsA(std::move(bytes));
+    if (model.empty()) return std::nullopt;
     scope.bytesLeft -= found.front()->size;
     model.SetName(archive.c_str());
     return model;

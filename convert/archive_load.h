@@ -5,7 +5,7 @@
 // fixed order of types, the first member of each type only, through the
 // load dispatch. An archive inside the archive is never opened. When the
 // member the search would read is the archive's one STL file at its root,
-// it is read as it is unpacked instead, and nothing is written.
+// it is read in memory instead, and nothing is unpacked.
 #pragma once
 
 #include <string>

@@ -1,8 +1,7 @@
-// Listing, reading a member in memory or in pieces, and unpacking of
-// arbitrary bytes as a zip archive. The unpacking goes into the scratch
-// folder and is removed after each input; its bounds are smaller than the
-// suite's so that an input cannot fill the disk.
-#include <algorithm>
+// Listing, reading a member in memory and unpacking of arbitrary bytes as a
+// zip archive. The unpacking
+// goes into the scratch folder and is removed after each input; its bounds
+// are smaller than the suite's so that an input cannot fill the disk.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,14 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (member.folder) continue;
       std::string bytes;
       Zip_ReadMember(archive, member.name, limits, &bytes);
-      // In pieces too, as a zipped model is read.
-      ZipMemberReader reader(archive, member.name, limits);
-      char piece[4096];
-      for (std::uint64_t left = reader.Size(); left > 0;) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, sizeof piece));
-        if (!reader.Read(piece, n)) break;
-        left -= n;
-      }
       break;
     }
     Zip_Extract(archive, folder, limits);

@@ -251,23 +251,31 @@ std::string Bytes(const wchar_t* pathName) {
   return Load_FileBytes(pathName == nullptr ? L"" : pathName).value_or(std::string());
 }
 
-// The facets of `size` bytes taken in order from readAll, which fills what
-// it is given wholly or answers false. A binary file's records are scanned
-// block by block as they are read, so that its bytes are never held whole
-// (a fresh copy of a large file costs more than its scan); any other is
-// read whole. Nothing when the bytes cannot be read to their end.
-template <typename ReadAll>
-FlatFacets ReadFacets(std::uint64_t size, ReadAll&& readAll) {
+// The facets of a file. A binary one is scanned block by block as it is
+// read, so that it is never held whole (a fresh copy of a large file costs
+// more than its scan); any other is read whole. Nothing when the file
+// cannot be read to its end.
+FlatFacets ReadFacets(const wchar_t* pathName) {
   constexpr std::size_t kBlockRecords = 1 << 14;
-  std::string block(std::size_t(std::min<std::uint64_t>(size, 84)), '\0');
-  if (!readAll(block.data(), block.size())) return {};
-  if (block.size() < 84) return ScanFacets(block);
+  const std::wstring path = pathName == nullptr ? L"" : pathName;
+  const F_Stat stat(path);
+  if (path.empty() || stat.IsError() || !stat.IsRegular() || stat.GetSize() < 84 ||
+      stat.GetSize() >= std::numeric_limits<std::uint32_t>::max())
+    return ScanFacets(Bytes(pathName));
+  platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
+  if (!file) return {};
+  std::string block(84, '\0');
+  const auto readAll = [&file](char* to, std::size_t size) {
+    for (std::size_t got = 0; got < size;) {
+      const auto n = file.read(to + got, size - got);
+      if (!n || *n == 0) return false;
+      got += *n;
+    }
+    return true;
+  };
+  if (!readAll(block.data(), 84)) return {};
   const std::uint64_t count = Get_U32(block.data() + 80);
-  if (size - 84 != count * 50) {
-    block.resize(std::size_t(size));
-    if (!readAll(block.data() + 84, block.size() - 84)) return {};
-    return ScanFacets(block);
-  }
+  if (stat.GetSize() - 84 != count * 50) return ScanFacets(Bytes(pathName));
   FlatFacets facets;
   facets.Reserve(std::size_t(count));
   auto add = [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); };
@@ -279,20 +287,6 @@ FlatFacets ReadFacets(std::uint64_t size, ReadAll&& readAll) {
     left -= records;
   }
   return facets;
-}
-
-// The facets of a file, read as above; one that is no regular file, or too
-// large for a binary count, is read whole.
-FlatFacets ReadFacets(const wchar_t* pathName) {
-  const std::wstring path = pathName == nullptr ? L"" : pathName;
-  const F_Stat stat(path);
-  if (path.empty() || stat.IsError() || !stat.IsRegular() || stat.GetSize() < 84 ||
-      stat.GetSize() >= std::numeric_limits<std::uint32_t>::max())
-    return ScanFacets(Bytes(pathName));
-  platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
-  if (!file) return {};
-  return ReadFacets(stat.GetSize(),
-                    [&file](char* to, std::size_t size) { return ReadExactly(file, to, size); });
 }
 
 // Names and other texts on one line of a text file: line breaks and other
@@ -390,9 +384,10 @@ GonsA STL_ToGonsA(std::string_view bytes) {
   return ScanFacets(bytes).ToGonsA();
 }
 
-GonsA STL_ToGonsA(std::uint64_t size, const std::function<bool(char* to, std::size_t size)>& read) {
+GonsA STL_ToGonsA(std::string&& bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  return ReadFacets(size, read).ToGonsA();
+  FlatFacets facets = ScanFacets(std::string(std::move(bytes)));
+  return std::move(facets).ToGonsA();
 }
 
 GonsA STL_ToGonsA(const wchar_t* pathName) {

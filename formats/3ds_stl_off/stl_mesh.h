@@ -48,10 +48,9 @@ GonsA STL_ToGonsA(const STL_solid& stl);
 // The file read into the mesh, named pathName and visible.
 GonsA STL_ToGonsA(const wchar_t* pathName);
 GonsA STL_ToGonsA(std::string_view bytes);
-// The same over `size` bytes taken in order from `read`, which fills what
-// it is given wholly or answers false: a binary file is scanned block by
-// block as it is read and never held whole. Empty when a read fails.
-GonsA STL_ToGonsA(std::uint64_t size, const std::function<bool(char* to, std::size_t size)>& read);
+// The same, giving the bytes back once they are scanned, before the parts
+// are made.
+GonsA STL_ToGonsA(std::string&& bytes);
 
 // The file's facets as triangles to draw: each facet's corners with its
 // normal, in the colour of its part of STL_ToGonsA. A binary file is read

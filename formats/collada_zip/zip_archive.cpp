@@ -3,24 +3,21 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "document/utf8_text.h"
 #include "platform/shared_file.h"
@@ -321,34 +318,40 @@ class InflatedSource final : public MemberSource {
   bool m_inputEnd = false;
 };
 
-// The member's bytes as the fastest source that checks them gives them.
-std::unique_ptr<MemberSource> open_source(zip_t* za, const CheckedMember& m,
-                                          const std::wstring& archive, ZipResult* result) {
+// How a member is packed: deflated with a known checksum, which the fast
+// inflaters need, or anything libzip's stream reads, which checks the
+// checksum itself. Failure for a deflated member no inflater could give.
+ZipResult packing_of(zip_t* za, const CheckedMember& m, const std::wstring& archive, bool* deflated,
+                     std::uint32_t* crc) {
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(za, m.index, 0, &st) != 0) {
-    *result = failure(L"unreadable member: " + archive_error(za));
-    return nullptr;
-  }
-  // ISA-L needs the checksum up front; libzip's stream checks it itself.
-  const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
-                        (st.valid & ZIP_STAT_CRC);
-  if (deflated) {
-    std::error_code ec;
-    const std::uint64_t archiveSize = fs::file_size(native(archive), ec);
-    if (ec || m.member.packedSize > archiveSize ||
-        m.member.size / kDeflateRatio > m.member.packedSize) {
-      *result = failure(L"member larger than declared: " + m.member.name);
-      return nullptr;
-    }
-  }
+  if (zip_stat_index(za, m.index, 0, &st) != 0)
+    return failure(L"unreadable member: " + archive_error(za));
+  *deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+              (st.valid & ZIP_STAT_CRC);
+  *crc = st.crc;
+  if (!*deflated) return success();
+  std::error_code ec;
+  const std::uint64_t archiveSize = fs::file_size(native(archive), ec);
+  if (ec || m.member.packedSize > archiveSize ||
+      m.member.size / kDeflateRatio > m.member.packedSize)
+    return failure(L"member larger than declared: " + m.member.name);
+  return success();
+}
+
+// The member's bytes in pieces from the fastest source that checks them.
+std::unique_ptr<MemberSource> open_source(zip_t* za, const CheckedMember& m,
+                                          const std::wstring& archive, ZipResult* result) {
+  bool deflated = false;
+  std::uint32_t crc = 0;
+  *result = packing_of(za, m, archive, &deflated, &crc);
+  if (!*result) return nullptr;
   MemberFile in(zip_fopen_index(za, m.index, deflated ? ZIP_FL_COMPRESSED : 0));
   if (!in) {
     *result = failure(L"cannot read a member: " + archive_error(za));
     return nullptr;
   }
-  *result = success();
-  if (deflated) return std::make_unique<InflatedSource>(std::move(in), m, st.crc);
+  if (deflated) return std::make_unique<InflatedSource>(std::move(in), m, crc);
   return std::make_unique<StreamSource>(std::move(in), m);
 }
 
@@ -365,6 +368,36 @@ const CheckedMember* find_file(const std::vector<CheckedMember>& members,
   return &*at;
 }
 
+// A deflated member's packed bytes read raw and unpacked in one call by
+// libdeflate, faster still than ISA-L's pieces, into exactly the declared
+// size; then checked against the member's CRC.
+ZipResult inflate_whole(zip_t* za, const CheckedMember& m, std::uint32_t crc, char* out) {
+  const auto packed = std::make_unique_for_overwrite<char[]>(std::size_t(m.member.packedSize));
+  {
+    const MemberFile in(zip_fopen_index(za, m.index, ZIP_FL_COMPRESSED));
+    if (!in) return failure(L"cannot read a member: " + archive_error(za));
+    for (std::size_t got = 0; got < m.member.packedSize;) {
+      const zip_int64_t n =
+          zip_fread(in.get(), packed.get() + got, std::size_t(m.member.packedSize) - got);
+      if (n <= 0) return failure(damaged(m));
+      got += std::size_t(n);
+    }
+  }
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (inflater == nullptr) return failure(L"out of memory");
+  const std::size_t size = std::size_t(m.member.size);
+  std::size_t got = 0;
+  const libdeflate_result r = libdeflate_deflate_decompress(
+      inflater.get(), packed.get(), std::size_t(m.member.packedSize), out, size, &got);
+  if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
+    return failure(L"member larger than declared: " + m.member.name);
+  if (r != LIBDEFLATE_SUCCESS) return failure(damaged(m));
+  if (got != size) return failure(L"member shorter than declared: " + m.member.name);
+  if (libdeflate_crc32(0, out, size) != crc) return failure(damaged(m) + L": CRC error");
+  return success();
+}
+
 // The whole member into `bytes` (a std::string or std::vector<char>).
 template <typename Bytes>
 ZipResult read_whole(const std::wstring& archive, const std::wstring& member,
@@ -376,11 +409,17 @@ ZipResult read_whole(const std::wstring& archive, const std::wstring& member,
   if (!za) return result;
   const CheckedMember* found = find_file(members, member, &result);
   if (found == nullptr) return result;
-  const std::unique_ptr<MemberSource> source = open_source(za.get(), *found, archive, &result);
-  if (source == nullptr) return result;
+  bool deflated = false;
+  std::uint32_t crc = 0;
+  result = packing_of(za.get(), *found, archive, &deflated, &crc);
+  if (!result) return result;
   bytes->resize(std::size_t(found->member.size));
-  result = source->Fill(bytes->data(), bytes->size());
-  if (result) result = source->End();
+  if (deflated) {
+    result = inflate_whole(za.get(), *found, crc, bytes->data());
+  } else if (const auto source = open_source(za.get(), *found, archive, &result)) {
+    result = source->Fill(bytes->data(), bytes->size());
+    if (result) result = source->End();
+  }
   if (!result) bytes->clear();
   return result;
 }
@@ -649,131 +688,6 @@ ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member
 ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
                          const ZipLimits& limits, std::vector<char>* bytes) {
   return read_whole(archive, member, limits, bytes);
-}
-
-// The member's archive and source, and the blocks the helper thread unpacks
-// ahead of the reader, handed over in turn.
-struct ZipMemberReader::Unpacking {
-  // Unpacked ahead of the reader: blocks large enough that the threads hand
-  // over seldom, few enough to take little memory.
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-  static constexpr std::size_t kBlocks = 4;
-
-  struct Block {
-    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kBlockBytes);
-    std::size_t size = 0;
-  };
-
-  Archive za;
-  std::vector<CheckedMember> members;
-  std::unique_ptr<MemberSource> source;
-  std::uint64_t size = 0;
-
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::array<Block, kBlocks> blocks;
-  std::size_t first = 0;  // the block the reader is at
-  std::size_t ready = 0;  // blocks unpacked and not yet read, from first on
-  std::size_t taken = 0;  // bytes of the first block read
-  bool finished = false;  // the last block is unpacked, or unpacking failed
-  bool stopping = false;  // the reader went
-  ZipResult result;
-  std::thread helper;
-
-  ~Unpacking() {
-    {
-      const std::lock_guard lock(mutex);
-      stopping = true;
-    }
-    changed.notify_all();
-    if (helper.joinable()) helper.join();
-  }
-
-  // On the helper thread: the blocks in order, each handed over when whole;
-  // the last one only once the member proved whole.
-  void Unpack() {
-    std::uint64_t left = size;
-    for (std::size_t next = 0;; next = (next + 1) % kBlocks) {
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return stopping || ready < kBlocks; });
-        if (stopping) return;
-      }
-      Block& block = blocks[next];
-      block.size = std::size_t(std::min<std::uint64_t>(left, kBlockBytes));
-      ZipResult done = source->Fill(block.bytes.get(), block.size);
-      left -= block.size;
-      if (done && left == 0) done = source->End();
-      {
-        const std::lock_guard lock(mutex);
-        if (done)
-          ++ready;
-        else
-          result = std::move(done);
-        finished = !result || left == 0;
-      }
-      changed.notify_all();
-      if (finished) return;
-    }
-  }
-};
-
-ZipMemberReader::ZipMemberReader(const std::wstring& archive, const std::wstring& member,
-                                 const ZipLimits& limits)
-    : m_unpacking(std::make_unique<Unpacking>()) {
-  Unpacking& u = *m_unpacking;
-  u.za = open_checked(archive, limits, &u.result, &u.members);
-  if (!u.za) return;
-  const CheckedMember* found = find_file(u.members, member, &u.result);
-  if (found == nullptr) return;
-  u.source = open_source(u.za.get(), *found, archive, &u.result);
-  if (u.source == nullptr) return;
-  u.size = found->member.size;
-  try {
-    u.helper = std::thread(&Unpacking::Unpack, &u);
-  } catch (const std::system_error&) {
-    u.result = failure(L"cannot start unpacking");
-    u.size = 0;
-  }
-}
-
-ZipMemberReader::~ZipMemberReader() = default;
-
-ZipResult ZipMemberReader::Result() const {
-  const std::lock_guard lock(m_unpacking->mutex);
-  return m_unpacking->result;
-}
-
-std::uint64_t ZipMemberReader::Size() const { return m_unpacking->size; }
-
-bool ZipMemberReader::Read(char* to, std::size_t size) {
-  Unpacking& u = *m_unpacking;
-  while (size > 0) {
-    std::unique_lock lock(u.mutex);
-    u.changed.wait(lock, [&u] { return u.ready > 0 || u.finished || !u.result; });
-    if (!u.result) return false;
-    if (u.ready == 0) {
-      u.result = failure(L"read past the end of the member");
-      return false;
-    }
-    lock.unlock();
-    // The first block stays the reader's until it hands it back.
-    const Unpacking::Block& block = u.blocks[u.first];
-    const std::size_t part = std::min(size, block.size - u.taken);
-    std::memcpy(to, block.bytes.get() + u.taken, part);
-    to += part;
-    size -= part;
-    u.taken += part;
-    if (u.taken == block.size) {
-      lock.lock();
-      u.first = (u.first + 1) % Unpacking::kBlocks;
-      --u.ready;
-      u.taken = 0;
-      lock.unlock();
-      u.changed.notify_all();
-    }
-  }
-  return true;
 }
 
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,

@@ -13,7 +13,8 @@
 // nothing behind. Member names are UTF-8, or code page 932 where they are not
 // (archives made on Windows); "\" counts as a separator. An archive inside
 // the archive is unpacked as the file it is, never opened. Deflated members
-// are inflated by ISA-L, several times faster than libzip's zlib stream,
+// are inflated by libdeflate when read into memory whole and by ISA-L when
+// unpacked in pieces, each several times faster than libzip's zlib stream,
 // and checked against their CRC.
 //
 // Packing writes the archive through a temporary file that replaces the
@@ -23,10 +24,8 @@
 // folder are left out.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,34 +85,6 @@ ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member
                          const ZipLimits& limits, std::string* bytes);
 ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
                          const ZipLimits& limits, std::vector<char>* bytes);
-
-// One member's bytes (named as Zip_List names it) taken in order, a piece at
-// a time, with every member checked as for unpacking: no more than the
-// member's declared size is unpacked, and its last bytes are given only
-// once the member proved whole (its length and checksum). A helper thread
-// unpacks a few blocks ahead of the reader, so that a reader working on
-// each piece as it comes has the unpacking done beside it instead of
-// before it, and the member is never held whole.
-class ZipMemberReader {
- public:
-  ZipMemberReader(const std::wstring& archive, const std::wstring& member, const ZipLimits& limits);
-  ~ZipMemberReader();
-  ZipMemberReader(const ZipMemberReader&) = delete;
-  ZipMemberReader& operator=(const ZipMemberReader&) = delete;
-
-  // Ok while the member reads well; else why it could not be opened or
-  // read.
-  ZipResult Result() const;
-  // The member's declared (unpacked) size; 0 when it could not be opened.
-  std::uint64_t Size() const;
-  // Fills `to` with the next `size` bytes; false, with the reason in
-  // Result(), when the member is damaged or holds fewer bytes.
-  bool Read(char* to, std::size_t size);
-
- private:
-  struct Unpacking;
-  std::unique_ptr<Unpacking> m_unpacking;
-};
 
 // Which members to unpack: every member is checked all the same.
 using ZipPick = std::function<bool(const ZipMember&)>;

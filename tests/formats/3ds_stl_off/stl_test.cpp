@@ -181,32 +181,22 @@ TEST(StlToGonsA, LargePartsNumberByFirstUse) {
   const std::string bytes = Binary("", 40003, records);
   const GonsA g = STL_ToGonsA(bytes);
   ASSERT_EQ(g.size(), 2u);
-  // A file, or bytes taken piece by piece, is read block by block: the same
-  // mesh as from its bytes; a file cut short mid-record reads as the bytes
-  // it holds do.
+  // A file is read block by block: the same mesh as from its bytes; a file
+  // cut short mid-record reads as the bytes it holds do.
   TempDir dir;
   for (const std::size_t size : {bytes.size(), bytes.size() - 20}) {
     std::ofstream(dir / "large.stl", std::ios::binary) << bytes.substr(0, size);
-    std::size_t at = 0;
-    const GonsA taken = STL_ToGonsA(size, [&](char* to, std::size_t n) {
-      bytes.copy(to, n, at);
-      at += n;
-      return true;
-    });
+    const GonsA read = STL_ToGonsA(Wide(dir / "large.stl").c_str());
     const GonsA want = STL_ToGonsA(std::string_view(bytes).substr(0, size));
-    for (const GonsA& read : {STL_ToGonsA(Wide(dir / "large.stl").c_str()), taken}) {
-      ASSERT_EQ(read.size(), want.size()) << size;
-      for (std::size_t part = 0; part < read.size(); ++part) {
-        EXPECT_EQ(read[part].Polys(), want[part].Polys()) << size;
-        EXPECT_EQ(read[part].Positions().size(), want[part].Positions().size()) << size;
-        EXPECT_EQ(std::memcmp(read[part].Positions().data(), want[part].Positions().data(),
-                              read[part].Positions().size() * sizeof(Vector3<double>)),
-                  0);
-      }
+    ASSERT_EQ(read.size(), want.size()) << size;
+    for (std::size_t part = 0; part < read.size(); ++part) {
+      EXPECT_EQ(read[part].Polys(), want[part].Polys()) << size;
+      EXPECT_EQ(read[part].Positions().size(), want[part].Positions().size()) << size;
+      EXPECT_EQ(std::memcmp(read[part].Positions().data(), want[part].Positions().data(),
+                            read[part].Positions().size() * sizeof(Vector3<double>)),
+                0);
     }
-    EXPECT_EQ(at, size);
   }
-  EXPECT_TRUE(STL_ToGonsA(bytes.size(), [](char*, std::size_t) { return false; }).empty());
   for (int part = 0; part < 2; ++part) {
     const Gons1& got = g[std::size_t(part)];
     EXPECT_EQ(got.Polys(), expected[part].polys) << part;

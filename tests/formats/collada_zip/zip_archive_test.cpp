@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -173,10 +172,6 @@ TEST(ZipArchive, HostileArchivesAreRefusedWithNothingWritten) {
     std::string bytes = "left";
     EXPECT_EQ(Zip_ReadMember(archive, L"harmless.txt", {}, &bytes).error, listing.result.error);
     EXPECT_TRUE(bytes.empty());
-    ZipMemberReader reader(archive, L"harmless.txt", {});
-    EXPECT_EQ(reader.Result().error, listing.result.error);
-    EXPECT_EQ(reader.Size(), 0u);
-    EXPECT_FALSE(reader.Read(bytes.data(), 1));
     // Nothing anywhere: not the target, not a staging folder, not the
     // escaped names.
     EXPECT_TRUE(fs::is_empty(deep));
@@ -239,21 +234,6 @@ std::string long_text() {
   return text;
 }
 
-// All of a member through the reader, in pieces of the given sizes in turn.
-ZipResult read_in_pieces(const std::wstring& archive, const std::wstring& member,
-                         std::initializer_list<std::size_t> pieces, std::string* bytes) {
-  ZipMemberReader reader(archive, member, {});
-  bytes->assign(std::size_t(reader.Size()), '\0');
-  std::size_t at = 0;
-  for (auto piece = pieces.begin(); at < bytes->size(); ++piece) {
-    if (piece == pieces.end()) piece = pieces.begin();
-    const std::size_t n = std::min(*piece, bytes->size() - at);
-    if (!reader.Read(bytes->data() + at, n)) break;
-    at += n;
-  }
-  return reader.Result();
-}
-
 // The member's header fields in both the local and the central header.
 void set_header_field(std::string& archive, std::size_t local, std::size_t central,
                       std::uint32_t value) {
@@ -263,10 +243,10 @@ void set_header_field(std::string& archive, std::size_t local, std::size_t centr
     for (int k = 0; k < 4; ++k) archive[at + std::size_t(k)] = char(value >> (8 * k));
 }
 
-// In pieces, a member reads as in one go, packed (by us) or stored (by
-// Debian's zip); a member that is not what its headers say fails, at the
-// latest on its last bytes.
-TEST(ZipArchive, MembersReadInPieces) {
+// Read whole or unpacked, a member comes out as it went in, packed (by us)
+// or stored (by Debian's zip); one that is not what its headers say fails
+// both ways, at the latest on its last bytes.
+TEST(ZipArchive, MembersReadWholeAndUnpacked) {
   ScratchFolder scratch;
   const std::string text = long_text();
   scratch.folder("source");
@@ -278,18 +258,12 @@ TEST(ZipArchive, MembersReadInPieces) {
   for (const char* name : {"packed.zip", "stored.zip"}) {
     SCOPED_TRACE(name);
     std::string bytes;
-    EXPECT_TRUE(read_in_pieces(scratch.path(name), L"data.txt", {1, 7, 300000, 65536}, &bytes));
+    EXPECT_TRUE(Zip_ReadMember(scratch.path(name), L"data.txt", {}, &bytes));
     EXPECT_EQ(bytes, text);
-    ZipMemberReader reader(scratch.path(name), L"data.txt", {});
-    EXPECT_EQ(reader.Size(), text.size());
-    bytes.assign(text.size() + 1, '\0');
-    EXPECT_FALSE(reader.Read(bytes.data(), bytes.size())) << "past the end";
-    EXPECT_FALSE(reader.Result());
-    // A reader that stops early goes at once.
-    ZipMemberReader early(scratch.path(name), L"data.txt", {});
-    EXPECT_TRUE(early.Read(bytes.data(), 10));
+    const std::string out = std::string("out_") + name;
+    ASSERT_TRUE(Zip_Extract(scratch.path(name), scratch.path(out)));
+    EXPECT_EQ(file_bytes(scratch.path(out + "/data.txt")), text);
   }
-  EXPECT_FALSE(ZipMemberReader(scratch.path("packed.zip"), L"missing.txt", {}).Result());
 
   // Local header: checksum at 14, sizes at 18 (packed) and 22; central: 16,
   // 20 and 24.
@@ -311,16 +285,13 @@ TEST(ZipArchive, MembersReadInPieces) {
     set_header_field(archive, c.local, c.central, c.value);
     scratch.file("bad.zip", archive);
     std::string bytes;
-    const ZipResult result = read_in_pieces(scratch.path("bad.zip"), L"data.txt", {100000}, &bytes);
-    EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << platform::to_utf8(result.error);
-    EXPECT_FALSE(Zip_ReadMember(scratch.path("bad.zip"), L"data.txt", {}, &bytes));
+    const ZipResult read = Zip_ReadMember(scratch.path("bad.zip"), L"data.txt", {}, &bytes);
+    EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << platform::to_utf8(read.error);
+    EXPECT_TRUE(bytes.empty());
+    const ZipResult unpacked = Zip_Extract(scratch.path("bad.zip"), scratch.path("bad"));
+    EXPECT_EQ(unpacked.error.rfind(c.error, 0), 0u) << platform::to_utf8(unpacked.error);
+    EXPECT_FALSE(fs::exists(scratch.native("bad")));
   }
-  // Damaged packed data fails wherever it is found.
-  std::string archive = good;
-  archive[archive.size() / 2] = char(archive[archive.size() / 2] ^ 0x55);
-  scratch.file("bad.zip", archive);
-  std::string bytes;
-  EXPECT_FALSE(read_in_pieces(scratch.path("bad.zip"), L"data.txt", {100000}, &bytes));
 }
 
 TEST(ZipArchive, AStopLeavesNothingBehind) {
