@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "foundation/charset.h"
 #include "foundation/file_ops.h"
@@ -185,6 +186,12 @@ std::string ValidUtf8(std::string bytes) {
 Utf8File::Utf8File(const wchar_t* pathName) {
   if (!File_IsExist(pathName, false)) return;
   m_bytes = v_c_Load(pathName);
+  Decode();
+}
+
+Utf8File::Utf8File(std::vector<char> bytes) : m_bytes(std::move(bytes)) { Decode(); }
+
+void Utf8File::Decode() {
   const std::string_view all(m_bytes.data(), m_bytes.size());
   if (starts_with(m_bytes, std::string_view("\xFF\xFE\0\0", 4))) {
     m_converted = utf32_to_utf8(all.substr(4), false);

@@ -33,6 +33,8 @@ std::string ValidUtf8(std::string bytes);
 class Utf8File {
  public:
   explicit Utf8File(const wchar_t* pathName);
+  // The same for a file's bytes already in memory.
+  explicit Utf8File(std::vector<char> bytes);
   Utf8File(const Utf8File&) = delete;
   Utf8File& operator=(const Utf8File&) = delete;
 
@@ -47,6 +49,8 @@ class Utf8File {
   }
 
  private:
+  void Decode();
+
   std::vector<char> m_bytes;  // the file as read
   std::string m_converted;    // its text, when it had to be converted
   std::string_view m_text;    // into one of the two

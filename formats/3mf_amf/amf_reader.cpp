@@ -514,14 +514,14 @@ GonsA AMF_ToGonsA(const Xml_E& element) {
 
 GonsA AMF_ToGonsA(const wchar_t* path) {
   const std::wstring file = path != nullptr ? path : L"";
-  const ZippedDocument document = ZippedDocument_Open(file, L".amf");
+  ZippedDocument document = ZippedDocument_Open(file, L".amf");
   if (document.path.empty()) return GonsA();
   // The long lists are turned into numbers as they are read: vertices and
   // triangles never stand in the tree, nor do finished meshes and textures.
   GonsA model;
   std::vector<AMF_Texture> textures;
   AmfMesh mesh;
-  auto text = std::make_unique<Utf8File>(document.path.c_str());
+  std::unique_ptr<Utf8File> text = document.TakeText();
   AmfLists lists;
   std::string_view rest = read_lists(text->MutableText(), lists);
   // What is left once the lists are cut out is mostly small: the file's text

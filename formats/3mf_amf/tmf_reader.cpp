@@ -135,13 +135,17 @@ class Texts {
   std::unordered_map<std::string, std::uint32_t> m_numbers;
 };
 
-constexpr std::int64_t kAbsent = -2;  // an attribute not given
+constexpr std::int32_t kAbsent = -2;  // an attribute not given
 
-// One "triangle" element as numbers.
+// An index attribute: MF_LeadingIndex stays within 32 bits.
+std::int32_t index_of(std::string_view value) { return std::int32_t(MF_LeadingIndex(value)); }
+
+// One "triangle" element as numbers: 44 bytes, a million of them in a
+// large file.
 struct Triangle {
-  std::array<std::int64_t, 3> v{kAbsent, kAbsent, kAbsent};
-  std::array<std::int64_t, 3> cv{kAbsent, kAbsent, kAbsent};
-  std::array<std::int64_t, 3> p{kAbsent, kAbsent, kAbsent};  // p1 (or colorid), p2, p3
+  std::array<std::int32_t, 3> v{kAbsent, kAbsent, kAbsent};
+  std::array<std::int32_t, 3> cv{kAbsent, kAbsent, kAbsent};
+  std::array<std::int32_t, 3> p{kAbsent, kAbsent, kAbsent};  // p1 (or colorid), p2, p3
   std::uint32_t pid = 0;
   std::uint32_t p1 = 0;
 };
@@ -149,13 +153,13 @@ struct Triangle {
 void set_triangle_attribute(Triangle& r, std::string_view n, std::string_view value, Texts& texts) {
   {
     if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') {
-      r.v[std::size_t(n[1] - '1')] = MF_LeadingIndex(value);
+      r.v[std::size_t(n[1] - '1')] = index_of(value);
     } else if (n.size() == 3 && n[0] == 'c' && n[1] == 'v' && n[2] >= '1' && n[2] <= '3') {
-      r.cv[std::size_t(n[2] - '1')] = MF_LeadingIndex(value);
+      r.cv[std::size_t(n[2] - '1')] = index_of(value);
     } else if ((n.size() == 2 && n[0] == 'p' && n[1] >= '1' && n[1] <= '3') || n == "colorid") {
       const std::size_t k = n == "colorid" ? 0 : std::size_t(n[1] - '1');
       // An empty value counts as not given.
-      r.p[k] = value.empty() ? kAbsent : MF_LeadingIndex(value);
+      r.p[k] = value.empty() ? kAbsent : index_of(value);
       if (k == 0) r.p1 = texts.Number(value);
     } else if (n == "pid") {
       r.pid = texts.Number(value);
@@ -220,17 +224,34 @@ std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
       if (name.empty() || q >= t.size() || t[q] != '=') return std::string_view::npos;
       q = skip_blanks(t, q + 1);
       if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) return std::string_view::npos;
-      // Values are short: a plain loop beats a library search per value.
+      // Values are short: a plain loop beats a library search per value
+      // (find_first_of searches its set once for every character).
       std::size_t end = q + 1;
-      while (end < t.size() && t[end] != t[q]) ++end;
-      if (end >= t.size()) return std::string_view::npos;
+      bool plain = true;
+      for (; end < t.size() && t[end] != t[q]; ++end)
+        plain = plain && t[end] != '&' && t[end] != '<';
+      if (end >= t.size() || !plain) return std::string_view::npos;
       const std::string_view value = t.substr(q + 1, end - q - 1);
-      if (value.find_first_of("&<") != std::string_view::npos) return std::string_view::npos;
       set.attribute(name, value);
       i = end + 1;
     }
     set.end();
   }
+}
+
+// The items of a plain list from i on: the "<item" tags up to "</list", or
+// 0 when another tag comes first. Reserved at once, a list of a million
+// items is not moved to fresh memory at every doubling of its vector.
+std::size_t count_items(std::string_view t, std::size_t i, std::string_view item,
+                        std::string_view list) {
+  const std::string close = "</" + std::string(list);
+  std::size_t count = 0;
+  for (i = t.find('<', i); i != std::string_view::npos; i = t.find('<', i + 1)) {
+    if (t.compare(i, close.size(), close) == 0) return count;
+    if (!Xml_StartsTag(t, i, item)) return 0;
+    ++count;
+  }
+  return 0;
 }
 
 // Reads the plain vertex and triangle lists of the text and cuts them out,
@@ -260,6 +281,7 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
         }
         void end() {}
       } set;
+      set.points.reserve(count_items(t, from, "vertex", "vertices"));
       const std::size_t to = read_tags(t, from, "vertex", "vertices", set);
       if (to == std::string_view::npos || to - from < room) return i;
       blank(from, to, lists.vertices.size());
@@ -275,6 +297,7 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
       }
       void end() {}
     } set{&texts, {}};
+    set.triangles.reserve(count_items(t, from, "triangle", "triangles"));
     const std::size_t to = read_tags(t, from, "triangle", "triangles", set);
     if (to == std::string_view::npos || to - from < room) return i;
     blank(from, to, lists.triangles.size());
@@ -589,7 +612,7 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   // triangles and objects never stand in the tree.
   GonsA model;
   TmfDocument document;
-  auto text = std::make_unique<Utf8File>(zipped.path.c_str());
+  std::unique_ptr<Utf8File> text = zipped.TakeText();
   FastLists lists;
   std::string_view rest = read_lists(text->MutableText(), document.TextsOf(), lists);
   // What is left once the lists are cut out is mostly small: the file's text

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "formats/collada_zip/zip_archive.h"
@@ -17,7 +18,63 @@ namespace {
 // Model parts are XML, which packs well, but not a thousandfold.
 constexpr std::uint64_t kMaxRatio = 200;
 
+// A member's folders, then its name.
+std::vector<std::wstring> parts_of(const std::wstring& name) {
+  std::vector<std::wstring> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = name.find(L'/', start);
+    parts.push_back(name.substr(start, end - start));
+    if (end == std::wstring::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// Whether the walk of the unpacked folder meets file a before file b: it
+// lists the top folder, then each folder it found, in the order found,
+// each folder's entries by name.
+bool walked_before(const ZipMember& a, const ZipMember& b) {
+  const std::vector<std::wstring> pa = parts_of(a.name);
+  const std::vector<std::wstring> pb = parts_of(b.name);
+  if (pa.size() != pb.size()) return pa.size() < pb.size();
+  return pa < pb;
+}
+
+// The member the walk would take as the document: the first file matching
+// the pattern. Null when there is none, or when another member has its
+// name or lies below it (unpacking would then fail).
+const ZipMember* document_member(const ZipListing& listing, const std::wstring& pattern) {
+  const ZipMember* first = nullptr;
+  for (const ZipMember& m : listing.members) {
+    if (!m.folder && ExtractFiles_match(m.name, pattern) &&
+        (first == nullptr || walked_before(m, *first)))
+      first = &m;
+  }
+  if (first == nullptr) return nullptr;
+  for (const ZipMember& m : listing.members) {
+    if (&m != first && (m.name == first->name || m.name.starts_with(first->name + L"/")))
+      return nullptr;
+  }
+  return first;
+}
+
+// The archive unpacked whole and walked for the document.
+void unpack_whole(ZippedDocument& document, const std::wstring& file, const std::wstring& pattern,
+                  const ZipLimits& limits) {
+  const std::wstring& folder = document.unpacked->Path();
+  if (!Zip_Extract(file, folder, limits)) return;
+  const std::vector<std::wstring> found = ExtractFiles(EnumFilesTree1(folder.c_str()), pattern);
+  if (found.empty()) return;
+  document.path = found.front();
+  document.basePath = Path_GetDir(found.front());
+}
+
 }  // namespace
+
+std::unique_ptr<Utf8File> ZippedDocument::TakeText() {
+  if (!inMemory) return std::make_unique<Utf8File>(path.c_str());
+  inMemory = false;
+  return std::make_unique<Utf8File>(std::move(bytes));
+}
 
 std::wstring ZippedDocument::Keep(const std::wstring& file) {
   if (!unpacked || unpacked->Path().empty()) return file;
@@ -47,11 +104,21 @@ ZippedDocument ZippedDocument_Open(const std::wstring& file, const wchar_t* exte
   if (folder.empty()) return document;
   ZipLimits limits;
   limits.maxRatio = kMaxRatio;
-  if (!Zip_Extract(file, folder, limits)) return document;
-  const std::vector<std::wstring> found =
-      ExtractFiles(EnumFilesTree1(folder.c_str()), std::wstring(L"*") + extension);
-  if (found.empty()) return document;
-  document.path = found.front();
-  document.basePath = Path_GetDir(found.front());
+  const std::wstring pattern = std::wstring(L"*") + extension;
+  const ZipListing listing = Zip_List(file, limits);
+  if (!listing.result) return document;
+  const ZipMember* member = document_member(listing, pattern);
+  if (member == nullptr) {
+    unpack_whole(document, file, pattern, limits);
+    return document;
+  }
+  // The rest (textures) is unpacked around where the document would lie.
+  const auto others = [member](const ZipMember& m) { return m.name != member->name; };
+  if (!Zip_Extract(file, folder, limits, {}, others) ||
+      !Zip_ReadMember(file, member->name, limits, &document.bytes))
+    return document;
+  document.inMemory = true;
+  document.path = Path_AddLastSP(Path_DelLastSP(folder)) + member->name;
+  document.basePath = Path_GetDir(document.path);
   return document;
 }

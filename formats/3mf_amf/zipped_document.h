@@ -3,18 +3,26 @@
 // names kept inside the folder, member count and size bounded, a member
 // that unpacks far beyond its packed size refused) into a work folder of
 // the read, which goes with the ZippedDocument; the document is the first
-// file of the extension found there, shallower folders first.
+// file of the extension found there, shallower folders first. The document
+// itself is read from the archive into memory instead of being unpacked
+// and read back.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "document/utf8_text.h"
 #include "formats/support/work_folder.h"
 
 struct ZippedDocument {
   std::wstring path;      // the document to read; empty when there is none
   std::wstring basePath;  // what texture references resolve against
+
+  // The document's text, once: from memory when it came out of an archive,
+  // else from path.
+  std::unique_ptr<Utf8File> TakeText();
 
   // A file of the unpacked archive that the model keeps naming after the
   // read (its texture) moved to a folder kept until the program's end, once
@@ -22,6 +30,8 @@ struct ZippedDocument {
   std::wstring Keep(const std::wstring& file);
 
   std::unique_ptr<ScopedWorkFolder> unpacked;  // removed with the document
+  std::vector<char> bytes;                     // the document, when read in memory
+  bool inMemory = false;
   std::wstring keptFolder;
   std::map<std::wstring, std::wstring> kept;
 };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -200,6 +202,229 @@ Archive open_checked(const std::wstring& archive, const ZipLimits& limits, ZipRe
 }
 
 // ---------------------------------------------------------------------------
+// Reading a member
+
+// Deflate gives at most 1032 bytes from one.
+constexpr std::uint64_t kDeflateRatio = 1032;
+
+std::wstring damaged(const CheckedMember& m) { return L"damaged member " + m.member.name; }
+
+ZipResult damaged(const CheckedMember& m, zip_file_t* file) {
+  return failure(damaged(m) + L": " + wide(zip_file_strerror(file)));
+}
+
+// A member's unpacked bytes in order.
+class MemberSource {
+ public:
+  virtual ~MemberSource() = default;
+  // Fills [to, to + size) wholly, or tells why not.
+  virtual ZipResult Fill(char* to, std::size_t size) = 0;
+  // After the declared size: whether the member ends there, whole.
+  virtual ZipResult End() = 0;
+};
+
+// libzip's own stream, which checks the checksum as it reaches the end.
+class StreamSource final : public MemberSource {
+ public:
+  StreamSource(MemberFile in, const CheckedMember& m) : m_in(std::move(in)), m_member(m) {}
+
+  ZipResult Fill(char* to, std::size_t size) override {
+    for (std::size_t got = 0; got < size;) {
+      const zip_int64_t n = zip_fread(m_in.get(), to + got, size - got);
+      if (n < 0) return damaged(m_member, m_in.get());
+      if (n == 0) return failure(L"member shorter than declared: " + m_member.member.name);
+      got += std::size_t(n);
+    }
+    return success();
+  }
+
+  ZipResult End() override {
+    char extra = 0;
+    const zip_int64_t n = zip_fread(m_in.get(), &extra, 1);
+    if (n < 0) return damaged(m_member, m_in.get());
+    if (n > 0) return failure(L"member larger than declared: " + m_member.member.name);
+    return success();
+  }
+
+ private:
+  MemberFile m_in;
+  const CheckedMember& m_member;
+};
+
+// A deflated member's packed bytes through ISA-L's inflater, about twice
+// as fast as zlib's stream, taken in pieces and checksummed as it goes.
+class InflatedSource final : public MemberSource {
+ public:
+  InflatedSource(MemberFile in, const CheckedMember& m, std::uint32_t crc)
+      : m_in(std::move(in)),
+        m_member(m),
+        m_crc(crc),
+        m_packed(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock)),
+        m_state(std::make_unique_for_overwrite<inflate_state>()) {
+    isal_inflate_init(m_state.get());
+    m_state->crc_flag = ISAL_GZIP_NO_HDR;
+  }
+
+  ZipResult Fill(char* to, std::size_t size) override {
+    std::size_t got = 0;
+    if (!Inflate(to, size, &got)) return failure(damaged(m_member));
+    if (got < size) return failure(L"member shorter than declared: " + m_member.member.name);
+    return success();
+  }
+
+  ZipResult End() override {
+    char extra = 0;
+    std::size_t got = 0;
+    if (!Inflate(&extra, 1, &got)) return failure(damaged(m_member));
+    if (got > 0) return failure(L"member larger than declared: " + m_member.member.name);
+    if (m_state->crc != m_crc) return failure(damaged(m_member) + L": CRC error");
+    return success();
+  }
+
+ private:
+  // Inflates into [to, to + size) until it is full or the stream ends;
+  // false for a damaged stream or one cut short.
+  bool Inflate(char* to, std::size_t size, std::size_t* got) {
+    inflate_state& s = *m_state;
+    while (*got < size && s.block_state != ISAL_BLOCK_FINISH) {
+      if (s.avail_in == 0 && !m_inputEnd) {
+        const zip_int64_t n = zip_fread(m_in.get(), m_packed.get(), kBlock);
+        if (n < 0) return false;
+        m_inputEnd = n == 0;
+        s.next_in = m_packed.get();
+        s.avail_in = std::uint32_t(n);
+      }
+      s.next_out = reinterpret_cast<std::uint8_t*>(to + *got);
+      s.avail_out = std::uint32_t(std::min<std::size_t>(size - *got, kMaxOut));
+      const std::uint32_t in = s.avail_in;
+      const std::uint32_t out = s.avail_out;
+      const isal_block_state state = s.block_state;
+      if (isal_inflate(&s) < 0) return false;
+      *got += out - s.avail_out;
+      // Each call goes as far as its input lets it: one that changes
+      // nothing never will (a stream cut short, at the input's end).
+      if (s.avail_in == in && s.avail_out == out && s.block_state == state) return false;
+    }
+    return true;
+  }
+
+  static constexpr std::size_t kMaxOut = std::numeric_limits<std::uint32_t>::max();
+
+  MemberFile m_in;
+  const CheckedMember& m_member;
+  std::uint32_t m_crc;
+  std::unique_ptr<std::uint8_t[]> m_packed;
+  std::unique_ptr<inflate_state> m_state;
+  bool m_inputEnd = false;
+};
+
+// How a member is packed: deflated with a known checksum, which the fast
+// inflaters need, or anything libzip's stream reads, which checks the
+// checksum itself. Failure for a deflated member no inflater could give.
+ZipResult packing_of(zip_t* za, const CheckedMember& m, const std::wstring& archive, bool* deflated,
+                     std::uint32_t* crc) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, m.index, 0, &st) != 0)
+    return failure(L"unreadable member: " + archive_error(za));
+  *deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+              (st.valid & ZIP_STAT_CRC);
+  *crc = st.crc;
+  if (!*deflated) return success();
+  std::error_code ec;
+  const std::uint64_t archiveSize = fs::file_size(native(archive), ec);
+  if (ec || m.member.packedSize > archiveSize ||
+      m.member.size / kDeflateRatio > m.member.packedSize)
+    return failure(L"member larger than declared: " + m.member.name);
+  return success();
+}
+
+// The member's bytes in pieces from the fastest source that checks them.
+std::unique_ptr<MemberSource> open_source(zip_t* za, const CheckedMember& m,
+                                          const std::wstring& archive, ZipResult* result) {
+  bool deflated = false;
+  std::uint32_t crc = 0;
+  *result = packing_of(za, m, archive, &deflated, &crc);
+  if (!*result) return nullptr;
+  MemberFile in(zip_fopen_index(za, m.index, deflated ? ZIP_FL_COMPRESSED : 0));
+  if (!in) {
+    *result = failure(L"cannot read a member: " + archive_error(za));
+    return nullptr;
+  }
+  if (deflated) return std::make_unique<InflatedSource>(std::move(in), m, crc);
+  return std::make_unique<StreamSource>(std::move(in), m);
+}
+
+// A file member named as Zip_List names it.
+const CheckedMember* find_file(const std::vector<CheckedMember>& members,
+                               const std::wstring& member, ZipResult* result) {
+  const auto at = std::find_if(members.begin(), members.end(), [&](const CheckedMember& m) {
+    return !m.member.folder && m.member.name == member;
+  });
+  if (at == members.end()) {
+    *result = failure(L"no such member: " + member);
+    return nullptr;
+  }
+  return &*at;
+}
+
+// A deflated member's packed bytes read raw and unpacked in one call by
+// libdeflate, faster still than ISA-L's pieces, into exactly the declared
+// size; then checked against the member's CRC.
+ZipResult inflate_whole(zip_t* za, const CheckedMember& m, std::uint32_t crc, char* out) {
+  const auto packed = std::make_unique_for_overwrite<char[]>(std::size_t(m.member.packedSize));
+  {
+    const MemberFile in(zip_fopen_index(za, m.index, ZIP_FL_COMPRESSED));
+    if (!in) return failure(L"cannot read a member: " + archive_error(za));
+    for (std::size_t got = 0; got < m.member.packedSize;) {
+      const zip_int64_t n =
+          zip_fread(in.get(), packed.get() + got, std::size_t(m.member.packedSize) - got);
+      if (n <= 0) return failure(damaged(m));
+      got += std::size_t(n);
+    }
+  }
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (inflater == nullptr) return failure(L"out of memory");
+  const std::size_t size = std::size_t(m.member.size);
+  std::size_t got = 0;
+  const libdeflate_result r = libdeflate_deflate_decompress(
+      inflater.get(), packed.get(), std::size_t(m.member.packedSize), out, size, &got);
+  if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
+    return failure(L"member larger than declared: " + m.member.name);
+  if (r != LIBDEFLATE_SUCCESS) return failure(damaged(m));
+  if (got != size) return failure(L"member shorter than declared: " + m.member.name);
+  if (libdeflate_crc32(0, out, size) != crc) return failure(damaged(m) + L": CRC error");
+  return success();
+}
+
+// The whole member into `bytes` (a std::string or std::vector<char>).
+template <typename Bytes>
+ZipResult read_whole(const std::wstring& archive, const std::wstring& member,
+                     const ZipLimits& limits, Bytes* bytes) {
+  bytes->clear();
+  ZipResult result;
+  std::vector<CheckedMember> members;
+  const Archive za = open_checked(archive, limits, &result, &members);
+  if (!za) return result;
+  const CheckedMember* found = find_file(members, member, &result);
+  if (found == nullptr) return result;
+  bool deflated = false;
+  std::uint32_t crc = 0;
+  result = packing_of(za.get(), *found, archive, &deflated, &crc);
+  if (!result) return result;
+  bytes->resize(std::size_t(found->member.size));
+  if (deflated) {
+    result = inflate_whole(za.get(), *found, crc, bytes->data());
+  } else if (const auto source = open_source(za.get(), *found, archive, &result)) {
+    result = source->Fill(bytes->data(), bytes->size());
+    if (result) result = source->End();
+  }
+  if (!result) bytes->clear();
+  return result;
+}
+
+// ---------------------------------------------------------------------------
 // Unpacking
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -233,8 +458,8 @@ platform::UniqueFd open_parent(int root, const CheckedMember& m, std::size_t dep
   return dir;
 }
 
-ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t* written,
-                      const ZipLimits& limits, const ZipStop& stop, std::vector<char>& buffer) {
+ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, const std::wstring& archive,
+                      const ZipStop& stop, std::vector<char>& buffer) {
   std::wstring why;
   const platform::UniqueFd dir = open_parent(root, m, m.parts.size() - 1, &why);
   if (!dir.valid()) return failure(why);
@@ -244,95 +469,26 @@ ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t
     return failure(errno == EEXIST ? L"member appears twice: " + m.member.name
                                    : L"cannot write a member: " + errno_text(errno));
   }
-  const MemberFile in(zip_fopen_index(za, m.index, 0));
-  if (!in) return failure(L"cannot read a member: " + archive_error(za));
-  std::uint64_t got = 0;
-  for (;;) {
+  ZipResult result;
+  const std::unique_ptr<MemberSource> source = open_source(za, m, archive, &result);
+  if (source == nullptr) return result;
+  for (std::uint64_t left = m.member.size; left > 0;) {
     if (stop && stop()) return failure(L"stopped");
-    const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-    if (n < 0)
-      return failure(L"damaged member " + m.member.name + L": " +
-                     wide(zip_file_strerror(in.get())));
-    if (n == 0) break;
-    got += zip_uint64_t(n);
-    *written += zip_uint64_t(n);
-    if (got > m.member.size || *written > limits.maxTotalBytes) {
-      return failure(L"member larger than declared: " + m.member.name);
-    }
-    if (!write_all(out.get(), buffer.data(), std::size_t(n))) {
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
+    result = source->Fill(buffer.data(), n);
+    if (!result) return result;
+    if (!write_all(out.get(), buffer.data(), n)) {
       return failure(L"cannot write a member: " + errno_text(errno));
     }
+    left -= n;
   }
-  if (got != m.member.size) return failure(L"member shorter than declared: " + m.member.name);
+  result = source->End();
+  if (!result) return result;
   if (m.mtime > 0) {
     const timespec times[2] = {{m.mtime, 0}, {m.mtime, 0}};
     ::futimens(out.get(), times);
   }
   if (!out.close()) return failure(L"cannot write a member: " + errno_text(errno));
-  return success();
-}
-
-// ---------------------------------------------------------------------------
-// Reading a member in memory
-
-// Deflate gives at most 1032 bytes from one.
-constexpr std::uint64_t kDeflateRatio = 1032;
-
-// Through libzip's stream: no more than the declared size.
-ZipResult read_member(zip_t* za, const CheckedMember& m, std::string* bytes) {
-  const MemberFile in(zip_fopen_index(za, m.index, 0));
-  if (!in) return failure(L"cannot read a member: " + archive_error(za));
-  bytes->resize(std::size_t(m.member.size));
-  std::size_t got = 0;
-  for (;;) {
-    const std::size_t room = bytes->size() - got;
-    // One byte more than declared is asked for, to find a longer member.
-    char extra = 0;
-    const zip_int64_t n =
-        room > 0 ? zip_fread(in.get(), bytes->data() + got, room) : zip_fread(in.get(), &extra, 1);
-    if (n < 0)
-      return failure(L"damaged member " + m.member.name + L": " +
-                     wide(zip_file_strerror(in.get())));
-    if (n == 0) break;
-    if (room == 0) return failure(L"member larger than declared: " + m.member.name);
-    got += std::size_t(n);
-  }
-  if (got != bytes->size()) return failure(L"member shorter than declared: " + m.member.name);
-  return success();
-}
-
-// The packed bytes read raw and unpacked in one call, several times faster
-// than zlib's stream, into exactly the declared size; then checked against
-// the member's CRC.
-ZipResult inflate_member(zip_t* za, const CheckedMember& m, std::uint32_t crc,
-                         std::uint64_t archiveSize, std::string* bytes) {
-  if (m.member.packedSize > archiveSize || m.member.size / kDeflateRatio > m.member.packedSize)
-    return failure(L"member larger than declared: " + m.member.name);
-  std::string packed;
-  {
-    const MemberFile in(zip_fopen_index(za, m.index, ZIP_FL_COMPRESSED));
-    if (!in) return failure(L"cannot read a member: " + archive_error(za));
-    packed.resize(std::size_t(m.member.packedSize));
-    std::size_t got = 0;
-    while (got < packed.size()) {
-      const zip_int64_t n = zip_fread(in.get(), packed.data() + got, packed.size() - got);
-      if (n <= 0) return failure(L"damaged member " + m.member.name);
-      got += std::size_t(n);
-    }
-  }
-  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
-      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  if (inflater == nullptr) return failure(L"out of memory");
-  bytes->resize(std::size_t(m.member.size));
-  std::size_t out = 0;
-  const libdeflate_result r = libdeflate_deflate_decompress(
-      inflater.get(), packed.data(), packed.size(), bytes->data(), bytes->size(), &out);
-  if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
-    return failure(L"member larger than declared: " + m.member.name);
-  if (r != LIBDEFLATE_SUCCESS) return failure(L"damaged member " + m.member.name);
-  if (out != bytes->size()) return failure(L"member shorter than declared: " + m.member.name);
-  if (libdeflate_crc32(0, bytes->data(), bytes->size()) != crc)
-    return failure(L"damaged member " + m.member.name + L": CRC error");
   return success();
 }
 
@@ -526,31 +682,16 @@ ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits) {
 
 ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
                          const ZipLimits& limits, std::string* bytes) {
-  bytes->clear();
-  ZipResult result;
-  std::vector<CheckedMember> members;
-  const Archive za = open_checked(archive, limits, &result, &members);
-  if (!za) return result;
-  const auto found = std::find_if(members.begin(), members.end(), [&](const CheckedMember& m) {
-    return !m.member.folder && m.member.name == member;
-  });
-  if (found == members.end()) return failure(L"no such member: " + member);
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(za.get(), found->index, 0, &st) != 0)
-    return failure(L"unreadable member: " + archive_error(za.get()));
-  const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
-                        (st.valid & ZIP_STAT_CRC);
-  std::error_code ec;
-  const std::uint64_t archiveSize = fs::file_size(native(archive), ec);
-  result = deflated ? inflate_member(za.get(), *found, st.crc, ec ? 0 : archiveSize, bytes)
-                    : read_member(za.get(), *found, bytes);
-  if (!result) bytes->clear();
-  return result;
+  return read_whole(archive, member, limits, bytes);
+}
+
+ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
+                         const ZipLimits& limits, std::vector<char>* bytes) {
+  return read_whole(archive, member, limits, bytes);
 }
 
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
-                      const ZipLimits& limits, const ZipStop& stop) {
+                      const ZipLimits& limits, const ZipStop& stop, const ZipPick& pick) {
   ZipResult result;
   std::vector<CheckedMember> members;
   const Archive za = open_checked(archive, limits, &result, &members);
@@ -564,15 +705,15 @@ ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
   if (!staging.valid()) return failure(L"cannot make a folder beside " + wide(target.string()));
 
   std::vector<char> buffer(kBlock);
-  std::uint64_t written = 0;
   for (const CheckedMember& m : members) {
     if (stop && stop()) return failure(L"stopped");
+    if (pick && !pick(m.member)) continue;
     if (m.member.folder) {
       std::wstring why;
       if (!open_parent(staging.fd(), m, m.parts.size(), &why).valid()) return failure(why);
       continue;
     }
-    result = unpack_file(za.get(), staging.fd(), m, &written, limits, stop, buffer);
+    result = unpack_file(za.get(), staging.fd(), m, archive, stop, buffer);
     if (!result) return result;
   }
   return move_into_place(staging, target);

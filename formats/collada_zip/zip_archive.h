@@ -12,7 +12,10 @@
 // only when every member came out whole; a refused or broken archive leaves
 // nothing behind. Member names are UTF-8, or code page 932 where they are not
 // (archives made on Windows); "\" counts as a separator. An archive inside
-// the archive is unpacked as the file it is, never opened.
+// the archive is unpacked as the file it is, never opened. Deflated members
+// are inflated by libdeflate when read into memory whole and by ISA-L when
+// unpacked in pieces, each several times faster than libzip's zlib stream,
+// and checked against their CRC.
 //
 // Packing writes the archive through a temporary file that replaces the
 // target only when it is complete (libzip's own way of writing), at deflate
@@ -80,8 +83,15 @@ ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits = {});
 // nothing, and no more than the member's declared size is read.
 ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
                          const ZipLimits& limits, std::string* bytes);
+ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
+                         const ZipLimits& limits, std::vector<char>* bytes);
 
-// Unpacks every member into `folder`, which is made with its parents when
-// missing; members already there of the same name are replaced.
+// Which members to unpack: every member is checked all the same.
+using ZipPick = std::function<bool(const ZipMember&)>;
+
+// Unpacks every member (that `pick` takes) into `folder`, which is made
+// with its parents when missing; members already there of the same name
+// are replaced.
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
-                      const ZipLimits& limits = {}, const ZipStop& stop = {});
+                      const ZipLimits& limits = {}, const ZipStop& stop = {},
+                      const ZipPick& pick = {});

@@ -8,6 +8,7 @@
 #include "formats/3mf_amf/tmf_package.h"
 #include "formats/3mf_amf/tmf_reader.h"
 #include "formats/collada_zip/zip_archive.h"
+#include "foundation/file_enum.h"
 #include "foundation/path.h"
 #include "image/image.h"
 #include "model/mesh_convert.h"
@@ -253,6 +254,39 @@ TEST(TmfReader, AZipBombIsRefusedAndNothingStaysUnpacked) {
   EXPECT_EQ(FilesLeftInWorkFolders(), 0);
 
   EXPECT_EQ(tMF_ToGonsA(DataFile("assimp_cube.3mf").c_str()).size(), 2u);
+  EXPECT_EQ(FilesLeftInWorkFolders(), 0);
+}
+
+// A package's model part is read from the archive without being unpacked:
+// it is the one a walk of the unpacked folder meets first, shallower
+// folders first, then by name.
+TEST(TmfReader, TheModelPartIsTheOneTheUnpackedFolderShowsFirst) {
+  ScratchFolder work;
+  ScopedEnv tmp("TMP", platform::to_utf8(work.path("tmp")));
+  const std::vector<std::vector<std::string>> cases = {
+      {"3D/b.model", "3D/a.model"},
+      {"A/b.model", "3D/z.model", "3D/sub/a.model"},
+      {"3D/a.model", "top.MODEL"},
+      {"b/x.model", "a/y/z.model", "a/w.model"},
+  };
+  for (const std::vector<std::string>& names : cases) {
+    ScratchFolder scratch;
+    std::string triangles;
+    for (const std::string& name : names) {
+      // Each part has a triangle more than the one before.
+      triangles += "<triangle v1=\"0\" v2=\"1\" v3=\"2\"/>";
+      scratch.folder("package/" + fs::path(name).parent_path().string());
+      WriteText(scratch.path("package/" + name), ModelPart("millimeter", triangles));
+    }
+    const std::wstring package = scratch.path("p.3mf");
+    ASSERT_TRUE(Zip_Create(scratch.path("package"), package));
+    const std::vector<std::wstring> walked =
+        ExtractFiles(EnumFilesTree1(scratch.path("package").c_str()), L"*.model");
+    ASSERT_FALSE(walked.empty());
+    EXPECT_EQ(PolyCount(tMF_ToGonsA(package.c_str())),
+              PolyCount(tMF_ToGonsA(walked.front().c_str())))
+        << names.front();
+  }
   EXPECT_EQ(FilesLeftInWorkFolders(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -220,6 +221,77 @@ TEST(ZipArchive, DamagedArchivesAreRefused) {
   scratch.file("text.zip", "PK\x03\x04 not really an archive");
   EXPECT_FALSE(Zip_List(scratch.path("text.zip")).result);
   EXPECT_FALSE(Zip_Extract(scratch.path("missing.zip"), scratch.path("out")));
+}
+
+// Several blocks of text that packs, but not to nothing.
+std::string long_text() {
+  std::string text;
+  std::uint32_t seed = 1;
+  while (text.size() < 3000000) {
+    seed = seed * 1664525u + 1013904223u;
+    text += "vertex " + std::to_string(seed >> 20) + " " + std::to_string(seed % 977) + "\n";
+  }
+  return text;
+}
+
+// The member's header fields in both the local and the central header.
+void set_header_field(std::string& archive, std::size_t local, std::size_t central,
+                      std::uint32_t value) {
+  const std::size_t directory = archive.rfind(std::string("PK\x01\x02", 4));
+  ASSERT_NE(directory, std::string::npos);
+  for (const std::size_t at : {local, directory + central})
+    for (int k = 0; k < 4; ++k) archive[at + std::size_t(k)] = char(value >> (8 * k));
+}
+
+// Read whole or unpacked, a member comes out as it went in, packed (by us)
+// or stored (by Debian's zip); one that is not what its headers say fails
+// both ways, at the latest on its last bytes.
+TEST(ZipArchive, MembersReadWholeAndUnpacked) {
+  ScratchFolder scratch;
+  const std::string text = long_text();
+  scratch.folder("source");
+  scratch.file("source/data.txt", text);
+  ASSERT_TRUE(Zip_Create(scratch.path("source"), scratch.path("packed.zip")));
+  const PeerRun zip = RunPeer(L"zip", {L"-q", L"-0", L"-X", L"../stored.zip", L"data.txt"},
+                              scratch.native("source"));
+  ASSERT_EQ(zip.status, 0) << zip.output;
+  for (const char* name : {"packed.zip", "stored.zip"}) {
+    SCOPED_TRACE(name);
+    std::string bytes;
+    EXPECT_TRUE(Zip_ReadMember(scratch.path(name), L"data.txt", {}, &bytes));
+    EXPECT_EQ(bytes, text);
+    const std::string out = std::string("out_") + name;
+    ASSERT_TRUE(Zip_Extract(scratch.path(name), scratch.path(out)));
+    EXPECT_EQ(file_bytes(scratch.path(out + "/data.txt")), text);
+  }
+
+  // Local header: checksum at 14, sizes at 18 (packed) and 22; central: 16,
+  // 20 and 24.
+  const std::string good = file_bytes(scratch.path("packed.zip"));
+  struct Case {
+    const char* what;
+    std::size_t local, central;
+    std::uint32_t value;
+    const wchar_t* error;
+  };
+  const Case cases[] = {
+      {"checksum", 14, 16, 0x12345678u, L"damaged member data.txt: CRC error"},
+      {"longer", 22, 24, std::uint32_t(text.size() - 1), L"member larger than declared"},
+      {"shorter", 22, 24, std::uint32_t(text.size() + 1), L"member shorter than declared"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string archive = good;
+    set_header_field(archive, c.local, c.central, c.value);
+    scratch.file("bad.zip", archive);
+    std::string bytes;
+    const ZipResult read = Zip_ReadMember(scratch.path("bad.zip"), L"data.txt", {}, &bytes);
+    EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << platform::to_utf8(read.error);
+    EXPECT_TRUE(bytes.empty());
+    const ZipResult unpacked = Zip_Extract(scratch.path("bad.zip"), scratch.path("bad"));
+    EXPECT_EQ(unpacked.error.rfind(c.error, 0), 0u) << platform::to_utf8(unpacked.error);
+    EXPECT_FALSE(fs::exists(scratch.native("bad")));
+  }
 }
 
 TEST(ZipArchive, AStopLeavesNothingBehind) {
