@@ -521,17 +521,11 @@ GonsA AMF_ToGonsA(const wchar_t* path) {
   GonsA model;
   std::vector<AMF_Texture> textures;
   AmfMesh mesh;
-  auto text = std::make_unique<Utf8File>(document.path.c_str());
+  // The text is mostly lists, read once: it is read where the file is mapped.
+  auto text = std::make_unique<Utf8File>(document.path.c_str(), Utf8File::Read::mapped);
   AmfLists lists;
-  std::string_view rest = read_lists(text->MutableText(), lists);
-  // What is left once the lists are cut out is mostly small: the file's text
-  // then goes before the parts are made, which take its memory.
   std::string small;
-  if (rest.size() <= text->Text().size() / 4) {
-    small = rest;
-    rest = small;
-    text.reset();
-  }
+  const std::string_view rest = Xml_RestOfCuts(read_lists(text->MutableText(), lists), text, small);
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     const std::string& name = e.GetNameUtf8();
     const std::string_view parent = open.empty() ? std::string_view() : open.back();
