@@ -11,15 +11,15 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; 
 }  // namespace
 
 std::size_t Xml_TagEnd(std::string_view t, std::size_t i) {
-  std::size_t end = i + 1;
-  for (char quote = 0; end < t.size() && (quote != 0 || t[end] != '>'); ++end) {
-    if (quote == 0 && (t[end] == '"' || t[end] == '\'')) {
-      quote = t[end];
-    } else if (t[end] == quote) {
-      quote = 0;
+  for (std::size_t end = i + 1; end < t.size(); ++end) {
+    if (t[end] == '>') return end;
+    // A quoted value (a long list, maybe) is passed over at once.
+    if (t[end] == '"' || t[end] == '\'') {
+      end = t.find(t[end], end + 1);
+      if (end == std::string_view::npos) break;
     }
   }
-  return end < t.size() ? end : std::string_view::npos;
+  return std::string_view::npos;
 }
 
 std::string_view Xml_RestOfCuts(std::string_view rest, std::unique_ptr<Utf8File>& file,
