@@ -7,10 +7,15 @@
 
 #include "foundation/charset.h"
 #include "foundation/file_ops.h"
+#include "foundation/open_file.h"
 #include "foundation/text_file.h"
 #include "platform/text_codec.h"
 
 namespace {
+
+// How long a read waits for another program that holds the file, as
+// v_c_Load waits.
+constexpr int kOpenWaitSeconds = 10;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -62,6 +67,12 @@ std::string_view up_to_nul(std::string_view bytes) {
 bool starts_with(const std::vector<char>& bytes, std::string_view mark) {
   return !bytes.empty() && bytes.size() >= mark.size() &&
          std::memcmp(bytes.data(), mark.data(), mark.size()) == 0;
+}
+
+// Whether the text starts with a UTF-16 or UTF-32 byte-order mark.
+bool has_wide_mark(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+         bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4));
 }
 
 // Without a mark: 7-bit text or valid-looking UTF-8 (else code page 932).
@@ -183,8 +194,20 @@ std::string ValidUtf8(std::string bytes) {
   return ToUtf8(platform::from_utf8(bytes));
 }
 
-Utf8File::Utf8File(const wchar_t* pathName) {
+Utf8File::Utf8File(const wchar_t* pathName, Read read) {
   if (!File_IsExist(pathName, false)) return;
+  if (read == Read::mapped) {
+    // Opened as v_c_Load opens it, waiting as long for another program.
+    const platform::SharedFile file = Open_File(pathName, L"rb", kOpenWaitSeconds);
+    if (!file) return;
+    platform::MappedFile mapped(file);
+    const std::string_view all(mapped.bytes().data(), mapped.bytes().size());
+    if (!mapped.empty() && !has_wide_mark(all) && IsValidUtf8(all)) {
+      m_text = up_to_nul(all.starts_with("\xEF\xBB\xBF") ? all.substr(3) : all);
+      m_mapped = std::move(mapped);
+      return;
+    }
+  }
   m_bytes = v_c_Load(pathName);
   Decode();
 }

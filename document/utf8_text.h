@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mapped_file.h"
+
 // Appends the UTF-8 form of one character; a value that is no Unicode
 // character becomes U+FFFD.
 void AppendUtf8(std::string& out, char32_t c);
@@ -32,7 +34,11 @@ std::string ValidUtf8(std::string bytes);
 // drops NUL characters instead). A missing or unreadable file is empty.
 class Utf8File {
  public:
-  explicit Utf8File(const wchar_t* pathName);
+  // Mapped: UTF-8 text is read where the file is mapped, which touches no
+  // fresh memory for it, but leaves none behind for what the reader makes
+  // next either; for a reader whose file is far larger than its model.
+  enum class Read { into_memory, mapped };
+  explicit Utf8File(const wchar_t* pathName, Read read = Read::into_memory);
   // The same for a file's bytes already in memory.
   explicit Utf8File(std::vector<char> bytes);
   Utf8File(const Utf8File&) = delete;
@@ -42,16 +48,19 @@ class Utf8File {
   // The same text to change in place, for a reader that blanks out the
   // parts it has read by itself before the XML reader sees the rest.
   std::span<char> MutableText() {
-    // An empty text may stand in neither buffer (an empty file has none).
+    // An empty text may stand in no buffer (an empty file has none).
     if (m_text.empty()) return {};
-    char* base = m_converted.empty() ? m_bytes.data() : m_converted.data();
+    char* base = !m_mapped.empty()     ? m_mapped.bytes().data()
+                 : m_converted.empty() ? m_bytes.data()
+                                       : m_converted.data();
     return {base + (m_text.data() - base), m_text.size()};
   }
 
  private:
   void Decode();
 
-  std::vector<char> m_bytes;  // the file as read
-  std::string m_converted;    // its text, when it had to be converted
-  std::string_view m_text;    // into one of the two
+  platform::MappedFile m_mapped;  // the file, when its UTF-8 text is read there
+  std::vector<char> m_bytes;      // the file as read
+  std::string m_converted;        // its text, when it had to be converted
+  std::string_view m_text;        // into one of the three
 };

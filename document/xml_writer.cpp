@@ -1,6 +1,8 @@
 #include "document/xml_writer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -76,10 +78,41 @@ struct AttentionTable {
 };
 constexpr AttentionTable kAttention;
 
+// Sixteen bytes at once, in whatever vector registers the machine has.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// Whether one of the 16 bytes at p may need a replacement in text or in a
+// value: a control character (TAB and LF kept in text), one of the four
+// markup characters or a byte of a multi-byte character.
+bool any_attention(const char* p, Place place) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  auto m = (v < 0x20) | (v == '"') | (v == '&') | (v == '<') | (v == '>') | (v >= 0x80);
+  if (place == Place::text) m &= ~((v == '\t') | (v == '\n'));
+  std::uint64_t half[2];
+  std::memcpy(half, &m, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
+
+// The start of the first 16 bytes at or after from that may need a
+// replacement; bytes before it need none. Long number lists pass through
+// here 16 bytes at a time.
+std::size_t skip_plain(std::string_view text, std::size_t from, Place place) {
+  if (place == Place::comment) return from;
+  while (text.size() - from >= 16 && !any_attention(text.data() + from, place)) from += 16;
+  return from;
+}
+
 void append_escaped(std::string& out, std::string_view text, Place place) {
   const bool* attention = kAttention.bytes[int(place)];
   std::size_t run = 0;
+  std::size_t plainEnd = 0;  // bytes from here on are looked at one by one
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i >= plainEnd) {
+      i = skip_plain(text, i, place);
+      plainEnd = i + 16;
+      if (i >= text.size()) break;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (!attention[c]) continue;
     const char* replacement = nullptr;
@@ -122,17 +155,31 @@ void append_text(std::string& out, const Xml_E& e) {
 }
 
 // The start of an opening tag: "<", the name, a TAB, and every attribute
-// followed by a TAB.
-void append_tag_head(std::string& out, const Xml_E& e) {
+// followed by a TAB; put_value puts a value's escaped form into out.
+template <typename PutValue>
+void append_tag_head(std::string& out, const Xml_E& e, PutValue put_value) {
   out += '<';
   out += e.GetNameUtf8();
   out += '\t';
   for (const Xml_Attribute& attribute : e.GetAttributes()) {
     out += attribute.GetNameUtf8();
     out += "=\"";
-    append_escaped(out, attribute.GetValueUtf8(), Place::value);
+    put_value(attribute.GetValueUtf8());
     out += "\"\t";
   }
+}
+
+void append_tag_head(std::string& out, const Xml_E& e) {
+  append_tag_head(out, e, [&out](std::string_view v) { append_escaped(out, v, Place::value); });
+}
+
+// Whether the text goes out as it stands in that place.
+bool is_plain(std::string_view text, Place place) {
+  const bool* attention = kAttention.bytes[int(place)];
+  for (std::size_t i = skip_plain(text, 0, place); i < text.size(); ++i) {
+    if (attention[static_cast<unsigned char>(text[i])]) return false;
+  }
+  return true;
 }
 
 // Where the lines of a tree go. Each entry is put into out() and ended by
@@ -144,6 +191,8 @@ class LineSink {
   virtual void end_entry() = 0;
   // An element's text into out().
   virtual void text(const Xml_E& e) { append_text(m_out, e); }
+  // The start of an element's opening tag into out().
+  virtual void tag_head(const Xml_E& e) { append_tag_head(m_out, e); }
 
  protected:
   std::string m_out;
@@ -159,31 +208,12 @@ class FileSink : public LineSink {
     if (m_out.size() >= kBlock) flush();
   }
 
-  // A long text (the number arrays of a large model) goes out in blocks
-  // as it is escaped, each cut before an ASCII byte so that no character
-  // is split: the text is not gathered whole a second time.
-  void text(const Xml_E& e) override {
-    const std::string_view text = e.GetTextUtf8();
-    std::size_t from = 0;
-    while (text.size() - from > kBlock) {
-      std::size_t cut = from + kBlock;
-      while (cut > from && static_cast<unsigned char>(text[cut]) >= 0x80) --cut;
-      if (cut == from) break;
-      const std::string_view piece = text.substr(from, cut - from);
-      if (e.IsMarkup()) {
-        m_out += piece;
-      } else {
-        append_escaped(m_out, piece, Place::text);
-      }
-      flush();
-      from = cut;
-    }
-    const std::string_view rest = text.substr(from);
-    if (e.IsMarkup()) {
-      m_out += rest;
-    } else {
-      append_escaped(m_out, rest, Place::text);
-    }
+  // A long text or value (the number lists of a large model) goes out in
+  // blocks as it is escaped: it is not gathered whole a second time.
+  void text(const Xml_E& e) override { put(e.GetTextUtf8(), e.IsMarkup(), Place::text); }
+
+  void tag_head(const Xml_E& e) override {
+    append_tag_head(m_out, e, [this](std::string_view v) { put(v, false, Place::value); });
   }
 
   // Writes what is left and finishes the file; true when every write did.
@@ -198,6 +228,32 @@ class FileSink : public LineSink {
   void flush() {
     m_file.write(m_out);  // a failure makes close() report false
     m_out.clear();
+  }
+
+  // Blocks cut before an ASCII byte, so that no character is split. A
+  // block that needs no replacement is written from where it is.
+  void put(std::string_view text, bool markup, Place place) {
+    std::size_t from = 0;
+    while (text.size() - from > kBlock) {
+      std::size_t cut = from + kBlock;
+      while (cut > from && static_cast<unsigned char>(text[cut]) >= 0x80) --cut;
+      if (cut == from) break;
+      const std::string_view piece = text.substr(from, cut - from);
+      if (markup || is_plain(piece, place)) {
+        flush();
+        m_file.write(piece);
+      } else {
+        append_escaped(m_out, piece, place);
+        flush();
+      }
+      from = cut;
+    }
+    const std::string_view rest = text.substr(from);
+    if (markup) {
+      m_out += rest;
+    } else {
+      append_escaped(m_out, rest, place);
+    }
   }
 
   platform::SharedFile& m_file;
@@ -257,9 +313,9 @@ void write_element(LineSink& sink, const Xml_E& e, int depth) {
   const std::string& name = e.GetNameUtf8();
   if (name.empty()) return;
   if (e.IsComment()) return write_comment(sink, e, depth);
+  sink.out() += indentation(depth);
+  sink.tag_head(e);
   std::string& out = sink.out();
-  out += indentation(depth);
-  append_tag_head(out, e);
   if (e.GetTextUtf8().empty() && e.GetChildCount() == 0) {
     out += "/>";
     return sink.end_entry();

@@ -50,6 +50,8 @@ class SharedFile {
   bool is_open() const { return fd_.valid(); }
   explicit operator bool() const { return is_open(); }
   const std::wstring& path() const { return path_; }
+  // The descriptor of the open file (-1 when none), for mapping it.
+  int native_handle() const { return fd_.get(); }
   // The errno of the last failure (EWOULDBLOCK for a busy lock).
   int error() const { return error_; }
 

@@ -267,8 +267,25 @@ class PlainElements {
   std::size_t m_at;
 };
 
+// The shortest texts of a vertex and of a triangle, with one-digit numbers.
+constexpr std::size_t kLeastVertexText =
+    std::string_view("<vertex><coordinates><x>0</x><y>0</y><z>0</z></coordinates></vertex>").size();
+constexpr std::size_t kLeastTriangleText =
+    std::string_view("<triangle><v1>0</v1><v2>0</v2><v3>0</v3></triangle>").size();
+
+// Room for as many items as the rest of the text could hold: room that is
+// never written is never touched, and the list never moves as it grows. Only
+// the first run of a file gets it (a file of one large mesh), so that many
+// runs never hold room for the whole text each.
+template <typename T>
+void reserve_for(std::vector<T>& list, bool first, std::size_t textLeft, std::size_t leastText) {
+  if (first) list.reserve(textLeft / leastText + 1);
+}
+
 // The plain vertices from i on; the end of the run (i when there is none).
-std::size_t read_vertices(std::string_view t, std::size_t i, VertexRun* run) {
+// first: the file's first run.
+std::size_t read_vertices(std::string_view t, std::size_t i, bool first, VertexRun* run) {
+  reserve_for(run->coord, first, t.size() - i, kLeastVertexText);
   std::size_t end = i;
   for (PlainElements in(t, i); in.Open("vertex"); end = in.At()) {
     Vector3<double> coord;
@@ -278,6 +295,8 @@ std::size_t read_vertices(std::string_view t, std::size_t i, VertexRun* run) {
     if (withNormal && !in.Triple("normal", "nx", "ny", "nz", &normal)) break;
     if (!in.Close("vertex")) break;
     run->coord.push_back(coord);
+    if (withNormal && run->normal.empty())
+      reserve_for(run->normal, first, t.size() - i, kLeastVertexText);
     if (withNormal) run->normal.push_back(normal);
   }
   // What a broken vertex added stays out.
@@ -285,8 +304,9 @@ std::size_t read_vertices(std::string_view t, std::size_t i, VertexRun* run) {
 }
 
 // The plain triangles from i on; the end of the run (i when there is none).
-std::size_t read_triangles(std::string_view t, std::size_t i,
+std::size_t read_triangles(std::string_view t, std::size_t i, bool first,
                            std::vector<std::array<std::int64_t, 3>>* run) {
+  reserve_for(*run, first, t.size() - i, kLeastTriangleText);
   std::size_t end = i;
   for (PlainElements in(t, i); in.Open("triangle"); end = in.At()) {
     std::array<std::string_view, 3> v;
@@ -314,14 +334,14 @@ std::string_view read_lists(std::span<char> text, AmfLists& lists) {
   Xml_ForEachTag(t, [&](std::size_t i) {
     if (Xml_StartsTag(t, i, "vertex")) {
       VertexRun run;
-      const std::size_t to = read_vertices(t, i, &run);
+      const std::size_t to = read_vertices(t, i, lists.vertices.empty(), &run);
       if (to == i || !cut(i, to, kVertexMark, lists.vertices.size())) return i;
       lists.vertices.push_back(std::move(run));
       return to - 1;
     }
     if (Xml_StartsTag(t, i, "triangle")) {
       std::vector<std::array<std::int64_t, 3>> run;
-      const std::size_t to = read_triangles(t, i, &run);
+      const std::size_t to = read_triangles(t, i, lists.triangles.empty(), &run);
       if (to == i || !cut(i, to, kTriangleMark, lists.triangles.size())) return i;
       lists.triangles.push_back(std::move(run));
       return to - 1;
@@ -521,17 +541,12 @@ GonsA AMF_ToGonsA(const wchar_t* path) {
   GonsA model;
   std::vector<AMF_Texture> textures;
   AmfMesh mesh;
-  std::unique_ptr<Utf8File> text = document.TakeText();
+  // The text is mostly lists, read once: a plain file is read where it is
+  // mapped.
+  std::unique_ptr<Utf8File> text = document.TakeText(Utf8File::Read::mapped);
   AmfLists lists;
-  std::string_view rest = read_lists(text->MutableText(), lists);
-  // What is left once the lists are cut out is mostly small: the file's text
-  // then goes before the parts are made, which take its memory.
   std::string small;
-  if (rest.size() <= text->Text().size() / 4) {
-    small = rest;
-    rest = small;
-    text.reset();
-  }
+  const std::string_view rest = Xml_RestOfCuts(read_lists(text->MutableText(), lists), text, small);
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     const std::string& name = e.GetNameUtf8();
     const std::string_view parent = open.empty() ? std::string_view() : open.back();

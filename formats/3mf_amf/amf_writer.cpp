@@ -1,5 +1,8 @@
 #include "formats/3mf_amf/amf_writer.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,7 +12,9 @@
 #include "formats/3mf_amf/amf_textures.h"
 #include "formats/3mf_amf/xml_stream.h"
 #include "formats/support/export_header.h"
+#include "formats/support/fixed_text.h"
 #include "formats/support/text_out.h"
+#include "foundation/number_text.h"
 #include "foundation/trace_log.h"
 #include "model/gons.h"
 #include "model/mesh_convert.h"
@@ -42,6 +47,32 @@ void put_number_element(TextBuffer& b, const char* name, double v) {
   b.Rz(v, 6) << "</" << name << '>';
 }
 
+// One line of the long lists, made on the stack and appended whole: a
+// vertex's thirty-odd short pieces cost one append.
+class ListLine {
+ public:
+  template <std::size_t N>
+  ListLine& operator<<(const char (&text)[N]) {
+    std::memcpy(m_at, text, N - 1);
+    m_at += N - 1;
+    return *this;
+  }
+  ListLine& Rz(double v) {
+    m_at = Put_rz_fast(m_at, v, 6);
+    return *this;
+  }
+  ListLine& Int(std::int64_t v) {
+    m_at = std::to_chars(m_at, m_at + 24, v).ptr;
+    return *this;
+  }
+  void AppendTo(TextBuffer& b) const { b << std::string_view(m_text, std::size_t(m_at - m_text)); }
+
+ private:
+  // Six numbers and the tags around them.
+  char m_text[6 * kPutRzRoom + 256];
+  char* m_at = m_text;
+};
+
 void put_volume(TextOut& out, const Gons1& part, std::int64_t firstVertex,
                 const AMF_Textures* listing) {
   XmlStream_Open(out, "volume", 3);
@@ -62,10 +93,12 @@ void put_volume(TextOut& out, const Gons1& part, std::int64_t firstVertex,
   const auto& texUVs = part.TexUVs();
   out.Items(triangles.size(), [&](TextBuffer& b, std::size_t f) {
     const std::int64_t n = firstVertex + 3 * std::int64_t(f);
-    b << "\t\t\t\t<triangle\t>\t<v1\t>";
-    b.Int(n) << "</v1>\t<v2\t>";
-    b.Int(n + 1) << "</v2>\t<v3\t>";
-    b.Int(n + 2) << "</v3>";
+    ListLine line;
+    line << "\t\t\t\t<triangle\t>\t<v1\t>";
+    line.Int(n) << "</v1>\t<v2\t>";
+    line.Int(n + 1) << "</v2>\t<v3\t>";
+    line.Int(n + 2) << "</v3>";
+    line.AppendTo(b);
     if (mapped) {
       b << texmapHead;
       const auto& poly = *triangles[f];
@@ -102,19 +135,15 @@ void put_vertices(TextOut& out, const Gons1& part) {
     const Vector3<std::int32_t>& corner = (*triangles[i / 3])[i % 3];
     const Vector3<double> p = at(positions, corner.x);
     const Vector3<double> n = at(normals, corner.y);
-    b << "\t\t\t\t<vertex\t>\t<coordinates\t>\t\t";
-    put_number_element(b, "x", p.x);
-    b << '\t';
-    put_number_element(b, "y", p.y);
-    b << '\t';
-    put_number_element(b, "z", p.z);
-    b << "\t</coordinates>\t<normal\t>\t\t";
-    put_number_element(b, "nx", n.x);
-    b << '\t';
-    put_number_element(b, "ny", n.y);
-    b << '\t';
-    put_number_element(b, "nz", n.z);
-    b << "\t</normal>\t</vertex>";
+    ListLine line;
+    line << "\t\t\t\t<vertex\t>\t<coordinates\t>\t\t<x\t>";
+    line.Rz(p.x) << "</x>\t<y\t>";
+    line.Rz(p.y) << "</y>\t<z\t>";
+    line.Rz(p.z) << "</z>\t</coordinates>\t<normal\t>\t\t<nx\t>";
+    line.Rz(n.x) << "</nx>\t<ny\t>";
+    line.Rz(n.y) << "</ny>\t<nz\t>";
+    line.Rz(n.z) << "</nz>\t</normal>\t</vertex>";
+    line.AppendTo(b);
     b.End();
   });
 }
@@ -172,6 +201,13 @@ bool write_amf(const GonsA& model, const std::vector<AMF_Textures>& listings,
 
 bool GonsA_ToAMF(const GonsA& gonsAry, const wchar_t* outName) {
   const std::wstring out = outName != nullptr ? outName : L"";
+  // Without textures the copy would be the model itself: none is made.
+  const bool textured = std::any_of(gonsAry.begin(), gonsAry.end(),
+                                    [](const Gons1& part) { return !part.GetTexture().empty(); });
+  if (!textured) {
+    return write_amf(gonsAry, {},
+                     Header_Request(HeaderRow::GonsA_ToAMF, kVectorStamp, gonsAry, out), outName);
+  }
   const GonsA copy = ToAMF_Copy_texture(gonsAry, out);
   const std::vector<AMF_Textures> listings = GonsA_ToAMF_texture(copy);
   return write_amf(copy, listings, Header_Request(HeaderRow::GonsA_ToAMF, kVectorStamp, copy, out),

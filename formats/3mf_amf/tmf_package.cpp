@@ -1,5 +1,8 @@
 #include "formats/3mf_amf/tmf_package.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "document/xml_writer.h"
 #include "draw2d/metafile_image.h"
 #include "formats/3mf_amf/tmf_model_writer.h"
@@ -84,6 +87,13 @@ d3D_PgonsA with_copies(const d3D_PgonsA& model, const std::wstring& work,
   return copy;
 }
 
+template <typename Parts>
+bool has_texture(const Parts& parts) {
+  return std::any_of(parts.begin(), parts.end(),
+                     [](const auto& part) { return !part.GetTexture().empty(); });
+}
+bool has_texture(const d3D_PgonsA& model) { return has_texture(model.PartList()); }
+
 const d3D_PgonsA& mesh_of(const d3D_PgonsA& model) { return model; }
 d3D_PgonsA mesh_of(const GonsA& model) { return To_PgonsA(model); }
 
@@ -108,7 +118,10 @@ bool write_package(const Model& model, const wchar_t* outName,
   const ScopedWorkFolder work(out.c_str());
   if (work.Path().empty()) return failed(L"no work folder", out);
   std::vector<std::wstring> textures;
-  const Model packed = with_copies(model, work.Path(), &textures);
+  // Without textures the copy would be the model itself: none is made.
+  std::optional<Model> copy;
+  if (has_texture(model)) copy.emplace(with_copies(model, work.Path(), &textures));
+  const Model& packed = copy ? *copy : model;
   const std::wstring modelPath = Path_AddLastSP(work.Path()) + tMF_ModelName();
   if (!writeModel(packed, modelPath.c_str())) return false;
   const std::wstring thumb = make_thumbnail(mesh_of(packed), work.Path(), modelPath);

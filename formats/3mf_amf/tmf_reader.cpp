@@ -614,15 +614,9 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   TmfDocument document;
   std::unique_ptr<Utf8File> text = zipped.TakeText();
   FastLists lists;
-  std::string_view rest = read_lists(text->MutableText(), document.TextsOf(), lists);
-  // What is left once the lists are cut out is mostly small: the file's text
-  // then goes before the parts are made, which take its memory.
   std::string small;
-  if (rest.size() <= text->Text().size() / 4) {
-    small = rest;
-    rest = small;
-    text.reset();
-  }
+  const std::string_view rest =
+      Xml_RestOfCuts(read_lists(text->MutableText(), document.TextsOf(), lists), text, small);
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     if (open.empty() || open.front() != "model") return false;
     const std::string& name = e.GetNameUtf8();

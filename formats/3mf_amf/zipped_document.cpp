@@ -70,8 +70,8 @@ void unpack_whole(ZippedDocument& document, const std::wstring& file, const std:
 
 }  // namespace
 
-std::unique_ptr<Utf8File> ZippedDocument::TakeText() {
-  if (!inMemory) return std::make_unique<Utf8File>(path.c_str());
+std::unique_ptr<Utf8File> ZippedDocument::TakeText(Utf8File::Read read) {
+  if (!inMemory) return std::make_unique<Utf8File>(path.c_str(), read);
   inMemory = false;
   return std::make_unique<Utf8File>(std::move(bytes));
 }

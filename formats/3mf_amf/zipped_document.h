@@ -21,8 +21,8 @@ struct ZippedDocument {
   std::wstring basePath;  // what texture references resolve against
 
   // The document's text, once: from memory when it came out of an archive,
-  // else from path.
-  std::unique_ptr<Utf8File> TakeText();
+  // else from path, read as `read` says.
+  std::unique_ptr<Utf8File> TakeText(Utf8File::Read read = Utf8File::Read::into_memory);
 
   // A file of the unpacked archive that the model keeps naming after the
   // read (its texture) moved to a folder kept until the program's end, once

@@ -152,16 +152,8 @@ std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
   Xml_ForEachTag(t, [&](std::size_t i) {
     const bool floats = Xml_StartsTag(t, i, "float_array");
     if (!floats && !Xml_StartsTag(t, i, "p")) return i;
-    // The head ends at the first ">" outside quoted values.
-    std::size_t head = i + 1;
-    for (char quote = 0; head < t.size() && (quote != 0 || t[head] != '>'); ++head) {
-      if (quote == 0 && (t[head] == '"' || t[head] == '\'')) {
-        quote = t[head];
-      } else if (t[head] == quote) {
-        quote = 0;
-      }
-    }
-    if (head >= t.size()) return std::string_view::npos;
+    const std::size_t head = Xml_TagEnd(t, i);
+    if (head == std::string_view::npos) return head;
     if (t[head - 1] == '/') return i;
     const std::size_t from = head + 1;
     const std::size_t to = t.find('<', from);

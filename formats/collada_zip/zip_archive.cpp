@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "document/utf8_text.h"
+#include "formats/collada_zip/block_deflate.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/unique_fd.h"
@@ -605,15 +606,134 @@ int cancel_requested(zip_t*, void* state) {
   return stop() ? 1 : 0;
 }
 
+// A large file handed to libzip already deflated, on two threads (see
+// BlockDeflate): libzip copies a source that says it is deflated as it
+// stands, with the size and CRC it reports. The file is opened and the
+// deflaters are made only while libzip reads it, one file at a time.
+class DeflatedFile {
+ public:
+  DeflatedFile(fs::path path, std::uint64_t size, int level)
+      : m_path(std::move(path)), m_size(size), m_level(level) {
+    zip_error_init(&m_error);
+  }
+  ~DeflatedFile() { zip_error_fini(&m_error); }
+  DeflatedFile(const DeflatedFile&) = delete;
+  DeflatedFile& operator=(const DeflatedFile&) = delete;
+
+  static zip_int64_t call(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    if (command == ZIP_SOURCE_FREE) {
+      // libzip's source owns it from zip_source_function on.
+      std::unique_ptr<DeflatedFile> owned(static_cast<DeflatedFile*>(state));
+      return 0;
+    }
+    return static_cast<DeflatedFile*>(state)->answer(data, length, command);
+  }
+
+ private:
+  bool read_all(std::span<unsigned char> into) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+      const ssize_t n = ::read(m_fd.get(), into.data() + done, into.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // the file shrank or cannot be read
+      done += std::size_t(n);
+    }
+    return true;
+  }
+
+  zip_int64_t fail(int error, int system) {
+    zip_error_set(&m_error, error, system);
+    return -1;
+  }
+
+  zip_int64_t read(void* data, zip_uint64_t length) {
+    if (m_piece.empty() && !m_ended) {
+      if (!m_deflate->Next(&m_piece)) return fail(ZIP_ER_READ, errno);
+      m_ended = m_piece.empty();
+      if (m_ended) m_crc = m_deflate->Crc();
+    }
+    const std::size_t n = std::size_t(std::min<zip_uint64_t>(length, m_piece.size()));
+    std::copy_n(m_piece.data(), n, static_cast<unsigned char*>(data));
+    m_piece = m_piece.subspan(n);
+    return zip_int64_t(n);
+  }
+
+  zip_int64_t answer(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        m_fd = platform::UniqueFd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!m_fd.valid()) return fail(ZIP_ER_OPEN, errno);
+        m_deflate.emplace(
+            m_size, [this](std::span<unsigned char> into) { return read_all(into); }, m_level);
+        m_piece = {};
+        m_ended = false;
+        return 0;
+      case ZIP_SOURCE_READ:
+        return read(data, length);
+      case ZIP_SOURCE_CLOSE:
+        m_deflate.reset();
+        m_fd.reset();
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+        if (st == nullptr) return -1;
+        st->size = m_size;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        // The CRC is known once the whole stream has been read, which is
+        // when libzip asks for it.
+        if (m_ended) {
+          st->crc = m_crc;
+          st->valid |= ZIP_STAT_CRC;
+        }
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&m_error, data, length);
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+      default:
+        return fail(ZIP_ER_OPNOTSUPP, 0);
+    }
+  }
+
+  fs::path m_path;
+  std::uint64_t m_size;
+  int m_level;
+  platform::UniqueFd m_fd;
+  std::optional<BlockDeflate> m_deflate;
+  std::span<const unsigned char> m_piece;
+  bool m_ended = false;
+  std::uint32_t m_crc = 0;
+  zip_error_t m_error;
+};
+
+// The source of a file: above one deflate block it is deflated ahead on two
+// threads, below that libzip deflates it.
+zip_source_t* file_source(zip_t* za, const SourceEntry& e, int deflateLevel) {
+  struct stat st {};
+  if (::stat(e.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      std::uint64_t(st.st_size) > kDeflateBlock) {
+    auto deflated = std::make_unique<DeflatedFile>(e.path, std::uint64_t(st.st_size),
+                                                   std::clamp(deflateLevel, 1, 9));
+    zip_source_t* source = zip_source_function(za, DeflatedFile::call, deflated.get());
+    if (source != nullptr) deflated.release();  // freed through the source
+    return source;
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_file_create(e.path.c_str(), 0, -1, &error);
+  zip_error_fini(&error);
+  return source;
+}
+
 bool add_entry(zip_t* za, const SourceEntry& e, int deflateLevel) {
   zip_int64_t index = -1;
   if (e.folder) {
     index = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
   } else {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_file_create(e.path.c_str(), 0, -1, &error);
-    zip_error_fini(&error);
+    zip_source_t* source = file_source(za, e, deflateLevel);
     if (source == nullptr) return false;
     index = zip_file_add(za, e.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {

@@ -2,11 +2,33 @@
 
 #include <cstring>
 
+#include "document/utf8_text.h"
+
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
+
+std::size_t Xml_TagEnd(std::string_view t, std::size_t i) {
+  for (std::size_t end = i + 1; end < t.size(); ++end) {
+    if (t[end] == '>') return end;
+    // A quoted value (a long list, maybe) is passed over at once.
+    if (t[end] == '"' || t[end] == '\'') {
+      end = t.find(t[end], end + 1);
+      if (end == std::string_view::npos) break;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string_view Xml_RestOfCuts(std::string_view rest, std::unique_ptr<Utf8File>& file,
+                                std::string& small) {
+  if (rest.size() > file->Text().size() / 4) return rest;
+  small = rest;
+  file.reset();
+  return small;
+}
 
 bool Xml_StartsTag(std::string_view t, std::size_t i, std::string_view name) {
   const std::size_t end = i + 1 + name.size();

@@ -6,12 +6,19 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class Utf8File;
+
 inline constexpr std::string_view kListMark = "quenta-list ";
+
+// The first ">" after i outside quoted values (the end of the tag that
+// starts at i); npos when there is none.
+std::size_t Xml_TagEnd(std::string_view text, std::size_t i);
 
 // Whether an element of that name starts at i: "<name", then a blank, "/"
 // or ">".
@@ -53,3 +60,10 @@ struct ListCut {
 // mark) in place, so that the writing never overtakes the reading; the
 // text that remains.
 std::string_view Xml_CloseUpCuts(std::span<char> text, const std::vector<ListCut>& cuts);
+
+// The text left after the cuts, as the reader goes on with it. When it is
+// mostly small, it is copied into small and the file's text goes at once,
+// before the parts are made, which take its memory; else the file stays
+// until the reader lets it go.
+std::string_view Xml_RestOfCuts(std::string_view rest, std::unique_ptr<Utf8File>& file,
+                                std::string& small);

@@ -8,6 +8,7 @@
 
 #include "document/xml_writer.h"
 #include "formats/support/export_header.h"
+#include "formats/support/fixed_text.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/vector_text.h"
 #include "formats/vrml_x3d_web/mesh_items.h"
@@ -24,7 +25,7 @@ namespace {
 
 void put_rz(std::string& out, double v, int p) {
   char text[kPutRzRoom];
-  out.append(text, Put_rz(text, v, p));
+  out.append(text, Put_rz_fast(text, v, p));
 }
 
 void put_int(std::string& out, std::int64_t v) {

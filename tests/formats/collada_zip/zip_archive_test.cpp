@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/collada_zip/block_deflate.h"
 #include "platform/text_codec.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/peer_programs.h"
@@ -292,6 +293,32 @@ TEST(ZipArchive, MembersReadWholeAndUnpacked) {
     EXPECT_EQ(unpacked.error.rfind(c.error, 0), 0u) << platform::to_utf8(unpacked.error);
     EXPECT_FALSE(fs::exists(scratch.native("bad")));
   }
+}
+
+TEST(ZipArchive, ALargeFileIsPackedInBlocksThatPeersRead) {
+  // Above one deflate block a file is deflated in blocks on two threads.
+  ScratchFolder scratch;
+  std::string text;
+  for (std::int64_t i = 0; text.size() < 2 * kDeflateBlock + 12345; ++i)
+    text += std::to_string(i * 7919 % 100003) + (i % 3 == 0 ? "\r\n" : " ");
+  scratch.folder("source");
+  scratch.file("source/model.model", text);
+  scratch.file("source/small.txt", "small\n");
+  const std::wstring archive = scratch.path("large.zip");
+  const ZipResult packed = Zip_Create(scratch.path("source"), archive);
+  ASSERT_TRUE(packed) << platform::to_utf8(packed.error);
+  const PeerRun test = RunPeer(L"unzip", {L"-t", archive});
+  EXPECT_EQ(test.status, 0) << test.output;
+  const ZipListing listing = Zip_List(archive);
+  ASSERT_EQ(listing.members.size(), 2u);
+  EXPECT_EQ(listing.members[0].size, text.size());
+  EXPECT_LT(listing.members[0].packedSize, text.size() / 2);
+  std::string bytes;
+  ASSERT_TRUE(Zip_ReadMember(archive, L"model.model", {}, &bytes));
+  EXPECT_TRUE(bytes == text);
+  const PeerRun unzip = RunPeer(L"unzip", {L"-q", archive, L"-d", scratch.path("theirs")});
+  EXPECT_EQ(unzip.status, 0) << unzip.output;
+  EXPECT_TRUE(tree_of(scratch.native("theirs")) == tree_of(scratch.native("source")));
 }
 
 TEST(ZipArchive, AStopLeavesNothingBehind) {

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "document/xml_reader.h"
 #include "formats/vrml_x3d_web/x3d_writer.h"
 #include "model/mesh_convert.h"
 #include "tests/formats/vrml_x3d_web/web_files.h"
+#include "tests/model/same_model.h"
 
 namespace {
 
@@ -59,6 +61,35 @@ TEST_F(X3dReader, ShapesNormalsLinesAndUrls) {
   ASSERT_EQ(wall.Lines().size(), 2u);
   EXPECT_EQ(wall.Lines()[1], (std::vector<std::int32_t>{2, 3}));
   EXPECT_EQ(model[1].GetCountPosition(), 0);  // no Coordinate: an empty part
+}
+
+TEST_F(X3dReader, ListsReadFromTheTextGiveWhatTheTreeGives) {
+  // The long lists are read from the text before the tree is made; the
+  // tree alone must give the same parts, also past a document type, in
+  // either quote, and where a value holds a reference (read by the tree).
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<!-- made <by> hand -->\n"
+      "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.3//EN\" \"x3d-3.3.dtd\">\n"
+      "<X3D profile='Interchange'><Scene><Shape DEF='A'>"
+      "<IndexedFaceSet\tcoordIndex=\"0 1 2 -1 2 3 0 -1\" texCoordIndex='3 2 1 -1 0 1 2 -1'>"
+      "<Coordinate point='0 0 0, 1 0 0, 1 1 0, 0 1 0'/>"
+      "<TextureCoordinate point=\"0 0 1 0 1 1 0 1\"/>"
+      "<Normal vector='0 0 1&#32;0 0 1'/></IndexedFaceSet>"
+      "<IndexedLineSet coordIndex=\"0 1 -1 2 3\"/></Shape>"
+      "<Shape><IndexedFaceSet coordIndex='0 1 2'><Coordinate point=\"5 5 5 6 6 6 7 7 7\"/>"
+      "</IndexedFaceSet></Shape></Scene></X3D>\n";
+  const std::wstring path = Write("lists.x3d", text);
+  const GonsA read = X3D_ToGonsA(path.c_str());
+  GonsA tree = X3D_ToGonsA(Load_xml_2018_12(path.c_str()));
+  tree.SetName(path.c_str());
+  ExpectSameModel(read, tree);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].GetCountPosition(), 4);
+  EXPECT_EQ(read[0].GetCountNormal(), 2);
+  EXPECT_EQ(read[0].TexUVs().size(), 4u);
+  EXPECT_EQ(read[0].Polys()[0][0].z, 3);
+  EXPECT_EQ(read[0].Lines().size(), 2u);
+  EXPECT_EQ(read[1].GetCountPosition(), 3);
 }
 
 TEST_F(X3dReader, WrongRootsAndBadFiles) {

@@ -1,0 +1,120 @@
+#include "formats/collada_zip/block_deflate.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A sync flush ends a block with an empty stored block: a few bytes more
+// than deflateBound allows for a finished stream.
+constexpr std::size_t kFlushRoom = 64;
+
+}  // namespace
+
+// One block's input, deflater and output, reused from block to block.
+struct BlockDeflate::Slot {
+  z_stream stream{};
+  bool ready = false;
+  std::vector<unsigned char> in;
+  std::size_t length = 0;  // of the block's input
+  std::vector<unsigned char> out;
+  std::size_t outSize = 0;
+  std::uint32_t crc = 0;
+  bool ok = false;
+
+  ~Slot() {
+    if (ready) deflateEnd(&stream);
+  }
+};
+
+BlockDeflate::BlockDeflate(std::uint64_t size, Read read, int level, std::size_t blockSize)
+    : m_size(size),
+      m_read(std::move(read)),
+      m_blockSize(std::max<std::size_t>(blockSize, 1)),
+      // An empty input still needs its one (empty) last block.
+      m_blocks(std::max<std::uint64_t>((size + m_blockSize - 1) / m_blockSize, 1)),
+      m_slots(std::make_unique<Slot[]>(2)) {
+  for (int i = 0; i < 2; ++i) {
+    Slot& slot = m_slots[i];
+    slot.ready = deflateInit2(&slot.stream, std::clamp(level, 1, 9), Z_DEFLATED, -MAX_WBITS, 8,
+                              Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+}
+
+BlockDeflate::~BlockDeflate() = default;
+
+bool BlockDeflate::read_block(Slot& slot, std::uint64_t index) {
+  const std::uint64_t from = index * m_blockSize;
+  slot.length = std::size_t(std::min<std::uint64_t>(m_blockSize, m_size - from));
+  if (slot.in.size() < slot.length) slot.in.resize(slot.length);
+  return slot.length == 0 || m_read(std::span<unsigned char>(slot.in.data(), slot.length));
+}
+
+bool BlockDeflate::deflate_block(Slot& slot, std::uint64_t index) const {
+  slot.ok = false;
+  slot.outSize = 0;
+  if (!slot.ready || deflateReset(&slot.stream) != Z_OK) return false;
+  slot.crc = std::uint32_t(libdeflate_crc32(0, slot.in.data(), slot.length));
+  const std::size_t room = deflateBound(&slot.stream, uLong(slot.length)) + kFlushRoom;
+  if (slot.out.size() < room) slot.out.resize(room);
+  const bool last = index + 1 == m_blocks;
+  z_stream& z = slot.stream;
+  z.next_in = slot.in.data();
+  z.avail_in = uInt(slot.length);
+  // The room holds the whole block: one call deflates and flushes it.
+  for (;;) {
+    z.next_out = slot.out.data() + slot.outSize;
+    z.avail_out = uInt(slot.out.size() - slot.outSize);
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    slot.outSize = slot.out.size() - z.avail_out;
+    if (result == Z_STREAM_END || (!last && result == Z_OK && z.avail_out > 0)) break;
+    if (result != Z_OK && result != Z_BUF_ERROR) return false;
+    slot.out.resize(slot.out.size() * 2);
+  }
+  slot.ok = true;
+  return true;
+}
+
+bool BlockDeflate::Next(std::span<const unsigned char>* piece) {
+  *piece = {};
+  if (m_next >= m_blocks) return true;
+  Slot& first = m_slots[0];
+  Slot& second = m_slots[1];
+  const std::uint64_t index = m_next;
+  const bool pair = index + 1 < m_blocks;
+  if (!read_block(first, index) || (pair && !read_block(second, index + 1))) return false;
+  if (pair) {
+    // The second block on a thread of its own while this one does the first;
+    // without a thread both are done here, with the same bytes.
+    std::thread helper;
+    try {
+      helper = std::thread([this, &second, index] { deflate_block(second, index + 1); });
+    } catch (const std::system_error&) {
+      deflate_block(second, index + 1);
+    }
+    deflate_block(first, index);
+    if (helper.joinable()) helper.join();
+  } else {
+    deflate_block(first, index);
+  }
+  if (!first.ok || (pair && !second.ok)) return false;
+  m_crc = std::uint32_t(crc32_combine(m_crc, first.crc, z_off_t(first.length)));
+  m_next = index + 1;
+  if (pair) {
+    // The two outputs joined in the first slot's buffer, in block order.
+    if (first.out.size() < first.outSize + second.outSize)
+      first.out.resize(first.outSize + second.outSize);
+    std::copy_n(second.out.data(), second.outSize, first.out.data() + first.outSize);
+    first.outSize += second.outSize;
+    m_crc = std::uint32_t(crc32_combine(m_crc, second.crc, z_off_t(second.length)));
+    m_next = index + 2;
+  }
+  *piece = std::span<const unsigned char>(first.out.data(), first.outSize);
+  return true;
+}

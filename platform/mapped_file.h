@@ -1,0 +1,39 @@
+// A file's bytes mapped into memory copy-on-write. A large file read this
+// way costs no fresh memory: its pages come from the page cache as they are
+// touched (fresh pages are what costs time on these machines), and changes
+// made to them stay in this process. The suite's writers replace a file by
+// renaming a new one over it, which leaves a mapping of the old one whole;
+// only a program that shortens the file in place while it is mapped could
+// take pages from under it.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "platform/shared_file.h"
+
+namespace platform {
+
+class MappedFile {
+ public:
+  MappedFile() = default;
+  // The whole of a file open for reading; empty for an empty file, or when
+  // it cannot be mapped (the caller then reads it).
+  explicit MappedFile(const SharedFile& file);
+  ~MappedFile();
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool empty() const { return m_size == 0; }
+  std::span<char> bytes() const { return {m_data, m_size}; }
+
+ private:
+  void release();
+
+  char* m_data = nullptr;
+  std::size_t m_size = 0;
+};
+
+}  // namespace platform
