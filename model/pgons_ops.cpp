@@ -88,8 +88,8 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, d3D_Polygons* uv
         if (at + kAhead < block.uv.size()) uvs->PrefetchTexUV(block.uv[at + kAhead]);
         poly[k].z = uvs->SearchTexUV(block.uv[at]);
       }
-      msg.SetBarInc();
     }
+    msg.SetBarCount(std::uint32_t(block.from + block.starts.size() - 1));
   };
 #pragma omp parallel if (count > 1)
   {
