@@ -222,15 +222,13 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
   const auto rz15 = [](TextBuffer& b, double v) { b.Rz(v, 15); };
   const auto rz7 = [](TextBuffer& b, double v) { b.Rz(v, 7); };
   return WriteFiles(outPath, mtlName, header, blocks, [&](TextOut& out) {
-    std::vector<V3> turned;
-    const auto turn = [&turned](const std::vector<V3>& list) {
-      turned = V3_Rotate(list, kTurnOut);
-      return turned.size();
-    };
+    // Each point is turned as its line is made.
+    const V3_Turn turn(kTurnOut);
     Section(
-        out, kVertexSection, names, [&](std::size_t i) { return turn(gnsa[i].Positions()); },
-        [&](TextBuffer& b, std::size_t, std::size_t k) {
-          Values(b, "v   ", {turned[k].x, turned[k].y, turned[k].z}, rz15);
+        out, kVertexSection, names, [&](std::size_t i) { return gnsa[i].Positions().size(); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const V3 p = turn(gnsa[i].Positions()[k]);
+          Values(b, "v   ", {p.x, p.y, p.z}, rz15);
           b.End();
         });
     Section(
@@ -241,9 +239,10 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
           b.End();
         });
     Section(
-        out, kNormalSection, names, [&](std::size_t i) { return turn(gnsa[i].Normals()); },
-        [&](TextBuffer& b, std::size_t, std::size_t k) {
-          const Vector3<float> f(float(turned[k].x), float(turned[k].y), float(turned[k].z));
+        out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const V3 n = turn(gnsa[i].Normals()[k]);
+          const Vector3<float> f(float(n.x), float(n.y), float(n.z));
           Values(b, "vn  ", {f.x, f.y, f.z}, rz7);
           (b << "# ").Hex(std::uint32_t(V3_GetDirection(f))).End();
         });
