@@ -135,6 +135,15 @@ class EntryTexts {
   bool m_made = false;
 };
 
+// Whether the corners name the entries of a list twice each on average:
+// their texts are then made once and copied. A list of about one entry per
+// corner (normals that no corners share) is formatted corner by corner, as
+// the texts would cost a pass and their memory for nothing.
+template <typename V>
+bool Repeated(std::size_t corners, const std::vector<V>& list) {
+  return corners >= 2 * list.size();
+}
+
 // One face line of `corners` corners numbered from `first`, with their
 // texture coordinates put by uv(out, k).
 template <typename UV>
@@ -177,8 +186,8 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
     std::size_t corners = 0;
     for (const auto& poly : part.Polys()) corners += poly.size();
     // A value repeated by the corners is formatted once.
-    const EntryTexts<V3> positions(part.Positions(), corners > part.Positions().size(), Triple);
-    const EntryTexts<V3> normals(part.Normals(), corners > part.Normals().size(), Triple);
+    const EntryTexts<V3> positions(part.Positions(), Repeated(corners, part.Positions()), Triple);
+    const EntryTexts<V3> normals(part.Normals(), Repeated(corners, part.Normals()), Triple);
     out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
       for (const auto& c : part.Polys()[f]) {
         if (positions.Made()) {
@@ -209,7 +218,7 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
       first += std::int64_t(poly.size());
     }
     // A texture coordinate repeated by the corners is formatted once.
-    const EntryTexts<V2> uvs(part.TexUVs(), first - partFirst > std::int64_t(part.TexUVs().size()),
+    const EntryTexts<V2> uvs(part.TexUVs(), Repeated(std::size_t(first - partFirst), part.TexUVs()),
                              Pair);
     out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
       const auto& poly = part.Polys()[f];
