@@ -65,15 +65,22 @@ void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
   out.Wide(name).End();
 }
 
-// "p/t/n" with empty fields for missing numbers, then four blanks.
+// "p/t/n" with empty fields for missing numbers, then four blanks: made
+// aside and added at once, as there are millions of them.
 void Corner(TextBuffer& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
             std::int64_t T, std::int64_t N) {
-  if (p >= 0) out.Int(p + P + 1);
-  out << '/';
-  if (t >= 0) out.Int(t + T + 1);
-  out << '/';
-  if (n >= 0) out.Int(n + N + 1);
-  out << "    ";
+  char text[3 * 20 + 6];
+  char* at = text;
+  const auto number = [&at](std::int32_t i, std::int64_t base) {
+    if (i >= 0) at = std::to_chars(at, at + 20, i + base + 1).ptr;
+  };
+  number(p, P);
+  *at++ = '/';
+  number(t, T);
+  *at++ = '/';
+  number(n, N);
+  for (int k = 0; k < 4; ++k) *at++ = ' ';
+  out << std::string_view(text, std::size_t(at - text));
 }
 
 // The number text of the array-mesh writer (15 significant digits).
