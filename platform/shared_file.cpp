@@ -200,7 +200,8 @@ bool SharedFile::write(const void* data, std::size_t size) {
     return false;
   }
   // A replacement ends in fsync: its pages go to the disk while the rest is
-  // written, so that the last wait covers only the end of a large file.
+  // written, so that the last wait covers only the end of a large file. A
+  // start that fails leaves all to the fsync, as before.
   unsent_ += size;
   if (!temporary_.empty() && unsent_ >= kWriteOutStep) {
     ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
