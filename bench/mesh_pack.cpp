@@ -2,13 +2,19 @@
 // packing (each quad of a grid brings its own four corners, so three of four
 // positions merge), splitting into triangles, and the conversion to the
 // vector mesh and back. The time should grow about linearly with the quads.
+// Then the texture coordinates that every OBJ and PLY output of a read mesh
+// needs, on bench/peers' sphere.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "bench/bench_support.h"
+#include "formats/3ds_stl_off/stl_mesh.h"
+#include "model/gons.h"
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -37,6 +43,30 @@ d3D_Polygons QuadGrid(int count) {
   mesh.SetNormal(normals);
   mesh.SetPoly(polys);
   return mesh;
+}
+
+// bench/peers' sphere (a million triangles) as the STL reader gives it.
+GonsA SphereGons() {
+  const std::filesystem::path stl =
+      std::filesystem::temp_directory_path() / "bench_mesh_pack_sphere.stl";
+  WriteSphereStl(stl.string());
+  const std::wstring name = platform::from_utf8(stl.string());
+  GonsA model = STL_ToGonsA(name.c_str());
+  std::filesystem::remove(stl);
+  return model;
+}
+
+// The texture coordinates every OBJ and PLY output of a read mesh needs.
+void BM_CalcTexUV_Sphere(benchmark::State& state) {
+  const GonsA sphere = SphereGons();
+  for (auto _ : state) {
+    state.PauseTiming();
+    GonsA model = sphere;
+    state.ResumeTiming();
+    model = GonsA_CalcTexUV(std::move(model));
+    benchmark::DoNotOptimize(model.front().TexUVs().size());
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(sphere.front().Polys().size()));
 }
 
 void BM_PackPosition(benchmark::State& state) {
@@ -76,6 +106,7 @@ void BM_RoundTrip(benchmark::State& state) {
 BENCHMARK(BM_PackPosition) QUAD_COUNTS;
 BENCHMARK(BM_ToTriangle) QUAD_COUNTS;
 BENCHMARK(BM_RoundTrip) QUAD_COUNTS;
+BENCHMARK(BM_CalcTexUV_Sphere)->MinWarmUpTime(0.5)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -134,6 +134,8 @@ class ExactIndex {
   const ExactSpan* Find(std::span<const double> key) const;
   // The first entry holding key, or -1.
   std::int32_t First(std::span<const double> key) const;
+  // As ExactTable::Prefetch, for a Find or Add of key.
+  void Prefetch(std::span<const double> key) const { m_table.Prefetch(key); }
 
  private:
   ExactTable m_table;

@@ -116,8 +116,6 @@ int Matrix::Get(std::int32_t r, std::int32_t c, double* d) const {
   return 1;
 }
 
-double Matrix::Get(std::int32_t r, std::int32_t c) const { return Inside(r, c) ? At(r, c) : 0.0; }
-
 int Matrix::Zero() {
   std::fill(data_.begin(), data_.end(), 0.0);
   return 1;

@@ -32,8 +32,9 @@ class Matrix {
   int Change(std::int32_t r, std::int32_t c);
   int Set(std::int32_t r, std::int32_t c, double d);
   int Get(std::int32_t r, std::int32_t c, double* d) const;
-  // The element, or 0.0 outside the matrix.
-  double Get(std::int32_t r, std::int32_t c) const;
+  // The element, or 0.0 outside the matrix. Inline: projections read their
+  // matrix element by element for every point.
+  double Get(std::int32_t r, std::int32_t c) const { return Inside(r, c) ? At(r, c) : 0.0; }
   std::int32_t GetRowCnt() const { return rows_; }
   std::int32_t GetColCnt() const { return cols_; }
   int Zero();

@@ -68,6 +68,9 @@ class d3D_Polygons {
   virtual int CalcTexUV(const P2& tex_Size);
   // As Search, over the first and last 1000 texture coordinates only.
   virtual std::int32_t SearchTexUV(const P2& p);
+  // Starts loading what a search of p will read first: a caller searching
+  // many values issues this some values ahead.
+  void PrefetchTexUV(const P2& p) const { m_texIndex.Prefetch(KeyOf(p)); }
   // The extent of all positions, used or not.
   virtual E6 GetExtent() const;
   // Rebuilds the mesh with only the values its polygons and lines use, equal

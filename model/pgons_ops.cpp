@@ -60,23 +60,72 @@ int CornerCount(const std::vector<Vector3<std::int32_t>>& poly) { return int(pol
 
 // Gives every corner of the polygons the number uvs->SearchTexUV gives its
 // position (point(number)) seen along the face normal snapped to one of 26
-// directions, in units of texSize: the one walk of both mesh forms.
+// directions, in units of texSize: the one walk of both mesh forms. The
+// polygons go in blocks: while the calling thread searches one block's
+// values in corner order, the others project the next block, each polygon
+// on its own, so the numbers are those of one search after another.
 template <typename Polys, typename Point>
 void ProjectTexUV(Polys& polys, Point point, const P2& texSize, d3D_Polygons* uvs) {
+  constexpr std::size_t kBlock = 1 << 13;  // polygons
+  // The index is far larger than the cache: its slots are asked for a few
+  // searches ahead.
+  constexpr std::size_t kAhead = 16;
   const P2 inv(1.0 / std::max(texSize.x, 1.0), 1.0 / std::max(texSize.y, 1.0));
   Message msg;
   msg.SetBar(std::wstring(L"CalcTexUV ..."), std::int32_t(polys.size()), std::uint32_t(0x504050));
-  SnappedProjections projections;
-  std::vector<P3> corners;
-  for (auto& poly : polys) {
-    corners.clear();
-    for (int k = 0; k < CornerCount(poly); ++k) corners.push_back(point(poly[k].x));
-    const P3 normal = P3_GetFaceNormal(corners.data(), int(corners.size())).Uni();
-    const Prj& prj = projections.For(P3_GetNormal_26(normal));
-    for (int k = 0; k < CornerCount(poly); ++k) {
-      poly[k].z = uvs->SearchTexUV(prj.P3to2(corners[std::size_t(k)]).Zoom(inv));
+  struct Block {
+    std::size_t from = 0;
+    std::vector<std::size_t> starts;  // of each polygon's values, and the end
+    std::vector<P2> uv;
+  };
+  std::array<Block, 2> blocks;
+  const std::size_t count = (polys.size() + kBlock - 1) / kBlock;
+  const auto search = [&](const Block& block) {
+    std::size_t at = 0;
+    for (std::size_t j = 0; j + 1 < block.starts.size(); ++j) {
+      auto& poly = polys[block.from + j];
+      for (int k = 0; k < CornerCount(poly); ++k, ++at) {
+        if (at + kAhead < block.uv.size()) uvs->PrefetchTexUV(block.uv[at + kAhead]);
+        poly[k].z = uvs->SearchTexUV(block.uv[at]);
+      }
     }
-    msg.SetBarInc();
+    msg.SetBarCount(std::uint32_t(block.from + block.starts.size() - 1));
+  };
+#pragma omp parallel if (count > 1)
+  {
+    SnappedProjections projections;
+    std::vector<P3> corners;
+    for (std::size_t b = 0; b <= count; ++b) {
+      Block& next = blocks[b % 2];
+      if (b < count) {
+#pragma omp single
+        {
+          next.from = b * kBlock;
+          next.starts.assign(1, 0);
+          for (std::size_t j = next.from; j < std::min(polys.size(), next.from + kBlock); ++j)
+            next.starts.push_back(next.starts.back() + std::size_t(CornerCount(polys[j])));
+          next.uv.resize(next.starts.back());
+        }
+      }
+      if (b > 0) {
+#pragma omp master
+        search(blocks[(b - 1) % 2]);
+      }
+      if (b < count) {
+        const std::int64_t n = std::int64_t(next.starts.size() - 1);
+#pragma omp for schedule(dynamic, 256) nowait
+        for (std::int64_t j = 0; j < n; ++j) {
+          const auto& poly = polys[next.from + std::size_t(j)];
+          corners.clear();
+          for (int k = 0; k < CornerCount(poly); ++k) corners.push_back(point(poly[k].x));
+          const P3 normal = P3_GetFaceNormal(corners.data(), int(corners.size())).Uni();
+          const Prj& prj = projections.For(P3_GetNormal_26(normal));
+          P2* out = next.uv.data() + next.starts[std::size_t(j)];
+          for (std::size_t k = 0; k < corners.size(); ++k) out[k] = prj.P3to2(corners[k]).Zoom(inv);
+        }
+      }
+#pragma omp barrier
+    }
   }
 }
 

@@ -82,9 +82,7 @@ std::int32_t V3_Search_Add(std::vector<Vector3<double>>* pnts, const Vector3<dou
   return ScanOrAppend(pnts, pos, max);
 }
 
-std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_,
-                                       const Vector3<double>& rot) {
-  if (rot == Vector3<double>(0.0, 0.0, 0.0)) return pnts_;
+V3_Turn::V3_Turn(const Vector3<double>& rot) : m_none(rot == Vector3<double>(0.0, 0.0, 0.0)) {
   constexpr double kDeg = 180.0 / std::numbers::pi;
   Matrix4<double> rx;
   rx.RotateX(rot.x * kDeg);
@@ -93,7 +91,22 @@ std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_
   // The z rotation of Matrix4 turns the other way round.
   Matrix4<double> rz;
   rz.Rotate(-rot.z * kDeg);
-  return Matrix_Multiply((rz * ry) * rx, pnts_);
+  m_matrix = (rz * ry) * rx;
+}
+
+Vector3<double> V3_Turn::operator()(const Vector3<double>& p) const {
+  if (m_none) return p;
+  const Vector4<double> q = m_matrix * Vector4<double>(p, 1.0);
+  return {q.x, q.y, q.z};
+}
+
+std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_,
+                                       const Vector3<double>& rot) {
+  const V3_Turn turn(rot);
+  std::vector<Vector3<double>> out;
+  out.reserve(pnts_.size());
+  for (const Vector3<double>& p : pnts_) out.push_back(turn(p));
+  return out;
 }
 
 std::vector<Vector3<double>> V3_Scale(const std::vector<Vector3<double>>& pnts_,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/matrix.h"
 #include "geometry/vector.h"
 
 // The entry equal to pos met first, or -1.
@@ -27,6 +28,17 @@ std::int32_t V3_Search_Add(std::vector<Vector3<double>>* pnts, const Vector3<dou
 // gives a copy.
 std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_,
                                        const Vector3<double>& rot);
+// The turn of V3_Rotate one point at a time, for a writer that turns each
+// point as it writes it: turn(p) equals V3_Rotate({p}, rot)[0].
+class V3_Turn {
+ public:
+  explicit V3_Turn(const Vector3<double>& rot);
+  Vector3<double> operator()(const Vector3<double>& p) const;
+
+ private:
+  bool m_none;
+  Matrix4<double> m_matrix;
+};
 // Every point multiplied by scale per component; with rev and a mirror (an
 // odd number of negative factors) the list is then reversed.
 std::vector<Vector3<double>> V3_Scale(const std::vector<Vector3<double>>& pnts_,

@@ -21,6 +21,9 @@ namespace {
 // another writer finished, so the bound only guards against a livelock.
 constexpr int kMaxRelocks = 100;
 
+// Bytes written between two starts of the write-out of a replacement.
+constexpr std::uint64_t kWriteOutStep = std::uint64_t(8) << 20;
+
 int open_fd(const std::string& path, int flags, mode_t mode = 0666) {
   int fd;
   do {
@@ -91,6 +94,7 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     native_ = std::move(other.native_);
     temporary_ = std::move(other.temporary_);
     created_target_ = std::exchange(other.created_target_, false);
+    unsent_ = std::exchange(other.unsent_, 0);
     failed_ = std::exchange(other.failed_, false);
     error_ = other.error_;
   }
@@ -101,6 +105,7 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
   abandon();
   failed_ = false;
   error_ = 0;
+  unsent_ = 0;
   path_ = path;
   if (path.empty()) {
     error_ = ENOENT;
@@ -193,6 +198,14 @@ bool SharedFile::write(const void* data, std::size_t size) {
     error_ = errno;
     failed_ = true;
     return false;
+  }
+  // A replacement ends in fsync: its pages go to the disk while the rest is
+  // written, so that the last wait covers only the end of a large file. A
+  // start that fails leaves all to the fsync, as before.
+  unsent_ += size;
+  if (!temporary_.empty() && unsent_ >= kWriteOutStep) {
+    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    unsent_ = 0;
   }
   return true;
 }

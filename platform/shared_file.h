@@ -92,6 +92,7 @@ class SharedFile {
   std::string native_;           // the target, symbolic links resolved
   std::string temporary_;        // while replacing: the new content's file
   bool created_target_ = false;  // replacing made an empty target to lock
+  std::uint64_t unsent_ = 0;     // written since the last write-out started
   bool failed_ = false;
   int error_ = 0;
 };

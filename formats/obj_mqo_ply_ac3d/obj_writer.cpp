@@ -65,15 +65,22 @@ void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
   out.Wide(name).End();
 }
 
-// "p/t/n" with empty fields for missing numbers, then four blanks.
+// "p/t/n" with empty fields for missing numbers, then four blanks: made
+// aside and added at once, as there are millions of them.
 void Corner(TextBuffer& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
             std::int64_t T, std::int64_t N) {
-  if (p >= 0) out.Int(p + P + 1);
-  out << '/';
-  if (t >= 0) out.Int(t + T + 1);
-  out << '/';
-  if (n >= 0) out.Int(n + N + 1);
-  out << "    ";
+  char text[3 * 20 + 6];
+  char* at = text;
+  const auto number = [&at](std::int32_t i, std::int64_t base) {
+    if (i >= 0) at = std::to_chars(at, at + 20, i + base + 1).ptr;
+  };
+  number(p, P);
+  *at++ = '/';
+  number(t, T);
+  *at++ = '/';
+  number(n, N);
+  for (int k = 0; k < 4; ++k) *at++ = ' ';
+  out << std::string_view(text, std::size_t(at - text));
 }
 
 // The number text of the array-mesh writer (15 significant digits).
@@ -222,15 +229,13 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
   const auto rz15 = [](TextBuffer& b, double v) { b.Rz(v, 15); };
   const auto rz7 = [](TextBuffer& b, double v) { b.Rz(v, 7); };
   return WriteFiles(outPath, mtlName, header, blocks, [&](TextOut& out) {
-    std::vector<V3> turned;
-    const auto turn = [&turned](const std::vector<V3>& list) {
-      turned = V3_Rotate(list, kTurnOut);
-      return turned.size();
-    };
+    // Each point is turned as its line is made.
+    const V3_Turn turn(kTurnOut);
     Section(
-        out, kVertexSection, names, [&](std::size_t i) { return turn(gnsa[i].Positions()); },
-        [&](TextBuffer& b, std::size_t, std::size_t k) {
-          Values(b, "v   ", {turned[k].x, turned[k].y, turned[k].z}, rz15);
+        out, kVertexSection, names, [&](std::size_t i) { return gnsa[i].Positions().size(); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const V3 p = turn(gnsa[i].Positions()[k]);
+          Values(b, "v   ", {p.x, p.y, p.z}, rz15);
           b.End();
         });
     Section(
@@ -241,9 +246,10 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
           b.End();
         });
     Section(
-        out, kNormalSection, names, [&](std::size_t i) { return turn(gnsa[i].Normals()); },
-        [&](TextBuffer& b, std::size_t, std::size_t k) {
-          const Vector3<float> f(float(turned[k].x), float(turned[k].y), float(turned[k].z));
+        out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
+        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+          const V3 n = turn(gnsa[i].Normals()[k]);
+          const Vector3<float> f(float(n.x), float(n.y), float(n.z));
           Values(b, "vn  ", {f.x, f.y, f.z}, rz7);
           (b << "# ").Hex(std::uint32_t(V3_GetDirection(f))).End();
         });

@@ -84,12 +84,20 @@ std::string VertexTail(std::uint32_t col) {
   return std::move(out.Bytes());
 }
 
-// The texts of the entries of a list, each made once, for a part whose
-// corners repeat them (a vertex line per corner): lines are then put
-// together from copies. Made in blocks on all processors.
+// "u v" with 15 decimals.
+void Pair(TextBuffer& out, const V2& t) {
+  out.Rz(t.x, 15) << ' ';
+  out.Rz(t.y, 15);
+}
+
+// The texts of the entries of a list, each made by put(buffer, value) once,
+// for a part whose corners repeat them (a vertex line or a texture
+// coordinate per corner): lines are then put together from copies. Made in
+// blocks on all processors.
+template <typename V>
 class EntryTexts {
  public:
-  EntryTexts(const std::vector<V3>& list, bool wanted) {
+  EntryTexts(const std::vector<V>& list, bool wanted, void (*put)(TextBuffer&, const V&)) {
     if (!wanted) return;
     m_made = true;
     const std::size_t blocks = (list.size() + kBlock - 1) / kBlock;
@@ -101,17 +109,17 @@ class EntryTexts {
       TextBuffer text;
       const std::size_t first = std::size_t(b) * kBlock;
       for (std::size_t i = first; i < std::min(list.size(), first + kBlock); ++i) {
-        Triple(text, list[i]);
+        put(text, list[i]);
         m_ends[i] = std::uint32_t(text.Bytes().size());
       }
       m_blocks[std::size_t(b)] = std::move(text.Bytes());
     }
     TextBuffer zero;
-    Triple(zero, V3());
+    put(zero, V());
     m_zero = std::move(zero.Bytes());
   }
   bool Made() const { return m_made; }
-  // Entry i's text; the zero vector's for a number outside the list.
+  // Entry i's text; the zero value's for a number outside the list.
   std::string_view operator[](std::int32_t i) const {
     if (i < 0 || std::size_t(i) >= m_ends.size()) return m_zero;
     const std::size_t at = std::size_t(i);
@@ -127,8 +135,17 @@ class EntryTexts {
   bool m_made = false;
 };
 
+// Whether the corners name the entries of a list twice each on average:
+// their texts are then made once and copied. A list of about one entry per
+// corner (normals that no corners share) is formatted corner by corner, as
+// the texts would cost a pass and their memory for nothing.
+template <typename V>
+bool Repeated(std::size_t corners, const std::vector<V>& list) {
+  return corners >= 2 * list.size();
+}
+
 // One face line of `corners` corners numbered from `first`, with their
-// texture coordinates from uv(k).
+// texture coordinates put by uv(out, k).
 template <typename UV>
 void FaceLine(TextBuffer& out, std::size_t corners, std::int64_t first, std::int32_t texNumber,
               UV uv) {
@@ -136,9 +153,8 @@ void FaceLine(TextBuffer& out, std::size_t corners, std::int64_t first, std::int
   for (std::size_t k = 0; k < corners; ++k) out.Int(first + std::int64_t(k)) << ' ';
   (out << "     0     ").Int(std::int64_t(2 * corners)) << ' ';
   for (std::size_t k = 0; k < corners; ++k) {
-    const V2 t = uv(k);
-    out.Rz(t.x, 15) << ' ';
-    out.Rz(t.y, 15) << "  ";
+    uv(out, k);
+    out << "  ";
   }
   (out << "     ").Int(texNumber) << ' ';
   out.End();
@@ -170,8 +186,8 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
     std::size_t corners = 0;
     for (const auto& poly : part.Polys()) corners += poly.size();
     // A value repeated by the corners is formatted once.
-    const EntryTexts positions(part.Positions(), corners > part.Positions().size());
-    const EntryTexts normals(part.Normals(), corners > part.Normals().size());
+    const EntryTexts<V3> positions(part.Positions(), Repeated(corners, part.Positions()), Triple);
+    const EntryTexts<V3> normals(part.Normals(), Repeated(corners, part.Normals()), Triple);
     out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
       for (const auto& c : part.Polys()[f]) {
         if (positions.Made()) {
@@ -196,14 +212,23 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
     // The first vertex number of every polygon, so that lines can be made
     // in any order.
     firsts.clear();
+    const std::int64_t partFirst = first;
     for (const auto& poly : part.Polys()) {
       firsts.push_back(first);
       first += std::int64_t(poly.size());
     }
+    // A texture coordinate repeated by the corners is formatted once.
+    const EntryTexts<V2> uvs(part.TexUVs(), Repeated(std::size_t(first - partFirst), part.TexUVs()),
+                             Pair);
     out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
       const auto& poly = part.Polys()[f];
-      FaceLine(b, poly.size(), firsts[f], n.numbers[i],
-               [&](std::size_t k) { return At(part.TexUVs(), poly[k].z); });
+      FaceLine(b, poly.size(), firsts[f], n.numbers[i], [&](TextBuffer& t, std::size_t k) {
+        if (uvs.Made()) {
+          t << uvs[poly[k].z];
+        } else {
+          Pair(t, At(part.TexUVs(), poly[k].z));
+        }
+      });
     });
   }
   return out.Close();
@@ -244,10 +269,11 @@ bool PgonsA_ToPLY(const d3D_PgonsA& pgonsAry, const std::wstring& outName) {
   std::int64_t first = 0;
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     for (const Pi3A& poly : meshes[i].Polys()) {
-      FaceLine(out, std::size_t(poly.GetSize()), first, n.numbers[i], [&](std::size_t k) {
-        const P2 t = meshes[i].TexUVs()[poly[int(k)].z];
-        return V2(t.x, t.y);
-      });
+      FaceLine(out, std::size_t(poly.GetSize()), first, n.numbers[i],
+               [&](TextBuffer& b, std::size_t k) {
+                 const P2 t = meshes[i].TexUVs()[poly[int(k)].z];
+                 Pair(b, V2(t.x, t.y));
+               });
       first += poly.GetSize();
     }
   }

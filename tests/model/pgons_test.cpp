@@ -172,6 +172,59 @@ TEST(PgonsTest, TexUVOfAUnitSquareStepsByOneHundredth) {
   }
 }
 
+// Many polygons are projected in blocks on several threads: the numbers
+// must still be those of searching each polygon's own projection in turn,
+// the search reaching only the first and last 1000 values.
+TEST(PgonsTest, TexUVOfALargeMeshIsEachPolygonsProjectionSearchedInOrder) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> bump(-0.4, 0.4);
+  constexpr int kSide = 130;
+  P3A positions;
+  for (int j = 0; j <= kSide; ++j) {
+    for (int i = 0; i <= kSide; ++i) positions.Add(P3(i, j, (i * j) % 3 == 0 ? 0.0 : bump(random)));
+  }
+  const auto at = [](int i, int j) { return j * (kSide + 1) + i; };
+  d3D_Polygons mesh;
+  mesh.SetPosition(positions);
+  std::vector<Pi3A> polys;
+  for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kSide; ++i) {
+      if ((i + j) % 5 == 0) {
+        polys.push_back(Corners({{at(i, j), -1, -1},
+                                 {at(i + 1, j), -1, -1},
+                                 {at(i + 1, j + 1), -1, -1},
+                                 {at(i, j + 1), -1, -1}}));
+      } else {
+        polys.push_back(
+            Corners({{at(i, j), -1, -1}, {at(i + 1, j), -1, -1}, {at(i, j + 1), -1, -1}}));
+        polys.push_back(
+            Corners({{at(i + 1, j), -1, -1}, {at(i + 1, j + 1), -1, -1}, {at(i, j + 1), -1, -1}}));
+      }
+    }
+  }
+  polys.push_back(polys.front());  // far beyond the search's reach of its first values
+  mesh.SetPoly(polys);
+  ASSERT_GT(mesh.GetCount(), 30000);
+  ASSERT_EQ(mesh.CalcTexUV(P2(3, 3)), 1);
+
+  d3D_Polygons oracle;
+  for (std::int32_t f = 0; f < mesh.GetCount(); ++f) {
+    const Pi3A poly = mesh.GetPoly(f);
+    d3D_Polygons alone;
+    P3A points;
+    for (int k = 0; k < poly.GetSize(); ++k) points.Add(positions[poly[k].x]);
+    alone.Add(points);
+    ASSERT_EQ(alone.CalcTexUV(P2(3, 3)), 1);
+    const Pi3A own = alone.GetPoly(0);
+    for (int k = 0; k < poly.GetSize(); ++k) {
+      ASSERT_EQ(poly[k].z, oracle.SearchTexUV(alone.TexUVs()[own[k].z])) << f << " " << k;
+    }
+  }
+  ASSERT_EQ(mesh.GetTexUV_Count(), oracle.GetTexUV_Count());
+  for (std::int32_t i = 0; i < mesh.GetTexUV_Count(); ++i)
+    EXPECT_EQ(mesh.TexUVs()[i], oracle.TexUVs()[i]) << i;
+}
+
 TEST(PgonsTest, ReadsThroughBadNumbersNeverGrowALists) {
   d3D_Polygons m;
   m.SetPosition(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}}));

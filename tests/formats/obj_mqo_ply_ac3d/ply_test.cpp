@@ -295,6 +295,62 @@ TEST_F(Ply, WritersMatchTheirGoldenFilesAndReadBack) {
   EXPECT_EQ(array.PartList()[0].GetCount(), 2);  // the quad in triangles
 }
 
+// Values the corners share are formatted once and copied: the file must be
+// the one where every corner brings its own values, numbers outside the
+// lists included.
+TEST_F(Ply, SharedValuesWriteAsEachCornersOwn) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<V3> positions{{0, 0, 0}, {1.5, 0, -0.0}, {0.1, 2, 1e-9}, {nan, 1, 2}};
+  const std::vector<V3> normals{{0, 0, 1}, {0.6, 0.8, 0}};
+  const std::vector<V2> uvs{{0, 0}, {0.25, -0.0}, {1.0 / 3, 0.75}, {nan, 1e300}};
+  const Polys shared{{{0, 0, 0}, {1, 1, 1}, {2, 0, 2}},
+                     {{2, 1, 2}, {1, 0, 1}, {3, 7, 3}, {0, 1, 9}},
+                     {{3, 0, 3}, {0, 0, -1}, {2, 1, 0}}};
+  Gons1 part;
+  part.SetPosition(positions);
+  part.SetNormal(normals);
+  part.SetTexUV(uvs);
+  part.SetPoly(shared);
+  GonsA model;
+  model.push_back(part);
+  const auto body = [this] {
+    const std::string text = Read("a.ply");
+    return text.substr(std::min(text.size(), text.find("end_header")));
+  };
+  ASSERT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
+  const std::string fromShared = body();
+
+  // Every corner (ten) its own entry of each list, or a number outside it.
+  std::vector<V3> ownPositions;
+  std::vector<V3> ownNormals;
+  std::vector<V2> ownUvs;
+  Polys own;
+  for (const auto& poly : shared) {
+    own.emplace_back();
+    for (const VL3& c : poly) {
+      const auto take = [](auto& list, const auto& from, std::int32_t i) {
+        if (i < 0 || std::size_t(i) >= from.size()) return -1;
+        list.push_back(from[std::size_t(i)]);
+        return std::int32_t(list.size()) - 1;
+      };
+      own.back().emplace_back(take(ownPositions, positions, c.x), take(ownNormals, normals, c.y),
+                              take(ownUvs, uvs, c.z));
+    }
+  }
+  // Lists as long as the corners are written value by value; padded with
+  // values they already hold. (The header's extent takes NaN by list order.)
+  ownPositions.resize(10, positions[0]);
+  ownNormals.resize(10, normals[0]);
+  ownUvs.resize(10, uvs[0]);
+  part.SetPosition(ownPositions);
+  part.SetNormal(ownNormals);
+  part.SetTexUV(ownUvs);
+  part.SetPoly(own);
+  model[0] = part;
+  ASSERT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
+  EXPECT_EQ(body(), fromShared);
+}
+
 // MeshLab takes a "texcoord" list of triangles only: a polygon of more
 // corners makes it refuse the file, so it is given triangles here.
 TEST_F(Ply, AssimpAndMeshLabReadOurFiles) {
