@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -248,6 +249,23 @@ void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
   flush();
 }
 
+// Triangles of a batch below which testing them on one core costs less
+// than sharing them out.
+constexpr std::int64_t kParallelTriangles = 4096;
+
+// Marks each triangle of the corner positions (nine coordinates a triangle)
+// of which the driver would draw nothing, on every core: each mark is its
+// own triangle's alone, so the marks never depend on the number of threads.
+void mark_unseen(const UnseenTriangles& unseen, std::span<const float> positions,
+                 std::vector<char>* marks) {
+  const auto count = std::int64_t(positions.size() / 9);
+  marks->resize(std::size_t(count));
+  char* const mark = marks->data();
+  const float* const corners = positions.data();
+#pragma omp parallel for schedule(static) if (count >= kParallelTriangles)
+  for (std::int64_t t = 0; t < count; ++t) mark[t] = unseen.Unseen(corners + 9 * t) ? 1 : 0;
+}
+
 // The normals of a batch for flat shading: each corner gets its triangle's
 // face normal, as face_normal gives it.
 void flat_normals(std::span<const float> normals, std::vector<float>* out) {
@@ -334,6 +352,7 @@ bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL) {
   const UnseenTriangles unseen;
   std::vector<float> positions;
   std::vector<float> normals;
+  std::vector<char> unseenMarks;
   bool read = true;
   {
     const TriangleArrays arrays(false);
@@ -345,12 +364,13 @@ bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL) {
       std::span<const float> p = batch.positions;
       std::span<const float> n = batch.normals;
       if (unseen.Active()) {
+        mark_unseen(unseen, p, &unseenMarks);
         positions.clear();
         normals.clear();
-        for (std::size_t t = 0; t + 9 <= p.size(); t += 9) {
-          if (unseen.Unseen(p.data() + t)) continue;
-          positions.insert(positions.end(), p.begin() + t, p.begin() + t + 9);
-          normals.insert(normals.end(), n.begin() + t, n.begin() + t + 9);
+        for (std::size_t t = 0; t < unseenMarks.size(); ++t) {
+          if (unseenMarks[t] != 0) continue;
+          positions.insert(positions.end(), p.begin() + 9 * t, p.begin() + 9 * t + 9);
+          normals.insert(normals.end(), n.begin() + 9 * t, n.begin() + 9 * t + 9);
         }
         p = positions;
         n = normals;
