@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "geometry/array_convert.h"
 #include "model/mesh_normals.h"
@@ -30,8 +31,10 @@ bool part_fits(const Gons1& part) {
   return true;
 }
 
-void push3(std::vector<float>& out, const Vector3<double>& v) {
-  out.insert(out.end(), {float(v.x), float(v.y), float(v.z)});
+void put3(float* out, const Vector3<double>& v) {
+  out[0] = float(v.x);
+  out[1] = float(v.y);
+  out[2] = float(v.z);
 }
 
 }  // namespace
@@ -62,10 +65,11 @@ E6 GonsA_TriangleStream::GetExtent() const {
 }
 
 bool GonsA_TriangleStream::ForEachBatch(const std::function<void(const TriangleBatch&)>& take) {
-  std::vector<float> positions;
-  std::vector<float> normals;
-  positions.reserve(kBatchTriangles * 9);
-  normals.reserve(kBatchTriangles * 9);
+  // Written in place, a batch's arrays are made once; a polygon of more
+  // corners than a batch has room left for widens them.
+  std::vector<float> positions(kBatchTriangles * 9);
+  std::vector<float> normals(kBatchTriangles * 9);
+  std::size_t used = 0;
   for (const Gons1& part : m_model) {
     const auto& polys = part.Polys();
     if (polys.empty()) continue;
@@ -75,20 +79,27 @@ bool GonsA_TriangleStream::ForEachBatch(const std::function<void(const TriangleB
                                                   : std::vector<Vector3<double>>();
     const bool flat = part.Normals().empty() && Gons_FlatNormals(kSmoothAngle);
     const auto flush = [&] {
-      take(TriangleBatch{part.GetColor(), positions, normals});
-      positions.clear();
-      normals.clear();
+      take(TriangleBatch{part.GetColor(), std::span<const float>(positions.data(), used),
+                         std::span<const float>(normals.data(), used)});
+      used = 0;
     };
     std::size_t k = 0;
     for (std::size_t f = 0; f < polys.size(); ++f) {
+      const std::size_t room = used + 3 * polys[f].size();
+      if (room > positions.size()) {
+        positions.resize(room);
+        normals.resize(room);
+      }
       for (const Vector3<std::int32_t>& corner : polys[f]) {
-        push3(positions, part.Positions()[std::size_t(corner.x)]);
-        push3(normals, made.empty() ? part.Normals()[std::size_t(corner.y)] : made[flat ? f : k]);
+        put3(positions.data() + used, part.Positions()[std::size_t(corner.x)]);
+        put3(normals.data() + used,
+             made.empty() ? part.Normals()[std::size_t(corner.y)] : made[flat ? f : k]);
+        used += 3;
         ++k;
       }
-      if (positions.size() >= kBatchTriangles * 9) flush();
+      if (used >= kBatchTriangles * 9) flush();
     }
-    if (!positions.empty()) flush();
+    if (used > 0) flush();
   }
   return true;
 }
