@@ -56,7 +56,7 @@ P3 face_normal(const d3D_Polygons& part, const Pi3A& poly) {
 // a triangle is left out only where its area or a pixel centre's place to
 // an edge is on the far side by much more than that could move it, so that
 // the picture stays exactly the driver's own.
-class UnseenTriangles {
+class UnseenTriangles : public TriangleSieve {
  public:
   // From the current matrices, viewport and rasterizer state.
   UnseenTriangles() {
@@ -111,18 +111,29 @@ class UnseenTriangles {
 
   // Nothing of the triangle of the nine coordinates would be drawn.
   bool Unseen(const float* xyz) const {
+    const Place corners[3] = {Locate(xyz), Locate(xyz + 3), Locate(xyz + 6)};
+    return Drops(corners);
+  }
+
+  // The corner's place in the viewport's pixels.
+  Place Locate(const float* xyz) const override {
+    double out[3];
+    for (int r = 0; r < 3; ++r) {
+      const double* row = m_rows[r];
+      out[r] = row[0] * xyz[0] + row[1] * xyz[1] + row[2] * xyz[2] + row[3];
+    }
+    // A corner at or behind the eye: the driver clips, and decides.
+    if (!(out[2] > 1e-9)) return {};
+    return {out[0] / out[2], out[1] / out[2], true};
+  }
+
+  bool Drops(const Place* corners) const override {
     double x[3];
     double y[3];
     for (int i = 0; i < 3; ++i) {
-      double out[3];
-      for (int r = 0; r < 3; ++r) {
-        const double* row = m_rows[r];
-        out[r] = row[0] * xyz[3 * i] + row[1] * xyz[3 * i + 1] + row[2] * xyz[3 * i + 2] + row[3];
-      }
-      // A corner at or behind the eye: the driver clips, and decides.
-      if (!(out[2] > 1e-9)) return false;
-      x[i] = out[0] / out[2];
-      y[i] = out[1] / out[2];
+      if (!corners[i].known) return false;
+      x[i] = corners[i].x;
+      y[i] = corners[i].y;
     }
     const double perimeter = Length(x[1] - x[0], y[1] - y[0]) + Length(x[2] - x[1], y[2] - y[1]) +
                              Length(x[0] - x[2], y[0] - y[2]);
@@ -249,23 +260,6 @@ void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
   flush();
 }
 
-// Triangles of a batch below which testing them on one core costs less
-// than sharing them out.
-constexpr std::int64_t kParallelTriangles = 4096;
-
-// Marks each triangle of the corner positions (nine coordinates a triangle)
-// of which the driver would draw nothing, on every core: each mark is its
-// own triangle's alone, so the marks never depend on the number of threads.
-void mark_unseen(const UnseenTriangles& unseen, std::span<const float> positions,
-                 std::vector<char>* marks) {
-  const auto count = std::int64_t(positions.size() / 9);
-  marks->resize(std::size_t(count));
-  char* const mark = marks->data();
-  const float* const corners = positions.data();
-#pragma omp parallel for schedule(static) if (count >= kParallelTriangles)
-  for (std::int64_t t = 0; t < count; ++t) mark[t] = unseen.Unseen(corners + 9 * t) ? 1 : 0;
-}
-
 // The normals of a batch for flat shading: each corner gets its triangle's
 // face normal, as face_normal gives it.
 void flat_normals(std::span<const float> normals, std::vector<float>* out) {
@@ -350,37 +344,22 @@ bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL) {
   const bool smooth = shadeModel == GL_SMOOTH;
   std::vector<float> flat;
   const UnseenTriangles unseen;
-  std::vector<float> positions;
-  std::vector<float> normals;
-  std::vector<char> unseenMarks;
   bool read = true;
   {
     const TriangleArrays arrays(false);
-    read = stream.ForEachBatch([&](const TriangleBatch& batch) {
+    const auto draw = [&](const TriangleBatch& batch) {
       float rgb[3];
       PgonsA_PartColour(batch.color, rgb);
       oGL->Material(rgb[0], rgb[1], rgb[2], 1.0f);
       oGL->SetTexture(nullptr, P2(1, 1));
-      std::span<const float> p = batch.positions;
       std::span<const float> n = batch.normals;
-      if (unseen.Active()) {
-        mark_unseen(unseen, p, &unseenMarks);
-        positions.clear();
-        normals.clear();
-        for (std::size_t t = 0; t < unseenMarks.size(); ++t) {
-          if (unseenMarks[t] != 0) continue;
-          positions.insert(positions.end(), p.begin() + 9 * t, p.begin() + 9 * t + 9);
-          normals.insert(normals.end(), n.begin() + 9 * t, n.begin() + 9 * t + 9);
-        }
-        p = positions;
-        n = normals;
-      }
       if (!smooth) {
         flat_normals(n, &flat);
         n = flat;
       }
-      TriangleArrays::Draw(p, n, {});
-    });
+      TriangleArrays::Draw(batch.positions, n, {});
+    };
+    read = unseen.Active() ? stream.ForEachSeenBatch(unseen, draw) : stream.ForEachBatch(draw);
   }
   oGL->Material(kWhite);
   oGL->SetTexture(nullptr, P2(1, 1));
