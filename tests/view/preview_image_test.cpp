@@ -338,20 +338,29 @@ Gons1 without_normals(Gons1 part) {
   return part;
 }
 
-TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
-  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
+// Vector meshes a preview streams: the sphere with its smooth normals and
+// without normals, and boxes of triangles in their colours, one part with
+// normals, the rest smoothed as read.
+struct StreamedModels {
+  GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
   GonsA bare;
-  bare.push_back(without_normals(sphere[0]));
-  // Boxes of triangles in their colours, one part with normals, the rest
-  // smoothed as read.
   GonsA boxes;
-  const d3D_PgonsA triangles = To_PgonsA(GonsA_Triangulation(To_GonsA(scene())));
-  for (d3D_Pgons1 part : triangles.PartList()) {
-    part.SetLine(Pi2A());
-    boxes.push_back(boxes.empty() ? To_Gons1(part) : without_normals(To_Gons1(part)));
+  StreamedModels() {
+    bare.push_back(without_normals(sphere[0]));
+    const d3D_PgonsA triangles = To_PgonsA(GonsA_Triangulation(To_GonsA(scene())));
+    for (d3D_Pgons1 part : triangles.PartList()) {
+      part.SetLine(Pi2A());
+      boxes.push_back(boxes.empty() ? To_Gons1(part) : without_normals(To_Gons1(part)));
+    }
   }
+};
+
+TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
+  const StreamedModels models;
+  const GonsA& sphere = models.sphere;
+  const GonsA& boxes = models.boxes;
   const std::pair<const char*, const GonsA*> cases[] = {
-      {"smooth normals", &sphere}, {"no normals", &bare}, {"coloured parts", &boxes}};
+      {"smooth normals", &sphere}, {"no normals", &models.bare}, {"coloured parts", &boxes}};
   for (const auto& [label, model] : cases) {
     ASSERT_TRUE(GonsA_TriangleStream::Fits(*model)) << label;
     GonsA_TriangleStream stream(*model);
@@ -402,18 +411,9 @@ struct HandedTriangles {
 };
 
 TEST(PgonsDrawTest, VectorMeshSievedOnceAPositionKeepsWhatEachBatchSievedKeeps) {
-  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
-  GonsA bare;
-  bare.push_back(without_normals(sphere[0]));
-  GonsA boxes;
-  const d3D_PgonsA triangles = To_PgonsA(GonsA_Triangulation(To_GonsA(scene())));
-  for (d3D_Pgons1 part : triangles.PartList()) {
-    part.SetLine(Pi2A());
-    boxes.push_back(without_normals(To_Gons1(part)));
-  }
+  const StreamedModels streamed;
   const TestSieve sieve;
-  const GonsA* const models[] = {&sphere, &bare, &boxes};
-  for (const GonsA* model : models) {
+  for (const GonsA* model : {&streamed.sphere, &streamed.bare, &streamed.boxes}) {
     GonsA_TriangleStream stream(*model);
     HandedTriangles all, placedOnce, batchwise;
     stream.ForEachBatch(all.Taker());
