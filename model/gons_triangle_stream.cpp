@@ -18,17 +18,26 @@ bool in(std::int32_t number, std::size_t count) {
   return number >= 0 && std::size_t(number) < count;
 }
 
+// Parts below this many positions or triangles are gone through on one
+// core.
+constexpr std::int64_t kParallelItems = 4096;
+
 bool part_fits(const Gons1& part) {
   if (!part.GetTexture().empty() || !part.Lines().empty()) return false;
   const std::size_t positions = part.Positions().size();
   const std::size_t normals = part.Normals().size();
-  for (const std::vector<Vector3<std::int32_t>>& poly : part.Polys()) {
-    if (poly.size() != 3) return false;
-    for (const Vector3<std::int32_t>& corner : poly) {
-      if (!in(corner.x, positions) || (normals > 0 && !in(corner.y, normals))) return false;
+  const auto& polys = part.Polys();
+  const auto count = std::int64_t(polys.size());
+  bool fits = true;
+#pragma omp parallel for schedule(static) reduction(&& : fits) if (count >= kParallelItems)
+  for (std::int64_t f = 0; f < count; ++f) {
+    const std::vector<Vector3<std::int32_t>>& poly = polys[std::size_t(f)];
+    fits = fits && poly.size() == 3;
+    for (std::size_t c = 0; fits && c < poly.size(); ++c) {
+      fits = in(poly[c].x, positions) && (normals == 0 || in(poly[c].y, normals));
     }
   }
-  return true;
+  return fits;
 }
 
 void put3(float* out, const Vector3<double>& v) {
@@ -36,9 +45,6 @@ void put3(float* out, const Vector3<double>& v) {
   out[1] = float(v.y);
   out[2] = float(v.z);
 }
-
-// Parts below this many positions or triangles are sieved on one core.
-constexpr std::int64_t kParallelItems = 4096;
 
 // Marks the part's triangles the sieve drops, each position placed once as
 // the float a batch would hand over; a polygon of other than three corners

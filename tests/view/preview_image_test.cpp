@@ -375,7 +375,12 @@ TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
   GonsA lined = boxes;
   lined[0].SetLine({{0, 1}});
   GonsA polygons = To_GonsA(scene());
-  for (const GonsA* model : {&textured, &lined, &polygons})
+  // A corner past the positions, in the last of many triangles.
+  GonsA stray = sphere;
+  std::vector<std::vector<Vector3<std::int32_t>>> polys = stray[0].TakePoly();
+  polys.back()[2].x = std::int32_t(stray[0].Positions().size());
+  stray[0].SetPoly(std::move(polys));
+  for (const GonsA* model : {&textured, &lined, &polygons, &stray})
     EXPECT_FALSE(GonsA_TriangleStream::Fits(*model));
 }
 
