@@ -109,12 +109,6 @@ class UnseenTriangles : public TriangleSieve {
 
   bool Active() const { return m_active; }
 
-  // Nothing of the triangle of the nine coordinates would be drawn.
-  bool Unseen(const float* xyz) const {
-    const Place corners[3] = {Locate(xyz), Locate(xyz + 3), Locate(xyz + 6)};
-    return Drops(corners);
-  }
-
   // The corner's place in the viewport's pixels.
   Place Locate(const float* xyz) const override {
     double out[3];
@@ -222,6 +216,38 @@ class TriangleArrays {
   }
 };
 
+// Parts below this many positions or triangles are sieved on one core.
+constexpr std::int64_t kParallelItems = 4096;
+
+// The triangles of the part the sieve drops, marked 1, each position placed
+// once as the float the driver is handed. Each mark is its own triangle's
+// alone, so the marks never depend on the number of threads.
+std::vector<char> dropped_triangles(const d3D_Polygons& part, const TriangleSieve& sieve) {
+  const std::span<const P3> points(part.Positions().GetData(),
+                                   std::size_t(part.Positions().GetCount()));
+  std::vector<TriangleSieve::Place> places(points.size());
+  const auto pointCount = std::int64_t(points.size());
+#pragma omp parallel for schedule(static) if (pointCount >= kParallelItems)
+  for (std::int64_t i = 0; i < pointCount; ++i) {
+    const P3& p = points[std::size_t(i)];
+    const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
+    places[std::size_t(i)] = sieve.Locate(xyz);
+  }
+  const std::vector<Pi3A>& polys = part.Polys();
+  std::vector<char> dropped(polys.size(), 0);
+  const auto polyCount = std::int64_t(polys.size());
+#pragma omp parallel for schedule(static) if (polyCount >= kParallelItems)
+  for (std::int64_t f = 0; f < polyCount; ++f) {
+    const Pi3A& poly = polys[std::size_t(f)];
+    if (poly.GetCount() != 3) continue;
+    const TriangleSieve::Place corners[3] = {places[std::size_t(poly[0].x)],
+                                             places[std::size_t(poly[1].x)],
+                                             places[std::size_t(poly[2].x)]};
+    dropped[std::size_t(f)] = sieve.Drops(corners) ? 1 : 0;
+  }
+  return dropped;
+}
+
 // The full drawing of a part of triangles, as arrays: each corner with the
 // normal and texture coordinate the immediate drawing would give it.
 void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
@@ -240,13 +266,12 @@ void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
     out.insert(out.end(), {float(p.x), float(p.y), float(p.z)});
   };
   const UnseenTriangles unseen;
-  for (const Pi3A& poly : part.Polys()) {
-    const std::size_t first = positions.size();
+  const std::vector<char> dropped =
+      unseen.Active() ? dropped_triangles(part, unseen) : std::vector<char>();
+  for (std::size_t f = 0; f < part.Polys().size(); ++f) {
+    if (!dropped.empty() && dropped[f] != 0) continue;
+    const Pi3A& poly = part.Polys()[f];
     for (const Pi3& corner : items(poly)) push3(positions, part.Positions()[corner.x]);
-    if (unseen.Active() && unseen.Unseen(positions.data() + first)) {
-      positions.resize(first);
-      continue;
-    }
     const P3 flat = smooth ? P3() : face_normal(part, poly);
     for (const Pi3& corner : items(poly)) {
       push3(normals, smooth ? part.Normals()[corner.y] : flat);
