@@ -4,10 +4,9 @@
 // preview is drawn straight from the file (STL_MakeThumbnail); --mesh
 // reads the file into the array mesh first, as the programs that keep the
 // model do. Without a model it first writes bench/peers' 1M-triangle sphere
-// as binary STL (not timed). Meant to run pinned to two cores, with the
-// software renderer's threads set to match (it starts one per online core
-// otherwise):
-//   taskset -c 0,1 env LP_NUM_THREADS=2 OMP_NUM_THREADS=2 build/release/bench/bench_preview
+// as binary STL (not timed). Meant to run pinned to two cores; the software
+// renderer (Mesa 22.3) starts one thread per core the process may run on:
+//   taskset -c 0,1 build/release/bench/bench_preview
 #include "bench_support.h"
 
 #include "convert/stl_preview.h"

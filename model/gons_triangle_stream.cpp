@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "geometry/array_convert.h"
 #include "model/mesh_normals.h"
@@ -17,21 +18,60 @@ bool in(std::int32_t number, std::size_t count) {
   return number >= 0 && std::size_t(number) < count;
 }
 
+// Parts below this many positions or triangles are gone through on one
+// core.
+constexpr std::int64_t kParallelItems = 4096;
+
 bool part_fits(const Gons1& part) {
   if (!part.GetTexture().empty() || !part.Lines().empty()) return false;
   const std::size_t positions = part.Positions().size();
   const std::size_t normals = part.Normals().size();
-  for (const std::vector<Vector3<std::int32_t>>& poly : part.Polys()) {
-    if (poly.size() != 3) return false;
-    for (const Vector3<std::int32_t>& corner : poly) {
-      if (!in(corner.x, positions) || (normals > 0 && !in(corner.y, normals))) return false;
+  const auto& polys = part.Polys();
+  const auto count = std::int64_t(polys.size());
+  bool fits = true;
+#pragma omp parallel for schedule(static) reduction(&& : fits) if (count >= kParallelItems)
+  for (std::int64_t f = 0; f < count; ++f) {
+    const std::vector<Vector3<std::int32_t>>& poly = polys[std::size_t(f)];
+    fits = fits && poly.size() == 3;
+    for (std::size_t c = 0; fits && c < poly.size(); ++c) {
+      fits = in(poly[c].x, positions) && (normals == 0 || in(poly[c].y, normals));
     }
   }
-  return true;
+  return fits;
 }
 
-void push3(std::vector<float>& out, const Vector3<double>& v) {
-  out.insert(out.end(), {float(v.x), float(v.y), float(v.z)});
+void put3(float* out, const Vector3<double>& v) {
+  out[0] = float(v.x);
+  out[1] = float(v.y);
+  out[2] = float(v.z);
+}
+
+// Marks the part's triangles the sieve drops, each position placed once as
+// the float a batch would hand over; a polygon of other than three corners
+// is kept. Each mark is its own triangle's alone, so the marks never depend
+// on the number of threads.
+void mark_dropped(const Gons1& part, const TriangleSieve& sieve, std::vector<char>* dropped) {
+  const std::vector<Vector3<double>>& points = part.Positions();
+  const auto& polys = part.Polys();
+  std::vector<TriangleSieve::Place> places(points.size());
+  const auto pointCount = std::int64_t(points.size());
+#pragma omp parallel for schedule(static) if (pointCount >= kParallelItems)
+  for (std::int64_t i = 0; i < pointCount; ++i) {
+    const Vector3<double>& p = points[std::size_t(i)];
+    const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
+    places[std::size_t(i)] = sieve.Locate(xyz);
+  }
+  dropped->assign(polys.size(), 0);
+  const auto polyCount = std::int64_t(polys.size());
+#pragma omp parallel for schedule(static) if (polyCount >= kParallelItems)
+  for (std::int64_t f = 0; f < polyCount; ++f) {
+    const std::vector<Vector3<std::int32_t>>& poly = polys[std::size_t(f)];
+    if (poly.size() != 3) continue;
+    const TriangleSieve::Place corners[3] = {places[std::size_t(poly[0].x)],
+                                             places[std::size_t(poly[1].x)],
+                                             places[std::size_t(poly[2].x)]};
+    (*dropped)[std::size_t(f)] = sieve.Drops(corners) ? 1 : 0;
+  }
 }
 
 }  // namespace
@@ -62,33 +102,57 @@ E6 GonsA_TriangleStream::GetExtent() const {
 }
 
 bool GonsA_TriangleStream::ForEachBatch(const std::function<void(const TriangleBatch&)>& take) {
-  std::vector<float> positions;
-  std::vector<float> normals;
-  positions.reserve(kBatchTriangles * 9);
-  normals.reserve(kBatchTriangles * 9);
+  return Hand(nullptr, take);
+}
+
+bool GonsA_TriangleStream::ForEachSeenBatch(const TriangleSieve& sieve,
+                                            const std::function<void(const TriangleBatch&)>& take) {
+  return Hand(&sieve, take);
+}
+
+bool GonsA_TriangleStream::Hand(const TriangleSieve* sieve,
+                                const std::function<void(const TriangleBatch&)>& take) {
+  // Written in place, a batch's arrays are made once; a polygon of more
+  // corners than a batch has room left for widens them.
+  std::vector<float> positions(kBatchTriangles * 9);
+  std::vector<float> normals(kBatchTriangles * 9);
+  std::size_t used = 0;
+  std::vector<char> dropped;
   for (const Gons1& part : m_model) {
     const auto& polys = part.Polys();
     if (polys.empty()) continue;
+    if (sieve != nullptr) mark_dropped(part, *sieve, &dropped);
     // A part's own normals, or those made for it, one a corner in order.
     const std::vector<Vector3<double>> made = part.Normals().empty()
                                                   ? Gons_CornerNormals(part, kSmoothAngle)
                                                   : std::vector<Vector3<double>>();
     const bool flat = part.Normals().empty() && Gons_FlatNormals(kSmoothAngle);
     const auto flush = [&] {
-      take(TriangleBatch{part.GetColor(), positions, normals});
-      positions.clear();
-      normals.clear();
+      take(TriangleBatch{part.GetColor(), std::span<const float>(positions.data(), used),
+                         std::span<const float>(normals.data(), used)});
+      used = 0;
     };
     std::size_t k = 0;
     for (std::size_t f = 0; f < polys.size(); ++f) {
+      if (sieve != nullptr && dropped[f] != 0) {
+        k += polys[f].size();
+        continue;
+      }
+      const std::size_t room = used + 3 * polys[f].size();
+      if (room > positions.size()) {
+        positions.resize(room);
+        normals.resize(room);
+      }
       for (const Vector3<std::int32_t>& corner : polys[f]) {
-        push3(positions, part.Positions()[std::size_t(corner.x)]);
-        push3(normals, made.empty() ? part.Normals()[std::size_t(corner.y)] : made[flat ? f : k]);
+        put3(positions.data() + used, part.Positions()[std::size_t(corner.x)]);
+        put3(normals.data() + used,
+             made.empty() ? part.Normals()[std::size_t(corner.y)] : made[flat ? f : k]);
+        used += 3;
         ++k;
       }
-      if (positions.size() >= kBatchTriangles * 9) flush();
+      if (used >= kBatchTriangles * 9) flush();
     }
-    if (!positions.empty()) flush();
+    if (used > 0) flush();
   }
   return true;
 }

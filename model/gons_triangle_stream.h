@@ -21,7 +21,14 @@ class GonsA_TriangleStream : public TriangleStream {
 
   E6 GetExtent() const override;
   bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override;
+  // Places each position once, however many triangles share it, and hands
+  // over only the triangles kept.
+  bool ForEachSeenBatch(const TriangleSieve& sieve,
+                        const std::function<void(const TriangleBatch&)>& take) override;
 
  private:
+  // The batches, without the triangles a sieve drops when one is given.
+  bool Hand(const TriangleSieve* sieve, const std::function<void(const TriangleBatch&)>& take);
+
   const GonsA& m_model;
 };

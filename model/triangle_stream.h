@@ -18,6 +18,25 @@ struct TriangleBatch {
   std::span<const float> normals;
 };
 
+// What a drawing leaves out of a stream: the triangles of which it would
+// show nothing. Corners are placed one at a time, so that a stream can place
+// a position that several triangles share once.
+class TriangleSieve {
+ public:
+  // Where a corner lands; not known where the sieve cannot tell, and a
+  // triangle with such a corner is kept.
+  struct Place {
+    double x = 0;
+    double y = 0;
+    bool known = false;
+  };
+  virtual ~TriangleSieve() = default;
+  // The place of the corner at x, y, z.
+  virtual Place Locate(const float* xyz) const = 0;
+  // Nothing would show of the triangle of the three corners' places.
+  virtual bool Drops(const Place* corners) const = 0;
+};
+
 class TriangleStream {
  public:
   virtual ~TriangleStream() = default;
@@ -28,4 +47,9 @@ class TriangleStream {
   // may have the same colour. False when the source failed on the way, and
   // nothing more is handed over.
   virtual bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) = 0;
+  // ForEachBatch without the triangles the sieve drops, the others in the
+  // model's order. By default each batch is sieved as it is handed over,
+  // on every core.
+  virtual bool ForEachSeenBatch(const TriangleSieve& sieve,
+                                const std::function<void(const TriangleBatch&)>& take);
 };

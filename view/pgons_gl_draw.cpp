@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -55,7 +56,7 @@ P3 face_normal(const d3D_Polygons& part, const Pi3A& poly) {
 // a triangle is left out only where its area or a pixel centre's place to
 // an edge is on the far side by much more than that could move it, so that
 // the picture stays exactly the driver's own.
-class UnseenTriangles {
+class UnseenTriangles : public TriangleSieve {
  public:
   // From the current matrices, viewport and rasterizer state.
   UnseenTriangles() {
@@ -108,20 +109,25 @@ class UnseenTriangles {
 
   bool Active() const { return m_active; }
 
-  // Nothing of the triangle of the nine coordinates would be drawn.
-  bool Unseen(const float* xyz) const {
+  // The corner's place in the viewport's pixels.
+  Place Locate(const float* xyz) const override {
+    double out[3];
+    for (int r = 0; r < 3; ++r) {
+      const double* row = m_rows[r];
+      out[r] = row[0] * xyz[0] + row[1] * xyz[1] + row[2] * xyz[2] + row[3];
+    }
+    // A corner at or behind the eye: the driver clips, and decides.
+    if (!(out[2] > 1e-9)) return {};
+    return {out[0] / out[2], out[1] / out[2], true};
+  }
+
+  bool Drops(const Place* corners) const override {
     double x[3];
     double y[3];
     for (int i = 0; i < 3; ++i) {
-      double out[3];
-      for (int r = 0; r < 3; ++r) {
-        const double* row = m_rows[r];
-        out[r] = row[0] * xyz[3 * i] + row[1] * xyz[3 * i + 1] + row[2] * xyz[3 * i + 2] + row[3];
-      }
-      // A corner at or behind the eye: the driver clips, and decides.
-      if (!(out[2] > 1e-9)) return false;
-      x[i] = out[0] / out[2];
-      y[i] = out[1] / out[2];
+      if (!corners[i].known) return false;
+      x[i] = corners[i].x;
+      y[i] = corners[i].y;
     }
     const double perimeter = Length(x[1] - x[0], y[1] - y[0]) + Length(x[2] - x[1], y[2] - y[1]) +
                              Length(x[0] - x[2], y[0] - y[2]);
@@ -210,6 +216,38 @@ class TriangleArrays {
   }
 };
 
+// Parts below this many positions or triangles are sieved on one core.
+constexpr std::int64_t kParallelItems = 4096;
+
+// The triangles of the part the sieve drops, marked 1, each position placed
+// once as the float the driver is handed. Each mark is its own triangle's
+// alone, so the marks never depend on the number of threads.
+std::vector<char> dropped_triangles(const d3D_Polygons& part, const TriangleSieve& sieve) {
+  const std::span<const P3> points(part.Positions().GetData(),
+                                   std::size_t(part.Positions().GetCount()));
+  std::vector<TriangleSieve::Place> places(points.size());
+  const auto pointCount = std::int64_t(points.size());
+#pragma omp parallel for schedule(static) if (pointCount >= kParallelItems)
+  for (std::int64_t i = 0; i < pointCount; ++i) {
+    const P3& p = points[std::size_t(i)];
+    const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
+    places[std::size_t(i)] = sieve.Locate(xyz);
+  }
+  const std::vector<Pi3A>& polys = part.Polys();
+  std::vector<char> dropped(polys.size(), 0);
+  const auto polyCount = std::int64_t(polys.size());
+#pragma omp parallel for schedule(static) if (polyCount >= kParallelItems)
+  for (std::int64_t f = 0; f < polyCount; ++f) {
+    const Pi3A& poly = polys[std::size_t(f)];
+    if (poly.GetCount() != 3) continue;
+    const TriangleSieve::Place corners[3] = {places[std::size_t(poly[0].x)],
+                                             places[std::size_t(poly[1].x)],
+                                             places[std::size_t(poly[2].x)]};
+    dropped[std::size_t(f)] = sieve.Drops(corners) ? 1 : 0;
+  }
+  return dropped;
+}
+
 // The full drawing of a part of triangles, as arrays: each corner with the
 // normal and texture coordinate the immediate drawing would give it.
 void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
@@ -228,13 +266,12 @@ void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
     out.insert(out.end(), {float(p.x), float(p.y), float(p.z)});
   };
   const UnseenTriangles unseen;
-  for (const Pi3A& poly : part.Polys()) {
-    const std::size_t first = positions.size();
+  const std::vector<char> dropped =
+      unseen.Active() ? dropped_triangles(part, unseen) : std::vector<char>();
+  for (std::size_t f = 0; f < part.Polys().size(); ++f) {
+    if (!dropped.empty() && dropped[f] != 0) continue;
+    const Pi3A& poly = part.Polys()[f];
     for (const Pi3& corner : items(poly)) push3(positions, part.Positions()[corner.x]);
-    if (unseen.Active() && unseen.Unseen(positions.data() + first)) {
-      positions.resize(first);
-      continue;
-    }
     const P3 flat = smooth ? P3() : face_normal(part, poly);
     for (const Pi3& corner : items(poly)) {
       push3(normals, smooth ? part.Normals()[corner.y] : flat);
@@ -332,35 +369,22 @@ bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL) {
   const bool smooth = shadeModel == GL_SMOOTH;
   std::vector<float> flat;
   const UnseenTriangles unseen;
-  std::vector<float> positions;
-  std::vector<float> normals;
   bool read = true;
   {
     const TriangleArrays arrays(false);
-    read = stream.ForEachBatch([&](const TriangleBatch& batch) {
+    const auto draw = [&](const TriangleBatch& batch) {
       float rgb[3];
       PgonsA_PartColour(batch.color, rgb);
       oGL->Material(rgb[0], rgb[1], rgb[2], 1.0f);
       oGL->SetTexture(nullptr, P2(1, 1));
-      std::span<const float> p = batch.positions;
       std::span<const float> n = batch.normals;
-      if (unseen.Active()) {
-        positions.clear();
-        normals.clear();
-        for (std::size_t t = 0; t + 9 <= p.size(); t += 9) {
-          if (unseen.Unseen(p.data() + t)) continue;
-          positions.insert(positions.end(), p.begin() + t, p.begin() + t + 9);
-          normals.insert(normals.end(), n.begin() + t, n.begin() + t + 9);
-        }
-        p = positions;
-        n = normals;
-      }
       if (!smooth) {
         flat_normals(n, &flat);
         n = flat;
       }
-      TriangleArrays::Draw(p, n, {});
-    });
+      TriangleArrays::Draw(batch.positions, n, {});
+    };
+    read = unseen.Active() ? stream.ForEachSeenBatch(unseen, draw) : stream.ForEachBatch(draw);
   }
   oGL->Material(kWhite);
   oGL->SetTexture(nullptr, P2(1, 1));

@@ -113,6 +113,19 @@ std::wstring write_thumbnail(const wchar_t* fileName, const std::wstring& outNam
 
 const P3 kPreviewDirection(-600, -1000, 700);
 
+// The preview of a stream, drawn into a square of the side given.
+q_DIB stream_picture(TriangleStream& stream, int side) {
+  const E6 extent = stream.GetExtent();
+  return render_alpha(
+      extent, [&stream](OpGL& gl) { return TriangleStream_Draw(stream, &gl); },
+      platform::Rect{0, 0, side, side}, preview_eye(extent, kPreviewDirection, 1.0));
+}
+
+// The side of the first picture drawn to make a rendering ready: the
+// driver's shaders for it do not depend on the size, and a small picture
+// spares the thread the set-up of a preview-sized one that is thrown away.
+constexpr int kFirstSide = 8;
+
 // One small triangle, drawn as a preview draws a mesh of triangles.
 class FirstTriangle : public TriangleStream {
  public:
@@ -138,7 +151,7 @@ PreviewRendering::PreviewRendering(bool start) {
         std::wstring why;
         if (platform::GlContext::for_this_thread(&why) == nullptr) return nullptr;
         FirstTriangle first;
-        TriangleStream_ThumbnailPicture(first);
+        stream_picture(first, kFirstSide);
         return platform::GlContext::hand_over();
       } catch (...) {
         return nullptr;
@@ -164,11 +177,7 @@ q_DIB PgonsA_Draw_DIB(const d3D_PgonsA& pgsa, const platform::Rect& rect, const 
 }
 
 q_DIB TriangleStream_ThumbnailPicture(TriangleStream& stream) {
-  const E6 extent = stream.GetExtent();
-  return render_alpha(
-      extent, [&stream](OpGL& gl) { return TriangleStream_Draw(stream, &gl); },
-      platform::Rect{0, 0, kPreviewSide, kPreviewSide},
-      preview_eye(extent, kPreviewDirection, 1.0));
+  return stream_picture(stream, kPreviewSide);
 }
 
 std::wstring TriangleStream_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,

@@ -338,20 +338,29 @@ Gons1 without_normals(Gons1 part) {
   return part;
 }
 
-TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
-  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
+// Vector meshes a preview streams: the sphere with its smooth normals and
+// without normals, and boxes of triangles in their colours, one part with
+// normals, the rest smoothed as read.
+struct StreamedModels {
+  GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
   GonsA bare;
-  bare.push_back(without_normals(sphere[0]));
-  // Boxes of triangles in their colours, one part with normals, the rest
-  // smoothed as read.
   GonsA boxes;
-  const d3D_PgonsA triangles = To_PgonsA(GonsA_Triangulation(To_GonsA(scene())));
-  for (d3D_Pgons1 part : triangles.PartList()) {
-    part.SetLine(Pi2A());
-    boxes.push_back(boxes.empty() ? To_Gons1(part) : without_normals(To_Gons1(part)));
+  StreamedModels() {
+    bare.push_back(without_normals(sphere[0]));
+    const d3D_PgonsA triangles = To_PgonsA(GonsA_Triangulation(To_GonsA(scene())));
+    for (d3D_Pgons1 part : triangles.PartList()) {
+      part.SetLine(Pi2A());
+      boxes.push_back(boxes.empty() ? To_Gons1(part) : without_normals(To_Gons1(part)));
+    }
   }
+};
+
+TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
+  const StreamedModels models;
+  const GonsA& sphere = models.sphere;
+  const GonsA& boxes = models.boxes;
   const std::pair<const char*, const GonsA*> cases[] = {
-      {"smooth normals", &sphere}, {"no normals", &bare}, {"coloured parts", &boxes}};
+      {"smooth normals", &sphere}, {"no normals", &models.bare}, {"coloured parts", &boxes}};
   for (const auto& [label, model] : cases) {
     ASSERT_TRUE(GonsA_TriangleStream::Fits(*model)) << label;
     GonsA_TriangleStream stream(*model);
@@ -366,8 +375,61 @@ TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
   GonsA lined = boxes;
   lined[0].SetLine({{0, 1}});
   GonsA polygons = To_GonsA(scene());
-  for (const GonsA* model : {&textured, &lined, &polygons})
+  // A corner past the positions, in the last of many triangles.
+  GonsA stray = sphere;
+  std::vector<std::vector<Vector3<std::int32_t>>> polys = stray[0].TakePoly();
+  polys.back()[2].x = std::int32_t(stray[0].Positions().size());
+  stray[0].SetPoly(std::move(polys));
+  for (const GonsA* model : {&textured, &lined, &polygons, &stray})
     EXPECT_FALSE(GonsA_TriangleStream::Fits(*model));
+}
+
+// Drops the triangles turned clockwise in x, y and those wholly left of
+// x = 0; corners below z = -0.5 it cannot place.
+class TestSieve : public TriangleSieve {
+ public:
+  Place Locate(const float* xyz) const override {
+    if (xyz[2] < -0.5f) return {};
+    return {xyz[0], xyz[1], true};
+  }
+  bool Drops(const Place* c) const override {
+    for (int i = 0; i < 3; ++i)
+      if (!c[i].known) return false;
+    const double twiceArea =
+        (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+    return twiceArea < 0 || (c[0].x < 0 && c[1].x < 0 && c[2].x < 0);
+  }
+};
+
+// Each triangle handed over: its colour, and its corners' coordinates.
+struct HandedTriangles {
+  std::vector<std::uint32_t> colours;
+  std::vector<float> positions;
+  std::vector<float> normals;
+  std::function<void(const TriangleBatch&)> Taker() {
+    return [this](const TriangleBatch& batch) {
+      colours.insert(colours.end(), batch.positions.size() / 9, batch.color);
+      positions.insert(positions.end(), batch.positions.begin(), batch.positions.end());
+      normals.insert(normals.end(), batch.normals.begin(), batch.normals.end());
+    };
+  }
+};
+
+TEST(PgonsDrawTest, VectorMeshSievedOnceAPositionKeepsWhatEachBatchSievedKeeps) {
+  const StreamedModels streamed;
+  const TestSieve sieve;
+  for (const GonsA* model : {&streamed.sphere, &streamed.bare, &streamed.boxes}) {
+    GonsA_TriangleStream stream(*model);
+    HandedTriangles all, placedOnce, batchwise;
+    stream.ForEachBatch(all.Taker());
+    ASSERT_TRUE(stream.ForEachSeenBatch(sieve, placedOnce.Taker()));
+    ASSERT_TRUE(stream.TriangleStream::ForEachSeenBatch(sieve, batchwise.Taker()));
+    EXPECT_GT(placedOnce.colours.size(), 0u);
+    EXPECT_LT(placedOnce.colours.size(), all.colours.size());
+    EXPECT_EQ(placedOnce.colours, batchwise.colours);
+    EXPECT_EQ(placedOnce.positions, batchwise.positions);
+    EXPECT_EQ(placedOnce.normals, batchwise.normals);
+  }
 }
 
 // A thread whose rendering was made ready on another takes that one over
