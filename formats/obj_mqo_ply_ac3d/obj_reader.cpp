@@ -252,8 +252,8 @@ class VectorParts {
     Gons1 part = Shares(s) ? BuildShared(s) : BuildInOrder(s);
     // Normals are shared by the file's numbering of the positions, before
     // equal positions are merged.
-    if (s.normals.empty()) Gons_CalcNormal(&part, 30);
-    PackPart(&part);
+    const bool made = s.normals.empty() && Gons_CalcPackedNormal(&part, 30);
+    PackPart(&part, made);
     return part;
   }
 
@@ -452,18 +452,19 @@ struct Counts {
 };
 
 // A face's corners (file numbers) made zero-based and checked against the
-// counts, appended to corners: a corner without a position read so far is
-// dropped, and so is a face that named corners and kept none. False for a
-// dropped face.
-bool ResolveFace(const VL3* raw, std::size_t size, const Counts& c, std::vector<VL3>* corners) {
-  const std::size_t before = corners->size();
+// counts, written from out on (which may be raw itself): a corner without
+// a position read so far is dropped, and so is a face that named corners
+// and kept none. The number of corners written.
+std::size_t ResolveFace(const VL3* raw, std::size_t size, const Counts& c, VL3* out) {
+  std::size_t kept = 0;
   for (std::size_t k = 0; k < size; ++k) {
-    const std::int32_t p = FromFileNumber(raw[k].x, c.positions);
+    const VL3 corner = raw[k];
+    const std::int32_t p = FromFileNumber(corner.x, c.positions);
     if (p < 0 || std::size_t(p) >= c.positions) continue;
-    corners->emplace_back(p, WithinOrNone(FromFileNumber(raw[k].y, c.normals), c.normals),
-                          WithinOrNone(FromFileNumber(raw[k].z, c.texUV), c.texUV));
+    out[kept++] = VL3(p, WithinOrNone(FromFileNumber(corner.y, c.normals), c.normals),
+                      WithinOrNone(FromFileNumber(corner.z, c.texUV), c.texUV));
   }
-  return corners->size() > before || size == 0;
+  return kept;
 }
 
 void ReadPolyline(std::string_view args, std::size_t positions, ObjState& s) {
@@ -541,25 +542,28 @@ struct Piece {
   }
 
   // The faces numbered against the counts before the piece (base) and in
-  // it, in place; the statements count the faces kept.
+  // it, in place; the statements count the faces kept. A face keeps at most
+  // its own corners, so the kept ones are written over those read.
   void Resolve(const Counts& base) {
-    std::vector<VL3> raw = std::exchange(corners, {});
-    std::vector<std::uint32_t> ends = std::exchange(faceEnds, {});
-    corners.reserve(raw.size());
-    faceEnds.reserve(ends.size());
     std::size_t run = 0;
     std::size_t statement = 0;
     std::size_t first = 0;
-    for (std::size_t face = 0; face < ends.size(); ++face) {
+    std::size_t kept = 0;
+    std::size_t faces = 0;
+    for (std::size_t face = 0; face < faceEnds.size(); ++face) {
       while (run + 1 < runs.size() && runs[run + 1].face <= face) ++run;
       for (; statement < statements.size() && statements[statement].faces <= face; ++statement)
-        statements[statement].faces = faceEnds.size();
-      if (ResolveFace(raw.data() + first, ends[face] - first, base + runs[run].counts, &corners))
-        faceEnds.push_back(std::uint32_t(corners.size()));
-      first = ends[face];
+        statements[statement].faces = faces;
+      const std::size_t end = faceEnds[face];
+      const std::size_t before = kept;
+      kept += ResolveFace(corners.data() + first, end - first, base + runs[run].counts,
+                          corners.data() + kept);
+      if (kept > before || end == first) faceEnds[faces++] = std::uint32_t(kept);
+      first = end;
     }
-    for (; statement < statements.size(); ++statement)
-      statements[statement].faces = faceEnds.size();
+    for (; statement < statements.size(); ++statement) statements[statement].faces = faces;
+    corners.resize(kept);
+    faceEnds.resize(faces);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <set>
@@ -260,6 +261,93 @@ TEST(GonsCalcNormal, LargePartSameOnOneAndFourThreads) {
     }
   }
   omp_set_num_threads(before);
+}
+
+// Gons_CalcNormal followed by merging equal normals in order of first use
+// along the corners: the result Gons_CalcPackedNormal must give.
+Gons1 NormalsThenMerged(const Gons1& part, std::uint16_t angle) {
+  Gons1 out = part;
+  if (!Gons_CalcNormal(&out, angle)) return out;
+  std::map<std::tuple<double, double, double>, std::int32_t> seen;
+  std::vector<V3> merged;
+  Polys polys = out.Polys();
+  for (auto& poly : polys) {
+    for (VL3& c : poly) {
+      const V3 n = out.Normals()[std::size_t(c.y)];
+      const bool nan = std::isnan(n.x) || std::isnan(n.y) || std::isnan(n.z);
+      // -0.0 and 0.0 are one value; the first one met is kept.
+      const auto key = std::tuple(n.x + 0.0, n.y + 0.0, n.z + 0.0);
+      const auto found = nan ? seen.end() : seen.find(key);
+      if (found != seen.end()) {
+        c.y = found->second;
+        continue;
+      }
+      c.y = std::int32_t(merged.size());
+      if (!nan) seen.emplace(key, c.y);
+      merged.push_back(n);
+    }
+  }
+  out.SetNormal(merged);
+  out.SetPoly(polys);
+  return out;
+}
+
+// A fan of n triangles around the origin, all on one centre position.
+Gons1 Fan(int n) {
+  std::vector<V3> pos{{0, 0, 1}};
+  Polys polys;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * std::numbers::pi * k / n;
+    pos.push_back({std::cos(a), std::sin(a), 0.2 * (k % 3)});
+    polys.push_back({C(0), C(1 + k), C(1 + (k + 1) % n)});
+  }
+  return MakePart(pos, polys);
+}
+
+TEST(GonsCalcPackedNormal, SameAsNormalsThenMerged) {
+  // A flat grid has one normal on every position; a cube's corners keep
+  // three apart; the odd part has a zero-area face, a corner off the
+  // positions, a face through one position twice, an empty face and two
+  // positions at one place.
+  Gons1 odd =
+      MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {1, 1, 0}, {0, 0, 1}},
+               {{C(0), C(1), C(2)},
+                {C(0), C(1), C(4)},
+                {C(2), C(9), C(3)},
+                {C(0), C(2), C(0), C(6)},
+                {},
+                {C(5), C(3), C(6)},
+                {C(1), C(2), C(6)}});
+  Gons1 flat = WavyGrid(200, 60, 0.0);
+  std::vector<V3> level = flat.Positions();
+  for (V3& p : level) p.z = 2.0;
+  flat.SetPosition(level);
+  const std::vector<std::pair<const char*, Gons1>> parts = {{"cube", Cube()},
+                                                            {"odd", odd},
+                                                            {"flat", flat},
+                                                            {"fan", Fan(40)},
+                                                            {"wavy", WavyGrid(220, 110, 0.4)}};
+  const int before = omp_get_max_threads();
+  for (const auto& [name, part] : parts) {
+    for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89), std::uint16_t(0)}) {
+      SCOPED_TRACE(testing::Message() << name << " at " << angle);
+      const Gons1 expected = NormalsThenMerged(part, angle);
+      for (int threads : {1, 4}) {
+        omp_set_num_threads(threads);
+        Gons1 packed = part;
+        ASSERT_TRUE(Gons_CalcPackedNormal(&packed, angle));
+        ASSERT_EQ(packed.Normals().size(), expected.Normals().size());
+        for (std::size_t i = 0; i < packed.Normals().size(); ++i) {
+          ASSERT_EQ(std::memcmp(&packed.Normals()[i], &expected.Normals()[i], sizeof(V3)), 0) << i;
+        }
+        EXPECT_EQ(packed.Polys(), expected.Polys());
+        EXPECT_EQ(packed.Positions(), part.Positions());
+      }
+    }
+  }
+  omp_set_num_threads(before);
+  Gons1 noPolys = MakePart({{0, 0, 0}}, {});
+  EXPECT_FALSE(Gons_CalcPackedNormal(&noPolys, 30));
 }
 
 }  // namespace
