@@ -269,10 +269,17 @@ class VectorParts {
     const std::vector<VL3>& c = s.corners;
     const FirstUses pos =
         NumberByFirstUse(n, s.positions.size(), [&c](std::size_t k) { return c[k].x; });
-    const FirstUses nrm =
-        NumberByFirstUse(n, s.normals.size(), [&c](std::size_t k) { return c[k].y; });
-    const FirstUses tex =
-        NumberByFirstUse(n, s.texUV.size(), [&c](std::size_t k) { return c[k].z; });
+    // A file without normals or texture coordinates has no corner that
+    // names one, and then no numbers are made for them.
+    FirstUses nrm;
+    if (!s.normals.empty())
+      nrm = NumberByFirstUse(n, s.normals.size(), [&c](std::size_t k) { return c[k].y; });
+    FirstUses tex;
+    if (!s.texUV.empty())
+      tex = NumberByFirstUse(n, s.texUV.size(), [&c](std::size_t k) { return c[k].z; });
+    const auto numberOf = [](const FirstUses& uses, std::size_t k) {
+      return uses.numbers.empty() ? -1 : uses.numbers[k];
+    };
     std::vector<std::vector<VL3>> polys(s.faceEnds.size());
     const std::int64_t faces = std::int64_t(polys.size());
 #pragma omp parallel for schedule(dynamic, 4096)
@@ -282,7 +289,7 @@ class VectorParts {
       std::vector<VL3>& corners = polys[std::size_t(f)];
       corners.reserve(end - first);
       for (std::size_t k = first; k < end; ++k)
-        corners.emplace_back(pos.numbers[k], nrm.numbers[k], tex.numbers[k]);
+        corners.emplace_back(pos.numbers[k], numberOf(nrm, k), numberOf(tex, k));
     }
     Gons1 part;
     part.SetPosition(FirstValues(s.positions, pos, [&c](std::size_t k) { return c[k].x; }));
