@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
@@ -589,6 +588,27 @@ std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f) {
   return pieces;
 }
 
+// The statements' lines copied out of the text, each statement's line now
+// pointing into the copy: the rest of the text is not read again, and the
+// file-wide lists made from the pieces can take its room.
+std::vector<char> OwnStatementLines(std::vector<Piece>& pieces) {
+  std::size_t size = 0;
+  for (const Piece& piece : pieces) {
+    for (const Piece::Statement& st : piece.statements) size += st.line.size();
+  }
+  std::vector<char> lines(size);
+  std::size_t at = 0;
+  for (Piece& piece : pieces) {
+    piece.text = {};
+    for (Piece::Statement& st : piece.statements) {
+      std::copy(st.line.begin(), st.line.end(), lines.begin() + std::ptrdiff_t(at));
+      st.line = std::string_view(lines.data() + at, st.line.size());
+      at += st.line.size();
+    }
+  }
+  return lines;
+}
+
 // Calls each(line) for the statements of the pieces in order (as
 // ForEachStatement does for a text).
 void ForEachPieceStatement(const std::vector<Piece>& pieces,
@@ -687,6 +707,26 @@ void ReadStatements(std::vector<Piece>& pieces, const Flavour& f, ObjState& s, P
   }
 }
 
+// A file read into pieces, with its statements' lines kept apart from the
+// text, which is given back once read.
+struct ReadFile {
+  std::vector<Piece> pieces;
+  std::vector<char> statementLines;
+  bool fbx = false;
+};
+
+// Nothing for an empty or unreadable file.
+std::optional<ReadFile> ReadObjFile(const std::wstring& path, const Flavour& f) {
+  const ModelText file(path);
+  const std::string_view text = file.Text();
+  if (text.empty()) return std::nullopt;
+  ReadFile out;
+  out.fbx = WrittenByFbx(text, f);
+  out.pieces = ReadPieces(text, f);
+  out.statementLines = OwnStatementLines(out.pieces);
+  return out;
+}
+
 }  // namespace
 
 std::vector<Vector3<std::int32_t>> OBJ_f_ToIndexes(std::string_view args) {
@@ -713,12 +753,10 @@ std::vector<Material> OBJ_MTL_To(std::string_view objText, const std::wstring& p
 }
 
 GonsA OBJ_ToGonsA(const std::wstring& path) {
-  auto file = std::make_unique<ModelText>(path);
-  const std::string_view text = file->Text();
-  if (text.empty()) return GonsA();
   const Flavour f{true};
-  const bool fbx = WrittenByFbx(text, f);
-  std::vector<Piece> pieces = ReadPieces(text, f);
+  std::optional<ReadFile> file = ReadObjFile(path, f);
+  if (!file) return GonsA();
+  std::vector<Piece>& pieces = file->pieces;
   ObjState s;
   s.SetLibrary(
       LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, true));
@@ -729,26 +767,23 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
   }
   VectorParts parts(path);
   ReadStatements(pieces, f, s, parts);
-  // The text is not needed for the last part, often the only one.
+  // The pieces are not needed for the last part, often the only one.
   pieces = {};
-  file.reset();
   if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
   GonsA model = std::move(parts.model);
   model.SetName(path.c_str());
   model.SetVisible(true);
-  if (!fbx) {
+  if (!file->fbx) {
     for (Gons1& part : model) Gons_Rotate(&part, kTurnIn);
   }
   return model;
 }
 
 d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path) {
-  auto file = std::make_unique<ModelText>(path);
-  const std::string_view text = file->Text();
-  if (text.empty()) return d3D_PgonsA();
   const Flavour f{false};
-  const bool fbx = WrittenByFbx(text, f);
-  std::vector<Piece> pieces = ReadPieces(text, f);
+  std::optional<ReadFile> file = ReadObjFile(path, f);
+  if (!file) return d3D_PgonsA();
+  std::vector<Piece>& pieces = file->pieces;
   ObjState s;
   s.SetLibrary(
       LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, false));
@@ -760,10 +795,9 @@ d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path) {
   ArrayParts parts(path);
   ReadStatements(pieces, f, s, parts);
   pieces = {};
-  file.reset();
   if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
   d3D_PgonsA model = std::move(parts.model);
-  if (!fbx) model.Rotate(P3(kTurnIn.x, kTurnIn.y, kTurnIn.z));
+  if (!file->fbx) model.Rotate(P3(kTurnIn.x, kTurnIn.y, kTurnIn.z));
   model.SetName(path.c_str());
   return model;
 }
