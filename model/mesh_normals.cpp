@@ -173,6 +173,25 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& b
       }
     }
   }
+  // Mostly every face has one corner here: then the pairs add in the same
+  // order from copies of the face normals beside the sums.
+  bool oneEach = asked;
+  for (std::size_t m = 1; oneEach && m < n; ++m) oneEach = e[m].face != e[m - 1].face;
+  if (oneEach) {
+    V3 face[kAsked];
+    V3 sum[kAsked];
+    for (std::size_t i = 0; i < n; ++i) face[i] = faceNormals[std::size_t(e[i].face)];
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) {
+        if ((blends[i] >> j & 1u) == 0) continue;
+        sum[i] += face[j];
+        sum[j] += face[i];
+      }
+      if (sum[i] == V3()) sum[i] = face[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = sum[i].Normalize();
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t f = std::size_t(e[i].face);
     for (std::size_t j = 0; j < n; ++j) {
