@@ -437,9 +437,11 @@ class ArrayParts {
 // empty or missing field: (position, normal, texture coordinate).
 VL3 CornerOf(std::string_view word) {
   std::array<std::int32_t, 3> field{};
+  // A word holds no blanks; what follows a field's digits up to its '/'
+  // is not read.
   for (std::size_t k = 0; k < 3 && !word.empty(); ++k) {
+    field[k] = ReadLeadingInt(&word);
     const std::size_t slash = word.find('/');
-    field[k] = ReadInt(word.substr(0, slash));
     word = slash == std::string_view::npos ? std::string_view() : word.substr(slash + 1);
   }
   return {field[0], field[2], field[1]};
