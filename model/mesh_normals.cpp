@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include "foundation/progress.h"
 #include "geometry/array_convert.h"
+#include "geometry/exact_index.h"
 #include "geometry/normal.h"
 #include "model/mesh_read.h"
 
@@ -58,26 +61,26 @@ struct CornerTable {
 };
 
 // Faces that may blend: the same direction code or the same axis class,
-// and no further apart than the smoothing angle. What one face needs is
-// kept together, so that a comparison reads one cache line per face.
+// and no further apart than the smoothing angle. The classes are kept a
+// face; the unit normals (unitF and unitG, of faces f and g) are made by
+// the caller where the faces meet, which costs less than a list of them.
 class Blending {
  public:
   Blending(const std::vector<V3>& faceNormals, double angle, bool parallel)
       : m_cos(CosOf(angle)), m_faces(faceNormals.size()) {
     ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
       const V3& n = faceNormals[f];
-      m_faces[f] = {n.Normalized(), V3_GetDirection(n), V3_Direction(n)};
+      m_faces[f] = {V3_GetDirection(n), V3_Direction(n)};
     });
   }
-  bool Compatible(std::size_t f, std::size_t g) const {
+  bool Compatible(std::size_t f, std::size_t g, const V3& unitF, const V3& unitG) const {
     const Face& a = m_faces[f];
     const Face& b = m_faces[g];
-    return (a.code == b.code || a.axis == b.axis) && a.unit.Dot(b.unit) >= m_cos;
+    return (a.code == b.code || a.axis == b.axis) && unitF.Dot(unitG) >= m_cos;
   }
 
  private:
   struct Face {
-    V3 unit;
     int code = 0;
     int axis = 0;
   };
@@ -139,61 +142,109 @@ struct CornersAtPosition {
   }
 };
 
-// One unit normal per corner: for each corner of a position in corner
-// order, every compatible pair with a corner there adds each face's normal
-// to the other corner, from both sides, and a corner left with nothing
-// takes its own face's normal. Only corners on one position meet, so
-// positions are done apart and in any order, each in exactly these steps.
-std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
-                              std::size_t positions, double angle, bool parallel) {
-  const Blending blending(faceNormals, angle, parallel);
-  const CornersAtPosition at(t, positions, parallel);
-  // Corners on no position keep their face's normal; the table's positions
-  // are not needed beyond this.
+// The unit normals of the n corners on one position (e, in corner order)
+// into out[0..n): for each corner in turn, every compatible pair with a
+// corner there adds each face's normal to the other corner, from both
+// sides, and a corner left with nothing takes its own face's normal. Only
+// corners on one position meet, so positions are done apart and in any
+// order, each in exactly these steps.
+void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& blending,
+                     const std::vector<V3>& faceNormals, V3* out) {
+  thread_local std::vector<V3> unitBuffer;
+  if (unitBuffer.size() < n) unitBuffer.resize(n);
+  V3* unit = unitBuffer.data();
+  for (std::size_t i = 0; i < n; ++i) unit[i] = faceNormals[std::size_t(e[i].face)].Normalized();
+  const auto compatible = [&](std::size_t i, std::size_t j) {
+    return blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face), unit[i], unit[j]);
+  };
+  std::fill(out, out + n, V3());
+  // Which faces here blend: each pair is asked once, as Compatible
+  // answers alike both ways round.
+  constexpr std::size_t kAsked = 16;
+  std::uint16_t blends[kAsked] = {};
+  const bool asked = n <= kAsked;
+  if (asked) {
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i; j < n; ++j) {
+        if (compatible(i, j)) {
+          blends[i] |= std::uint16_t(1u << j);
+          blends[j] |= std::uint16_t(1u << i);
+        }
+      }
+    }
+  }
+  // Mostly every face has one corner here: then the pairs add in the same
+  // order from copies of the face normals beside the sums.
+  bool oneEach = asked;
+  for (std::size_t m = 1; oneEach && m < n; ++m) oneEach = e[m].face != e[m - 1].face;
+  if (oneEach) {
+    V3 face[kAsked];
+    V3 sum[kAsked];
+    for (std::size_t i = 0; i < n; ++i) face[i] = faceNormals[std::size_t(e[i].face)];
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) {
+        if ((blends[i] >> j & 1u) == 0) continue;
+        sum[i] += face[j];
+        sum[j] += face[i];
+      }
+      if (sum[i] == V3()) sum[i] = face[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = sum[i].Normalize();
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t f = std::size_t(e[i].face);
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::int32_t g = e[j].face;
+      if (asked ? (blends[i] >> j & 1u) == 0 : !compatible(i, j)) continue;
+      // The corners of g on this position lie next to each other.
+      std::size_t first = j;
+      while (first > 0 && e[first - 1].face == g) --first;
+      for (std::size_t m = first; m < n && e[m].face == g; ++m) {
+        out[i] += faceNormals[std::size_t(g)];
+        out[m] += faceNormals[f];
+      }
+    }
+    if (out[i] == V3()) out[i] = faceNormals[f];
+  }
+  // Nothing adds to these corners any more.
+  for (std::size_t i = 0; i < n; ++i) out[i].Normalize();
+}
+
+// The corners on no position, each with its polygon: they keep their
+// face's normal.
+std::vector<CornerOnPosition> CornersAlone(const CornerTable& t) {
   std::vector<CornerOnPosition> alone;
   for (std::size_t f = 0; f < t.Polygons(); ++f) {
     for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
       if (t.position[k] < 0) alone.push_back({std::int32_t(k), std::int32_t(f)});
     }
   }
+  return alone;
+}
+
+// Room for the normals of one position's corners, reused by the thread.
+V3* PositionBuffer(std::size_t n) {
+  thread_local std::vector<V3> buffer;
+  if (buffer.size() < n) buffer.resize(n);
+  return buffer.data();
+}
+
+// One unit normal per corner (PositionNormals on every position).
+std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
+                              std::size_t positions, double angle, bool parallel) {
+  const Blending blending(faceNormals, angle, parallel);
+  const CornersAtPosition at(t, positions, parallel);
+  // The table's positions are not needed beyond this.
+  const std::vector<CornerOnPosition> alone = CornersAlone(t);
   std::vector<std::int32_t>().swap(t.position);
   std::vector<V3> normals(at.entries.size() + alone.size());
   ForEachIndex(positions, parallel, [&](std::size_t p) {
     const CornerOnPosition* e = at.entries.data() + at.start[p];
     const std::size_t n = at.start[p + 1] - at.start[p];
-    // Which faces here blend: each pair is asked once, as Compatible
-    // answers alike both ways round.
-    constexpr std::size_t kAsked = 16;
-    std::uint16_t blends[kAsked] = {};
-    const bool asked = n <= kAsked;
-    if (asked) {
-      for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i; j < n; ++j) {
-          if (blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face))) {
-            blends[i] |= std::uint16_t(1u << j);
-            blends[j] |= std::uint16_t(1u << i);
-          }
-        }
-      }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t k = std::size_t(e[i].corner);
-      const std::size_t f = std::size_t(e[i].face);
-      for (std::size_t j = 0; j < n; ++j) {
-        const std::int32_t g = e[j].face;
-        if (asked ? (blends[i] >> j & 1u) == 0 : !blending.Compatible(f, std::size_t(g))) continue;
-        // The corners of g on this position lie next to each other.
-        std::size_t first = j;
-        while (first > 0 && e[first - 1].face == g) --first;
-        for (std::size_t m = first; m < n && e[m].face == g; ++m) {
-          normals[k] += faceNormals[std::size_t(g)];
-          normals[std::size_t(e[m].corner)] += faceNormals[f];
-        }
-      }
-      if (normals[k] == V3()) normals[k] = faceNormals[f];
-    }
-    // Nothing adds to these corners any more.
-    for (std::size_t i = 0; i < n; ++i) normals[std::size_t(e[i].corner)].Normalize();
+    V3* local = PositionBuffer(n);
+    PositionNormals(e, n, blending, faceNormals, local);
+    for (std::size_t i = 0; i < n; ++i) normals[std::size_t(e[i].corner)] = local[i];
   });
   for (const CornerOnPosition& c : alone)
     normals[std::size_t(c.corner)] = faceNormals[std::size_t(c.face)].Normalized();
@@ -213,6 +264,164 @@ std::vector<V3> CalcNormals(CornerTable& t, std::vector<V3> faceNormals, std::si
 // or its polygon's (flat).
 std::int32_t NormalNumber(bool flat, std::size_t f, std::size_t k) {
   return std::int32_t(flat ? f : k);
+}
+
+using Polygons = std::vector<std::vector<Vector3<std::int32_t>>>;
+
+// The unit face normals of a vector-mesh part (every blended face counts
+// alike), with the table of its corners' positions.
+std::vector<V3> UnitFaceNormals(const std::vector<V3>& positions, const Polygons& polys,
+                                CornerTable& table, bool parallel) {
+  std::vector<V3> faceNormals(polys.size());
+  ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
+    thread_local std::vector<V3> points;
+    points.clear();
+    std::int32_t* position = table.position.data() + table.start[f];
+    for (const Vector3<std::int32_t>& corner : polys[f]) {
+      const bool inside = corner.x >= 0 && std::size_t(corner.x) < positions.size();
+      points.push_back(V3_get(positions, corner.x));
+      *position++ = inside ? corner.x : -1;
+    }
+    faceNormals[f] = V3_GetNormal(points).Normalized();
+  });
+  return faceNormals;
+}
+
+// A set of corners, one bit each, and the number of marked corners before
+// each: the marked corners numbered in corner order.
+class CornerMarks {
+ public:
+  explicit CornerMarks(std::size_t corners) : m_words((corners + 63) / 64, 0) {}
+
+  // Corners of one word may be marked on several threads at once.
+  void Mark(std::size_t k) {
+    std::atomic_ref<std::uint64_t>(m_words[k / 64])
+        .fetch_or(std::uint64_t(1) << (k % 64), std::memory_order_relaxed);
+  }
+  // Once every corner is marked.
+  void Count() {
+    m_before.resize(m_words.size() + 1, 0);
+    for (std::size_t w = 0; w < m_words.size(); ++w)
+      m_before[w + 1] = m_before[w] + std::uint32_t(std::popcount(m_words[w]));
+  }
+  std::size_t Marked() const { return m_before.back(); }
+  // The number of marked corners before corner k.
+  std::int32_t Rank(std::size_t k) const {
+    const std::uint64_t below = (std::uint64_t(1) << (k % 64)) - 1;
+    return std::int32_t(m_before[k / 64] + std::uint32_t(std::popcount(m_words[k / 64] & below)));
+  }
+
+ private:
+  std::vector<std::uint64_t> m_words;
+  std::vector<std::uint32_t> m_before;
+};
+
+// The first of the n normals equal to normal i (exactly, as the packing of
+// geometry/exact_index.h compares; a normal holding NaN equals none).
+std::size_t FirstEqual(const V3* normals, std::size_t i) {
+  for (std::size_t j = 0; j < i; ++j) {
+    if (normals[j] == normals[i]) return j;
+  }
+  return i;
+}
+
+// Calls body(b) for every block of kBlockPositions positions, on all
+// threads in blocks taken as they finish, or in order here.
+constexpr std::size_t kBlockPositions = 4096;
+
+template <typename Body>
+void ForEachBlock(std::size_t positions, bool parallel, Body body) {
+  const std::int64_t blocks = std::int64_t((positions + kBlockPositions - 1) / kBlockPositions);
+  if (!parallel) {
+    for (std::int64_t b = 0; b < blocks; ++b) body(std::size_t(b));
+    return;
+  }
+#pragma omp parallel for schedule(dynamic, 1)
+  for (std::int64_t b = 0; b < blocks; ++b) body(std::size_t(b));
+}
+
+// Gons_CalcNormal's smooth normals merged in place of the polygons' normal
+// numbers. Equal normals meet mostly on one position, so each position's
+// are merged there: every corner takes the number of the first corner
+// there with its value, and those first corners, marked, number the values
+// in corner order; each block of positions keeps its first values in its
+// own order until the list of them in corner order is made. Only equal
+// values on different positions are left to the exact merge over the whole
+// list, a pass that changes no number when there are none.
+std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& polys,
+                                    double angle) {
+  CornerTable table(polys.size(), [&](std::size_t f) { return polys[f].size(); });
+  const bool parallel = ShareOut(table.Corners());
+  // The face normals are needed by the first pass alone, and their room
+  // then takes the values.
+  auto faceNormals =
+      std::make_unique<std::vector<V3>>(UnitFaceNormals(positions, polys, table, parallel));
+  auto blending = std::make_unique<Blending>(*faceNormals, angle, parallel);
+  const CornersAtPosition at(table, positions.size(), parallel);
+  const std::vector<CornerOnPosition> alone = CornersAlone(table);
+  std::vector<std::int32_t>().swap(table.position);
+  const auto numberOf = [&](const CornerOnPosition& c) -> std::int32_t& {
+    const std::size_t f = std::size_t(c.face);
+    return polys[f][std::size_t(c.corner) - table.start[f]].y;
+  };
+  const auto blockOf = [&](std::size_t b) {
+    const std::size_t first = b * kBlockPositions;
+    return std::pair(first, std::min(positions.size(), first + kBlockPositions));
+  };
+
+  CornerMarks firsts(table.Corners());
+  std::vector<std::vector<V3>> firstValues((positions.size() + kBlockPositions - 1) /
+                                           kBlockPositions);
+  ForEachBlock(positions.size(), parallel, [&](std::size_t b) {
+    const auto [begin, end] = blockOf(b);
+    for (std::size_t p = begin; p < end; ++p) {
+      const CornerOnPosition* e = at.entries.data() + at.start[p];
+      const std::size_t n = at.start[p + 1] - at.start[p];
+      V3* local = PositionBuffer(n);
+      PositionNormals(e, n, *blending, *faceNormals, local);
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t first = FirstEqual(local, i);
+        numberOf(e[i]) = e[first].corner;
+        if (first != i) continue;
+        firsts.Mark(std::size_t(e[i].corner));
+        firstValues[b].push_back(local[i]);
+      }
+    }
+  });
+  std::vector<V3> aloneValues;
+  for (const CornerOnPosition& c : alone) {
+    firsts.Mark(std::size_t(c.corner));
+    numberOf(c) = c.corner;
+    aloneValues.push_back((*faceNormals)[std::size_t(c.face)].Normalized());
+  }
+  firsts.Count();
+  blending.reset();
+  faceNormals.reset();
+
+  std::vector<V3> values(firsts.Marked());
+  ForEachBlock(positions.size(), parallel, [&](std::size_t b) {
+    const auto [begin, end] = blockOf(b);
+    const V3* next = firstValues[b].data();
+    for (std::size_t k = at.start[begin]; k < at.start[end]; ++k) {
+      const CornerOnPosition& c = at.entries[k];
+      std::int32_t& number = numberOf(c);
+      if (number == c.corner) values[std::size_t(firsts.Rank(std::size_t(c.corner)))] = *next++;
+      number = firsts.Rank(std::size_t(number));
+    }
+    std::vector<V3>().swap(firstValues[b]);
+  });
+  for (std::size_t a = 0; a < alone.size(); ++a) {
+    const std::int32_t n = firsts.Rank(std::size_t(alone[a].corner));
+    values[std::size_t(n)] = aloneValues[a];
+    numberOf(alone[a]) = n;
+  }
+
+  const ExactNumbering merged = ExactNumbers(values);
+  if (std::size_t(merged.count) == values.size()) return values;
+  ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
+    for (Vector3<std::int32_t>& corner : polys[f]) corner.y = merged.numbers[std::size_t(corner.y)];
+  });
+  return ExactDistinct(values, merged);
 }
 
 }  // namespace
@@ -292,19 +501,7 @@ std::vector<V3> Gons_CornerNormals(const Gons& gons, std::uint16_t smAngle) {
 
   CornerTable table(polys.size(), [&](std::size_t f) { return polys[f].size(); });
   const bool parallel = ShareOut(table.Corners());
-  std::vector<V3> faceNormals(polys.size());
-  ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
-    thread_local std::vector<V3> points;
-    points.clear();
-    std::int32_t* position = table.position.data() + table.start[f];
-    for (const Vector3<std::int32_t>& corner : polys[f]) {
-      const bool inside = corner.x >= 0 && std::size_t(corner.x) < positions.size();
-      points.push_back(V3_get(positions, corner.x));
-      *position++ = inside ? corner.x : -1;
-    }
-    // Unit face normals: every blended face counts alike.
-    faceNormals[f] = V3_GetNormal(points).Normalized();
-  });
+  std::vector<V3> faceNormals = UnitFaceNormals(positions, polys, table, parallel);
   progress.SetBarCount(std::uint32_t(polys.size()));
   return CalcNormals(table, std::move(faceNormals), positions.size(), Gons_FlatNormals(smAngle),
                      smAngle, parallel);
@@ -320,5 +517,40 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
   for (std::size_t f = 0; f < polys.size(); ++f) {
     for (Vector3<std::int32_t>& corner : polys[f]) corner.y = NormalNumber(flat, f, k++);
   }
+  return true;
+}
+
+bool Gons_CalcPackedNormal(Gons* gons, std::uint16_t smAngle) {
+  if (gons == nullptr || gons->GetCountPoly() == 0 || gons->GetCountPosition() == 0) return false;
+  if (Gons_FlatNormals(smAngle)) {
+    // One normal a polygon, used in polygon order by the polygons with
+    // corners.
+    Gons_CalcNormal(gons, smAngle);
+    std::vector<V3> normals = gons->TakeNormal();
+    Polygons polys = gons->TakePoly();
+    std::vector<V3> used;
+    used.reserve(normals.size());
+    for (std::size_t f = 0; f < polys.size(); ++f) {
+      if (!polys[f].empty()) used.push_back(normals[f]);
+    }
+    const ExactNumbering merged = ExactNumbers(used);
+    std::size_t next = 0;
+    for (std::vector<Vector3<std::int32_t>>& poly : polys) {
+      if (poly.empty()) continue;
+      for (Vector3<std::int32_t>& corner : poly) corner.y = merged.numbers[next];
+      ++next;
+    }
+    gons->SetNormal(ExactDistinct(used, merged));
+    gons->SetPoly(std::move(polys));
+    return true;
+  }
+  MessageMFC progress(L"", 0);
+  progress.SetMessage(L"CalcNormal ...");
+  Polygons polys = gons->TakePoly();
+  progress.SetBarMax(std::uint32_t(polys.size()));
+  std::vector<V3> normals = SmoothPackedNormals(gons->Positions(), polys, smAngle);
+  progress.SetBarCount(std::uint32_t(polys.size()));
+  gons->SetPoly(std::move(polys));
+  gons->SetNormal(std::move(normals));
   return true;
 }

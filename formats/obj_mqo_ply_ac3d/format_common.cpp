@@ -192,7 +192,7 @@ std::int32_t NumberOf(const ExactNumbering& n, std::int32_t i) {
 
 // A large part whose lists are all used in list order is packed by
 // numbering each list on all threads and renumbering the corners in place.
-bool PackInListOrder(Gons1* part) {
+bool PackInListOrder(Gons1* part, bool normalsMerged) {
   constexpr std::size_t kLarge = 1 << 15;
   if (part->Polys().size() < kLarge || omp_in_parallel()) return false;
   InListOrder positions(part->Positions().size());
@@ -201,19 +201,22 @@ bool PackInListOrder(Gons1* part) {
   for (const auto& poly : part->Polys()) {
     for (const Vector3<std::int32_t>& c : poly) {
       positions.Visit(c.x);
-      normals.Visit(c.y);
+      if (!normalsMerged) normals.Visit(c.y);
       tex.Visit(c.z);
     }
   }
   for (const auto& line : part->Lines()) {
     for (std::int32_t p : line) positions.Visit(p);
   }
-  if (!positions.Ok() || !normals.Ok() || !tex.Ok()) return false;
+  if (!positions.Ok() || !(normalsMerged || normals.Ok()) || !tex.Ok()) return false;
 
   // The normals first: the largest list is given back before the next
   // one is numbered.
-  const ExactNumbering normal = ExactNumbers(part->Normals());
-  part->SetNormal(ExactDistinct(part->Normals(), normal));
+  ExactNumbering normal;
+  if (!normalsMerged) {
+    normal = ExactNumbers(part->Normals());
+    part->SetNormal(ExactDistinct(part->Normals(), normal));
+  }
   const ExactNumbering position = ExactNumbers(part->Positions());
   part->SetPosition(ExactDistinct(part->Positions(), position));
   const ExactNumbering texUV = ExactNumbers(part->TexUVs());
@@ -224,7 +227,8 @@ bool PackInListOrder(Gons1* part) {
 #pragma omp parallel for schedule(dynamic, 4096)
   for (std::int64_t f = 0; f < count; ++f) {
     for (Vector3<std::int32_t>& c : polys[std::size_t(f)])
-      c = {NumberOf(position, c.x), NumberOf(normal, c.y), NumberOf(texUV, c.z)};
+      c = {NumberOf(position, c.x), normalsMerged ? c.y : NumberOf(normal, c.y),
+           NumberOf(texUV, c.z)};
   }
   part->SetPoly(std::move(polys));
   std::vector<std::vector<std::int32_t>> lines = part->Lines();
@@ -237,9 +241,11 @@ bool PackInListOrder(Gons1* part) {
 
 }  // namespace
 
-void PackPart(Gons1* part) {
-  if (PackInListOrder(part)) return;
-  if (NormalsInCornerOrder(part->Polys())) {
+void PackPart(Gons1* part, bool normalsMerged) {
+  if (PackInListOrder(part, normalsMerged)) return;
+  if (normalsMerged) {
+    Renumber(part, [](std::int32_t n) { return n; });
+  } else if (NormalsInCornerOrder(part->Polys())) {
     NormalsInPlace normal(part->TakeNormal());
     Renumber(part, [&normal](std::int32_t n) { return normal(n); });
     part->SetNormal(normal.Release());

@@ -85,8 +85,9 @@ class ValueMerge {
 
 // Gons_Pack done through exact-value indexes: the part keeps only the
 // values its polygons and polylines use, equal values once, numbered in
-// order of first use.
-void PackPart(Gons1* part);
+// order of first use. Normals already merged so (normalsMerged, as
+// Gons_CalcPackedNormal leaves them) are kept as they are.
+void PackPart(Gons1* part, bool normalsMerged = false);
 
 // New numbers, in order of first use, for the entries of a file-wide list
 // that one part uses: the part takes only those entries. Reused from part

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
@@ -252,8 +251,8 @@ class VectorParts {
     Gons1 part = Shares(s) ? BuildShared(s) : BuildInOrder(s);
     // Normals are shared by the file's numbering of the positions, before
     // equal positions are merged.
-    if (s.normals.empty()) Gons_CalcNormal(&part, 30);
-    PackPart(&part);
+    const bool made = s.normals.empty() && Gons_CalcPackedNormal(&part, 30);
+    PackPart(&part, made);
     return part;
   }
 
@@ -269,10 +268,17 @@ class VectorParts {
     const std::vector<VL3>& c = s.corners;
     const FirstUses pos =
         NumberByFirstUse(n, s.positions.size(), [&c](std::size_t k) { return c[k].x; });
-    const FirstUses nrm =
-        NumberByFirstUse(n, s.normals.size(), [&c](std::size_t k) { return c[k].y; });
-    const FirstUses tex =
-        NumberByFirstUse(n, s.texUV.size(), [&c](std::size_t k) { return c[k].z; });
+    // A file without normals or texture coordinates has no corner that
+    // names one, and then no numbers are made for them.
+    FirstUses nrm;
+    if (!s.normals.empty())
+      nrm = NumberByFirstUse(n, s.normals.size(), [&c](std::size_t k) { return c[k].y; });
+    FirstUses tex;
+    if (!s.texUV.empty())
+      tex = NumberByFirstUse(n, s.texUV.size(), [&c](std::size_t k) { return c[k].z; });
+    const auto numberOf = [](const FirstUses& uses, std::size_t k) {
+      return uses.numbers.empty() ? -1 : uses.numbers[k];
+    };
     std::vector<std::vector<VL3>> polys(s.faceEnds.size());
     const std::int64_t faces = std::int64_t(polys.size());
 #pragma omp parallel for schedule(dynamic, 4096)
@@ -282,7 +288,7 @@ class VectorParts {
       std::vector<VL3>& corners = polys[std::size_t(f)];
       corners.reserve(end - first);
       for (std::size_t k = first; k < end; ++k)
-        corners.emplace_back(pos.numbers[k], nrm.numbers[k], tex.numbers[k]);
+        corners.emplace_back(pos.numbers[k], numberOf(nrm, k), numberOf(tex, k));
     }
     Gons1 part;
     part.SetPosition(FirstValues(s.positions, pos, [&c](std::size_t k) { return c[k].x; }));
@@ -431,9 +437,11 @@ class ArrayParts {
 // empty or missing field: (position, normal, texture coordinate).
 VL3 CornerOf(std::string_view word) {
   std::array<std::int32_t, 3> field{};
+  // A word holds no blanks; what follows a field's digits up to its '/'
+  // is not read.
   for (std::size_t k = 0; k < 3 && !word.empty(); ++k) {
+    field[k] = ReadLeadingInt(&word);
     const std::size_t slash = word.find('/');
-    field[k] = ReadInt(word.substr(0, slash));
     word = slash == std::string_view::npos ? std::string_view() : word.substr(slash + 1);
   }
   return {field[0], field[2], field[1]};
@@ -452,18 +460,19 @@ struct Counts {
 };
 
 // A face's corners (file numbers) made zero-based and checked against the
-// counts, appended to corners: a corner without a position read so far is
-// dropped, and so is a face that named corners and kept none. False for a
-// dropped face.
-bool ResolveFace(const VL3* raw, std::size_t size, const Counts& c, std::vector<VL3>* corners) {
-  const std::size_t before = corners->size();
+// counts, written from out on (which may be raw itself): a corner without
+// a position read so far is dropped, and so is a face that named corners
+// and kept none. The number of corners written.
+std::size_t ResolveFace(const VL3* raw, std::size_t size, const Counts& c, VL3* out) {
+  std::size_t kept = 0;
   for (std::size_t k = 0; k < size; ++k) {
-    const std::int32_t p = FromFileNumber(raw[k].x, c.positions);
+    const VL3 corner = raw[k];
+    const std::int32_t p = FromFileNumber(corner.x, c.positions);
     if (p < 0 || std::size_t(p) >= c.positions) continue;
-    corners->emplace_back(p, WithinOrNone(FromFileNumber(raw[k].y, c.normals), c.normals),
-                          WithinOrNone(FromFileNumber(raw[k].z, c.texUV), c.texUV));
+    out[kept++] = VL3(p, WithinOrNone(FromFileNumber(corner.y, c.normals), c.normals),
+                      WithinOrNone(FromFileNumber(corner.z, c.texUV), c.texUV));
   }
-  return corners->size() > before || size == 0;
+  return kept;
 }
 
 void ReadPolyline(std::string_view args, std::size_t positions, ObjState& s) {
@@ -541,25 +550,28 @@ struct Piece {
   }
 
   // The faces numbered against the counts before the piece (base) and in
-  // it, in place; the statements count the faces kept.
+  // it, in place; the statements count the faces kept. A face keeps at most
+  // its own corners, so the kept ones are written over those read.
   void Resolve(const Counts& base) {
-    std::vector<VL3> raw = std::exchange(corners, {});
-    std::vector<std::uint32_t> ends = std::exchange(faceEnds, {});
-    corners.reserve(raw.size());
-    faceEnds.reserve(ends.size());
     std::size_t run = 0;
     std::size_t statement = 0;
     std::size_t first = 0;
-    for (std::size_t face = 0; face < ends.size(); ++face) {
+    std::size_t kept = 0;
+    std::size_t faces = 0;
+    for (std::size_t face = 0; face < faceEnds.size(); ++face) {
       while (run + 1 < runs.size() && runs[run + 1].face <= face) ++run;
       for (; statement < statements.size() && statements[statement].faces <= face; ++statement)
-        statements[statement].faces = faceEnds.size();
-      if (ResolveFace(raw.data() + first, ends[face] - first, base + runs[run].counts, &corners))
-        faceEnds.push_back(std::uint32_t(corners.size()));
-      first = ends[face];
+        statements[statement].faces = faces;
+      const std::size_t end = faceEnds[face];
+      const std::size_t before = kept;
+      kept += ResolveFace(corners.data() + first, end - first, base + runs[run].counts,
+                          corners.data() + kept);
+      if (kept > before || end == first) faceEnds[faces++] = std::uint32_t(kept);
+      first = end;
     }
-    for (; statement < statements.size(); ++statement)
-      statements[statement].faces = faceEnds.size();
+    for (; statement < statements.size(); ++statement) statements[statement].faces = faces;
+    corners.resize(kept);
+    faceEnds.resize(faces);
   }
 };
 
@@ -576,6 +588,27 @@ std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f) {
 #pragma omp parallel for schedule(dynamic, 1)
   for (std::int64_t i = 0; i < count; ++i) pieces[std::size_t(i)].Resolve(base[std::size_t(i)]);
   return pieces;
+}
+
+// The statements' lines copied out of the text, each statement's line now
+// pointing into the copy: the rest of the text is not read again, and the
+// file-wide lists made from the pieces can take its room.
+std::vector<char> OwnStatementLines(std::vector<Piece>& pieces) {
+  std::size_t size = 0;
+  for (const Piece& piece : pieces) {
+    for (const Piece::Statement& st : piece.statements) size += st.line.size();
+  }
+  std::vector<char> lines(size);
+  std::size_t at = 0;
+  for (Piece& piece : pieces) {
+    piece.text = {};
+    for (Piece::Statement& st : piece.statements) {
+      std::copy(st.line.begin(), st.line.end(), lines.begin() + std::ptrdiff_t(at));
+      st.line = std::string_view(lines.data() + at, st.line.size());
+      at += st.line.size();
+    }
+  }
+  return lines;
 }
 
 // Calls each(line) for the statements of the pieces in order (as
@@ -676,6 +709,26 @@ void ReadStatements(std::vector<Piece>& pieces, const Flavour& f, ObjState& s, P
   }
 }
 
+// A file read into pieces, with its statements' lines kept apart from the
+// text, which is given back once read.
+struct ReadFile {
+  std::vector<Piece> pieces;
+  std::vector<char> statementLines;
+  bool fbx = false;
+};
+
+// Nothing for an empty or unreadable file.
+std::optional<ReadFile> ReadObjFile(const std::wstring& path, const Flavour& f) {
+  const ModelText file(path);
+  const std::string_view text = file.Text();
+  if (text.empty()) return std::nullopt;
+  ReadFile out;
+  out.fbx = WrittenByFbx(text, f);
+  out.pieces = ReadPieces(text, f);
+  out.statementLines = OwnStatementLines(out.pieces);
+  return out;
+}
+
 }  // namespace
 
 std::vector<Vector3<std::int32_t>> OBJ_f_ToIndexes(std::string_view args) {
@@ -702,12 +755,10 @@ std::vector<Material> OBJ_MTL_To(std::string_view objText, const std::wstring& p
 }
 
 GonsA OBJ_ToGonsA(const std::wstring& path) {
-  auto file = std::make_unique<ModelText>(path);
-  const std::string_view text = file->Text();
-  if (text.empty()) return GonsA();
   const Flavour f{true};
-  const bool fbx = WrittenByFbx(text, f);
-  std::vector<Piece> pieces = ReadPieces(text, f);
+  std::optional<ReadFile> file = ReadObjFile(path, f);
+  if (!file) return GonsA();
+  std::vector<Piece>& pieces = file->pieces;
   ObjState s;
   s.SetLibrary(
       LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, true));
@@ -718,26 +769,23 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
   }
   VectorParts parts(path);
   ReadStatements(pieces, f, s, parts);
-  // The text is not needed for the last part, often the only one.
+  // The pieces are not needed for the last part, often the only one.
   pieces = {};
-  file.reset();
   if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
   GonsA model = std::move(parts.model);
   model.SetName(path.c_str());
   model.SetVisible(true);
-  if (!fbx) {
+  if (!file->fbx) {
     for (Gons1& part : model) Gons_Rotate(&part, kTurnIn);
   }
   return model;
 }
 
 d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path) {
-  auto file = std::make_unique<ModelText>(path);
-  const std::string_view text = file->Text();
-  if (text.empty()) return d3D_PgonsA();
   const Flavour f{false};
-  const bool fbx = WrittenByFbx(text, f);
-  std::vector<Piece> pieces = ReadPieces(text, f);
+  std::optional<ReadFile> file = ReadObjFile(path, f);
+  if (!file) return d3D_PgonsA();
+  std::vector<Piece>& pieces = file->pieces;
   ObjState s;
   s.SetLibrary(
       LibraryOf([&pieces](auto each) { ForEachPieceStatement(pieces, each); }, path, false));
@@ -749,10 +797,9 @@ d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path) {
   ArrayParts parts(path);
   ReadStatements(pieces, f, s, parts);
   pieces = {};
-  file.reset();
   if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
   d3D_PgonsA model = std::move(parts.model);
-  if (!fbx) model.Rotate(P3(kTurnIn.x, kTurnIn.y, kTurnIn.z));
+  if (!file->fbx) model.Rotate(P3(kTurnIn.x, kTurnIn.y, kTurnIn.z));
   model.SetName(path.c_str());
   return model;
 }

@@ -96,8 +96,9 @@ struct Decimal {
   std::uint64_t magnitude = 0;
 };
 
-Decimal ReadDecimal(std::string_view s) {
-  s = TrimLeft(s);
+// The sign and digits at the front of s (no blanks before them); *used
+// receives how many characters they took.
+Decimal ReadDecimalAt(std::string_view s, std::size_t* used) {
   Decimal d;
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) d.negative = s[i++] == '-';
@@ -106,19 +107,33 @@ Decimal ReadDecimal(std::string_view s) {
     const unsigned digit = unsigned(s[i] - '0');
     d.magnitude = d.magnitude > (kMax - digit) / 10 ? kMax : d.magnitude * 10 + digit;
   }
+  *used = i;
   return d;
 }
 
-}  // namespace
+Decimal ReadDecimal(std::string_view s) {
+  std::size_t used = 0;
+  return ReadDecimalAt(TrimLeft(s), &used);
+}
 
-std::int32_t ReadInt(std::string_view s) {
-  const Decimal d = ReadDecimal(s);
+std::int32_t ToInt32(const Decimal& d) {
   if (d.negative) {
     return d.magnitude >= 0x80000000ull ? std::numeric_limits<std::int32_t>::min()
                                         : -std::int32_t(d.magnitude);
   }
   return d.magnitude > 0x7FFFFFFFull ? std::numeric_limits<std::int32_t>::max()
                                      : std::int32_t(d.magnitude);
+}
+
+}  // namespace
+
+std::int32_t ReadInt(std::string_view s) { return ToInt32(ReadDecimal(s)); }
+
+std::int32_t ReadLeadingInt(std::string_view* rest) {
+  std::size_t used = 0;
+  const Decimal d = ReadDecimalAt(*rest, &used);
+  rest->remove_prefix(used);
+  return ToInt32(d);
 }
 
 std::uint64_t ReadUnsigned(std::string_view s) {

@@ -67,6 +67,9 @@ std::string_view NextQuotedWord(std::string_view* rest);
 double ReadDouble(std::string_view s);
 // A leading signed decimal integer, limited to 32 bits; 0 when there is none.
 std::int32_t ReadInt(std::string_view s);
+// The same of a text that starts without blanks; *rest moves past the sign
+// and digits read.
+std::int32_t ReadLeadingInt(std::string_view* rest);
 // A leading unsigned decimal integer as strtoul reads it (a minus sign
 // negates); limited to 64 bits.
 std::uint64_t ReadUnsigned(std::string_view s);

@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "geometry/array_convert.h"
+#include "geometry/normal.h"
 #include "model/mesh_convert.h"
 #include "model/vector_mesh_ops.h"
 #include "tests/model/mesh_fixtures.h"
@@ -260,6 +262,167 @@ TEST(GonsCalcNormal, LargePartSameOnOneAndFourThreads) {
     }
   }
   omp_set_num_threads(before);
+}
+
+// Gons_CalcNormal followed by merging equal normals in order of first use
+// along the corners: the result Gons_CalcPackedNormal must give.
+Gons1 NormalsThenMerged(const Gons1& part, std::uint16_t angle) {
+  Gons1 out = part;
+  if (!Gons_CalcNormal(&out, angle)) return out;
+  std::map<std::tuple<double, double, double>, std::int32_t> seen;
+  std::vector<V3> merged;
+  Polys polys = out.Polys();
+  for (auto& poly : polys) {
+    for (VL3& c : poly) {
+      const V3 n = out.Normals()[std::size_t(c.y)];
+      const bool nan = std::isnan(n.x) || std::isnan(n.y) || std::isnan(n.z);
+      // -0.0 and 0.0 are one value; the first one met is kept.
+      const auto key = std::tuple(n.x + 0.0, n.y + 0.0, n.z + 0.0);
+      const auto found = nan ? seen.end() : seen.find(key);
+      if (found != seen.end()) {
+        c.y = found->second;
+        continue;
+      }
+      c.y = std::int32_t(merged.size());
+      if (!nan) seen.emplace(key, c.y);
+      merged.push_back(n);
+    }
+  }
+  out.SetNormal(merged);
+  out.SetPoly(polys);
+  return out;
+}
+
+// A fan of n triangles around the origin, all on one centre position.
+Gons1 Fan(int n) {
+  std::vector<V3> pos{{0, 0, 1}};
+  Polys polys;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * std::numbers::pi * k / n;
+    pos.push_back({std::cos(a), std::sin(a), 0.2 * (k % 3)});
+    polys.push_back({C(0), C(1 + k), C(1 + (k + 1) % n)});
+  }
+  return MakePart(pos, polys);
+}
+
+TEST(GonsCalcPackedNormal, SameAsNormalsThenMerged) {
+  // A flat grid has one normal on every position; a cube's corners keep
+  // three apart; the odd part has a zero-area face, a corner off the
+  // positions, a face through one position twice, an empty face and two
+  // positions at one place.
+  Gons1 odd =
+      MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {1, 1, 0}, {0, 0, 1}},
+               {{C(0), C(1), C(2)},
+                {C(0), C(1), C(4)},
+                {C(2), C(9), C(3)},
+                {C(0), C(2), C(0), C(6)},
+                {},
+                {C(5), C(3), C(6)},
+                {C(1), C(2), C(6)}});
+  Gons1 flat = WavyGrid(200, 60, 0.0);
+  std::vector<V3> level = flat.Positions();
+  for (V3& p : level) p.z = 2.0;
+  flat.SetPosition(level);
+  const std::vector<std::pair<const char*, Gons1>> parts = {{"cube", Cube()},
+                                                            {"odd", odd},
+                                                            {"flat", flat},
+                                                            {"fan", Fan(40)},
+                                                            {"wavy", WavyGrid(220, 110, 0.4)}};
+  const int before = omp_get_max_threads();
+  for (const auto& [name, part] : parts) {
+    for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89), std::uint16_t(0)}) {
+      SCOPED_TRACE(testing::Message() << name << " at " << angle);
+      const Gons1 expected = NormalsThenMerged(part, angle);
+      for (int threads : {1, 4}) {
+        omp_set_num_threads(threads);
+        Gons1 packed = part;
+        ASSERT_TRUE(Gons_CalcPackedNormal(&packed, angle));
+        ASSERT_EQ(packed.Normals().size(), expected.Normals().size());
+        for (std::size_t i = 0; i < packed.Normals().size(); ++i) {
+          ASSERT_EQ(std::memcmp(&packed.Normals()[i], &expected.Normals()[i], sizeof(V3)), 0) << i;
+        }
+        EXPECT_EQ(packed.Polys(), expected.Polys());
+        EXPECT_EQ(packed.Positions(), part.Positions());
+      }
+    }
+  }
+  omp_set_num_threads(before);
+  Gons1 noPolys = MakePart({{0, 0, 0}}, {});
+  EXPECT_FALSE(Gons_CalcPackedNormal(&noPolys, 30));
+}
+
+// The smooth normals of a part in the plainest steps, one position after
+// another: each corner there in corner order adds, for every compatible
+// corner, that face's normal to itself and its own face's normal to the
+// corners of that face there; a corner left with nothing takes its own.
+std::vector<V3> PlainSmoothNormals(const Gons& part, double angle) {
+  const auto& polys = part.Polys();
+  const auto& positions = part.Positions();
+  std::vector<V3> face;
+  struct Corner {
+    std::int32_t position;
+    std::size_t face;
+  };
+  std::vector<Corner> corners;
+  for (std::size_t f = 0; f < polys.size(); ++f) {
+    std::vector<V3> points;
+    for (const VL3& c : polys[f]) {
+      points.push_back(V3_get(positions, c.x));
+      const bool inside = c.x >= 0 && std::size_t(c.x) < positions.size();
+      corners.push_back({inside ? c.x : -1, f});
+    }
+    face.push_back(V3_GetNormal(points).Normalized());
+  }
+  const double cosine = std::cos((angle + 0.1) * std::numbers::pi / 180.0);
+  const auto compatible = [&](std::size_t f, std::size_t g) {
+    const V3& a = face[f];
+    const V3& b = face[g];
+    return (V3_GetDirection(a) == V3_GetDirection(b) || V3_Direction(a) == V3_Direction(b)) &&
+           a.Normalized().Dot(b.Normalized()) >= cosine;
+  };
+  std::vector<V3> out(corners.size());
+  std::map<std::int32_t, std::vector<std::size_t>> at;
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    if (corners[k].position < 0) {
+      out[k] = face[corners[k].face].Normalized();
+    } else {
+      at[corners[k].position].push_back(k);
+    }
+  }
+  for (const auto& [p, ks] : at) {
+    const std::size_t n = ks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t f = corners[ks[i]].face;
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t g = corners[ks[j]].face;
+        if (!compatible(f, g)) continue;
+        for (std::size_t m = 0; m < n; ++m) {
+          if (corners[ks[m]].face != g) continue;
+          out[ks[i]] += face[g];
+          out[ks[m]] += face[f];
+        }
+      }
+      if (out[ks[i]] == V3()) out[ks[i]] = face[f];
+    }
+    for (std::size_t k : ks) out[k].Normalize();
+  }
+  return out;
+}
+
+TEST(GonsCornerNormals, SameAsThePlainSteps) {
+  Gons1 twice = MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0.2}, {0, 0, 1}},
+                         {{C(0), C(1), C(2)}, {C(0), C(2), C(0), C(4)}, {C(2), C(3), C(0)}});
+  const std::vector<std::pair<const char*, Gons1>> parts = {
+      {"cube", Cube()}, {"twice", twice}, {"fan", Fan(40)}, {"wavy", WavyGrid(120, 90, 0.4)}};
+  for (const auto& [name, part] : parts) {
+    for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89)}) {
+      SCOPED_TRACE(testing::Message() << name << " at " << angle);
+      const std::vector<V3> plain = PlainSmoothNormals(part, angle);
+      const std::vector<V3> made = Gons_CornerNormals(part, angle);
+      ASSERT_EQ(made.size(), plain.size());
+      EXPECT_EQ(std::memcmp(made.data(), plain.data(), made.size() * sizeof(V3)), 0);
+    }
+  }
 }
 
 }  // namespace

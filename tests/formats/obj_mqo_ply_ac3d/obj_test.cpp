@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -237,6 +238,15 @@ TEST_F(Obj, LargeModelsWriteTheSameBytesOnOneAndFourThreads) {
 TEST_F(Obj, FaceCornerForms) {
   EXPECT_EQ(OBJ_f_ToIndexes("7//3 7/ 1/2/3 -1/-1/-1"),
             (std::vector<VL3>{{7, 3, 0}, {7, 0, 0}, {1, 3, 2}, {-1, -1, -1}}));
+  // A field is read up to its first character that is no digit; numbers
+  // beyond 32 bits are limited, and a fourth field is not read.
+  EXPECT_EQ(OBJ_f_ToIndexes("+4x/5.5/y6 / -/+ 9999999999/-9999999999 1/2/3/4 2x"),
+            (std::vector<VL3>{{4, 0, 5},
+                              {0, 0, 0},
+                              {0, 0, 0},
+                              {0x7FFFFFFF, 0, std::numeric_limits<std::int32_t>::min()},
+                              {1, 3, 2},
+                              {2, 0, 0}}));
   EXPECT_EQ(OBJ_l_ToIndexes("1/ 2/ 2/ 3/ 9"), (std::vector<Vector2<std::int32_t>>{{1, 2}, {2, 3}}));
 }
 
