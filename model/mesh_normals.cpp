@@ -61,26 +61,26 @@ struct CornerTable {
 };
 
 // Faces that may blend: the same direction code or the same axis class,
-// and no further apart than the smoothing angle. The classes are kept a
-// face; the unit normals (unitF and unitG, of faces f and g) are made by
-// the caller where the faces meet, which costs less than a list of them.
+// and no further apart than the smoothing angle. What one face needs is
+// kept together, so that a comparison reads one cache line per face.
 class Blending {
  public:
   Blending(const std::vector<V3>& faceNormals, double angle, bool parallel)
       : m_cos(CosOf(angle)), m_faces(faceNormals.size()) {
     ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
       const V3& n = faceNormals[f];
-      m_faces[f] = {V3_GetDirection(n), V3_Direction(n)};
+      m_faces[f] = {n.Normalized(), V3_GetDirection(n), V3_Direction(n)};
     });
   }
-  bool Compatible(std::size_t f, std::size_t g, const V3& unitF, const V3& unitG) const {
+  bool Compatible(std::size_t f, std::size_t g) const {
     const Face& a = m_faces[f];
     const Face& b = m_faces[g];
-    return (a.code == b.code || a.axis == b.axis) && unitF.Dot(unitG) >= m_cos;
+    return (a.code == b.code || a.axis == b.axis) && a.unit.Dot(b.unit) >= m_cos;
   }
 
  private:
   struct Face {
+    V3 unit;
     int code = 0;
     int axis = 0;
   };
@@ -150,13 +150,6 @@ struct CornersAtPosition {
 // order, each in exactly these steps.
 void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& blending,
                      const std::vector<V3>& faceNormals, V3* out) {
-  thread_local std::vector<V3> unitBuffer;
-  if (unitBuffer.size() < n) unitBuffer.resize(n);
-  V3* unit = unitBuffer.data();
-  for (std::size_t i = 0; i < n; ++i) unit[i] = faceNormals[std::size_t(e[i].face)].Normalized();
-  const auto compatible = [&](std::size_t i, std::size_t j) {
-    return blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face), unit[i], unit[j]);
-  };
   std::fill(out, out + n, V3());
   // Which faces here blend: each pair is asked once, as Compatible
   // answers alike both ways round.
@@ -166,7 +159,7 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& b
   if (asked) {
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t j = i; j < n; ++j) {
-        if (compatible(i, j)) {
+        if (blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face))) {
           blends[i] |= std::uint16_t(1u << j);
           blends[j] |= std::uint16_t(1u << i);
         }
@@ -196,7 +189,7 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& b
     const std::size_t f = std::size_t(e[i].face);
     for (std::size_t j = 0; j < n; ++j) {
       const std::int32_t g = e[j].face;
-      if (asked ? (blends[i] >> j & 1u) == 0 : !compatible(i, j)) continue;
+      if (asked ? (blends[i] >> j & 1u) == 0 : !blending.Compatible(f, std::size_t(g))) continue;
       // The corners of g on this position lie next to each other.
       std::size_t first = j;
       while (first > 0 && e[first - 1].face == g) --first;
