@@ -233,6 +233,13 @@ std::vector<char> dropped_triangles(const d3D_Polygons& part, const TriangleSiev
     const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
     places[std::size_t(i)] = sieve.Locate(xyz);
   }
+  // A corner numbering no position is drawn at the origin, as the
+  // positions' own look-up gives it.
+  const float origin[3] = {0, 0, 0};
+  const TriangleSieve::Place atOrigin = sieve.Locate(origin);
+  const auto place = [&](std::int32_t n) {
+    return n >= 0 && std::size_t(n) < places.size() ? places[std::size_t(n)] : atOrigin;
+  };
   const std::vector<Pi3A>& polys = part.Polys();
   std::vector<char> dropped(polys.size(), 0);
   const auto polyCount = std::int64_t(polys.size());
@@ -240,9 +247,7 @@ std::vector<char> dropped_triangles(const d3D_Polygons& part, const TriangleSiev
   for (std::int64_t f = 0; f < polyCount; ++f) {
     const Pi3A& poly = polys[std::size_t(f)];
     if (poly.GetCount() != 3) continue;
-    const TriangleSieve::Place corners[3] = {places[std::size_t(poly[0].x)],
-                                             places[std::size_t(poly[1].x)],
-                                             places[std::size_t(poly[2].x)]};
+    const TriangleSieve::Place corners[3] = {place(poly[0].x), place(poly[1].x), place(poly[2].x)};
     dropped[std::size_t(f)] = sieve.Drops(corners) ? 1 : 0;
   }
   return dropped;

@@ -511,6 +511,53 @@ TEST(PgonsDrawTest, LeavingOutUnseenTrianglesKeepsThePicture) {
   }
 }
 
+// A corner numbering no position is drawn at the origin, left out or not:
+// the same picture as with a position there.
+TEST(PgonsDrawTest, ACornerOfNoPositionIsSievedAtTheOrigin) {
+  const d3D_PgonsA whole = fine_sphere(0x40C080);
+  const d3D_Pgons1& sphere = whole.PartList()[0];
+  const int count = sphere.Positions().GetCount();
+  std::vector<Pi3A> broken = sphere.Polys();
+  std::vector<Pi3A> explicitly = broken;
+  const std::pair<std::size_t, int> bad[] = {{10, -1}, {9000, count + 7}, {20000, -5}};
+  for (const auto& [face, number] : bad) {
+    Pi3 corner = broken[face][0];
+    corner.x = number;
+    broken[face].SetAt(0, corner);
+    corner.x = count;
+    explicitly[face].SetAt(0, corner);
+  }
+  P3A positions = sphere.Positions();
+  positions.Add(P3());
+  const auto mesh_of = [&](const P3A& points, const std::vector<Pi3A>& polys) {
+    d3D_Pgons1 part;
+    part.SetColor(sphere.GetColor());
+    part.SetPosition(points);
+    part.SetNormal(sphere.Normals());
+    part.SetPoly(polys);
+    d3D_PgonsA mesh;
+    mesh.Add(part);
+    return mesh;
+  };
+  const d3D_PgonsA withBad = mesh_of(sphere.Positions(), broken);
+  const d3D_PgonsA withOrigin = mesh_of(positions, explicitly);
+  const E6 extent = withOrigin.GetExtent();
+  const Eye eye(P3(-6, -10, 7) * extent.min.Distance(extent.max), 'P', extent.M());
+  const auto picture = [&](const d3D_PgonsA& mesh) {
+    return lit_rendering(eye, extent, [&](OpGL& gl) {
+      glShadeModel(GL_SMOOTH);
+      glEnable(GL_CULL_FACE);
+      PgonsA_Draw(mesh, &gl, Prj(eye), 0);
+    });
+  };
+  const q_DIB expected = picture(withOrigin);
+  glDisable(GL_CULL_FACE);
+  EXPECT_GT(count_opaque(expected), 500u);
+  const q_DIB drawn = picture(withBad);
+  glDisable(GL_CULL_FACE);
+  expect_same_pixels(drawn, expected, "corners of no position");
+}
+
 // Selection reports a triangle that draws no pixel: none is left out there.
 TEST(PgonsDrawTest, SelectionStillMeetsTrianglesBetweenPixelCentres) {
   d3D_Pgons1 part;
