@@ -1,5 +1,6 @@
 #include "formats/vrml_x3d_web/x3d_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -147,6 +148,10 @@ std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
     cut_values(t, i, end, lists, cuts);
     return end - start;
   });
+  // One tag's cuts come in the order of the attributes looked for, which
+  // need not be the text's; they are closed up in text order.
+  std::sort(cuts.begin(), cuts.end(),
+            [](const ListCut& a, const ListCut& b) { return a.from < b.from; });
   return Xml_CloseUpCuts(text, cuts);
 }
 

@@ -90,6 +90,23 @@ TEST_F(X3dReader, ListsReadFromTheTextGiveWhatTheTreeGives) {
   EXPECT_EQ(read[0].Polys()[0][0].z, 3);
   EXPECT_EQ(read[0].Lines().size(), 2u);
   EXPECT_EQ(read[1].GetCountPosition(), 3);
+
+  // A tag's lists in another order than the reader looks for them.
+  const std::wstring order =
+      Write("order.x3d",
+            "<X3D><Scene><Shape><IndexedFaceSet "
+            "texCoordIndex='0 1 2 -1 0 1 2 -1 0 1 2 -1 0 1 2 -1 0 1 2 -1 0 1 2' "
+            "coordIndex='2 1 0 -1 2 1 0 -1 2 1 0 -1 2 1 0 -1 2 1 0 -1 2 1 0'>"
+            "<Coordinate point='8 8 8 9 9 9 7 7 7 6 6 6 5 5 5 4 4 4 3 3 3'/>"
+            "<TextureCoordinate point='0 0 1 0 1 1 0 0 1 0 1 1 0 0 1 0 1 1'/>"
+            "</IndexedFaceSet></Shape></Scene></X3D>\n");
+  const GonsA ordered = X3D_ToGonsA(order.c_str());
+  GonsA orderedTree = X3D_ToGonsA(Load_xml_2018_12(order.c_str()));
+  orderedTree.SetName(order.c_str());
+  ExpectSameModel(ordered, orderedTree);
+  ASSERT_EQ(ordered.size(), 1u);
+  ASSERT_EQ(ordered[0].Polys().size(), 6u);
+  EXPECT_EQ(ordered[0].Polys()[0][0].x, 2);
 }
 
 TEST_F(X3dReader, WrongRootsAndBadFiles) {
