@@ -285,7 +285,6 @@ void reserve_for(std::vector<T>& list, bool first, std::size_t textLeft, std::si
 // The plain vertices from i on; the end of the run (i when there is none).
 // first: the file's first run.
 std::size_t read_vertices(std::string_view t, std::size_t i, bool first, VertexRun* run) {
-  reserve_for(run->coord, first, t.size() - i, kLeastVertexText);
   std::size_t end = i;
   for (PlainElements in(t, i); in.Open("vertex"); end = in.At()) {
     Vector3<double> coord;
@@ -294,6 +293,9 @@ std::size_t read_vertices(std::string_view t, std::size_t i, bool first, VertexR
     const bool withNormal = in.Next("normal");
     if (withNormal && !in.Triple("normal", "nx", "ny", "nz", &normal)) break;
     if (!in.Close("vertex")) break;
+    // Room is taken once a vertex was read: a run refused at its first
+    // element takes none.
+    if (run->coord.empty()) reserve_for(run->coord, first, t.size() - i, kLeastVertexText);
     run->coord.push_back(coord);
     if (withNormal && run->normal.empty())
       reserve_for(run->normal, first, t.size() - i, kLeastVertexText);
@@ -306,13 +308,13 @@ std::size_t read_vertices(std::string_view t, std::size_t i, bool first, VertexR
 // The plain triangles from i on; the end of the run (i when there is none).
 std::size_t read_triangles(std::string_view t, std::size_t i, bool first,
                            std::vector<std::array<std::int64_t, 3>>* run) {
-  reserve_for(*run, first, t.size() - i, kLeastTriangleText);
   std::size_t end = i;
   for (PlainElements in(t, i); in.Open("triangle"); end = in.At()) {
     std::array<std::string_view, 3> v;
     if (!in.Text("v1", &v[0]) || !in.Text("v2", &v[1]) || !in.Text("v3", &v[2]) ||
         !in.Close("triangle"))
       break;
+    if (run->empty()) reserve_for(*run, first, t.size() - i, kLeastTriangleText);
     run->push_back({MF_LeadingIndex(v[0]), MF_LeadingIndex(v[1]), MF_LeadingIndex(v[2])});
   }
   return end;
