@@ -4,12 +4,25 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The buffer at least size long; false when there is no memory for it,
+// which fails the block instead of ending the program from the helper
+// thread.
+bool grown(std::vector<unsigned char>& buffer, std::size_t size) {
+  try {
+    if (buffer.size() < size) buffer.resize(size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 // A sync flush ends a block with an empty stored block: a few bytes more
 // than deflateBound allows for a finished stream.
@@ -52,7 +65,7 @@ BlockDeflate::~BlockDeflate() = default;
 bool BlockDeflate::read_block(Slot& slot, std::uint64_t index) {
   const std::uint64_t from = index * m_blockSize;
   slot.length = std::size_t(std::min<std::uint64_t>(m_blockSize, m_size - from));
-  if (slot.in.size() < slot.length) slot.in.resize(slot.length);
+  if (!grown(slot.in, slot.length)) return false;
   return slot.length == 0 || m_read(std::span<unsigned char>(slot.in.data(), slot.length));
 }
 
@@ -62,7 +75,7 @@ bool BlockDeflate::deflate_block(Slot& slot, std::uint64_t index) const {
   if (!slot.ready || deflateReset(&slot.stream) != Z_OK) return false;
   slot.crc = std::uint32_t(libdeflate_crc32(0, slot.in.data(), slot.length));
   const std::size_t room = deflateBound(&slot.stream, uLong(slot.length)) + kFlushRoom;
-  if (slot.out.size() < room) slot.out.resize(room);
+  if (!grown(slot.out, room)) return false;
   const bool last = index + 1 == m_blocks;
   z_stream& z = slot.stream;
   z.next_in = slot.in.data();
@@ -74,8 +87,8 @@ bool BlockDeflate::deflate_block(Slot& slot, std::uint64_t index) const {
     const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     slot.outSize = slot.out.size() - z.avail_out;
     if (result == Z_STREAM_END || (!last && result == Z_OK && z.avail_out > 0)) break;
-    if (result != Z_OK && result != Z_BUF_ERROR) return false;
-    slot.out.resize(slot.out.size() * 2);
+    if ((result != Z_OK && result != Z_BUF_ERROR) || !grown(slot.out, slot.out.size() * 2))
+      return false;
   }
   slot.ok = true;
   return true;

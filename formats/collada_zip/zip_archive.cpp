@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -626,7 +627,14 @@ class DeflatedFile {
       std::unique_ptr<DeflatedFile> owned(static_cast<DeflatedFile*>(state));
       return 0;
     }
-    return static_cast<DeflatedFile*>(state)->answer(data, length, command);
+    auto* file = static_cast<DeflatedFile*>(state);
+    // Nothing may be thrown through libzip's C code: no memory fails the
+    // member instead.
+    try {
+      return file->answer(data, length, command);
+    } catch (const std::bad_alloc&) {
+      return file->fail(ZIP_ER_MEMORY, 0);
+    }
   }
 
  private:
