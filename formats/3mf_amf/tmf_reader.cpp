@@ -272,6 +272,17 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
       return i;
     const std::size_t from = head + 1;
     const std::size_t room = std::string(kListMark).size() + 20;
+    // Reads the elements of the list into items through set, and cuts the
+    // list out as the next of into; i (left as it is) when it is not plain.
+    const auto take = [&](auto& set, auto& items, std::string_view item, std::string_view list,
+                          auto& into) {
+      items.reserve(count_items(t, from, item, list));
+      const std::size_t to = read_tags(t, from, item, list, set);
+      if (to == std::string_view::npos || to - from < room) return i;
+      blank(from, to, into.size());
+      into.push_back(std::move(items));
+      return to;
+    };
     if (vertices) {
       struct {
         std::vector<Vector3<double>> points;
@@ -281,12 +292,7 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
         }
         void end() {}
       } set;
-      set.points.reserve(count_items(t, from, "vertex", "vertices"));
-      const std::size_t to = read_tags(t, from, "vertex", "vertices", set);
-      if (to == std::string_view::npos || to - from < room) return i;
-      blank(from, to, lists.vertices.size());
-      lists.vertices.push_back(std::move(set.points));
-      return to;
+      return take(set, set.points, "vertex", "vertices", lists.vertices);
     }
     struct {
       Texts* texts;
@@ -297,12 +303,7 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
       }
       void end() {}
     } set{&texts, {}};
-    set.triangles.reserve(count_items(t, from, "triangle", "triangles"));
-    const std::size_t to = read_tags(t, from, "triangle", "triangles", set);
-    if (to == std::string_view::npos || to - from < room) return i;
-    blank(from, to, lists.triangles.size());
-    lists.triangles.push_back(std::move(set.triangles));
-    return to;
+    return take(set, set.triangles, "triangle", "triangles", lists.triangles);
   });
   return Xml_CloseUpCuts(text, cuts);
 }
