@@ -3,7 +3,10 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <string.h>
+
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -129,5 +132,82 @@ bool BlockDeflate::Next(std::span<const unsigned char>* piece) {
     m_next = index + 2;
   }
   *piece = std::span<const unsigned char>(first.out.data(), first.outSize);
+  return true;
+}
+
+namespace {
+
+// The empty stored block that a sync flush ends with, after its header's
+// bits and the padding to a byte.
+constexpr unsigned char kSyncMark[4] = {0x00, 0x00, 0xFF, 0xFF};
+// An empty last block (fixed codes, at once its end): after a sync flush
+// it ends the stream there.
+constexpr unsigned char kLastBlock[2] = {0x03, 0x00};
+// Below this many blocks a thread costs more than the half it saves.
+constexpr std::size_t kInflateSplitBlocks = 4;
+
+const unsigned char* find_mark(const unsigned char* from, const unsigned char* to) {
+  return static_cast<const unsigned char*>(
+      ::memmem(from, std::size_t(to - from), kSyncMark, sizeof kSyncMark));
+}
+
+// A whole stream inflated into exactly out.size() bytes, with their CRC-32.
+bool inflate_exactly(std::span<const unsigned char> in, std::span<unsigned char> out,
+                     std::uint32_t* crc) {
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  std::size_t got = 0;
+  if (inflater == nullptr ||
+      libdeflate_deflate_decompress(inflater.get(), in.data(), in.size(), out.data(), out.size(),
+                                    &got) != LIBDEFLATE_SUCCESS ||
+      got != out.size())
+    return false;
+  *crc = libdeflate_crc32(0, out.data(), out.size());
+  return true;
+}
+
+}  // namespace
+
+bool BlockInflate(std::span<const unsigned char> packed, std::span<unsigned char> out,
+                  std::uint32_t* crc, std::size_t blockSize) {
+  if (blockSize == 0 || out.size() / blockSize < kInflateSplitBlocks) return false;
+  const unsigned char* begin = packed.data();
+  const unsigned char* mark = find_mark(begin + packed.size() / 2, begin + packed.size());
+  if (mark == nullptr) return false;
+  const std::size_t cut = std::size_t(mark - begin) + sizeof kSyncMark;
+  // The first half's blocks; a mark that is none makes the count too high,
+  // and the halves then fail to come out exactly.
+  std::uint64_t blocks = 0;
+  for (const unsigned char* at = begin; (at = find_mark(at, begin + cut)) != nullptr;
+       at += sizeof kSyncMark)
+    ++blocks;
+  if (blocks > out.size() / blockSize) return false;
+  const std::size_t head = std::size_t(blocks) * blockSize;
+
+  // The second half straight from the stream on a thread of its own; the
+  // first ended by a last block, in a copy.
+  std::uint32_t tailCrc = 0;
+  bool tailOk = false;
+  const auto tail = [&] {
+    tailOk = inflate_exactly(packed.subspan(cut), out.subspan(head), &tailCrc);
+  };
+  std::thread helper;
+  try {
+    helper = std::thread(tail);
+  } catch (const std::system_error&) {
+    return false;
+  }
+  std::uint32_t headCrc = 0;
+  bool headOk = false;
+  try {
+    const auto first = std::make_unique_for_overwrite<unsigned char[]>(cut + sizeof kLastBlock);
+    std::copy_n(begin, cut, first.get());
+    std::copy_n(kLastBlock, sizeof kLastBlock, first.get() + cut);
+    headOk = inflate_exactly({first.get(), cut + sizeof kLastBlock}, out.first(head), &headCrc);
+  } catch (const std::bad_alloc&) {
+  }
+  helper.join();
+  if (!headOk || !tailOk) return false;
+  *crc = std::uint32_t(crc32_combine(headCrc, tailCrc, z_off_t(out.size() - head)));
   return true;
 }

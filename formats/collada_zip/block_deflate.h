@@ -3,7 +3,8 @@
 // over) and ended at a byte boundary by a sync flush, the last one finished:
 // joined in order they are one stream that any inflater reads whole. Which
 // thread deflates which block changes nothing, so the output depends on the
-// bytes, the level and the block size alone.
+// bytes, the level and the block size alone. Such a stream is also inflated
+// on two threads, a half each (BlockInflate).
 #pragma once
 
 #include <cstddef>
@@ -47,3 +48,12 @@ class BlockDeflate {
   std::uint32_t m_crc = 0;
   std::unique_ptr<Slot[]> m_slots;
 };
+
+// Inflates a stream that BlockDeflate made with blockSize into exactly
+// out.size() bytes, the two halves at once: the stream is cut after a sync
+// flush near its middle, where the blocks before it give blockSize bytes
+// each. Gives the CRC-32 of the bytes; false when the stream does not cut
+// so (a small one, or one another deflater made), and then the caller
+// inflates it whole, as it does where the CRC-32 is not the one expected.
+bool BlockInflate(std::span<const unsigned char> packed, std::span<unsigned char> out,
+                  std::uint32_t* crc, std::size_t blockSize = kDeflateBlock);

@@ -370,9 +370,10 @@ const CheckedMember* find_file(const std::vector<CheckedMember>& members,
   return &*at;
 }
 
-// A deflated member's packed bytes read raw and unpacked in one call by
-// libdeflate, faster still than ISA-L's pieces, into exactly the declared
-// size; then checked against the member's CRC.
+// A deflated member's packed bytes read raw and unpacked by libdeflate,
+// faster still than ISA-L's pieces, into exactly the declared size (in two
+// halves at once where the suite's own block deflater packed it); then
+// checked against the member's CRC.
 ZipResult inflate_whole(zip_t* za, const CheckedMember& m, std::uint32_t crc, char* out) {
   const auto packed = std::make_unique_for_overwrite<char[]>(std::size_t(m.member.packedSize));
   {
@@ -385,10 +386,18 @@ ZipResult inflate_whole(zip_t* za, const CheckedMember& m, std::uint32_t crc, ch
       got += std::size_t(n);
     }
   }
+  const std::size_t size = std::size_t(m.member.size);
+  // A member this suite packed inflates on two threads; where that does not
+  // give the expected CRC, the inflater of the whole stream says why.
+  std::uint32_t split = 0;
+  if (BlockInflate(
+          {reinterpret_cast<const unsigned char*>(packed.get()), std::size_t(m.member.packedSize)},
+          {reinterpret_cast<unsigned char*>(out), size}, &split) &&
+      split == crc)
+    return success();
   const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
       libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   if (inflater == nullptr) return failure(L"out of memory");
-  const std::size_t size = std::size_t(m.member.size);
   std::size_t got = 0;
   const libdeflate_result r = libdeflate_deflate_decompress(
       inflater.get(), packed.get(), std::size_t(m.member.packedSize), out, size, &got);

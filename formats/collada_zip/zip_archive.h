@@ -13,8 +13,9 @@
 // nothing behind. Member names are UTF-8, or code page 932 where they are not
 // (archives made on Windows); "\" counts as a separator. An archive inside
 // the archive is unpacked as the file it is, never opened. Deflated members
-// are inflated by libdeflate when read into memory whole and by ISA-L when
-// unpacked in pieces, each several times faster than libzip's zlib stream,
+// are inflated by libdeflate when read into memory whole (on two threads
+// where the member was packed in blocks here) and by ISA-L when unpacked in
+// pieces, each several times faster than libzip's zlib stream,
 // and checked against their CRC.
 //
 // Packing writes the archive through a temporary file that replaces the
