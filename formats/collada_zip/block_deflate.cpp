@@ -1,5 +1,6 @@
 #include "formats/collada_zip/block_deflate.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -33,10 +34,14 @@ constexpr std::size_t kFlushRoom = 64;
 
 }  // namespace
 
-// One block's input, deflater and output, reused from block to block.
+// One block's input, deflater and output, reused from block to block. The
+// fastest level is ISA-L's level 1, an order of magnitude faster than
+// zlib's and packing model text tighter; the other levels are zlib's.
 struct BlockDeflate::Slot {
   z_stream stream{};
   bool ready = false;
+  std::unique_ptr<isal_zstream> fast;
+  std::vector<unsigned char> fastLevel;  // ISA-L's level 1 tables
   std::vector<unsigned char> in;
   std::size_t length = 0;  // of the block's input
   std::vector<unsigned char> out;
@@ -58,6 +63,12 @@ BlockDeflate::BlockDeflate(std::uint64_t size, Read read, int level, std::size_t
       m_slots(std::make_unique<Slot[]>(2)) {
   for (int i = 0; i < 2; ++i) {
     Slot& slot = m_slots[i];
+    if (level <= 1) {
+      slot.fast = std::make_unique<isal_zstream>();
+      slot.fastLevel.resize(ISAL_DEF_LVL1_DEFAULT);
+      slot.ready = true;
+      continue;
+    }
     slot.ready = deflateInit2(&slot.stream, std::clamp(level, 1, 9), Z_DEFLATED, -MAX_WBITS, 8,
                               Z_DEFAULT_STRATEGY) == Z_OK;
   }
@@ -75,8 +86,10 @@ bool BlockDeflate::read_block(Slot& slot, std::uint64_t index) {
 bool BlockDeflate::deflate_block(Slot& slot, std::uint64_t index) const {
   slot.ok = false;
   slot.outSize = 0;
-  if (!slot.ready || deflateReset(&slot.stream) != Z_OK) return false;
+  if (!slot.ready) return false;
   slot.crc = std::uint32_t(libdeflate_crc32(0, slot.in.data(), slot.length));
+  if (slot.fast) return slot.ok = deflate_fast(slot, index + 1 == m_blocks);
+  if (deflateReset(&slot.stream) != Z_OK) return false;
   const std::size_t room = deflateBound(&slot.stream, uLong(slot.length)) + kFlushRoom;
   if (!grown(slot.out, room)) return false;
   const bool last = index + 1 == m_blocks;
@@ -95,6 +108,30 @@ bool BlockDeflate::deflate_block(Slot& slot, std::uint64_t index) const {
   }
   slot.ok = true;
   return true;
+}
+
+bool BlockDeflate::deflate_fast(Slot& slot, bool last) {
+  // Stored blocks bound what a block can grow to.
+  if (!grown(slot.out, slot.length + slot.length / 16 + kFlushRoom)) return false;
+  isal_zstream& z = *slot.fast;
+  isal_deflate_init(&z);
+  z.level = 1;
+  z.level_buf = slot.fastLevel.data();
+  z.level_buf_size = std::uint32_t(slot.fastLevel.size());
+  z.flush = last ? NO_FLUSH : SYNC_FLUSH;
+  z.end_of_stream = last ? 1 : 0;
+  z.next_in = slot.in.data();
+  z.avail_in = std::uint32_t(slot.length);
+  for (;;) {
+    z.next_out = slot.out.data() + slot.outSize;
+    z.avail_out = std::uint32_t(slot.out.size() - slot.outSize);
+    if (isal_deflate(&z) != COMP_OK) return false;
+    slot.outSize = slot.out.size() - z.avail_out;
+    const bool done =
+        last ? z.internal_state.state == ZSTATE_END : z.avail_in == 0 && z.avail_out > 0;
+    if (done) return true;
+    if (!grown(slot.out, slot.out.size() * 2)) return false;
+  }
 }
 
 bool BlockDeflate::Next(std::span<const unsigned char>* piece) {

@@ -21,7 +21,8 @@ class BlockDeflate {
   // Fills the span with the next bytes of the input; false when it cannot.
   using Read = std::function<bool(std::span<unsigned char> into)>;
 
-  // Deflates the size bytes that read gives, in order; level 1 to 9.
+  // Deflates the size bytes that read gives, in order; level 1 to 9, the
+  // first by another deflater than the rest (see Slot).
   BlockDeflate(std::uint64_t size, Read read, int level, std::size_t blockSize = kDeflateBlock);
   ~BlockDeflate();
   BlockDeflate(const BlockDeflate&) = delete;
@@ -39,6 +40,7 @@ class BlockDeflate {
   struct Slot;
   bool read_block(Slot& slot, std::uint64_t index);
   bool deflate_block(Slot& slot, std::uint64_t index) const;
+  static bool deflate_fast(Slot& slot, bool last);
 
   std::uint64_t m_size;
   Read m_read;

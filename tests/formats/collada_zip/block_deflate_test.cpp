@@ -23,7 +23,8 @@ std::string sample_text(std::size_t size) {
 }
 
 // The whole stream of text deflated in blocks of blockSize.
-std::string deflated(const std::string& text, std::size_t blockSize, std::uint32_t* crc) {
+std::string deflated(const std::string& text, std::size_t blockSize, std::uint32_t* crc,
+                     int level = 1) {
   std::size_t at = 0;
   BlockDeflate deflate(
       text.size(),
@@ -32,7 +33,7 @@ std::string deflated(const std::string& text, std::size_t blockSize, std::uint32
         at += into.size();
         return true;
       },
-      1, blockSize);
+      level, blockSize);
   std::string stream;
   std::span<const unsigned char> piece;
   do {
@@ -59,16 +60,19 @@ std::string inflated(const std::string& stream, std::size_t size) {
 
 TEST(BlockDeflate, BlocksJoinIntoOneStreamOfTheSameBytes) {
   // Sizes about the block edges: none, one short block, whole blocks, an
-  // odd block count (the last round deflates one block alone).
-  for (const std::size_t size : {0, 1, 999, 1000, 1001, 2000, 4500}) {
-    SCOPED_TRACE(size);
-    const std::string text = sample_text(size);
-    std::uint32_t crc = 0;
-    const std::string stream = deflated(text, 1000, &crc);
-    EXPECT_EQ(inflated(stream, size), text);
-    EXPECT_EQ(crc, libdeflate_crc32(0, text.data(), text.size()));
-    std::uint32_t again = 0;
-    EXPECT_EQ(deflated(text, 1000, &again), stream) << "the same bytes every time";
+  // odd block count (the last round deflates one block alone); the fastest
+  // level and another, which two different deflaters make.
+  for (const int level : {1, 6}) {
+    for (const std::size_t size : {0, 1, 999, 1000, 1001, 2000, 4500}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << ", size " << size);
+      const std::string text = sample_text(size);
+      std::uint32_t crc = 0;
+      const std::string stream = deflated(text, 1000, &crc, level);
+      EXPECT_EQ(inflated(stream, size), text);
+      EXPECT_EQ(crc, libdeflate_crc32(0, text.data(), text.size()));
+      std::uint32_t again = 0;
+      EXPECT_EQ(deflated(text, 1000, &again, level), stream) << "the same bytes every time";
+    }
   }
 }
 
@@ -98,17 +102,20 @@ std::span<const unsigned char> bytes_of(const std::string& s) {
 
 TEST(BlockDeflate, BlockInflateGivesTheBytesOfTheWholeStream) {
   // Whole blocks, a short last one, and an odd count of them.
-  for (const std::size_t size : {4000, 4001, 7999, 12345}) {
-    SCOPED_TRACE(size);
-    const std::string text = sample_text(size);
-    std::uint32_t crc = 0;
-    const std::string stream = deflated(text, 1000, &crc);
-    std::string out(size, '\0');
-    std::uint32_t got = 0;
-    ASSERT_TRUE(BlockInflate(
-        bytes_of(stream), {reinterpret_cast<unsigned char*>(out.data()), out.size()}, &got, 1000));
-    EXPECT_EQ(out, text);
-    EXPECT_EQ(got, crc);
+  for (const int level : {1, 6}) {
+    for (const std::size_t size : {4000, 4001, 7999, 12345}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << ", size " << size);
+      const std::string text = sample_text(size);
+      std::uint32_t crc = 0;
+      const std::string stream = deflated(text, 1000, &crc, level);
+      std::string out(size, '\0');
+      std::uint32_t got = 0;
+      ASSERT_TRUE(BlockInflate(bytes_of(stream),
+                               {reinterpret_cast<unsigned char*>(out.data()), out.size()}, &got,
+                               1000));
+      EXPECT_EQ(out, text);
+      EXPECT_EQ(got, crc);
+    }
   }
 }
 
