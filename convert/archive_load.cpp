@@ -66,15 +66,12 @@ bool may_unpack(const std::wstring& archive, const LoadScope& scope) {
 // read in memory and nothing is unpacked. Nothing when the search needs
 // the unpacked folder, or the member gave no model.
 template <std::size_t N>
-std::optional<GonsA> read_in_memory(const std::wstring& archive,
+std::optional<GonsA> read_in_memory(const std::wstring& path, ZipReader& archive,
                                     const std::array<const wchar_t*, N>& order, LoadScope& scope) {
-  if (!may_unpack(archive, scope)) return std::nullopt;
-  const ZipListing listing = Zip_List(archive, limits_of(scope));
-  if (!listing.result) return std::nullopt;
   for (const wchar_t* ext : order) {
     const std::wstring pattern = std::wstring(L"*.") + ext;
     std::vector<const ZipMember*> found;
-    for (const ZipMember& member : listing.members) {
+    for (const ZipMember& member : archive.Members()) {
       const bool atRoot = member.name.find(L'/') == std::wstring::npos;
       if (!member.folder && atRoot && ExtractFiles_match(member.name, pattern))
         found.push_back(&member);
@@ -83,15 +80,26 @@ std::optional<GonsA> read_in_memory(const std::wstring& archive,
     // The search takes the first by name; one member leaves no doubt.
     if (std::wstring_view(ext) != L"stl" || found.size() != 1) return std::nullopt;
     std::string bytes;
-    if (!Zip_ReadMember(archive, found.front()->name, limits_of(scope), &bytes))
-      return std::nullopt;
+    if (!archive.ReadMember(found.front()->name, &bytes)) return std::nullopt;
     GonsA model = STL_ToGonsA(std::move(bytes));
     if (model.empty()) return std::nullopt;
     scope.bytesLeft -= found.front()->size;
-    model.SetName(archive.c_str());
+    model.SetName(path.c_str());
     return model;
   }
   return std::nullopt;
+}
+
+// The archive unpacked into a fresh folder that the scope then owns; empty
+// when it could not be unpacked whole.
+std::wstring unpack(const std::wstring& path, ZipReader& archive, LoadScope& scope) {
+  std::uint64_t bytes = 0;
+  for (const ZipMember& member : archive.Members()) bytes += member.size;
+  auto folder = OwnedFolder::Make(path);
+  if (folder == nullptr || !archive.Extract(folder->Path())) return {};
+  scope.bytesLeft -= bytes;
+  scope.folders.push_back(folder);
+  return folder->Path();
 }
 
 // A file is unpacked, a folder is taken as an unpacked archive.
@@ -99,11 +107,14 @@ template <std::size_t N, typename Search>
 GonsA load_packed(const std::wstring& path, const std::array<const wchar_t*, N>& order,
                   LoadScope& scope, Search search) {
   if (path.empty() || !File_IsExist(path)) return {};
-  const F_Stat st(path);
-  if (st.IsRegular()) {
-    if (std::optional<GonsA> model = read_in_memory(path, order, scope)) return std::move(*model);
-  }
-  const std::wstring folder = st.IsRegular() ? Unpack_ForLoad(path, scope) : path;
+  if (!F_Stat(path).IsRegular()) return search(path, scope);
+  if (!may_unpack(path, scope)) return {};
+  // Opened and checked once for the read in memory and the unpacking.
+  ZipReader archive(path, limits_of(scope));
+  if (!archive.Result()) return {};
+  if (std::optional<GonsA> model = read_in_memory(path, archive, order, scope))
+    return std::move(*model);
+  const std::wstring folder = unpack(path, archive, scope);
   return folder.empty() ? GonsA() : search(folder, scope);
 }
 
@@ -111,16 +122,8 @@ GonsA load_packed(const std::wstring& path, const std::array<const wchar_t*, N>&
 
 std::wstring Unpack_ForLoad(const std::wstring& archive, LoadScope& scope) {
   if (!may_unpack(archive, scope)) return {};
-  const ZipLimits limits = limits_of(scope);
-  const ZipListing listing = Zip_List(archive, limits);
-  if (!listing.result) return {};
-  std::uint64_t bytes = 0;
-  for (const ZipMember& member : listing.members) bytes += member.size;
-  auto folder = OwnedFolder::Make(archive);
-  if (folder == nullptr || !Zip_Extract(archive, folder->Path(), limits)) return {};
-  scope.bytesLeft -= bytes;
-  scope.folders.push_back(folder);
-  return folder->Path();
+  ZipReader reader(archive, limits_of(scope));
+  return reader.Result() ? unpack(archive, reader, scope) : std::wstring();
 }
 
 GonsA unzae_ToGonsA(const std::wstring& folder, LoadScope& scope) {

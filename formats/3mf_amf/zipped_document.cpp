@@ -42,15 +42,16 @@ bool walked_before(const ZipMember& a, const ZipMember& b) {
 // The member the walk would take as the document: the first file matching
 // the pattern. Null when there is none, or when another member has its
 // name or lies below it (unpacking would then fail).
-const ZipMember* document_member(const ZipListing& listing, const std::wstring& pattern) {
+const ZipMember* document_member(const std::vector<ZipMember>& members,
+                                 const std::wstring& pattern) {
   const ZipMember* first = nullptr;
-  for (const ZipMember& m : listing.members) {
+  for (const ZipMember& m : members) {
     if (!m.folder && ExtractFiles_match(m.name, pattern) &&
         (first == nullptr || walked_before(m, *first)))
       first = &m;
   }
   if (first == nullptr) return nullptr;
-  for (const ZipMember& m : listing.members) {
+  for (const ZipMember& m : members) {
     if (&m != first && (m.name == first->name || m.name.starts_with(first->name + L"/")))
       return nullptr;
   }
@@ -58,10 +59,9 @@ const ZipMember* document_member(const ZipListing& listing, const std::wstring& 
 }
 
 // The archive unpacked whole and walked for the document.
-void unpack_whole(ZippedDocument& document, const std::wstring& file, const std::wstring& pattern,
-                  const ZipLimits& limits) {
+void unpack_whole(ZippedDocument& document, ZipReader& archive, const std::wstring& pattern) {
   const std::wstring& folder = document.unpacked->Path();
-  if (!Zip_Extract(file, folder, limits)) return;
+  if (!archive.Extract(folder)) return;
   const std::vector<std::wstring> found = ExtractFiles(EnumFilesTree1(folder.c_str()), pattern);
   if (found.empty()) return;
   document.path = found.front();
@@ -105,17 +105,17 @@ ZippedDocument ZippedDocument_Open(const std::wstring& file, const wchar_t* exte
   ZipLimits limits;
   limits.maxRatio = kMaxRatio;
   const std::wstring pattern = std::wstring(L"*") + extension;
-  const ZipListing listing = Zip_List(file, limits);
-  if (!listing.result) return document;
-  const ZipMember* member = document_member(listing, pattern);
+  // Opened and checked once for the listing, the unpacking and the read.
+  ZipReader archive(file, limits);
+  if (!archive.Result()) return document;
+  const ZipMember* member = document_member(archive.Members(), pattern);
   if (member == nullptr) {
-    unpack_whole(document, file, pattern, limits);
+    unpack_whole(document, archive, pattern);
     return document;
   }
   // The rest (textures) is unpacked around where the document would lie.
   const auto others = [member](const ZipMember& m) { return m.name != member->name; };
-  if (!Zip_Extract(file, folder, limits, {}, others) ||
-      !Zip_ReadMember(file, member->name, limits, &document.bytes))
+  if (!archive.Extract(folder, {}, others) || !archive.ReadMember(member->name, &document.bytes))
     return document;
   document.inMemory = true;
   document.path = Path_AddLastSP(Path_DelLastSP(folder)) + member->name;

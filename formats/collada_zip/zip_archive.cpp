@@ -193,14 +193,35 @@ Archive open_for_reading(const std::wstring& archive, ZipResult* result) {
   return Archive(za);
 }
 
-// The archive opened and every member checked; empty, with the reason in
-// `result`, when it is refused.
-Archive open_checked(const std::wstring& archive, const ZipLimits& limits, ZipResult* result,
-                     std::vector<CheckedMember>* members) {
-  Archive za = open_for_reading(archive, result);
-  if (!za) return za;
-  *result = check_members(za.get(), limits, members);
-  return *result ? std::move(za) : Archive();
+}  // namespace
+
+// An archive open for reading, every member checked once.
+struct ZipReader::Opened {
+  Archive za;
+  std::uint64_t size = 0;  // of the archive file
+  std::vector<CheckedMember> checked;
+  ZipResult result;
+  std::vector<ZipMember> members;
+};
+
+namespace {
+
+// The archive opened and every member checked; no archive, with the reason
+// in the result, when it is refused.
+void open_checked(const std::wstring& archive, const ZipLimits& limits, ZipReader::Opened* o) {
+  o->za = open_for_reading(archive, &o->result);
+  if (!o->za) return;
+  o->result = check_members(o->za.get(), limits, &o->checked);
+  std::error_code ec;
+  o->size = fs::file_size(native(archive), ec);
+  if (o->result && ec) o->result = failure(L"not a readable zip archive: " + wide(ec.message()));
+  if (!o->result) {
+    o->za.reset();
+    o->checked.clear();
+    return;
+  }
+  o->members.reserve(o->checked.size());
+  for (const CheckedMember& m : o->checked) o->members.push_back(m.member);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,7 +344,7 @@ class InflatedSource final : public MemberSource {
 // How a member is packed: deflated with a known checksum, which the fast
 // inflaters need, or anything libzip's stream reads, which checks the
 // checksum itself. Failure for a deflated member no inflater could give.
-ZipResult packing_of(zip_t* za, const CheckedMember& m, const std::wstring& archive, bool* deflated,
+ZipResult packing_of(zip_t* za, const CheckedMember& m, std::uint64_t archiveSize, bool* deflated,
                      std::uint32_t* crc) {
   zip_stat_t st;
   zip_stat_init(&st);
@@ -333,20 +354,17 @@ ZipResult packing_of(zip_t* za, const CheckedMember& m, const std::wstring& arch
               (st.valid & ZIP_STAT_CRC);
   *crc = st.crc;
   if (!*deflated) return success();
-  std::error_code ec;
-  const std::uint64_t archiveSize = fs::file_size(native(archive), ec);
-  if (ec || m.member.packedSize > archiveSize ||
-      m.member.size / kDeflateRatio > m.member.packedSize)
+  if (m.member.packedSize > archiveSize || m.member.size / kDeflateRatio > m.member.packedSize)
     return failure(L"member larger than declared: " + m.member.name);
   return success();
 }
 
 // The member's bytes in pieces from the fastest source that checks them.
 std::unique_ptr<MemberSource> open_source(zip_t* za, const CheckedMember& m,
-                                          const std::wstring& archive, ZipResult* result) {
+                                          std::uint64_t archiveSize, ZipResult* result) {
   bool deflated = false;
   std::uint32_t crc = 0;
-  *result = packing_of(za, m, archive, &deflated, &crc);
+  *result = packing_of(za, m, archiveSize, &deflated, &crc);
   if (!*result) return nullptr;
   MemberFile in(zip_fopen_index(za, m.index, deflated ? ZIP_FL_COMPRESSED : 0));
   if (!in) {
@@ -411,23 +429,20 @@ ZipResult inflate_whole(zip_t* za, const CheckedMember& m, std::uint32_t crc, ch
 
 // The whole member into `bytes` (a std::string or std::vector<char>).
 template <typename Bytes>
-ZipResult read_whole(const std::wstring& archive, const std::wstring& member,
-                     const ZipLimits& limits, Bytes* bytes) {
+ZipResult read_whole(const ZipReader::Opened& o, const std::wstring& member, Bytes* bytes) {
   bytes->clear();
+  if (!o.result) return o.result;
   ZipResult result;
-  std::vector<CheckedMember> members;
-  const Archive za = open_checked(archive, limits, &result, &members);
-  if (!za) return result;
-  const CheckedMember* found = find_file(members, member, &result);
+  const CheckedMember* found = find_file(o.checked, member, &result);
   if (found == nullptr) return result;
   bool deflated = false;
   std::uint32_t crc = 0;
-  result = packing_of(za.get(), *found, archive, &deflated, &crc);
+  result = packing_of(o.za.get(), *found, o.size, &deflated, &crc);
   if (!result) return result;
   bytes->resize(std::size_t(found->member.size));
   if (deflated) {
-    result = inflate_whole(za.get(), *found, crc, bytes->data());
-  } else if (const auto source = open_source(za.get(), *found, archive, &result)) {
+    result = inflate_whole(o.za.get(), *found, crc, bytes->data());
+  } else if (const auto source = open_source(o.za.get(), *found, o.size, &result)) {
     result = source->Fill(bytes->data(), bytes->size());
     if (result) result = source->End();
   }
@@ -469,7 +484,7 @@ platform::UniqueFd open_parent(int root, const CheckedMember& m, std::size_t dep
   return dir;
 }
 
-ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, const std::wstring& archive,
+ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t archiveSize,
                       const ZipStop& stop, std::vector<char>& buffer) {
   std::wstring why;
   const platform::UniqueFd dir = open_parent(root, m, m.parts.size() - 1, &why);
@@ -481,7 +496,7 @@ ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, const std::ws
                                    : L"cannot write a member: " + errno_text(errno));
   }
   ZipResult result;
-  const std::unique_ptr<MemberSource> source = open_source(za, m, archive, &result);
+  const std::unique_ptr<MemberSource> source = open_source(za, m, archiveSize, &result);
   if (source == nullptr) return result;
   for (std::uint64_t left = m.member.size; left > 0;) {
     if (stop && stop()) return failure(L"stopped");
@@ -808,32 +823,28 @@ ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, co
   return success();
 }
 
-ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits) {
-  ZipListing listing;
-  std::vector<CheckedMember> members;
-  if (!open_checked(archive, limits, &listing.result, &members)) return listing;
-  listing.members.reserve(members.size());
-  for (CheckedMember& m : members) listing.members.push_back(std::move(m.member));
-  return listing;
+ZipReader::ZipReader(const std::wstring& archive, const ZipLimits& limits)
+    : m_opened(std::make_unique<Opened>()) {
+  open_checked(archive, limits, m_opened.get());
 }
 
-ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
-                         const ZipLimits& limits, std::string* bytes) {
-  return read_whole(archive, member, limits, bytes);
+ZipReader::~ZipReader() = default;
+
+const ZipResult& ZipReader::Result() const { return m_opened->result; }
+
+const std::vector<ZipMember>& ZipReader::Members() const { return m_opened->members; }
+
+ZipResult ZipReader::ReadMember(const std::wstring& member, std::string* bytes) {
+  return read_whole(*m_opened, member, bytes);
 }
 
-ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
-                         const ZipLimits& limits, std::vector<char>* bytes) {
-  return read_whole(archive, member, limits, bytes);
+ZipResult ZipReader::ReadMember(const std::wstring& member, std::vector<char>* bytes) {
+  return read_whole(*m_opened, member, bytes);
 }
 
-ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
-                      const ZipLimits& limits, const ZipStop& stop, const ZipPick& pick) {
-  ZipResult result;
-  std::vector<CheckedMember> members;
-  const Archive za = open_checked(archive, limits, &result, &members);
-  if (!za) return result;
-
+ZipResult ZipReader::Extract(const std::wstring& folder, const ZipStop& stop, const ZipPick& pick) {
+  const Opened& o = *m_opened;
+  if (!o.result) return o.result;
   fs::path target = fs::absolute(native(folder)).lexically_normal();
   if (!target.has_filename()) target = target.parent_path();
   std::error_code ec;
@@ -842,7 +853,7 @@ ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
   if (!staging.valid()) return failure(L"cannot make a folder beside " + wide(target.string()));
 
   std::vector<char> buffer(kBlock);
-  for (const CheckedMember& m : members) {
+  for (const CheckedMember& m : o.checked) {
     if (stop && stop()) return failure(L"stopped");
     if (pick && !pick(m.member)) continue;
     if (m.member.folder) {
@@ -850,8 +861,28 @@ ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
       if (!open_parent(staging.fd(), m, m.parts.size(), &why).valid()) return failure(why);
       continue;
     }
-    result = unpack_file(za.get(), staging.fd(), m, archive, stop, buffer);
+    const ZipResult result = unpack_file(o.za.get(), staging.fd(), m, o.size, stop, buffer);
     if (!result) return result;
   }
   return move_into_place(staging, target);
+}
+
+ZipListing Zip_List(const std::wstring& archive, const ZipLimits& limits) {
+  const ZipReader reader(archive, limits);
+  return ZipListing{reader.Result(), reader.Members()};
+}
+
+ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
+                         const ZipLimits& limits, std::string* bytes) {
+  return ZipReader(archive, limits).ReadMember(member, bytes);
+}
+
+ZipResult Zip_ReadMember(const std::wstring& archive, const std::wstring& member,
+                         const ZipLimits& limits, std::vector<char>* bytes) {
+  return ZipReader(archive, limits).ReadMember(member, bytes);
+}
+
+ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
+                      const ZipLimits& limits, const ZipStop& stop, const ZipPick& pick) {
+  return ZipReader(archive, limits).Extract(folder, stop, pick);
 }

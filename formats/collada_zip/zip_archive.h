@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,3 +97,28 @@ using ZipPick = std::function<bool(const ZipMember&)>;
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
                       const ZipLimits& limits = {}, const ZipStop& stop = {},
                       const ZipPick& pick = {});
+
+// An archive opened once, every member checked once as for unpacking, for
+// a caller that lists it, reads members and unpacks it: the functions
+// above each open the archive anew.
+class ZipReader {
+ public:
+  explicit ZipReader(const std::wstring& archive, const ZipLimits& limits = {});
+  ~ZipReader();
+  ZipReader(const ZipReader&) = delete;
+  ZipReader& operator=(const ZipReader&) = delete;
+
+  // Ok, or why the archive was refused; a refused one reads nothing.
+  const ZipResult& Result() const;
+  // As Zip_List gives them.
+  const std::vector<ZipMember>& Members() const;
+  // As Zip_ReadMember and Zip_Extract.
+  ZipResult ReadMember(const std::wstring& member, std::string* bytes);
+  ZipResult ReadMember(const std::wstring& member, std::vector<char>* bytes);
+  ZipResult Extract(const std::wstring& folder, const ZipStop& stop = {}, const ZipPick& pick = {});
+
+  struct Opened;
+
+ private:
+  std::unique_ptr<Opened> m_opened;
+};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/collada_zip/block_deflate.h"
@@ -173,6 +174,14 @@ TEST(ZipArchive, HostileArchivesAreRefusedWithNothingWritten) {
     std::string bytes = "left";
     EXPECT_EQ(Zip_ReadMember(archive, L"harmless.txt", {}, &bytes).error, listing.result.error);
     EXPECT_TRUE(bytes.empty());
+    // Nor through a reader opened once.
+    ZipReader reader(archive);
+    EXPECT_EQ(reader.Result().error, listing.result.error);
+    EXPECT_TRUE(reader.Members().empty());
+    bytes = "left";
+    EXPECT_EQ(reader.ReadMember(L"harmless.txt", &bytes).error, listing.result.error);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(reader.Extract(W(deep / "target")).error, listing.result.error);
     // Nothing anywhere: not the target, not a staging folder, not the
     // escaped names.
     EXPECT_TRUE(fs::is_empty(deep));
@@ -224,11 +233,12 @@ TEST(ZipArchive, DamagedArchivesAreRefused) {
   EXPECT_FALSE(Zip_Extract(scratch.path("missing.zip"), scratch.path("out")));
 }
 
-// Several blocks of text that packs, but not to nothing.
+// Several blocks of text that packs, but not to nothing: enough of them to
+// be read in two halves at once.
 std::string long_text() {
   std::string text;
   std::uint32_t seed = 1;
-  while (text.size() < 3000000) {
+  while (text.size() < 5 * kDeflateBlock) {
     seed = seed * 1664525u + 1013904223u;
     text += "vertex " + std::to_string(seed >> 20) + " " + std::to_string(seed % 977) + "\n";
   }
@@ -260,10 +270,20 @@ TEST(ZipArchive, MembersReadWholeAndUnpacked) {
     SCOPED_TRACE(name);
     std::string bytes;
     EXPECT_TRUE(Zip_ReadMember(scratch.path(name), L"data.txt", {}, &bytes));
-    EXPECT_EQ(bytes, text);
+    EXPECT_TRUE(bytes == text);
     const std::string out = std::string("out_") + name;
     ASSERT_TRUE(Zip_Extract(scratch.path(name), scratch.path(out)));
-    EXPECT_EQ(file_bytes(scratch.path(out + "/data.txt")), text);
+    EXPECT_TRUE(file_bytes(scratch.path(out + "/data.txt")) == text);
+    // One reader lists, reads and unpacks alike.
+    ZipReader reader(scratch.path(name));
+    ASSERT_TRUE(reader.Result());
+    ASSERT_EQ(reader.Members().size(), 1u);
+    EXPECT_EQ(reader.Members()[0].size, text.size());
+    std::vector<char> again;
+    EXPECT_TRUE(reader.ReadMember(L"data.txt", &again));
+    EXPECT_TRUE(std::string_view(again.data(), again.size()) == text);
+    ASSERT_TRUE(reader.Extract(scratch.path(out + "_again")));
+    EXPECT_TRUE(file_bytes(scratch.path(out + "_again/data.txt")) == text);
   }
 
   // Local header: checksum at 14, sizes at 18 (packed) and 22; central: 16,
