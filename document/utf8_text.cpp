@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "foundation/charset.h"
@@ -73,6 +75,13 @@ bool starts_with(const std::vector<char>& bytes, std::string_view mark) {
 bool has_wide_mark(std::string_view bytes) {
   return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
          bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4));
+}
+
+// Text that is UTF-8 and no UTF-16 or UTF-32, as it stands: after a UTF-8
+// mark, up to the first NUL. Nothing for any other text.
+std::optional<std::string_view> utf8_as_it_stands(std::string_view all) {
+  if (has_wide_mark(all) || !IsValidUtf8(all)) return std::nullopt;
+  return up_to_nul(all.starts_with("\xEF\xBB\xBF") ? all.substr(3) : all);
 }
 
 // Without a mark: 7-bit text or valid-looking UTF-8 (else code page 932).
@@ -201,10 +210,16 @@ Utf8File::Utf8File(const wchar_t* pathName, Read read) {
     const platform::SharedFile file = Open_File(pathName, L"rb", kOpenWaitSeconds);
     if (!file) return;
     platform::MappedFile mapped(file);
-    const std::string_view all(mapped.bytes().data(), mapped.bytes().size());
-    if (!mapped.empty() && !has_wide_mark(all) && IsValidUtf8(all)) {
-      m_text = up_to_nul(all.starts_with("\xEF\xBB\xBF") ? all.substr(3) : all);
-      m_mapped = std::move(mapped);
+    if (!mapped.empty()) {
+      const std::string_view all(mapped.bytes().data(), mapped.bytes().size());
+      if (const std::optional<std::string_view> text = utf8_as_it_stands(all)) {
+        m_text = *text;
+        m_mapped = std::move(mapped);
+      } else {
+        // Known to need converting: taken from the mapping, not read again.
+        m_bytes.assign(all.begin(), all.end());
+        Convert();
+      }
       return;
     }
   }
@@ -215,6 +230,15 @@ Utf8File::Utf8File(const wchar_t* pathName, Read read) {
 Utf8File::Utf8File(std::vector<char> bytes) : m_bytes(std::move(bytes)) { Decode(); }
 
 void Utf8File::Decode() {
+  if (const std::optional<std::string_view> text =
+          utf8_as_it_stands(std::string_view(m_bytes.data(), m_bytes.size()))) {
+    m_text = *text;
+    return;
+  }
+  Convert();
+}
+
+void Utf8File::Convert() {
   const std::string_view all(m_bytes.data(), m_bytes.size());
   if (starts_with(m_bytes, std::string_view("\xFF\xFE\0\0", 4))) {
     m_converted = utf32_to_utf8(all.substr(4), false);
@@ -224,10 +248,6 @@ void Utf8File::Decode() {
     m_converted = utf16_to_utf8(all.substr(2), false);
   } else if (starts_with(m_bytes, "\xFE\xFF")) {
     m_converted = utf16_to_utf8(all.substr(2), true);
-  } else if (IsValidUtf8(all)) {
-    // What the detection would also find, at a fraction of its cost.
-    m_text = up_to_nul(starts_with(m_bytes, "\xEF\xBB\xBF") ? all.substr(3) : all);
-    return;
   } else if (starts_with(m_bytes, "\xEF\xBB\xBF") || reads_as_utf8(m_bytes)) {
     const std::string_view text =
         up_to_nul(starts_with(m_bytes, "\xEF\xBB\xBF") ? all.substr(3) : all);

@@ -57,7 +57,11 @@ class Utf8File {
   }
 
  private:
+  // The text of m_bytes: as it stands where it is UTF-8 (a fraction of the
+  // cost of the detection, which would find the same), else converted.
   void Decode();
+  // The text of m_bytes that is not UTF-8 as it stands.
+  void Convert();
 
   platform::MappedFile m_mapped;  // the file, when its UTF-8 text is read there
   std::vector<char> m_bytes;      // the file as read
