@@ -188,15 +188,16 @@ const unsigned char* find_mark(const unsigned char* from, const unsigned char* t
       ::memmem(from, std::size_t(to - from), kSyncMark, sizeof kSyncMark));
 }
 
+using Inflater = std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>;
+
+Inflater make_inflater() { return {libdeflate_alloc_decompressor(), libdeflate_free_decompressor}; }
+
 // A whole stream inflated into exactly out.size() bytes, with their CRC-32.
-bool inflate_exactly(std::span<const unsigned char> in, std::span<unsigned char> out,
-                     std::uint32_t* crc) {
-  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
-      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+bool inflate_exactly(libdeflate_decompressor* inflater, std::span<const unsigned char> in,
+                     std::span<unsigned char> out, std::uint32_t* crc) {
   std::size_t got = 0;
-  if (inflater == nullptr ||
-      libdeflate_deflate_decompress(inflater.get(), in.data(), in.size(), out.data(), out.size(),
-                                    &got) != LIBDEFLATE_SUCCESS ||
+  if (libdeflate_deflate_decompress(inflater, in.data(), in.size(), out.data(), out.size(), &got) !=
+          LIBDEFLATE_SUCCESS ||
       got != out.size())
     return false;
   *crc = libdeflate_crc32(0, out.data(), out.size());
@@ -222,27 +223,33 @@ bool BlockInflate(std::span<const unsigned char> packed, std::span<unsigned char
   const std::size_t head = std::size_t(blocks) * blockSize;
 
   // The second half straight from the stream on a thread of its own; the
-  // first ended by a last block, in a copy.
+  // first ended by a last block, in a copy. Everything is allocated here,
+  // so that the thread takes no memory arena of its own.
+  const Inflater headInflater = make_inflater();
+  const Inflater tailInflater = make_inflater();
+  std::unique_ptr<unsigned char[]> first;
+  try {
+    first = std::make_unique_for_overwrite<unsigned char[]>(cut + sizeof kLastBlock);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (headInflater == nullptr || tailInflater == nullptr) return false;
   std::uint32_t tailCrc = 0;
   bool tailOk = false;
-  const auto tail = [&] {
-    tailOk = inflate_exactly(packed.subspan(cut), out.subspan(head), &tailCrc);
-  };
   std::thread helper;
   try {
-    helper = std::thread(tail);
+    helper = std::thread([&] {
+      tailOk =
+          inflate_exactly(tailInflater.get(), packed.subspan(cut), out.subspan(head), &tailCrc);
+    });
   } catch (const std::system_error&) {
     return false;
   }
+  std::copy_n(begin, cut, first.get());
+  std::copy_n(kLastBlock, sizeof kLastBlock, first.get() + cut);
   std::uint32_t headCrc = 0;
-  bool headOk = false;
-  try {
-    const auto first = std::make_unique_for_overwrite<unsigned char[]>(cut + sizeof kLastBlock);
-    std::copy_n(begin, cut, first.get());
-    std::copy_n(kLastBlock, sizeof kLastBlock, first.get() + cut);
-    headOk = inflate_exactly({first.get(), cut + sizeof kLastBlock}, out.first(head), &headCrc);
-  } catch (const std::bad_alloc&) {
-  }
+  const bool headOk = inflate_exactly(headInflater.get(), {first.get(), cut + sizeof kLastBlock},
+                                      out.first(head), &headCrc);
   helper.join();
   if (!headOk || !tailOk) return false;
   *crc = std::uint32_t(crc32_combine(headCrc, tailCrc, z_off_t(out.size() - head)));
