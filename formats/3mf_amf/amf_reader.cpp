@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -257,8 +258,11 @@ class PlainElements {
   void Blanks() {
     while (m_at < m_t.size() && is_blank(m_t[m_at])) ++m_at;
   }
+  // An equality test of the literal's known length, which the compiler
+  // makes a few instructions where a comparison calls the library's.
   bool Take(std::string_view s) {
-    if (m_t.compare(m_at, s.size(), s) != 0) return false;
+    if (m_t.size() - m_at < s.size() || std::memcmp(m_t.data() + m_at, s.data(), s.size()) != 0)
+      return false;
     m_at += s.size();
     return true;
   }
