@@ -3,8 +3,9 @@
 // over) and ended at a byte boundary by a sync flush, the last one finished:
 // joined in order they are one stream that any inflater reads whole. Which
 // thread deflates which block changes nothing, so the output depends on the
-// bytes, the level and the block size alone. Such a stream is also inflated
-// on two threads, a half each (BlockInflate).
+// bytes, the level and the block size alone (at the fastest level ISA-L may
+// also pick other matches on another kind of processor). Such a stream is
+// also inflated on two threads, a half each (BlockInflate).
 #pragma once
 
 #include <cstddef>
