@@ -223,10 +223,38 @@ V3* PositionBuffer(std::size_t n) {
   return buffer.data();
 }
 
+// True when no two corners stand on one position (faces that share none,
+// as many exporters write them).
+bool EachPositionOnce(const CornerTable& t, std::size_t positions) {
+  std::vector<bool> taken(positions, false);
+  for (const std::int32_t p : t.position) {
+    if (p < 0) continue;
+    if (taken[std::size_t(p)]) return false;
+    taken[std::size_t(p)] = true;
+  }
+  return true;
+}
+
 // One unit normal per corner (PositionNormals on every position).
 std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
                               std::size_t positions, double angle, bool parallel) {
   const Blending blending(faceNormals, angle, parallel);
+  if (EachPositionOnce(t, positions)) {
+    // Each position's one corner, taken in corner order: the list of the
+    // corners on each position is not needed.
+    std::vector<V3> normals(t.Corners());
+    ForEachIndex(t.Polygons(), parallel, [&](std::size_t f) {
+      for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
+        const CornerOnPosition e{std::int32_t(k), std::int32_t(f)};
+        if (t.position[k] >= 0) {
+          PositionNormals(&e, 1, blending, faceNormals, &normals[k]);
+        } else {
+          normals[k] = faceNormals[f].Normalized();
+        }
+      }
+    });
+    return normals;
+  }
   const CornersAtPosition at(t, positions, parallel);
   // The table's positions are not needed beyond this.
   const std::vector<CornerOnPosition> alone = CornersAlone(t);
