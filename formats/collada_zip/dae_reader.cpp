@@ -887,8 +887,9 @@ GonsA to_GonsA(dae_collada dae) {
 GonsA DAE_ToGonsA(const wchar_t* pathName) {
   const std::wstring path = pathName != nullptr ? pathName : L"";
   // The long lists are read from the text, which then goes before the
-  // meshes are made of them.
-  auto file = std::make_unique<Utf8File>(path.c_str());
+  // meshes are made of them. The text is read where the file is mapped: it
+  // takes no fresh memory, and the lists are most of what the model needs.
+  auto file = std::make_unique<Utf8File>(path.c_str(), Utf8File::Read::mapped);
   NumberLists lists;
   const std::string rest(cut_number_lists(file->MutableText(), lists));
   file.reset();
