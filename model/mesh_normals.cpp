@@ -77,6 +77,9 @@ class Blending {
     const Face& b = m_faces[g];
     return (a.code == b.code || a.axis == b.axis) && a.unit.Dot(b.unit) >= m_cos;
   }
+  // The least cosine of faces that blend: the extra tenth of a degree lets
+  // faces exactly at the angle blend.
+  static double CosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
 
  private:
   struct Face {
@@ -84,8 +87,6 @@ class Blending {
     int code = 0;
     int axis = 0;
   };
-  // The extra tenth of a degree lets faces exactly at the angle blend.
-  static double CosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
   double m_cos;
   std::vector<Face> m_faces;
 };
@@ -235,26 +236,38 @@ bool EachPositionOnce(const CornerTable& t, std::size_t positions) {
   return true;
 }
 
+// What PositionNormals makes of a corner alone on its position: its face's
+// normal added to itself when the face blends with itself (as one with a
+// direction does), else the normal as it is; made unit. Only the one face's
+// blending is asked, so the faces' table is not needed.
+V3 LoneCornerNormal(const V3& face, double leastCos) {
+  const V3 unit = face.Normalized();
+  V3 sum;
+  if (unit.Dot(unit) >= leastCos) {
+    sum += face;
+    sum += face;
+  }
+  if (sum == V3()) sum = face;
+  return sum.Normalize();
+}
+
 // One unit normal per corner (PositionNormals on every position).
 std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
                               std::size_t positions, double angle, bool parallel) {
-  const Blending blending(faceNormals, angle, parallel);
   if (EachPositionOnce(t, positions)) {
-    // Each position's one corner, taken in corner order: the list of the
-    // corners on each position is not needed.
+    // Each position's one corner, taken in corner order: neither the list
+    // of the corners on each position nor the faces' table is needed.
+    const double leastCos = Blending::CosOf(angle);
     std::vector<V3> normals(t.Corners());
     ForEachIndex(t.Polygons(), parallel, [&](std::size_t f) {
       for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
-        const CornerOnPosition e{std::int32_t(k), std::int32_t(f)};
-        if (t.position[k] >= 0) {
-          PositionNormals(&e, 1, blending, faceNormals, &normals[k]);
-        } else {
-          normals[k] = faceNormals[f].Normalized();
-        }
+        normals[k] = t.position[k] >= 0 ? LoneCornerNormal(faceNormals[f], leastCos)
+                                        : faceNormals[f].Normalized();
       }
     });
     return normals;
   }
+  const Blending blending(faceNormals, angle, parallel);
   const CornersAtPosition at(t, positions, parallel);
   // The table's positions are not needed beyond this.
   const std::vector<CornerOnPosition> alone = CornersAlone(t);
