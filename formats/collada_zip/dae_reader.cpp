@@ -1,7 +1,6 @@
 #include "formats/collada_zip/dae_reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -46,17 +45,15 @@ bool dumping() {
 // ---------------------------------------------------------------------------
 // Texts
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // Calls f(first, last) for each run of the text between white space.
 template <typename F>
 void for_each_token(std::string_view text, F f) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    while (p < end && is_white(*p)) ++p;
+    while (p < end && Xml_IsBlank(*p)) ++p;
     const char* const start = p;
-    while (p < end && !is_white(*p)) ++p;
+    while (p < end && !Xml_IsBlank(*p)) ++p;
     if (p > start) f(start, p);
   }
 }
@@ -115,21 +112,9 @@ struct NumberLists {
   std::vector<std::vector<std::int32_t>> ints;
 };
 
-// The list a mark names, taken over; nullptr for a text that is no mark.
-template <typename T>
-std::vector<T>* marked_list(const std::string& text, std::vector<std::vector<T>>& lists) {
-  if (!text.starts_with(kListMark)) return nullptr;
-  const std::string_view digits = std::string_view(text).substr(kListMark.size());
-  std::size_t n = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (error != std::errc() || end != digits.data() + digits.size() || n >= lists.size())
-    return nullptr;
-  return &lists[n];
-}
-
 std::vector<double> doubles_in(const Xml_E& e, std::int64_t declared, NumberLists* lists) {
   if (lists != nullptr) {
-    if (std::vector<double>* list = marked_list(e.GetTextUtf8(), lists->doubles))
+    if (std::vector<double>* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->doubles))
       return std::move(*list);
   }
   return doubles_of(e.GetTextUtf8(), declared);
@@ -137,7 +122,7 @@ std::vector<double> doubles_in(const Xml_E& e, std::int64_t declared, NumberList
 
 std::vector<std::int32_t> ints_in(const Xml_E& e, NumberLists* lists) {
   if (lists != nullptr) {
-    if (std::vector<std::int32_t>* list = marked_list(e.GetTextUtf8(), lists->ints))
+    if (std::vector<std::int32_t>* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->ints))
       return std::move(*list);
   }
   return ints_of(e.GetTextUtf8());
