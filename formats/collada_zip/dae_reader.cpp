@@ -315,13 +315,21 @@ Vertices get_vertices(const Xml_E& vertices, const Sources& sources) {
 }
 
 // Renumbers the values of one source that a part uses, in order of first
-// use; reused from part to part of a mesh.
+// use; reused from part to part of a mesh. While every new value is the
+// next of the source (as a mesh without shared values is mostly written),
+// the numbers are the source's own and no table of them is kept.
 class Packer {
  public:
-  explicit Packer(const Source* source) : m_source(source) {
-    if (source != nullptr) m_number.assign(source->Count(), -1);
-  }
+  explicit Packer(const Source* source) : m_source(source) {}
   std::int32_t Take(std::int32_t index) {
+    if (m_inOrder) {
+      if (std::size_t(index) < m_taken) return index;
+      if (std::size_t(index) == m_taken) {
+        ++m_taken;
+        return index;
+      }
+      KeepTable();
+    }
     std::int32_t& n = m_number[std::size_t(index)];
     if (n < 0) {
       n = std::int32_t(m_used.size());
@@ -333,22 +341,46 @@ class Packer {
   template <typename Point>
   std::vector<Point> Finish() {
     std::vector<Point> out;
-    out.reserve(m_used.size());
-    for (const std::int32_t index : m_used) {
-      const double* v = m_source->values.data() + std::size_t(index) * m_source->stride;
+    const auto put = [&](std::size_t index) {
+      const double* v = m_source->values.data() + index * m_source->stride;
       if constexpr (std::is_same_v<Point, Vector3<double>>) {
         out.emplace_back(v[0], v[1], v[2]);
       } else {
         out.emplace_back(v[0], v[1]);
       }
-      m_number[std::size_t(index)] = -1;
+    };
+    if (m_inOrder) {
+      out.reserve(m_taken);
+      for (std::size_t index = 0; index < m_taken; ++index) put(index);
+    } else {
+      out.reserve(m_used.size());
+      for (const std::int32_t index : m_used) {
+        put(std::size_t(index));
+        m_number[std::size_t(index)] = -1;
+      }
     }
     m_used.clear();
+    m_inOrder = true;
+    m_taken = 0;
     return out;
   }
 
  private:
+  // From here on the numbers go through the table: the values taken so
+  // far are numbered as they stand.
+  void KeepTable() {
+    if (m_number.empty()) m_number.assign(m_source->Count(), -1);
+    m_used.reserve(m_source->Count());
+    for (std::size_t index = 0; index < m_taken; ++index) {
+      m_number[index] = std::int32_t(index);
+      m_used.push_back(std::int32_t(index));
+    }
+    m_inOrder = false;
+  }
+
   const Source* m_source;
+  bool m_inOrder = true;
+  std::size_t m_taken = 0;  // in order: the values 0 .. m_taken - 1 are used
   std::vector<std::int32_t> m_number;
   std::vector<std::int32_t> m_used;
 };
@@ -515,6 +547,9 @@ GonsA get_mesh(const Xml_E& mesh, NumberLists* lists) {
         });
       }
     }
+    // The corners are numbered: their list goes before the part's lists
+    // are made.
+    std::vector<std::int32_t>().swap(prim.p);
     builder.Finish(child.GetAttributeUtf8("material"), &out);
   }
   return out;

@@ -229,6 +229,36 @@ TEST(DaeReader, FacesNamingNothingAreDroppedAndPartsPacked) {
   EXPECT_EQ(model[1].GetCountNormal(), 0);
 }
 
+// A part numbers the positions it uses in order of first use, whether the
+// file takes them in the source's order or not, and the next part of the
+// mesh numbers its own afresh.
+TEST(DaeReader, PartsNumberPositionsInOrderOfFirstUse) {
+  using V3 = Vector3<double>;
+  const V3 p[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 5}};
+  const struct {
+    const wchar_t* first;
+    std::vector<V3> positions;
+    Corners second;
+  } cases[] = {
+      {L"0 0 1 0 2 0 2 0 1 0 3 0", {p[0], p[1], p[2], p[3]}, {{2, 0, -1}, {1, 0, -1}, {3, 0, -1}}},
+      {L"0 0 1 0 3 0 3 0 1 0 2 0", {p[0], p[1], p[3], p[2]}, {{2, 0, -1}, {1, 0, -1}, {3, 0, -1}}},
+      {L"2 0 0 0 1 0 1 0 3 0 2 0", {p[2], p[0], p[1], p[3]}, {{2, 0, -1}, {3, 0, -1}, {0, 0, -1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << platform::to_utf8(c.first));
+    const std::wstring primitives = L"<triangles count=\"2\">" + Inputs(L"g") + L"<p>" + c.first +
+                                    L"</p></triangles><triangles count=\"1\">" + Inputs(L"g") +
+                                    L"<p>3 0 1 0 2 0</p></triangles>";
+    const GonsA model =
+        Read(Doc(Square(L"g", primitives), L"<node>" + Instance(L"g", L"") + L"</node>"));
+    ASSERT_EQ(model.size(), 2u);
+    EXPECT_EQ(model[0].Positions(), c.positions);
+    EXPECT_EQ(model[0].Polys()[0], (Corners{{0, 0, -1}, {1, 0, -1}, {2, 0, -1}}));
+    EXPECT_EQ(model[0].Polys()[1], c.second);
+    EXPECT_EQ(model[1].Positions(), (std::vector<V3>{p[3], p[1], p[2]}));
+  }
+}
+
 // A node's transforms (matrix, translate, rotate, scale, in order) place its
 // instances and those of its nodes; instance_node brings in a library node,
 // and a node that instances itself stops at the depth bound.
