@@ -308,13 +308,29 @@ std::vector<V3> UnitFaceNormals(const std::vector<V3>& positions, const Polygons
                                 CornerTable& table, bool parallel) {
   std::vector<V3> faceNormals(polys.size());
   ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
+    std::int32_t* position = table.position.data() + table.start[f];
+    const auto inside = [&](std::int32_t p) { return p >= 0 && std::size_t(p) < positions.size(); };
+    const auto& poly = polys[f];
+    if (poly.size() == 3) {
+      // A triangle, the most of a mesh: V3_GetNormal's steps on the three
+      // points, without a list made of them.
+      V3 p[3];
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::int32_t number = poly[k].x;
+        p[k] = inside(number) ? positions[std::size_t(number)] : V3();
+        position[k] = inside(number) ? number : -1;
+      }
+      V3 sum;
+      sum += (p[0] - p[0]).Cross(p[1] - p[0]);
+      sum += (p[1] - p[0]).Cross(p[2] - p[0]);
+      faceNormals[f] = sum.Normalized();
+      return;
+    }
     thread_local std::vector<V3> points;
     points.clear();
-    std::int32_t* position = table.position.data() + table.start[f];
-    for (const Vector3<std::int32_t>& corner : polys[f]) {
-      const bool inside = corner.x >= 0 && std::size_t(corner.x) < positions.size();
+    for (const Vector3<std::int32_t>& corner : poly) {
       points.push_back(V3_get(positions, corner.x));
-      *position++ = inside ? corner.x : -1;
+      *position++ = inside(corner.x) ? corner.x : -1;
     }
     faceNormals[f] = V3_GetNormal(points).Normalized();
   });
