@@ -14,6 +14,7 @@
 #include "document/utf8_text.h"
 #include "document/xml_reader.h"
 #include "formats/support/list_cuts.h"
+#include "formats/support/number_runs.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/time_stamps.h"
 #include "foundation/number_text.h"
@@ -91,17 +92,9 @@ std::vector<double> doubles_of(std::string_view text, std::int64_t declared = 0)
   std::vector<double> out;
   out.reserve(room_for(text, declared, 8));
   for_each_number(text, [&out](const char* first, const char* end) {
-    // A run that starts with a digit, a sign or a point is read where it
-    // stands; others (ttod would pass over white space of its own at
-    // their start, out of the run) within the run's bounds.
-    const char c = *first;
-    if ((c < '0' || c > '9') && c != '-' && c != '+' && c != '.') {
-      const char* const last = run_end(first, end);
-      out.push_back(ttod(first, last, nullptr));
-      return last;
-    }
-    const char* stop = first;
-    out.push_back(ttod(first, end, &stop));
+    double value = 0.0;
+    const char* const stop = ttod_run(first, end, Xml_IsBlank, &value);
+    out.push_back(value);
     return stop;
   });
   return out;

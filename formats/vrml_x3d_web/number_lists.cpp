@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "formats/support/number_runs.h"
 #include "foundation/number_text.h"
 
 namespace {
@@ -54,17 +55,9 @@ std::vector<double> List_Doubles(std::string_view text) {
   std::vector<double> values;
   values.reserve(text.size() / 8);
   for_each_number(text, [&values](const char* first, const char* end) {
-    // A piece that starts with a digit, a sign or a point is read where it
-    // stands; others (ttod would pass over white space of its own at
-    // their start, out of the piece) within the piece's bounds.
-    const char c = *first;
-    if ((c < '0' || c > '9') && c != '-' && c != '+' && c != '.') {
-      const char* const last = piece_end(first, end);
-      values.push_back(ttod(first, last, nullptr));
-      return last;
-    }
-    const char* stop = first;
-    values.push_back(ttod(first, end, &stop));
+    double value = 0.0;
+    const char* const stop = ttod_run(first, end, is_separator, &value);
+    values.push_back(value);
     return stop;
   });
   return values;
