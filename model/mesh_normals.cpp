@@ -77,6 +77,9 @@ class Blending {
     const Face& b = m_faces[g];
     return (a.code == b.code || a.axis == b.axis) && a.unit.Dot(b.unit) >= m_cos;
   }
+  // The least cosine of faces that blend: the extra tenth of a degree lets
+  // faces exactly at the angle blend.
+  static double CosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
 
  private:
   struct Face {
@@ -84,8 +87,6 @@ class Blending {
     int code = 0;
     int axis = 0;
   };
-  // The extra tenth of a degree lets faces exactly at the angle blend.
-  static double CosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
   double m_cos;
   std::vector<Face> m_faces;
 };
@@ -223,9 +224,49 @@ V3* PositionBuffer(std::size_t n) {
   return buffer.data();
 }
 
+// True when no two corners stand on one position (faces that share none,
+// as many exporters write them).
+bool EachPositionOnce(const CornerTable& t, std::size_t positions) {
+  std::vector<bool> taken(positions, false);
+  for (const std::int32_t p : t.position) {
+    if (p < 0) continue;
+    if (taken[std::size_t(p)]) return false;
+    taken[std::size_t(p)] = true;
+  }
+  return true;
+}
+
+// What PositionNormals makes of a corner alone on its position: its face's
+// normal added to itself when the face blends with itself (as one with a
+// direction does), else the normal as it is; made unit. Only the one face's
+// blending is asked, so the faces' table is not needed.
+V3 LoneCornerNormal(const V3& face, double leastCos) {
+  const V3 unit = face.Normalized();
+  V3 sum;
+  if (unit.Dot(unit) >= leastCos) {
+    sum += face;
+    sum += face;
+  }
+  if (sum == V3()) sum = face;
+  return sum.Normalize();
+}
+
 // One unit normal per corner (PositionNormals on every position).
 std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
                               std::size_t positions, double angle, bool parallel) {
+  if (EachPositionOnce(t, positions)) {
+    // Each position's one corner, taken in corner order: neither the list
+    // of the corners on each position nor the faces' table is needed.
+    const double leastCos = Blending::CosOf(angle);
+    std::vector<V3> normals(t.Corners());
+    ForEachIndex(t.Polygons(), parallel, [&](std::size_t f) {
+      for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
+        normals[k] = t.position[k] >= 0 ? LoneCornerNormal(faceNormals[f], leastCos)
+                                        : faceNormals[f].Normalized();
+      }
+    });
+    return normals;
+  }
   const Blending blending(faceNormals, angle, parallel);
   const CornersAtPosition at(t, positions, parallel);
   // The table's positions are not needed beyond this.
@@ -267,13 +308,29 @@ std::vector<V3> UnitFaceNormals(const std::vector<V3>& positions, const Polygons
                                 CornerTable& table, bool parallel) {
   std::vector<V3> faceNormals(polys.size());
   ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
+    std::int32_t* position = table.position.data() + table.start[f];
+    const auto inside = [&](std::int32_t p) { return p >= 0 && std::size_t(p) < positions.size(); };
+    const auto& poly = polys[f];
+    if (poly.size() == 3) {
+      // A triangle, the most of a mesh: V3_GetNormal's steps on the three
+      // points, without a list made of them.
+      V3 p[3];
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::int32_t number = poly[k].x;
+        p[k] = inside(number) ? positions[std::size_t(number)] : V3();
+        position[k] = inside(number) ? number : -1;
+      }
+      V3 sum;
+      sum += (p[0] - p[0]).Cross(p[1] - p[0]);
+      sum += (p[1] - p[0]).Cross(p[2] - p[0]);
+      faceNormals[f] = sum.Normalized();
+      return;
+    }
     thread_local std::vector<V3> points;
     points.clear();
-    std::int32_t* position = table.position.data() + table.start[f];
-    for (const Vector3<std::int32_t>& corner : polys[f]) {
-      const bool inside = corner.x >= 0 && std::size_t(corner.x) < positions.size();
+    for (const Vector3<std::int32_t>& corner : poly) {
       points.push_back(V3_get(positions, corner.x));
-      *position++ = inside ? corner.x : -1;
+      *position++ = inside(corner.x) ? corner.x : -1;
     }
     faceNormals[f] = V3_GetNormal(points).Normalized();
   });

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/exact_index.h"
 #include "geometry/matrix.h"
 #include "geometry/vector.h"
 
@@ -82,4 +83,34 @@ class V2_Searcher {
  private:
   struct Impl;
   std::unique_ptr<Impl> m_impl;
+};
+
+// Old numbers of one list to numbers in the packed list that the searcher
+// fills: each distinct value once, in the order the old numbers are asked
+// for. The search is unlimited, so each old number is looked up only once;
+// a value holding NaN never matches and is added every time.
+template <typename V, typename Searcher>
+class Remap {
+ public:
+  Remap(const std::vector<V>& src, Searcher* dst)
+      : m_src(src), m_dst(dst), m_memo(src.size(), kUnseen) {}
+
+  // A number outside the old list stands for the zero value.
+  std::int32_t operator()(std::int32_t i) {
+    const bool inside = i >= 0 && std::size_t(i) < m_src.size();
+    std::int32_t& memo = inside ? m_memo[std::size_t(i)] : m_zero;
+    if (memo != kUnseen) return memo;
+    const V value = inside ? m_src[std::size_t(i)] : V();
+    const std::int32_t n = m_dst->Search_Add(value, kNoLimit);
+    if (!HasNaN(KeyOf(value))) memo = n;
+    return n;
+  }
+
+ private:
+  static constexpr std::int32_t kUnseen = -2;
+  static constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
+  const std::vector<V>& m_src;
+  Searcher* m_dst;
+  std::vector<std::int32_t> m_memo;
+  std::int32_t m_zero = kUnseen;
 };

@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::uint32_t kDefaultColor = 0xC0C0C0;
 
-const Chunk_3DS* FirstChild(const Chunk_3DS& node, std::uint16_t id) {
-  for (const Chunk_3DS& child : node.Children()) {
-    if (child.is(id)) return &child;
-  }
-  return nullptr;
-}
-
 // The first node of that identifier, the node itself first, then depth
 // first.
 const Chunk_3DS* FindFirst(const Chunk_3DS& node, std::uint16_t id) {
@@ -212,18 +205,25 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
   }
 }
 
-// The parts of root's first EDIT3DS, object by object; done(i) is told
-// once the parts of the EDIT3DS node's child i are made.
+// The number of root's first EDIT3DS child; -1 for a root that is no
+// MAIN3DS or has none.
+std::int32_t EditIndex(const Chunk_3DS& root) {
+  if (!root.is(id3ds::MAIN3DS)) return -1;
+  for (std::int32_t i = 0; i < root.GetChildCount(); ++i) {
+    if (root.GetChildP(i)->is(id3ds::EDIT3DS)) return i;
+  }
+  return -1;
+}
+
+// The parts of an EDIT3DS node, object by object; done(i) is told once the
+// parts of its child i are made.
 template <typename Done>
-GonsA PartsOf(const Chunk_3DS& root, Done done) {
+GonsA PartsOf(const Chunk_3DS& edit, Done done) {
   GonsA gnsa;
-  if (!root.is(id3ds::MAIN3DS)) return gnsa;
-  const Chunk_3DS* edit = FirstChild(root, id3ds::EDIT3DS);
-  if (edit == nullptr) return gnsa;
-  const MaterialTable table(*edit);
-  MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(edit->GetChildCount()));
-  for (std::size_t i = 0; i < edit->Children().size(); ++i) {
-    const Chunk_3DS& object = edit->Children()[i];
+  const MaterialTable table(edit);
+  MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(edit.GetChildCount()));
+  for (std::size_t i = 0; i < edit.Children().size(); ++i) {
+    const Chunk_3DS& object = edit.Children()[i];
     if (!object.is(id3ds::OBJECT)) continue;
     msg.SetBarInc();
     AddObjectParts(object, table, &gnsa);
@@ -243,7 +243,8 @@ GonsA NamedAfter(GonsA&& gnsa, const std::wstring& pathName) {
 }  // namespace
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
-  return PartsOf(root, [](std::size_t) {});
+  const std::int32_t edit = EditIndex(root);
+  return edit < 0 ? GonsA() : PartsOf(*root.GetChildP(edit), [](std::size_t) {});
 }
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
@@ -253,13 +254,12 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
 GonsA d3DS_ToGonsA(const wchar_t* pathName) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;
   Chunk_3DS root = Load_3DS(path.c_str());
+  const std::int32_t index = EditIndex(root);
+  if (index < 0) return NamedAfter(GonsA(), path);
   // The tree is ours: each object's lists are let go once its parts are
   // made, so that the parts of a large file take their memory.
-  Chunk_3DS* edit = nullptr;
-  for (std::int32_t i = 0; edit == nullptr && i < root.GetChildCount(); ++i) {
-    if (root.GetChildP(i)->is(id3ds::EDIT3DS)) edit = root.GetChildP(i);
-  }
-  GonsA gnsa = PartsOf(root, [edit](std::size_t i) {
+  Chunk_3DS* edit = root.GetChildP(index);
+  GonsA gnsa = PartsOf(*edit, [edit](std::size_t i) {
     *edit->GetChildP(std::int32_t(i)) = Chunk_3DS(id3ds::OBJECT);
   });
   return NamedAfter(std::move(gnsa), path);

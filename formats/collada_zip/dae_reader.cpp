@@ -1,7 +1,6 @@
 #include "formats/collada_zip/dae_reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,6 +14,7 @@
 #include "document/utf8_text.h"
 #include "document/xml_reader.h"
 #include "formats/support/list_cuts.h"
+#include "formats/support/number_runs.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/time_stamps.h"
 #include "foundation/number_text.h"
@@ -46,21 +46,6 @@ bool dumping() {
 // ---------------------------------------------------------------------------
 // Texts
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Calls f(first, last) for each run of the text between white space.
-template <typename F>
-void for_each_token(std::string_view text, F f) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    while (p < end && is_white(*p)) ++p;
-    const char* const start = p;
-    while (p < end && !is_white(*p)) ++p;
-    if (p > start) f(start, p);
-  }
-}
-
 // Room for the numbers of a text: the count the file declares when the text
 // can hold that many, else a guess from the text's length; never more than
 // the text can hold.
@@ -70,32 +55,81 @@ std::size_t room_for(std::string_view text, std::int64_t declared, std::size_t b
   return text.size() / bytesPerNumber;
 }
 
+// The end of the run of the text that starts at p.
+const char* run_end(const char* p, const char* end) {
+  while (p < end && !Xml_IsBlank(*p)) ++p;
+  return p;
+}
+
+// Calls read(first, end) for each run of the text between white space;
+// read takes a number from first on and gives back where the number
+// stopped, which is never past the run, as no number holds white space. The
+// rest of the run is passed over: a run that is all number is gone through
+// once.
+template <typename Read>
+void for_each_number(std::string_view text, Read read) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    while (p < end && Xml_IsBlank(*p)) ++p;
+    if (p == end) return;
+    p = run_end(read(p, end), end);
+  }
+}
+
+// Calls f(first, last) for each run of the text between white space.
+template <typename F>
+void for_each_token(std::string_view text, F f) {
+  for_each_number(text, [&f](const char* first, const char* end) {
+    const char* const last = run_end(first, end);
+    f(first, last);
+    return last;
+  });
+}
+
 // A token that is no number reads as 0.
 std::vector<double> doubles_of(std::string_view text, std::int64_t declared = 0) {
   std::vector<double> out;
   out.reserve(room_for(text, declared, 8));
-  for_each_token(text,
-                 [&out](const char* a, const char* b) { out.push_back(ttod(a, b, nullptr)); });
+  for_each_number(text, [&out](const char* first, const char* end) {
+    double value = 0.0;
+    const char* const stop = ttod_run(first, end, Xml_IsBlank, &value);
+    out.push_back(value);
+    return stop;
+  });
   return out;
 }
 
-// The decimal integer at the token's start, held to the 32-bit range; 0
-// when there is none.
-std::int32_t int_of(const char* p, const char* end) {
+// The decimal integer at p, held to the 32-bit range (0 when there is none)
+// into *value; where its digits end.
+const char* read_int(const char* p, const char* end, std::int32_t* value) {
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
   std::int64_t magnitude = 0;
   for (; p < end && *p >= '0' && *p <= '9'; ++p)
     magnitude = std::min<std::int64_t>(magnitude * 10 + (*p - '0'), std::int64_t{1} << 32);
-  return std::int32_t(std::clamp<std::int64_t>(negative ? -magnitude : magnitude,
-                                               std::numeric_limits<std::int32_t>::min(),
-                                               std::numeric_limits<std::int32_t>::max()));
+  *value = std::int32_t(std::clamp<std::int64_t>(negative ? -magnitude : magnitude,
+                                                 std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+  return p;
+}
+
+// The decimal integer at the token's start (read_int).
+std::int32_t int_of(const char* p, const char* end) {
+  std::int32_t value = 0;
+  read_int(p, end, &value);
+  return value;
 }
 
 std::vector<std::int32_t> ints_of(std::string_view text) {
   std::vector<std::int32_t> out;
   out.reserve(room_for(text, 0, 4));
-  for_each_token(text, [&out](const char* a, const char* b) { out.push_back(int_of(a, b)); });
+  for_each_number(text, [&out](const char* first, const char* end) {
+    std::int32_t value = 0;
+    const char* const stop = read_int(first, end, &value);
+    out.push_back(value);
+    return stop;
+  });
   return out;
 }
 
@@ -115,21 +149,9 @@ struct NumberLists {
   std::vector<std::vector<std::int32_t>> ints;
 };
 
-// The list a mark names, taken over; nullptr for a text that is no mark.
-template <typename T>
-std::vector<T>* marked_list(const std::string& text, std::vector<std::vector<T>>& lists) {
-  if (!text.starts_with(kListMark)) return nullptr;
-  const std::string_view digits = std::string_view(text).substr(kListMark.size());
-  std::size_t n = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (error != std::errc() || end != digits.data() + digits.size() || n >= lists.size())
-    return nullptr;
-  return &lists[n];
-}
-
 std::vector<double> doubles_in(const Xml_E& e, std::int64_t declared, NumberLists* lists) {
   if (lists != nullptr) {
-    if (std::vector<double>* list = marked_list(e.GetTextUtf8(), lists->doubles))
+    if (std::vector<double>* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->doubles))
       return std::move(*list);
   }
   return doubles_of(e.GetTextUtf8(), declared);
@@ -137,7 +159,7 @@ std::vector<double> doubles_in(const Xml_E& e, std::int64_t declared, NumberList
 
 std::vector<std::int32_t> ints_in(const Xml_E& e, NumberLists* lists) {
   if (lists != nullptr) {
-    if (std::vector<std::int32_t>* list = marked_list(e.GetTextUtf8(), lists->ints))
+    if (std::vector<std::int32_t>* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->ints))
       return std::move(*list);
   }
   return ints_of(e.GetTextUtf8());
@@ -330,13 +352,21 @@ Vertices get_vertices(const Xml_E& vertices, const Sources& sources) {
 }
 
 // Renumbers the values of one source that a part uses, in order of first
-// use; reused from part to part of a mesh.
+// use; reused from part to part of a mesh. While every new value is the
+// next of the source (as a mesh without shared values is mostly written),
+// the numbers are the source's own and no table of them is kept.
 class Packer {
  public:
-  explicit Packer(const Source* source) : m_source(source) {
-    if (source != nullptr) m_number.assign(source->Count(), -1);
-  }
+  explicit Packer(const Source* source) : m_source(source) {}
   std::int32_t Take(std::int32_t index) {
+    if (m_inOrder) {
+      if (std::size_t(index) < m_taken) return index;
+      if (std::size_t(index) == m_taken) {
+        ++m_taken;
+        return index;
+      }
+      KeepTable();
+    }
     std::int32_t& n = m_number[std::size_t(index)];
     if (n < 0) {
       n = std::int32_t(m_used.size());
@@ -348,22 +378,46 @@ class Packer {
   template <typename Point>
   std::vector<Point> Finish() {
     std::vector<Point> out;
-    out.reserve(m_used.size());
-    for (const std::int32_t index : m_used) {
-      const double* v = m_source->values.data() + std::size_t(index) * m_source->stride;
+    const auto put = [&](std::size_t index) {
+      const double* v = m_source->values.data() + index * m_source->stride;
       if constexpr (std::is_same_v<Point, Vector3<double>>) {
         out.emplace_back(v[0], v[1], v[2]);
       } else {
         out.emplace_back(v[0], v[1]);
       }
-      m_number[std::size_t(index)] = -1;
+    };
+    if (m_inOrder) {
+      out.reserve(m_taken);
+      for (std::size_t index = 0; index < m_taken; ++index) put(index);
+    } else {
+      out.reserve(m_used.size());
+      for (const std::int32_t index : m_used) {
+        put(std::size_t(index));
+        m_number[std::size_t(index)] = -1;
+      }
     }
     m_used.clear();
+    m_inOrder = true;
+    m_taken = 0;
     return out;
   }
 
  private:
+  // From here on the numbers go through the table: the values taken so
+  // far are numbered as they stand.
+  void KeepTable() {
+    if (m_number.empty()) m_number.assign(m_source->Count(), -1);
+    m_used.reserve(m_source->Count());
+    for (std::size_t index = 0; index < m_taken; ++index) {
+      m_number[index] = std::int32_t(index);
+      m_used.push_back(std::int32_t(index));
+    }
+    m_inOrder = false;
+  }
+
   const Source* m_source;
+  bool m_inOrder = true;
+  std::size_t m_taken = 0;  // in order: the values 0 .. m_taken - 1 are used
   std::vector<std::int32_t> m_number;
   std::vector<std::int32_t> m_used;
 };
@@ -530,6 +584,9 @@ GonsA get_mesh(const Xml_E& mesh, NumberLists* lists) {
         });
       }
     }
+    // The corners are numbered: their list goes before the part's lists
+    // are made.
+    std::vector<std::int32_t>().swap(prim.p);
     builder.Finish(child.GetAttributeUtf8("material"), &out);
   }
   return out;
@@ -887,8 +944,9 @@ GonsA to_GonsA(dae_collada dae) {
 GonsA DAE_ToGonsA(const wchar_t* pathName) {
   const std::wstring path = pathName != nullptr ? pathName : L"";
   // The long lists are read from the text, which then goes before the
-  // meshes are made of them.
-  auto file = std::make_unique<Utf8File>(path.c_str());
+  // meshes are made of them. The text is read where the file is mapped: it
+  // takes no fresh memory, and the lists are most of what the model needs.
+  auto file = std::make_unique<Utf8File>(path.c_str(), Utf8File::Read::mapped);
   NumberLists lists;
   const std::string rest(cut_number_lists(file->MutableText(), lists));
   file.reset();

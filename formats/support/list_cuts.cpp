@@ -4,12 +4,6 @@
 
 #include "document/utf8_text.h"
 
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
-
 std::size_t Xml_TagEnd(std::string_view t, std::size_t i) {
   for (std::size_t end = i + 1; end < t.size(); ++end) {
     if (t[end] == '>') return end;
@@ -33,7 +27,7 @@ std::string_view Xml_RestOfCuts(std::string_view rest, std::unique_ptr<Utf8File>
 bool Xml_StartsTag(std::string_view t, std::size_t i, std::string_view name) {
   const std::size_t end = i + 1 + name.size();
   return end < t.size() && t[i] == '<' && t.compare(i + 1, name.size(), name) == 0 &&
-         (is_blank(t[end]) || t[end] == '/' || t[end] == '>');
+         (Xml_IsBlank(t[end]) || t[end] == '/' || t[end] == '>');
 }
 
 std::string_view Xml_CloseUpCuts(std::span<char> text, const std::vector<ListCut>& cuts) {

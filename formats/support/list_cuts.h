@@ -5,6 +5,7 @@
 // text can go once what remains is parsed.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -15,6 +16,25 @@
 class Utf8File;
 
 inline constexpr std::string_view kListMark = "quenta-list ";
+
+// XML white space.
+inline bool Xml_IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The list a mark names: kListMark, then kind (a reader's own letters for
+// the kind of list, or none), then the list's number among lists; nullptr
+// for a text that is no such mark.
+template <typename T>
+std::vector<T>* Xml_MarkedList(std::string_view text, std::string_view kind,
+                               std::vector<std::vector<T>>& lists) {
+  if (!text.starts_with(kListMark) || !text.substr(kListMark.size()).starts_with(kind))
+    return nullptr;
+  const std::string_view digits = text.substr(kListMark.size() + kind.size());
+  std::size_t n = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (error != std::errc() || end != digits.data() + digits.size() || n >= lists.size())
+    return nullptr;
+  return &lists[n];
+}
 
 // The first ">" after i outside quoted values (the end of the tag that
 // starts at i); npos when there is none.

@@ -3,34 +3,48 @@
 #include <algorithm>
 #include <limits>
 
+#include "formats/support/number_runs.h"
 #include "foundation/number_text.h"
 
 namespace {
 
 bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-template <typename F>
-void for_each_piece(std::string_view text, F f) {
+// The end of the piece of the text that starts at p.
+const char* piece_end(const char* p, const char* end) {
+  while (p < end && !is_separator(*p)) ++p;
+  return p;
+}
+
+// Calls read(first, end) for each piece of the text between separators;
+// read takes a number from first on and gives back where the number
+// stopped, which is never past the piece, as no number holds a separator.
+// The rest of the piece is passed over: a piece that is all number is gone
+// through once.
+template <typename Read>
+void for_each_number(std::string_view text, Read read) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
     while (p < end && is_separator(*p)) ++p;
-    const char* const first = p;
-    while (p < end && !is_separator(*p)) ++p;
-    if (p > first) f(first, p);
+    if (p == end) return;
+    p = piece_end(read(p, end), end);
   }
 }
 
-std::int32_t piece_integer(const char* p, const char* last) {
+// The decimal integer at p, held to the 32-bit range (0 when there is none)
+// into *value; where its digits end.
+const char* read_integer(const char* p, const char* end, std::int32_t* value) {
   bool negative = false;
-  if (p < last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   std::int64_t v = 0;
-  for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
     v = std::min<std::int64_t>(v * 10 + (*p - '0'), std::int64_t(1) << 32);
   }
   v = negative ? -v : v;
-  return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                               std::numeric_limits<std::int32_t>::max()));
+  *value = std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+  return p;
 }
 
 bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i) < count; }
@@ -40,8 +54,11 @@ bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i)
 std::vector<double> List_Doubles(std::string_view text) {
   std::vector<double> values;
   values.reserve(text.size() / 8);
-  for_each_piece(text, [&values](const char* first, const char* last) {
-    values.push_back(ttod(first, last, nullptr));
+  for_each_number(text, [&values](const char* first, const char* end) {
+    double value = 0.0;
+    const char* const stop = ttod_run(first, end, is_separator, &value);
+    values.push_back(value);
+    return stop;
   });
   return values;
 }
@@ -49,8 +66,11 @@ std::vector<double> List_Doubles(std::string_view text) {
 std::vector<std::int32_t> List_Integers(std::string_view text) {
   std::vector<std::int32_t> values;
   values.reserve(text.size() / 3);
-  for_each_piece(text, [&values](const char* first, const char* last) {
-    values.push_back(piece_integer(first, last));
+  for_each_number(text, [&values](const char* first, const char* end) {
+    std::int32_t value = 0;
+    const char* const stop = read_integer(first, end, &value);
+    values.push_back(value);
+    return stop;
   });
   return values;
 }

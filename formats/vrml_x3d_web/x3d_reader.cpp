@@ -1,7 +1,6 @@
 #include "formats/vrml_x3d_web/x3d_reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -73,8 +72,6 @@ constexpr ListAttribute kListAttributes[] = {
     {"IndexedLineSet", "coordIndex", true},
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // Cuts the list values of the element whose tag starts at i and ends at
 // the ">" at end: each value written name="..." (or '...') without
 // references.
@@ -91,7 +88,7 @@ void cut_values(std::string_view t, std::size_t i, std::size_t end, NumberLists&
         continue;
       }
       const std::size_t equals = at + list.attribute.size();
-      if (!is_blank(t[at - 1]) || t.compare(at, list.attribute.size(), list.attribute) != 0 ||
+      if (!Xml_IsBlank(t[at - 1]) || t.compare(at, list.attribute.size(), list.attribute) != 0 ||
           equals + 1 >= end || t[equals] != '=' ||
           (t[equals + 1] != '"' && t[equals + 1] != '\'')) {
         ++at;
@@ -156,28 +153,23 @@ std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
 }
 
 // The list a value holds: the one read before when it is a mark, else its
-// own numbers.
+// own numbers. Each list belongs to one element, which one shape reads.
 template <typename T>
-std::vector<T> list_of(const std::string& value, char kind, std::vector<std::vector<T>>* lists,
+std::vector<T> list_of(const std::string& value, std::string_view kind,
+                       std::vector<std::vector<T>>* lists,
                        std::vector<T> (*parse)(std::string_view)) {
-  if (lists != nullptr && value.starts_with(kListMark) && value.size() > kListMark.size() &&
-      value[kListMark.size()] == kind) {
-    const char* digits = value.data() + kListMark.size() + 1;
-    const char* const last = value.data() + value.size();
-    std::size_t n = 0;
-    const auto [end, error] = std::from_chars(digits, last, n);
-    // Each list belongs to one element, which one shape reads.
-    if (error == std::errc() && end == last && n < lists->size()) return std::move((*lists)[n]);
+  if (lists != nullptr) {
+    if (std::vector<T>* list = Xml_MarkedList(value, kind, *lists)) return std::move(*list);
   }
   return parse(value);
 }
 
 std::vector<double> doubles_of(const std::string& value, NumberLists* lists) {
-  return list_of(value, 'd', lists ? &lists->doubles : nullptr, List_Doubles);
+  return list_of(value, "d", lists ? &lists->doubles : nullptr, List_Doubles);
 }
 
 std::vector<std::int32_t> ints_of(const std::string& value, NumberLists* lists) {
-  return list_of(value, 'i', lists ? &lists->ints : nullptr, List_Integers);
+  return list_of(value, "i", lists ? &lists->ints : nullptr, List_Integers);
 }
 
 template <typename Point>

@@ -20,6 +20,7 @@
 #include "model/mesh_read.h"
 #include "model/pgons.h"
 #include "model/vector_mesh_ops.h"
+#include "model/vector_search.h"
 
 namespace {
 
@@ -88,9 +89,11 @@ Xml_E texture_coordinate(const std::vector<Vector2<double>>& points, const Layou
   return e;
 }
 
-// eol, then per face with corners its indexes (the position or the texture
-// number of each corner), each followed by sep, and "-1" sep eol.
-std::string face_index_text(const X3dFaces& faces, bool texture, const Layout& l,
+// eol, then per face with corners its indexes (number(corner) for each
+// corner: its position or texture number), each followed by sep, and "-1"
+// sep eol.
+template <typename Faces, typename Number>
+std::string face_index_text(const Faces& faces, Number number, const Layout& l,
                             MessageMFC* progress) {
   std::string text(l.eol);
   text.reserve(faces.size() * 32);
@@ -99,7 +102,7 @@ std::string face_index_text(const X3dFaces& faces, bool texture, const Layout& l
     if (face.empty()) continue;
     if (progress && (++done & 1023) == 0) progress->SetBarCount(done);
     for (const Vector3<std::int32_t>& c : face) {
-      put_int(text, texture ? c.z : c.x);
+      put_int(text, number(c));
       text += l.sep;
     }
     text += "-1";
@@ -108,6 +111,9 @@ std::string face_index_text(const X3dFaces& faces, bool texture, const Layout& l
   }
   return text;
 }
+
+std::int32_t position_of(const Vector3<std::int32_t>& c) { return c.x; }
+std::int32_t texture_of(const Vector3<std::int32_t>& c) { return c.z; }
 
 // The same for lines of position numbers (of two or more numbers each).
 template <typename Line>
@@ -126,16 +132,14 @@ std::string line_index_text(const std::vector<Line>& lines, const Layout& l) {
   return text;
 }
 
-// "IndexedFaceSet"; named is false for the vector-mesh form, which gives
-// nothing without faces.
-Xml_E indexed_face_set(const std::vector<Vector3<double>>& points, const X3dFaces& faces,
-                       const std::vector<Vector2<double>>& texUVs, const Layout& l, bool named,
-                       MessageMFC* progress) {
-  if (!named && faces.empty()) return Xml_E();
+// "IndexedFaceSet" of the index lists given, the texture's only with
+// texUVs.
+Xml_E face_set(const std::vector<Vector3<double>>& points, std::string coordIndex,
+               std::string texCoordIndex, const std::vector<Vector2<double>>& texUVs,
+               const Layout& l, MessageMFC* progress) {
   Xml_E e(L"IndexedFaceSet");
-  e.MoveAttributeUtf8("coordIndex", face_index_text(faces, false, l, progress));
-  if (!texUVs.empty())
-    e.MoveAttributeUtf8("texCoordIndex", face_index_text(faces, true, l, nullptr));
+  e.MoveAttributeUtf8("coordIndex", std::move(coordIndex));
+  if (!texUVs.empty()) e.MoveAttributeUtf8("texCoordIndex", std::move(texCoordIndex));
   std::optional<MessageMFC> pointProgress;
   if (progress) pointProgress.emplace(L"X3D_out::Coordinate ...", std::uint32_t(points.size()));
   e.AddChild(coordinate(points, l, pointProgress ? &*pointProgress : nullptr));
@@ -147,6 +151,67 @@ Xml_E indexed_face_set(const std::vector<Vector3<double>>& points, const X3dFace
   }
   return e;
 }
+
+// "IndexedFaceSet"; named is false for the vector-mesh form, which gives
+// nothing without faces.
+Xml_E indexed_face_set(const std::vector<Vector3<double>>& points, const X3dFaces& faces,
+                       const std::vector<Vector2<double>>& texUVs, const Layout& l, bool named,
+                       MessageMFC* progress) {
+  if (!named && faces.empty()) return Xml_E();
+  std::string coordIndex = face_index_text(faces, position_of, l, progress);
+  std::string texCoordIndex =
+      texUVs.empty() ? std::string() : face_index_text(faces, texture_of, l, nullptr);
+  return face_set(points, std::move(coordIndex), std::move(texCoordIndex), texUVs, l, progress);
+}
+
+// A part's positions and texture coordinates packed as Gons_Packed packs
+// them without normals (the files hold none): the numbers of the corners
+// are looked up as the index lists are written, so that the polygons of a
+// large part are never copied.
+class PackedPart {
+ public:
+  explicit PackedPart(const Gons& stored)
+      : m_stored(stored),
+        m_toPosition(stored.Positions(), &m_positionSearch),
+        m_toTex(stored.TexUVs(), &m_texSearch) {}
+  PackedPart(const PackedPart&) = delete;
+  PackedPart& operator=(const PackedPart&) = delete;
+
+  // The packed numbers of a corner, as Gons_Packed gives them.
+  std::int32_t Position(const Vector3<std::int32_t>& c) {
+    return c.x < 0 || m_stored.Positions().empty() ? -1 : m_toPosition(c.x);
+  }
+  std::int32_t Texture(const Vector3<std::int32_t>& c) {
+    return c.z < 0 || m_stored.TexUVs().empty() ? -1 : m_toTex(c.z);
+  }
+  // Once the corners are numbered: the packed part without polygons, its
+  // polylines numbered after the corners, turned and scaled to the file's
+  // axes.
+  Gons Finish() {
+    std::vector<std::vector<std::int32_t>> lines;
+    lines.reserve(m_stored.Lines().size());
+    for (const auto& line : m_stored.Lines()) {
+      std::vector<std::int32_t>& numbers = lines.emplace_back();
+      numbers.reserve(line.size());
+      for (const std::int32_t i : line) numbers.push_back(m_toPosition(i));
+    }
+    Gons part;
+    part.SetPosition(std::move(m_positions));
+    part.SetTexUV(std::move(m_texUV));
+    part.SetLine(std::move(lines));
+    To_File_Axes(part);
+    return part;
+  }
+
+ private:
+  const Gons& m_stored;
+  std::vector<Vector3<double>> m_positions;
+  std::vector<Vector2<double>> m_texUV;
+  V3_Searcher m_positionSearch{&m_positions};
+  V2_Searcher m_texSearch{&m_texUV};
+  Remap<Vector3<double>, V3_Searcher> m_toPosition;
+  Remap<Vector2<double>, V2_Searcher> m_toTex;
+};
 
 std::vector<std::vector<std::int32_t>> long_lines(
     const std::vector<std::vector<std::int32_t>>& lines) {
@@ -284,29 +349,38 @@ bool GonsA_ToX3D(const GonsA& gonsA, const wchar_t* outName) {
   for (std::size_t i = 0; i < gonsA.size(); ++i) {
     progress.SetBarInc();
     const Gons1& stored = gonsA[i];
-    // Normals are not written: they are left out of the packing.
-    Gons part = Gons_Packed(stored, false);
-    To_File_Axes(part);
-    Xml_E s = shape(names[i]);
     const std::wstring texture = stored.GetTexture();
+    MessageMFC faceProgress(L"X3D_out::IndexedFaceSet ...", std::uint32_t(stored.GetCountPoly()));
+    PackedPart packing(stored);
+    std::string coordIndex;
+    std::string texCoordIndex;
+    if (!stored.Polys().empty()) {
+      coordIndex = face_index_text(
+          stored.Polys(), [&](const auto& c) { return packing.Position(c); }, kFile, &faceProgress);
+      if (!texture.empty()) {
+        texCoordIndex = face_index_text(
+            stored.Polys(), [&](const auto& c) { return packing.Texture(c); }, kFile, nullptr);
+      }
+    }
+    const Gons part = packing.Finish();
+    Xml_E s = shape(names[i]);
     s.AddChild(texture.empty() ? X3D_out::Appearance(Color_Channels(stored.GetColor(), true))
                                : texture_appearance(GetSaveTexturePath(path, texture)));
     Xml_E count;
-    count.SetComment(L"Face:" + std::to_wstring(part.GetCountPoly()) + L"\tLine:" +
+    count.SetComment(L"Face:" + std::to_wstring(stored.GetCountPoly()) + L"\tLine:" +
                      std::to_wstring(part.GetCountLine()) + L"\tpoints:" +
                      std::to_wstring(part.GetCountPosition()));
     s.AddChild(std::move(count));
-    MessageMFC faceProgress(L"X3D_out::IndexedFaceSet ...", std::uint32_t(part.GetCountPoly()));
-    if (!texture.empty()) {
-      s.AddChild(indexed_face_set(part.Positions(), part.Polys(), part.TexUVs(), kFile, false,
-                                  &faceProgress));
-    } else {
-      if (!part.Lines().empty()) {
-        add_line_shape(
-            scene, s,
-            line_set(part.Positions(), line_index_text(long_lines(part.Lines()), kFile), kFile));
-      }
-      s.AddChild(indexed_face_set(part.Positions(), part.Polys(), {}, kFile, false, &faceProgress));
+    if (texture.empty() && !part.Lines().empty()) {
+      add_line_shape(
+          scene, s,
+          line_set(part.Positions(), line_index_text(long_lines(part.Lines()), kFile), kFile));
+    }
+    if (!stored.Polys().empty()) {
+      // Texture coordinates are written for a textured part only.
+      const std::vector<Vector2<double>> none;
+      s.AddChild(face_set(part.Positions(), std::move(coordIndex), std::move(texCoordIndex),
+                          texture.empty() ? none : part.TexUVs(), kFile, &faceProgress));
     }
     scene.AddChild(std::move(s));
   }

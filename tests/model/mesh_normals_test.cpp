@@ -409,11 +409,35 @@ std::vector<V3> PlainSmoothNormals(const Gons& part, double angle) {
   return out;
 }
 
+// The part with every corner on a position of its own, then a degenerate
+// face and a corner that numbers no position: the faces share nothing.
+Gons1 Apart(const Gons1& part) {
+  std::vector<V3> positions;
+  Polys polys;
+  for (const auto& poly : part.Polys()) {
+    polys.emplace_back();
+    for (const VL3& c : poly) {
+      polys.back().push_back(C(std::int32_t(positions.size())));
+      positions.push_back(V3_get(part.Positions(), c.x));
+    }
+  }
+  const auto n = std::int32_t(positions.size());
+  positions.insert(positions.end(), 3, V3(2, 2, 2));
+  polys.push_back({C(n), C(n + 1), C(n + 2)});
+  polys.push_back({C(0), C(n + 10), C(1)});
+  return MakePart(positions, polys);
+}
+
 TEST(GonsCornerNormals, SameAsThePlainSteps) {
   Gons1 twice = MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0.2}, {0, 0, 1}},
                          {{C(0), C(1), C(2)}, {C(0), C(2), C(0), C(4)}, {C(2), C(3), C(0)}});
   const std::vector<std::pair<const char*, Gons1>> parts = {
-      {"cube", Cube()}, {"twice", twice}, {"fan", Fan(40)}, {"wavy", WavyGrid(120, 90, 0.4)}};
+      {"cube", Cube()},
+      {"twice", twice},
+      {"fan", Fan(40)},
+      {"wavy", WavyGrid(120, 90, 0.4)},
+      {"apart", Apart(WavyGrid(120, 90, 0.4))},
+      {"small apart", Apart(Fan(5))}};
   for (const auto& [name, part] : parts) {
     for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89)}) {
       SCOPED_TRACE(testing::Message() << name << " at " << angle);

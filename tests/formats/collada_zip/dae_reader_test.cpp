@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "document/xml_reader.h"
 #include "formats/collada_zip/dae_writer.h"
+#include "foundation/number_text.h"
 #include "model/mesh_convert.h"
 #include "model/vector_mesh_ops.h"
 #include "platform/text_codec.h"
@@ -227,6 +230,69 @@ TEST(DaeReader, FacesNamingNothingAreDroppedAndPartsPacked) {
   EXPECT_EQ(model[1].GetCountPoly(), 1);  // one whole triangle of width 3
   EXPECT_EQ(model[1].Positions(), (std::vector<Vector3<double>>{{0, 0, 5}, {1, 1, 0}, {1, 0, 0}}));
   EXPECT_EQ(model[1].GetCountNormal(), 0);
+}
+
+// A part numbers the positions it uses in order of first use, whether the
+// file takes them in the source's order or not, and the next part of the
+// mesh numbers its own afresh.
+TEST(DaeReader, PartsNumberPositionsInOrderOfFirstUse) {
+  using V3 = Vector3<double>;
+  const V3 p[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 5}};
+  const struct {
+    const wchar_t* first;
+    std::vector<V3> positions;
+    Corners second;
+  } cases[] = {
+      {L"0 0 1 0 2 0 2 0 1 0 3 0", {p[0], p[1], p[2], p[3]}, {{2, 0, -1}, {1, 0, -1}, {3, 0, -1}}},
+      {L"0 0 1 0 3 0 3 0 1 0 2 0", {p[0], p[1], p[3], p[2]}, {{2, 0, -1}, {1, 0, -1}, {3, 0, -1}}},
+      {L"2 0 0 0 1 0 1 0 3 0 2 0", {p[2], p[0], p[1], p[3]}, {{2, 0, -1}, {3, 0, -1}, {0, 0, -1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << platform::to_utf8(c.first));
+    const std::wstring primitives = L"<triangles count=\"2\">" + Inputs(L"g") + L"<p>" + c.first +
+                                    L"</p></triangles><triangles count=\"1\">" + Inputs(L"g") +
+                                    L"<p>3 0 1 0 2 0</p></triangles>";
+    const GonsA model =
+        Read(Doc(Square(L"g", primitives), L"<node>" + Instance(L"g", L"") + L"</node>"));
+    ASSERT_EQ(model.size(), 2u);
+    EXPECT_EQ(model[0].Positions(), c.positions);
+    EXPECT_EQ(model[0].Polys()[0], (Corners{{0, 0, -1}, {1, 0, -1}, {2, 0, -1}}));
+    EXPECT_EQ(model[0].Polys()[1], c.second);
+    EXPECT_EQ(model[1].Positions(), (std::vector<V3>{p[3], p[1], p[2]}));
+  }
+}
+
+// Each run of a number list between white space reads as ttod reads it
+// alone (a run that is no number as 0), and an index as its leading
+// decimal digits, from the file's text and from the tree alike.
+TEST(DaeReader, NumberListsReadRunByRun) {
+  const std::vector<std::string> runs = {"1.5abc", "1e", "1e+", "-.5", ".e1", "0x1p3",
+                                         "+-3",    "+7", "inf", "abc", "-0",  "2.5e-3x"};
+  std::string values;
+  for (const std::string& run : runs) values += run + (values.size() % 2 ? "\n\t " : " ");
+  const std::string text = platform::to_utf8(Doc(
+      L"<geometry id=\"g\"><mesh><source id=\"g-p\"><float_array>" + platform::from_utf8(values) +
+          L"</float_array><technique_common><accessor stride=\"3\"/></technique_common>"
+          L"</source><vertices id=\"g-v\"><input semantic=\"POSITION\" source=\"#g-p\"/>"
+          L"</vertices><triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#g-v\" "
+          L"offset=\"0\"/><p>0 1x 2 0\n+2 3</p></triangles></mesh></geometry>",
+      L"<node>" + Instance(L"g", L"") + L"</node>"));
+  ScratchFolder scratch;
+  const GonsA fromFile = DAE_ToGonsA(scratch.file("n.dae", text).c_str());
+  const GonsA fromTree = Read(platform::from_utf8(text));
+  for (const GonsA* model : {&fromFile, &fromTree}) {
+    ASSERT_EQ(model->size(), 1u);
+    const Gons1& part = (*model)[0];
+    EXPECT_EQ(part.Polys(), (std::vector<Corners>{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}},
+                                                  {{0, -1, -1}, {2, -1, -1}, {3, -1, -1}}}));
+    ASSERT_EQ(part.Positions().size(), 4u);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const Vector3<double>& p = part.Positions()[i / 3];
+      const double read = i % 3 == 0 ? p.x : i % 3 == 1 ? p.y : p.z;
+      const double alone = ttod(runs[i].data(), runs[i].data() + runs[i].size(), nullptr);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(alone)) << runs[i];
+    }
+  }
 }
 
 // A node's transforms (matrix, translate, rotate, scale, in order) place its

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/xml_reader.h"
+#include "formats/vrml_x3d_web/number_lists.h"
 #include "formats/vrml_x3d_web/x3d_writer.h"
+#include "foundation/number_text.h"
 #include "model/mesh_convert.h"
 #include "tests/formats/vrml_x3d_web/web_files.h"
 #include "tests/model/same_model.h"
@@ -17,6 +22,29 @@ using V3 = Vector3<double>;
 
 std::string X3d(const std::string& scene) {
   return "<?xml version=\"1.0\"?>\n<X3D profile=\"Immersive\"><Scene>" + scene + "</Scene></X3D>\n";
+}
+
+// Each piece of a list between commas and white space reads as ttod reads
+// it alone (a piece that is no number as 0), and an integer as its leading
+// decimal digits.
+TEST(NumberLists, ReadPieceByPiece) {
+  const std::vector<std::string> pieces = {"1.5abc", "1e",      "1e+", "-.5", ".e1",
+                                           "0x1p3",  "+-3",     "+7",  "inf", "abc",
+                                           "-0",     "2.5e-3x", "12",  "-4x", "+"};
+  std::string text = " ";
+  for (std::size_t i = 0; i < pieces.size(); ++i) text += pieces[i] + (i % 3 ? ", " : "\r\n\t");
+  const std::vector<double> doubles = List_Doubles(text);
+  const std::vector<std::int32_t> integers = List_Integers(text);
+  ASSERT_EQ(doubles.size(), pieces.size());
+  ASSERT_EQ(integers.size(), pieces.size());
+  const std::vector<std::int32_t> leading = {1, 1, 1, 0, 0, 0, 0, 7, 0, 0, 0, 2, 12, -4, 0};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string& piece = pieces[i];
+    const double alone = ttod(piece.data(), piece.data() + piece.size(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(doubles[i]), std::bit_cast<std::uint64_t>(alone))
+        << piece;
+    EXPECT_EQ(integers[i], leading[i]) << piece;
+  }
 }
 
 TEST_F(X3dReader, AssimpExportComesBackZUpInMillimetres) {

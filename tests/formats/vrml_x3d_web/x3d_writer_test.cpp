@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <string_view>
+
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
 #include "platform/process.h"
@@ -111,6 +115,60 @@ TEST_F(X3dWriter, VectorMeshWritesOnlyUsedPositionsAndCountsThem) {
   EXPECT_NE(text.find("Face:0\tLine:0\tpoints:0"), std::string::npos);
   EXPECT_NE(text.find("point=\" 0 0 0 1 0 0 0 1 0 \""), std::string::npos) << text;
   EXPECT_EQ(text.find("0.009 "), std::string::npos);
+}
+
+// The file without its header lines that tell the time, the file's name
+// and the size of the model given.
+std::string WithoutTimeNameAndSize(const std::string& text) {
+  std::string kept;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string_view line(text.data() + from, end - from);
+    if (line.find("<!--\tTime") == std::string_view::npos &&
+        line.find("<!--\tSave") == std::string_view::npos &&
+        line.find("<!--\tSize") == std::string_view::npos)
+      kept += line;
+    from = end;
+  }
+  return kept;
+}
+
+TEST_F(X3dWriter, VectorMeshWritesWhatItsPackedPartsHold) {
+  // Equal, unused and NaN values, numbers outside the lists and polylines
+  // through positions no face uses: the file numbers them as the packed
+  // part does.
+  const double nan = std::nan("");
+  Gons1 wood = SmallModel(dir_.wstring())[0];
+  wood.SetPosition(std::vector<Vector3<double>>{
+      {5, 5, 5}, {0, 0, 0}, {1000, 0, 0}, {0, 0, 0}, {nan, 0, 0}, {0, 1000, 0}, {7, 7, 7}});
+  wood.SetTexUV(std::vector<Vector2<double>>{{0.5, 0.5}, {0, 0}, {1, 0}, {0, 0}, {nan, 1}});
+  wood.SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>{
+      {{1, -1, 1}, {2, -1, 2}, {3, -1, 3}},
+      {{4, -1, 4}, {5, -1, 99}, {99, -1, -1}, {4, -1, 4}},
+      {},
+      {{3, -1, 0}, {-1, -1, 2}, {5, -1, 1}}});
+  Gons1 paint = wood;
+  paint.SetTexture(L"");
+  paint.SetLine(std::vector<std::vector<std::int32_t>>{{6, 0, 1}, {2}, {99, 4, 6}});
+  GonsA model;
+  model.push_back(wood);
+  model.push_back(paint);
+  GonsA packed;
+  for (const Gons1& part : model) {
+    const Gons lists = Gons_Packed(part, false);
+    Gons1 copy = part;
+    copy.SetPosition(lists.Positions());
+    copy.SetTexUV(lists.TexUVs());
+    copy.SetLine(lists.Lines());
+    copy.SetPoly(lists.Polys());
+    packed.push_back(copy);
+  }
+  ASSERT_TRUE(GonsA_ToX3D(model, Path("model.x3d").c_str()));
+  ASSERT_TRUE(GonsA_ToX3D(packed, Path("packed.x3d").c_str()));
+  EXPECT_EQ(WithoutTimeNameAndSize(Read("model.x3d")), WithoutTimeNameAndSize(Read("packed.x3d")));
+  EXPECT_NE(Read("model.x3d").find("Face:4\tLine:3\tpoints:"), std::string::npos);
 }
 
 }  // namespace
