@@ -3,6 +3,7 @@
 // the model in memory nor a copy of it in the drawing's form.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -71,7 +72,10 @@ inline constexpr std::int64_t kSieveParallelItems = 4096;
 template <typename Point, typename Polys, typename CornerCount>
 std::vector<char> TriangleSieve_Dropped(const TriangleSieve& sieve, std::span<const Point> points,
                                         const Polys& polys, CornerCount cornerCount) {
-  std::vector<TriangleSieve::Place> places(points.size());
+  // One place more, the origin's: a number outside the list reads it.
+  std::vector<TriangleSieve::Place> places(points.size() + 1);
+  const float origin[3] = {0, 0, 0};
+  places.back() = sieve.Locate(origin);
   const auto pointCount = std::int64_t(points.size());
 #pragma omp parallel for schedule(static) if (pointCount >= kSieveParallelItems)
   for (std::int64_t i = 0; i < pointCount; ++i) {
@@ -79,10 +83,9 @@ std::vector<char> TriangleSieve_Dropped(const TriangleSieve& sieve, std::span<co
     const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
     places[std::size_t(i)] = sieve.Locate(xyz);
   }
-  const float origin[3] = {0, 0, 0};
-  const TriangleSieve::Place atOrigin = sieve.Locate(origin);
-  const auto place = [&](std::int32_t n) {
-    return n >= 0 && std::size_t(n) < places.size() ? places[std::size_t(n)] : atOrigin;
+  // A negative number turns into one past every position.
+  const auto place = [&](std::int32_t n) -> const TriangleSieve::Place& {
+    return places[std::min(std::size_t(std::uint32_t(n)), points.size())];
   };
   std::vector<char> dropped(polys.size(), 0);
   const auto polyCount = std::int64_t(polys.size());
