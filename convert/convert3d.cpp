@@ -144,10 +144,17 @@ bool without_texture_or_lines(const GonsA& mesh) {
   return true;
 }
 
+// Outputs that write texture coordinates only for a part with a texture: an
+// untextured mesh is saved to them without making any.
+constexpr std::array<std::wstring_view, 2> kCoordinatesWithTexture{L"dae", L"x3d"};
+
 // A part whose first corner has no texture coordinate: the copy back from
-// the array mesh would give it some.
-bool corner_without_texture_coordinate(const GonsA& mesh) {
+// the array mesh would give it some. While they are pending, a part without
+// texture coordinates counts as GonsA_CalcTexUV leaves it, with one at every
+// corner.
+bool corner_without_texture_coordinate(const GonsA& mesh, bool pending) {
   for (const Gons1& part : mesh) {
+    if (pending && part.TexUVs().empty()) continue;
     const auto& polys = part.Polys();
     if (!polys.empty() && !polys.front().empty() && polys.front()[0].z < 0) return true;
   }
@@ -433,10 +440,12 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   if (!page && newType != 0 && m_readPending && GonsA_IsSupportSave(path) &&
       without_texture_or_lines(m_read)) {
     m_read = GonsA_CalcNormal(std::move(m_read), false);
-    if (m_texPending) m_read = GonsA_CalcTexUV(std::move(m_read));
-    m_texPending = false;
+    if (m_texPending && !listed(kCoordinatesWithTexture, ext)) {
+      m_read = GonsA_CalcTexUV(std::move(m_read));
+      m_texPending = false;
+    }
     m_read.SetVisible(true);
-    if (!corner_without_texture_coordinate(m_read) &&
+    if (!corner_without_texture_coordinate(m_read, m_texPending) &&
         (STL_IsTriangles(m_read) ? GonsA_To(m_read, path)
                                  : GonsA_To(GonsA_Triangulation(m_read), path))) {
       MeshPreview(path);

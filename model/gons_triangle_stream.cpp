@@ -46,34 +46,6 @@ void put3(float* out, const Vector3<double>& v) {
   out[2] = float(v.z);
 }
 
-// Marks the part's triangles the sieve drops, each position placed once as
-// the float a batch would hand over; a polygon of other than three corners
-// is kept. Each mark is its own triangle's alone, so the marks never depend
-// on the number of threads.
-void mark_dropped(const Gons1& part, const TriangleSieve& sieve, std::vector<char>* dropped) {
-  const std::vector<Vector3<double>>& points = part.Positions();
-  const auto& polys = part.Polys();
-  std::vector<TriangleSieve::Place> places(points.size());
-  const auto pointCount = std::int64_t(points.size());
-#pragma omp parallel for schedule(static) if (pointCount >= kParallelItems)
-  for (std::int64_t i = 0; i < pointCount; ++i) {
-    const Vector3<double>& p = points[std::size_t(i)];
-    const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
-    places[std::size_t(i)] = sieve.Locate(xyz);
-  }
-  dropped->assign(polys.size(), 0);
-  const auto polyCount = std::int64_t(polys.size());
-#pragma omp parallel for schedule(static) if (polyCount >= kParallelItems)
-  for (std::int64_t f = 0; f < polyCount; ++f) {
-    const std::vector<Vector3<std::int32_t>>& poly = polys[std::size_t(f)];
-    if (poly.size() != 3) continue;
-    const TriangleSieve::Place corners[3] = {places[std::size_t(poly[0].x)],
-                                             places[std::size_t(poly[1].x)],
-                                             places[std::size_t(poly[2].x)]};
-    (*dropped)[std::size_t(f)] = sieve.Drops(corners) ? 1 : 0;
-  }
-}
-
 }  // namespace
 
 bool GonsA_TriangleStream::Fits(const GonsA& model) {
@@ -121,7 +93,9 @@ bool GonsA_TriangleStream::Hand(const TriangleSieve* sieve,
   for (const Gons1& part : m_model) {
     const auto& polys = part.Polys();
     if (polys.empty()) continue;
-    if (sieve != nullptr) mark_dropped(part, *sieve, &dropped);
+    if (sieve != nullptr)
+      dropped = TriangleSieve_Dropped(*sieve, std::span<const Vector3<double>>(part.Positions()),
+                                      polys, [](const auto& poly) { return poly.size(); });
     // A part's own normals, or those made for it, one a corner in order.
     const std::vector<Vector3<double>> made = part.Normals().empty()
                                                   ? Gons_CornerNormals(part, kSmoothAngle)

@@ -3,9 +3,12 @@
 // the model in memory nor a copy of it in the drawing's form.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "geometry/point.h"
 
@@ -37,6 +40,15 @@ class TriangleSieve {
   virtual bool Drops(const Place* corners) const = 0;
 };
 
+// The polygons of a part that the sieve drops, marked 1; a polygon of other
+// than three corners (cornerCount(poly)) is kept. Each position is placed
+// once, as the float a drawing is handed, and a corner numbering no position
+// at the origin, as the positions' own look-up gives it. Each mark is its
+// own triangle's alone, so the marks never depend on the number of threads.
+template <typename Point, typename Polys, typename CornerCount>
+std::vector<char> TriangleSieve_Dropped(const TriangleSieve& sieve, std::span<const Point> points,
+                                        const Polys& polys, CornerCount cornerCount);
+
 class TriangleStream {
  public:
   virtual ~TriangleStream() = default;
@@ -53,3 +65,36 @@ class TriangleStream {
   virtual bool ForEachSeenBatch(const TriangleSieve& sieve,
                                 const std::function<void(const TriangleBatch&)>& take);
 };
+
+// Parts below this many positions or polygons are sieved on one core.
+inline constexpr std::int64_t kSieveParallelItems = 4096;
+
+template <typename Point, typename Polys, typename CornerCount>
+std::vector<char> TriangleSieve_Dropped(const TriangleSieve& sieve, std::span<const Point> points,
+                                        const Polys& polys, CornerCount cornerCount) {
+  // One place more, the origin's: a number outside the list reads it.
+  std::vector<TriangleSieve::Place> places(points.size() + 1);
+  const float origin[3] = {0, 0, 0};
+  places.back() = sieve.Locate(origin);
+  const auto pointCount = std::int64_t(points.size());
+#pragma omp parallel for schedule(static) if (pointCount >= kSieveParallelItems)
+  for (std::int64_t i = 0; i < pointCount; ++i) {
+    const Point& p = points[std::size_t(i)];
+    const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
+    places[std::size_t(i)] = sieve.Locate(xyz);
+  }
+  // A negative number turns into one past every position.
+  const auto place = [&](std::int32_t n) -> const TriangleSieve::Place& {
+    return places[std::min(std::size_t(std::uint32_t(n)), points.size())];
+  };
+  std::vector<char> dropped(polys.size(), 0);
+  const auto polyCount = std::int64_t(polys.size());
+#pragma omp parallel for schedule(static) if (polyCount >= kSieveParallelItems)
+  for (std::int64_t f = 0; f < polyCount; ++f) {
+    const auto& poly = polys[std::size_t(f)];
+    if (cornerCount(poly) != 3) continue;
+    const TriangleSieve::Place corners[3] = {place(poly[0].x), place(poly[1].x), place(poly[2].x)};
+    dropped[std::size_t(f)] = sieve.Drops(corners) ? 1 : 0;
+  }
+  return dropped;
+}

@@ -216,43 +216,6 @@ class TriangleArrays {
   }
 };
 
-// Parts below this many positions or triangles are sieved on one core.
-constexpr std::int64_t kParallelItems = 4096;
-
-// The triangles of the part the sieve drops, marked 1, each position placed
-// once as the float the driver is handed. Each mark is its own triangle's
-// alone, so the marks never depend on the number of threads.
-std::vector<char> dropped_triangles(const d3D_Polygons& part, const TriangleSieve& sieve) {
-  const std::span<const P3> points(part.Positions().GetData(),
-                                   std::size_t(part.Positions().GetCount()));
-  std::vector<TriangleSieve::Place> places(points.size());
-  const auto pointCount = std::int64_t(points.size());
-#pragma omp parallel for schedule(static) if (pointCount >= kParallelItems)
-  for (std::int64_t i = 0; i < pointCount; ++i) {
-    const P3& p = points[std::size_t(i)];
-    const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
-    places[std::size_t(i)] = sieve.Locate(xyz);
-  }
-  // A corner numbering no position is drawn at the origin, as the
-  // positions' own look-up gives it.
-  const float origin[3] = {0, 0, 0};
-  const TriangleSieve::Place atOrigin = sieve.Locate(origin);
-  const auto place = [&](std::int32_t n) {
-    return n >= 0 && std::size_t(n) < places.size() ? places[std::size_t(n)] : atOrigin;
-  };
-  const std::vector<Pi3A>& polys = part.Polys();
-  std::vector<char> dropped(polys.size(), 0);
-  const auto polyCount = std::int64_t(polys.size());
-#pragma omp parallel for schedule(static) if (polyCount >= kParallelItems)
-  for (std::int64_t f = 0; f < polyCount; ++f) {
-    const Pi3A& poly = polys[std::size_t(f)];
-    if (poly.GetCount() != 3) continue;
-    const TriangleSieve::Place corners[3] = {place(poly[0].x), place(poly[1].x), place(poly[2].x)};
-    dropped[std::size_t(f)] = sieve.Drops(corners) ? 1 : 0;
-  }
-  return dropped;
-}
-
 // The full drawing of a part of triangles, as arrays: each corner with the
 // normal and texture coordinate the immediate drawing would give it.
 void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
@@ -272,7 +235,12 @@ void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
   };
   const UnseenTriangles unseen;
   const std::vector<char> dropped =
-      unseen.Active() ? dropped_triangles(part, unseen) : std::vector<char>();
+      unseen.Active()
+          ? TriangleSieve_Dropped(unseen,
+                                  std::span<const P3>(part.Positions().GetData(),
+                                                      std::size_t(part.Positions().GetCount())),
+                                  part.Polys(), [](const Pi3A& poly) { return poly.GetCount(); })
+          : std::vector<char>();
   for (std::size_t f = 0; f < part.Polys().size(); ++f) {
     if (!dropped.empty() && dropped[f] != 0) continue;
     const Pi3A& poly = part.Polys()[f];

@@ -1,5 +1,6 @@
 #include "formats/3ds_stl_off/chunk_mesh_3ds.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <utility>
@@ -86,13 +87,43 @@ void PutFloats(std::vector<std::uint8_t>* data, std::initializer_list<float> val
   }
 }
 
+void PutWords(std::vector<std::uint8_t>* data, std::initializer_list<std::uint16_t> words) {
+  for (std::uint16_t w : words) {
+    data->push_back(std::uint8_t(w & 0xFF));
+    data->push_back(std::uint8_t(w >> 8));
+  }
+}
+
 std::vector<std::uint8_t> Words(std::initializer_list<std::uint16_t> words) {
   std::vector<std::uint8_t> data;
-  for (std::uint16_t w : words) {
-    data.push_back(std::uint8_t(w & 0xFF));
-    data.push_back(std::uint8_t(w >> 8));
-  }
+  PutWords(&data, words);
   return data;
+}
+
+// The part names a 3DS file gets: unique, and cut to their last ten
+// characters (unique again where one was cut). Only the names are copied.
+std::vector<std::wstring> PartNames(const GonsA& model) {
+  GonsA names;
+  names.reserve(model.size());
+  for (const Gons1& part : model) {
+    Gons1 named;
+    named.SetName(part.GetName());
+    names.push_back(std::move(named));
+  }
+  names = GonsA_SetUniqueName(names);
+  bool cut = false;
+  for (Gons1& part : names) {
+    const std::wstring name = part.GetName();
+    if (name.size() > 10) {
+      part.SetName(Last10(name));
+      cut = true;
+    }
+  }
+  if (cut) names = GonsA_SetUniqueName(names);
+  std::vector<std::wstring> out;
+  out.reserve(names.size());
+  for (const Gons1& part : names) out.push_back(part.GetName());
+  return out;
 }
 
 Chunk_3DS NamedChunk(std::uint16_t id, const std::wstring& name) {
@@ -410,8 +441,7 @@ Chunk_3DS Ch3_tri_facel(const std::vector<Vector4<std::uint16_t>>& faces,
   data.reserve(2 + 8 * faces.size());
   std::vector<std::uint16_t> numbers(faces.size());
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::vector<std::uint8_t> w = Words({faces[f].x, faces[f].y, faces[f].z, faces[f].w});
-    data.insert(data.end(), w.begin(), w.end());
+    PutWords(&data, {faces[f].x, faces[f].y, faces[f].z, faces[f].w});
     numbers[f] = std::uint16_t(f);
   }
   node.SetU_2(std::uint16_t(faces.size()));
@@ -450,16 +480,11 @@ Chunk_3DS Ch3_keyf_objdes(const std::wstring& name) {
 }
 
 Chunk_3DS GonsA_ToCh3(const GonsA& gonsAry, const std::wstring& outPath) {
-  GonsA model = GonsA_Triangulation(GonsA_SetUniqueName(gonsAry));
-  bool cut = false;
-  for (Gons1& part : model) {
-    const std::wstring name = part.GetName();
-    if (name.size() > 10) {
-      part.SetName(Last10(name));
-      cut = true;
-    }
-  }
-  if (cut) model = GonsA_SetUniqueName(model);
+  // A model of triangles is written as it stands, without a copy.
+  const bool triangles = std::all_of(gonsAry.begin(), gonsAry.end(), Gons_IsTriangulated);
+  const GonsA split = triangles ? GonsA() : GonsA_Triangulation(GonsA(gonsAry));
+  const GonsA& model = triangles ? gonsAry : split;
+  const std::vector<std::wstring> names = PartNames(model);
 
   Chunk_3DS main(id3ds::MAIN3DS);
   Chunk_3DS edit(id3ds::EDIT3DS);
@@ -469,7 +494,7 @@ Chunk_3DS GonsA_ToCh3(const GonsA& gonsAry, const std::wstring& outPath) {
   for (std::size_t k = 0; k < model.size(); ++k) {
     msg.SetBarInc();
     const Gons1& part = model[k];
-    std::wstring name = part.GetName();
+    std::wstring name = names[k];
     if (name.empty()) name = std::to_wstring(k);
     edit.AddChild(
         Ch3_edit_material(name, part.GetColor(), GetSaveTexturePath(outPath, part.GetTexture())));

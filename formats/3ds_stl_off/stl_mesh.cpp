@@ -72,14 +72,8 @@ class FlatFacets {
 
   // The whole 50-byte records of a block of them (a rest is left alone).
   void AddRecords(std::string_view records) {
-    const auto vector = [](const char* p) {
-      return Vector3<T>(Get_F32(p), Get_F32(p + 4), Get_F32(p + 8));
-    };
-    for (std::size_t at = 0; records.size() - at >= 50; at += 50) {
-      const char* p = records.data() + at;
-      const Vector3<T> vertex[3] = {vector(p + 12), vector(p + 24), vector(p + 36)};
-      Add(vector(p), vertex, Get_U16(p + 48));
-    }
+    STL_ScanRecords<T>(
+        records, [this](const BasicStlFacet<T>& f) { Add(f.normal, f.vertex.data(), f.color); });
   }
 
   // The facets are used up: the last part gives each flat list back once it

@@ -9,11 +9,14 @@
 
 #include "geometry/vector.h"
 
-struct StlFacet {
-  Vector3<double> normal;
-  std::array<Vector3<double>, 3> vertex;
+template <typename T>
+struct BasicStlFacet {
+  Vector3<T> normal;
+  std::array<Vector3<T>, 3> vertex;
   std::uint16_t color = 0;
 };
+// A facet in double precision, as the text walk reads it.
+using StlFacet = BasicStlFacet<double>;
 
 // The ASCII walk of the vector-mesh reader: "solid" opens a block, "facet"
 // (with "normal" and three numbers) a facet, "outer loop" its loop, whose
@@ -23,15 +26,18 @@ struct StlFacet {
 template <typename Visit>
 void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit);
 
-// One 50-byte record of a binary file.
-inline void STL_DecodeRecord(const char* record, StlFacet* facet);
+// One 50-byte record of a binary file: in single precision as stored, or
+// widened to double.
+template <typename T>
+void STL_DecodeRecord(const char* record, BasicStlFacet<T>* facet);
 
 // The binary records after the header: at most the declared count of whole
 // 50-byte records.
 template <typename Visit>
 void STL_ScanBinary(std::string_view bytes, Visit&& visit);
-// The whole 50-byte records of a block of them (a rest is left alone).
-template <typename Visit>
+// The whole 50-byte records of a block of them (a rest is left alone), each
+// as a BasicStlFacet<T>.
+template <typename T = double, typename Visit>
 void STL_ScanRecords(std::string_view records, Visit&& visit);
 
 #include "formats/3ds_stl_off/stl_scan_impl.h"

@@ -108,18 +108,19 @@ void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
   }
 }
 
-inline void STL_DecodeRecord(const char* p, StlFacet* facet) {
+template <typename T>
+void STL_DecodeRecord(const char* p, BasicStlFacet<T>* facet) {
   auto vec = [p](int k) {
-    return Vector3<double>(Get_F32(p + 12 * k), Get_F32(p + 12 * k + 4), Get_F32(p + 12 * k + 8));
+    return Vector3<T>(Get_F32(p + 12 * k), Get_F32(p + 12 * k + 4), Get_F32(p + 12 * k + 8));
   };
   facet->normal = vec(0);
   for (int k = 0; k < 3; ++k) facet->vertex[std::size_t(k)] = vec(k + 1);
   facet->color = Get_U16(p + 48);
 }
 
-template <typename Visit>
+template <typename T, typename Visit>
 void STL_ScanRecords(std::string_view records, Visit&& visit) {
-  StlFacet facet;
+  BasicStlFacet<T> facet;
   for (std::size_t at = 0; records.size() - at >= 50; at += 50) {
     STL_DecodeRecord(records.data() + at, &facet);
     visit(facet);

@@ -14,6 +14,7 @@
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
 #include "model/gons.h"
+#include "model/gons_triangle_stream.h"
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
 #include "view/preview_image.h"
@@ -94,17 +95,33 @@ bool has_texture(const Parts& parts) {
 }
 bool has_texture(const d3D_PgonsA& model) { return has_texture(model.PartList()); }
 
-const d3D_PgonsA& mesh_of(const d3D_PgonsA& model) { return model; }
-d3D_PgonsA mesh_of(const GonsA& model) { return To_PgonsA(model); }
+// The model rendered into the metafile: the array mesh's picture, drawn
+// from the vector mesh where it draws alike (its own normals on every part),
+// without the array mesh's copy of it.
+std::wstring render_preview(const d3D_PgonsA& model, const std::wstring& modelPath,
+                            const std::wstring& emf) {
+  return RenderModelPreview(modelPath, emf, model, 1);
+}
+std::wstring render_preview(const GonsA& model, const std::wstring& modelPath,
+                            const std::wstring& emf) {
+  const bool normalled = std::all_of(model.begin(), model.end(), [](const Gons1& part) {
+    return part.Polys().empty() || !part.Normals().empty();
+  });
+  if (!normalled || !GonsA_TriangleStream::Fits(model))
+    return RenderModelPreview(modelPath, emf, To_PgonsA(model), 1);
+  GonsA_TriangleStream stream(model);
+  return TriangleStream_MakeThumbnail(modelPath.c_str(), emf.c_str(), stream);
+}
 
 // The package's preview: the mesh rendered into "Thumb.emf" of the work
 // folder, and that metafile as "Thumb.png", its unpainted area transparent.
 // The PNG's path, or empty when no preview could be made: the package then
 // names no thumbnail rather than a missing one.
-std::wstring make_thumbnail(const d3D_PgonsA& mesh, const std::wstring& work,
+template <typename Model>
+std::wstring make_thumbnail(const Model& model, const std::wstring& work,
                             const std::wstring& modelPath) {
   const std::wstring emf = Path_AddLastSP(work) + L"Thumb.emf";
-  if (RenderModelPreview(modelPath, emf, mesh, 1).empty()) return {};
+  if (render_preview(model, modelPath, emf).empty()) return {};
   ImageDMF picture;
   const std::wstring png = Path_AddLastSP(work) + L"Thumb.png";
   if (picture.Load(emf) == 0 || picture.Save(png) != 1) return {};
@@ -124,7 +141,7 @@ bool write_package(const Model& model, const wchar_t* outName,
   const Model& packed = copy ? *copy : model;
   const std::wstring modelPath = Path_AddLastSP(work.Path()) + tMF_ModelName();
   if (!writeModel(packed, modelPath.c_str())) return false;
-  const std::wstring thumb = make_thumbnail(mesh_of(packed), work.Path(), modelPath);
+  const std::wstring thumb = make_thumbnail(packed, work.Path(), modelPath);
   return make_package(work.Path(), modelPath, thumb, textures, out);
 }
 

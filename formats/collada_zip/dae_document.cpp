@@ -1,5 +1,6 @@
 #include "formats/collada_zip/dae_document.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -135,9 +136,16 @@ std::string p_text(const auto& polys, const DaeCorners& plan, bool aligned) {
   out.reserve(std::size_t(plan.corners) * std::size_t(plan.Stride()) * (aligned ? 11 : 8) +
               std::size_t(plan.polygons) * 2 + 2);
   out = "\r\n";
+  // A corner's line takes at most three numbers of 11 characters, each
+  // with two blanks, the padding and a TAB.
+  constexpr std::size_t kCornerRoom = 3 * (11 + 2) + 9 + 1;
   for (const auto& poly : polys) {
     const auto v = view_of(poly);
     if (!plan.Written(v.corners, v.count)) continue;
+    // Written in place: the room is cut back to what the polygon took.
+    const std::size_t at = out.size();
+    out.resize(at + kCornerRoom * std::size_t(v.count) + 2);
+    char* w = out.data() + at;
     for (std::int32_t i = 0; i < v.count; ++i) {
       const auto& c = v.corners[i];
       const std::int32_t numbers[3] = {c.x, c.y, plan.UV(c.z)};
@@ -145,15 +153,17 @@ std::string p_text(const auto& polys, const DaeCorners& plan, bool aligned) {
       bool first = true;
       for (int k = 0; k < 3; ++k) {
         if (!present[k]) continue;
-        if (!aligned && !first) out += ' ';
+        if (!aligned && !first) *w++ = ' ';
         first = false;
-        append_int(out, numbers[k]);
-        if (aligned) out += "  ";
+        w = std::to_chars(w, w + 11, numbers[k]).ptr;
+        if (aligned) w = std::fill_n(w, 2, ' ');
       }
-      if (aligned) out.append(std::size_t(3 * (3 - plan.Stride())), ' ');
-      out += '\t';
+      if (aligned) w = std::fill_n(w, 3 * (3 - plan.Stride()), ' ');
+      *w++ = '\t';
     }
-    out += "\r\n";
+    *w++ = '\r';
+    *w++ = '\n';
+    out.resize(std::size_t(w - out.data()));
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "formats/vrml_x3d_web/x3d_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -98,16 +99,24 @@ std::string face_index_text(const Faces& faces, Number number, const Layout& l,
   std::string text(l.eol);
   text.reserve(faces.size() * 32);
   std::uint32_t done = 0;
+  // Each number takes at most 11 characters; a face's text is written in
+  // place, in room cut back to what it took.
+  const std::size_t numberRoom = 11 + l.sep.size();
   for (const auto& face : faces) {
     if (face.empty()) continue;
     if (progress && (++done & 1023) == 0) progress->SetBarCount(done);
+    const std::size_t at = text.size();
+    text.resize(at + numberRoom * (face.size() + 1) + l.eol.size());
+    char* w = text.data() + at;
     for (const Vector3<std::int32_t>& c : face) {
-      put_int(text, number(c));
-      text += l.sep;
+      w = std::to_chars(w, w + 11, number(c)).ptr;
+      w = std::copy(l.sep.begin(), l.sep.end(), w);
     }
-    text += "-1";
-    text += l.sep;
-    text += l.eol;
+    *w++ = '-';
+    *w++ = '1';
+    w = std::copy(l.sep.begin(), l.sep.end(), w);
+    w = std::copy(l.eol.begin(), l.eol.end(), w);
+    text.resize(std::size_t(w - text.data()));
   }
   return text;
 }
