@@ -239,14 +239,6 @@ class Numbers {
   const char* end_;
 };
 
-// An attribute's number as C's atof reads it: its leading number, units
-// and the rest ignored, 0 when there is none.
-double Number(const Xml_E& e, std::string_view name) {
-  Numbers n(Trim(e.GetAttributeUtf8(name)));
-  double v = 0;
-  return n.Next(&v) ? v : 0;
-}
-
 // The last occurrence of an attribute wins.
 const std::string* LastAttribute(const Xml_E& e, std::string_view name) {
   const std::string* found = nullptr;
