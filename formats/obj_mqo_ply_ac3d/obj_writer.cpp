@@ -67,7 +67,8 @@ void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
 
 // "p/t/n" with empty fields for missing numbers, then four blanks: made
 // aside and added at once, as there are millions of them.
-void Corner(TextBuffer& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
+template <typename Text>
+void Corner(Text& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
             std::int64_t T, std::int64_t N) {
   char text[3 * 20 + 6];
   char* at = text;
@@ -87,8 +88,8 @@ void Corner(TextBuffer& out, std::int32_t p, std::int32_t t, std::int32_t n, std
 void Significant(TextBuffer& out, double v) { out.Wide(ToString(v, 15)); }
 
 // The key, then the values separated by four blanks, each written by put.
-template <typename Put>
-void Values(TextBuffer& b, std::string_view key, std::initializer_list<double> values, Put put) {
+template <typename Text, typename Put>
+void Values(Text& b, std::string_view key, std::initializer_list<double> values, Put put) {
   b << key;
   bool first = true;
   for (double v : values) {
@@ -226,30 +227,33 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
   }
   MessageMFC progress(L"Export OBJ ...", std::uint32_t(gnsa.size()));
 
-  const auto rz15 = [](TextBuffer& b, double v) { b.Rz(v, 15); };
-  const auto rz7 = [](TextBuffer& b, double v) { b.Rz(v, 7); };
+  const auto rz15 = [](LineText& b, double v) { b.Rz(v, 15); };
+  const auto rz7 = [](LineText& b, double v) { b.Rz(v, 7); };
   return WriteFiles(outPath, mtlName, header, blocks, [&](TextOut& out) {
     // Each point is turned as its line is made.
     const V3_Turn turn(kTurnOut);
     Section(
         out, kVertexSection, names, [&](std::size_t i) { return gnsa[i].Positions().size(); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V3 p = turn(gnsa[i].Positions()[k]);
+          LineText b(to);
           Values(b, "v   ", {p.x, p.y, p.z}, rz15);
           b.End();
         });
     Section(
         out, kTextureSection, names, [&](std::size_t i) { return gnsa[i].TexUVs().size(); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V2& t = gnsa[i].TexUVs()[k];
+          LineText b(to);
           Values(b, "vt  ", {float(t.x), float(t.y)}, rz7);
           b.End();
         });
     Section(
         out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V3 n = turn(gnsa[i].Normals()[k]);
           const Vector3<float> f(float(n.x), float(n.y), float(n.z));
+          LineText b(to);
           Values(b, "vn  ", {f.x, f.y, f.z}, rz7);
           (b << "# ").Hex(std::uint32_t(V3_GetDirection(f))).End();
         });
@@ -262,8 +266,9 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
       progress.SetBarInc();
       const Gons1& part = gnsa[i];
       FaceHead(out, names[i], part.Polys().size());
-      out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t k) {
-        const std::vector<VL3>& poly = part.Polys()[k];
+      out.Items(part.Polys().size(), [&](TextBuffer& to, std::size_t k) {
+        const auto& poly = part.Polys()[k];
+        LineText b(to);
         b << (poly.size() < 3 ? "#f  " : "f   ");
         for (const VL3& c : poly) Corner(b, c.x, c.z, c.y, P, T, N);
         b.TrimLineEnd();
