@@ -514,29 +514,9 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
 }
 
 bool Gons_CalcPackedNormal(Gons* gons, std::uint16_t smAngle) {
-  if (gons == nullptr || gons->GetCountPoly() == 0 || gons->GetCountPosition() == 0) return false;
-  if (Gons_FlatNormals(smAngle)) {
-    // One normal a polygon, used in polygon order by the polygons with
-    // corners.
-    Gons_CalcNormal(gons, smAngle);
-    std::vector<V3> normals = gons->TakeNormal();
-    Polygons polys = gons->TakePoly();
-    std::vector<V3> used;
-    used.reserve(normals.size());
-    for (std::size_t f = 0; f < polys.size(); ++f) {
-      if (!polys[f].empty()) used.push_back(normals[f]);
-    }
-    const ExactNumbering merged = ExactNumbers(used);
-    std::size_t next = 0;
-    for (std::vector<Vector3<std::int32_t>>& poly : polys) {
-      if (poly.empty()) continue;
-      for (Vector3<std::int32_t>& corner : poly) corner.y = merged.numbers[next];
-      ++next;
-    }
-    gons->SetNormal(ExactDistinct(used, merged));
-    gons->SetPoly(std::move(polys));
-    return true;
-  }
+  if (gons == nullptr || gons->GetCountPoly() == 0 || gons->GetCountPosition() == 0 ||
+      Gons_FlatNormals(smAngle))
+    return false;
   MessageMFC progress(L"", 0);
   progress.SetMessage(L"CalcNormal ...");
   Polygons polys = gons->TakePoly();
