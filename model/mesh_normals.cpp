@@ -1,6 +1,7 @@
 #include "model/mesh_normals.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -171,18 +172,20 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& b
   bool oneEach = asked;
   for (std::size_t m = 1; oneEach && m < n; ++m) oneEach = e[m].face != e[m - 1].face;
   if (oneEach) {
-    V3 face[kAsked];
-    V3 sum[kAsked];
+    // The sums gather in out, zero so far; the copies stay with the
+    // thread, as clearing room for them at every position costs more than
+    // the sums.
+    thread_local std::array<V3, kAsked> face;
     for (std::size_t i = 0; i < n; ++i) face[i] = faceNormals[std::size_t(e[i].face)];
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t j = 0; j < n; ++j) {
         if ((blends[i] >> j & 1u) == 0) continue;
-        sum[i] += face[j];
-        sum[j] += face[i];
+        out[i] += face[j];
+        out[j] += face[i];
       }
-      if (sum[i] == V3()) sum[i] = face[i];
+      if (out[i] == V3()) out[i] = face[i];
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = sum[i].Normalize();
+    for (std::size_t i = 0; i < n; ++i) out[i].Normalize();
     return;
   }
   for (std::size_t i = 0; i < n; ++i) {
