@@ -98,47 +98,43 @@ struct CornerOnPosition {
 };
 
 // For every position, the corners on it with their polygons, in corner
-// order; one list with a start per position. Shared out, the corners are
-// counted and placed in any order and each position's few are sorted.
+// order; one list with a start per position. Shared out, each thread takes
+// a range of positions and goes through all the corners for those on its
+// own: each list is counted and filled in corner order as on one thread,
+// with no counts shared between threads and nothing left to sort.
 struct CornersAtPosition {
   std::vector<std::size_t> start;
   std::vector<CornerOnPosition> entries;
 
   CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
       : start(positions + 1, 0) {
-    ForEachPolygon(t, parallel, [&](std::size_t p, std::size_t, std::size_t) {
-      if (parallel) {
-        std::atomic_ref<std::size_t>(start[p + 1]).fetch_add(1, std::memory_order_relaxed);
-      } else {
-        ++start[p + 1];
+    const std::size_t ranges = parallel ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
+    const auto eachInRange = [&](std::size_t r, auto each) {
+      const std::size_t first = positions * r / ranges;
+      const std::size_t end = positions * (r + 1) / ranges;
+      for (std::size_t f = 0; f < t.Polygons(); ++f) {
+        for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
+          const std::int32_t p = t.position[k];
+          if (p >= 0 && std::size_t(p) >= first && std::size_t(p) < end) each(std::size_t(p), k, f);
+        }
       }
+    };
+    // One range a thread, each taken as a thread is free.
+    const auto forEachRange = [ranges](auto body) {
+      const std::int64_t count = std::int64_t(ranges);
+#pragma omp parallel for schedule(dynamic, 1) if (count > 1)
+      for (std::int64_t r = 0; r < count; ++r) body(std::size_t(r));
+    };
+    forEachRange([&](std::size_t r) {
+      eachInRange(r, [&](std::size_t p, std::size_t, std::size_t) { ++start[p + 1]; });
     });
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     entries.resize(start.back());
     std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
-    ForEachPolygon(t, parallel, [&](std::size_t p, std::size_t k, std::size_t f) {
-      const std::size_t at =
-          parallel ? std::atomic_ref<std::size_t>(cursor[p]).fetch_add(1, std::memory_order_relaxed)
-                   : cursor[p]++;
-      entries[at] = {std::int32_t(k), std::int32_t(f)};
-    });
-    if (parallel) {
-      ForEachIndex(positions, true, [&](std::size_t p) {
-        std::sort(entries.begin() + std::ptrdiff_t(start[p]),
-                  entries.begin() + std::ptrdiff_t(start[p + 1]));
+    forEachRange([&](std::size_t r) {
+      eachInRange(r, [&](std::size_t p, std::size_t k, std::size_t f) {
+        entries[cursor[p]++] = {std::int32_t(k), std::int32_t(f)};
       });
-    }
-  }
-
- private:
-  // Calls each(position, corner, polygon) for every corner on a position.
-  template <typename Each>
-  static void ForEachPolygon(const CornerTable& t, bool parallel, Each each) {
-    ForEachIndex(t.Polygons(), parallel, [&](std::size_t f) {
-      for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
-        const std::int32_t p = t.position[k];
-        if (p >= 0) each(std::size_t(p), k, f);
-      }
     });
   }
 };
