@@ -105,6 +105,14 @@ class LineText {
     m_at = std::to_chars(m_at, m_at + kIntRoom, v, 16).ptr;
     return *this;
   }
+  // At most n bytes (no more than kRoom) made in place by make(at), which
+  // returns the end of what it made.
+  template <typename Make>
+  LineText& Made(std::size_t n, Make make) {
+    Room(n);
+    m_at = make(m_at);
+    return *this;
+  }
   // The line's end, as TextBuffer::End.
   void End() {
     Flush();

@@ -65,23 +65,21 @@ void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
   out.Wide(name).End();
 }
 
-// "p/t/n" with empty fields for missing numbers, then four blanks: made
-// aside and added at once, as there are millions of them.
-template <typename Text>
-void Corner(Text& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
+// "p/t/n" with empty fields for missing numbers, then four blanks.
+void Corner(LineText& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
             std::int64_t T, std::int64_t N) {
-  char text[3 * 20 + 6];
-  char* at = text;
-  const auto number = [&at](std::int32_t i, std::int64_t base) {
-    if (i >= 0) at = std::to_chars(at, at + 20, i + base + 1).ptr;
-  };
-  number(p, P);
-  *at++ = '/';
-  number(t, T);
-  *at++ = '/';
-  number(n, N);
-  for (int k = 0; k < 4; ++k) *at++ = ' ';
-  out << std::string_view(text, std::size_t(at - text));
+  out.Made(3 * 20 + 6, [&](char* at) {
+    const auto number = [&at](std::int32_t i, std::int64_t base) {
+      if (i >= 0) at = std::to_chars(at, at + 20, i + base + 1).ptr;
+    };
+    number(p, P);
+    *at++ = '/';
+    number(t, T);
+    *at++ = '/';
+    number(n, N);
+    for (int k = 0; k < 4; ++k) *at++ = ' ';
+    return at;
+  });
 }
 
 // The number text of the array-mesh writer (15 significant digits).
@@ -345,11 +343,12 @@ int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
       const d3D_Pgons1& part = parts[i];
       FaceHead(out, names[i], part.Polys().size());
       for (const Pi3A& poly : part.Polys()) {
-        out << "f   ";
+        LineText line(out);
+        line << "f   ";
         for (int k = 0; k < poly.GetSize(); ++k)
-          Corner(out, poly[k].x, poly[k].z, poly[k].y, P, T, N);
-        out.TrimLineEnd();
-        out.End();
+          Corner(line, poly[k].x, poly[k].z, poly[k].y, P, T, N);
+        line.TrimLineEnd();
+        line.End();
       }
       P += part.GetPositionCount();
       T += part.GetTexUV_Count();
