@@ -287,8 +287,10 @@ Gons Gons_Packed(const Gons& gons, bool withNormals) {
 bool Gons_Rotate(Gons* gons, const Vector3<double>& rot) {
   if (gons == nullptr) return false;
   if (rot == Vector3<double>(0.0, 0.0, 0.0)) return true;
-  gons->m_positions = V3_Rotate(gons->m_positions, rot);
-  gons->m_normals = V3_Rotate(gons->m_normals, rot);
+  // Turned where they are: a large part's lists are not copied.
+  const V3_Turn turn(rot);
+  turn.TurnAll(&gons->m_positions);
+  turn.TurnAll(&gons->m_normals);
   return true;
 }
 

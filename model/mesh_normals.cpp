@@ -1,6 +1,7 @@
 #include "model/mesh_normals.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -98,47 +99,43 @@ struct CornerOnPosition {
 };
 
 // For every position, the corners on it with their polygons, in corner
-// order; one list with a start per position. Shared out, the corners are
-// counted and placed in any order and each position's few are sorted.
+// order; one list with a start per position. Shared out, each thread takes
+// a range of positions and goes through all the corners for those on its
+// own: each list is counted and filled in corner order as on one thread,
+// with no counts shared between threads and nothing left to sort.
 struct CornersAtPosition {
   std::vector<std::size_t> start;
   std::vector<CornerOnPosition> entries;
 
   CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
       : start(positions + 1, 0) {
-    ForEachPolygon(t, parallel, [&](std::size_t p, std::size_t, std::size_t) {
-      if (parallel) {
-        std::atomic_ref<std::size_t>(start[p + 1]).fetch_add(1, std::memory_order_relaxed);
-      } else {
-        ++start[p + 1];
+    const std::size_t ranges = parallel ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
+    const auto eachInRange = [&](std::size_t r, auto each) {
+      const std::size_t first = positions * r / ranges;
+      const std::size_t end = positions * (r + 1) / ranges;
+      for (std::size_t f = 0; f < t.Polygons(); ++f) {
+        for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
+          const std::int32_t p = t.position[k];
+          if (p >= 0 && std::size_t(p) >= first && std::size_t(p) < end) each(std::size_t(p), k, f);
+        }
       }
+    };
+    // One range a thread, each taken as a thread is free.
+    const auto forEachRange = [ranges](auto body) {
+      const std::int64_t count = std::int64_t(ranges);
+#pragma omp parallel for schedule(dynamic, 1) if (count > 1)
+      for (std::int64_t r = 0; r < count; ++r) body(std::size_t(r));
+    };
+    forEachRange([&](std::size_t r) {
+      eachInRange(r, [&](std::size_t p, std::size_t, std::size_t) { ++start[p + 1]; });
     });
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     entries.resize(start.back());
     std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
-    ForEachPolygon(t, parallel, [&](std::size_t p, std::size_t k, std::size_t f) {
-      const std::size_t at =
-          parallel ? std::atomic_ref<std::size_t>(cursor[p]).fetch_add(1, std::memory_order_relaxed)
-                   : cursor[p]++;
-      entries[at] = {std::int32_t(k), std::int32_t(f)};
-    });
-    if (parallel) {
-      ForEachIndex(positions, true, [&](std::size_t p) {
-        std::sort(entries.begin() + std::ptrdiff_t(start[p]),
-                  entries.begin() + std::ptrdiff_t(start[p + 1]));
+    forEachRange([&](std::size_t r) {
+      eachInRange(r, [&](std::size_t p, std::size_t k, std::size_t f) {
+        entries[cursor[p]++] = {std::int32_t(k), std::int32_t(f)};
       });
-    }
-  }
-
- private:
-  // Calls each(position, corner, polygon) for every corner on a position.
-  template <typename Each>
-  static void ForEachPolygon(const CornerTable& t, bool parallel, Each each) {
-    ForEachIndex(t.Polygons(), parallel, [&](std::size_t f) {
-      for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
-        const std::int32_t p = t.position[k];
-        if (p >= 0) each(std::size_t(p), k, f);
-      }
     });
   }
 };
@@ -172,18 +169,20 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& b
   bool oneEach = asked;
   for (std::size_t m = 1; oneEach && m < n; ++m) oneEach = e[m].face != e[m - 1].face;
   if (oneEach) {
-    V3 face[kAsked];
-    V3 sum[kAsked];
+    // The sums gather in out, zero so far; the copies stay with the
+    // thread, as clearing room for them at every position costs more than
+    // the sums.
+    thread_local std::array<V3, kAsked> face;
     for (std::size_t i = 0; i < n; ++i) face[i] = faceNormals[std::size_t(e[i].face)];
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t j = 0; j < n; ++j) {
         if ((blends[i] >> j & 1u) == 0) continue;
-        sum[i] += face[j];
-        sum[j] += face[i];
+        out[i] += face[j];
+        out[j] += face[i];
       }
-      if (sum[i] == V3()) sum[i] = face[i];
+      if (out[i] == V3()) out[i] = face[i];
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = sum[i].Normalize();
+    for (std::size_t i = 0; i < n; ++i) out[i].Normalize();
     return;
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -571,29 +570,9 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
 }
 
 bool Gons_CalcPackedNormal(Gons* gons, std::uint16_t smAngle) {
-  if (gons == nullptr || gons->GetCountPoly() == 0 || gons->GetCountPosition() == 0) return false;
-  if (Gons_FlatNormals(smAngle)) {
-    // One normal a polygon, used in polygon order by the polygons with
-    // corners.
-    Gons_CalcNormal(gons, smAngle);
-    std::vector<V3> normals = gons->TakeNormal();
-    Polygons polys = gons->TakePoly();
-    std::vector<V3> used;
-    used.reserve(normals.size());
-    for (std::size_t f = 0; f < polys.size(); ++f) {
-      if (!polys[f].empty()) used.push_back(normals[f]);
-    }
-    const ExactNumbering merged = ExactNumbers(used);
-    std::size_t next = 0;
-    for (std::vector<Vector3<std::int32_t>>& poly : polys) {
-      if (poly.empty()) continue;
-      for (Vector3<std::int32_t>& corner : poly) corner.y = merged.numbers[next];
-      ++next;
-    }
-    gons->SetNormal(ExactDistinct(used, merged));
-    gons->SetPoly(std::move(polys));
-    return true;
-  }
+  if (gons == nullptr || gons->GetCountPoly() == 0 || gons->GetCountPosition() == 0 ||
+      Gons_FlatNormals(smAngle))
+    return false;
   MessageMFC progress(L"", 0);
   progress.SetMessage(L"CalcNormal ...");
   Polygons polys = gons->TakePoly();

@@ -23,10 +23,12 @@ d3D_PgonsA PgonsA_CalcVertexNormal(d3D_PgonsA&& pgsa_, double smoothAngle);
 // for smAngle 0 or from 180 on. False, and the part untouched, without
 // polygons or positions.
 bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle);
-// Gons_CalcNormal with equal normals then merged: the part's normals are
-// the distinct values of the corners' normals, numbered in order of first
-// use along the corners (exactly as Gons_Pack numbers them), without the
-// list of one normal a corner.
+// Gons_CalcNormal's smooth normals with equal normals then merged: the
+// part's normals are the distinct values of the corners' normals, numbered
+// in order of first use along the corners (exactly as Gons_Pack numbers
+// them), without the list of one normal a corner. False, and the part
+// untouched, for a flat angle (Gons_FlatNormals) as for a part without
+// polygons or positions.
 bool Gons_CalcPackedNormal(Gons* gons, std::uint16_t smAngle);
 // The normals Gons_CalcNormal gives the part, the part left as it is: one a
 // corner, in the order of the polygons and their corners, or one a polygon

@@ -100,13 +100,19 @@ Vector3<double> V3_Turn::operator()(const Vector3<double>& p) const {
   return {q.x, q.y, q.z};
 }
 
+std::vector<Vector3<double>> V3_Turn::operator()(const std::vector<Vector3<double>>& pnts) const {
+  // The identity would turn -0 into 0: no turn leaves the points as they are.
+  return m_none ? pnts : Matrix_Multiply(m_matrix, pnts);
+}
+
+void V3_Turn::TurnAll(std::vector<Vector3<double>>* pnts) const {
+  if (m_none) return;
+  for (Vector3<double>& p : *pnts) p = (*this)(p);
+}
+
 std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_,
                                        const Vector3<double>& rot) {
-  const V3_Turn turn(rot);
-  std::vector<Vector3<double>> out;
-  out.reserve(pnts_.size());
-  for (const Vector3<double>& p : pnts_) out.push_back(turn(p));
-  return out;
+  return V3_Turn(rot)(pnts_);
 }
 
 std::vector<Vector3<double>> V3_Scale(const std::vector<Vector3<double>>& pnts_,

@@ -35,6 +35,10 @@ class V3_Turn {
  public:
   explicit V3_Turn(const Vector3<double>& rot);
   Vector3<double> operator()(const Vector3<double>& p) const;
+  // Every point of a list turned.
+  std::vector<Vector3<double>> operator()(const std::vector<Vector3<double>>& pnts) const;
+  // Every point of a list turned where it stands.
+  void TurnAll(std::vector<Vector3<double>>* pnts) const;
 
  private:
   bool m_none;

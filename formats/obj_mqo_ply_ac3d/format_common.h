@@ -7,16 +7,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "formats/support/export_header.h"
+#include "formats/support/fixed_text.h"
 #include "formats/support/text_out.h"
 #include "formats/support/texture_path.h"
+#include "foundation/number_text.h"
 #include "geometry/exact_index.h"
 #include "geometry/vector.h"
 #include "model/gons.h"
@@ -55,6 +60,84 @@ d3D_PgonsA ArrayForWriting(const d3D_PgonsA& model, const std::wstring& outName,
 
 // The header block's lines, each ended by CR LF.
 void PutLines(TextOut& out, const std::vector<std::wstring>& lines);
+
+// A line made in place and handed to a text in large pieces: the writers'
+// big files have millions of lines of a dozen short pieces each, and
+// adding every piece to the text on its own costs more than making it.
+// Nothing reaches the text before End, TrimLineEnd or a piece that does
+// not fit the room left.
+class LineText {
+ public:
+  explicit LineText(TextBuffer& out) : m_out(out) {}
+  LineText(const LineText&) = delete;
+  LineText& operator=(const LineText&) = delete;
+
+  LineText& operator<<(std::string_view s) {
+    if (s.size() > kRoom) {
+      Flush();
+      m_out << s;
+      return *this;
+    }
+    Room(s.size());
+    std::memcpy(m_at, s.data(), s.size());
+    m_at += s.size();
+    return *this;
+  }
+  LineText& operator<<(char c) {
+    Room(1);
+    *m_at++ = c;
+    return *this;
+  }
+  // As TextBuffer's Rz and Int.
+  LineText& Rz(double v, int p) {
+    Room(kPutRzRoom);
+    m_at = Put_rz_fast(m_at, v, p);
+    return *this;
+  }
+  LineText& Int(std::int64_t v) {
+    Room(kIntRoom);
+    m_at = std::to_chars(m_at, m_at + kIntRoom, v).ptr;
+    return *this;
+  }
+  // As TextBuffer::Hex.
+  LineText& Hex(std::uint32_t v) {
+    Room(kIntRoom);
+    m_at = std::to_chars(m_at, m_at + kIntRoom, v, 16).ptr;
+    return *this;
+  }
+  // At most n bytes (no more than kRoom) made in place by make(at), which
+  // returns the end of what it made.
+  template <typename Make>
+  LineText& Made(std::size_t n, Make make) {
+    Room(n);
+    m_at = make(m_at);
+    return *this;
+  }
+  // The line's end, as TextBuffer::End.
+  void End() {
+    Flush();
+    m_out.End();
+  }
+  // Drops the blanks at the end of the line (TextBuffer::TrimLineEnd).
+  void TrimLineEnd() {
+    Flush();
+    m_out.TrimLineEnd();
+  }
+
+ private:
+  static constexpr std::size_t kRoom = 1024;
+  static constexpr std::size_t kIntRoom = 24;
+  void Room(std::size_t n) {
+    if (std::size_t(m_text + kRoom - m_at) < n) Flush();
+  }
+  void Flush() {
+    m_out << std::string_view(m_text, std::size_t(m_at - m_text));
+    m_at = m_text;
+  }
+  TextBuffer& m_out;
+  char m_text[kRoom];
+  char* m_at = m_text;
+};
 
 // Values stored once each, numbered in order of first use, through an
 // index of exact values (geometry/exact_index.h). A value holding NaN is

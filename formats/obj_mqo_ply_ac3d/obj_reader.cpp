@@ -220,6 +220,12 @@ struct ObjState {
     lineEnds.clear();
   }
   std::wstring PartName() const { return groupName.empty() ? objectName : groupName; }
+  // Gives back the file-wide lists once no part needs them.
+  void ReleaseLists() {
+    std::vector<V3>().swap(positions);
+    std::vector<V3>().swap(normals);
+    std::vector<V2>().swap(texUV);
+  }
 };
 
 // The vector-mesh part of the collected lists: only the entries it uses,
@@ -228,8 +234,10 @@ class VectorParts {
  public:
   explicit VectorParts(const std::wstring& path) : m_textures(path) {}
 
-  void End(ObjState& s, EndedBy how, std::size_t palette) {
-    Gons1 part = Build(s);
+  // The file's last part (last) gives back the file-wide lists once it
+  // has taken its entries, before its normals are made.
+  void End(ObjState& s, EndedBy how, std::size_t palette, bool last = false) {
+    Gons1 part = Build(s, last);
     if (how == EndedBy::Material || !s.current.GetName().empty()) {
       part.SetName(s.current.GetName());
       part.SetColor(s.current.GetColor());
@@ -247,11 +255,13 @@ class VectorParts {
   GonsA model;
 
  private:
-  Gons1 Build(ObjState& s) {
+  Gons1 Build(ObjState& s, bool last) {
     Gons1 part = Shares(s) ? BuildShared(s) : BuildInOrder(s);
+    const bool fileNormals = !s.normals.empty();
+    if (last) s.ReleaseLists();
     // Normals are shared by the file's numbering of the positions, before
     // equal positions are merged.
-    const bool made = s.normals.empty() && Gons_CalcPackedNormal(&part, 30);
+    const bool made = !fileNormals && Gons_CalcPackedNormal(&part, 30);
     PackPart(&part, made);
     return part;
   }
@@ -771,7 +781,7 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
   ReadStatements(pieces, f, s, parts);
   // The pieces are not needed for the last part, often the only one.
   pieces = {};
-  if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);
+  if (s.Pending(f)) parts.End(s, EndedBy::Material, 0, true);
   GonsA model = std::move(parts.model);
   model.SetName(path.c_str());
   model.SetVisible(true);

@@ -65,30 +65,29 @@ void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
   out.Wide(name).End();
 }
 
-// "p/t/n" with empty fields for missing numbers, then four blanks: made
-// aside and added at once, as there are millions of them.
-void Corner(TextBuffer& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
+// "p/t/n" with empty fields for missing numbers, then four blanks.
+void Corner(LineText& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
             std::int64_t T, std::int64_t N) {
-  char text[3 * 20 + 6];
-  char* at = text;
-  const auto number = [&at](std::int32_t i, std::int64_t base) {
-    if (i >= 0) at = std::to_chars(at, at + 20, i + base + 1).ptr;
-  };
-  number(p, P);
-  *at++ = '/';
-  number(t, T);
-  *at++ = '/';
-  number(n, N);
-  for (int k = 0; k < 4; ++k) *at++ = ' ';
-  out << std::string_view(text, std::size_t(at - text));
+  out.Made(3 * 20 + 6, [&](char* at) {
+    const auto number = [&at](std::int32_t i, std::int64_t base) {
+      if (i >= 0) at = std::to_chars(at, at + 20, i + base + 1).ptr;
+    };
+    number(p, P);
+    *at++ = '/';
+    number(t, T);
+    *at++ = '/';
+    number(n, N);
+    for (int k = 0; k < 4; ++k) *at++ = ' ';
+    return at;
+  });
 }
 
 // The number text of the array-mesh writer (15 significant digits).
 void Significant(TextBuffer& out, double v) { out.Wide(ToString(v, 15)); }
 
 // The key, then the values separated by four blanks, each written by put.
-template <typename Put>
-void Values(TextBuffer& b, std::string_view key, std::initializer_list<double> values, Put put) {
+template <typename Text, typename Put>
+void Values(Text& b, std::string_view key, std::initializer_list<double> values, Put put) {
   b << key;
   bool first = true;
   for (double v : values) {
@@ -226,30 +225,33 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
   }
   MessageMFC progress(L"Export OBJ ...", std::uint32_t(gnsa.size()));
 
-  const auto rz15 = [](TextBuffer& b, double v) { b.Rz(v, 15); };
-  const auto rz7 = [](TextBuffer& b, double v) { b.Rz(v, 7); };
+  const auto rz15 = [](LineText& b, double v) { b.Rz(v, 15); };
+  const auto rz7 = [](LineText& b, double v) { b.Rz(v, 7); };
   return WriteFiles(outPath, mtlName, header, blocks, [&](TextOut& out) {
     // Each point is turned as its line is made.
     const V3_Turn turn(kTurnOut);
     Section(
         out, kVertexSection, names, [&](std::size_t i) { return gnsa[i].Positions().size(); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V3 p = turn(gnsa[i].Positions()[k]);
+          LineText b(to);
           Values(b, "v   ", {p.x, p.y, p.z}, rz15);
           b.End();
         });
     Section(
         out, kTextureSection, names, [&](std::size_t i) { return gnsa[i].TexUVs().size(); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V2& t = gnsa[i].TexUVs()[k];
+          LineText b(to);
           Values(b, "vt  ", {float(t.x), float(t.y)}, rz7);
           b.End();
         });
     Section(
         out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V3 n = turn(gnsa[i].Normals()[k]);
           const Vector3<float> f(float(n.x), float(n.y), float(n.z));
+          LineText b(to);
           Values(b, "vn  ", {f.x, f.y, f.z}, rz7);
           (b << "# ").Hex(std::uint32_t(V3_GetDirection(f))).End();
         });
@@ -262,8 +264,9 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
       progress.SetBarInc();
       const Gons1& part = gnsa[i];
       FaceHead(out, names[i], part.Polys().size());
-      out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t k) {
-        const std::vector<VL3>& poly = part.Polys()[k];
+      out.Items(part.Polys().size(), [&](TextBuffer& to, std::size_t k) {
+        const auto& poly = part.Polys()[k];
+        LineText b(to);
         b << (poly.size() < 3 ? "#f  " : "f   ");
         for (const VL3& c : poly) Corner(b, c.x, c.z, c.y, P, T, N);
         b.TrimLineEnd();
@@ -340,11 +343,12 @@ int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
       const d3D_Pgons1& part = parts[i];
       FaceHead(out, names[i], part.Polys().size());
       for (const Pi3A& poly : part.Polys()) {
-        out << "f   ";
+        LineText line(out);
+        line << "f   ";
         for (int k = 0; k < poly.GetSize(); ++k)
-          Corner(out, poly[k].x, poly[k].z, poly[k].y, P, T, N);
-        out.TrimLineEnd();
-        out.End();
+          Corner(line, poly[k].x, poly[k].z, poly[k].y, P, T, N);
+        line.TrimLineEnd();
+        line.End();
       }
       P += part.GetPositionCount();
       T += part.GetTexUV_Count();

@@ -70,7 +70,8 @@ void Head(TextOut& out, const HeaderRequest& header, const Numbering& n, std::si
 }
 
 // "x y z" with 15 decimals.
-void Triple(TextBuffer& out, const V3& v) {
+template <typename Text>
+void Triple(Text& out, const V3& v) {
   out.Rz(v.x, 15) << ' ';
   out.Rz(v.y, 15) << ' ';
   out.Rz(v.z, 15);
@@ -85,7 +86,8 @@ std::string VertexTail(std::uint32_t col) {
 }
 
 // "u v" with 15 decimals.
-void Pair(TextBuffer& out, const V2& t) {
+template <typename Text>
+void Pair(Text& out, const V2& t) {
   out.Rz(t.x, 15) << ' ';
   out.Rz(t.y, 15);
 }
@@ -147,8 +149,9 @@ bool Repeated(std::size_t corners, const std::vector<V>& list) {
 // One face line of `corners` corners numbered from `first`, with their
 // texture coordinates put by uv(out, k).
 template <typename UV>
-void FaceLine(TextBuffer& out, std::size_t corners, std::int64_t first, std::int32_t texNumber,
+void FaceLine(TextBuffer& to, std::size_t corners, std::int64_t first, std::int32_t texNumber,
               UV uv) {
+  LineText out(to);
   out.Int(std::int64_t(corners)) << ' ';
   for (std::size_t k = 0; k < corners; ++k) out.Int(first + std::int64_t(k)) << ' ';
   (out << "     0     ").Int(std::int64_t(2 * corners)) << ' ';
@@ -186,10 +189,13 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
     std::size_t corners = 0;
     for (const auto& poly : part.Polys()) corners += poly.size();
     // A value repeated by the corners is formatted once.
-    const EntryTexts<V3> positions(part.Positions(), Repeated(corners, part.Positions()), Triple);
-    const EntryTexts<V3> normals(part.Normals(), Repeated(corners, part.Normals()), Triple);
-    out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
+    const EntryTexts<V3> positions(part.Positions(), Repeated(corners, part.Positions()),
+                                   Triple<TextBuffer>);
+    const EntryTexts<V3> normals(part.Normals(), Repeated(corners, part.Normals()),
+                                 Triple<TextBuffer>);
+    out.Items(part.Polys().size(), [&](TextBuffer& to, std::size_t f) {
       for (const auto& c : part.Polys()[f]) {
+        LineText b(to);
         if (positions.Made()) {
           b << positions[c.x];
         } else {
@@ -219,10 +225,10 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
     }
     // A texture coordinate repeated by the corners is formatted once.
     const EntryTexts<V2> uvs(part.TexUVs(), Repeated(std::size_t(first - partFirst), part.TexUVs()),
-                             Pair);
+                             Pair<TextBuffer>);
     out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
       const auto& poly = part.Polys()[f];
-      FaceLine(b, poly.size(), firsts[f], n.numbers[i], [&](TextBuffer& t, std::size_t k) {
+      FaceLine(b, poly.size(), firsts[f], n.numbers[i], [&](LineText& t, std::size_t k) {
         if (uvs.Made()) {
           t << uvs[poly[k].z];
         } else {
@@ -270,7 +276,7 @@ bool PgonsA_ToPLY(const d3D_PgonsA& pgonsAry, const std::wstring& outName) {
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     for (const Pi3A& poly : meshes[i].Polys()) {
       FaceLine(out, std::size_t(poly.GetSize()), first, n.numbers[i],
-               [&](TextBuffer& b, std::size_t k) {
+               [&](LineText& b, std::size_t k) {
                  const P2 t = meshes[i].TexUVs()[poly[int(k)].z];
                  Pair(b, V2(t.x, t.y));
                });

@@ -330,7 +330,7 @@ TEST(GonsCalcPackedNormal, SameAsNormalsThenMerged) {
                                                             {"wavy", WavyGrid(220, 110, 0.4)}};
   const int before = omp_get_max_threads();
   for (const auto& [name, part] : parts) {
-    for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89), std::uint16_t(0)}) {
+    for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89), std::uint16_t(179)}) {
       SCOPED_TRACE(testing::Message() << name << " at " << angle);
       const Gons1 expected = NormalsThenMerged(part, angle);
       for (int threads : {1, 4}) {
@@ -349,6 +349,11 @@ TEST(GonsCalcPackedNormal, SameAsNormalsThenMerged) {
   omp_set_num_threads(before);
   Gons1 noPolys = MakePart({{0, 0, 0}}, {});
   EXPECT_FALSE(Gons_CalcPackedNormal(&noPolys, 30));
+  // Flat normals are not merged here: the part is left as it is.
+  Gons1 cube = Cube();
+  EXPECT_FALSE(Gons_CalcPackedNormal(&cube, 0));
+  EXPECT_FALSE(Gons_CalcPackedNormal(&cube, 180));
+  EXPECT_TRUE(cube.Normals().empty());
 }
 
 // The smooth normals of a part in the plainest steps, one position after

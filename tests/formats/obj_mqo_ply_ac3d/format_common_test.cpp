@@ -140,3 +140,52 @@ TEST(FormatCommon, LinesAndWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line of every piece LineText takes, put into `out` through Text.
+template <typename Text>
+void PutLine(Text& line, int pieces) {
+  for (int k = 0; k < pieces; ++k) {
+    line << "ab" << ' ';
+    line.Rz(-1.0 / 3.0, 15) << ' ';
+    line.Rz(1e300, 15) << ' ';
+    line.Int(std::numeric_limits<std::int64_t>::min()) << ' ';
+    line.Hex(0xDEADBEEF) << "    ";
+  }
+}
+
+}  // namespace
+
+TEST(FormatCommon, LineTextIsTextBufferPieceByPiece) {
+  // Short lines, lines that overrun the room many times, one piece longer
+  // than the room, trailing blanks trimmed.
+  const std::string longPiece(5000, 'x');
+  for (const int pieces : {1, 3, 40}) {
+    SCOPED_TRACE(pieces);
+    TextBuffer plain;
+    PutLine(plain, pieces);
+    plain << longPiece;
+    PutLine(plain, pieces);
+    plain.TrimLineEnd();
+    plain.End();
+    plain << "next";
+    plain.End();
+
+    TextBuffer made;
+    {
+      LineText line(made);
+      PutLine(line, pieces);
+      line << longPiece;
+      PutLine(line, pieces);
+      line.TrimLineEnd();
+      line.End();
+    }
+    {
+      LineText line(made);
+      line << "next";
+      line.End();
+    }
+    EXPECT_EQ(made.Bytes(), plain.Bytes());
+  }
+}
