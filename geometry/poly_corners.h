@@ -36,7 +36,7 @@ class PolyCorners {
   // a quad goes to the heap instead.
   static constexpr size_type kInline = 3;
 
-  PolyCorners() noexcept : m_size(0), m_spilled(0) {}
+  PolyCorners() noexcept : m_spill{}, m_size(0), m_spilled(0) {}
   explicit PolyCorners(size_type n);
   PolyCorners(std::initializer_list<value_type> corners) : PolyCorners() {
     assign(corners.begin(), corners.end());

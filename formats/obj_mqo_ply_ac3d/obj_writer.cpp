@@ -263,7 +263,7 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
       const Gons1& part = gnsa[i];
       FaceHead(out, names[i], part.Polys().size());
       out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t k) {
-        const std::vector<VL3>& poly = part.Polys()[k];
+        const PolyCorners& poly = part.Polys()[k];
         b << (poly.size() < 3 ? "#f  " : "f   ");
         for (const VL3& c : poly) Corner(b, c.x, c.z, c.y, P, T, N);
         b.TrimLineEnd();

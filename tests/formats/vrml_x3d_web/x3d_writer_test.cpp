@@ -98,8 +98,7 @@ TEST_F(X3dWriter, EmptyModelAndUnwritableFile) {
 TEST_F(X3dWriter, VectorMeshWritesOnlyUsedPositionsAndCountsThem) {
   Gons1 part;
   part.SetPosition(std::vector<Vector3<double>>{{9, 9, 9}, {0, 0, 0}, {1000, 0, 0}, {0, 0, 1000}});
-  part.SetPoly(
-      std::vector<std::vector<Vector3<std::int32_t>>>{{{1, -1, -1}, {2, -1, -1}, {3, -1, -1}}});
+  part.SetPoly(PolyList{{{1, -1, -1}, {2, -1, -1}, {3, -1, -1}}});
   Gons1 hollow;  // untextured, no faces and no lines: appearance and count only
   hollow.SetPosition(std::vector<Vector3<double>>{{1, 1, 1}});
   GonsA model;
