@@ -26,7 +26,7 @@ GonsA Sphere(std::int64_t triangles) {
   const int rows = std::max(2, int(std::lround(std::sqrt(double(triangles) / 4.0))));
   const int columns = std::max(3, int(triangles / (2 * rows)));
   std::vector<Vector3<double>> positions;
-  std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  PolyList polys;
   constexpr double kPi = 3.141592653589793;
   for (int r = 0; r <= rows; ++r) {
     const double polar = kPi * r / rows;

@@ -48,7 +48,7 @@ Gons1 Sphere(std::int64_t triangles) {
   pos.emplace_back(0, 0, -1);
   const auto at = [slices](int ring, int j) { return 1 + (ring - 1) * slices + (j % slices); };
   const int south = int(pos.size()) - 1;
-  std::vector<std::vector<VL3>> polys;
+  PolyList polys;
   for (int j = 0; j < slices; ++j)
     polys.push_back({{0, -1, -1}, {at(1, j), -1, -1}, {at(1, j + 1), -1, -1}});
   for (int i = 1; i + 1 < stacks; ++i) {
@@ -142,13 +142,13 @@ void ReadPlyColourPerFace(benchmark::State& state) {
     for (std::size_t f = 0; f < part.Polys().size(); ++f) {
       Gons1 face;
       std::vector<V3> pos;
-      std::vector<VL3> corners;
+      PolyCorners corners;
       for (const VL3& c : part.Polys()[f]) {
         corners.emplace_back(std::int32_t(pos.size()), -1, -1);
         pos.push_back(part.Positions()[std::size_t(c.x)]);
       }
       face.SetPosition(std::move(pos));
-      face.SetPoly(std::vector<std::vector<VL3>>{std::move(corners)});
+      face.SetPoly(PolyList{std::move(corners)});
       face.SetColor(std::uint32_t(f & 0xFFFFFF));
       faces.push_back(std::move(face));
     }

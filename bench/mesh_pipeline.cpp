@@ -28,7 +28,7 @@ constexpr int kParts = 4;
 Gons1 GridPart(std::int64_t triangles, int part) {
   const int cells = int(std::sqrt(double(triangles) / 2.0));
   std::vector<V3> pos;
-  std::vector<std::vector<VL3>> polys;
+  PolyList polys;
   pos.reserve(std::size_t(cells) * cells * 4);
   polys.reserve(std::size_t(cells) * cells);
   auto at = [part](double i, double j) {
@@ -38,7 +38,7 @@ Gons1 GridPart(std::int64_t triangles, int part) {
     for (int i = 0; i < cells; ++i) {
       std::vector<V3> corners{at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
       if ((i + j) % 9 == 0) corners.insert(corners.begin() + 1, at(i + 0.5, j));
-      std::vector<VL3> poly;
+      PolyCorners poly;
       for (const V3& c : corners) {
         poly.push_back({std::int32_t(pos.size()), -1, -1});
         pos.push_back(c);

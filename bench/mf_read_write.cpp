@@ -35,7 +35,7 @@ GonsA Sphere(std::int64_t triangles) {
       nrm.push_back(v);
     }
   }
-  std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  PolyList polys;
   auto at = [n](int r, int s) { return std::int32_t(r * (n + 1) + s); };
   for (int r = 0; r < n; ++r) {
     for (int s = 0; s < n; ++s) {

@@ -23,7 +23,7 @@ inline Gons1 WavyGridPart(std::int64_t triangles, int part) {
   const int cells = int(std::sqrt(double(triangles) / 2.0));
   std::vector<V3> pos;
   std::vector<Vector2<double>> uv;
-  std::vector<std::vector<VL3>> polys;
+  PolyList polys;
   for (int j = 0; j <= cells; ++j) {
     for (int i = 0; i <= cells; ++i) {
       pos.push_back({i * 10.0, j * 10.0 + part * 1e5, std::sin(i * 0.1) * std::cos(j * 0.13) * 50});

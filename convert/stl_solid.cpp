@@ -18,11 +18,9 @@ Vector3<double> at(const Point* points, std::size_t count, std::int32_t index) {
 const std::vector<Gons1>& parts_of(const GonsA& model) { return model; }
 const std::vector<d3D_Pgons1>& parts_of(const d3D_PgonsA& model) { return model.PartList(); }
 
-std::size_t corner_count(const std::vector<Vector3<std::int32_t>>& poly) { return poly.size(); }
+std::size_t corner_count(const PolyCorners& poly) { return poly.size(); }
 std::size_t corner_count(const Pi3A& poly) { return std::size_t(poly.GetSize()); }
-const Vector3<std::int32_t>* corners_of(const std::vector<Vector3<std::int32_t>>& poly) {
-  return poly.data();
-}
+const Vector3<std::int32_t>* corners_of(const PolyCorners& poly) { return poly.data(); }
 const Pi3* corners_of(const Pi3A& poly) { return poly.GetData(); }
 
 const Vector3<double>* points_of(const Gons1& part, std::size_t* count) {

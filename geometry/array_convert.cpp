@@ -12,17 +12,17 @@ std::vector<Out> MapAll(const std::vector<In>& in, F f) {
 
 // Arrays are sized to the source first (keeping their growth step), then
 // filled element by element.
-template <typename Array, typename In, typename F>
-Array FillArray(const std::vector<In>& in, F f) {
+template <typename Array, typename List, typename F>
+Array FillArray(const List& in, F f) {
   Array out;
   out.SetSize(int(in.size()), -1);
   for (std::size_t i = 0; i < in.size(); ++i) out.SetAt(int(i), f(in[i]));
   return out;
 }
 
-template <typename Out, typename Array, typename F>
-std::vector<Out> FromArray(const Array& a, F f) {
-  std::vector<Out> out;
+template <typename Out, typename List = std::vector<Out>, typename Array, typename F>
+List FromArray(const Array& a, F f) {
+  List out;
   out.reserve(std::size_t(a.GetSize()));
   for (int i = 0; i < a.GetSize(); ++i) out.push_back(f(a[i]));
   return out;
@@ -49,7 +49,7 @@ P2A ToP2A(const std::vector<Vector2<double>>& v) {
 P3A ToP3A(const std::vector<Vector3<double>>& v) {
   return FillArray<P3A>(v, [](const Vector3<double>& x) { return ToP3(x); });
 }
-Pi3A ToPi3A(const std::vector<Vector3<std::int32_t>>& v) {
+Pi3A ToPi3A(const PolyCorners& v) {
   return FillArray<Pi3A>(v, [](const Vector3<std::int32_t>& x) { return ToPi3(x); });
 }
 
@@ -73,11 +73,11 @@ std::vector<std::vector<Vector3<double>>> ToVd3A(
 std::vector<Vector2<std::int32_t>> ToVl2A(const Pi2A& a) {
   return FromArray<Vector2<std::int32_t>>(a, [](const Pi2& p) { return ToVl2(p); });
 }
-std::vector<Vector3<std::int32_t>> ToVl3A(const Pi3A& a) {
-  return FromArray<Vector3<std::int32_t>>(a, [](const Pi3& p) { return ToVl3(p); });
+PolyCorners ToVl3A(const Pi3A& a) {
+  return FromArray<Vector3<std::int32_t>, PolyCorners>(a, [](const Pi3& p) { return ToVl3(p); });
 }
-std::vector<std::vector<Vector3<std::int32_t>>> To_v_Vl3A(const std::vector<Pi3A>& a) {
-  return MapAll<std::vector<Vector3<std::int32_t>>>(a, [](const Pi3A& x) { return ToVl3A(x); });
+PolyList To_v_Vl3A(const std::vector<Pi3A>& a) {
+  return MapAll<PolyCorners>(a, [](const Pi3A& x) { return ToVl3A(x); });
 }
 
 std::vector<Vector4<double>> ToVd4A(const std::vector<Vector3<double>>& v) {

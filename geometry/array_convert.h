@@ -9,6 +9,7 @@
 #include "geometry/matrix.h"
 #include "geometry/point.h"
 #include "geometry/point_array.h"
+#include "geometry/poly_corners.h"
 #include "geometry/vector.h"
 
 Vector2<double> ToVd2(const P2& p);
@@ -26,7 +27,7 @@ Vector3<float> ToVf3(const Vector3<double>& v);
 
 P2A ToP2A(const std::vector<Vector2<double>>& v);
 P3A ToP3A(const std::vector<Vector3<double>>& v);
-Pi3A ToPi3A(const std::vector<Vector3<std::int32_t>>& v);
+Pi3A ToPi3A(const PolyCorners& v);
 
 std::vector<Vector2<double>> ToVd2A(const P2A& a);
 std::vector<Vector2<double>> ToVd2A(const std::vector<Vector3<double>>& v);
@@ -35,8 +36,8 @@ std::vector<Vector3<double>> ToVd3A(const std::vector<Vector4<double>>& v);
 std::vector<std::vector<Vector3<double>>> ToVd3A(
     const std::vector<std::vector<Vector4<double>>>& v);
 std::vector<Vector2<std::int32_t>> ToVl2A(const Pi2A& a);
-std::vector<Vector3<std::int32_t>> ToVl3A(const Pi3A& a);
-std::vector<std::vector<Vector3<std::int32_t>>> To_v_Vl3A(const std::vector<Pi3A>& a);
+PolyCorners ToVl3A(const Pi3A& a);
+PolyList To_v_Vl3A(const std::vector<Pi3A>& a);
 
 // (x, y, z, 1).
 std::vector<Vector4<double>> ToVd4A(const std::vector<Vector3<double>>& v);

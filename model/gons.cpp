@@ -42,7 +42,7 @@ bool Gons::SetLine(const std::vector<std::vector<std::int32_t>>& lins) {
   return true;
 }
 
-bool Gons::SetPoly(const std::vector<std::vector<Vector3<std::int32_t>>>& pis) {
+bool Gons::SetPoly(const PolyList& pis) {
   m_polys = pis;
   return true;
 }
@@ -67,14 +67,12 @@ bool Gons::SetLine(std::vector<std::vector<std::int32_t>>&& lins) {
   return true;
 }
 
-bool Gons::SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>&& pis) {
+bool Gons::SetPoly(PolyList&& pis) {
   m_polys = std::move(pis);
   return true;
 }
 
-std::vector<std::vector<Vector3<std::int32_t>>> Gons::TakePoly() {
-  return std::exchange(m_polys, {});
-}
+PolyList Gons::TakePoly() { return std::exchange(m_polys, {}); }
 
 std::vector<Vector3<double>> Gons::TakeNormal() { return std::exchange(m_normals, {}); }
 
@@ -83,7 +81,7 @@ std::int32_t Gons::GetCountPoly() const { return std::int32_t(m_polys.size()); }
 std::int32_t Gons::GetCountNormal() const { return std::int32_t(m_normals.size()); }
 std::int32_t Gons::GetCountLine() const { return std::int32_t(m_lines.size()); }
 
-std::vector<Vector3<double>> Gons::Get(std::vector<std::vector<Vector3<std::int32_t>>>* polyAry,
+std::vector<Vector3<double>> Gons::Get(PolyList* polyAry,
                                        std::vector<std::vector<std::int32_t>>* lineAry,
                                        std::vector<Vector3<double>>* normal,
                                        std::vector<Vector2<double>>* texUV) const {
@@ -204,8 +202,7 @@ class Packer {
 
   // The packed lists with the polygons and polylines given; the source
   // part is read no more.
-  Gons Take(std::vector<std::vector<Vector3<std::int32_t>>>&& polys,
-            std::vector<std::vector<std::int32_t>>&& lines) {
+  Gons Take(PolyList&& polys, std::vector<std::vector<std::int32_t>>&& lines) {
     Gons out;
     out.SetPosition(std::move(m_positions));
     out.SetNormal(std::move(m_normals));
@@ -251,7 +248,7 @@ bool Gons_Pack(Gons* gons) {
   MessageMFC msg(L"", 0);
   msg.SetMessage(L"Pack ...");
   msg.SetBarMax(std::uint32_t(gons->Polys().size()));
-  std::vector<std::vector<Vector3<std::int32_t>>> polys = gons->TakePoly();
+  PolyList polys = gons->TakePoly();
   Packer packer(*gons, true);
   for (auto& poly : polys) {
     for (Vector3<std::int32_t>& c : poly) c = packer.Corner(c);
@@ -270,10 +267,10 @@ Gons Gons_Packed(const Gons& gons, bool withNormals) {
   msg.SetMessage(L"Pack ...");
   msg.SetBarMax(std::uint32_t(gons.Polys().size()));
   Packer packer(gons, withNormals);
-  std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  PolyList polys;
   polys.reserve(gons.Polys().size());
   for (const auto& poly : gons.Polys()) {
-    std::vector<Vector3<std::int32_t>> corners;
+    PolyCorners corners;
     corners.reserve(poly.size());
     for (const Vector3<std::int32_t>& c : poly) corners.push_back(packer.Corner(c));
     polys.push_back(std::move(corners));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/exact_index.h"
+#include "geometry/poly_corners.h"
 #include "geometry/vector.h"
 #include "model/material.h"
 
@@ -28,18 +29,18 @@ class Gons {
   virtual bool SetNormal(const std::vector<Vector3<double>>& nrms);
   virtual bool SetTexUV(const std::vector<Vector2<double>>& txUV);
   virtual bool SetLine(const std::vector<std::vector<std::int32_t>>& lins);
-  virtual bool SetPoly(const std::vector<std::vector<Vector3<std::int32_t>>>& pis);
+  virtual bool SetPoly(const PolyList& pis);
   // These take the list over: the whole-model passes hand over the lists
   // they make instead of copying them.
   bool SetPosition(std::vector<Vector3<double>>&& pnts);
   bool SetNormal(std::vector<Vector3<double>>&& nrms);
   bool SetTexUV(std::vector<Vector2<double>>&& txUV);
   bool SetLine(std::vector<std::vector<std::int32_t>>&& lins);
-  bool SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>&& pis);
+  bool SetPoly(PolyList&& pis);
   // Hand the polygons (normals) over, leaving the part none: a pass that
   // renumbers the corners of a large part does so in place and sets them
   // back.
-  std::vector<std::vector<Vector3<std::int32_t>>> TakePoly();
+  PolyList TakePoly();
   std::vector<Vector3<double>> TakeNormal();
   virtual std::int32_t GetCountPosition() const;
   virtual std::int32_t GetCountPoly() const;
@@ -47,7 +48,7 @@ class Gons {
   virtual std::int32_t GetCountLine() const;
   // A copy of the positions; each non-null pointer receives a copy of the
   // polygons, the polylines, the normals and the texture coordinates.
-  virtual std::vector<Vector3<double>> Get(std::vector<std::vector<Vector3<std::int32_t>>>* polyAry,
+  virtual std::vector<Vector3<double>> Get(PolyList* polyAry,
                                            std::vector<std::vector<std::int32_t>>* lineAry,
                                            std::vector<Vector3<double>>* normal,
                                            std::vector<Vector2<double>>* texUV) const;
@@ -56,7 +57,7 @@ class Gons {
   const std::vector<Vector3<double>>& Positions() const { return m_positions; }
   const std::vector<Vector3<double>>& Normals() const { return m_normals; }
   const std::vector<Vector2<double>>& TexUVs() const { return m_texUV; }
-  const std::vector<std::vector<Vector3<std::int32_t>>>& Polys() const { return m_polys; }
+  const PolyList& Polys() const { return m_polys; }
   const std::vector<std::vector<std::int32_t>>& Lines() const { return m_lines; }
 
  private:
@@ -71,7 +72,7 @@ class Gons {
   std::vector<Vector3<double>> m_positions;
   std::vector<Vector3<double>> m_normals;
   std::vector<Vector2<double>> m_texUV;
-  std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
+  PolyList m_polys;
   std::vector<std::vector<std::int32_t>> m_lines;
 };
 

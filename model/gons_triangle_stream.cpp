@@ -31,7 +31,7 @@ bool part_fits(const Gons1& part) {
   bool fits = true;
 #pragma omp parallel for schedule(static) reduction(&& : fits) if (count >= kParallelItems)
   for (std::int64_t f = 0; f < count; ++f) {
-    const std::vector<Vector3<std::int32_t>>& poly = polys[std::size_t(f)];
+    const PolyCorners& poly = polys[std::size_t(f)];
     fits = fits && poly.size() == 3;
     for (std::size_t c = 0; fits && c < poly.size(); ++c) {
       fits = in(poly[c].x, positions) && (normals == 0 || in(poly[c].y, normals));

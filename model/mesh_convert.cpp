@@ -6,7 +6,7 @@
 #include "geometry/triangulation.h"
 #include "model/mesh_read.h"
 
-int To_Pi3A_A(const std::vector<std::vector<Vector3<std::int32_t>>>& va, std::vector<Pi3A>* ia_a) {
+int To_Pi3A_A(const PolyList& va, std::vector<Pi3A>* ia_a) {
   if (ia_a == nullptr) return 0;
   ia_a->clear();
   ia_a->reserve(va.size());

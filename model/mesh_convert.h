@@ -14,7 +14,7 @@ d3D_PgonsA To_PgonsA(const GonsA& other);
 d3D_Pgons1 To_Pgons1(const Gons1& other);
 d3D_Polygons To_Pgons(const Gons& other);
 // ia_a emptied and given one Pi3A per polygon; 0 when it is null.
-int To_Pi3A_A(const std::vector<std::vector<Vector3<std::int32_t>>>& va, std::vector<Pi3A>* ia_a);
+int To_Pi3A_A(const PolyList& va, std::vector<Pi3A>* ia_a);
 
 // Array to vector mesh: the same values and numbers, every line a polyline
 // of two entries; a mesh whose first corner has no texture coordinate gets

@@ -299,7 +299,7 @@ std::int32_t NormalNumber(bool flat, std::size_t f, std::size_t k) {
   return std::int32_t(flat ? f : k);
 }
 
-using Polygons = std::vector<std::vector<Vector3<std::int32_t>>>;
+using Polygons = PolyList;
 
 // The unit face normals of a vector-mesh part (every blended face counts
 // alike), with the table of its corners' positions.
@@ -543,7 +543,7 @@ bool Gons_FlatNormals(std::uint16_t smAngle) {
 std::vector<V3> Gons_CornerNormals(const Gons& gons, std::uint16_t smAngle) {
   if (gons.GetCountPoly() == 0 || gons.GetCountPosition() == 0) return {};
   const std::vector<V3>& positions = gons.Positions();
-  const std::vector<std::vector<Vector3<std::int32_t>>>& polys = gons.Polys();
+  const PolyList& polys = gons.Polys();
   MessageMFC progress(L"", 0);
   progress.SetMessage(L"CalcNormal ...");
   progress.SetBarMax(std::uint32_t(polys.size()));
@@ -562,7 +562,7 @@ bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {
   const bool flat = Gons_FlatNormals(smAngle);
   gons_->m_normals = Gons_CornerNormals(*gons_, smAngle);
   std::size_t k = 0;
-  std::vector<std::vector<Vector3<std::int32_t>>>& polys = gons_->m_polys;
+  PolyList& polys = gons_->m_polys;
   for (std::size_t f = 0; f < polys.size(); ++f) {
     for (Vector3<std::int32_t>& corner : polys[f]) corner.y = NormalNumber(flat, f, k++);
   }

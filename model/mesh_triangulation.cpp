@@ -13,7 +13,7 @@
 namespace {
 
 using Corner = Vector3<std::int32_t>;
-using Polygon = std::vector<Corner>;
+using Polygon = PolyCorners;
 
 bool StaysAsItIs(const Polygon& pia) {
   return pia.size() == 3 || (pia.size() == 4 && pia.front() == pia.back());
@@ -38,7 +38,7 @@ struct Scratch {
 // triangles are the same.
 template <typename Find>
 void TriangulateCorners(const std::vector<Vector3<double>>& pnts, const Polygon& pia, Find find,
-                        Scratch* s, std::vector<Polygon>* out) {
+                        Scratch* s, PolyList* out) {
   if (pia.size() < 3) return;
   if (StaysAsItIs(pia)) {
     out->push_back(pia);
@@ -111,7 +111,7 @@ class FirstEqualPosition {
 };
 
 // The polygon list of a part with every polygon replaced by its triangles.
-std::vector<Polygon> TriangulatedPolys(const Gons& part) {
+PolyList TriangulatedPolys(const Gons& part) {
   const std::vector<Vector3<double>>& pnts = part.Positions();
   // Built on the first polygon that needs it, so that a part of triangles
   // only costs nothing.
@@ -122,7 +122,7 @@ std::vector<Polygon> TriangulatedPolys(const Gons& part) {
   };
   std::size_t triangles = 0;
   for (const Polygon& poly : part.Polys()) triangles += poly.size() > 3 ? poly.size() - 2 : 1;
-  std::vector<Polygon> out;
+  PolyList out;
   out.reserve(triangles);
   Scratch scratch;
   for (const Polygon& poly : part.Polys()) TriangulateCorners(pnts, poly, find, &scratch, &out);
@@ -161,10 +161,9 @@ void TriangulateParts(GonsA* out, Fill fill) {
 
 }  // namespace
 
-std::vector<std::vector<Vector3<std::int32_t>>> Gon_Triangulation(
-    const std::vector<Vector3<double>>& pnts, const std::vector<Vector3<std::int32_t>>& pia) {
+PolyList Gon_Triangulation(const std::vector<Vector3<double>>& pnts, const PolyCorners& pia) {
   Scratch scratch;
-  std::vector<std::vector<Vector3<std::int32_t>>> out;
+  PolyList out;
   TriangulateCorners(
       pnts, pia,
       [&](std::int32_t x) {

@@ -13,8 +13,7 @@
 // three of pia's corners. A triangle, or a closed triangle (four corners,
 // the last equal to the first), comes back as it is. Corners on equal
 // coordinates count as one vertex.
-std::vector<std::vector<Vector3<std::int32_t>>> Gon_Triangulation(
-    const std::vector<Vector3<double>>& pnts, const std::vector<Vector3<std::int32_t>>& pia);
+PolyList Gon_Triangulation(const std::vector<Vector3<double>>& pnts, const PolyCorners& pia);
 // Whether Gons_Triangulation gives the part's polygons as they are (every
 // polygon a triangle), so that a writer can use the part itself.
 bool Gons_IsTriangulated(const Gons& part);

@@ -56,7 +56,7 @@ class SnappedProjections {
 std::atomic<std::uint32_t (*)()> g_texture100mm{nullptr};
 
 int CornerCount(const Pi3A& poly) { return poly.GetSize(); }
-int CornerCount(const std::vector<Vector3<std::int32_t>>& poly) { return int(poly.size()); }
+int CornerCount(const PolyCorners& poly) { return int(poly.size()); }
 
 // Gives every corner of the polygons the number uvs->SearchTexUV gives its
 // position (point(number)) seen along the face normal snapped to one of 26
@@ -262,7 +262,7 @@ GonsA GonsA_CalcTexUV(GonsA&& model) {
   const double side = TextureSide();
   for (Gons1& part : result) {
     if (!part.TexUVs().empty() || part.Polys().empty()) continue;
-    std::vector<std::vector<Vector3<std::int32_t>>> polys = part.TakePoly();
+    PolyList polys = part.TakePoly();
     const std::vector<Vector3<double>>& positions = part.Positions();
     // The numbering of the array mesh's own search, so that both forms
     // give one list.

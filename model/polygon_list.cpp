@@ -26,18 +26,18 @@ Gons PLF_ToGons(const PLF& plf, bool line_to_face) {
   const std::int32_t n = std::int32_t(plf.GetPoints().size());
   gons.SetPosition(ToVd3A(plf.GetPoints()));
   auto all = [n] {
-    std::vector<Vector3<std::int32_t>> corners;
+    PolyCorners corners;
     corners.reserve(std::size_t(n));
     for (std::int32_t i = 0; i < n; ++i) corners.push_back({i, -1, -1});
     return corners;
   };
   if (plf.Is_face()) {
-    gons.SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>{all()});
+    gons.SetPoly(PolyList{all()});
   } else if (plf.Is_line()) {
     std::vector<std::int32_t> line;
     for (std::int32_t i = 0; i < n; ++i) line.push_back(i);
     gons.SetLine(std::vector<std::vector<std::int32_t>>{std::move(line)});
-    if (line_to_face && n > 2) gons.SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>{all()});
+    if (line_to_face && n > 2) gons.SetPoly(PolyList{all()});
   } else {
     std::vector<std::vector<std::int32_t>> lines;
     for (std::int32_t i = 0; i < n; ++i) lines.push_back({i, i});
@@ -50,7 +50,7 @@ Gons1 PLF_ToGons(const std::vector<PLF>& v_plf, bool line_to_face) {
   // The records' meshes joined as Gons_Add joins them, built in place: a
   // list of a million faces must not make a mesh per face.
   std::vector<Vector3<double>> positions;
-  std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  PolyList polys;
   std::vector<std::vector<std::int32_t>> lines;
   MessageMFC bar(L"", 0);
   bar.SetBar(L"PLF_ToGons ...", ProgressMaxOf(v_plf.size()));
@@ -65,7 +65,7 @@ Gons1 PLF_ToGons(const std::vector<PLF>& v_plf, bool line_to_face) {
     const std::int32_t n = std::int32_t(plf.GetPoints().size());
     for (const Vector4<double>& p : plf.GetPoints()) positions.emplace_back(p.x, p.y, p.z);
     const auto face = [&] {
-      std::vector<Vector3<std::int32_t>>& corners = polys.emplace_back();
+      PolyCorners& corners = polys.emplace_back();
       corners.reserve(std::size_t(n));
       for (std::int32_t i = 0; i < n; ++i) corners.push_back({first + i, -1, -1});
     };
@@ -110,7 +110,7 @@ bool Gons_Add(Gons* _this, const Gons& other) {
   const std::int32_t nn = std::int32_t(_this->m_normals.size());
   const std::int32_t nt = std::int32_t(_this->m_texUV.size());
   // Copies first: other may be _this itself.
-  std::vector<std::vector<Vector3<std::int32_t>>> polys = other.m_polys;
+  PolyList polys = other.m_polys;
   for (auto& poly : polys) {
     for (auto& c : poly) c = {Shifted(c.x, np), Shifted(c.y, nn), Shifted(c.z, nt)};
   }

@@ -41,8 +41,7 @@ Material DefaultMaterial() {
 // them; a value holding NaN is a new one at every corner, and a corner
 // without one keeps -1. The numbers of Gons_Pack, in one pass.
 template <std::size_t N, typename T>
-std::vector<T> TakeUsed(const std::vector<T>& all,
-                        std::vector<std::vector<Vector3<std::int32_t>>>* polys,
+std::vector<T> TakeUsed(const std::vector<T>& all, PolyList* polys,
                         std::int32_t Vector3<std::int32_t>::*which) {
   std::vector<T> used;
   ExactEntries<N> index;
@@ -68,8 +67,7 @@ struct ObjectLists {
 
 // One part of some of the object's faces: only the positions and
 // coordinates they use, equal values merged, normals at 30 degrees.
-Gons1 MakePart(const ObjectLists& lists, std::vector<std::vector<Vector3<std::int32_t>>>&& polys,
-               const Material& mat) {
+Gons1 MakePart(const ObjectLists& lists, PolyList&& polys, const Material& mat) {
   Gons1 part;
   part.SetMaterial(mat);
   part.SetPosition(TakeUsed<3>(lists.positions, &polys, &Vector3<std::int32_t>::x));
@@ -172,7 +170,7 @@ struct MaterialTable {
 
 using Triangle = std::array<Vector3<std::int32_t>, 3>;
 
-std::vector<Vector3<std::int32_t>> PolyOf(const Triangle& t) { return {t[0], t[1], t[2]}; }
+PolyCorners PolyOf(const Triangle& t) { return {t[0], t[1], t[2]}; }
 
 // The parts of one OBJECT node, appended to gnsa.
 void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* gnsa) {
@@ -214,7 +212,7 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
   for (const Chunk_3DS& group : facel->Children()) {
     if (!group.is(id3ds::FACE_MATERIAL)) continue;
     grouped = true;
-    std::vector<std::vector<Vector3<std::int32_t>>> polys;
+    PolyList polys;
     for (std::uint16_t n : group.GetFiwA()) {
       if (n < triangles.size() && valid[n]) polys.push_back(PolyOf(triangles[n]));
     }
@@ -225,7 +223,7 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
   if (!grouped && !faces.empty()) {
     // Faces without any group still make a part, of the default material
     // named after the object.
-    std::vector<std::vector<Vector3<std::int32_t>>> polys;
+    PolyList polys;
     polys.reserve(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) {
       if (valid[f]) polys.push_back(PolyOf(triangles[f]));

@@ -98,7 +98,7 @@ class FlatFacets {
     ExactMerged position =
         ExactMerge(std::span<const Vector3<T>>(m_corners).subspan(3 * a, 3 * (b - a)));
     if (last) std::vector<Vector3<T>>().swap(m_corners);
-    std::vector<std::vector<Vector3<std::int32_t>>> polys;
+    PolyList polys;
     polys.reserve(b - a);
     for (std::size_t f = 0; f < b - a; ++f) {
       const std::int32_t n = normal.numbers[f];

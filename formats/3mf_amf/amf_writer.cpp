@@ -29,8 +29,8 @@ const WriterStamp kVectorStamp{L"Wed Jul  7 16:40:11 2021", L"ga_amf"};
 const WriterStamp kArrayStamp{L"Mon Apr 17 17:51:12 2023", L"PgA_AMF"};
 
 // The triangles of a triangulated part: its faces of three corners.
-std::vector<const std::vector<Vector3<std::int32_t>>*> triangles_of(const Gons1& part) {
-  std::vector<const std::vector<Vector3<std::int32_t>>*> triangles;
+std::vector<const PolyCorners*> triangles_of(const Gons1& part) {
+  std::vector<const PolyCorners*> triangles;
   triangles.reserve(part.Polys().size());
   for (const auto& poly : part.Polys())
     if (poly.size() == 3) triangles.push_back(&poly);

@@ -46,7 +46,7 @@ bool PartPack::Add(const std::array<std::int64_t, 3>& positions,
     m_uvList = &texUVs;
   }
   if (m_uvMap.size() < texUVs.size()) m_uvMap.resize(texUVs.size(), -1);
-  std::vector<Vector3<std::int32_t>> poly(3);
+  PolyCorners poly(3);
   for (int c = 0; c < 3; ++c) {
     std::int32_t& p = m_positionMap[std::size_t(positions[c])];
     if (p < 0) {

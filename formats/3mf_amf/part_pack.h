@@ -56,5 +56,5 @@ class PartPack {
   std::vector<Vector3<double>> m_partPositions;
   std::vector<Vector3<double>> m_partNormals;
   std::vector<Vector2<double>> m_partUVs;
-  std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
+  PolyList m_polys;
 };

@@ -83,9 +83,7 @@ struct PolyView {
   const Vector3<std::int32_t>* corners;
   std::int32_t count;
 };
-PolyView view_of(const std::vector<Vector3<std::int32_t>>& poly) {
-  return {poly.data(), std::int32_t(poly.size())};
-}
+PolyView view_of(const PolyCorners& poly) { return {poly.data(), std::int32_t(poly.size())}; }
 struct Pi3View {
   const Pi3* corners;
   std::int32_t count;
@@ -286,8 +284,7 @@ DaeCorners DaeCorners::Of(const std::vector<Poly>& polys, std::int32_t positions
                           std::int32_t normals, std::int32_t texUVs, bool textured) {
   return plan_of(polys, positions, normals, texUVs, textured);
 }
-template DaeCorners DaeCorners::Of(const std::vector<std::vector<Vector3<std::int32_t>>>&,
-                                   std::int32_t, std::int32_t, std::int32_t, bool);
+template DaeCorners DaeCorners::Of(const PolyList&, std::int32_t, std::int32_t, std::int32_t, bool);
 template DaeCorners DaeCorners::Of(const std::vector<Pi3A>&, std::int32_t, std::int32_t,
                                    std::int32_t, bool);
 
@@ -340,13 +337,11 @@ Xml_E input_T(const std::wstring& id, int offset) {
   return texture_input(MakeURI(id, L"_T"), offset);
 }
 
-Xml_E vcount(const std::vector<std::vector<Vector3<std::int32_t>>>& polygons,
-             const DaeCorners& plan) {
+Xml_E vcount(const PolyList& polygons, const DaeCorners& plan) {
   return text_element(L"vcount", vcount_text(polygons, plan));
 }
 
-Xml_E polylist(const std::wstring& id, const std::wstring& matSym,
-               const std::vector<std::vector<Vector3<std::int32_t>>>& polygons,
+Xml_E polylist(const std::wstring& id, const std::wstring& matSym, const PolyList& polygons,
                const DaeCorners& plan) {
   return polylist_of(id, matSym, polygons, plan, false, input_V, input_N, input_T);
 }

@@ -101,13 +101,11 @@ Xml_E input_V(const std::wstring& id, int offset = 0);
 Xml_E input_N(const std::wstring& id, int offset = 1);
 Xml_E input_T(const std::wstring& id, int offset = 2);
 // The corner counts of the written polygons, each followed by a blank.
-Xml_E vcount(const std::vector<std::vector<Vector3<std::int32_t>>>& polygons,
-             const DaeCorners& plan);
+Xml_E vcount(const PolyList& polygons, const DaeCorners& plan);
 // "polylist" material=matSym count=n with its inputs, vcount and p: a line
 // end, then one line per polygon of each corner's numbers joined by a blank
 // and followed by a TAB.
-Xml_E polylist(const std::wstring& id, const std::wstring& matSym,
-               const std::vector<std::vector<Vector3<std::int32_t>>>& polygons,
+Xml_E polylist(const std::wstring& id, const std::wstring& matSym, const PolyList& polygons,
                const DaeCorners& plan);
 // "mesh" of one part: its position, normal and (textured) texture-coordinate
 // sources, vertices and polylist; an empty source is the comment "source -

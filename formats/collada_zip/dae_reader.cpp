@@ -485,7 +485,7 @@ class PartBuilder {
       if (m_prim.normal.present && index_of(m_prim.normal, k) < 0) return;
       if (m_prim.texture.present && index_of(m_prim.texture, k) < 0) return;
     }
-    std::vector<Vector3<std::int32_t>> polygon;
+    PolyCorners polygon;
     polygon.reserve(count);
     for (std::uint64_t k = first * m_prim.width; k < end; k += m_prim.width) {
       polygon.emplace_back(
@@ -524,7 +524,7 @@ class PartBuilder {
   Packer& m_positions;
   Packer& m_normals;
   Packer& m_textures;
-  std::vector<std::vector<Vector3<std::int32_t>>> m_polys;
+  PolyList m_polys;
 };
 
 // The parts of one mesh element: one per polylist, triangles or polygons

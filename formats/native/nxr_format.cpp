@@ -222,10 +222,10 @@ Gons1 NXR_geometry_ToGons1(const Xml_E& element, const std::wstring& /*path*/) {
   const bool noPositions = part.Positions().empty();
   const bool noNormals = part.Normals().empty();
   const bool noTexUVs = part.TexUVs().empty();
-  std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  PolyList polys;
   polys.reserve(indices.size() / 3);
   for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
-    std::vector<Vector3<std::int32_t>> tri;
+    PolyCorners tri;
     for (std::size_t c = i; c < i + 3; ++c) {
       tri.emplace_back(corner_of(indices[c], noPositions), corner_of(indices[c], noNormals),
                        corner_of(indices[c], noTexUVs));

@@ -170,13 +170,12 @@ PLFList Gons_l_To_PLF(const std::vector<Vector3<double>>& positions,
   return out;
 }
 
-PLFList Gons_f_To_PLF(const std::vector<Vector3<double>>& positions,
-                      const std::vector<std::vector<Vector3<std::int32_t>>>& polygons,
+PLFList Gons_f_To_PLF(const std::vector<Vector3<double>>& positions, const PolyList& polygons,
                       wchar_t type) {
   PLFList out;
   out.reserve(polygons.size());
   const std::int64_t count = std::int64_t(positions.size());
-  for (const std::vector<Vector3<std::int32_t>>& polygon : polygons) {
+  for (const PolyCorners& polygon : polygons) {
     std::vector<Vector3<double>> pts;
     pts.reserve(polygon.size() + 1);
     for (const Vector3<std::int32_t>& corner : polygon) {

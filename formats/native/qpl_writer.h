@@ -41,8 +41,7 @@ PLFList Gons_l_To_PLF(const std::vector<Vector3<double>>& positions,
 // One record of the type per polygon, empty ones included; corners whose
 // position number is outside the list are left out; "L" records are
 // closed.
-PLFList Gons_f_To_PLF(const std::vector<Vector3<double>>& positions,
-                      const std::vector<std::vector<Vector3<std::int32_t>>>& polygons,
+PLFList Gons_f_To_PLF(const std::vector<Vector3<double>>& positions, const PolyList& polygons,
                       wchar_t type);
 // One record of the type per point list, empty lists included (w = 1).
 PLFList ToPLF(const std::vector<std::vector<Vector3<double>>>& pointLists, wchar_t type);

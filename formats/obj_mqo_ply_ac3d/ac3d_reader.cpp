@@ -236,8 +236,8 @@ GonsA AC3_ToGonsA(const std::wstring& pathName) {
   for (const AC3D_Object& o : file.objects) {
     Gons1 part;
     std::vector<V2> texUV;
-    std::vector<std::vector<VL3>> polys;
-    std::vector<VL3> corners;
+    PolyList polys;
+    PolyCorners corners;
     std::vector<std::vector<std::int32_t>> lines;
     std::uint32_t color = Surfaces(
         o, file.colors,

@@ -86,7 +86,7 @@ class ListMerge {
 
 // Whether the corners name their normals in non-decreasing order, as the
 // normals computed for a part do (one per corner, or one per polygon).
-bool NormalsInCornerOrder(const std::vector<std::vector<Vector3<std::int32_t>>>& polys) {
+bool NormalsInCornerOrder(const PolyList& polys) {
   std::int32_t last = -1;
   for (const auto& poly : polys) {
     for (const Vector3<std::int32_t>& c : poly) {
@@ -145,7 +145,7 @@ template <typename NormalOf>
 void Renumber(Gons1* part, NormalOf normal) {
   ListMerge<Vector3<double>, 3> position(part->Positions());
   ListMerge<Vector2<double>, 2> tex(part->TexUVs());
-  std::vector<std::vector<Vector3<std::int32_t>>> polys = part->TakePoly();
+  PolyList polys = part->TakePoly();
   for (auto& poly : polys) {
     for (Vector3<std::int32_t>& c : poly) c = {position(c.x), normal(c.y), tex(c.z)};
   }
@@ -222,7 +222,7 @@ bool PackInListOrder(Gons1* part, bool normalsMerged) {
   const ExactNumbering texUV = ExactNumbers(part->TexUVs());
   part->SetTexUV(ExactDistinct(part->TexUVs(), texUV));
 
-  std::vector<std::vector<Vector3<std::int32_t>>> polys = part->TakePoly();
+  PolyList polys = part->TakePoly();
   const std::int64_t count = std::int64_t(polys.size());
 #pragma omp parallel for schedule(dynamic, 4096)
   for (std::int64_t f = 0; f < count; ++f) {

@@ -159,12 +159,12 @@ ObjectFaces ReadObject(const Chunk& object, std::size_t materials) {
 // whose corners all name no point is dropped.
 Gons1 BuildPart(const ObjectFaces& o, const std::vector<std::uint32_t>& faces,
                 Renumbering* numbers) {
-  std::vector<std::vector<VL3>> polys;
+  PolyList polys;
   std::vector<V2> texUV;
   polys.reserve(faces.size());
   for (std::uint32_t f : faces) {
     const MQO_Face& face = o.faces[f];
-    std::vector<VL3> corners;
+    PolyCorners corners;
     corners.reserve(face.vertices.size());
     for (std::size_t i = 0; i < face.vertices.size(); ++i) {
       const std::int32_t v = face.vertices[i];
@@ -182,7 +182,7 @@ Gons1 BuildPart(const ObjectFaces& o, const std::vector<std::uint32_t>& faces,
   }
   // The points keep the object's order.
   const std::vector<std::int32_t> remap = numbers->SortUsed();
-  for (std::vector<VL3>& poly : polys) {
+  for (PolyCorners& poly : polys) {
     for (VL3& c : poly) c.x = remap[std::size_t(c.x)];
   }
   std::vector<V3> positions;

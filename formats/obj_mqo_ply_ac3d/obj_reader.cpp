@@ -289,13 +289,13 @@ class VectorParts {
     const auto numberOf = [](const FirstUses& uses, std::size_t k) {
       return uses.numbers.empty() ? -1 : uses.numbers[k];
     };
-    std::vector<std::vector<VL3>> polys(s.faceEnds.size());
+    PolyList polys(s.faceEnds.size());
     const std::int64_t faces = std::int64_t(polys.size());
 #pragma omp parallel for schedule(dynamic, 4096)
     for (std::int64_t f = 0; f < faces; ++f) {
       const std::size_t first = f == 0 ? 0 : s.faceEnds[std::size_t(f) - 1];
       const std::size_t end = s.faceEnds[std::size_t(f)];
-      std::vector<VL3>& corners = polys[std::size_t(f)];
+      PolyCorners& corners = polys[std::size_t(f)];
       corners.reserve(end - first);
       for (std::size_t k = first; k < end; ++k)
         corners.emplace_back(pos.numbers[k], numberOf(nrm, k), numberOf(tex, k));
@@ -320,10 +320,10 @@ class VectorParts {
   }
 
   Gons1 BuildInOrder(ObjState& s) {
-    std::vector<std::vector<VL3>> polys;
+    PolyList polys;
     polys.reserve(s.faceEnds.size());
     s.ForEachFace([&](std::size_t first, std::size_t end) {
-      std::vector<VL3> corners;
+      PolyCorners corners;
       corners.reserve(end - first);
       for (std::size_t k = first; k < end; ++k) {
         const VL3& c = s.corners[k];
@@ -741,8 +741,8 @@ std::optional<ReadFile> ReadObjFile(const std::wstring& path, const Flavour& f) 
 
 }  // namespace
 
-std::vector<Vector3<std::int32_t>> OBJ_f_ToIndexes(std::string_view args) {
-  std::vector<VL3> corners;
+PolyCorners OBJ_f_ToIndexes(std::string_view args) {
+  PolyCorners corners;
   for (std::string_view word = NextWord(&args); !word.empty(); word = NextWord(&args))
     corners.push_back(CornerOf(word));
   return corners;

@@ -32,7 +32,7 @@ std::vector<Material> OBJ_MTL_To(std::string_view objText, const std::wstring& p
 // The corners of an "f" statement's arguments as the file numbers them:
 // (position, normal, texture coordinate) from each v/vt/vn word, 0 for an
 // empty or missing field.
-std::vector<Vector3<std::int32_t>> OBJ_f_ToIndexes(std::string_view args);
+PolyCorners OBJ_f_ToIndexes(std::string_view args);
 // The segments of an "l" statement's arguments: words taken in pairs, each
 // read up to a "/"; an odd last word is dropped.
 std::vector<Vector2<std::int32_t>> OBJ_l_ToIndexes(std::string_view args);

@@ -846,10 +846,10 @@ class VectorParts {
     // Texture coordinates belong to corners, not vertices: all of them are
     // numbered together, in corner order.
     const ExactNumbering tex = ExactNumbers(texValues);
-    std::vector<std::vector<VL3>> polys(kept.size());
+    PolyList polys(kept.size());
 #pragma omp parallel for schedule(dynamic, 4096)
     for (std::int64_t j = 0; j < count; ++j) {
-      std::vector<VL3>& poly = polys[std::size_t(j)];
+      PolyCorners& poly = polys[std::size_t(j)];
       poly.reserve(cornerStart[std::size_t(j) + 1] - cornerStart[std::size_t(j)]);
       for (std::size_t k = cornerStart[std::size_t(j)]; k < cornerStart[std::size_t(j) + 1]; ++k) {
         const std::int32_t t = texOf.empty() ? -1 : texOf[k];
@@ -891,8 +891,8 @@ class VectorParts {
   ValueMerge<V3, 3> m_pos;
   ValueMerge<V3, 3> m_nrm;
   ValueMerge<V2, 2> m_tex;
-  std::vector<VL3> m_corners;
-  std::vector<std::vector<VL3>> m_polys;
+  PolyCorners m_corners;
+  PolyList m_polys;
   std::unique_ptr<VertexClasses> m_points;
   std::unique_ptr<VertexClasses> m_normals;
 };

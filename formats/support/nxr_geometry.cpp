@@ -28,7 +28,7 @@ std::vector<std::string> GeometryUtf8(const std::vector<Vector3<double>>& positi
     b.Rz(double(v), 7);
   };
   std::int64_t vertex = 0;
-  for (const std::vector<Vector3<std::int32_t>>& face : faces) {
+  for (const PolyCorners& face : faces) {
     if (face.size() < 3) continue;
     for (std::size_t k = 0; k < 3; ++k) {
       const Vector3<std::int32_t>& corner = face[k];

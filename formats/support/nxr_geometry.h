@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/poly_corners.h"
 #include "geometry/vector.h"
 
 // Faces of corners (position, normal, texture-coordinate index, from 0).
-using NxrFaces = std::vector<std::vector<Vector3<std::int32_t>>>;
+using NxrFaces = PolyList;
 
 namespace nxr_out {
 

@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "geometry/point_array.h"
+#include "geometry/poly_corners.h"
 
 template <typename T>
 std::span<const T> Items(const std::vector<T>& list) {
   return list;
+}
+inline std::span<const PolyCorners::value_type> Items(const PolyCorners& list) {
+  return {list.data(), list.size()};
 }
 inline std::span<const P3> Items(const P3A& list) {
   return {list.GetData(), std::size_t(list.GetCount())};

@@ -114,8 +114,8 @@ FlatFaces Index_Faces(const std::vector<std::int32_t>& coordIndex,
   return faces;
 }
 
-std::vector<std::vector<Vector3<std::int32_t>>> Faces_Nested(const FlatFaces& faces) {
-  std::vector<std::vector<Vector3<std::int32_t>>> nested(faces.ends.size());
+PolyList Faces_Nested(const FlatFaces& faces) {
+  PolyList nested(faces.ends.size());
   std::size_t begin = 0;
   for (std::size_t f = 0; f < faces.ends.size(); begin = faces.ends[f++]) {
     nested[f].assign(faces.corners.begin() + std::ptrdiff_t(begin),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/point_array.h"
+#include "geometry/poly_corners.h"
 #include "geometry/vector.h"
 
 std::vector<double> List_Doubles(std::string_view text);
@@ -44,7 +45,7 @@ struct FlatFaces {
 FlatFaces Index_Faces(const std::vector<std::int32_t>& coordIndex,
                       const std::vector<std::int32_t>& texIndex, const IndexLimits& limits);
 // The faces as the vector mesh and as the array mesh keep them.
-std::vector<std::vector<Vector3<std::int32_t>>> Faces_Nested(const FlatFaces& faces);
+PolyList Faces_Nested(const FlatFaces& faces);
 std::vector<Pi3A> Faces_Pi3A(const FlatFaces& faces);
 // The polylines of an index list, split at -1 as faces are; numbers outside
 // the position list are dropped.

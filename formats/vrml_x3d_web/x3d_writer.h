@@ -18,12 +18,13 @@
 #include "document/xml_element.h"
 #include "formats/support/x3d_nxr_builders.h"
 #include "geometry/point_array.h"
+#include "geometry/poly_corners.h"
 #include "geometry/vector.h"
 
 class GonsA;
 class d3D_PgonsA;
 
-using X3dFaces = std::vector<std::vector<Vector3<std::int32_t>>>;
+using X3dFaces = PolyList;
 
 namespace X3D_out {
 

@@ -12,7 +12,7 @@ namespace {
 using V3 = Vector3<double>;
 using VL3 = Vector3<std::int32_t>;
 
-Gons1 Part(std::uint32_t color, std::vector<std::vector<VL3>> polys) {
+Gons1 Part(std::uint32_t color, PolyList polys) {
   Gons1 part;
   part.SetColor(color);
   part.SetPosition(std::vector<V3>{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 0, 0}});

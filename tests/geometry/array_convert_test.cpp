@@ -16,11 +16,11 @@ TEST(ArrayConvert, RoundTripsKeepOrderAndValues) {
   EXPECT_EQ(ToVd2A(ToP2A(v2)), v2);
   EXPECT_EQ(ToVd2A(v3)[2], Vector2<double>(1e300, -1e-300));
 
-  const std::vector<Vector3<std::int32_t>> corners = {{0, -1, -1}, {5, 2, 3}};
+  const PolyCorners corners = {{0, -1, -1}, {5, 2, 3}};
   const Pi3A c = ToPi3A(corners);
   EXPECT_EQ(c[1], Pi3(5, 2, 3));
   EXPECT_EQ(ToVl3A(c), corners);
-  EXPECT_EQ(To_v_Vl3A({c, Pi3A()}), (std::vector<std::vector<Vector3<std::int32_t>>>{corners, {}}));
+  EXPECT_EQ(To_v_Vl3A({c, Pi3A()}), (PolyList{corners, {}}));
   Pi2A pairs;
   pairs.Add(Pi2(4, 9));
   EXPECT_EQ(ToVl2A(pairs), (std::vector<Vector2<std::int32_t>>{{4, 9}}));

@@ -16,7 +16,7 @@ namespace {
 using V3 = Vector3<double>;
 using V2 = Vector2<double>;
 using VL3 = Vector3<std::int32_t>;
-using Polys = std::vector<std::vector<VL3>>;
+using Polys = PolyList;
 using Lines = std::vector<std::vector<std::int32_t>>;
 
 Gons MakeGons(const std::vector<V3>& pos, const Polys& polys, const Lines& lines = {},
@@ -37,7 +37,7 @@ Gons ReferencePack(const Gons& in) {
   std::vector<V2> tex;
   Polys polys;
   for (const auto& poly : in.Polys()) {
-    std::vector<VL3> out;
+    PolyCorners out;
     for (const VL3& c : poly) {
       const std::int32_t p = c.x < 0 || in.Positions().empty()
                                  ? -1
@@ -128,7 +128,7 @@ TEST(GonsPackTest, MatchesTheScanOnLargeRandomParts) {
   }
   Polys polys;
   for (int i = 0; i < 4000; ++i) {
-    std::vector<VL3> poly;
+    PolyCorners poly;
     for (int k = 0; k < 3; ++k) {
       poly.emplace_back(std::int32_t(rng() % 3100) - 10, std::int32_t(rng() % 3050) - 10,
                         std::int32_t(rng() % 3010) - 5);
@@ -170,8 +170,8 @@ TEST(GonsScaleTest, MirrorsReverseFacesAndNormalsFollowTheInverseTranspose) {
       EXPECT_NEAR(g.Normals()[i].y, c.normals[i].y, 1e-15);
       EXPECT_NEAR(g.Normals()[i].z, c.normals[i].z, 1e-15);
     }
-    const std::vector<VL3> first = {{0, 0, -1}, {1, 1, -1}, {2, 0, -1}};
-    const std::vector<VL3> back = {{2, 0, -1}, {1, 1, -1}, {0, 0, -1}};
+    const PolyCorners first = {{0, 0, -1}, {1, 1, -1}, {2, 0, -1}};
+    const PolyCorners back = {{2, 0, -1}, {1, 1, -1}, {0, 0, -1}};
     EXPECT_EQ(g.Polys()[0], c.reversed ? back : first);
   }
 }

@@ -126,13 +126,13 @@ TEST(MeshConvertTest, TextureCoordinatesAsTheArrayMeshGivesThem) {
   // Long enough that a corner met again from the middle of the list is past
   // the search's reach and gets a number of its own.
   Gons1 grid = mesh_fixtures::WavyGrid(60, 40, 0.3);
-  std::vector<std::vector<VL3>> polys = grid.Polys();
+  PolyList polys = grid.Polys();
   polys.push_back(polys[polys.size() / 2]);
   polys.push_back(polys.front());
   grid.SetPoly(std::move(polys));
   model.push_back(grid);
   Gons1 odd = mesh_fixtures::Cube();
-  std::vector<std::vector<VL3>> oddPolys = odd.Polys();
+  PolyList oddPolys = odd.Polys();
   oddPolys.push_back({C(0), C(99), C(2)});  // a position outside the list
   oddPolys.push_back({C(1), C(2)});
   odd.SetPoly(std::move(oddPolys));

@@ -12,7 +12,7 @@ namespace mesh_fixtures {
 
 using V3 = Vector3<double>;
 using VL3 = Vector3<std::int32_t>;
-using Polys = std::vector<std::vector<VL3>>;
+using Polys = PolyList;
 
 inline Gons1 MakePart(const std::vector<V3>& pos, const Polys& polys) {
   Gons1 g;

@@ -19,7 +19,7 @@ TEST(GonTriangulation, CornerListsComeBackAsTriangles) {
                              {2, 0, 5}, {2, 1, 5}, {1, 1, 5}, {1, 2, 5}, {0, 2, 5}};
   struct Case {
     std::string name;
-    std::vector<VL3> pia;
+    PolyCorners pia;
     Polys expected;
   };
   const Case cases[] = {

@@ -11,7 +11,7 @@ namespace {
 using V3 = Vector3<double>;
 using V4 = Vector4<double>;
 using VL3 = Vector3<std::int32_t>;
-using Polys = std::vector<std::vector<VL3>>;
+using Polys = PolyList;
 using Lines = std::vector<std::vector<std::int32_t>>;
 
 std::vector<V4> Points4(int n, double z = 0) {

@@ -8,7 +8,7 @@
 
 #include "model/gons.h"
 
-using Corners = std::vector<Vector3<std::int32_t>>;
+using Corners = PolyCorners;
 
 // A red quadrilateral named Box, with one normal for its corners.
 inline Gons1 RedBox() {

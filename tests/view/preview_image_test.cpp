@@ -330,7 +330,7 @@ TEST(PgonsDrawTest, StreamedTrianglesGiveTheMeshsPicture) {
 
 // The part without its normals, as a reader leaves a file that has none.
 Gons1 without_normals(Gons1 part) {
-  std::vector<std::vector<Vector3<std::int32_t>>> polys = part.TakePoly();
+  PolyList polys = part.TakePoly();
   for (auto& poly : polys)
     for (Vector3<std::int32_t>& corner : poly) corner.y = -1;
   part.SetPoly(std::move(polys));
@@ -377,7 +377,7 @@ TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
   GonsA polygons = To_GonsA(scene());
   // A corner past the positions, in the last of many triangles.
   GonsA stray = sphere;
-  std::vector<std::vector<Vector3<std::int32_t>>> polys = stray[0].TakePoly();
+  PolyList polys = stray[0].TakePoly();
   polys.back()[2].x = std::int32_t(stray[0].Positions().size());
   stray[0].SetPoly(std::move(polys));
   for (const GonsA* model : {&textured, &lined, &polygons, &stray})

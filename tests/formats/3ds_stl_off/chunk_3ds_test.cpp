@@ -162,9 +162,9 @@ TEST(Chunk3ds, PartsPackAsGonsPack) {
         positions.emplace_back(v[0], v[1], v[2]);
         texUV.emplace_back(v[3], v[4]);
       }
-      std::vector<std::vector<Vector3<std::int32_t>>> polys;
+      PolyList polys;
       for (std::uint16_t n : groups[k]) {
-        std::vector<Vector3<std::int32_t>> poly;
+        PolyCorners poly;
         for (std::uint16_t i : faces[n]) poly.emplace_back(i, -1, i);
         polys.push_back(poly);
       }
@@ -173,7 +173,7 @@ TEST(Chunk3ds, PartsPackAsGonsPack) {
       expected.SetPoly(std::move(polys));
       Gons_Pack(&expected);
       const Gons1& got = g[k];
-      std::vector<std::vector<Vector3<std::int32_t>>> corners = got.Polys();
+      PolyList corners = got.Polys();
       for (auto& poly : corners)
         for (auto& c : poly) c.y = -1;  // the normals are not packed here
       EXPECT_EQ(corners, expected.Polys()) << k;

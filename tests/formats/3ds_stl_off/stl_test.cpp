@@ -149,7 +149,7 @@ TEST(StlToGonsA, LargePartsNumberByFirstUse) {
   std::string records;
   struct Expected {
     std::vector<Vector3<double>> positions, normals;
-    std::vector<std::vector<Vector3<std::int32_t>>> polys;
+    PolyList polys;
   } expected[2];
   for (int part = 0; part < 2; ++part) {
     std::map<std::tuple<double, double, double>, std::int32_t> positions, normals;
@@ -167,7 +167,7 @@ TEST(StlToGonsA, LargePartsNumberByFirstUse) {
       const Vector3<double> normal = value();
       const std::int32_t n = number(&normals, &e.normals, normal);
       records += F32(float(normal.x)) + F32(float(normal.y)) + F32(float(normal.z));
-      std::vector<Vector3<std::int32_t>> poly;
+      PolyCorners poly;
       for (int k = 0; k < 3; ++k) {
         Vector3<double> v = value();
         if (f % 1000 == 0 && k == 1) v.x = nan;

@@ -18,7 +18,7 @@ inline Gons1 GridPart(int w, int h, const std::wstring& name, std::uint32_t colo
       uv.push_back({double(x) / w, double(y) / h});
     }
   }
-  std::vector<std::vector<Vector3<std::int32_t>>> polys;
+  PolyList polys;
   auto at = [w](int x, int y) { return std::int32_t(y * (w + 1) + x); };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {

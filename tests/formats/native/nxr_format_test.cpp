@@ -20,7 +20,7 @@ Gons1 Triangle(const std::wstring& name) {
   Gons1 part;
   part.SetName(name);
   part.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  part.SetPoly(std::vector<std::vector<VL3>>{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}});
+  part.SetPoly(PolyList{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}});
   return part;
 }
 
@@ -79,7 +79,7 @@ TEST_F(NxrFormat, PartsNamesAndMaterials) {
   GonsA model;
   Gons1 quad = Triangle(L"a");
   quad.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  quad.SetPoly(std::vector<std::vector<VL3>>{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}, {3, -1, -1}}});
+  quad.SetPoly(PolyList{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}, {3, -1, -1}}});
   quad.SetColor(0xFF);
   model.push_back(quad);
   model.push_back(Gons1());  // no positions: nothing written

@@ -94,7 +94,7 @@ TEST(QplRecords, MeshPartsToRecords) {
   EXPECT_EQ(lines[2].GetPoints()[1], V4(0, 0, 0, 1));
   // In a polygon it is left out; outlines are closed; empty polygons stay.
   using C = Vector3<std::int32_t>;
-  const std::vector<std::vector<C>> polys{{C(0, 0, 0), C(7, 0, 0), C(1, 0, 0), C(2, 0, 0)}, {}};
+  const PolyList polys{{C(0, 0, 0), C(7, 0, 0), C(1, 0, 0), C(2, 0, 0)}, {}};
   const PLFList faces = Gons_f_To_PLF(positions, polys, L'F');
   ASSERT_EQ(faces.size(), 2u);
   EXPECT_EQ(faces[0].GetPoints().size(), 3u);

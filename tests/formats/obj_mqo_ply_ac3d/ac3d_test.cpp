@@ -72,7 +72,7 @@ TEST_F(Ac3d, CornersOutsideTheVerticesAreLeftOut) {
                                   "SURF 0x30\nrefs 1\n-1 0 0\nkids 0\n");
   const GonsA model = AC3_ToGonsA(path);
   ASSERT_EQ(model.size(), 1u);
-  EXPECT_EQ(model[0].Polys(), (std::vector<std::vector<VL3>>{{{0, 0, 0}, {1, 1, 1}}}));
+  EXPECT_EQ(model[0].Polys(), (PolyList{{{0, 0, 0}, {1, 1, 1}}}));
   EXPECT_EQ(model[0].GetColor(), 0xFFFFFFu);
   EXPECT_EQ(AC3_ToPgonsA(path).PartList()[0].GetCount(), 1);
   EXPECT_TRUE(AC3_ToGonsA(Path("missing.ac")).empty());

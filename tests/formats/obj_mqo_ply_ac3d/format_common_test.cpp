@@ -21,8 +21,7 @@ Gons1 Repeating() {
   g.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {5, 5, 5}, {0, 1, 0}});
   g.SetNormal(std::vector<V3>{{0, 0, 1}, {0, 0, 1}, {0, -0.0, 1}, {1, 0, 0}});
   g.SetTexUV(std::vector<V2>{{0, 0}, {1, 1}, {0, 0}});
-  g.SetPoly(std::vector<std::vector<VL3>>{{{2, 3, 2}, {1, 1, 1}, {3, 0, 0}},
-                                          {{0, 2, -1}, {3, 1, 0}, {5, -1, 1}}});
+  g.SetPoly(PolyList{{{2, 3, 2}, {1, 1, 1}, {3, 0, 0}}, {{0, 2, -1}, {3, 1, 0}, {5, -1, 1}}});
   g.SetLine(std::vector<std::vector<std::int32_t>>{{5, 2, 0}});
   return g;
 }
@@ -74,9 +73,9 @@ Gons1 LargeReadPart(bool withNaN) {
   std::vector<V3> positions;
   std::vector<V3> normals;
   std::vector<V2> tex;
-  std::vector<std::vector<VL3>> polys;
+  PolyList polys;
   for (int f = 0; f < 40000; ++f) {
-    std::vector<VL3> poly;
+    PolyCorners poly;
     for (int k = 0; k < 3; ++k) {
       const int v = (f + k * 7) % 5003;
       const std::int32_t at = std::int32_t(positions.size());

@@ -132,7 +132,6 @@ inline void ExpectSameModel(const GonsA& a, const GonsA& b) {
 // normals and no texture coordinates.
 inline GonsA SmallModel(const std::wstring& textureFolder) {
   using V3 = Vector3<double>;
-  using VL3 = Vector3<std::int32_t>;
   Gons1 wood;
   wood.SetName(L"wood");
   wood.SetTexture(textureFolder + L"/wood.png");
@@ -140,12 +139,12 @@ inline GonsA SmallModel(const std::wstring& textureFolder) {
   wood.SetPosition(std::vector<V3>{{0, 0, 0}, {2, 0, 0}, {2, 1.5, 0}, {0, 1.5, 0}});
   wood.SetNormal(std::vector<V3>{{0, 0, 1}});
   wood.SetTexUV(std::vector<Vector2<double>>{{0, 0}, {1, 0}, {1, 0.75}, {0, 0.75}});
-  wood.SetPoly(std::vector<std::vector<VL3>>{{{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}}});
+  wood.SetPoly(PolyList{{{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}}});
   Gons1 paint;
   paint.SetName(L"paint");
   paint.SetColor(0x000080FF);
   paint.SetPosition(std::vector<V3>{{0, 0, 1}, {1, 0, 1}, {0, 1, 2.25}});
-  paint.SetPoly(std::vector<std::vector<VL3>>{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}});
+  paint.SetPoly(PolyList{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}});
   paint.SetLine(std::vector<std::vector<std::int32_t>>{{0, 1, 2}});
   GonsA model;
   model.SetName(L"/models/small.qpx");

@@ -10,7 +10,7 @@ namespace {
 using V2 = Vector2<double>;
 using V3 = Vector3<double>;
 using VL3 = Vector3<std::int32_t>;
-using Polys = std::vector<std::vector<VL3>>;
+using Polys = PolyList;
 
 class Mqo : public ModelFiles {};
 

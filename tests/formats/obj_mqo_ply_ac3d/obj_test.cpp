@@ -23,7 +23,7 @@ namespace {
 
 using V3 = Vector3<double>;
 using VL3 = Vector3<std::int32_t>;
-using Polys = std::vector<std::vector<VL3>>;
+using Polys = PolyList;
 
 class Obj : public ModelFiles {};
 
@@ -200,7 +200,7 @@ TEST_F(Obj, LargePartsReadAsOnOneThread) {
 TEST_F(Obj, LargeModelsWriteTheSameBytesOnOneAndFourThreads) {
   Gons1 grid;
   std::vector<V3> positions;
-  std::vector<std::vector<VL3>> polys;
+  PolyList polys;
   constexpr int kSide = 160;
   for (int j = 0; j <= kSide; ++j) {
     for (int i = 0; i <= kSide; ++i) positions.push_back({i * 0.1, j / 3.0, std::sin(i * 0.2)});
@@ -237,16 +237,16 @@ TEST_F(Obj, LargeModelsWriteTheSameBytesOnOneAndFourThreads) {
 
 TEST_F(Obj, FaceCornerForms) {
   EXPECT_EQ(OBJ_f_ToIndexes("7//3 7/ 1/2/3 -1/-1/-1"),
-            (std::vector<VL3>{{7, 3, 0}, {7, 0, 0}, {1, 3, 2}, {-1, -1, -1}}));
+            (PolyCorners{{7, 3, 0}, {7, 0, 0}, {1, 3, 2}, {-1, -1, -1}}));
   // A field is read up to its first character that is no digit; numbers
   // beyond 32 bits are limited, and a fourth field is not read.
   EXPECT_EQ(OBJ_f_ToIndexes("+4x/5.5/y6 / -/+ 9999999999/-9999999999 1/2/3/4 2x"),
-            (std::vector<VL3>{{4, 0, 5},
-                              {0, 0, 0},
-                              {0, 0, 0},
-                              {0x7FFFFFFF, 0, std::numeric_limits<std::int32_t>::min()},
-                              {1, 3, 2},
-                              {2, 0, 0}}));
+            (PolyCorners{{4, 0, 5},
+                         {0, 0, 0},
+                         {0, 0, 0},
+                         {0x7FFFFFFF, 0, std::numeric_limits<std::int32_t>::min()},
+                         {1, 3, 2},
+                         {2, 0, 0}}));
   EXPECT_EQ(OBJ_l_ToIndexes("1/ 2/ 2/ 3/ 9"), (std::vector<Vector2<std::int32_t>>{{1, 2}, {2, 3}}));
 }
 

@@ -18,7 +18,7 @@ namespace {
 using V2 = Vector2<double>;
 using V3 = Vector3<double>;
 using VL3 = Vector3<std::int32_t>;
-using Polys = std::vector<std::vector<VL3>>;
+using Polys = PolyList;
 
 class Ply : public ModelFiles {
  protected:
@@ -263,7 +263,7 @@ TEST_F(Ply, AsciiCountsBeyondTheBody) {
 
   // The faces of a count beyond the body are those the body holds.
   const auto faces = [](const GonsA& m) {
-    std::vector<std::vector<VL3>> all;
+    PolyList all;
     for (const Gons1& part : m) all.insert(all.end(), part.Polys().begin(), part.Polys().end());
     return all;
   };

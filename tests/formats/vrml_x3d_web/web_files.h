@@ -107,18 +107,17 @@ class WebFiles : public testing::Test {
 // texture coordinates.
 inline GonsA SmallModel(const std::wstring& textureFolder) {
   using V3 = Vector3<double>;
-  using VL3 = Vector3<std::int32_t>;
   Gons1 wood;
   wood.SetName(L"wood");
   wood.SetTexture(textureFolder + L"/wood.png");
   wood.SetPosition(std::vector<V3>{{0, 0, 0}, {2000, 0, 0}, {2000, 1500, 0}, {0, 1500, 0}});
   wood.SetTexUV(std::vector<Vector2<double>>{{0, 0}, {1, 0}, {1, 0.75}, {0, 0.75}});
-  wood.SetPoly(std::vector<std::vector<VL3>>{{{0, -1, 0}, {1, -1, 1}, {2, -1, 2}, {3, -1, 3}}});
+  wood.SetPoly(PolyList{{{0, -1, 0}, {1, -1, 1}, {2, -1, 2}, {3, -1, 3}}});
   Gons1 paint;
   paint.SetName(L"paint");
   paint.SetColor(0x000080FF);
   paint.SetPosition(std::vector<V3>{{0, 0, 1000}, {1000, 0, 1000}, {0, 1000, 2250}});
-  paint.SetPoly(std::vector<std::vector<VL3>>{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}});
+  paint.SetPoly(PolyList{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}});
   paint.SetLine(std::vector<std::vector<std::int32_t>>{{0, 1, 2}});
   GonsA model;
   model.SetName(L"/models/small.qpx");

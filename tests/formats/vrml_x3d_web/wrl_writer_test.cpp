@@ -41,8 +41,7 @@ TEST_F(WrlWriter, PointsTurnToYUpMetresAndFacesCloseWithMinusOne) {
   part.SetName(L"two words");
   part.SetColor(0x00804020);  // red 32, green 64, blue 128
   part.SetPosition(std::vector<Vector3<double>>{{10, 20, 30}, {0, 0, 0}, {1, 0, 0}});
-  part.SetPoly(
-      std::vector<std::vector<Vector3<std::int32_t>>>{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}, {}});
+  part.SetPoly(PolyList{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}, {}});
   Gons1 bare;  // no positions: counted in the head, not written
   GonsA model;
   model.push_back(part);

@@ -102,8 +102,7 @@ TEST_F(X3dWriter, EmptyModelAndUnwritableFile) {
 TEST_F(X3dWriter, VectorMeshWritesOnlyUsedPositionsAndCountsThem) {
   Gons1 part;
   part.SetPosition(std::vector<Vector3<double>>{{9, 9, 9}, {0, 0, 0}, {1000, 0, 0}, {0, 0, 1000}});
-  part.SetPoly(
-      std::vector<std::vector<Vector3<std::int32_t>>>{{{1, -1, -1}, {2, -1, -1}, {3, -1, -1}}});
+  part.SetPoly(PolyList{{{1, -1, -1}, {2, -1, -1}, {3, -1, -1}}});
   Gons1 hollow;  // untextured, no faces and no lines: appearance and count only
   hollow.SetPosition(std::vector<Vector3<double>>{{1, 1, 1}});
   GonsA model;
@@ -144,7 +143,7 @@ TEST_F(X3dWriter, VectorMeshWritesWhatItsPackedPartsHold) {
   wood.SetPosition(std::vector<Vector3<double>>{
       {5, 5, 5}, {0, 0, 0}, {1000, 0, 0}, {0, 0, 0}, {nan, 0, 0}, {0, 1000, 0}, {7, 7, 7}});
   wood.SetTexUV(std::vector<Vector2<double>>{{0.5, 0.5}, {0, 0}, {1, 0}, {0, 0}, {nan, 1}});
-  wood.SetPoly(std::vector<std::vector<Vector3<std::int32_t>>>{
+  wood.SetPoly(PolyList{
       {{1, -1, 1}, {2, -1, 2}, {3, -1, 3}},
       {{4, -1, 4}, {5, -1, 99}, {99, -1, -1}, {4, -1, 4}},
       {},
