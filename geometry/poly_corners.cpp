@@ -48,35 +48,6 @@ void PolyCorners::resize(size_type n, const value_type& c) {
   m_size = std::uint32_t(n);
 }
 
-PolyCorners::iterator PolyCorners::insert(const_iterator pos, const value_type& c) {
-  return insert(pos, &c, &c + 1);
-}
-
-PolyCorners::iterator PolyCorners::insert(const_iterator pos, const_iterator first,
-                                          const_iterator last) {
-  const size_type at = size_type(pos - begin());
-  const size_type n = size_type(last - first);
-  if (n == 0) return begin() + at;
-  // The inserted corners may be corners of this list: they are copied out
-  // before the list moves.
-  const std::vector<value_type> added(first, last);
-  if (m_size + n > capacity()) Grow(m_size + n);
-  value_type* p = data();
-  std::memmove(static_cast<void*>(p + at + n), p + at, (m_size - at) * sizeof(value_type));
-  std::uninitialized_copy(added.begin(), added.end(), p + at);
-  m_size = std::uint32_t(m_size + n);
-  return p + at;
-}
-
-PolyCorners::iterator PolyCorners::erase(const_iterator first, const_iterator last) noexcept {
-  value_type* p = data();
-  const size_type at = size_type(first - p);
-  const size_type n = size_type(last - first);
-  std::memmove(static_cast<void*>(p + at), p + at + n, (m_size - at - n) * sizeof(value_type));
-  m_size = std::uint32_t(m_size - n);
-  return p + at;
-}
-
 void PolyCorners::Reallocate(size_type n, size_type keep) {
   if (n > kMaxSize) throw std::bad_alloc();
   value_type* block = std::allocator<value_type>().allocate(n);

@@ -25,8 +25,6 @@ class PolyCorners {
   using const_pointer = const value_type*;
   using iterator = value_type*;
   using const_iterator = const value_type*;
-  using reverse_iterator = std::reverse_iterator<iterator>;
-  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
   // Nearly every face the readers make is a triangle (STL, 3DS and 3MF
   // hold nothing else, and triangles are what most OBJ, PLY and DAE files
@@ -49,10 +47,6 @@ class PolyCorners {
   PolyCorners(PolyCorners&& other) noexcept;
   PolyCorners& operator=(const PolyCorners& other);
   PolyCorners& operator=(PolyCorners&& other) noexcept;
-  PolyCorners& operator=(std::initializer_list<value_type> corners) {
-    assign(corners.begin(), corners.end());
-    return *this;
-  }
   ~PolyCorners() {
     if (m_spilled) Release();
   }
@@ -69,7 +63,6 @@ class PolyCorners {
   size_type size() const noexcept { return m_size; }
   bool empty() const noexcept { return m_size == 0; }
   size_type capacity() const noexcept { return m_spilled ? m_spill.capacity : kInline; }
-  static constexpr size_type max_size() noexcept { return kMaxSize; }
 
   value_type* data() noexcept { return m_spilled ? Heap() : m_inline; }
   const value_type* data() const noexcept { return m_spilled ? Heap() : m_inline; }
@@ -77,12 +70,6 @@ class PolyCorners {
   iterator end() noexcept { return data() + m_size; }
   const_iterator begin() const noexcept { return data(); }
   const_iterator end() const noexcept { return data() + m_size; }
-  const_iterator cbegin() const noexcept { return begin(); }
-  const_iterator cend() const noexcept { return end(); }
-  reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
-  reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
-  const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
-  const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
 
   value_type& operator[](size_type i) noexcept { return data()[i]; }
   const value_type& operator[](size_type i) const noexcept { return data()[i]; }
@@ -101,7 +88,6 @@ class PolyCorners {
     ++m_size;
     return *slot;
   }
-  void pop_back() noexcept { --m_size; }
   void clear() noexcept { m_size = 0; }
   // Like std::vector's: room is kept when the list shrinks.
   void reserve(size_type n) {
@@ -109,13 +95,6 @@ class PolyCorners {
   }
   void resize(size_type n) { resize(n, value_type()); }
   void resize(size_type n, const value_type& c);
-
-  iterator insert(const_iterator pos, const value_type& c);
-  iterator insert(const_iterator pos, const_iterator first, const_iterator last);
-  iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
-  iterator erase(const_iterator first, const_iterator last) noexcept;
-
-  void swap(PolyCorners& other) noexcept { std::swap(*this, other); }
 
   friend bool operator==(const PolyCorners& a, const PolyCorners& b) noexcept {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());

@@ -59,33 +59,6 @@ TEST(PolyCorners, OperationsAgreeWithVectorAcrossTheInlineLimit) {
       EXPECT_TRUE(Same(to, RefOf(m)));
     }
 
-    for (int at = 0; at <= n; ++at) {
-      PolyCorners q = p;
-      Ref s = r;
-      EXPECT_EQ(q.insert(q.begin() + at, CornerNo(50)) - q.begin(), at);
-      s.insert(s.begin() + at, CornerNo(50));
-      EXPECT_TRUE(Same(q, s));
-      const Ref two = {CornerNo(60), CornerNo(61)};
-      q.insert(q.begin() + at, two.data(), two.data() + 2);
-      s.insert(s.begin() + at, two.begin(), two.end());
-      EXPECT_TRUE(Same(q, s));
-      // Corners of the list itself, while it grows.
-      q.insert(q.begin(), q.begin(), q.end());
-      const Ref before = s;
-      s.insert(s.begin(), before.begin(), before.end());
-      EXPECT_TRUE(Same(q, s));
-      if (at < n) {
-        PolyCorners e = p;
-        Ref t = r;
-        EXPECT_EQ(e.erase(e.begin() + at) - e.begin(), at);
-        t.erase(t.begin() + at);
-        EXPECT_TRUE(Same(e, t));
-        e = p;
-        e.erase(e.begin() + at, e.end());
-        EXPECT_TRUE(Same(e, Ref(r.begin(), r.begin() + at)));
-      }
-    }
-
     for (int to : {0, 1, 3, 4, 11}) {
       PolyCorners q = p;
       Ref s = r;
