@@ -95,7 +95,6 @@ class Blending {
 struct CornerOnPosition {
   std::int32_t corner;
   std::int32_t face;
-  bool operator<(const CornerOnPosition& o) const { return corner < o.corner; }
 };
 
 // For every position, the corners on it with their polygons, in corner
@@ -110,15 +109,12 @@ struct CornersAtPosition {
   CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
       : start(positions + 1, 0) {
     const std::size_t ranges = parallel ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
-    const auto eachInRange = [&](std::size_t r, auto each) {
+    const auto inRange = [&](std::size_t r) {
       const std::size_t first = positions * r / ranges;
       const std::size_t end = positions * (r + 1) / ranges;
-      for (std::size_t f = 0; f < t.Polygons(); ++f) {
-        for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
-          const std::int32_t p = t.position[k];
-          if (p >= 0 && std::size_t(p) >= first && std::size_t(p) < end) each(std::size_t(p), k, f);
-        }
-      }
+      return [first, end](std::int32_t p) {
+        return p >= 0 && std::size_t(p) >= first && std::size_t(p) < end;
+      };
     };
     // One range a thread, each taken as a thread is free.
     const auto forEachRange = [ranges](auto body) {
@@ -126,16 +122,23 @@ struct CornersAtPosition {
 #pragma omp parallel for schedule(dynamic, 1) if (count > 1)
       for (std::int64_t r = 0; r < count; ++r) body(std::size_t(r));
     };
+    // Counting needs no faces: the corners alone.
     forEachRange([&](std::size_t r) {
-      eachInRange(r, [&](std::size_t p, std::size_t, std::size_t) { ++start[p + 1]; });
+      const auto mine = inRange(r);
+      for (const std::int32_t p : t.position)
+        if (mine(p)) ++start[std::size_t(p) + 1];
     });
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     entries.resize(start.back());
     std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
     forEachRange([&](std::size_t r) {
-      eachInRange(r, [&](std::size_t p, std::size_t k, std::size_t f) {
-        entries[cursor[p]++] = {std::int32_t(k), std::int32_t(f)};
-      });
+      const auto mine = inRange(r);
+      for (std::size_t f = 0; f < t.Polygons(); ++f) {
+        for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
+          const std::int32_t p = t.position[k];
+          if (mine(p)) entries[cursor[std::size_t(p)]++] = {std::int32_t(k), std::int32_t(f)};
+        }
+      }
     });
   }
 };
