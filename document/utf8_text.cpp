@@ -71,16 +71,11 @@ bool starts_with(const std::vector<char>& bytes, std::string_view mark) {
          std::memcmp(bytes.data(), mark.data(), mark.size()) == 0;
 }
 
-// Whether the text starts with a UTF-16 or UTF-32 byte-order mark.
-bool has_wide_mark(std::string_view bytes) {
-  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-         bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4));
-}
-
-// Text that is UTF-8 and no UTF-16 or UTF-32, as it stands: after a UTF-8
-// mark, up to the first NUL. Nothing for any other text.
+// Text that is UTF-8 as it stands: after a UTF-8 mark, up to the first
+// NUL. Nothing for any other text; a UTF-16 or UTF-32 mark holds a 0xFE or
+// 0xFF byte, which UTF-8 never has.
 std::optional<std::string_view> utf8_as_it_stands(std::string_view all) {
-  if (has_wide_mark(all) || !IsValidUtf8(all)) return std::nullopt;
+  if (!IsValidUtf8(all)) return std::nullopt;
   return up_to_nul(all.starts_with("\xEF\xBB\xBF") ? all.substr(3) : all);
 }
 
