@@ -50,7 +50,7 @@ struct BlockDeflate::Slot {
   bool ok = false;
 
   ~Slot() {
-    if (ready) deflateEnd(&stream);
+    if (ready && fast == nullptr) deflateEnd(&stream);
   }
 };
 
