@@ -11,6 +11,7 @@
 #include "document/xml_reader.h"
 #include "document/xml_writer.h"
 #include "formats/support/export_header.h"
+#include "formats/support/number_runs.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/x3d_nxr_builders.h"
 #include "foundation/number_text.h"
@@ -138,16 +139,10 @@ std::vector<V> groups_of(std::string_view text) {
 // Decimal integers, held at the 32-bit limits; 0 for a piece without one.
 std::vector<std::int32_t> integers_of(std::string_view text) {
   std::vector<std::int32_t> out;
-  for_each_piece(text, [&out](const char* p, const char* last) {
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    std::int64_t magnitude = 0;
-    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
-      magnitude = std::min(magnitude * 10 + (*p - '0'), std::int64_t{1} << 32);
-    }
-    out.push_back(std::int32_t(std::clamp<std::int64_t>(negative ? -magnitude : magnitude,
-                                                        std::numeric_limits<std::int32_t>::min(),
-                                                        std::numeric_limits<std::int32_t>::max())));
+  for_each_piece(text, [&out](const char* first, const char* last) {
+    std::int32_t value = 0;
+    ttoi4_run(first, last, &value);
+    out.push_back(value);
   });
   return out;
 }
