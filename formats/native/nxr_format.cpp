@@ -11,6 +11,7 @@
 #include "document/xml_reader.h"
 #include "document/xml_writer.h"
 #include "formats/support/export_header.h"
+#include "formats/support/list_cuts.h"
 #include "formats/support/number_runs.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/x3d_nxr_builders.h"
@@ -94,8 +95,6 @@ const std::string& text_of(const Xml_E& element, const char* name) {
   return c ? c->GetTextUtf8() : kNone;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // f(first, last) for every piece of the text between blanks, TABs, CRs and
 // LFs; a piece that begins with a quote runs past its closing quote. Read
 // straight from the document's UTF-8 text: a geometry of a million
@@ -105,13 +104,13 @@ void for_each_piece(std::string_view text, F f) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    while (p < end && is_blank(*p)) ++p;
+    while (p < end && Xml_IsBlank(*p)) ++p;
     const char* const first = p;
     if (p < end && (*p == '"' || *p == '\'')) {
       const char* const close = std::find(p + 1, end, *p);
       p = close == end ? end : close + 1;
     }
-    while (p < end && !is_blank(*p)) ++p;
+    while (p < end && !Xml_IsBlank(*p)) ++p;
     if (p > first) f(first, p);
   }
 }
