@@ -210,8 +210,6 @@ struct AmfLists {
   std::vector<std::vector<std::array<std::int64_t, 3>>> triangles;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // Reads the plain elements of one form from the text, step by step; a step
 // that finds anything else fails, and the cursor then means nothing.
 class PlainElements {
@@ -236,7 +234,7 @@ class PlainElements {
   bool Text(std::string_view name, std::string_view* text) {
     if (!Open(name)) return false;
     const std::size_t from = m_at;
-    while (m_at < m_t.size() && m_t[m_at] != '<' && m_t[m_at] != '&' && !is_blank(m_t[m_at]))
+    while (m_at < m_t.size() && m_t[m_at] != '<' && m_t[m_at] != '&' && !Xml_IsBlank(m_t[m_at]))
       ++m_at;
     *text = m_t.substr(from, m_at - from);
     return !text->empty() && Take("</") && Take(name) && Take(">");
@@ -256,7 +254,7 @@ class PlainElements {
 
  private:
   void Blanks() {
-    while (m_at < m_t.size() && is_blank(m_t[m_at])) ++m_at;
+    while (m_at < m_t.size() && Xml_IsBlank(m_t[m_at])) ++m_at;
   }
   // An equality test of the literal's known length, which the compiler
   // makes a few instructions where a comparison calls the library's.

@@ -188,10 +188,8 @@ struct FastLists {
   std::vector<std::vector<Triangle>> triangles;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::size_t skip_blanks(std::string_view t, std::size_t i) {
-  while (i < t.size() && is_blank(t[i])) ++i;
+  while (i < t.size() && Xml_IsBlank(t[i])) ++i;
   return i;
 }
 
@@ -216,7 +214,7 @@ std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
         break;
       }
       std::size_t equals = i;
-      while (equals < t.size() && t[equals] != '=' && !is_blank(t[equals]) && t[equals] != '>' &&
+      while (equals < t.size() && t[equals] != '=' && !Xml_IsBlank(t[equals]) && t[equals] != '>' &&
              t[equals] != '/')
         ++equals;
       const std::string_view name = t.substr(i, equals - i);

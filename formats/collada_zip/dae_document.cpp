@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/xml_writer.h"
+#include "formats/support/text_in_place.h"
 #include "foundation/number_text.h"
 #include "foundation/time_text.h"
 #include "geometry/eye.h"
@@ -140,28 +141,26 @@ std::string p_text(const auto& polys, const DaeCorners& plan, bool aligned) {
   for (const auto& poly : polys) {
     const auto v = view_of(poly);
     if (!plan.Written(v.corners, v.count)) continue;
-    // Written in place: the room is cut back to what the polygon took.
-    const std::size_t at = out.size();
-    out.resize(at + kCornerRoom * std::size_t(v.count) + 2);
-    char* w = out.data() + at;
-    for (std::int32_t i = 0; i < v.count; ++i) {
-      const auto& c = v.corners[i];
-      const std::int32_t numbers[3] = {c.x, c.y, plan.UV(c.z)};
-      const bool present[3] = {true, plan.normal, plan.texture};
-      bool first = true;
-      for (int k = 0; k < 3; ++k) {
-        if (!present[k]) continue;
-        if (!aligned && !first) *w++ = ' ';
-        first = false;
-        w = std::to_chars(w, w + 11, numbers[k]).ptr;
-        if (aligned) w = std::fill_n(w, 2, ' ');
+    Text_AppendInPlace(out, kCornerRoom * std::size_t(v.count) + 2, [&](char* w) {
+      for (std::int32_t i = 0; i < v.count; ++i) {
+        const auto& c = v.corners[i];
+        const std::int32_t numbers[3] = {c.x, c.y, plan.UV(c.z)};
+        const bool present[3] = {true, plan.normal, plan.texture};
+        bool first = true;
+        for (int k = 0; k < 3; ++k) {
+          if (!present[k]) continue;
+          if (!aligned && !first) *w++ = ' ';
+          first = false;
+          w = std::to_chars(w, w + 11, numbers[k]).ptr;
+          if (aligned) w = std::fill_n(w, 2, ' ');
+        }
+        if (aligned) w = std::fill_n(w, 3 * (3 - plan.Stride()), ' ');
+        *w++ = '\t';
       }
-      if (aligned) w = std::fill_n(w, 3 * (3 - plan.Stride()), ' ');
-      *w++ = '\t';
-    }
-    *w++ = '\r';
-    *w++ = '\n';
-    out.resize(std::size_t(w - out.data()));
+      *w++ = '\r';
+      *w++ = '\n';
+      return w;
+    });
   }
   return out;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,33 +54,11 @@ std::size_t room_for(std::string_view text, std::int64_t declared, std::size_t b
   return text.size() / bytesPerNumber;
 }
 
-// The end of the run of the text that starts at p.
-const char* run_end(const char* p, const char* end) {
-  while (p < end && !Xml_IsBlank(*p)) ++p;
-  return p;
-}
-
-// Calls read(first, end) for each run of the text between white space;
-// read takes a number from first on and gives back where the number
-// stopped, which is never past the run, as no number holds white space. The
-// rest of the run is passed over: a run that is all number is gone through
-// once.
-template <typename Read>
-void for_each_number(std::string_view text, Read read) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    while (p < end && Xml_IsBlank(*p)) ++p;
-    if (p == end) return;
-    p = run_end(read(p, end), end);
-  }
-}
-
 // Calls f(first, last) for each run of the text between white space.
 template <typename F>
 void for_each_token(std::string_view text, F f) {
-  for_each_number(text, [&f](const char* first, const char* end) {
-    const char* const last = run_end(first, end);
+  For_EachNumberRun(text, Xml_IsBlank, [&f](const char* first, const char* end) {
+    const char* const last = Number_RunEnd(first, end, Xml_IsBlank);
     f(first, last);
     return last;
   });
@@ -91,7 +68,7 @@ void for_each_token(std::string_view text, F f) {
 std::vector<double> doubles_of(std::string_view text, std::int64_t declared = 0) {
   std::vector<double> out;
   out.reserve(room_for(text, declared, 8));
-  for_each_number(text, [&out](const char* first, const char* end) {
+  For_EachNumberRun(text, Xml_IsBlank, [&out](const char* first, const char* end) {
     double value = 0.0;
     const char* const stop = ttod_run(first, end, Xml_IsBlank, &value);
     out.push_back(value);
@@ -100,33 +77,19 @@ std::vector<double> doubles_of(std::string_view text, std::int64_t declared = 0)
   return out;
 }
 
-// The decimal integer at p, held to the 32-bit range (0 when there is none)
-// into *value; where its digits end.
-const char* read_int(const char* p, const char* end, std::int32_t* value) {
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
-  std::int64_t magnitude = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p)
-    magnitude = std::min<std::int64_t>(magnitude * 10 + (*p - '0'), std::int64_t{1} << 32);
-  *value = std::int32_t(std::clamp<std::int64_t>(negative ? -magnitude : magnitude,
-                                                 std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-  return p;
-}
-
-// The decimal integer at the token's start (read_int).
+// The decimal integer at the token's start (ttoi4_run).
 std::int32_t int_of(const char* p, const char* end) {
   std::int32_t value = 0;
-  read_int(p, end, &value);
+  ttoi4_run(p, end, &value);
   return value;
 }
 
 std::vector<std::int32_t> ints_of(std::string_view text) {
   std::vector<std::int32_t> out;
   out.reserve(room_for(text, 0, 4));
-  for_each_number(text, [&out](const char* first, const char* end) {
+  For_EachNumberRun(text, Xml_IsBlank, [&out](const char* first, const char* end) {
     std::int32_t value = 0;
-    const char* const stop = read_int(first, end, &value);
+    const char* const stop = ttoi4_run(first, end, &value);
     out.push_back(value);
     return stop;
   });

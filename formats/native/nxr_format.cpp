@@ -11,6 +11,8 @@
 #include "document/xml_reader.h"
 #include "document/xml_writer.h"
 #include "formats/support/export_header.h"
+#include "formats/support/list_cuts.h"
+#include "formats/support/number_runs.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/x3d_nxr_builders.h"
 #include "foundation/number_text.h"
@@ -93,8 +95,6 @@ const std::string& text_of(const Xml_E& element, const char* name) {
   return c ? c->GetTextUtf8() : kNone;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // f(first, last) for every piece of the text between blanks, TABs, CRs and
 // LFs; a piece that begins with a quote runs past its closing quote. Read
 // straight from the document's UTF-8 text: a geometry of a million
@@ -104,13 +104,13 @@ void for_each_piece(std::string_view text, F f) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    while (p < end && is_blank(*p)) ++p;
+    while (p < end && Xml_IsBlank(*p)) ++p;
     const char* const first = p;
     if (p < end && (*p == '"' || *p == '\'')) {
       const char* const close = std::find(p + 1, end, *p);
       p = close == end ? end : close + 1;
     }
-    while (p < end && !is_blank(*p)) ++p;
+    while (p < end && !Xml_IsBlank(*p)) ++p;
     if (p > first) f(first, p);
   }
 }
@@ -138,16 +138,10 @@ std::vector<V> groups_of(std::string_view text) {
 // Decimal integers, held at the 32-bit limits; 0 for a piece without one.
 std::vector<std::int32_t> integers_of(std::string_view text) {
   std::vector<std::int32_t> out;
-  for_each_piece(text, [&out](const char* p, const char* last) {
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    std::int64_t magnitude = 0;
-    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
-      magnitude = std::min(magnitude * 10 + (*p - '0'), std::int64_t{1} << 32);
-    }
-    out.push_back(std::int32_t(std::clamp<std::int64_t>(negative ? -magnitude : magnitude,
-                                                        std::numeric_limits<std::int32_t>::min(),
-                                                        std::numeric_limits<std::int32_t>::max())));
+  for_each_piece(text, [&out](const char* first, const char* last) {
+    std::int32_t value = 0;
+    ttoi4_run(first, last, &value);
+    out.push_back(value);
   });
   return out;
 }

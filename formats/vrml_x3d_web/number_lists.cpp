@@ -1,7 +1,6 @@
 #include "formats/vrml_x3d_web/number_lists.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "formats/support/number_runs.h"
 #include "foundation/number_text.h"
@@ -10,43 +9,6 @@ namespace {
 
 bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The end of the piece of the text that starts at p.
-const char* piece_end(const char* p, const char* end) {
-  while (p < end && !is_separator(*p)) ++p;
-  return p;
-}
-
-// Calls read(first, end) for each piece of the text between separators;
-// read takes a number from first on and gives back where the number
-// stopped, which is never past the piece, as no number holds a separator.
-// The rest of the piece is passed over: a piece that is all number is gone
-// through once.
-template <typename Read>
-void for_each_number(std::string_view text, Read read) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    while (p < end && is_separator(*p)) ++p;
-    if (p == end) return;
-    p = piece_end(read(p, end), end);
-  }
-}
-
-// The decimal integer at p, held to the 32-bit range (0 when there is none)
-// into *value; where its digits end.
-const char* read_integer(const char* p, const char* end, std::int32_t* value) {
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  std::int64_t v = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-    v = std::min<std::int64_t>(v * 10 + (*p - '0'), std::int64_t(1) << 32);
-  }
-  v = negative ? -v : v;
-  *value = std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-  return p;
-}
-
 bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i) < count; }
 
 }  // namespace
@@ -54,7 +16,7 @@ bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i)
 std::vector<double> List_Doubles(std::string_view text) {
   std::vector<double> values;
   values.reserve(text.size() / 8);
-  for_each_number(text, [&values](const char* first, const char* end) {
+  For_EachNumberRun(text, is_separator, [&values](const char* first, const char* end) {
     double value = 0.0;
     const char* const stop = ttod_run(first, end, is_separator, &value);
     values.push_back(value);
@@ -66,9 +28,9 @@ std::vector<double> List_Doubles(std::string_view text) {
 std::vector<std::int32_t> List_Integers(std::string_view text) {
   std::vector<std::int32_t> values;
   values.reserve(text.size() / 3);
-  for_each_number(text, [&values](const char* first, const char* end) {
+  For_EachNumberRun(text, is_separator, [&values](const char* first, const char* end) {
     std::int32_t value = 0;
-    const char* const stop = read_integer(first, end, &value);
+    const char* const stop = ttoi4_run(first, end, &value);
     values.push_back(value);
     return stop;
   });

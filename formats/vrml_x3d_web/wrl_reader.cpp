@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/utf8_text.h"
+#include "formats/support/list_cuts.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/vector_parse.h"
 #include "formats/vrml_x3d_web/number_lists.h"
@@ -125,12 +126,10 @@ void ClassicTree::Append(const Nst_E& node) {
   m_nodes[at].end = std::uint32_t(m_nodes.size());
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (is_blank(s.front()) || s.front() == '\v' || s.front() == '\f'))
+  while (!s.empty() && (Xml_IsBlank(s.front()) || s.front() == '\v' || s.front() == '\f'))
     s.remove_prefix(1);
-  while (!s.empty() && (is_blank(s.back()) || s.back() == '\v' || s.back() == '\f'))
+  while (!s.empty() && (Xml_IsBlank(s.back()) || s.back() == '\v' || s.back() == '\f'))
     s.remove_suffix(1);
   return s;
 }
@@ -142,7 +141,7 @@ std::string_view last_word(std::string_view text) {
   const std::string_view trimmed = trim(text);
   if (trimmed.empty()) return text;
   std::size_t at = trimmed.size();
-  while (at > 0 && !is_blank(trimmed[at - 1])) --at;
+  while (at > 0 && !Xml_IsBlank(trimmed[at - 1])) --at;
   return trimmed.substr(at);
 }
 
@@ -255,7 +254,7 @@ RawShape read_shape(const Node& node, const Dialect& d) {
     if (def != std::string_view::npos) {
       std::string_view rest = trim(head.substr(def + 3));
       std::size_t word = 0;
-      while (word < rest.size() && !is_blank(rest[word])) ++word;
+      while (word < rest.size() && !Xml_IsBlank(rest[word])) ++word;
       shape.material.SetName(FromUtf8(rest.substr(0, word)));
     }
   }

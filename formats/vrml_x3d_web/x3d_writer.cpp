@@ -10,6 +10,7 @@
 #include "document/xml_writer.h"
 #include "formats/support/export_header.h"
 #include "formats/support/fixed_text.h"
+#include "formats/support/text_in_place.h"
 #include "formats/support/texture_path.h"
 #include "formats/support/vector_text.h"
 #include "formats/vrml_x3d_web/mesh_items.h"
@@ -99,24 +100,21 @@ std::string face_index_text(const Faces& faces, Number number, const Layout& l,
   std::string text(l.eol);
   text.reserve(faces.size() * 32);
   std::uint32_t done = 0;
-  // Each number takes at most 11 characters; a face's text is written in
-  // place, in room cut back to what it took.
+  // Each number takes at most 11 characters.
   const std::size_t numberRoom = 11 + l.sep.size();
   for (const auto& face : faces) {
     if (face.empty()) continue;
     if (progress && (++done & 1023) == 0) progress->SetBarCount(done);
-    const std::size_t at = text.size();
-    text.resize(at + numberRoom * (face.size() + 1) + l.eol.size());
-    char* w = text.data() + at;
-    for (const Vector3<std::int32_t>& c : face) {
-      w = std::to_chars(w, w + 11, number(c)).ptr;
+    Text_AppendInPlace(text, numberRoom * (face.size() + 1) + l.eol.size(), [&](char* w) {
+      for (const Vector3<std::int32_t>& c : face) {
+        w = std::to_chars(w, w + 11, number(c)).ptr;
+        w = std::copy(l.sep.begin(), l.sep.end(), w);
+      }
+      *w++ = '-';
+      *w++ = '1';
       w = std::copy(l.sep.begin(), l.sep.end(), w);
-    }
-    *w++ = '-';
-    *w++ = '1';
-    w = std::copy(l.sep.begin(), l.sep.end(), w);
-    w = std::copy(l.eol.begin(), l.eol.end(), w);
-    text.resize(std::size_t(w - text.data()));
+      return std::copy(l.eol.begin(), l.eol.end(), w);
+    });
   }
   return text;
 }
