@@ -275,32 +275,41 @@ Extent3<double> GonsA_GetExtent(const GonsA& gnsa) {
 }
 
 GonsA GonsA_SetUniqueName(const GonsA& gnsa_) {
+  const std::vector<std::wstring> names = GonsA_UniqueNames(gnsa_);
   GonsA out(gnsa_);
-  bool allNamedHere = true;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i].GetName().empty()) {
-      out[i].SetName(L"Gons_" + PartNumber3(std::int64_t(i) + 1));
+    if (names[i] != out[i].GetName()) out[i].SetName(names[i]);
+  }
+  return out;
+}
+
+std::vector<std::wstring> Unique_Part_Names(std::vector<std::wstring> names) {
+  bool allNamedHere = true;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) {
+      names[i] = L"Gons_" + PartNumber3(std::int64_t(i) + 1);
     } else {
       allNamedHere = false;
     }
   }
-  if (allNamedHere) return out;
+  if (allNamedHere) return names;
 
-  for (Gons1& part : out) {
-    const std::wstring name = part.GetName();
-    const std::wstring plain = String_Change_7bit(name);
-    if (plain != name) part.SetName(plain);
-  }
+  for (std::wstring& name : names) name = String_Change_7bit(name);
 
   MessageMFC msg(L"", 0);
   msg.SetMessage(L"unique name ...");
-  msg.SetBarMax(std::uint32_t(out.size()));
-  UniqueNames names;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::wstring name = out[i].GetName();
-    const std::wstring unique = names.Take(name, std::int64_t(i) + 1);
-    if (unique != name) out[i].SetName(unique);
+  msg.SetBarMax(std::uint32_t(names.size()));
+  UniqueNames taken;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    names[i] = taken.Take(std::move(names[i]), std::int64_t(i) + 1);
     msg.SetBarInc();
   }
-  return out;
+  return names;
+}
+
+std::vector<std::wstring> GonsA_UniqueNames(const GonsA& gnsa) {
+  std::vector<std::wstring> names;
+  names.reserve(gnsa.size());
+  for (const Gons1& part : gnsa) names.push_back(part.GetName());
+  return Unique_Part_Names(std::move(names));
 }

@@ -300,7 +300,7 @@ bool GonsA_ToX3D(const GonsA& gonsA, const wchar_t* outName) {
   const std::wstring path = outName ? outName : L"";
   // Each part is packed, then turned and scaled, one at a time: the model is
   // never copied whole.
-  const std::vector<std::wstring> names = Unique_Part_Names(gonsA);
+  const std::vector<std::wstring> names = GonsA_UniqueNames(gonsA);
   Xml_E root = X3D_out::X3D();
   root.AddChild(Header_Comment(Header_Request(
       HeaderRow::GonsA_ToX3D, {L"Wed Jul  7 16:50:13 2021", L"ga_x3d"}, gonsA, path)));
