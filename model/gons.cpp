@@ -5,6 +5,7 @@
 
 #include "foundation/progress.h"
 #include "foundation/string_edit.h"
+#include "model/gons_packer.h"
 #include "model/unique_name.h"
 #include "model/vector_search.h"
 
@@ -178,69 +179,6 @@ Gon3 Gons3::Get(std::int32_t tIndex) const {
 // ---------------------------------------------------------------------------
 // Whole-part operations
 
-namespace {
-
-// The values of one part that its corners and polylines use, each distinct
-// value once, numbered in the order the corners and polylines are handed
-// to it.
-class Packer {
- public:
-  Packer(const Gons& gons, bool withNormals)
-      : m_toPosition(gons.Positions(), &m_positionSearch),
-        m_toNormal(gons.Normals(), &m_normalSearch),
-        m_toTex(gons.TexUVs(), &m_texSearch),
-        m_hasPositions(!gons.Positions().empty()),
-        m_hasNormals(withNormals && !gons.Normals().empty()),
-        m_hasTex(!gons.TexUVs().empty()) {}
-
-  Vector3<std::int32_t> Corner(const Vector3<std::int32_t>& c) {
-    return {c.x < 0 || !m_hasPositions ? -1 : m_toPosition(c.x),
-            c.y < 0 || !m_hasNormals ? -1 : m_toNormal(c.y),
-            c.z < 0 || !m_hasTex ? -1 : m_toTex(c.z)};
-  }
-  std::int32_t Position(std::int32_t i) { return m_toPosition(i); }
-
-  // The packed lists with the polygons and polylines given; the source
-  // part is read no more.
-  Gons Take(PolyList&& polys, std::vector<std::vector<std::int32_t>>&& lines) {
-    Gons out;
-    out.SetPosition(std::move(m_positions));
-    out.SetNormal(std::move(m_normals));
-    out.SetTexUV(std::move(m_texUV));
-    out.SetLine(std::move(lines));
-    out.SetPoly(std::move(polys));
-    return out;
-  }
-
- private:
-  std::vector<Vector3<double>> m_positions;
-  std::vector<Vector3<double>> m_normals;
-  std::vector<Vector2<double>> m_texUV;
-  V3_Searcher m_positionSearch{&m_positions};
-  V3_Searcher m_normalSearch{&m_normals};
-  V2_Searcher m_texSearch{&m_texUV};
-  Remap<Vector3<double>, V3_Searcher> m_toPosition;
-  Remap<Vector3<double>, V3_Searcher> m_toNormal;
-  Remap<Vector2<double>, V2_Searcher> m_toTex;
-  bool m_hasPositions;
-  bool m_hasNormals;
-  bool m_hasTex;
-};
-
-std::vector<std::vector<std::int32_t>> PackedLines(const Gons& gons, Packer* packer) {
-  std::vector<std::vector<std::int32_t>> lines;
-  lines.reserve(gons.Lines().size());
-  for (const auto& line : gons.Lines()) {
-    std::vector<std::int32_t> numbers;
-    numbers.reserve(line.size());
-    for (std::int32_t i : line) numbers.push_back(packer->Position(i));
-    lines.push_back(std::move(numbers));
-  }
-  return lines;
-}
-
-}  // namespace
-
 // The corners are renumbered where they are: packing a large part makes no
 // new list per polygon.
 bool Gons_Pack(Gons* gons) {
@@ -249,12 +187,12 @@ bool Gons_Pack(Gons* gons) {
   msg.SetMessage(L"Pack ...");
   msg.SetBarMax(std::uint32_t(gons->Polys().size()));
   PolyList polys = gons->TakePoly();
-  Packer packer(*gons, true);
+  Gons_Packer packer(*gons, true);
   for (auto& poly : polys) {
     for (Vector3<std::int32_t>& c : poly) c = packer.Corner(c);
     msg.SetBarInc();
   }
-  std::vector<std::vector<std::int32_t>> lines = PackedLines(*gons, &packer);
+  std::vector<std::vector<std::int32_t>> lines = packer.Lines();
   msg.Reset();
   *gons = packer.Take(std::move(polys), std::move(lines));
   return true;
@@ -266,7 +204,7 @@ Gons Gons_Packed(const Gons& gons, bool withNormals) {
   MessageMFC msg(L"", 0);
   msg.SetMessage(L"Pack ...");
   msg.SetBarMax(std::uint32_t(gons.Polys().size()));
-  Packer packer(gons, withNormals);
+  Gons_Packer packer(gons, withNormals);
   PolyList polys;
   polys.reserve(gons.Polys().size());
   for (const auto& poly : gons.Polys()) {
@@ -276,7 +214,7 @@ Gons Gons_Packed(const Gons& gons, bool withNormals) {
     polys.push_back(std::move(corners));
     msg.SetBarInc();
   }
-  std::vector<std::vector<std::int32_t>> lines = PackedLines(gons, &packer);
+  std::vector<std::vector<std::int32_t>> lines = packer.Lines();
   msg.Reset();
   return packer.Take(std::move(polys), std::move(lines));
 }
@@ -337,32 +275,41 @@ Extent3<double> GonsA_GetExtent(const GonsA& gnsa) {
 }
 
 GonsA GonsA_SetUniqueName(const GonsA& gnsa_) {
+  const std::vector<std::wstring> names = GonsA_UniqueNames(gnsa_);
   GonsA out(gnsa_);
-  bool allNamedHere = true;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i].GetName().empty()) {
-      out[i].SetName(L"Gons_" + PartNumber3(std::int64_t(i) + 1));
+    if (names[i] != out[i].GetName()) out[i].SetName(names[i]);
+  }
+  return out;
+}
+
+std::vector<std::wstring> Unique_Part_Names(std::vector<std::wstring> names) {
+  bool allNamedHere = true;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) {
+      names[i] = L"Gons_" + PartNumber3(std::int64_t(i) + 1);
     } else {
       allNamedHere = false;
     }
   }
-  if (allNamedHere) return out;
+  if (allNamedHere) return names;
 
-  for (Gons1& part : out) {
-    const std::wstring name = part.GetName();
-    const std::wstring plain = String_Change_7bit(name);
-    if (plain != name) part.SetName(plain);
-  }
+  for (std::wstring& name : names) name = String_Change_7bit(name);
 
   MessageMFC msg(L"", 0);
   msg.SetMessage(L"unique name ...");
-  msg.SetBarMax(std::uint32_t(out.size()));
-  UniqueNames names;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::wstring name = out[i].GetName();
-    const std::wstring unique = names.Take(name, std::int64_t(i) + 1);
-    if (unique != name) out[i].SetName(unique);
+  msg.SetBarMax(std::uint32_t(names.size()));
+  UniqueNames taken;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    names[i] = taken.Take(std::move(names[i]), std::int64_t(i) + 1);
     msg.SetBarInc();
   }
-  return out;
+  return names;
+}
+
+std::vector<std::wstring> GonsA_UniqueNames(const GonsA& gnsa) {
+  std::vector<std::wstring> names;
+  names.reserve(gnsa.size());
+  for (const Gons1& part : gnsa) names.push_back(part.GetName());
+  return Unique_Part_Names(std::move(names));
 }

@@ -163,3 +163,7 @@ Extent3<double> GonsA_GetExtent(const GonsA& gnsa);
 // names become Gons_001, ...; unless all were empty, names are reduced to
 // 7-bit characters and a repeated name gets "_" and the part number.
 GonsA GonsA_SetUniqueName(const GonsA& gnsa_);
+// The names GonsA_SetUniqueName gives parts named these, in order.
+std::vector<std::wstring> Unique_Part_Names(std::vector<std::wstring> names);
+// The part names of GonsA_SetUniqueName(gnsa), worked out on the names alone.
+std::vector<std::wstring> GonsA_UniqueNames(const GonsA& gnsa);

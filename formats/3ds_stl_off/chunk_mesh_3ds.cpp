@@ -101,27 +101,15 @@ std::vector<std::uint8_t> Words(std::initializer_list<std::uint16_t> words) {
 // The part names a 3DS file gets: unique, and cut to their last ten
 // characters (unique again where one was cut). Only the names are copied.
 std::vector<std::wstring> PartNames(const GonsA& model) {
-  GonsA names;
-  names.reserve(model.size());
-  for (const Gons1& part : model) {
-    Gons1 named;
-    named.SetName(part.GetName());
-    names.push_back(std::move(named));
-  }
-  names = GonsA_SetUniqueName(names);
+  std::vector<std::wstring> names = GonsA_UniqueNames(model);
   bool cut = false;
-  for (Gons1& part : names) {
-    const std::wstring name = part.GetName();
+  for (std::wstring& name : names) {
     if (name.size() > 10) {
-      part.SetName(Last10(name));
+      name = Last10(name);
       cut = true;
     }
   }
-  if (cut) names = GonsA_SetUniqueName(names);
-  std::vector<std::wstring> out;
-  out.reserve(names.size());
-  for (const Gons1& part : names) out.push_back(part.GetName());
-  return out;
+  return cut ? Unique_Part_Names(std::move(names)) : names;
 }
 
 Chunk_3DS NamedChunk(std::uint16_t id, const std::wstring& name) {
@@ -479,9 +467,9 @@ Chunk_3DS Ch3_keyf_objdes(const std::wstring& name) {
 
 Chunk_3DS GonsA_ToCh3(const GonsA& gonsAry, const std::wstring& outPath) {
   // A model of triangles is written as it stands, without a copy.
-  const bool triangles = std::all_of(gonsAry.begin(), gonsAry.end(), Gons_IsTriangulated);
-  const GonsA split = triangles ? GonsA() : GonsA_Triangulation(GonsA(gonsAry));
-  const GonsA& model = triangles ? gonsAry : split;
+  const bool allTriangles = std::all_of(gonsAry.begin(), gonsAry.end(), Gons_IsTriangulated);
+  const GonsA split = allTriangles ? GonsA() : GonsA_Triangulation(GonsA(gonsAry));
+  const GonsA& model = allTriangles ? gonsAry : split;
   const std::vector<std::wstring> names = PartNames(model);
 
   Chunk_3DS main(id3ds::MAIN3DS);

@@ -86,18 +86,6 @@ Xml_E finished(Xml_E root, Libraries libs, const Extent3<double>& extent, Camera
 // ---------------------------------------------------------------------------
 // The vector mesh
 
-// The part names after GonsA_SetUniqueName, worked out on the names alone.
-std::vector<std::wstring> unique_names(const GonsA& gnsa) {
-  GonsA names;
-  names.resize(gnsa.size());
-  for (std::size_t i = 0; i < gnsa.size(); ++i) names[i].SetName(gnsa[i].GetName());
-  names = GonsA_SetUniqueName(names);
-  std::vector<std::wstring> out;
-  out.reserve(names.size());
-  for (const Gons1& part : names) out.push_back(part.GetName());
-  return out;
-}
-
 // The part's positions and normals in the document's frame.
 Gons turned_lists(const Gons1& part) {
   Gons turned;
@@ -114,7 +102,7 @@ Xml_E gons_tree(const GonsA& gnsa, const std::vector<std::wstring>& comments,
                 const std::wstring* saveName) {
   Xml_E root = root_with(dae_out::asset(), comments);
   Libraries libs;
-  const std::vector<std::wstring> names = unique_names(gnsa);
+  const std::vector<std::wstring> names = GonsA_UniqueNames(gnsa);
   MessageMFC bar(L"Export DAE ...", ProgressMaxOf(gnsa.size()));
   Extent3<double> extent;
   bool anyPosition = false;

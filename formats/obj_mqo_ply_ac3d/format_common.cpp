@@ -18,17 +18,8 @@ std::wstring ExistingTexture(TextureResolver& textures, const std::wstring& refe
 }
 
 std::vector<std::wstring> UniquePartNames(const GonsA& model, bool quoted) {
-  // Only the names are made unique: a model of empty parts does it without
-  // copying the geometry.
-  GonsA names;
-  for (const Gons1& part : model) {
-    Gons1 named;
-    named.SetName(part.GetName());
-    names.push_back(std::move(named));
-  }
   std::vector<std::wstring> out;
-  for (const Gons1& part : GonsA_SetUniqueName(names))
-    out.push_back(LineSafe(part.GetName(), quoted));
+  for (const std::wstring& name : GonsA_UniqueNames(model)) out.push_back(LineSafe(name, quoted));
   return out;
 }
 

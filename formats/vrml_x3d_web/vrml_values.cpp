@@ -59,19 +59,6 @@ void Resolve_Textures(GonsA& model, const std::wstring& modelPath) {
   }
 }
 
-std::vector<std::wstring> Unique_Part_Names(const GonsA& model) {
-  GonsA names;
-  names.reserve(model.size());
-  for (const Gons1& part : model) {
-    Gons1 bare;
-    bare.SetMaterial(part.GetMaterial());
-    names.push_back(std::move(bare));
-  }
-  std::vector<std::wstring> out;
-  for (const Gons1& part : GonsA_SetUniqueName(names)) out.push_back(part.GetName());
-  return out;
-}
-
 void To_File_Axes(Gons& part) {
   Gons_Rotate(&part, kToFileAxes);
   Gons_Scale(&part, {kToMetres, kToMetres, kToMetres});

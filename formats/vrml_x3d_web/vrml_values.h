@@ -37,9 +37,6 @@ inline constexpr double kFromMetres = 1000.0;
 class Gons;
 class GonsA;
 
-// The part names that GonsA_SetUniqueName gives the model, in part order,
-// made without a copy of the parts' lists.
-std::vector<std::wstring> Unique_Part_Names(const GonsA& model);
 // The part turned to the axes of the files and scaled to metres, in place.
 void To_File_Axes(Gons& part);
 

@@ -108,7 +108,7 @@ void write_shape(TextBuffer& out, const ShapeHead& s, const Positions& positions
 
 bool GonsA_ToWRL(const GonsA& gonsA, const wchar_t* outName) {
   const std::wstring path = outName ? outName : L"";
-  const std::vector<std::wstring> names = Unique_Part_Names(gonsA);
+  const std::vector<std::wstring> names = GonsA_UniqueNames(gonsA);
   TextOut out(path, false);
   if (!out.IsOpen()) return false;
   write_head_line(out, path);

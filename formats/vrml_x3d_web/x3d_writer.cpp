@@ -19,10 +19,10 @@
 #include "foundation/progress.h"
 #include "geometry/array_convert.h"
 #include "model/gons.h"
+#include "model/gons_packer.h"
 #include "model/mesh_read.h"
 #include "model/pgons.h"
 #include "model/vector_mesh_ops.h"
-#include "model/vector_search.h"
 
 namespace {
 
@@ -171,55 +171,6 @@ Xml_E indexed_face_set(const std::vector<Vector3<double>>& points, const X3dFace
   return face_set(points, std::move(coordIndex), std::move(texCoordIndex), texUVs, l, progress);
 }
 
-// A part's positions and texture coordinates packed as Gons_Packed packs
-// them without normals (the files hold none): the numbers of the corners
-// are looked up as the index lists are written, so that the polygons of a
-// large part are never copied.
-class PackedPart {
- public:
-  explicit PackedPart(const Gons& stored)
-      : m_stored(stored),
-        m_toPosition(stored.Positions(), &m_positionSearch),
-        m_toTex(stored.TexUVs(), &m_texSearch) {}
-  PackedPart(const PackedPart&) = delete;
-  PackedPart& operator=(const PackedPart&) = delete;
-
-  // The packed numbers of a corner, as Gons_Packed gives them.
-  std::int32_t Position(const Vector3<std::int32_t>& c) {
-    return c.x < 0 || m_stored.Positions().empty() ? -1 : m_toPosition(c.x);
-  }
-  std::int32_t Texture(const Vector3<std::int32_t>& c) {
-    return c.z < 0 || m_stored.TexUVs().empty() ? -1 : m_toTex(c.z);
-  }
-  // Once the corners are numbered: the packed part without polygons, its
-  // polylines numbered after the corners, turned and scaled to the file's
-  // axes.
-  Gons Finish() {
-    std::vector<std::vector<std::int32_t>> lines;
-    lines.reserve(m_stored.Lines().size());
-    for (const auto& line : m_stored.Lines()) {
-      std::vector<std::int32_t>& numbers = lines.emplace_back();
-      numbers.reserve(line.size());
-      for (const std::int32_t i : line) numbers.push_back(m_toPosition(i));
-    }
-    Gons part;
-    part.SetPosition(std::move(m_positions));
-    part.SetTexUV(std::move(m_texUV));
-    part.SetLine(std::move(lines));
-    To_File_Axes(part);
-    return part;
-  }
-
- private:
-  const Gons& m_stored;
-  std::vector<Vector3<double>> m_positions;
-  std::vector<Vector2<double>> m_texUV;
-  V3_Searcher m_positionSearch{&m_positions};
-  V2_Searcher m_texSearch{&m_texUV};
-  Remap<Vector3<double>, V3_Searcher> m_toPosition;
-  Remap<Vector2<double>, V2_Searcher> m_toTex;
-};
-
 std::vector<std::vector<std::int32_t>> long_lines(
     const std::vector<std::vector<std::int32_t>>& lines) {
   std::vector<std::vector<std::int32_t>> kept;
@@ -347,7 +298,7 @@ bool GonsA_ToX3D(const GonsA& gonsA, const wchar_t* outName) {
   const std::wstring path = outName ? outName : L"";
   // Each part is packed, then turned and scaled, one at a time: the model is
   // never copied whole.
-  const std::vector<std::wstring> names = Unique_Part_Names(gonsA);
+  const std::vector<std::wstring> names = GonsA_UniqueNames(gonsA);
   Xml_E root = X3D_out::X3D();
   root.AddChild(Header_Comment(Header_Request(
       HeaderRow::GonsA_ToX3D, {L"Wed Jul  7 16:50:13 2021", L"ga_x3d"}, gonsA, path)));
@@ -358,7 +309,10 @@ bool GonsA_ToX3D(const GonsA& gonsA, const wchar_t* outName) {
     const Gons1& stored = gonsA[i];
     const std::wstring texture = stored.GetTexture();
     MessageMFC faceProgress(L"X3D_out::IndexedFaceSet ...", std::uint32_t(stored.GetCountPoly()));
-    PackedPart packing(stored);
+    // Packed as Gons_Packed packs without normals (the files hold none); the
+    // corners are numbered as the index lists are written, so that the
+    // polygons of a large part are never copied.
+    Gons_Packer packing(stored, false);
     std::string coordIndex;
     std::string texCoordIndex;
     if (!stored.Polys().empty()) {
@@ -369,7 +323,9 @@ bool GonsA_ToX3D(const GonsA& gonsA, const wchar_t* outName) {
             stored.Polys(), [&](const auto& c) { return packing.Texture(c); }, kFile, nullptr);
       }
     }
-    const Gons part = packing.Finish();
+    std::vector<std::vector<std::int32_t>> lines = packing.Lines();
+    Gons part = packing.Take({}, std::move(lines));
+    To_File_Axes(part);
     Xml_E s = shape(names[i]);
     s.AddChild(texture.empty() ? X3D_out::Appearance(Color_Channels(stored.GetColor(), true))
                                : texture_appearance(GetSaveTexturePath(path, texture)));
