@@ -19,7 +19,6 @@
 
 inline Gons1 WavyGridPart(std::int64_t triangles, int part) {
   using V3 = Vector3<double>;
-  using VL3 = Vector3<std::int32_t>;
   const int cells = int(std::sqrt(double(triangles) / 2.0));
   std::vector<V3> pos;
   std::vector<Vector2<double>> uv;
