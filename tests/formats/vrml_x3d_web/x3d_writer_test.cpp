@@ -143,11 +143,10 @@ TEST_F(X3dWriter, VectorMeshWritesWhatItsPackedPartsHold) {
   wood.SetPosition(std::vector<Vector3<double>>{
       {5, 5, 5}, {0, 0, 0}, {1000, 0, 0}, {0, 0, 0}, {nan, 0, 0}, {0, 1000, 0}, {7, 7, 7}});
   wood.SetTexUV(std::vector<Vector2<double>>{{0.5, 0.5}, {0, 0}, {1, 0}, {0, 0}, {nan, 1}});
-  wood.SetPoly(PolyList{
-      {{1, -1, 1}, {2, -1, 2}, {3, -1, 3}},
-      {{4, -1, 4}, {5, -1, 99}, {99, -1, -1}, {4, -1, 4}},
-      {},
-      {{3, -1, 0}, {-1, -1, 2}, {5, -1, 1}}});
+  wood.SetPoly(PolyList{{{1, -1, 1}, {2, -1, 2}, {3, -1, 3}},
+                        {{4, -1, 4}, {5, -1, 99}, {99, -1, -1}, {4, -1, 4}},
+                        {},
+                        {{3, -1, 0}, {-1, -1, 2}, {5, -1, 1}}});
   Gons1 paint = wood;
   paint.SetTexture(L"");
   paint.SetLine(std::vector<std::vector<std::int32_t>>{{6, 0, 1}, {2}, {99, 4, 6}});
