@@ -232,7 +232,9 @@ bool Gons_Rotate(Gons* gons, const Vector3<double>& rot) {
 bool Gons_Scale(Gons* gons, const Vector3<double>& scale) {
   if (gons == nullptr) return false;
   if (scale == Vector3<double>(1.0, 1.0, 1.0)) return true;
-  gons->m_positions = V3_Scale(gons->m_positions, scale, false);
+  // Scaled where they are, as a turn is: a copy of a large part's list
+  // beside the turned one left the heap 70 MB higher on a large X3D file.
+  for (Vector3<double>& p : gons->m_positions) p = p * scale;
   const int negatives = (scale.x < 0.0) + (scale.y < 0.0) + (scale.z < 0.0);
   if (negatives % 2 == 1) {
     for (auto& poly : gons->m_polys) std::reverse(poly.begin(), poly.end());
