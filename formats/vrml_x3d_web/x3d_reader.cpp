@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -175,9 +176,11 @@ std::vector<std::int32_t> ints_of(const std::string& value, NumberLists* lists) 
 template <typename Point>
 std::vector<Point> points_of(const std::vector<double>& v) {
   constexpr std::size_t n = sizeof(Point) / sizeof(double);
-  static_assert(sizeof(Point) == n * sizeof(double), "a point is its coordinates alone");
+  static_assert(sizeof(Point) == n * sizeof(double) && std::is_trivially_copyable_v<Point>,
+                "a point is its coordinates alone");
   std::vector<Point> points(v.size() / n);
-  if (!points.empty()) std::memcpy(points.data(), v.data(), points.size() * sizeof(Point));
+  if (!points.empty())
+    std::memcpy(static_cast<void*>(points.data()), v.data(), points.size() * sizeof(Point));
   return points;
 }
 
