@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -167,16 +168,27 @@ class Palette {
 // of the file (named and coloured by the current material).
 enum class EndedBy { ObjectOrGroup, Material };
 
-// The reading state of one file: the file-wide lists, the part being
-// collected (file numbers, checked) and the current names and material.
-struct ObjState {
+// The file-wide lists, each piece's entries in their own place: the
+// pieces are read into them side by side.
+struct FileLists {
   std::vector<V3> positions;
   std::vector<V3> normals;
   std::vector<V2> texUV;
-  // The part being collected, flat: corners (file numbers, checked) and
-  // where each face ends; polyline points likewise.
   std::vector<VL3> corners;
   std::vector<std::uint32_t> faceEnds;
+};
+
+// The reading state of one file: the file-wide lists, the part being
+// collected (file numbers, checked) and the current names and material.
+struct ObjState {
+  // The file's entries and faces; the part being collected is faces
+  // [partFace, endFace).
+  FileLists lists;
+  std::size_t partFace = 0;
+  std::size_t endFace = 0;
+  // Normals read up to the piece of the file being gone through.
+  std::size_t normalsRead = 0;
+  // The part's polyline points and where each polyline ends.
   std::vector<std::int32_t> points;
   std::vector<std::uint32_t> lineEnds;
   std::wstring objectName;
@@ -196,36 +208,43 @@ struct ObjState {
   }
 
   bool Pending(const Flavour& f) const {
-    return !faceEnds.empty() || (f.vectorMesh && !lineEnds.empty());
+    return endFace > partFace || (f.vectorMesh && !lineEnds.empty());
+  }
+  std::size_t FaceCount() const { return endFace - partFace; }
+  // The part's corners, numbered from 0 as FaceEnd counts them.
+  std::span<const VL3> Corners() const {
+    const std::size_t first = CornerAt(partFace);
+    return std::span<const VL3>(lists.corners).subspan(first, CornerAt(endFace) - first);
+  }
+  // Where the part's face f ends among Corners().
+  std::size_t FaceEnd(std::size_t f) const {
+    return lists.faceEnds[partFace + f] - CornerAt(partFace);
   }
   // Calls each(first, end) for the corners of every face in order.
   template <typename Each>
   void ForEachFace(Each each) const {
     std::size_t first = 0;
-    for (std::uint32_t end : faceEnds) {
-      each(first, std::size_t(end));
+    for (std::size_t f = 0; f < FaceCount(); ++f) {
+      const std::size_t end = FaceEnd(f);
+      each(first, end);
       first = end;
     }
   }
-  // Empties the part; a large one gives its memory back.
+  // Empties the part.
   void ClearPart() {
-    constexpr std::size_t kKeep = 1 << 16;
-    if (corners.capacity() > kKeep) {
-      std::vector<VL3>().swap(corners);
-      std::vector<std::uint32_t>().swap(faceEnds);
-    }
-    corners.clear();
-    faceEnds.clear();
+    partFace = endFace;
     points.clear();
     lineEnds.clear();
   }
   std::wstring PartName() const { return groupName.empty() ? objectName : groupName; }
   // Gives back the file-wide lists once no part needs them.
   void ReleaseLists() {
-    std::vector<V3>().swap(positions);
-    std::vector<V3>().swap(normals);
-    std::vector<V2>().swap(texUV);
+    lists = FileLists();
+    partFace = endFace = 0;
   }
+
+ private:
+  std::size_t CornerAt(std::size_t face) const { return face == 0 ? 0 : lists.faceEnds[face - 1]; }
 };
 
 // The vector-mesh part of the collected lists: only the entries it uses,
@@ -256,8 +275,8 @@ class VectorParts {
 
  private:
   Gons1 Build(ObjState& s, bool last) {
-    Gons1 part = Shares(s) ? BuildShared(s) : BuildInOrder(s);
-    const bool fileNormals = !s.normals.empty();
+    Gons1 part = Shares(s) ? BuildShared(s, last) : BuildInOrder(s);
+    const bool fileNormals = s.normalsRead != 0;
     if (last) s.ReleaseLists();
     // Normals are shared by the file's numbering of the positions, before
     // equal positions are merged.
@@ -269,50 +288,61 @@ class VectorParts {
   // A large part without polylines is built on all threads.
   static bool Shares(const ObjState& s) {
     constexpr std::size_t kLarge = 1 << 15;
-    return s.faceEnds.size() >= kLarge && s.lineEnds.empty() && !omp_in_parallel() &&
-           s.corners.size() < std::size_t(std::numeric_limits<std::int32_t>::max());
+    return s.FaceCount() >= kLarge && s.lineEnds.empty() && !omp_in_parallel() &&
+           s.Corners().size() < std::size_t(std::numeric_limits<std::int32_t>::max());
   }
 
-  static Gons1 BuildShared(ObjState& s) {
-    const std::size_t n = s.corners.size();
-    const std::vector<VL3>& c = s.corners;
+  // The file's last part (last) may take the file-wide lists as they are.
+  static Gons1 BuildShared(ObjState& s, bool last) {
+    const std::span<const VL3> c = s.Corners();
+    const std::size_t n = c.size();
+    // Made before the numbers, which are given back first: the room they
+    // leave joins that of the file-wide lists.
+    PolyList polys(s.FaceCount());
     const FirstUses pos =
-        NumberByFirstUse(n, s.positions.size(), [&c](std::size_t k) { return c[k].x; });
+        NumberByFirstUse(n, s.lists.positions.size(), [&c](std::size_t k) { return c[k].x; });
     // A file without normals or texture coordinates has no corner that
     // names one, and then no numbers are made for them.
     FirstUses nrm;
-    if (!s.normals.empty())
-      nrm = NumberByFirstUse(n, s.normals.size(), [&c](std::size_t k) { return c[k].y; });
+    if (!s.lists.normals.empty())
+      nrm = NumberByFirstUse(n, s.lists.normals.size(), [&c](std::size_t k) { return c[k].y; });
     FirstUses tex;
-    if (!s.texUV.empty())
-      tex = NumberByFirstUse(n, s.texUV.size(), [&c](std::size_t k) { return c[k].z; });
+    if (!s.lists.texUV.empty())
+      tex = NumberByFirstUse(n, s.lists.texUV.size(), [&c](std::size_t k) { return c[k].z; });
     const auto numberOf = [](const FirstUses& uses, std::size_t k) {
       return uses.numbers.empty() ? -1 : uses.numbers[k];
     };
-    PolyList polys(s.faceEnds.size());
     const std::int64_t faces = std::int64_t(polys.size());
 #pragma omp parallel for schedule(dynamic, 4096)
     for (std::int64_t f = 0; f < faces; ++f) {
-      const std::size_t first = f == 0 ? 0 : s.faceEnds[std::size_t(f) - 1];
-      const std::size_t end = s.faceEnds[std::size_t(f)];
+      const std::size_t first = f == 0 ? 0 : s.FaceEnd(std::size_t(f) - 1);
+      const std::size_t end = s.FaceEnd(std::size_t(f));
       PolyCorners& corners = polys[std::size_t(f)];
       corners.reserve(end - first);
       for (std::size_t k = first; k < end; ++k)
         corners.emplace_back(pos.numbers[k], numberOf(nrm, k), numberOf(tex, k));
     }
     Gons1 part;
-    part.SetPosition(FirstValues(s.positions, pos, [&c](std::size_t k) { return c[k].x; }));
-    part.SetNormal(FirstValues(s.normals, nrm, [&c](std::size_t k) { return c[k].y; }));
-    part.SetTexUV(FirstValues(s.texUV, tex, [&c](std::size_t k) { return c[k].z; }));
+    part.SetPosition(
+        FirstValues(s.lists.positions, last, pos, [&c](std::size_t k) { return c[k].x; }));
+    part.SetNormal(FirstValues(s.lists.normals, last, nrm, [&c](std::size_t k) { return c[k].y; }));
+    part.SetTexUV(FirstValues(s.lists.texUV, last, tex, [&c](std::size_t k) { return c[k].z; }));
     part.SetPoly(std::move(polys));
     s.ClearPart();
     return part;
   }
 
-  // The entries of a list in the order of their numbers.
+  // The entries of a list in the order of their numbers: the list itself
+  // when it may be taken (take) and the corners first name its entries in
+  // order, as a file written by a program mostly does.
   template <typename V, typename EntryOf>
-  static std::vector<V> FirstValues(const std::vector<V>& all, const FirstUses& uses,
+  static std::vector<V> FirstValues(std::vector<V>& all, bool take, const FirstUses& uses,
                                     EntryOf entryOf) {
+    if (take && uses.firsts.size() == all.size()) {
+      std::size_t i = 0;
+      while (i < all.size() && std::size_t(entryOf(uses.firsts[i])) == i) ++i;
+      if (i == all.size()) return std::move(all);
+    }
     std::vector<V> out;
     out.reserve(uses.firsts.size());
     for (std::uint32_t k : uses.firsts) out.push_back(all[std::size_t(entryOf(k))]);
@@ -321,12 +351,13 @@ class VectorParts {
 
   Gons1 BuildInOrder(ObjState& s) {
     PolyList polys;
-    polys.reserve(s.faceEnds.size());
+    polys.reserve(s.FaceCount());
+    const std::span<const VL3> all = s.Corners();
     s.ForEachFace([&](std::size_t first, std::size_t end) {
       PolyCorners corners;
       corners.reserve(end - first);
       for (std::size_t k = first; k < end; ++k) {
-        const VL3& c = s.corners[k];
+        const VL3& c = all[k];
         corners.emplace_back(m_pos.Take(std::size_t(c.x)),
                              c.y < 0 ? -1 : m_nrm.Take(std::size_t(c.y)),
                              c.z < 0 ? -1 : m_tex.Take(std::size_t(c.z)));
@@ -346,9 +377,9 @@ class VectorParts {
     }
     s.ClearPart();
     Gons1 part;
-    part.SetPosition(Taken(s.positions, &m_pos));
-    part.SetNormal(Taken(s.normals, &m_nrm));
-    part.SetTexUV(Taken(s.texUV, &m_tex));
+    part.SetPosition(Taken(s.lists.positions, &m_pos));
+    part.SetNormal(Taken(s.lists.normals, &m_nrm));
+    part.SetTexUV(Taken(s.lists.texUV, &m_tex));
     part.SetPoly(std::move(polys));
     part.SetLine(std::move(lines));
     return part;
@@ -396,11 +427,12 @@ class ArrayParts {
  private:
   d3D_Pgons1 Build(ObjState& s) {
     std::vector<Pi3A> polys;
-    polys.reserve(s.faceEnds.size());
+    polys.reserve(s.FaceCount());
+    const std::span<const VL3> all = s.Corners();
     s.ForEachFace([&](std::size_t first, std::size_t end) {
       Pi3A corners;
       for (std::size_t k = first; k < end; ++k) {
-        const VL3& c = s.corners[k];
+        const VL3& c = all[k];
         corners.Add(Pi3(m_pos.Take(std::size_t(c.x)), c.y < 0 ? -1 : m_nrm.Take(std::size_t(c.y)),
                         c.z < 0 ? -1 : m_tex.Take(std::size_t(c.z))));
       }
@@ -410,17 +442,17 @@ class ArrayParts {
     d3D_Pgons1 part;
     P3A positions;
     for (std::int32_t i : m_pos.Used()) {
-      const V3& p = s.positions[std::size_t(i)];
+      const V3& p = s.lists.positions[std::size_t(i)];
       positions.Add(P3(p.x, p.y, p.z));
     }
     P3A normals;
     for (std::int32_t i : m_nrm.Used()) {
-      const V3& n = s.normals[std::size_t(i)];
+      const V3& n = s.lists.normals[std::size_t(i)];
       normals.Add(P3(n.x, n.y, n.z));
     }
     P2A texUV;
     for (std::int32_t i : m_tex.Used()) {
-      const V2& t = s.texUV[std::size_t(i)];
+      const V2& t = s.lists.texUV[std::size_t(i)];
       texUV.Add(P2(t.x, t.y));
     }
     m_pos.Clear();
@@ -503,9 +535,11 @@ bool IsPartStatement(std::string_view key) {
          key == "newmtl" || key == "Kd" || key == "map_Kd";
 }
 
-// One piece of the text, ending at a line end, read on its own: its lists,
-// its faces as the file numbers them (resolved once the counts of the
-// pieces before it are known) and its other statements in order.
+// One piece of the text, ending at a line end, read on its own: counted
+// first, so that the file-wide lists are made once at their size, then
+// read into its place in them: its entries, its faces as the file numbers
+// them (resolved once the counts of the pieces before it are known) and
+// its other statements in order.
 struct Piece {
   struct Statement {
     std::string_view line;  // left-trimmed
@@ -521,82 +555,145 @@ struct Piece {
 
   std::string_view text;
   std::size_t lines = 0;
-  std::vector<V3> positions;
-  std::vector<V3> normals;
-  std::vector<V2> texUV;
-  std::vector<VL3> corners;
-  std::vector<std::uint32_t> faceEnds;
+  Counts read;               // entries of the piece
+  std::size_t faces = 0;     // of the piece: read, then kept
+  std::size_t corners = 0;   // likewise
+  Counts at;                 // where its entries stand in the lists
+  std::size_t faceAt = 0;    // where its faces stand, once resolved
+  std::size_t cornerAt = 0;  // likewise its corners
   std::vector<Run> runs;
   std::vector<Statement> statements;
 
-  Counts Read() const { return {positions.size(), normals.size(), texUV.size()}; }
+  // Counts the piece's entries, faces and corners.
+  void Count(const Flavour& f) { Scan<false>(f, nullptr); }
+  // Reads the piece into its place in the lists; face ends are counted
+  // from the piece's first corner.
+  void Parse(const Flavour& f, FileLists& lists) { Scan<true>(f, &lists); }
 
-  void Parse(const Flavour& f) {
+  // The faces numbered against the counts before the piece (base) and in
+  // it, in place; the statements count the faces kept. A face keeps at most
+  // its own corners, so the kept ones are written over those read.
+  void Resolve(const Counts& base, FileLists& lists) {
+    VL3* const corner = lists.corners.data() + cornerAt;
+    std::uint32_t* const faceEnds = lists.faceEnds.data() + faceAt;
+    std::size_t run = 0;
+    std::size_t statement = 0;
+    std::size_t first = 0;
+    std::size_t kept = 0;
+    std::size_t keptFaces = 0;
+    for (std::size_t face = 0; face < faces; ++face) {
+      while (run + 1 < runs.size() && runs[run + 1].face <= face) ++run;
+      for (; statement < statements.size() && statements[statement].faces <= face; ++statement)
+        statements[statement].faces = keptFaces;
+      const std::size_t end = faceEnds[face];
+      const std::size_t before = kept;
+      kept += ResolveFace(corner + first, end - first, base + runs[run].counts, corner + kept);
+      if (kept > before || end == first) faceEnds[keptFaces++] = std::uint32_t(kept);
+      first = end;
+    }
+    for (; statement < statements.size(); ++statement) statements[statement].faces = keptFaces;
+    corners = kept;
+    faces = keptFaces;
+  }
+
+ private:
+  // One pass over the lines: counting only, or storing into lists.
+  template <bool kStore>
+  void Scan(const Flavour& f, FileLists* lists) {
+    Counts n;
+    std::size_t face = 0;
+    std::size_t corner = 0;
+    std::size_t lineNumber = 0;
     Lines in(text);
     std::string_view line;
-    for (; in.Next(&line); ++lines) {
+    for (; in.Next(&line); ++lineNumber) {
       line = TrimLeft(line);
       if (line.empty() || line[0] == '#') continue;
       std::string_view rest = line;
       const std::string_view key = NextWord(&rest);
       if (key == "v") {
-        if (!Trim(rest).empty()) positions.push_back(ReadNumbers<V3, 3>(rest, f));
+        if (Trim(rest).empty()) continue;
+        if constexpr (kStore)
+          lists->positions[at.positions + n.positions] = ReadNumbers<V3, 3>(rest, f);
+        ++n.positions;
       } else if (key == "vt") {
-        if (!Trim(rest).empty()) texUV.push_back(ReadNumbers<V2, 2>(rest, f));
+        if (Trim(rest).empty()) continue;
+        if constexpr (kStore) lists->texUV[at.texUV + n.texUV] = ReadNumbers<V2, 2>(rest, f);
+        ++n.texUV;
       } else if (key == "vn") {
-        if (!Trim(rest).empty()) normals.push_back(ReadNumbers<V3, 3>(rest, f));
+        if (Trim(rest).empty()) continue;
+        if constexpr (kStore) lists->normals[at.normals + n.normals] = ReadNumbers<V3, 3>(rest, f);
+        ++n.normals;
       } else if (key == "f") {
-        const Counts now = Read();
-        if (runs.empty() || runs.back().counts.positions != now.positions ||
-            runs.back().counts.normals != now.normals || runs.back().counts.texUV != now.texUV)
-          runs.push_back({faceEnds.size(), now});
-        for (std::string_view w = NextWord(&rest); !w.empty(); w = NextWord(&rest))
-          corners.push_back(CornerOf(w));
-        faceEnds.push_back(std::uint32_t(corners.size()));
-      } else if (IsPartStatement(key)) {
-        statements.push_back({line, lines, faceEnds.size(), Read()});
+        if constexpr (kStore) {
+          if (runs.empty() || runs.back().counts.positions != n.positions ||
+              runs.back().counts.normals != n.normals || runs.back().counts.texUV != n.texUV)
+            runs.push_back({face, n});
+        }
+        for (std::string_view w = NextWord(&rest); !w.empty(); w = NextWord(&rest)) {
+          if constexpr (kStore) lists->corners[cornerAt + corner] = CornerOf(w);
+          ++corner;
+        }
+        if constexpr (kStore) lists->faceEnds[faceAt + face] = std::uint32_t(corner);
+        ++face;
+      } else if (kStore && IsPartStatement(key)) {
+        statements.push_back({line, lineNumber, face, n});
       }
     }
-  }
-
-  // The faces numbered against the counts before the piece (base) and in
-  // it, in place; the statements count the faces kept. A face keeps at most
-  // its own corners, so the kept ones are written over those read.
-  void Resolve(const Counts& base) {
-    std::size_t run = 0;
-    std::size_t statement = 0;
-    std::size_t first = 0;
-    std::size_t kept = 0;
-    std::size_t faces = 0;
-    for (std::size_t face = 0; face < faceEnds.size(); ++face) {
-      while (run + 1 < runs.size() && runs[run + 1].face <= face) ++run;
-      for (; statement < statements.size() && statements[statement].faces <= face; ++statement)
-        statements[statement].faces = faces;
-      const std::size_t end = faceEnds[face];
-      const std::size_t before = kept;
-      kept += ResolveFace(corners.data() + first, end - first, base + runs[run].counts,
-                          corners.data() + kept);
-      if (kept > before || end == first) faceEnds[faces++] = std::uint32_t(kept);
-      first = end;
-    }
-    for (; statement < statements.size(); ++statement) statements[statement].faces = faces;
-    corners.resize(kept);
-    faceEnds.resize(faces);
+    read = n;
+    faces = face;
+    corners = corner;
+    lines = lineNumber;
   }
 };
 
-// The whole text read piece by piece on all processors: the geometry of
-// each piece, then its faces numbered against the counts before it.
-std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f) {
+// The whole text read piece by piece on all processors into the file-wide
+// lists: each piece counted, then read into its place, its faces numbered
+// against the counts before it, and last the faces closed up where a
+// piece dropped any. Face ends then count from the file's first corner.
+std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f, FileLists& lists) {
   std::vector<Piece> pieces;
   for (std::string_view piece : LinePieces(text)) pieces.emplace_back().text = piece;
   const std::int64_t count = std::int64_t(pieces.size());
 #pragma omp parallel for schedule(dynamic, 1)
-  for (std::int64_t i = 0; i < count; ++i) pieces[std::size_t(i)].Parse(f);
-  std::vector<Counts> base(pieces.size());
-  for (std::size_t i = 1; i < pieces.size(); ++i) base[i] = base[i - 1] + pieces[i - 1].Read();
+  for (std::int64_t i = 0; i < count; ++i) pieces[std::size_t(i)].Count(f);
+  Counts total;
+  std::size_t faces = 0;
+  std::size_t corners = 0;
+  for (Piece& piece : pieces) {
+    piece.at = total;
+    piece.faceAt = faces;
+    piece.cornerAt = corners;
+    total = total + piece.read;
+    faces += piece.faces;
+    corners += piece.corners;
+  }
+  lists.positions.resize(total.positions);
+  lists.normals.resize(total.normals);
+  lists.texUV.resize(total.texUV);
+  lists.corners.resize(corners);
+  lists.faceEnds.resize(faces);
 #pragma omp parallel for schedule(dynamic, 1)
-  for (std::int64_t i = 0; i < count; ++i) pieces[std::size_t(i)].Resolve(base[std::size_t(i)]);
+  for (std::int64_t i = 0; i < count; ++i) {
+    Piece& piece = pieces[std::size_t(i)];
+    piece.Parse(f, lists);
+    piece.Resolve(piece.at, lists);
+  }
+  std::size_t face = 0;
+  std::size_t corner = 0;
+  for (Piece& piece : pieces) {
+    if (piece.cornerAt != corner)
+      std::copy_n(lists.corners.begin() + std::ptrdiff_t(piece.cornerAt), piece.corners,
+                  lists.corners.begin() + std::ptrdiff_t(corner));
+    for (std::size_t k = 0; k < piece.faces; ++k)
+      lists.faceEnds[face + k] = std::uint32_t(lists.faceEnds[piece.faceAt + k] + corner);
+    piece.faceAt = face;
+    piece.cornerAt = corner;
+    face += piece.faces;
+    corner += piece.corners;
+  }
+  lists.corners.resize(corner);
+  lists.faceEnds.resize(face);
   return pieces;
 }
 
@@ -673,55 +770,28 @@ void Apply(const Piece::Statement& st, std::size_t i, std::size_t positions, con
 
 // The pieces' faces and statements in file order: the faces join the part
 // being collected, and the statements end parts and change names and
-// materials. Each piece's lists are joined to the file's first, so that a
-// part ended within the piece finds every entry its faces name.
+// materials. A part ended within a piece is numbered against the entries
+// of the pieces up to and including it.
 template <typename Parts>
-void ReadStatements(std::vector<Piece>& pieces, const Flavour& f, ObjState& s, Parts& parts) {
+void ReadStatements(const std::vector<Piece>& pieces, const Flavour& f, ObjState& s, Parts& parts) {
   MessageMFC progress(L"Import OBJ ...", std::uint32_t(std::max<std::size_t>(pieces.size(), 10)));
-  Counts total;
-  std::size_t corners = 0;
-  for (const Piece& piece : pieces) {
-    total = total + piece.Read();
-    corners += piece.corners.size();
-  }
-  s.positions.reserve(total.positions);
-  s.normals.reserve(total.normals);
-  s.texUV.reserve(total.texUV);
-  s.corners.reserve(corners);
   std::size_t line = 0;
-  for (Piece& piece : pieces) {
+  for (const Piece& piece : pieces) {
     progress.SetBarInc();
-    const std::size_t base = s.positions.size();
-    s.positions.insert(s.positions.end(), piece.positions.begin(), piece.positions.end());
-    s.normals.insert(s.normals.end(), piece.normals.begin(), piece.normals.end());
-    s.texUV.insert(s.texUV.end(), piece.texUV.begin(), piece.texUV.end());
-    std::size_t face = 0;
-    const auto joinFaces = [&](std::size_t to) {
-      if (to == face) return;
-      const std::size_t first = face == 0 ? 0 : piece.faceEnds[face - 1];
-      const std::size_t shift = s.corners.size() - first;
-      s.corners.insert(s.corners.end(), piece.corners.begin() + std::ptrdiff_t(first),
-                       piece.corners.begin() + std::ptrdiff_t(piece.faceEnds[to - 1]));
-      for (; face < to; ++face) s.faceEnds.push_back(std::uint32_t(piece.faceEnds[face] + shift));
-    };
+    s.normalsRead = piece.at.normals + piece.read.normals;
     for (const Piece::Statement& st : piece.statements) {
-      joinFaces(st.faces);
-      Apply(st, line + st.number, base + st.counts.positions, f, s, parts);
+      s.endFace = piece.faceAt + st.faces;
+      Apply(st, line + st.number, piece.at.positions + st.counts.positions, f, s, parts);
     }
-    joinFaces(piece.faceEnds.size());
+    s.endFace = piece.faceAt + piece.faces;
     line += piece.lines;
-    // What the piece read is in the file's lists now.
-    piece.positions = {};
-    piece.normals = {};
-    piece.texUV = {};
-    piece.corners = {};
-    piece.faceEnds = {};
   }
 }
 
 // A file read into pieces, with its statements' lines kept apart from the
 // text, which is given back once read.
 struct ReadFile {
+  FileLists lists;
   std::vector<Piece> pieces;
   std::vector<char> statementLines;
   bool fbx = false;
@@ -729,12 +799,12 @@ struct ReadFile {
 
 // Nothing for an empty or unreadable file.
 std::optional<ReadFile> ReadObjFile(const std::wstring& path, const Flavour& f) {
-  const ModelText file(path);
+  const ModelText file(path, true);
   const std::string_view text = file.Text();
   if (text.empty()) return std::nullopt;
   ReadFile out;
   out.fbx = WrittenByFbx(text, f);
-  out.pieces = ReadPieces(text, f);
+  out.pieces = ReadPieces(text, f, out.lists);
   out.statementLines = OwnStatementLines(out.pieces);
   return out;
 }
@@ -778,6 +848,7 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
     s.current.SetColor(To_Color(V3(1.1, 1.1, 1.1)));
   }
   VectorParts parts(path);
+  s.lists = std::move(file->lists);
   ReadStatements(pieces, f, s, parts);
   // The pieces are not needed for the last part, often the only one.
   pieces = {};
@@ -805,6 +876,7 @@ d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path) {
     s.current.SetColor(s.palette(CountLines(pieces)));
   }
   ArrayParts parts(path);
+  s.lists = std::move(file->lists);
   ReadStatements(pieces, f, s, parts);
   pieces = {};
   if (s.Pending(f)) parts.End(s, EndedBy::Material, 0);

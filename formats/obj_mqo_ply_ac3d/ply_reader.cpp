@@ -13,10 +13,12 @@
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
 #include "formats/obj_mqo_ply_ac3d/text_scan.h"
 #include "foundation/file_ops.h"
+#include "foundation/open_file.h"
 #include "foundation/progress.h"
 #include "foundation/text_file.h"
 #include "geometry/exact_index.h"
 #include "model/mesh_normals.h"
+#include "platform/mapped_file.h"
 
 using namespace text_scan;
 
@@ -950,9 +952,10 @@ class ArrayParts {
   std::vector<Pi3A> m_polys;
 };
 
-// A file's header and body: binary bodies and UTF-8 text as read, text
-// in another encoding converted.
+// A file's header and body: binary bodies and UTF-8 text where the file is
+// mapped (read when it cannot be), text in another encoding converted.
 struct PlyFile {
+  platform::MappedFile mapped;
   std::vector<char> bytes;
   std::unique_ptr<Utf8File> converted;
   Header header;
@@ -962,10 +965,17 @@ struct PlyFile {
 std::unique_ptr<PlyFile> OpenPly(const std::wstring& pathName) {
   auto f = std::make_unique<PlyFile>();
   if (!File_IsExist(pathName, false)) return f;
-  f->bytes = v_c_Load(pathName.c_str());
-  std::string_view raw(f->bytes.data(), f->bytes.size());
+  // Opened as v_c_Load opens it, waiting as long for another program.
+  constexpr int kOpenWaitSeconds = 10;
+  if (const platform::SharedFile file = Open_File(pathName.c_str(), L"rb", kOpenWaitSeconds))
+    f->mapped = platform::MappedFile(file);
+  if (f->mapped.empty()) f->bytes = v_c_Load(pathName.c_str());
+  std::string_view raw = f->mapped.empty()
+                             ? std::string_view(f->bytes.data(), f->bytes.size())
+                             : std::string_view(f->mapped.bytes().data(), f->mapped.bytes().size());
   f->header = ReadHeader(raw);
   if (f->header.encoding == Encoding::Ascii && !IsValidUtf8(raw)) {
+    f->mapped = platform::MappedFile();
     std::vector<char>().swap(f->bytes);
     f->converted = std::make_unique<Utf8File>(pathName.c_str());
     raw = f->converted->Text();

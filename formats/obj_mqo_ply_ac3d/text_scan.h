@@ -18,7 +18,9 @@ namespace text_scan {
 // The whole file as UTF-8 text; empty for a missing or unreadable file.
 class ModelText {
  public:
-  explicit ModelText(const std::wstring& path);
+  // mapped: read where the file is mapped (Utf8File::Read::mapped), for a
+  // reader that keeps nothing of the text past its first pass.
+  explicit ModelText(const std::wstring& path, bool mapped = false);
   ModelText(const ModelText&) = delete;
   ModelText& operator=(const ModelText&) = delete;
 
