@@ -296,53 +296,84 @@ class VectorParts {
   static Gons1 BuildShared(ObjState& s, bool last) {
     const std::span<const VL3> c = s.Corners();
     const std::size_t n = c.size();
-    // Made before the numbers, which are given back first: the room they
-    // leave joins that of the file-wide lists.
     PolyList polys(s.FaceCount());
-    const FirstUses pos =
-        NumberByFirstUse(n, s.lists.positions.size(), [&c](std::size_t k) { return c[k].x; });
-    // A file without normals or texture coordinates has no corner that
-    // names one, and then no numbers are made for them.
-    FirstUses nrm;
-    if (!s.lists.normals.empty())
-      nrm = NumberByFirstUse(n, s.lists.normals.size(), [&c](std::size_t k) { return c[k].y; });
-    FirstUses tex;
-    if (!s.lists.texUV.empty())
-      tex = NumberByFirstUse(n, s.lists.texUV.size(), [&c](std::size_t k) { return c[k].z; });
-    const auto numberOf = [](const FirstUses& uses, std::size_t k) {
-      return uses.numbers.empty() ? -1 : uses.numbers[k];
-    };
-    const std::int64_t faces = std::int64_t(polys.size());
+    const auto fill = [&](auto cornerOf) {
+      const std::int64_t faces = std::int64_t(polys.size());
 #pragma omp parallel for schedule(dynamic, 4096)
-    for (std::int64_t f = 0; f < faces; ++f) {
-      const std::size_t first = f == 0 ? 0 : s.FaceEnd(std::size_t(f) - 1);
-      const std::size_t end = s.FaceEnd(std::size_t(f));
-      PolyCorners& corners = polys[std::size_t(f)];
-      corners.reserve(end - first);
-      for (std::size_t k = first; k < end; ++k)
-        corners.emplace_back(pos.numbers[k], numberOf(nrm, k), numberOf(tex, k));
-    }
+      for (std::int64_t f = 0; f < faces; ++f) {
+        const std::size_t first = f == 0 ? 0 : s.FaceEnd(std::size_t(f) - 1);
+        const std::size_t end = s.FaceEnd(std::size_t(f));
+        PolyCorners& corners = polys[std::size_t(f)];
+        corners.reserve(end - first);
+        for (std::size_t k = first; k < end; ++k) corners.push_back(cornerOf(k));
+      }
+    };
     Gons1 part;
-    part.SetPosition(
-        FirstValues(s.lists.positions, last, pos, [&c](std::size_t k) { return c[k].x; }));
-    part.SetNormal(FirstValues(s.lists.normals, last, nrm, [&c](std::size_t k) { return c[k].y; }));
-    part.SetTexUV(FirstValues(s.lists.texUV, last, tex, [&c](std::size_t k) { return c[k].z; }));
+    const std::optional<std::size_t> positions =
+        InOrder(s.lists.positions, n, [&c](std::size_t k) { return c[k].x; });
+    const std::optional<std::size_t> normals =
+        InOrder(s.lists.normals, n, [&c](std::size_t k) { return c[k].y; });
+    const std::optional<std::size_t> texUV =
+        InOrder(s.lists.texUV, n, [&c](std::size_t k) { return c[k].z; });
+    if (positions && normals && texUV) {
+      fill([&c](std::size_t k) { return c[k]; });
+      part.SetPosition(Leading(s.lists.positions, *positions, last));
+      part.SetNormal(Leading(s.lists.normals, *normals, last));
+      part.SetTexUV(Leading(s.lists.texUV, *texUV, last));
+    } else {
+      const FirstUses pos =
+          NumberByFirstUse(n, s.lists.positions.size(), [&c](std::size_t k) { return c[k].x; });
+      // A file without normals or texture coordinates has no corner that
+      // names one, and then no numbers are made for them.
+      FirstUses nrm;
+      if (!s.lists.normals.empty())
+        nrm = NumberByFirstUse(n, s.lists.normals.size(), [&c](std::size_t k) { return c[k].y; });
+      FirstUses tex;
+      if (!s.lists.texUV.empty())
+        tex = NumberByFirstUse(n, s.lists.texUV.size(), [&c](std::size_t k) { return c[k].z; });
+      const auto numberOf = [](const FirstUses& uses, std::size_t k) {
+        return uses.numbers.empty() ? -1 : uses.numbers[k];
+      };
+      fill([&](std::size_t k) { return VL3(pos.numbers[k], numberOf(nrm, k), numberOf(tex, k)); });
+      part.SetPosition(FirstValues(s.lists.positions, pos, [&c](std::size_t k) { return c[k].x; }));
+      part.SetNormal(FirstValues(s.lists.normals, nrm, [&c](std::size_t k) { return c[k].y; }));
+      part.SetTexUV(FirstValues(s.lists.texUV, tex, [&c](std::size_t k) { return c[k].z; }));
+    }
     part.SetPoly(std::move(polys));
     s.ClearPart();
     return part;
   }
 
-  // The entries of a list in the order of their numbers: the list itself
-  // when it may be taken (take) and the corners first name its entries in
-  // order, as a file written by a program mostly does.
+  // How many entries of a list the corners name, when they first name
+  // them in list order (0, 1, 2, ...: numbered by first use, each keeps
+  // its own number, as in most files programs write); nothing otherwise.
+  // A corner naming none (-1) is passed over.
   template <typename V, typename EntryOf>
-  static std::vector<V> FirstValues(std::vector<V>& all, bool take, const FirstUses& uses,
-                                    EntryOf entryOf) {
-    if (take && uses.firsts.size() == all.size()) {
-      std::size_t i = 0;
-      while (i < all.size() && std::size_t(entryOf(uses.firsts[i])) == i) ++i;
-      if (i == all.size()) return std::move(all);
+  static std::optional<std::size_t> InOrder(const std::vector<V>& list, std::size_t corners,
+                                            EntryOf entryOf) {
+    if (list.empty()) return 0;
+    std::int64_t next = 0;
+    for (std::size_t k = 0; k < corners; ++k) {
+      const std::int64_t e = entryOf(k);
+      if (e > next) return std::nullopt;
+      if (e == next) ++next;
     }
+    return std::size_t(next);
+  }
+
+  // The first `count` entries of a list: the list itself when it may be
+  // taken (take).
+  template <typename V>
+  static std::vector<V> Leading(std::vector<V>& all, std::size_t count, bool take) {
+    if (!take) return std::vector<V>(all.begin(), all.begin() + std::ptrdiff_t(count));
+    all.resize(count);
+    return std::move(all);
+  }
+
+  // The entries of a list in the order of their numbers.
+  template <typename V, typename EntryOf>
+  static std::vector<V> FirstValues(const std::vector<V>& all, const FirstUses& uses,
+                                    EntryOf entryOf) {
     std::vector<V> out;
     out.reserve(uses.firsts.size());
     for (std::uint32_t k : uses.firsts) out.push_back(all[std::size_t(entryOf(k))]);

@@ -195,6 +195,42 @@ TEST_F(Obj, LargePartsReadAsOnOneThread) {
   }
 }
 
+// A strip of triangles whose corners name their positions, texture
+// coordinates and normals in list order, one position left unused at the
+// end; with twoParts, a second strip of its own follows.
+std::string StripObj(int faces, bool twoParts) {
+  std::string text;
+  char line[128];
+  for (int part = 0; part < (twoParts ? 2 : 1); ++part) {
+    const int base = part * (faces + 3);
+    text += part == 0 ? "o first\n" : "o second\n";
+    for (int i = 0; i < faces + 3; ++i) {
+      text.append(
+          line, std::size_t(std::snprintf(line, sizeof line, "v %d %g 0\nvt %g 0.5\nvn 0 %g 1\n", i,
+                                          (i % 2) * 0.5, i * 0.01, (i % 3) * 0.1)));
+    }
+    for (int i = 1; i <= faces; ++i) {
+      const int v = base + i;
+      text.append(
+          line, std::size_t(std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", v, v,
+                                          v, v + 1, v + 1, v + 1, v + 2, v + 2, v + 2)));
+    }
+  }
+  return text;
+}
+
+// Parts whose corners name the lists in order take the file's entries as
+// they stand: the model must be the one read on one thread.
+TEST_F(Obj, LargePartsInListOrderReadAsOnOneThread) {
+  for (const bool twoParts : {false, true}) {
+    const std::wstring path = Write("strip.obj", StripObj(40000, twoParts));
+    const GonsA model = OBJ_ToGonsA(path);
+    ASSERT_EQ(model.size(), twoParts ? 2u : 1u);
+    EXPECT_EQ(model[0].Polys().size(), 40000u);
+    ExpectSameModel(model, ReadOnOneThread([&] { return OBJ_ToGonsA(path); }));
+  }
+}
+
 // Large parts are formatted on all processors: the bytes must be those
 // written on one.
 TEST_F(Obj, LargeModelsWriteTheSameBytesOnOneAndFourThreads) {
