@@ -962,6 +962,17 @@ struct PlyFile {
   std::string_view body;
 };
 
+// Whether a text is UTF-8, checked in pieces on all processors: a piece
+// ends at a line end, which no sequence spans.
+bool IsUtf8Text(std::string_view text) {
+  const std::vector<std::string_view> pieces = LinePieces(text);
+  const std::int64_t count = std::int64_t(pieces.size());
+  bool valid = true;
+#pragma omp parallel for schedule(dynamic, 1) reduction(&& : valid)
+  for (std::int64_t i = 0; i < count; ++i) valid = IsValidUtf8(pieces[std::size_t(i)]) && valid;
+  return valid;
+}
+
 std::unique_ptr<PlyFile> OpenPly(const std::wstring& pathName) {
   auto f = std::make_unique<PlyFile>();
   if (!File_IsExist(pathName, false)) return f;
@@ -974,7 +985,7 @@ std::unique_ptr<PlyFile> OpenPly(const std::wstring& pathName) {
                              ? std::string_view(f->bytes.data(), f->bytes.size())
                              : std::string_view(f->mapped.bytes().data(), f->mapped.bytes().size());
   f->header = ReadHeader(raw);
-  if (f->header.encoding == Encoding::Ascii && !IsValidUtf8(raw)) {
+  if (f->header.encoding == Encoding::Ascii && !IsUtf8Text(raw)) {
     f->mapped = platform::MappedFile();
     std::vector<char>().swap(f->bytes);
     f->converted = std::make_unique<Utf8File>(pathName.c_str());
