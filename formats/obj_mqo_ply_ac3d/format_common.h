@@ -118,10 +118,14 @@ class LineText {
     Flush();
     m_out.End();
   }
-  // Drops the blanks at the end of the line (TextBuffer::TrimLineEnd).
+  // Drops the blanks at the end of the line (TextBuffer::TrimLineEnd):
+  // those made here first, and the text's own only when the line made
+  // here was all blanks.
   void TrimLineEnd() {
+    while (m_at != m_text && m_at[-1] == ' ') --m_at;
+    const bool allBlank = m_at == m_text;
     Flush();
-    m_out.TrimLineEnd();
+    if (allBlank) m_out.TrimLineEnd();
   }
 
  private:
