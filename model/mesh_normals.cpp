@@ -226,7 +226,6 @@ class LocalFaces {
 // corners i and j blend.
 template <typename Faces>
 void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& faces, V3* out) {
-  std::fill(out, out + n, V3());
   // Which faces here blend: each pair is asked once, as Compatible
   // answers alike both ways round.
   constexpr std::size_t kAsked = 16;
@@ -242,27 +241,37 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& face
       }
     }
   }
-  // Mostly every face has one corner here: then the pairs add in the same
-  // order from copies of the face normals beside the sums.
+  // Mostly every face has one corner here: then each corner's sum is made
+  // at once, from copies of the face normals, in the order the pairs add
+  // into it (corner i's turn gives corner k face i; k's own turn gives it
+  // every compatible face, its own from both sides).
   bool oneEach = asked;
   for (std::size_t m = 1; oneEach && m < n; ++m) oneEach = e[m].face != e[m - 1].face;
   if (oneEach) {
-    // The sums gather in out, zero so far; the copies stay with the
-    // thread, as clearing room for them at every position costs more than
-    // the sums.
+    // The copies stay with the thread, as clearing room for them at every
+    // position costs more than the sums.
     thread_local std::array<V3, kAsked> face;
     for (std::size_t i = 0; i < n; ++i) face[i] = faces.Normal(i);
-    for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = 0; j < n; ++j) {
-        if ((blends[i] >> j & 1u) == 0) continue;
-        out[i] += face[j];
-        out[j] += face[i];
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::uint32_t mask = blends[k];
+      const std::uint32_t before = mask & ((1u << k) - 1);
+      V3 sum;
+      for (std::uint32_t b = before; b != 0; b &= b - 1)
+        sum += face[std::size_t(std::countr_zero(b))];
+      for (std::uint32_t b = mask; b != 0; b &= b - 1) {
+        const std::size_t j = std::size_t(std::countr_zero(b));
+        sum += face[j];
+        if (j == k) sum += face[k];
       }
-      if (out[i] == V3()) out[i] = face[i];
+      if (sum == V3()) sum = face[k];
+      for (std::uint32_t b = mask & ~before & ~(1u << k); b != 0; b &= b - 1)
+        sum += face[std::size_t(std::countr_zero(b))];
+      out[k] = sum;
+      out[k].Normalize();
     }
-    for (std::size_t i = 0; i < n; ++i) out[i].Normalize();
     return;
   }
+  std::fill(out, out + n, V3());
   for (std::size_t i = 0; i < n; ++i) {
     const V3& own = faces.Normal(i);
     for (std::size_t j = 0; j < n; ++j) {
