@@ -638,52 +638,53 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
     }
     return normals;
   }
-  // The positions the kept corners stand on; a kept corner on none keeps
-  // its face's normal.
-  std::vector<char> asked(positions.size(), 0);
+  // The positions the kept corners stand on, numbered as they are met (a
+  // position not asked has -1); a kept corner on none keeps its face's
+  // normal.
+  std::vector<std::int32_t> asked(positions.size(), -1);
+  std::size_t askedCount = 0;
   std::vector<CornerOnPosition> alone;
   std::size_t keptCorners = 0;
   for (std::size_t f = 0; f < polys.size(); ++f) {
     if (!kept(f)) continue;
     for (const Vector3<std::int32_t>& corner : polys[f]) {
-      if (Inside(corner.x, positions.size()))
-        asked[std::size_t(corner.x)] = 1;
-      else
+      if (!Inside(corner.x, positions.size()))
         alone.push_back({std::int32_t(keptCorners), std::int32_t(f)});
+      else if (asked[std::size_t(corner.x)] < 0)
+        asked[std::size_t(corner.x)] = std::int32_t(askedCount++);
       ++keptCorners;
     }
   }
   normals.resize(keptCorners);
   // Every corner on an asked position, kept or not, with its polygon and
   // its place among the kept corners (-1 for one of a dropped polygon): a
-  // list a position, in corner order, filled from the last corner back so
-  // that each count comes down to its list's start.
+  // list an asked position, in corner order, filled from the last corner
+  // back so that each count comes down to its list's start.
   const auto askedAt = [&](std::int32_t p) {
-    return Inside(p, positions.size()) && asked[std::size_t(p)] != 0;
+    return Inside(p, positions.size()) ? asked[std::size_t(p)] : -1;
   };
-  std::vector<std::uint32_t> start(positions.size() + 1, 0);
+  std::vector<std::uint32_t> start(askedCount + 1, 0);
   for (const PolyCorners& poly : polys) {
     for (const Vector3<std::int32_t>& corner : poly)
-      if (askedAt(corner.x)) ++start[std::size_t(corner.x)];
+      if (const std::int32_t a = askedAt(corner.x); a >= 0) ++start[std::size_t(a)];
   }
-  for (std::size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
+  for (std::size_t a = 1; a < start.size(); ++a) start[a] += start[a - 1];
   std::vector<CornerOnPosition> entries(start.back());
   std::size_t place = keptCorners;
   for (std::size_t f = polys.size(); f-- > 0;) {
     const bool mine = kept(f);
     const PolyCorners& poly = polys[f];
     for (std::size_t c = poly.size(); c-- > 0;) {
-      const std::int32_t p = poly[c].x;
       if (mine) --place;
-      if (!askedAt(p)) continue;
-      entries[--start[std::size_t(p)]] = {mine ? std::int32_t(place) : -1, std::int32_t(f)};
+      const std::int32_t a = askedAt(poly[c].x);
+      if (a < 0) continue;
+      entries[--start[std::size_t(a)]] = {mine ? std::int32_t(place) : -1, std::int32_t(f)};
     }
   }
   const double leastCos = Blending::CosOf(smAngle);
-  ForEachIndex(positions.size(), ShareOut(entries.size()), [&](std::size_t p) {
-    const std::size_t n = start[p + 1] - start[p];
-    if (n == 0) return;
-    const CornerOnPosition* e = entries.data() + start[p];
+  ForEachIndex(askedCount, ShareOut(entries.size()), [&](std::size_t a) {
+    const std::size_t n = start[a + 1] - start[a];
+    const CornerOnPosition* e = entries.data() + start[a];
     V3* local = PositionBuffer(n);
     PositionNormals(e, n, LocalFaces(e, n, positions, polys, leastCos), local);
     for (std::size_t i = 0; i < n; ++i)
