@@ -252,12 +252,21 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& face
     // position costs more than the sums.
     thread_local std::array<V3, kAsked> face;
     for (std::size_t i = 0; i < n; ++i) face[i] = faces.Normal(i);
+    // The faces before k added in order, which is what corners before k
+    // give k where each of them blends with it (mostly all do).
+    V3 prefix;
     for (std::size_t k = 0; k < n; ++k) {
       const std::uint32_t mask = blends[k];
-      const std::uint32_t before = mask & ((1u << k) - 1);
+      const std::uint32_t below = (1u << k) - 1;
+      const std::uint32_t before = mask & below;
       V3 sum;
-      for (std::uint32_t b = before; b != 0; b &= b - 1)
-        sum += face[std::size_t(std::countr_zero(b))];
+      if (before == below) {
+        sum = prefix;
+      } else {
+        for (std::uint32_t b = before; b != 0; b &= b - 1)
+          sum += face[std::size_t(std::countr_zero(b))];
+      }
+      prefix += face[k];
       for (std::uint32_t b = mask; b != 0; b &= b - 1) {
         const std::size_t j = std::size_t(std::countr_zero(b));
         sum += face[j];
