@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "convert/dispatch_table.h"
 #include "convert/save_dispatch.h"
@@ -235,7 +236,11 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   // A model's preview is drawn at the end: the drawing gets ready beside the read.
   PreviewRendering rendering(isWire == 0 && GonsA_IsSupportLoad(path));
   const std::size_t foldersBefore = scope.folders.size();
+  // Normals are made here when something needs them (a preview only of
+  // the triangles it shows, an STL file none).
+  const bool normalsWhenNeeded = std::exchange(scope.normalsWhenNeeded, true);
   GonsA read = To_GonsA(path, scope);
+  scope.normalsWhenNeeded = normalsWhenNeeded;
   m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
   const std::wstring ext = Path_GetExtLow(path);
 

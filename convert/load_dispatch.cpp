@@ -38,7 +38,9 @@ GonsA read_nxr(const std::wstring& path, LoadScope&) { return NXR_ToGonsA(path);
 GonsA read_amf(const std::wstring& path, LoadScope&) { return AMF_ToGonsA(path.c_str()); }
 GonsA read_3mf(const std::wstring& path, LoadScope&) { return tMF_ToGonsA(path.c_str()); }
 // Named after the path and visible, as the chunk conversion makes it.
-GonsA read_3ds(const std::wstring& path, LoadScope&) { return d3DS_ToGonsA(path.c_str()); }
+GonsA read_3ds(const std::wstring& path, LoadScope& scope) {
+  return d3DS_ToGonsA(path.c_str(), !scope.normalsWhenNeeded);
+}
 GonsA read_qx3(const std::wstring& path, LoadScope&) { return qx3_ToGonsA(path.c_str()); }
 GonsA read_dae(const std::wstring& path, LoadScope&) { return DAE_ToGonsA(path.c_str()); }
 GonsA read_zae(const std::wstring& path, LoadScope& scope) { return ZAE_ToGonsA(path, scope); }

@@ -34,6 +34,10 @@ class LoadScope {
   std::vector<std::shared_ptr<const OwnedFolder>> folders;
   // Set while members of an unpacked archive are read.
   bool insideArchive = false;
+  // Set by a load that gives a part without normals those GonsA_CalcNormal
+  // makes, when it needs them: a reader whose normals are just those may
+  // leave them out.
+  bool normalsWhenNeeded = false;
   std::uint64_t bytesLeft = kByteBudget;
 };
 

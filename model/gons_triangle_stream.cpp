@@ -96,11 +96,12 @@ bool GonsA_TriangleStream::Hand(const TriangleSieve* sieve,
     if (sieve != nullptr)
       dropped = TriangleSieve_Dropped(*sieve, std::span<const Vector3<double>>(part.Positions()),
                                       polys, [](const auto& poly) { return poly.size(); });
-    // A part's own normals, or those made for it, one a corner in order.
-    const std::vector<Vector3<double>> made = part.Normals().empty()
-                                                  ? Gons_CornerNormals(part, kSmoothAngle)
-                                                  : std::vector<Vector3<double>>();
-    const bool flat = part.Normals().empty() && Gons_FlatNormals(kSmoothAngle);
+    // A part's own normals, or those made for it, one a corner of the
+    // triangles handed over, in order: of a large model seen whole most
+    // triangles are dropped, and their normals are not made.
+    const std::vector<Vector3<double>> made =
+        part.Normals().empty() ? Gons_KeptCornerNormals(part, kSmoothAngle, dropped)
+                               : std::vector<Vector3<double>>();
     const auto flush = [&] {
       take(TriangleBatch{part.GetColor(), std::span<const float>(positions.data(), used),
                          std::span<const float>(normals.data(), used)});
@@ -108,10 +109,7 @@ bool GonsA_TriangleStream::Hand(const TriangleSieve* sieve,
     };
     std::size_t k = 0;
     for (std::size_t f = 0; f < polys.size(); ++f) {
-      if (sieve != nullptr && dropped[f] != 0) {
-        k += polys[f].size();
-        continue;
-      }
+      if (sieve != nullptr && dropped[f] != 0) continue;
       const std::size_t room = used + 3 * polys[f].size();
       if (room > positions.size()) {
         positions.resize(room);
@@ -119,8 +117,7 @@ bool GonsA_TriangleStream::Hand(const TriangleSieve* sieve,
       }
       for (const Vector3<std::int32_t>& corner : polys[f]) {
         put3(positions.data() + used, part.Positions()[std::size_t(corner.x)]);
-        put3(normals.data() + used,
-             made.empty() ? part.Normals()[std::size_t(corner.y)] : made[flat ? f : k]);
+        put3(normals.data() + used, made.empty() ? part.Normals()[std::size_t(corner.y)] : made[k]);
         used += 3;
         ++k;
       }

@@ -61,35 +61,39 @@ struct CornerTable {
   std::size_t Corners() const { return start.back(); }
 };
 
-// Faces that may blend: the same direction code or the same axis class,
-// and no further apart than the smoothing angle. What one face needs is
-// kept together, so that a comparison reads one cache line per face.
+// What blending asks of a face, kept together so that a comparison reads
+// one cache line per face.
+struct BlendFace {
+  V3 unit;
+  int code = 0;
+  int axis = 0;
+
+  static BlendFace Of(const V3& n) { return {n.Normalized(), V3_GetDirection(n), V3_Direction(n)}; }
+  // The same direction code or the same axis class, and no further apart
+  // than the least cosine allows.
+  bool Blends(const BlendFace& b, double leastCos) const {
+    return (code == b.code || axis == b.axis) && unit.Dot(b.unit) >= leastCos;
+  }
+};
+
+// Faces that may blend, by the smoothing angle.
 class Blending {
  public:
   Blending(const std::vector<V3>& faceNormals, double angle, bool parallel)
       : m_cos(CosOf(angle)), m_faces(faceNormals.size()) {
-    ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
-      const V3& n = faceNormals[f];
-      m_faces[f] = {n.Normalized(), V3_GetDirection(n), V3_Direction(n)};
-    });
+    ForEachIndex(faceNormals.size(), parallel,
+                 [&](std::size_t f) { m_faces[f] = BlendFace::Of(faceNormals[f]); });
   }
   bool Compatible(std::size_t f, std::size_t g) const {
-    const Face& a = m_faces[f];
-    const Face& b = m_faces[g];
-    return (a.code == b.code || a.axis == b.axis) && a.unit.Dot(b.unit) >= m_cos;
+    return m_faces[f].Blends(m_faces[g], m_cos);
   }
   // The least cosine of faces that blend: the extra tenth of a degree lets
   // faces exactly at the angle blend.
   static double CosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
 
  private:
-  struct Face {
-    V3 unit;
-    int code = 0;
-    int axis = 0;
-  };
   double m_cos;
-  std::vector<Face> m_faces;
+  std::vector<BlendFace> m_faces;
 };
 
 struct CornerOnPosition {
@@ -143,15 +147,85 @@ struct CornersAtPosition {
   }
 };
 
+bool Inside(std::int32_t p, std::size_t positions) { return p >= 0 && std::size_t(p) < positions; }
+
+// The unit normal of a vector-mesh polygon (every blended face counts
+// alike); a corner numbering no position stands at the origin.
+V3 UnitFaceNormal(const std::vector<V3>& positions, const PolyCorners& poly) {
+  if (poly.size() == 3) {
+    // A triangle, the most of a mesh: V3_GetNormal's steps on the three
+    // points, without a list made of them.
+    V3 p[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::int32_t number = poly[k].x;
+      p[k] = Inside(number, positions.size()) ? positions[std::size_t(number)] : V3();
+    }
+    V3 sum;
+    sum += (p[0] - p[0]).Cross(p[1] - p[0]);
+    sum += (p[1] - p[0]).Cross(p[2] - p[0]);
+    return sum.Normalized();
+  }
+  thread_local std::vector<V3> points;
+  points.clear();
+  for (const Vector3<std::int32_t>& corner : poly) points.push_back(V3_get(positions, corner.x));
+  return V3_GetNormal(points).Normalized();
+}
+
+// The faces of a position's corners from the tables of all faces.
+struct TableFaces {
+  const CornerOnPosition* e;
+  const Blending& blending;
+  const std::vector<V3>& normals;
+
+  const V3& Normal(std::size_t i) const { return normals[std::size_t(e[i].face)]; }
+  bool Compatible(std::size_t i, std::size_t j) const {
+    return blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face));
+  }
+};
+
+// The faces of a position's corners made for that position alone, from
+// the positions: a face is gone through again at each of its corners, where
+// tables of all faces would cost more than the few positions asked.
+class LocalFaces {
+ public:
+  LocalFaces(const CornerOnPosition* e, std::size_t n, const std::vector<V3>& positions,
+             const PolyList& polys, double leastCos)
+      : m_leastCos(leastCos) {
+    thread_local std::vector<Face> faces;
+    if (faces.size() < n) faces.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool same = i > 0 && e[i].face == e[i - 1].face;
+      const V3 normal =
+          same ? faces[i - 1].normal : UnitFaceNormal(positions, polys[std::size_t(e[i].face)]);
+      faces[i] = {normal, BlendFace::Of(normal)};
+    }
+    m_faces = faces.data();
+  }
+  const V3& Normal(std::size_t i) const { return m_faces[i].normal; }
+  bool Compatible(std::size_t i, std::size_t j) const {
+    return m_faces[i].blend.Blends(m_faces[j].blend, m_leastCos);
+  }
+
+ private:
+  struct Face {
+    V3 normal;
+    BlendFace blend;
+  };
+  double m_leastCos;
+  const Face* m_faces = nullptr;
+};
+
 // The unit normals of the n corners on one position (e, in corner order)
 // into out[0..n): for each corner in turn, every compatible pair with a
 // corner there adds each face's normal to the other corner, from both
 // sides, and a corner left with nothing takes its own face's normal. Only
 // corners on one position meet, so positions are done apart and in any
 // order, each in exactly these steps.
-void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& blending,
-                     const std::vector<V3>& faceNormals, V3* out) {
-  std::fill(out, out + n, V3());
+// The faces are asked by the corners' places in e: faces.Normal(i) is the
+// normal of corner i's face, faces.Compatible(i, j) whether the faces of
+// corners i and j blend.
+template <typename Faces>
+void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& faces, V3* out) {
   // Which faces here blend: each pair is asked once, as Compatible
   // answers alike both ways round.
   constexpr std::size_t kAsked = 16;
@@ -160,48 +234,68 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Blending& b
   if (asked) {
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t j = i; j < n; ++j) {
-        if (blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face))) {
+        if (faces.Compatible(i, j)) {
           blends[i] |= std::uint16_t(1u << j);
           blends[j] |= std::uint16_t(1u << i);
         }
       }
     }
   }
-  // Mostly every face has one corner here: then the pairs add in the same
-  // order from copies of the face normals beside the sums.
+  // Mostly every face has one corner here: then each corner's sum is made
+  // at once, from copies of the face normals, in the order the pairs add
+  // into it (corner i's turn gives corner k face i; k's own turn gives it
+  // every compatible face, its own from both sides).
   bool oneEach = asked;
   for (std::size_t m = 1; oneEach && m < n; ++m) oneEach = e[m].face != e[m - 1].face;
   if (oneEach) {
-    // The sums gather in out, zero so far; the copies stay with the
-    // thread, as clearing room for them at every position costs more than
-    // the sums.
+    // The copies stay with the thread, as clearing room for them at every
+    // position costs more than the sums.
     thread_local std::array<V3, kAsked> face;
-    for (std::size_t i = 0; i < n; ++i) face[i] = faceNormals[std::size_t(e[i].face)];
-    for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = 0; j < n; ++j) {
-        if ((blends[i] >> j & 1u) == 0) continue;
-        out[i] += face[j];
-        out[j] += face[i];
+    for (std::size_t i = 0; i < n; ++i) face[i] = faces.Normal(i);
+    // The faces before k added in order, which is what corners before k
+    // give k where each of them blends with it (mostly all do).
+    V3 prefix;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::uint32_t mask = blends[k];
+      const std::uint32_t below = (1u << k) - 1;
+      const std::uint32_t before = mask & below;
+      V3 sum;
+      if (before == below) {
+        sum = prefix;
+      } else {
+        for (std::uint32_t b = before; b != 0; b &= b - 1)
+          sum += face[std::size_t(std::countr_zero(b))];
       }
-      if (out[i] == V3()) out[i] = face[i];
+      prefix += face[k];
+      for (std::uint32_t b = mask; b != 0; b &= b - 1) {
+        const std::size_t j = std::size_t(std::countr_zero(b));
+        sum += face[j];
+        if (j == k) sum += face[k];
+      }
+      if (sum == V3()) sum = face[k];
+      for (std::uint32_t b = mask & ~before & ~(1u << k); b != 0; b &= b - 1)
+        sum += face[std::size_t(std::countr_zero(b))];
+      out[k] = sum;
+      out[k].Normalize();
     }
-    for (std::size_t i = 0; i < n; ++i) out[i].Normalize();
     return;
   }
+  std::fill(out, out + n, V3());
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t f = std::size_t(e[i].face);
+    const V3& own = faces.Normal(i);
     for (std::size_t j = 0; j < n; ++j) {
       const std::int32_t g = e[j].face;
-      if (asked ? (blends[i] >> j & 1u) == 0 : !blending.Compatible(f, std::size_t(g))) continue;
+      if (asked ? (blends[i] >> j & 1u) == 0 : !faces.Compatible(i, j)) continue;
       // The corners of g on this position lie next to each other.
       std::size_t first = j;
       while (first > 0 && e[first - 1].face == g) --first;
+      const V3& other = faces.Normal(j);
       for (std::size_t m = first; m < n && e[m].face == g; ++m) {
-        out[i] += faceNormals[std::size_t(g)];
-        out[m] += faceNormals[f];
+        out[i] += other;
+        out[m] += own;
       }
     }
-    if (out[i] == V3()) out[i] = faceNormals[f];
+    if (out[i] == V3()) out[i] = own;
   }
   // Nothing adds to these corners any more.
   for (std::size_t i = 0; i < n; ++i) out[i].Normalize();
@@ -279,7 +373,7 @@ std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals
     const CornerOnPosition* e = at.entries.data() + at.start[p];
     const std::size_t n = at.start[p + 1] - at.start[p];
     V3* local = PositionBuffer(n);
-    PositionNormals(e, n, blending, faceNormals, local);
+    PositionNormals(e, n, TableFaces{e, blending, faceNormals}, local);
     for (std::size_t i = 0; i < n; ++i) normals[std::size_t(e[i].corner)] = local[i];
   });
   for (const CornerOnPosition& c : alone)
@@ -304,37 +398,16 @@ std::int32_t NormalNumber(bool flat, std::size_t f, std::size_t k) {
 
 using Polygons = PolyList;
 
-// The unit face normals of a vector-mesh part (every blended face counts
-// alike), with the table of its corners' positions.
+// The unit face normals of a vector-mesh part, with the table of its
+// corners' positions.
 std::vector<V3> UnitFaceNormals(const std::vector<V3>& positions, const Polygons& polys,
                                 CornerTable& table, bool parallel) {
   std::vector<V3> faceNormals(polys.size());
   ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
     std::int32_t* position = table.position.data() + table.start[f];
-    const auto inside = [&](std::int32_t p) { return p >= 0 && std::size_t(p) < positions.size(); };
-    const auto& poly = polys[f];
-    if (poly.size() == 3) {
-      // A triangle, the most of a mesh: V3_GetNormal's steps on the three
-      // points, without a list made of them.
-      V3 p[3];
-      for (std::size_t k = 0; k < 3; ++k) {
-        const std::int32_t number = poly[k].x;
-        p[k] = inside(number) ? positions[std::size_t(number)] : V3();
-        position[k] = inside(number) ? number : -1;
-      }
-      V3 sum;
-      sum += (p[0] - p[0]).Cross(p[1] - p[0]);
-      sum += (p[1] - p[0]).Cross(p[2] - p[0]);
-      faceNormals[f] = sum.Normalized();
-      return;
-    }
-    thread_local std::vector<V3> points;
-    points.clear();
-    for (const Vector3<std::int32_t>& corner : poly) {
-      points.push_back(V3_get(positions, corner.x));
-      *position++ = inside(corner.x) ? corner.x : -1;
-    }
-    faceNormals[f] = V3_GetNormal(points).Normalized();
+    for (const Vector3<std::int32_t>& corner : polys[f])
+      *position++ = Inside(corner.x, positions.size()) ? corner.x : -1;
+    faceNormals[f] = UnitFaceNormal(positions, polys[f]);
   });
   return faceNormals;
 }
@@ -430,7 +503,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
       const CornerOnPosition* e = at.entries.data() + at.start[p];
       const std::size_t n = at.start[p + 1] - at.start[p];
       V3* local = PositionBuffer(n);
-      PositionNormals(e, n, *blending, *faceNormals, local);
+      PositionNormals(e, n, TableFaces{e, *blending, *faceNormals}, local);
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t first = FirstEqual(local, i);
         numberOf(e[i]) = e[first].corner;
@@ -557,6 +630,79 @@ std::vector<V3> Gons_CornerNormals(const Gons& gons, std::uint16_t smAngle) {
   progress.SetBarCount(std::uint32_t(polys.size()));
   return CalcNormals(table, std::move(faceNormals), positions.size(), Gons_FlatNormals(smAngle),
                      smAngle, parallel);
+}
+
+std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
+                                       const std::vector<char>& dropped) {
+  if (gons.GetCountPoly() == 0 || gons.GetCountPosition() == 0) return {};
+  const std::vector<V3>& positions = gons.Positions();
+  const PolyList& polys = gons.Polys();
+  const auto kept = [&](std::size_t f) { return dropped.empty() || dropped[f] == 0; };
+  std::vector<V3> normals;
+  if (Gons_FlatNormals(smAngle)) {
+    for (std::size_t f = 0; f < polys.size(); ++f) {
+      if (!kept(f)) continue;
+      const V3 normal = UnitFaceNormal(positions, polys[f]).Normalized();
+      normals.insert(normals.end(), polys[f].size(), normal);
+    }
+    return normals;
+  }
+  // The positions the kept corners stand on, numbered as they are met (a
+  // position not asked has -1); a kept corner on none keeps its face's
+  // normal.
+  std::vector<std::int32_t> asked(positions.size(), -1);
+  std::size_t askedCount = 0;
+  std::vector<CornerOnPosition> alone;
+  std::size_t keptCorners = 0;
+  for (std::size_t f = 0; f < polys.size(); ++f) {
+    if (!kept(f)) continue;
+    for (const Vector3<std::int32_t>& corner : polys[f]) {
+      if (!Inside(corner.x, positions.size()))
+        alone.push_back({std::int32_t(keptCorners), std::int32_t(f)});
+      else if (asked[std::size_t(corner.x)] < 0)
+        asked[std::size_t(corner.x)] = std::int32_t(askedCount++);
+      ++keptCorners;
+    }
+  }
+  normals.resize(keptCorners);
+  // Every corner on an asked position, kept or not, with its polygon and
+  // its place among the kept corners (-1 for one of a dropped polygon): a
+  // list an asked position, in corner order, filled from the last corner
+  // back so that each count comes down to its list's start.
+  const auto askedAt = [&](std::int32_t p) {
+    return Inside(p, positions.size()) ? asked[std::size_t(p)] : -1;
+  };
+  std::vector<std::uint32_t> start(askedCount + 1, 0);
+  for (const PolyCorners& poly : polys) {
+    for (const Vector3<std::int32_t>& corner : poly)
+      if (const std::int32_t a = askedAt(corner.x); a >= 0) ++start[std::size_t(a)];
+  }
+  for (std::size_t a = 1; a < start.size(); ++a) start[a] += start[a - 1];
+  std::vector<CornerOnPosition> entries(start.back());
+  std::size_t place = keptCorners;
+  for (std::size_t f = polys.size(); f-- > 0;) {
+    const bool mine = kept(f);
+    const PolyCorners& poly = polys[f];
+    for (std::size_t c = poly.size(); c-- > 0;) {
+      if (mine) --place;
+      const std::int32_t a = askedAt(poly[c].x);
+      if (a < 0) continue;
+      entries[--start[std::size_t(a)]] = {mine ? std::int32_t(place) : -1, std::int32_t(f)};
+    }
+  }
+  const double leastCos = Blending::CosOf(smAngle);
+  ForEachIndex(askedCount, ShareOut(entries.size()), [&](std::size_t a) {
+    const std::size_t n = start[a + 1] - start[a];
+    const CornerOnPosition* e = entries.data() + start[a];
+    V3* local = PositionBuffer(n);
+    PositionNormals(e, n, LocalFaces(e, n, positions, polys, leastCos), local);
+    for (std::size_t i = 0; i < n; ++i)
+      if (e[i].corner >= 0) normals[std::size_t(e[i].corner)] = local[i];
+  });
+  for (const CornerOnPosition& c : alone)
+    normals[std::size_t(c.corner)] =
+        UnitFaceNormal(positions, polys[std::size_t(c.face)]).Normalized();
+  return normals;
 }
 
 bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle) {

@@ -34,4 +34,11 @@ bool Gons_CalcPackedNormal(Gons* gons, std::uint16_t smAngle);
 // corner, in the order of the polygons and their corners, or one a polygon
 // where Gons_FlatNormals says so; none without polygons or positions.
 std::vector<Vector3<double>> Gons_CornerNormals(const Gons& gons, std::uint16_t smAngle);
+// Gons_CornerNormals' normals of only the polygons that dropped (one mark a
+// polygon, none for all) leaves at 0: one a corner of those, in order, a
+// flat normal given at each of its polygon's corners. Only the corners on
+// the positions those stand on are gone through, so a few polygons kept
+// of a large part cost little more than one pass over its corners.
+std::vector<Vector3<double>> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
+                                                    const std::vector<char>& dropped);
 bool Gons_FlatNormals(std::uint16_t smAngle);

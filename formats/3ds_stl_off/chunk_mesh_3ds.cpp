@@ -66,14 +66,13 @@ struct ObjectLists {
 };
 
 // One part of some of the object's faces: only the positions and
-// coordinates they use, equal values merged, normals at 30 degrees.
+// coordinates they use, equal values merged.
 Gons1 MakePart(const ObjectLists& lists, PolyList&& polys, const Material& mat) {
   Gons1 part;
   part.SetMaterial(mat);
   part.SetPosition(TakeUsed<3>(lists.positions, &polys, &Vector3<std::int32_t>::x));
   part.SetTexUV(TakeUsed<2>(lists.texUV, &polys, &Vector3<std::int32_t>::z));
   part.SetPoly(std::move(polys));
-  Gons_CalcNormal(&part, 30);
   return part;
 }
 
@@ -257,18 +256,24 @@ GonsA NamedAfter(GonsA&& gnsa, const std::wstring& pathName) {
   return GonsA_SetTexturePath(std::move(gnsa));
 }
 
+// Each part's normals at 30 degrees, made once every part is.
+GonsA WithNormals(GonsA&& gnsa) {
+  for (Gons1& part : gnsa) Gons_CalcNormal(&part, 30);
+  return std::move(gnsa);
+}
+
 }  // namespace
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
   const std::int32_t edit = EditIndex(root);
-  return edit < 0 ? GonsA() : PartsOf(*root.GetChildP(edit), [](std::size_t) {});
+  return edit < 0 ? GonsA() : WithNormals(PartsOf(*root.GetChildP(edit), [](std::size_t) {}));
 }
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
   return NamedAfter(Ch3_ToGonsA(root), pathName);
 }
 
-GonsA d3DS_ToGonsA(const wchar_t* pathName) {
+GonsA d3DS_ToGonsA(const wchar_t* pathName, bool normals) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;
   Chunk_3DS root = Load_3DS(path.c_str());
   const std::int32_t index = EditIndex(root);
@@ -279,7 +284,7 @@ GonsA d3DS_ToGonsA(const wchar_t* pathName) {
   GonsA gnsa = PartsOf(*edit, [edit](std::size_t i) {
     *edit->GetChildP(std::int32_t(i)) = Chunk_3DS(id3ds::OBJECT);
   });
-  return NamedAfter(std::move(gnsa), path);
+  return NamedAfter(normals ? WithNormals(std::move(gnsa)) : std::move(gnsa), path);
 }
 
 std::int32_t V_3ds_search(const std::vector<Vector3<double>>& pnts,

@@ -28,8 +28,10 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root);
 // The tree read from the file pathName (3DS or qx3) into the mesh, named
 // pathName and visible, texture names resolved against the file's folder.
 GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName);
-// The 3DS file read into the mesh so.
-GonsA d3DS_ToGonsA(const wchar_t* pathName);
+// The 3DS file read into the mesh so; without normals (those at 30 degrees
+// that GonsA_CalcNormal makes) for a caller that makes them only when it
+// needs them.
+GonsA d3DS_ToGonsA(const wchar_t* pathName, bool normals = true);
 
 // The chunk tree of the mesh for the output outPath, every length filled
 // in. Parts get unique names of at most 10 characters; a part with more

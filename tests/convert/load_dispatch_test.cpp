@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "convert/save_dispatch.h"
+#include "model/vector_mesh_ops.h"
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/sample_gons.h"
 
@@ -57,6 +59,31 @@ TEST_F(LoadDispatch, EverySavedFormatLoadsBack) {
     const GonsA back = To_GonsA(path);
     EXPECT_FALSE(back.empty()) << ext;
     EXPECT_GE(Polygons(back), 2) << ext;
+  }
+}
+
+// A load that makes normals when it needs them gets a 3DS model without
+// them; made then, they are the reader's own to the bit.
+TEST_F(LoadDispatch, NormalsLeftToTheLoadAreTheReadersOwn) {
+  const std::wstring path = At("m.3ds");
+  ASSERT_TRUE(GonsA_To(TwoParts(L""), path));
+  const GonsA plain = To_GonsA(path);
+  LoadScope scope;
+  scope.normalsWhenNeeded = true;
+  GonsA later = To_GonsA(path, scope);
+  ASSERT_EQ(later.size(), plain.size());
+  for (const Gons1& part : later) EXPECT_TRUE(part.Normals().empty());
+  later = GonsA_CalcNormal(std::move(later), false);
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const Gons1& a = plain[i];
+    const Gons1& b = later[i];
+    ASSERT_FALSE(a.Normals().empty());
+    ASSERT_EQ(a.Normals().size(), b.Normals().size());
+    EXPECT_EQ(std::memcmp(a.Normals().data(), b.Normals().data(),
+                          a.Normals().size() * sizeof(a.Normals()[0])),
+              0);
+    EXPECT_EQ(a.Polys(), b.Polys());
+    EXPECT_EQ(a.Positions(), b.Positions());
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <set>
@@ -433,16 +434,21 @@ Gons1 Apart(const Gons1& part) {
   return MakePart(positions, polys);
 }
 
-TEST(GonsCornerNormals, SameAsThePlainSteps) {
+// Parts whose corners meet in every way: a face through one position
+// twice, a fan on one position, faces sharing nothing, a corner on none.
+std::vector<std::pair<const char*, Gons1>> SmoothingParts() {
   Gons1 twice = MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0.2}, {0, 0, 1}},
                          {{C(0), C(1), C(2)}, {C(0), C(2), C(0), C(4)}, {C(2), C(3), C(0)}});
-  const std::vector<std::pair<const char*, Gons1>> parts = {
-      {"cube", Cube()},
-      {"twice", twice},
-      {"fan", Fan(40)},
-      {"wavy", WavyGrid(120, 90, 0.4)},
-      {"apart", Apart(WavyGrid(120, 90, 0.4))},
-      {"small apart", Apart(Fan(5))}};
+  return {{"cube", Cube()},
+          {"twice", twice},
+          {"fan", Fan(40)},
+          {"wavy", WavyGrid(120, 90, 0.4)},
+          {"apart", Apart(WavyGrid(120, 90, 0.4))},
+          {"small apart", Apart(Fan(5))}};
+}
+
+TEST(GonsCornerNormals, SameAsThePlainSteps) {
+  const std::vector<std::pair<const char*, Gons1>> parts = SmoothingParts();
   for (const auto& [name, part] : parts) {
     for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89)}) {
       SCOPED_TRACE(testing::Message() << name << " at " << angle);
@@ -452,6 +458,43 @@ TEST(GonsCornerNormals, SameAsThePlainSteps) {
       EXPECT_EQ(std::memcmp(made.data(), plain.data(), made.size() * sizeof(V3)), 0);
     }
   }
+}
+
+bool SameBytes(const std::vector<V3>& a, const std::vector<V3>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(V3)) == 0);
+}
+
+TEST(GonsKeptCornerNormals, SameAsAllNormalsOfTheKeptPolygons) {
+  const std::vector<std::pair<const char*, Gons1>> parts = SmoothingParts();
+  // None dropped, every other one, all but a few (as a large model seen
+  // whole), and all.
+  const std::vector<std::pair<const char*, std::function<bool(std::size_t)>>> drops = {
+      {"none", [](std::size_t) { return false; }},
+      {"odd", [](std::size_t f) { return f % 2 == 1; }},
+      {"most", [](std::size_t f) { return f % 17 != 3; }},
+      {"all", [](std::size_t) { return true; }}};
+  for (const auto& [name, part] : parts) {
+    for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89), std::uint16_t(0)}) {
+      const std::vector<V3> all = Gons_CornerNormals(part, angle);
+      const bool flat = Gons_FlatNormals(angle);
+      for (const auto& [how, drop] : drops) {
+        SCOPED_TRACE(testing::Message() << name << " at " << angle << ", dropped " << how);
+        std::vector<char> dropped(part.Polys().size());
+        std::vector<V3> expected;
+        std::size_t k = 0;
+        for (std::size_t f = 0; f < dropped.size(); ++f) {
+          dropped[f] = drop(f) ? 1 : 0;
+          for (std::size_t c = 0; c < part.Polys()[f].size(); ++c, ++k)
+            if (dropped[f] == 0) expected.push_back(all[flat ? f : k]);
+        }
+        EXPECT_TRUE(SameBytes(Gons_KeptCornerNormals(part, angle, dropped), expected));
+        if (how == std::string("none"))
+          EXPECT_TRUE(SameBytes(Gons_KeptCornerNormals(part, angle, {}), expected));
+      }
+    }
+  }
+  EXPECT_TRUE(Gons_KeptCornerNormals(MakePart({{0, 0, 0}}, {}), 30, {}).empty());
 }
 
 }  // namespace
