@@ -236,18 +236,8 @@ ZipResult damaged(const CheckedMember& m, zip_file_t* file) {
   return failure(damaged(m) + L": " + wide(zip_file_strerror(file)));
 }
 
-// A member's unpacked bytes in order.
-class MemberSource {
- public:
-  virtual ~MemberSource() = default;
-  // Fills [to, to + size) wholly, or tells why not.
-  virtual ZipResult Fill(char* to, std::size_t size) = 0;
-  // After the declared size: whether the member ends there, whole.
-  virtual ZipResult End() = 0;
-};
-
 // libzip's own stream, which checks the checksum as it reaches the end.
-class StreamSource final : public MemberSource {
+class StreamSource final : public ZipMemberStream {
  public:
   StreamSource(MemberFile in, const CheckedMember& m) : m_in(std::move(in)), m_member(m) {}
 
@@ -276,7 +266,7 @@ class StreamSource final : public MemberSource {
 
 // A deflated member's packed bytes through ISA-L's inflater, about twice
 // as fast as zlib's stream, taken in pieces and checksummed as it goes.
-class InflatedSource final : public MemberSource {
+class InflatedSource final : public ZipMemberStream {
  public:
   InflatedSource(MemberFile in, const CheckedMember& m, std::uint32_t crc)
       : m_in(std::move(in)),
@@ -360,8 +350,8 @@ ZipResult packing_of(zip_t* za, const CheckedMember& m, std::uint64_t archiveSiz
 }
 
 // The member's bytes in pieces from the fastest source that checks them.
-std::unique_ptr<MemberSource> open_source(zip_t* za, const CheckedMember& m,
-                                          std::uint64_t archiveSize, ZipResult* result) {
+std::unique_ptr<ZipMemberStream> open_source(zip_t* za, const CheckedMember& m,
+                                             std::uint64_t archiveSize, ZipResult* result) {
   bool deflated = false;
   std::uint32_t crc = 0;
   *result = packing_of(za, m, archiveSize, &deflated, &crc);
@@ -496,7 +486,7 @@ ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t
                                    : L"cannot write a member: " + errno_text(errno));
   }
   ZipResult result;
-  const std::unique_ptr<MemberSource> source = open_source(za, m, archiveSize, &result);
+  const std::unique_ptr<ZipMemberStream> source = open_source(za, m, archiveSize, &result);
   if (source == nullptr) return result;
   for (std::uint64_t left = m.member.size; left > 0;) {
     if (stop && stop()) return failure(L"stopped");
@@ -840,6 +830,15 @@ ZipResult ZipReader::ReadMember(const std::wstring& member, std::string* bytes) 
 
 ZipResult ZipReader::ReadMember(const std::wstring& member, std::vector<char>* bytes) {
   return read_whole(*m_opened, member, bytes);
+}
+
+std::unique_ptr<ZipMemberStream> ZipReader::OpenMember(const std::wstring& member,
+                                                       ZipResult* result) {
+  const Opened& o = *m_opened;
+  *result = o.result;
+  if (!o.result) return nullptr;
+  const CheckedMember* found = find_file(o.checked, member, result);
+  return found == nullptr ? nullptr : open_source(o.za.get(), *found, o.size, result);
 }
 
 ZipResult ZipReader::Extract(const std::wstring& folder, const ZipStop& stop, const ZipPick& pick) {
