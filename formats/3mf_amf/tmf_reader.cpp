@@ -125,8 +125,13 @@ class Texts {
  public:
   Texts() : m_texts{std::string()} { m_numbers.emplace(std::string(), 0u); }
   std::uint32_t Number(std::string_view text) {
+    // A triangle mostly names what the one before named (pid, then p1).
+    for (const std::uint32_t n : m_recent)
+      if (m_texts[n] == text) return n;
     const auto [at, made] = m_numbers.try_emplace(std::string(text), std::uint32_t(m_texts.size()));
     if (made) m_texts.push_back(at->first);
+    m_recent[m_older] = at->second;
+    m_older ^= 1;
     return at->second;
   }
   const std::string& Text(std::uint32_t number) const { return m_texts[number]; }
@@ -134,6 +139,8 @@ class Texts {
  private:
   std::vector<std::string> m_texts;
   std::unordered_map<std::string, std::uint32_t> m_numbers;
+  std::array<std::uint32_t, 2> m_recent{};
+  std::size_t m_older = 0;
 };
 
 constexpr std::int32_t kAbsent = -2;  // an attribute not given
@@ -197,34 +204,57 @@ std::size_t skip_blanks(std::string_view t, std::size_t i) {
 // A self-closing "<item .../>" tag at i: its attributes handed to set; the
 // position after it, or npos when there is no such tag (nor one cut short
 // by the end of t).
+// The characters that end an attribute's name, and those that end a value
+// or make it one the XML reader is to take.
+constexpr std::array<bool, 256> kNameEnd = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("= \t\r\n>/")) table[c] = true;
+  return table;
+}();
+constexpr std::array<bool, 256> kValueStop = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("\"'&<")) table[c] = true;
+  return table;
+}();
+
 template <typename Set>
 std::size_t read_tag(std::string_view t, std::size_t i, std::string_view item, Set& set) {
   if (!Xml_StartsTag(t, i, item)) return std::string_view::npos;
   set.begin();
-  i += 1 + item.size();
+  // Millions of short tags: walked by pointer, a table telling where names
+  // and values end.
+  const char* const e = t.data() + t.size();
+  const char* p = t.data() + i + 1 + item.size();
+  const auto blanks = [e](const char* at) {
+    while (at < e && Xml_IsBlank(*at)) ++at;
+    return at;
+  };
+  const auto stops = [](const std::array<bool, 256>& table, char c) {
+    return table[static_cast<unsigned char>(c)];
+  };
   for (;;) {
-    i = skip_blanks(t, i);
-    if (i + 1 < t.size() && t[i] == '/' && t[i + 1] == '>') break;
-    std::size_t equals = i;
-    while (equals < t.size() && t[equals] != '=' && !Xml_IsBlank(t[equals]) && t[equals] != '>' &&
-           t[equals] != '/')
-      ++equals;
-    const std::string_view name = t.substr(i, equals - i);
-    std::size_t q = skip_blanks(t, equals);
-    if (name.empty() || q >= t.size() || t[q] != '=') return std::string_view::npos;
-    q = skip_blanks(t, q + 1);
-    if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) return std::string_view::npos;
-    // Values are short: a plain loop beats a library search per value
-    // (find_first_of searches its set once for every character).
-    std::size_t end = q + 1;
-    bool plain = true;
-    for (; end < t.size() && t[end] != t[q]; ++end) plain = plain && t[end] != '&' && t[end] != '<';
-    if (end >= t.size() || !plain) return std::string_view::npos;
-    set.attribute(name, t.substr(q + 1, end - q - 1));
-    i = end + 1;
+    p = blanks(p);
+    if (e - p >= 2 && p[0] == '/' && p[1] == '>') break;
+    const char* equals = p;
+    while (equals < e && !stops(kNameEnd, *equals)) ++equals;
+    const std::string_view name(p, std::size_t(equals - p));
+    const char* q = blanks(equals);
+    if (name.empty() || q >= e || *q != '=') return std::string_view::npos;
+    q = blanks(q + 1);
+    if (q >= e || (*q != '"' && *q != '\'')) return std::string_view::npos;
+    const char* close = q + 1;
+    for (;; ++close) {
+      while (close < e && !stops(kValueStop, *close)) ++close;
+      // The other quote belongs to the value; a reference or "<" does not
+      // make a plain value.
+      if (close >= e || *close == '&' || *close == '<') return std::string_view::npos;
+      if (*close == *q) break;
+    }
+    set.attribute(name, std::string_view(q + 1, std::size_t(close - q - 1)));
+    p = close + 1;
   }
   set.end();
-  return i + 2;
+  return std::size_t(p - t.data()) + 2;
 }
 
 // The self-closing tags "<item .../>" up to "</list>" from i: each tag's
