@@ -10,15 +10,19 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "document/utf8_text.h"
 #include "formats/collada_zip/block_deflate.h"
@@ -329,6 +333,135 @@ class InflatedSource final : public ZipMemberStream {
   std::unique_ptr<std::uint8_t[]> m_packed;
   std::unique_ptr<inflate_state> m_state;
   bool m_inputEnd = false;
+};
+
+constexpr std::uint64_t kReadAheadFloor = std::uint64_t{4} << 20;
+
+// A large member inflated a few blocks ahead on a thread of its own while
+// its reader takes the blocks before, so that inflating, for any archive,
+// overlaps with what the reader does with the bytes; the blocks are reused,
+// so that the member never stands in memory whole.
+class ReadAheadSource final : public ZipMemberStream {
+ public:
+  ReadAheadSource(std::unique_ptr<ZipMemberStream> in, std::uint64_t size)
+      : m_in(std::move(in)), m_size(size) {
+    for (Block& block : m_blocks) block.bytes = std::make_unique_for_overwrite<char[]>(kBlock);
+  }
+
+  // Starts inflating; false when no thread could be started, and then the
+  // member is taken back to be read as it is.
+  bool Start() {
+    try {
+      m_worker = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  std::unique_ptr<ZipMemberStream> TakeBack() { return std::move(m_in); }
+
+  ~ReadAheadSource() override {
+    if (!m_worker.joinable()) return;
+    {
+      const std::lock_guard lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+  }
+
+  ReadAheadSource(const ReadAheadSource&) = delete;
+  ReadAheadSource& operator=(const ReadAheadSource&) = delete;
+
+  ZipResult Fill(char* to, std::size_t size) override {
+    while (size > 0) {
+      Block* block = nullptr;
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_made > m_taken || !m_result || m_ended; });
+        if (m_made == m_taken) return m_result ? failure(L"member read past its end") : m_result;
+        block = &m_blocks[m_taken % kBlocks];
+      }
+      // The worker leaves a block alone until it is taken.
+      const std::size_t n = std::min(size, block->size - m_at);
+      std::memcpy(to, block->bytes.get() + m_at, n);
+      to += n;
+      size -= n;
+      m_at += n;
+      m_read += n;
+      if (m_at == block->size) {
+        {
+          const std::lock_guard lock(m_mutex);
+          ++m_taken;
+        }
+        m_at = 0;
+        m_changed.notify_all();
+      }
+    }
+    return success();
+  }
+
+  ZipResult End() override {
+    // The worker would wait for room for the blocks not read.
+    if (m_read != m_size) return failure(L"member not read to its end");
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_ended || !m_result; });
+    return m_result ? m_end : m_result;
+  }
+
+ private:
+  void Run() {
+    for (std::uint64_t made = 0, left = m_size; left > 0; ++made) {
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stop || made - m_taken < kBlocks; });
+        if (m_stop) return;
+      }
+      Block& block = m_blocks[made % kBlocks];
+      block.size = std::size_t(std::min<std::uint64_t>(left, kBlock));
+      ZipResult result = m_in->Fill(block.bytes.get(), block.size);
+      left -= block.size;
+      {
+        const std::lock_guard lock(m_mutex);
+        if (result)
+          ++m_made;
+        else
+          m_result = std::move(result);
+      }
+      m_changed.notify_all();
+      if (!m_result) return;
+    }
+    ZipResult end = m_in->End();
+    {
+      const std::lock_guard lock(m_mutex);
+      m_end = std::move(end);
+      m_ended = true;
+    }
+    m_changed.notify_all();
+  }
+
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kBlocks = 4;
+
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+
+  std::unique_ptr<ZipMemberStream> m_in;
+  std::uint64_t m_size;
+  std::array<Block, kBlocks> m_blocks;
+  std::size_t m_at = 0;      // in the block being taken; the reader's alone
+  std::uint64_t m_read = 0;  // bytes taken; the reader's alone
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::uint64_t m_made = 0;        // blocks inflated
+  std::uint64_t m_taken = 0;       // blocks read wholly
+  ZipResult m_result = success();  // a failure stops both sides
+  ZipResult m_end;
+  bool m_ended = false;
+  bool m_stop = false;
+  std::thread m_worker;
 };
 
 // How a member is packed: deflated with a known checksum, which the fast
@@ -838,7 +971,13 @@ std::unique_ptr<ZipMemberStream> ZipReader::OpenMember(const std::wstring& membe
   *result = o.result;
   if (!o.result) return nullptr;
   const CheckedMember* found = find_file(o.checked, member, result);
-  return found == nullptr ? nullptr : open_source(o.za.get(), *found, o.size, result);
+  if (found == nullptr) return nullptr;
+  std::unique_ptr<ZipMemberStream> source = open_source(o.za.get(), *found, o.size, result);
+  // A small member is inflated before a thread would have started.
+  if (source == nullptr || found->member.size < kReadAheadFloor) return source;
+  auto ahead = std::make_unique<ReadAheadSource>(std::move(source), found->member.size);
+  if (!ahead->Start()) return ahead->TakeBack();
+  return ahead;
 }
 
 ZipResult ZipReader::Extract(const std::wstring& folder, const ZipStop& stop, const ZipPick& pick) {
