@@ -14,8 +14,9 @@
 // (archives made on Windows); "\" counts as a separator. An archive inside
 // the archive is unpacked as the file it is, never opened. Deflated members
 // are inflated by libdeflate when read into memory whole (on two threads
-// where the member was packed in blocks here) and by ISA-L when unpacked in
-// pieces, each several times faster than libzip's zlib stream,
+// where the member was packed in blocks here) and by ISA-L when unpacked or
+// read in pieces (a large member read in pieces a few blocks ahead, on a
+// thread of its own), each several times faster than libzip's zlib stream,
 // and checked against their CRC.
 //
 // Packing writes the archive through a temporary file that replaces the
