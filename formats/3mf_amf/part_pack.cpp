@@ -6,16 +6,15 @@
 #include "foundation/number_text.h"
 
 std::int64_t MF_LeadingIndex(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() &&
-         (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-    ++i;
+  const char* p = text.data();
+  const char* const e = p + text.size();
+  while (p < e && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  if (p >= e || *p < '0' || *p > '9') return -1;
   std::int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    v = v * 10 + (text[i] - '0');
+  for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + (*p - '0');
     if (v > INT32_MAX) return -1;
   }
   return negative ? -v : v;

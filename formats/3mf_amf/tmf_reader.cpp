@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,8 +125,13 @@ class Texts {
  public:
   Texts() : m_texts{std::string()} { m_numbers.emplace(std::string(), 0u); }
   std::uint32_t Number(std::string_view text) {
+    // A triangle mostly names what the one before named (pid, then p1).
+    for (const std::uint32_t n : m_recent)
+      if (m_texts[n] == text) return n;
     const auto [at, made] = m_numbers.try_emplace(std::string(text), std::uint32_t(m_texts.size()));
     if (made) m_texts.push_back(at->first);
+    m_recent[m_older] = at->second;
+    m_older ^= 1;
     return at->second;
   }
   const std::string& Text(std::uint32_t number) const { return m_texts[number]; }
@@ -133,6 +139,8 @@ class Texts {
  private:
   std::vector<std::string> m_texts;
   std::unordered_map<std::string, std::uint32_t> m_numbers;
+  std::array<std::uint32_t, 2> m_recent{};
+  std::size_t m_older = 0;
 };
 
 constexpr std::int32_t kAbsent = -2;  // an attribute not given
@@ -193,6 +201,62 @@ std::size_t skip_blanks(std::string_view t, std::size_t i) {
   return i;
 }
 
+// A self-closing "<item .../>" tag at i: its attributes handed to set; the
+// position after it, or npos when there is no such tag (nor one cut short
+// by the end of t).
+// The characters that end an attribute's name, and those that end a value
+// or make it one the XML reader is to take.
+constexpr std::array<bool, 256> kNameEnd = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("= \t\r\n>/")) table[c] = true;
+  return table;
+}();
+constexpr std::array<bool, 256> kValueStop = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("\"'&<")) table[c] = true;
+  return table;
+}();
+
+template <typename Set>
+std::size_t read_tag(std::string_view t, std::size_t i, std::string_view item, Set& set) {
+  if (!Xml_StartsTag(t, i, item)) return std::string_view::npos;
+  set.begin();
+  // Millions of short tags: walked by pointer, a table telling where names
+  // and values end.
+  const char* const e = t.data() + t.size();
+  const char* p = t.data() + i + 1 + item.size();
+  const auto blanks = [e](const char* at) {
+    while (at < e && Xml_IsBlank(*at)) ++at;
+    return at;
+  };
+  const auto stops = [](const std::array<bool, 256>& table, char c) {
+    return table[static_cast<unsigned char>(c)];
+  };
+  for (;;) {
+    p = blanks(p);
+    if (e - p >= 2 && p[0] == '/' && p[1] == '>') break;
+    const char* equals = p;
+    while (equals < e && !stops(kNameEnd, *equals)) ++equals;
+    const std::string_view name(p, std::size_t(equals - p));
+    const char* q = blanks(equals);
+    if (name.empty() || q >= e || *q != '=') return std::string_view::npos;
+    q = blanks(q + 1);
+    if (q >= e || (*q != '"' && *q != '\'')) return std::string_view::npos;
+    const char* close = q + 1;
+    for (;; ++close) {
+      while (close < e && !stops(kValueStop, *close)) ++close;
+      // The other quote belongs to the value; a reference or "<" does not
+      // make a plain value.
+      if (close >= e || *close == '&' || *close == '<') return std::string_view::npos;
+      if (*close == *q) break;
+    }
+    set.attribute(name, std::string_view(q + 1, std::size_t(close - q - 1)));
+    p = close + 1;
+  }
+  set.end();
+  return std::size_t(p - t.data()) + 2;
+}
+
 // The self-closing tags "<item .../>" up to "</list>" from i: each tag's
 // attributes handed to set; the position of "</list>", or npos when the
 // content holds anything else.
@@ -204,36 +268,8 @@ std::size_t read_tags(std::string_view t, std::size_t i, std::string_view item,
     i = skip_blanks(t, i);
     if (i >= t.size()) return std::string_view::npos;
     if (t.compare(i, close.size(), close) == 0) return i;
-    if (!Xml_StartsTag(t, i, item)) return std::string_view::npos;
-    set.begin();
-    i += 1 + item.size();
-    for (;;) {
-      i = skip_blanks(t, i);
-      if (i + 1 < t.size() && t[i] == '/' && t[i + 1] == '>') {
-        i += 2;
-        break;
-      }
-      std::size_t equals = i;
-      while (equals < t.size() && t[equals] != '=' && !Xml_IsBlank(t[equals]) && t[equals] != '>' &&
-             t[equals] != '/')
-        ++equals;
-      const std::string_view name = t.substr(i, equals - i);
-      std::size_t q = skip_blanks(t, equals);
-      if (name.empty() || q >= t.size() || t[q] != '=') return std::string_view::npos;
-      q = skip_blanks(t, q + 1);
-      if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) return std::string_view::npos;
-      // Values are short: a plain loop beats a library search per value
-      // (find_first_of searches its set once for every character).
-      std::size_t end = q + 1;
-      bool plain = true;
-      for (; end < t.size() && t[end] != t[q]; ++end)
-        plain = plain && t[end] != '&' && t[end] != '<';
-      if (end >= t.size() || !plain) return std::string_view::npos;
-      const std::string_view value = t.substr(q + 1, end - q - 1);
-      set.attribute(name, value);
-      i = end + 1;
-    }
-    set.end();
+    i = read_tag(t, i, item, set);
+    if (i == std::string_view::npos) return i;
   }
 }
 
@@ -252,6 +288,29 @@ std::size_t count_items(std::string_view t, std::size_t i, std::string_view item
   return 0;
 }
 
+// What the list readers hand a vertex's and a triangle's attributes to.
+struct VertexSet {
+  std::vector<Vector3<double>> items;
+  void begin() { items.emplace_back(); }
+  void attribute(std::string_view n, std::string_view v) {
+    set_vertex_attribute(items.back(), n, v);
+  }
+  void end() {}
+};
+
+struct TriangleSet {
+  Texts* texts;
+  std::vector<Triangle> items;
+  void begin() { items.emplace_back(); }
+  void attribute(std::string_view n, std::string_view v) {
+    set_triangle_attribute(items.back(), n, v, *texts);
+  }
+  void end() {}
+};
+
+// A list's text is cut out only when it is longer than its mark.
+constexpr std::size_t kListRoom = kListMark.size() + 20;
+
 // Reads the plain vertex and triangle lists of the text and cuts them out,
 // each replaced by its mark; the text that remains.
 std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists) {
@@ -269,41 +328,223 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
     if (t[head - 1] == '/' || t.substr(i, head - i).find_first_of("\"'") != std::string_view::npos)
       return i;
     const std::size_t from = head + 1;
-    const std::size_t room = std::string(kListMark).size() + 20;
     // Reads the elements of the list into items through set, and cuts the
     // list out as the next of into; i (left as it is) when it is not plain.
-    const auto take = [&](auto& set, auto& items, std::string_view item, std::string_view list,
-                          auto& into) {
-      items.reserve(count_items(t, from, item, list));
+    const auto take = [&](auto& set, std::string_view item, std::string_view list, auto& into) {
+      set.items.reserve(count_items(t, from, item, list));
       const std::size_t to = read_tags(t, from, item, list, set);
-      if (to == std::string_view::npos || to - from < room) return i;
+      if (to == std::string_view::npos || to - from < kListRoom) return i;
       blank(from, to, into.size());
-      into.push_back(std::move(items));
+      into.push_back(std::move(set.items));
       return to;
     };
     if (vertices) {
-      struct {
-        std::vector<Vector3<double>> points;
-        void begin() { points.emplace_back(); }
-        void attribute(std::string_view n, std::string_view v) {
-          set_vertex_attribute(points.back(), n, v);
-        }
-        void end() {}
-      } set;
-      return take(set, set.points, "vertex", "vertices", lists.vertices);
+      VertexSet set;
+      return take(set, "vertex", "vertices", lists.vertices);
     }
-    struct {
-      Texts* texts;
-      std::vector<Triangle> triangles;
-      void begin() { triangles.emplace_back(); }
-      void attribute(std::string_view n, std::string_view v) {
-        set_triangle_attribute(triangles.back(), n, v, *texts);
-      }
-      void end() {}
-    } set{&texts, {}};
-    return take(set, set.triangles, "triangle", "triangles", lists.triangles);
+    TriangleSet set{&texts, {}};
+    return take(set, "triangle", "triangles", lists.triangles);
   });
   return Xml_CloseUpCuts(text, cuts);
+}
+
+// ---- The document read as it is inflated ----
+//
+// A document in an archive is read in pieces as it is inflated: the lists
+// are read from each piece as above and only the rest of the text is kept,
+// so that the whole text (mostly lists, some hundred MB in a large file)
+// never stands in fresh memory. What the pieces' reading does not follow
+// (text that is not UTF-8 as it stands, a NUL, a list that is not plain, a
+// document type declaration, a construct open at the end) leaves the
+// document to the reading of the whole text, which gives the same.
+
+// The member's text through a window that slides along it.
+class Pieces {
+ public:
+  Pieces(ZipMemberStream& in, std::uint64_t size) : m_in(in), m_left(size), m_window(kPiece) {}
+
+  std::string_view Text() const { return {m_window.data(), m_size}; }
+  bool AtEnd() const { return m_left == 0; }
+  // Bytes of the member after the window.
+  std::uint64_t Left() const { return m_left; }
+  // Where the window starts in the text.
+  std::uint64_t Offset() const { return m_offset; }
+  // Drops the window's text before `from` and reads on; false when there
+  // is no more to read, or what was read is not plain UTF-8 text.
+  bool Slide(std::size_t from) {
+    if (AtEnd()) return false;
+    std::memmove(m_window.data(), m_window.data() + from, m_size - from);
+    m_size -= from;
+    m_checked -= from;
+    m_offset += from;
+    // A construct as long as the window: room for more of it.
+    if (m_size == m_window.size()) m_window.resize(2 * m_window.size());
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(m_left, m_window.size() - m_size));
+    if (!m_in.Fill(m_window.data() + m_size, n)) return false;
+    m_size += n;
+    m_left -= n;
+    if (AtEnd() && !m_in.End()) return false;
+    // A byte-order mark goes, as the text of the whole member drops it.
+    if (std::exchange(m_first, false) && Text().starts_with("\xEF\xBB\xBF")) {
+      m_window.erase(m_window.begin(), m_window.begin() + 3);
+      m_window.resize(m_window.size() + 3);
+      m_size -= 3;
+    }
+    return Check();
+  }
+
+ private:
+  // The text read and not checked yet is UTF-8 without a NUL, up to a
+  // character cut by the window's end.
+  bool Check() {
+    std::size_t end = m_size;
+    if (!AtEnd()) {
+      std::size_t lead = end;
+      while (lead > m_checked && lead + 4 > end &&
+             (static_cast<unsigned char>(m_window[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+      if (lead > m_checked && static_cast<unsigned char>(m_window[lead - 1]) >= 0xC0)
+        end = lead - 1;
+    }
+    const std::string_view fresh(m_window.data() + m_checked, end - m_checked);
+    if (fresh.find('\0') != std::string_view::npos || !IsValidUtf8(fresh)) return false;
+    m_checked = end;
+    return true;
+  }
+
+  static constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+  ZipMemberStream& m_in;
+  std::uint64_t m_left;
+  std::uint64_t m_offset = 0;
+  bool m_first = true;
+  std::vector<char> m_window;
+  std::size_t m_size = 0;
+  std::size_t m_checked = 0;
+};
+
+// Lists from the one at i in the window on: the position of "</list>", or
+// npos. A list's vector is reserved once its first items tell how long the
+// rest of the text may make it: it then grows by doubling only when its
+// items get shorter.
+template <typename Set>
+std::size_t read_tags(Pieces& in, std::size_t i, std::string_view item, std::string_view list,
+                      Set& set) {
+  // Room for an item (a tag longer than that leaves it to the whole text).
+  constexpr std::size_t kItemRoom = 4096;
+  constexpr std::size_t kCountFirst = 4096;
+  const std::string close = "</" + std::string(list);
+  const std::uint64_t start = in.Offset() + i;
+  for (;;) {
+    std::string_view t = in.Text();
+    if (t.size() - i < kItemRoom && !in.AtEnd()) {
+      if (!in.Slide(i)) return std::string_view::npos;
+      i = 0;
+      t = in.Text();
+    }
+    i = skip_blanks(t, i);
+    if (i >= t.size()) {
+      if (in.AtEnd()) return std::string_view::npos;
+      continue;
+    }
+    if (t.compare(i, close.size(), close) == 0) return i;
+    i = read_tag(t, i, item, set);
+    if (i == std::string_view::npos) return i;
+    if (set.items.size() == kCountFirst) {
+      // At most twice the text's size, however short the items.
+      const std::uint64_t used = in.Offset() + i - start;
+      const std::uint64_t left = t.size() - i + in.Left();
+      const std::uint64_t most = 2 * left / sizeof(set.items[0]);
+      set.items.reserve(kCountFirst +
+                        std::size_t(std::min(most, left / (used / kCountFirst + 1) * 9 / 8)));
+    }
+  }
+}
+
+// The lists read from the member's text in pieces and the text that
+// remains, each list replaced by its mark; nothing when the whole text is
+// to be read instead.
+std::optional<std::string> read_lists(Pieces& in, Texts& texts, FastLists& lists) {
+  std::string rest;
+  std::size_t copied = 0;  // the window's text before this is in rest, or read
+  std::size_t i = 0;
+  // Keeps the window's text from `from` on and reads more; i and copied
+  // then count from the new window's start.
+  const auto slide = [&](std::size_t from) {
+    rest.append(in.Text().substr(copied, from - copied));
+    copied = 0;
+    i -= from;
+    return in.Slide(from);
+  };
+  if (!in.Slide(0)) return std::nullopt;
+  // The longest opening told apart: "<![CDATA[", "<triangles".
+  constexpr std::size_t kOpening = 16;
+  for (;;) {
+    const std::string_view t = in.Text();
+    const std::size_t lt = t.find('<', i);
+    if (lt == std::string_view::npos) {
+      if (in.AtEnd()) break;
+      i = t.size();
+      if (!slide(i)) return std::nullopt;
+      continue;
+    }
+    if (t.size() - lt < kOpening && !in.AtEnd()) {
+      i = lt;
+      if (!slide(lt)) return std::nullopt;
+      continue;
+    }
+    std::string_view end;
+    if (t.compare(lt, 4, "<!--") == 0)
+      end = "-->";
+    else if (t.compare(lt, 9, "<![CDATA[") == 0)
+      end = "]]>";
+    else if (t.compare(lt, 2, "<?") == 0)
+      end = "?>";
+    else if (t.compare(lt, 2, "<!") == 0)
+      return std::nullopt;
+    const bool vertices = end.empty() && Xml_StartsTag(t, lt, "vertices");
+    const bool triangles = end.empty() && !vertices && Xml_StartsTag(t, lt, "triangles");
+    if (end.empty() && !vertices && !triangles) {
+      i = lt + 1;
+      continue;
+    }
+    const std::size_t at = end.empty() ? t.find('>', lt) : t.find(end, lt);
+    if (at == std::string_view::npos) {
+      if (in.AtEnd()) return std::nullopt;
+      i = lt;
+      if (!slide(lt)) return std::nullopt;
+      continue;
+    }
+    if (!end.empty()) {
+      i = at + end.size();
+      continue;
+    }
+    if (t[at - 1] == '/' || t.substr(lt, at - lt).find_first_of("\"'") != std::string_view::npos) {
+      i = lt + 1;
+      continue;
+    }
+    rest.append(t.substr(copied, at + 1 - copied));
+    const std::uint64_t from = in.Offset() + at + 1;
+    const auto take = [&](auto& set, std::string_view item, std::string_view list, auto& into) {
+      const std::size_t to = read_tags(in, at + 1, item, list, set);
+      if (to == std::string_view::npos || in.Offset() + to - from < kListRoom) return false;
+      rest += kListMark;
+      rest += std::to_string(into.size());
+      into.push_back(std::move(set.items));
+      copied = to;
+      i = to + 1;
+      return true;
+    };
+    if (vertices) {
+      VertexSet set;
+      if (!take(set, "vertex", "vertices", lists.vertices)) return std::nullopt;
+    } else {
+      TriangleSet set{&texts, {}};
+      if (!take(set, "triangle", "triangles", lists.triangles)) return std::nullopt;
+    }
+  }
+  rest.append(in.Text().substr(copied));
+  return rest;
 }
 
 // The number of the list an element's mark names.
@@ -605,17 +846,31 @@ GonsA tMF_ToGonsA(const Xml_E& element) {
 
 GonsA tMF_ToGonsA(const wchar_t* path) {
   const std::wstring file = path != nullptr ? path : L"";
-  ZippedDocument zipped = ZippedDocument_Open(file, L".model");
+  ZippedDocument zipped = ZippedDocument_Open(file, L".model", ZippedRead::left_in_archive);
   if (zipped.path.empty()) return GonsA();
   // The long lists are turned into numbers as they are read: vertices,
   // triangles and objects never stand in the tree.
   GonsA model;
   TmfDocument document;
-  std::unique_ptr<Utf8File> text = zipped.TakeText();
   FastLists lists;
   std::string small;
-  const std::string_view rest =
-      Xml_RestOfCuts(read_lists(text->MutableText(), document.TextsOf(), lists), text, small);
+  std::string_view rest;
+  std::unique_ptr<Utf8File> text;
+  std::uint64_t size = 0;
+  if (const std::unique_ptr<ZipMemberStream> stream = zipped.TakeStream(&size)) {
+    Pieces pieces(*stream, size);
+    if (std::optional<std::string> streamed = read_lists(pieces, document.TextsOf(), lists)) {
+      small = std::move(*streamed);
+      rest = small;
+    } else {
+      lists = FastLists();
+    }
+  }
+  if (rest.data() == nullptr) {
+    text = zipped.TakeText();
+    if (text == nullptr) return GonsA();
+    rest = Xml_RestOfCuts(read_lists(text->MutableText(), document.TextsOf(), lists), text, small);
+  }
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     if (open.empty() || open.front() != "model") return false;
     const std::string& name = e.GetNameUtf8();

@@ -71,9 +71,21 @@ void unpack_whole(ZippedDocument& document, ZipReader& archive, const std::wstri
 }  // namespace
 
 std::unique_ptr<Utf8File> ZippedDocument::TakeText(Utf8File::Read read) {
+  if (member != nullptr) {
+    std::vector<char> text;
+    if (!archive->ReadMember(member->name, &text)) return nullptr;
+    return std::make_unique<Utf8File>(std::move(text));
+  }
   if (!inMemory) return std::make_unique<Utf8File>(path.c_str(), read);
   inMemory = false;
   return std::make_unique<Utf8File>(std::move(bytes));
+}
+
+std::unique_ptr<ZipMemberStream> ZippedDocument::TakeStream(std::uint64_t* size) {
+  if (member == nullptr) return nullptr;
+  ZipResult result;
+  *size = member->size;
+  return archive->OpenMember(member->name, &result);
 }
 
 std::wstring ZippedDocument::Keep(const std::wstring& file) {
@@ -93,7 +105,8 @@ std::wstring ZippedDocument::Keep(const std::wstring& file) {
   return kept[file] = target;
 }
 
-ZippedDocument ZippedDocument_Open(const std::wstring& file, const wchar_t* extension) {
+ZippedDocument ZippedDocument_Open(const std::wstring& file, const wchar_t* extension,
+                                   ZippedRead read) {
   ZippedDocument document;
   if (!File_Is_ZIP(file.c_str())) {
     document.path = document.basePath = file;
@@ -106,7 +119,8 @@ ZippedDocument ZippedDocument_Open(const std::wstring& file, const wchar_t* exte
   limits.maxRatio = kMaxRatio;
   const std::wstring pattern = std::wstring(L"*") + extension;
   // Opened and checked once for the listing, the unpacking and the read.
-  ZipReader archive(file, limits);
+  auto opened = std::make_unique<ZipReader>(file, limits);
+  ZipReader& archive = *opened;
   if (!archive.Result()) return document;
   const ZipMember* member = document_member(archive.Members(), pattern);
   if (member == nullptr) {
@@ -115,9 +129,15 @@ ZippedDocument ZippedDocument_Open(const std::wstring& file, const wchar_t* exte
   }
   // The rest (textures) is unpacked around where the document would lie.
   const auto others = [member](const ZipMember& m) { return m.name != member->name; };
-  if (!archive.Extract(folder, {}, others) || !archive.ReadMember(member->name, &document.bytes))
+  if (!archive.Extract(folder, {}, others)) return document;
+  if (read == ZippedRead::left_in_archive) {
+    document.member = member;
+    document.archive = std::move(opened);
+  } else if (archive.ReadMember(member->name, &document.bytes)) {
+    document.inMemory = true;
+  } else {
     return document;
-  document.inMemory = true;
+  }
   document.path = Path_AddLastSP(Path_DelLastSP(folder)) + member->name;
   document.basePath = Path_GetDir(document.path);
   return document;

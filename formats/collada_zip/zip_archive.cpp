@@ -10,15 +10,19 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "document/utf8_text.h"
 #include "formats/collada_zip/block_deflate.h"
@@ -236,18 +240,8 @@ ZipResult damaged(const CheckedMember& m, zip_file_t* file) {
   return failure(damaged(m) + L": " + wide(zip_file_strerror(file)));
 }
 
-// A member's unpacked bytes in order.
-class MemberSource {
- public:
-  virtual ~MemberSource() = default;
-  // Fills [to, to + size) wholly, or tells why not.
-  virtual ZipResult Fill(char* to, std::size_t size) = 0;
-  // After the declared size: whether the member ends there, whole.
-  virtual ZipResult End() = 0;
-};
-
 // libzip's own stream, which checks the checksum as it reaches the end.
-class StreamSource final : public MemberSource {
+class StreamSource final : public ZipMemberStream {
  public:
   StreamSource(MemberFile in, const CheckedMember& m) : m_in(std::move(in)), m_member(m) {}
 
@@ -276,7 +270,7 @@ class StreamSource final : public MemberSource {
 
 // A deflated member's packed bytes through ISA-L's inflater, about twice
 // as fast as zlib's stream, taken in pieces and checksummed as it goes.
-class InflatedSource final : public MemberSource {
+class InflatedSource final : public ZipMemberStream {
  public:
   InflatedSource(MemberFile in, const CheckedMember& m, std::uint32_t crc)
       : m_in(std::move(in)),
@@ -341,6 +335,135 @@ class InflatedSource final : public MemberSource {
   bool m_inputEnd = false;
 };
 
+constexpr std::uint64_t kReadAheadFloor = std::uint64_t{4} << 20;
+
+// A large member inflated a few blocks ahead on a thread of its own while
+// its reader takes the blocks before, so that inflating, for any archive,
+// overlaps with what the reader does with the bytes; the blocks are reused,
+// so that the member never stands in memory whole.
+class ReadAheadSource final : public ZipMemberStream {
+ public:
+  ReadAheadSource(std::unique_ptr<ZipMemberStream> in, std::uint64_t size)
+      : m_in(std::move(in)), m_size(size) {
+    for (Block& block : m_blocks) block.bytes = std::make_unique_for_overwrite<char[]>(kBlock);
+  }
+
+  // Starts inflating; false when no thread could be started, and then the
+  // member is taken back to be read as it is.
+  bool Start() {
+    try {
+      m_worker = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  std::unique_ptr<ZipMemberStream> TakeBack() { return std::move(m_in); }
+
+  ~ReadAheadSource() override {
+    if (!m_worker.joinable()) return;
+    {
+      const std::lock_guard lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+  }
+
+  ReadAheadSource(const ReadAheadSource&) = delete;
+  ReadAheadSource& operator=(const ReadAheadSource&) = delete;
+
+  ZipResult Fill(char* to, std::size_t size) override {
+    while (size > 0) {
+      Block* block = nullptr;
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_made > m_taken || !m_result || m_ended; });
+        if (m_made == m_taken) return m_result ? failure(L"member read past its end") : m_result;
+        block = &m_blocks[m_taken % kBlocks];
+      }
+      // The worker leaves a block alone until it is taken.
+      const std::size_t n = std::min(size, block->size - m_at);
+      std::memcpy(to, block->bytes.get() + m_at, n);
+      to += n;
+      size -= n;
+      m_at += n;
+      m_read += n;
+      if (m_at == block->size) {
+        {
+          const std::lock_guard lock(m_mutex);
+          ++m_taken;
+        }
+        m_at = 0;
+        m_changed.notify_all();
+      }
+    }
+    return success();
+  }
+
+  ZipResult End() override {
+    // The worker would wait for room for the blocks not read.
+    if (m_read != m_size) return failure(L"member not read to its end");
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_ended || !m_result; });
+    return m_result ? m_end : m_result;
+  }
+
+ private:
+  void Run() {
+    for (std::uint64_t made = 0, left = m_size; left > 0; ++made) {
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stop || made - m_taken < kBlocks; });
+        if (m_stop) return;
+      }
+      Block& block = m_blocks[made % kBlocks];
+      block.size = std::size_t(std::min<std::uint64_t>(left, kBlock));
+      ZipResult result = m_in->Fill(block.bytes.get(), block.size);
+      left -= block.size;
+      {
+        const std::lock_guard lock(m_mutex);
+        if (result)
+          ++m_made;
+        else
+          m_result = std::move(result);
+      }
+      m_changed.notify_all();
+      if (!m_result) return;
+    }
+    ZipResult end = m_in->End();
+    {
+      const std::lock_guard lock(m_mutex);
+      m_end = std::move(end);
+      m_ended = true;
+    }
+    m_changed.notify_all();
+  }
+
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kBlocks = 4;
+
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+
+  std::unique_ptr<ZipMemberStream> m_in;
+  std::uint64_t m_size;
+  std::array<Block, kBlocks> m_blocks;
+  std::size_t m_at = 0;      // in the block being taken; the reader's alone
+  std::uint64_t m_read = 0;  // bytes taken; the reader's alone
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::uint64_t m_made = 0;        // blocks inflated
+  std::uint64_t m_taken = 0;       // blocks read wholly
+  ZipResult m_result = success();  // a failure stops both sides
+  ZipResult m_end;
+  bool m_ended = false;
+  bool m_stop = false;
+  std::thread m_worker;
+};
+
 // How a member is packed: deflated with a known checksum, which the fast
 // inflaters need, or anything libzip's stream reads, which checks the
 // checksum itself. Failure for a deflated member no inflater could give.
@@ -360,8 +483,8 @@ ZipResult packing_of(zip_t* za, const CheckedMember& m, std::uint64_t archiveSiz
 }
 
 // The member's bytes in pieces from the fastest source that checks them.
-std::unique_ptr<MemberSource> open_source(zip_t* za, const CheckedMember& m,
-                                          std::uint64_t archiveSize, ZipResult* result) {
+std::unique_ptr<ZipMemberStream> open_source(zip_t* za, const CheckedMember& m,
+                                             std::uint64_t archiveSize, ZipResult* result) {
   bool deflated = false;
   std::uint32_t crc = 0;
   *result = packing_of(za, m, archiveSize, &deflated, &crc);
@@ -496,7 +619,7 @@ ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t
                                    : L"cannot write a member: " + errno_text(errno));
   }
   ZipResult result;
-  const std::unique_ptr<MemberSource> source = open_source(za, m, archiveSize, &result);
+  const std::unique_ptr<ZipMemberStream> source = open_source(za, m, archiveSize, &result);
   if (source == nullptr) return result;
   for (std::uint64_t left = m.member.size; left > 0;) {
     if (stop && stop()) return failure(L"stopped");
@@ -840,6 +963,21 @@ ZipResult ZipReader::ReadMember(const std::wstring& member, std::string* bytes) 
 
 ZipResult ZipReader::ReadMember(const std::wstring& member, std::vector<char>* bytes) {
   return read_whole(*m_opened, member, bytes);
+}
+
+std::unique_ptr<ZipMemberStream> ZipReader::OpenMember(const std::wstring& member,
+                                                       ZipResult* result) {
+  const Opened& o = *m_opened;
+  *result = o.result;
+  if (!o.result) return nullptr;
+  const CheckedMember* found = find_file(o.checked, member, result);
+  if (found == nullptr) return nullptr;
+  std::unique_ptr<ZipMemberStream> source = open_source(o.za.get(), *found, o.size, result);
+  // A small member is inflated before a thread would have started.
+  if (source == nullptr || found->member.size < kReadAheadFloor) return source;
+  auto ahead = std::make_unique<ReadAheadSource>(std::move(source), found->member.size);
+  if (!ahead->Start()) return ahead->TakeBack();
+  return ahead;
 }
 
 ZipResult ZipReader::Extract(const std::wstring& folder, const ZipStop& stop, const ZipPick& pick) {

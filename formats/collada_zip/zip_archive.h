@@ -14,8 +14,9 @@
 // (archives made on Windows); "\" counts as a separator. An archive inside
 // the archive is unpacked as the file it is, never opened. Deflated members
 // are inflated by libdeflate when read into memory whole (on two threads
-// where the member was packed in blocks here) and by ISA-L when unpacked in
-// pieces, each several times faster than libzip's zlib stream,
+// where the member was packed in blocks here) and by ISA-L when unpacked or
+// read in pieces (a large member read in pieces a few blocks ahead, on a
+// thread of its own), each several times faster than libzip's zlib stream,
 // and checked against their CRC.
 //
 // Packing writes the archive through a temporary file that replaces the
@@ -98,6 +99,18 @@ ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
                       const ZipLimits& limits = {}, const ZipStop& stop = {},
                       const ZipPick& pick = {});
 
+// A member's unpacked bytes in order, in pieces as the reader asks for
+// them, checked as they come.
+class ZipMemberStream {
+ public:
+  virtual ~ZipMemberStream() = default;
+  // Fills [to, to + size) wholly, or tells why not.
+  virtual ZipResult Fill(char* to, std::size_t size) = 0;
+  // After the declared size: whether the member ends there, whole (its
+  // checksum too).
+  virtual ZipResult End() = 0;
+};
+
 // An archive opened once, every member checked once as for unpacking, for
 // a caller that lists it, reads members and unpacks it: the functions
 // above each open the archive anew.
@@ -116,6 +129,10 @@ class ZipReader {
   ZipResult ReadMember(const std::wstring& member, std::string* bytes);
   ZipResult ReadMember(const std::wstring& member, std::vector<char>* bytes);
   ZipResult Extract(const std::wstring& folder, const ZipStop& stop = {}, const ZipPick& pick = {});
+  // A member to read in pieces, for a reader that takes its text as it
+  // comes instead of a copy of the whole; null, and why in result, when
+  // the member cannot be read. Valid while the reader is.
+  std::unique_ptr<ZipMemberStream> OpenMember(const std::wstring& member, ZipResult* result);
 
   struct Opened;
 

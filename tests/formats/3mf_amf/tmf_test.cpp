@@ -17,6 +17,7 @@
 #include "platform/text_codec.h"
 #include "tests/formats/3mf_amf/mf_models.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/model/same_model.h"
 #include "tests/support/peer_programs.h"
 #include "tests/support/scoped_env.h"
 
@@ -150,6 +151,64 @@ TEST(TmfReader, PlainAndOtherListsReadAlike) {
     EXPECT_EQ((*model)[0].GetCountPosition(), 4);
     EXPECT_EQ((*model)[0].Positions()[3].x, 5.0);
   }
+}
+
+// A package's model part is read in pieces as it is inflated: the same
+// model as from its whole text, both for texts the pieces' reading follows
+// (lists across pieces, comments, a byte-order mark, characters cut by a
+// piece's end) and for those it leaves to the whole text (a list the XML
+// reader takes, a short list, a document type, text that is not UTF-8, a
+// NUL).
+TEST(TmfReader, APackagedPartReadsAsItsWholeText) {
+  ScratchFolder scratch;
+  ScopedEnv tmp("TMP", platform::to_utf8(scratch.path("tmp")));
+  const std::string plain = ModelPart("millimeter",
+                                      "<triangle v1=\"0\" v2=\"1\" v3=\"2\" pid=\"1\" p1=\"1\"/>"
+                                      "<triangle v1=\"4\" v2=\"1\" v3=\"2\" colorid=\"2\"/>");
+  // Lists long enough to span pieces, a multibyte attribute in every item.
+  std::string large =
+      "<?xml version=\"1.0\"?>\n<model><!-- \xE6\x97\xA5 --><resources>"
+      "<object id=\"3\"><mesh><vertices>\n";
+  constexpr int kVertices = 30000;
+  for (int i = 0; i < kVertices; ++i) {
+    large += "  <vertex x=\"" + std::to_string(i) + ".25\" y=\"" + std::to_string(i % 97) +
+             "\" z=\"-" + std::to_string(i % 13) + "e-3\" n=\"\xE6\x97\xA5\xE6\x9C\xAC\"/>\n";
+  }
+  large += "</vertices><?note ?><![CDATA[ <triangles> ]]><triangles>";
+  for (int i = 0; i + 2 < kVertices; i += 3) {
+    large += "<triangle v1=\"" + std::to_string(i) + "\" v2=\"" + std::to_string(i + 1) +
+             "\" v3=\"" + std::to_string(i + 2) + "\" n=\"\xE2\x82\xAC\"/>\r\n";
+  }
+  large += "</triangles></mesh></object></resources></model>";
+  std::string entity = plain;
+  entity.replace(entity.find("x=\"5\""), 7, "x=\"&#53;\"");
+  std::string shortList = plain;
+  shortList.replace(shortList.find("<triangles>"), 11, "<vertices></vertices><triangles>");
+  std::string cp932 = plain;
+  cp932.insert(cp932.find("<resources>"), "<metadata name=\"a\">\x93\xFA</metadata>");
+  std::string nul = large;
+  nul[nul.size() / 2] = '\0';
+  const std::vector<std::string> texts = {
+      plain,  large,     "\xEF\xBB\xBF" + large,
+      entity, shortList, "<!DOCTYPE model>" + plain,
+      cp932,  nul,       large.substr(0, large.size() / 2),
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string folder = "package" + std::to_string(i);
+    scratch.folder(folder + "/3D");
+    const std::wstring bare = scratch.path(folder + "/3D/3dmodel.model");
+    WriteText(bare, texts[i]);
+    const std::wstring package = scratch.path(folder + ".3mf");
+    ASSERT_TRUE(Zip_Create(scratch.path(folder), package));
+    GonsA whole = tMF_ToGonsA(bare.c_str());
+    GonsA pieces = tMF_ToGonsA(package.c_str());
+    EXPECT_EQ(whole.empty(), i + 2 >= texts.size());  // the last two are cut short
+    whole.SetName(L"");
+    pieces.SetName(L"");
+    ExpectSameModel(whole, pieces);
+  }
+  EXPECT_EQ(PolyCount(tMF_ToGonsA(scratch.path("package1.3mf").c_str())), kVertices / 3);
 }
 
 TEST(TmfWriter, OpaqueColoursEndInFF) {

@@ -254,7 +254,25 @@ void set_header_field(std::string& archive, std::size_t local, std::size_t centr
     for (int k = 0; k < 4; ++k) archive[at + std::size_t(k)] = char(value >> (8 * k));
 }
 
-// Read whole or unpacked, a member comes out as it went in, packed (by us)
+// The member read through OpenMember in pieces of an odd size: the first
+// failure, or the end's result.
+ZipResult read_in_pieces(const std::wstring& archive, std::string* bytes) {
+  ZipReader reader(archive);
+  ZipResult result = reader.Result();
+  if (!result) return result;
+  const std::unique_ptr<ZipMemberStream> stream = reader.OpenMember(L"data.txt", &result);
+  if (stream == nullptr) return result;
+  const std::size_t size = std::size_t(reader.Members().front().size);
+  bytes->assign(size, '\0');
+  constexpr std::size_t kPiece = 300007;
+  for (std::size_t at = 0; at < size; at += kPiece) {
+    result = stream->Fill(bytes->data() + at, std::min(kPiece, size - at));
+    if (!result) return result;
+  }
+  return stream->End();
+}
+
+// Read whole, in pieces or unpacked, a member comes out as it went in, packed (by us)
 // or stored (by Debian's zip); one that is not what its headers say fails
 // both ways, at the latest on its last bytes.
 TEST(ZipArchive, MembersReadWholeAndUnpacked) {
@@ -284,6 +302,12 @@ TEST(ZipArchive, MembersReadWholeAndUnpacked) {
     EXPECT_TRUE(std::string_view(again.data(), again.size()) == text);
     ASSERT_TRUE(reader.Extract(scratch.path(out + "_again")));
     EXPECT_TRUE(file_bytes(scratch.path(out + "_again/data.txt")) == text);
+    std::string pieces;
+    EXPECT_TRUE(read_in_pieces(scratch.path(name), &pieces));
+    EXPECT_TRUE(pieces == text);
+    // A reader that stops early lets the member go.
+    ZipResult opened;
+    EXPECT_NE(reader.OpenMember(L"data.txt", &opened), nullptr);
   }
 
   // Local header: checksum at 14, sizes at 18 (packed) and 22; central: 16,
@@ -309,6 +333,8 @@ TEST(ZipArchive, MembersReadWholeAndUnpacked) {
     const ZipResult read = Zip_ReadMember(scratch.path("bad.zip"), L"data.txt", {}, &bytes);
     EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << platform::to_utf8(read.error);
     EXPECT_TRUE(bytes.empty());
+    const ZipResult streamed = read_in_pieces(scratch.path("bad.zip"), &bytes);
+    EXPECT_EQ(streamed.error.rfind(c.error, 0), 0u) << platform::to_utf8(streamed.error);
     const ZipResult unpacked = Zip_Extract(scratch.path("bad.zip"), scratch.path("bad"));
     EXPECT_EQ(unpacked.error.rfind(c.error, 0), 0u) << platform::to_utf8(unpacked.error);
     EXPECT_FALSE(fs::exists(scratch.native("bad")));
