@@ -141,7 +141,13 @@ std::uint32_t get_3ds_RGB(std::string_view buffer, std::size_t pos, std::size_t 
 }
 
 Chunk_3DS Load_3DS(const wchar_t* path) {
-  const auto bytes = Load_FileBytes(path == nullptr ? L"" : path);
+  const std::wstring name = path == nullptr ? L"" : path;
+  // The tree copies what it keeps, so the file is read where it lies.
+  if (const platform::MappedFile mapped = Map_FileBytes(name); !mapped.empty()) {
+    const std::string_view bytes(mapped.bytes().data(), mapped.bytes().size());
+    return bytes.size() < 6 ? Chunk_3DS(Chunk_3DS::kNotFound) : get_3ds(bytes);
+  }
+  const auto bytes = Load_FileBytes(name);
   if (!bytes || bytes->size() < 6) return Chunk_3DS(Chunk_3DS::kNotFound);
   return get_3ds(*bytes);
 }
