@@ -187,9 +187,14 @@ struct MaterialTable {
   std::unordered_map<std::wstring, std::size_t> byName;
 };
 
-using Triangle = std::array<Vector3<std::int32_t>, 3>;
-
-PolyCorners PolyOf(const Triangle& t) { return {t[0], t[1], t[2]}; }
+// Appends the triangle of a face whose vertex numbers lie in the list: each
+// corner at its vertex's position and mapping coordinate (none where the
+// coordinates end before it). Made in place, corner by corner.
+void AddTriangle(PolyList* polys, const Vector4<std::uint16_t>& face, std::size_t coordinates) {
+  PolyCorners& poly = polys->emplace_back();
+  for (const std::uint16_t v : {face.x, face.y, face.z})
+    poly.emplace_back(std::int32_t(v), -1, v < coordinates ? std::int32_t(v) : -1);
+}
 
 // The parts of one OBJECT node, appended to gnsa.
 void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* gnsa) {
@@ -211,18 +216,12 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
     texUV.reserve(mapping->Vf2A().size());
     for (const Vector2<float>& t : mapping->Vf2A()) texUV.push_back({t.x, t.y});
   }
-  // The faces as triangles; a face with a vertex number outside the list is
-  // none (never copied into a part).
+  // A face with a vertex number outside the list is none (never copied into
+  // a part).
   const std::vector<Vector4<std::uint16_t>>& faces = facel->Vw4A();
-  std::vector<Triangle> triangles(faces.size());
-  std::vector<bool> valid(faces.size(), false);
-  for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::array<std::uint16_t, 3> v{faces[f].x, faces[f].y, faces[f].z};
-    if (v[0] >= positions.size() || v[1] >= positions.size() || v[2] >= positions.size()) continue;
-    valid[f] = true;
-    for (std::size_t k = 0; k < 3; ++k)
-      triangles[f][k] = {v[k], -1, v[k] < texUV.size() ? std::int32_t(v[k]) : -1};
-  }
+  const auto valid = [&positions](const Vector4<std::uint16_t>& face) {
+    return face.x < positions.size() && face.y < positions.size() && face.z < positions.size();
+  };
 
   Material mat = DefaultMaterial();
   bool grouped = false;
@@ -232,7 +231,7 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
     PolyList polys;
     polys.reserve(group.FiwA().size());
     for (std::uint16_t n : group.FiwA()) {
-      if (n < triangles.size() && valid[n]) polys.push_back(PolyOf(triangles[n]));
+      if (n < faces.size() && valid(faces[n])) AddTriangle(&polys, faces[n], texUV.size());
     }
     if (const auto m = table.byName.find(group.GetStr()); m != table.byName.end())
       mat = table.materials[m->second];
@@ -243,8 +242,8 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
     // named after the object.
     PolyList polys;
     polys.reserve(faces.size());
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-      if (valid[f]) polys.push_back(PolyOf(triangles[f]));
+    for (const Vector4<std::uint16_t>& face : faces) {
+      if (valid(face)) AddTriangle(&polys, face, texUV.size());
     }
     Material named = DefaultMaterial();
     named.SetName(object.GetStr());
