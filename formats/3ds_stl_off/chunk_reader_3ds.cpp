@@ -1,8 +1,11 @@
 #include "formats/3ds_stl_off/chunk_reader_3ds.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "document/utf8_text.h"
 #include "formats/3ds_stl_off/byte_io.h"
@@ -103,6 +106,14 @@ std::vector<T> ReadList(std::string_view buf, std::size_t first, std::size_t chu
   const std::size_t whole = (buf.size() - first) / size;
   const std::size_t inChunk = (chunkEnd - first + size - 1) / size;
   const std::size_t n = std::min<std::size_t>({count, whole, inChunk});
+  // Entries laid out as the host lays out T are copied whole.
+  if constexpr (std::endian::native == std::endian::little && std::is_trivially_copyable_v<T>) {
+    if (size == sizeof(T)) {
+      list.resize(n);
+      std::memcpy(list.data(), buf.data() + first, n * size);
+      return list;
+    }
+  }
   list.reserve(n);
   for (std::size_t i = 0; i < n; ++i) list.push_back(read(buf.data() + first + i * size));
   return list;
