@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -262,12 +261,21 @@ std::int32_t EditIndex(const Chunk_3DS& root) {
   return -1;
 }
 
-// The parts of an OBJECT node, appended to gnsa, one step of the progress
-// over the EDIT3DS node's children; nothing for another node.
-void AddObject(const Chunk_3DS& object, const MaterialTable& table, GonsA* gnsa, MessageMFC* msg) {
-  if (!object.is(id3ds::OBJECT)) return;
-  msg->SetBarInc();
-  AddObjectParts(object, table, gnsa);
+// The parts of an EDIT3DS node, object by object; done(i) is told once the
+// parts of its child i are made.
+template <typename Done>
+GonsA PartsOf(const Chunk_3DS& edit, Done done) {
+  GonsA gnsa;
+  const MaterialTable table(edit);
+  MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(edit.GetChildCount()));
+  for (std::size_t i = 0; i < edit.Children().size(); ++i) {
+    const Chunk_3DS& object = edit.Children()[i];
+    if (!object.is(id3ds::OBJECT)) continue;
+    msg.SetBarInc();
+    AddObjectParts(object, table, &gnsa);
+    done(i);
+  }
+  return gnsa;
 }
 
 // The model read from the file pathName: named after it, visible, texture
@@ -281,14 +289,8 @@ GonsA NamedAfter(GonsA&& gnsa, const std::wstring& pathName) {
 }  // namespace
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
-  const std::int32_t index = EditIndex(root);
-  if (index < 0) return GonsA();
-  const Chunk_3DS& edit = *root.GetChildP(index);
-  const MaterialTable table(edit);
-  MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(edit.GetChildCount()));
-  GonsA gnsa;
-  for (const Chunk_3DS& object : edit.Children()) AddObject(object, table, &gnsa, &msg);
-  return gnsa;
+  const std::int32_t edit = EditIndex(root);
+  return edit < 0 ? GonsA() : PartsOf(*root.GetChildP(edit), [](std::size_t) {});
 }
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
@@ -297,25 +299,15 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
 
 GonsA d3DS_ToGonsA(const wchar_t* pathName) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;
-  // The file is read where it lies, and made into a tree an object at a
-  // time, so that the parts of a large file take the memory of its lists.
-  const platform::MappedFile mapped = Map_FileBytes(path);
-  std::optional<std::string> loaded;
-  if (mapped.empty()) loaded = Load_FileBytes(path);
-  const std::string_view bytes =
-      loaded ? std::string_view(*loaded)
-             : std::string_view(mapped.bytes().data(), mapped.bytes().size());
-  const std::vector<ChunkAt> children = Edit3dsChildren(bytes);
-  Chunk_3DS materials(id3ds::EDIT3DS);
-  for (const ChunkAt& child : children) {
-    if (child.id == id3ds::MATERIAL) materials.AddChild(get_3ds_e_material(bytes, child.at));
-  }
-  const MaterialTable table(materials);
-  MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(children.size()));
-  GonsA gnsa;
-  for (const ChunkAt& child : children) {
-    if (child.id == id3ds::OBJECT) AddObject(get_3ds_object(bytes, child.at), table, &gnsa, &msg);
-  }
+  Chunk_3DS root = Load_3DS(path.c_str());
+  const std::int32_t index = EditIndex(root);
+  if (index < 0) return NamedAfter(GonsA(), path);
+  // The tree is ours: each object's lists are let go once its parts are
+  // made, so that the parts of a large file take their memory.
+  Chunk_3DS* edit = root.GetChildP(index);
+  GonsA gnsa = PartsOf(*edit, [edit](std::size_t i) {
+    *edit->GetChildP(std::int32_t(i)) = Chunk_3DS(id3ds::OBJECT);
+  });
   return NamedAfter(std::move(gnsa), path);
 }
 

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <type_traits>
 
 #include "document/utf8_text.h"
@@ -45,24 +44,17 @@ Chunk_3DS NodeOf(const Header& h) {
 // child shorter than its own 6-byte header, or whose header does not fit,
 // ends the walk: stepping over it byte by byte would make a node of every
 // byte of a hostile file.
-template <typename Each>
-void ForEachChild(std::string_view buf, std::size_t first, std::size_t end, Each each) {
+template <typename Dispatch>
+void WalkChildren(std::string_view buf, std::size_t first, std::size_t end, Chunk_3DS* node,
+                  Dispatch dispatch) {
   std::size_t q = first;
   while (q < end && end - q >= 6) {
     const Header h = ReadHeader(buf, q);
     if (h.len < 6) break;
-    each(h.id, q);
+    const Reader read = dispatch(h.id);
+    node->AddChild((read != nullptr ? read : get_3ds_nop)(buf, q));
     q += h.len;
   }
-}
-
-template <typename Dispatch>
-void WalkChildren(std::string_view buf, std::size_t first, std::size_t end, Chunk_3DS* node,
-                  Dispatch dispatch) {
-  ForEachChild(buf, first, end, [&](std::uint16_t id, std::size_t q) {
-    const Reader read = dispatch(id);
-    node->AddChild((read != nullptr ? read : get_3ds_nop)(buf, q));
-  });
 }
 
 // The node of a chunk whose only decoded value is a name at its data, held
@@ -181,24 +173,6 @@ Chunk_3DS get_3ds(std::string_view buffer) {
     return nullptr;
   });
   return root;
-}
-
-std::vector<ChunkAt> Edit3dsChildren(std::string_view buffer) {
-  std::vector<ChunkAt> children;
-  if (buffer.size() < 6) return children;
-  const Header root = ReadHeader(buffer, 0);
-  if (root.id != id3ds::MAIN3DS) return children;
-  std::optional<std::size_t> edit;
-  ForEachChild(buffer, 6, EndOf(buffer, 0, root), [&edit](std::uint16_t id, std::size_t q) {
-    if (id == id3ds::EDIT3DS && !edit) edit = q;
-  });
-  if (!edit) return children;
-  const Header h = ReadHeader(buffer, *edit);
-  ForEachChild(buffer, *edit + 6, EndOf(buffer, *edit, h),
-               [&children](std::uint16_t id, std::size_t q) {
-                 children.push_back({id, q});
-               });
-  return children;
 }
 
 Chunk_3DS get_3ds_chunk(std::string_view buffer, std::size_t p) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "formats/support/chunk_3ds.h"
 
@@ -22,16 +21,6 @@ Chunk_3DS Load_3DS(const wchar_t* path);
 // The root chunk at position 0 with its children, whatever its identifier;
 // the empty tree for fewer than 6 bytes.
 Chunk_3DS get_3ds(std::string_view buffer);
-
-// A chunk's identifier and the position of its first header byte.
-struct ChunkAt {
-  std::uint16_t id = 0;
-  std::size_t at = 0;
-};
-// The children of the first EDIT3DS chunk of a MAIN3DS root, as get_3ds
-// walks them, for a reader that reads them one at a time; none without
-// such a chunk.
-std::vector<ChunkAt> Edit3dsChildren(std::string_view buffer);
 
 // The chunk readers, each at the position of a chunk's first header byte.
 // A reader that finds another identifier there gives the header alone.
