@@ -1,5 +1,6 @@
 #include "convert/stl_solid.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/progress.h"
@@ -41,6 +42,23 @@ std::size_t facet_count(const Model& model) {
   return facets;
 }
 
+// The unit normal of the facet's plane, left as computed when it has no
+// length.
+Vector3<double> facet_normal(const Vector3<double>& p1, const Vector3<double>& p2,
+                             const Vector3<double>& p3) {
+  Vector3<double> normal = (p2 - p1).Cross(p3 - p1);
+  const double length = normal.Length();
+  if (length > 0) normal = normal / length;
+  return normal;
+}
+
+// Added, not or-ed (an odd part whose blue is 31 carries into green): the
+// suite's earlier files carry the sum.
+template <typename Part>
+std::uint16_t facet_color(const Part& part, std::size_t index) {
+  return std::uint16_t(To_STL_Color(part.GetColor()) + (index & 1));
+}
+
 // Calls `each` with every facet of the model.
 template <typename Model, typename Each>
 void for_each_facet(const Model& model, Each&& each) {
@@ -50,9 +68,7 @@ void for_each_facet(const Model& model, Each&& each) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     msg.SetBarInc();
     const auto& part = parts[i];
-    // Added, not or-ed (an odd part whose blue is 31 carries into green):
-    // the suite's earlier files carry the sum.
-    face.SetColor(std::uint16_t(To_STL_Color(part.GetColor()) + (i & 1)));
+    face.SetColor(facet_color(part, i));
     std::size_t count = 0;
     const auto* points = points_of(part, &count);
     for (const auto& poly : part.Polys()) {
@@ -61,14 +77,37 @@ void for_each_facet(const Model& model, Each&& each) {
       const Vector3<double> p1 = at(points, count, corners[0].x);
       const Vector3<double> p2 = at(points, count, corners[1].x);
       const Vector3<double> p3 = at(points, count, corners[2].x);
-      Vector3<double> normal = (p2 - p1).Cross(p3 - p1);
-      const double length = normal.Length();
-      if (length > 0) normal = normal / length;
       face.SetVertex1(p1);
       face.SetVertex2(p2);
       face.SetVertex3(p3);
-      face.SetNormal(normal);
+      face.SetNormal(facet_normal(p1, p2, p3));
       each(face);
+    }
+  }
+}
+
+// The binary records of facets [first, end) of parts that make a facet of
+// every polygon, partStart numbering their first facets.
+template <typename Model>
+void put_records(const Model& model, const std::vector<std::size_t>& partStart, std::size_t first,
+                 std::size_t end, char* out) {
+  const auto& parts = parts_of(model);
+  std::size_t i =
+      std::size_t(std::upper_bound(partStart.begin(), partStart.end(), first) - partStart.begin()) -
+      1;
+  for (std::size_t f = first; f < end; ++i) {
+    const auto& part = parts[i];
+    const std::uint16_t color = facet_color(part, i);
+    std::size_t count = 0;
+    const auto* points = points_of(part, &count);
+    const auto& polys = part.Polys();
+    const std::size_t last = std::min(end, partStart[i + 1]);
+    for (; f < last; ++f) {
+      const auto* corners = corners_of(polys[f - partStart[i]]);
+      const Vector3<double> p1 = at(points, count, corners[0].x);
+      const Vector3<double> p2 = at(points, count, corners[1].x);
+      const Vector3<double> p3 = at(points, count, corners[2].x);
+      out = STL_PutRecord(out, facet_normal(p1, p2, p3), p1, p2, p3, color);
     }
   }
 }
@@ -100,8 +139,36 @@ bool STL_IsTriangles(const GonsA& model) { return only_triangles(model); }
 bool STL_IsTriangles(const d3D_PgonsA& model) { return only_triangles(model); }
 
 template <typename Model>
-std::size_t Mesh_STL_Facets<Model>::GetCount() const {
-  return facet_count(m_model);
+Mesh_STL_Facets<Model>::Mesh_STL_Facets(const Model& model) : m_model(model) {
+  const auto& parts = parts_of(model);
+  m_partStart.reserve(parts.size() + 1);
+  bool everyPolygon = true;
+  for (const auto& part : parts) {
+    m_partStart.push_back(m_count);
+    for (const auto& poly : part.Polys()) {
+      if (corner_count(poly) >= 3)
+        ++m_count;
+      else
+        everyPolygon = false;
+    }
+  }
+  m_partStart.push_back(m_count);
+  if (!everyPolygon) m_partStart.clear();
+}
+
+template <typename Model>
+bool Mesh_STL_Facets<Model>::PutRecords(std::size_t first, std::size_t count, char* out) const {
+  if (m_partStart.empty()) return false;
+  // Pieces large enough that a thread's start costs little beside them.
+  constexpr std::size_t kPiece = 4096;
+  const std::int64_t pieces = std::int64_t((count + kPiece - 1) / kPiece);
+#pragma omp parallel for schedule(dynamic, 1) if (pieces > 1)
+  for (std::int64_t k = 0; k < pieces; ++k) {
+    const std::size_t begin = first + std::size_t(k) * kPiece;
+    put_records(m_model, m_partStart, begin, std::min(first + count, begin + kPiece),
+                out + (begin - first) * kSTL_RecordSize);
+  }
+  return true;
 }
 
 template <typename Model>

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "formats/support/mesh_records.h"
@@ -30,13 +31,20 @@ bool STL_IsTriangles(const d3D_PgonsA& model);
 template <typename Model>
 class Mesh_STL_Facets : public STL_Facets {
  public:
-  explicit Mesh_STL_Facets(const Model& model) : m_model(model) {}
+  explicit Mesh_STL_Facets(const Model& model);
   std::wstring GetName() const override { return {}; }
-  std::size_t GetCount() const override;
+  std::size_t GetCount() const override { return m_count; }
   void ForEach(const std::function<void(const STL_face&)>& each) const override;
+  // Where every polygon makes a facet, facets are had by number: a long
+  // run of them is laid out on all threads.
+  bool PutRecords(std::size_t first, std::size_t count, char* out) const override;
 
  private:
   const Model& m_model;
+  std::size_t m_count = 0;
+  // The first facet of every part, then m_count, where every polygon makes
+  // a facet; empty otherwise.
+  std::vector<std::size_t> m_partStart;
 };
 
 extern template class Mesh_STL_Facets<GonsA>;

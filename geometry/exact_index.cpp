@@ -8,17 +8,6 @@
 
 #include <omp.h>
 
-std::uint32_t ExactHash(std::span<const double> key) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (double d : key) {
-    // Adding 0.0 turns -0.0 into 0.0, as == already treats them.
-    h = (h ^ std::bit_cast<std::uint64_t>(d + 0.0)) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-  }
-  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
-  return std::uint32_t(h ^ (h >> 33));
-}
-
 namespace {
 
 // The hash of exact_index.h under the name the tables below use.

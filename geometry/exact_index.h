@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +29,18 @@ inline bool HasNaN(std::span<const double> key) {
   }
   return false;
 }
-// The hash of a key under this equality (-0.0 and 0.0 hash alike).
-std::uint32_t ExactHash(std::span<const double> key);
+// The hash of a key under this equality (-0.0 and 0.0 hash alike). Inline:
+// the tables hash every key they meet.
+inline std::uint32_t ExactHash(std::span<const double> key) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (double d : key) {
+    // Adding 0.0 turns -0.0 into 0.0, as == already treats them.
+    h = (h ^ std::bit_cast<std::uint64_t>(d + 0.0)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+  return std::uint32_t(h ^ (h >> 33));
+}
 
 // Open addressing with linear probing over a power-of-two vector of slots,
 // for the tables below and the position index of P3A: free(slot) tells an

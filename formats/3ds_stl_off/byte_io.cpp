@@ -6,13 +6,30 @@
 #include "foundation/open_file.h"
 #include "foundation/trace_log.h"
 
-std::optional<std::string> Load_FileBytes(const std::wstring& path) {
-  if (path.empty()) return std::nullopt;
+namespace {
+
+// The file open for reading, with its size: not for a missing, empty-named
+// or irregular file, nor one of 4 GiB or more.
+platform::SharedFile OpenWhole(const std::wstring& path, std::uint64_t* size) {
+  if (path.empty()) return {};
   const F_Stat stat(path);
-  if (stat.IsError() || !stat.IsRegular()) return std::nullopt;
-  const std::uint64_t size = stat.GetSize();
-  if (size >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
+  if (stat.IsError() || !stat.IsRegular()) return {};
+  *size = stat.GetSize();
+  if (*size >= std::numeric_limits<std::uint32_t>::max()) return {};
+  return Open_File(path.c_str(), L"rb", 10);
+}
+
+}  // namespace
+
+platform::MappedFile Map_FileBytes(const std::wstring& path) {
+  std::uint64_t size = 0;
+  const platform::SharedFile file = OpenWhole(path, &size);
+  return file ? platform::MappedFile(file) : platform::MappedFile();
+}
+
+std::optional<std::string> Load_FileBytes(const std::wstring& path) {
+  std::uint64_t size = 0;
+  platform::SharedFile file = OpenWhole(path, &size);
   if (!file) return std::nullopt;
   std::string bytes(std::size_t(size), '\0');
   std::size_t got = 0;

@@ -10,12 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/mapped_file.h"
 #include "platform/shared_file.h"
 
 // The whole file; nothing for a missing, empty-named or unreadable file, a
 // short read, or one of 4 GiB or more. A missing file is not waited for;
 // one held by another program is retried for 10 seconds.
 std::optional<std::string> Load_FileBytes(const std::wstring& path);
+
+// The whole file mapped (see platform/mapped_file.h): its pages come from
+// the page cache, where reading it would take fresh memory. Empty for the
+// files Load_FileBytes refuses and for one that cannot be mapped (the
+// caller then reads it).
+platform::MappedFile Map_FileBytes(const std::wstring& path);
 
 // The same for the older class readers, which report: a missing file to the
 // trace log ("ファイルが存在しない...." and the path), one that cannot be

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <unordered_map>
 #include <utility>
 
@@ -39,21 +40,51 @@ Material DefaultMaterial() {
 // The values of all that the corners' member `which` refers to, each
 // distinct value once in order of first use, the corners renumbered to
 // them; a value holding NaN is a new one at every corner, and a corner
-// without one keeps -1. The numbers of Gons_Pack, in one pass.
-template <std::size_t N, typename T>
+// without one keeps -1. The numbers of Gons_Pack, in one pass. The table
+// holds numbers into the values taken, which it compares with; it starts
+// small and doubles when half full, so that it stays in the cache for the
+// many corners that share a few values.
+template <typename T>
 std::vector<T> TakeUsed(const std::vector<T>& all, PolyList* polys,
                         std::int32_t Vector3<std::int32_t>::*which) {
   std::vector<T> used;
-  ExactEntries<N> index;
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t entry = -1;  // -1: empty
+  };
+  const auto free = [](const Slot& s) { return s.entry < 0; };
+  const auto hashOf = [](const Slot& s) { return s.hash; };
+  std::vector<Slot> slots(1024);
+  std::size_t mask = slots.size() - 1;
+  std::size_t held = 0;
   for (auto& poly : *polys) {
     for (Vector3<std::int32_t>& corner : poly) {
       std::int32_t& i = corner.*which;
       if (i < 0) continue;
       // A number outside the list stands for the zero value.
       const T value = std::size_t(i) < all.size() ? all[std::size_t(i)] : T();
-      bool added = false;
-      i = index.Find_Add(KeyOf(value), &added);
-      if (added) used.push_back(value);
+      const auto key = KeyOf(value);
+      if (HasNaN(key)) {
+        i = std::int32_t(used.size());
+        used.push_back(value);
+        continue;
+      }
+      const std::uint32_t hash = ExactHash(key);
+      std::size_t s = hash & mask;
+      while (slots[s].entry >= 0 &&
+             !(slots[s].hash == hash && used[std::size_t(slots[s].entry)] == value))
+        s = (s + 1) & mask;
+      if (slots[s].entry < 0) {
+        i = std::int32_t(used.size());
+        used.push_back(value);
+        slots[s] = Slot{hash, i};
+        if (2 * ++held > slots.size()) {
+          RehashProbed(slots, 2 * slots.size(), free, hashOf);
+          mask = slots.size() - 1;
+        }
+        continue;
+      }
+      i = slots[s].entry;
     }
   }
   return used;
@@ -70,8 +101,8 @@ struct ObjectLists {
 Gons1 MakePart(const ObjectLists& lists, PolyList&& polys, const Material& mat) {
   Gons1 part;
   part.SetMaterial(mat);
-  part.SetPosition(TakeUsed<3>(lists.positions, &polys, &Vector3<std::int32_t>::x));
-  part.SetTexUV(TakeUsed<2>(lists.texUV, &polys, &Vector3<std::int32_t>::z));
+  part.SetPosition(TakeUsed(lists.positions, &polys, &Vector3<std::int32_t>::x));
+  part.SetTexUV(TakeUsed(lists.texUV, &polys, &Vector3<std::int32_t>::z));
   part.SetPoly(std::move(polys));
   return part;
 }
@@ -155,9 +186,14 @@ struct MaterialTable {
   std::unordered_map<std::wstring, std::size_t> byName;
 };
 
-using Triangle = std::array<Vector3<std::int32_t>, 3>;
-
-PolyCorners PolyOf(const Triangle& t) { return {t[0], t[1], t[2]}; }
+// Appends the triangle of a face whose vertex numbers lie in the list: each
+// corner at its vertex's position and mapping coordinate (none where the
+// coordinates end before it). Made in place, corner by corner.
+void AddTriangle(PolyList* polys, const Vector4<std::uint16_t>& face, std::size_t coordinates) {
+  PolyCorners& poly = polys->emplace_back();
+  for (const std::uint16_t v : {face.x, face.y, face.z})
+    poly.emplace_back(std::int32_t(v), -1, v < coordinates ? std::int32_t(v) : -1);
+}
 
 // The parts of one OBJECT node, appended to gnsa.
 void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* gnsa) {
@@ -172,27 +208,19 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
   std::vector<Vector3<double>>& positions = lists.positions;
   std::vector<Vector2<double>>& texUV = lists.texUV;
   if (vertexl != nullptr) {
-    const std::vector<Vector3<float>> v = vertexl->GetVf3A();
-    positions.assign(v.size(), {});
-    for (std::size_t i = 0; i < v.size(); ++i) positions[i] = {v[i].x, v[i].y, v[i].z};
+    positions.reserve(vertexl->Vf3A().size());
+    for (const Vector3<float>& v : vertexl->Vf3A()) positions.push_back({v.x, v.y, v.z});
   }
   if (mapping != nullptr) {
-    const std::vector<Vector2<float>> t = mapping->GetVf2A();
-    texUV.assign(t.size(), {});
-    for (std::size_t i = 0; i < t.size(); ++i) texUV[i] = {t[i].x, t[i].y};
+    texUV.reserve(mapping->Vf2A().size());
+    for (const Vector2<float>& t : mapping->Vf2A()) texUV.push_back({t.x, t.y});
   }
-  // The faces as triangles; a face with a vertex number outside the list is
-  // none (never copied into a part).
-  const std::vector<Vector4<std::uint16_t>> faces = facel->GetVw4A();
-  std::vector<Triangle> triangles(faces.size());
-  std::vector<bool> valid(faces.size(), false);
-  for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::array<std::uint16_t, 3> v{faces[f].x, faces[f].y, faces[f].z};
-    if (v[0] >= positions.size() || v[1] >= positions.size() || v[2] >= positions.size()) continue;
-    valid[f] = true;
-    for (std::size_t k = 0; k < 3; ++k)
-      triangles[f][k] = {v[k], -1, v[k] < texUV.size() ? std::int32_t(v[k]) : -1};
-  }
+  // A face with a vertex number outside the list is none (never copied into
+  // a part).
+  const std::vector<Vector4<std::uint16_t>>& faces = facel->Vw4A();
+  const auto valid = [&positions](const Vector4<std::uint16_t>& face) {
+    return face.x < positions.size() && face.y < positions.size() && face.z < positions.size();
+  };
 
   Material mat = DefaultMaterial();
   bool grouped = false;
@@ -200,8 +228,9 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
     if (!group.is(id3ds::FACE_MATERIAL)) continue;
     grouped = true;
     PolyList polys;
-    for (std::uint16_t n : group.GetFiwA()) {
-      if (n < triangles.size() && valid[n]) polys.push_back(PolyOf(triangles[n]));
+    polys.reserve(group.FiwA().size());
+    for (std::uint16_t n : group.FiwA()) {
+      if (n < faces.size() && valid(faces[n])) AddTriangle(&polys, faces[n], texUV.size());
     }
     if (const auto m = table.byName.find(group.GetStr()); m != table.byName.end())
       mat = table.materials[m->second];
@@ -212,8 +241,8 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
     // named after the object.
     PolyList polys;
     polys.reserve(faces.size());
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-      if (valid[f]) polys.push_back(PolyOf(triangles[f]));
+    for (const Vector4<std::uint16_t>& face : faces) {
+      if (valid(face)) AddTriangle(&polys, face, texUV.size());
     }
     Material named = DefaultMaterial();
     named.SetName(object.GetStr());

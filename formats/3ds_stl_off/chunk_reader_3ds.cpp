@@ -1,7 +1,10 @@
 #include "formats/3ds_stl_off/chunk_reader_3ds.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "document/utf8_text.h"
 #include "formats/3ds_stl_off/byte_io.h"
@@ -95,6 +98,14 @@ std::vector<T> ReadList(std::string_view buf, std::size_t first, std::size_t chu
   const std::size_t whole = (buf.size() - first) / size;
   const std::size_t inChunk = (chunkEnd - first + size - 1) / size;
   const std::size_t n = std::min<std::size_t>({count, whole, inChunk});
+  // Entries laid out as the host lays out T are copied whole.
+  if constexpr (std::endian::native == std::endian::little && std::is_trivially_copyable_v<T>) {
+    if (size == sizeof(T)) {
+      list.resize(n);
+      std::memcpy(list.data(), buf.data() + first, n * size);
+      return list;
+    }
+  }
   list.reserve(n);
   for (std::size_t i = 0; i < n; ++i) list.push_back(read(buf.data() + first + i * size));
   return list;
@@ -141,7 +152,13 @@ std::uint32_t get_3ds_RGB(std::string_view buffer, std::size_t pos, std::size_t 
 }
 
 Chunk_3DS Load_3DS(const wchar_t* path) {
-  const auto bytes = Load_FileBytes(path == nullptr ? L"" : path);
+  const std::wstring name = path == nullptr ? L"" : path;
+  // The tree copies what it keeps, so the file is read where it lies.
+  if (const platform::MappedFile mapped = Map_FileBytes(name); !mapped.empty()) {
+    const std::string_view bytes(mapped.bytes().data(), mapped.bytes().size());
+    return bytes.size() < 6 ? Chunk_3DS(Chunk_3DS::kNotFound) : get_3ds(bytes);
+  }
+  const auto bytes = Load_FileBytes(name);
   if (!bytes || bytes->size() < 6) return Chunk_3DS(Chunk_3DS::kNotFound);
   return get_3ds(*bytes);
 }

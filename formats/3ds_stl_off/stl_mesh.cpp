@@ -460,28 +460,49 @@ bool write_ascii(const STL_Facets& facets, const wchar_t* pathName) {
 }
 
 bool write_binary(const STL_Facets& facets, const wchar_t* pathName) {
-  if (facets.GetCount() > std::numeric_limits<std::uint32_t>::max()) return false;
+  const std::size_t count = facets.GetCount();
+  if (count > std::numeric_limits<std::uint32_t>::max()) return false;
   BlockWriter out(pathName == nullptr ? L"" : pathName);
   if (!out.IsOpen()) return false;
-  MessageMFC msg(L"STL_Write_Binary ...", ProgressMaxOf(facets.GetCount()));
+  MessageMFC msg(L"STL_Write_Binary ...", ProgressMaxOf(count));
   std::string header = platform::to_utf8(facets.GetName());
   header.resize(80, '\0');
   out.Append(header);
-  out.Commit(Put_U32(out.Reserve(4), std::uint32_t(facets.GetCount())));
-  facets.ForEach([&out](const STL_face& face) {
-    char* p = out.Reserve(50);
-    for (const Vector3<double>& v :
-         {face.GetNormal(), face.GetVertex1(), face.GetVertex2(), face.GetVertex3()}) {
-      p = Put_F32(p, float(v.x));
-      p = Put_F32(p, float(v.y));
-      p = Put_F32(p, float(v.z));
+  out.Commit(Put_U32(out.Reserve(4), std::uint32_t(count)));
+  // Facets had by number are laid out a block at a time, straight into
+  // the writer's block.
+  constexpr std::size_t kBlockFacets = BlockWriter::kBlock / kSTL_RecordSize;
+  std::size_t first = 0;
+  do {
+    const std::size_t n = std::min(kBlockFacets, count - first);
+    char* p = out.Reserve(n * kSTL_RecordSize);
+    if (!facets.PutRecords(first, n, p)) {
+      facets.ForEach([&out](const STL_face& face) {
+        out.Commit(STL_PutRecord(out.Reserve(kSTL_RecordSize), face.GetNormal(), face.GetVertex1(),
+                                 face.GetVertex2(), face.GetVertex3(), face.GetColor()));
+      });
+      break;
     }
-    out.Commit(Put_U16(p, face.GetColor()));
-  });
+    out.Commit(p + n * kSTL_RecordSize);
+    first += n;
+    msg.SetBarCount(std::uint32_t(std::min<std::size_t>(first, msg.GetBarMax())));
+  } while (first < count);
   return out.Close();
 }
 
 }  // namespace
+
+bool STL_Facets::PutRecords(std::size_t, std::size_t, char*) const { return false; }
+
+char* STL_PutRecord(char* p, const Vector3<double>& normal, const Vector3<double>& v1,
+                    const Vector3<double>& v2, const Vector3<double>& v3, std::uint16_t color) {
+  for (const Vector3<double>* v : {&normal, &v1, &v2, &v3}) {
+    p = Put_F32(p, float(v->x));
+    p = Put_F32(p, float(v->y));
+    p = Put_F32(p, float(v->z));
+  }
+  return Put_U16(p, color);
+}
 
 bool STL_Write(const STL_Facets& facets, const wchar_t* pathName) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;

@@ -68,7 +68,18 @@ class STL_Facets {
   virtual std::size_t GetCount() const = 0;
   // Calls `each` with every facet, GetCount() of them, in file order.
   virtual void ForEach(const std::function<void(const STL_face&)>& each) const = 0;
+  // Lays out the binary records (STL_PutRecord) of the facets from number
+  // first on, count of them, at out: for facets that can be had by number,
+  // which the binary writer then takes a block at a time. False, with
+  // nothing written, for facets had only one after another (ForEach).
+  virtual bool PutRecords(std::size_t first, std::size_t count, char* out) const;
 };
+
+// The 50 bytes of one facet in a binary file: the normal and the three
+// corners as 32-bit floats, then the colour word. The end of the record.
+char* STL_PutRecord(char* p, const Vector3<double>& normal, const Vector3<double>& v1,
+                    const Vector3<double>& v2, const Vector3<double>& v3, std::uint16_t color);
+constexpr std::size_t kSTL_RecordSize = 50;
 
 // ASCII for a name "*.a.stl" (any case) or any other extension than "stl",
 // else binary. False when the file could not be written whole; an old file

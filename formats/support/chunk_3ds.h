@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/vector.h"
@@ -79,8 +80,28 @@ class Chunk_3DS {
   // and read access to the bytes and children in place.
   bool SetData(std::vector<std::uint8_t>&& data);
   bool AddChild(Chunk_3DS&& chnk);
+  bool SetVf3A(std::vector<Vector3<float>>&& v) {
+    m_vf3 = std::move(v);
+    return true;
+  }
+  bool SetVf2A(std::vector<Vector2<float>>&& v) {
+    m_vf2 = std::move(v);
+    return true;
+  }
+  bool SetVw4A(std::vector<Vector4<std::uint16_t>>&& v) {
+    m_vw4 = std::move(v);
+    return true;
+  }
+  bool SetFiwA(std::vector<std::uint16_t>&& v) {
+    m_fiw = std::move(v);
+    return true;
+  }
   const std::vector<std::uint8_t>& Data() const { return m_data; }
   const std::vector<Chunk_3DS>& Children() const { return m_children; }
+  const std::vector<Vector3<float>>& Vf3A() const { return m_vf3; }
+  const std::vector<Vector2<float>>& Vf2A() const { return m_vf2; }
+  const std::vector<Vector4<std::uint16_t>>& Vw4A() const { return m_vw4; }
+  const std::vector<std::uint16_t>& FiwA() const { return m_fiw; }
 
  private:
   std::uint16_t m_id;
