@@ -7,7 +7,10 @@
 
 namespace {
 
-bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// An object, not a function, so that the number runs inline it.
+constexpr auto is_separator = [](char c) {
+  return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+};
 
 bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i) < count; }
 
@@ -16,12 +19,7 @@ bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i)
 std::vector<double> List_Doubles(std::string_view text) {
   std::vector<double> values;
   values.reserve(text.size() / 8);
-  For_EachNumberRun(text, is_separator, [&values](const char* first, const char* end) {
-    double value = 0.0;
-    const char* const stop = ttod_run(first, end, is_separator, &value);
-    values.push_back(value);
-    return stop;
-  });
+  Number_ReadList(text, is_separator, &values);
   return values;
 }
 
