@@ -86,6 +86,9 @@ std::int32_t int_of(const char* p, const char* end) {
 NumberTriples triples_of(std::string_view text, std::int64_t declared) {
   NumberTriples out;
   out.reserve(room_for(text, declared, 8));
+  // In one pass: a second half read beside it (Number_ReadInHalves) would
+  // take as much memory again while the whole file is mapped, when the
+  // read's memory is highest.
   Number_ReadList(text, is_blank, &out);
   return out;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -158,6 +159,7 @@ inline const char* ttoi4_run(const char* p, const char* end, std::int32_t* value
 // with zeros past the numbers.
 class NumberTriples {
  public:
+  using value_type = double;
   void reserve(std::size_t numbers) { m_points.reserve(numbers / 3 + (numbers % 3 != 0)); }
   void push_back(double v) {
     switch (m_count++ % 3) {
@@ -201,4 +203,29 @@ void Number_ReadList(std::string_view text, IsSeparator is_separator, List* out)
     out->push_back(value);
     return stop;
   });
+}
+
+// Calls read(part, list) to read the numbers of the text into *out; a long
+// text in two halves at once. The second half, from the first separator
+// (is_separator) after the middle on, goes into a list of its own on
+// another thread and is then appended: as no number holds a separator, the
+// numbers are those of one pass, in order. bytesPerNumber guesses the room
+// the second list takes.
+template <typename IsSeparator, typename List, typename Read>
+void Number_ReadInHalves(std::string_view text, IsSeparator is_separator,
+                         std::size_t bytesPerNumber, List* out, Read read) {
+  constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
+  std::size_t middle = text.size() / 2;
+  while (middle < text.size() && !is_separator(text[middle])) ++middle;
+  if (text.size() < kHalvesFrom || middle == text.size()) {
+    read(text, out);
+    return;
+  }
+  std::vector<typename List::value_type> second;
+  second.reserve((text.size() - middle) / bytesPerNumber);
+  std::future<void> later =
+      std::async(std::launch::async, [&] { read(text.substr(middle), &second); });
+  read(text.substr(0, middle), out);
+  later.get();
+  for (const auto value : second) out->push_back(value);
 }

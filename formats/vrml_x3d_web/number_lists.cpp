@@ -19,18 +19,22 @@ bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i)
 std::vector<double> List_Doubles(std::string_view text) {
   std::vector<double> values;
   values.reserve(text.size() / 8);
-  Number_ReadList(text, is_separator, &values);
+  Number_ReadInHalves(text, is_separator, 8, &values, [](std::string_view part, auto* list) {
+    Number_ReadList(part, is_separator, list);
+  });
   return values;
 }
 
 std::vector<std::int32_t> List_Integers(std::string_view text) {
   std::vector<std::int32_t> values;
   values.reserve(text.size() / 3);
-  For_EachNumberRun(text, is_separator, [&values](const char* first, const char* end) {
-    std::int32_t value = 0;
-    const char* const stop = ttoi4_run(first, end, &value);
-    values.push_back(value);
-    return stop;
+  Number_ReadInHalves(text, is_separator, 3, &values, [](std::string_view part, auto* list) {
+    For_EachNumberRun(part, is_separator, [list](const char* first, const char* end) {
+      std::int32_t value = 0;
+      const char* const stop = ttoi4_run(first, end, &value);
+      list->push_back(value);
+      return stop;
+    });
   });
   return values;
 }

@@ -153,4 +153,21 @@ TEST(NumberRuns, ListsReadIntoTriples) {
   EXPECT_EQ(triples.TakeWholePoints(), (std::vector<Vector3<double>>{{1, 2.5, -3}, {40, 0, 6}}));
 }
 
+TEST(NumberRuns, HalvesReadAsOnePass) {
+  // Long enough to be read in halves; runs of separators, no-numbers and
+  // a run across the middle.
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{3} << 20); ++i)
+    text += std::to_string(i * 0.37) + (i % 7 == 0 ? "  \n" : " ") + (i % 101 == 0 ? "x " : "");
+  for (std::string_view t : {std::string_view(text), std::string_view(text).substr(0, 1000)}) {
+    std::vector<double> whole;
+    Number_ReadList(t, is_blank, &whole);
+    std::vector<double> halves;
+    Number_ReadInHalves(t, is_blank, 8, &halves, [](std::string_view part, auto* list) {
+      Number_ReadList(part, is_blank, list);
+    });
+    EXPECT_EQ(halves, whole);
+  }
+}
+
 }  // namespace
