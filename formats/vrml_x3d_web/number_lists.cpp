@@ -88,6 +88,30 @@ PolyList Faces_Nested(const FlatFaces& faces) {
   return nested;
 }
 
+PolyList Index_Polys(const std::vector<std::int32_t>& coordIndex,
+                     const std::vector<std::int32_t>& texIndex, const IndexLimits& limits) {
+  PolyList polys;
+  polys.reserve(std::size_t(std::count(coordIndex.begin(), coordIndex.end(), -1)) + 1);
+  const std::vector<std::int32_t>& uvIndex =
+      texIndex.empty() && limits.texUVs > 0 ? coordIndex : texIndex;
+  PolyCorners face;
+  for (std::size_t i = 0; i < coordIndex.size(); ++i) {
+    const std::int32_t p = coordIndex[i];
+    if (p == -1) {
+      polys.push_back(std::move(face));
+      face = PolyCorners();
+      continue;
+    }
+    if (!inside(p, limits.positions)) continue;
+    const std::int32_t n = polys.size() < limits.normals ? std::int32_t(polys.size()) : -1;
+    const std::int32_t t =
+        i < uvIndex.size() && inside(uvIndex[i], limits.texUVs) ? uvIndex[i] : -1;
+    face.emplace_back(p, n, t);
+  }
+  if (!face.empty()) polys.push_back(std::move(face));
+  return polys;
+}
+
 std::vector<Pi3A> Faces_Pi3A(const FlatFaces& faces) {
   std::vector<Pi3A> out(faces.ends.size());
   std::size_t begin = 0;
