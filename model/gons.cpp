@@ -75,6 +75,8 @@ bool Gons::SetPoly(PolyList&& pis) {
 
 PolyList Gons::TakePoly() { return std::exchange(m_polys, {}); }
 
+std::vector<Vector3<double>> Gons::TakePosition() { return std::exchange(m_positions, {}); }
+
 std::vector<Vector3<double>> Gons::TakeNormal() { return std::exchange(m_normals, {}); }
 
 std::int32_t Gons::GetCountPosition() const { return std::int32_t(m_positions.size()); }

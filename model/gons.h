@@ -37,10 +37,11 @@ class Gons {
   bool SetTexUV(std::vector<Vector2<double>>&& txUV);
   bool SetLine(std::vector<std::vector<std::int32_t>>&& lins);
   bool SetPoly(PolyList&& pis);
-  // Hand the polygons (normals) over, leaving the part none: a pass that
-  // renumbers the corners of a large part does so in place and sets them
-  // back.
+  // Hand the polygons (positions, normals) over, leaving the part none: a
+  // pass that renumbers the corners or moves the points of a large part
+  // does so in place and sets them back.
   PolyList TakePoly();
+  std::vector<Vector3<double>> TakePosition();
   std::vector<Vector3<double>> TakeNormal();
   virtual std::int32_t GetCountPosition() const;
   virtual std::int32_t GetCountPoly() const;

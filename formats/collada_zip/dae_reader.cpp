@@ -54,11 +54,14 @@ std::size_t room_for(std::string_view text, std::int64_t declared, std::size_t b
   return text.size() / bytesPerNumber;
 }
 
+// XML white space as an object, which the number runs inline.
+constexpr auto is_blank = [](char c) { return Xml_IsBlank(c); };
+
 // Calls f(first, last) for each run of the text between white space.
 template <typename F>
 void for_each_token(std::string_view text, F f) {
-  For_EachNumberRun(text, Xml_IsBlank, [&f](const char* first, const char* end) {
-    const char* const last = Number_RunEnd(first, end, Xml_IsBlank);
+  For_EachNumberRun(text, is_blank, [&f](const char* first, const char* end) {
+    const char* const last = Number_RunEnd(first, end, is_blank);
     f(first, last);
     return last;
   });
@@ -68,12 +71,7 @@ void for_each_token(std::string_view text, F f) {
 std::vector<double> doubles_of(std::string_view text, std::int64_t declared = 0) {
   std::vector<double> out;
   out.reserve(room_for(text, declared, 8));
-  For_EachNumberRun(text, Xml_IsBlank, [&out](const char* first, const char* end) {
-    double value = 0.0;
-    const char* const stop = ttod_run(first, end, Xml_IsBlank, &value);
-    out.push_back(value);
-    return stop;
-  });
+  Number_ReadList(text, is_blank, &out);
   return out;
 }
 
@@ -84,10 +82,21 @@ std::int32_t int_of(const char* p, const char* end) {
   return value;
 }
 
+// The numbers of a float_array, three to a point.
+NumberTriples triples_of(std::string_view text, std::int64_t declared) {
+  NumberTriples out;
+  out.reserve(room_for(text, declared, 8));
+  // In one pass: a second half read beside it (Number_ReadInHalves) would
+  // take as much memory again while the whole file is mapped, when the
+  // read's memory is highest.
+  Number_ReadList(text, is_blank, &out);
+  return out;
+}
+
 std::vector<std::int32_t> ints_of(std::string_view text) {
   std::vector<std::int32_t> out;
   out.reserve(room_for(text, 0, 4));
-  For_EachNumberRun(text, Xml_IsBlank, [&out](const char* first, const char* end) {
+  For_EachNumberRun(text, is_blank, [&out](const char* first, const char* end) {
     std::int32_t value = 0;
     const char* const stop = ttoi4_run(first, end, &value);
     out.push_back(value);
@@ -108,16 +117,16 @@ std::vector<std::int32_t> ints_of(std::string_view text) {
 // reader's marks do: the file's own numbers, nothing beyond them.)
 
 struct NumberLists {
-  std::vector<std::vector<double>> doubles;
+  std::vector<NumberTriples> doubles;
   std::vector<std::vector<std::int32_t>> ints;
 };
 
-std::vector<double> doubles_in(const Xml_E& e, std::int64_t declared, NumberLists* lists) {
+NumberTriples doubles_in(const Xml_E& e, std::int64_t declared, NumberLists* lists) {
   if (lists != nullptr) {
-    if (std::vector<double>* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->doubles))
+    if (NumberTriples* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->doubles))
       return std::move(*list);
   }
-  return doubles_of(e.GetTextUtf8(), declared);
+  return triples_of(e.GetTextUtf8(), declared);
 }
 
 std::vector<std::int32_t> ints_in(const Xml_E& e, NumberLists* lists) {
@@ -126,6 +135,19 @@ std::vector<std::int32_t> ints_in(const Xml_E& e, NumberLists* lists) {
       return std::move(*list);
   }
   return ints_of(e.GetTextUtf8());
+}
+
+// The count attribute of a tag's text (its digits at least), 0 without one:
+// room for a list is made once where the file says how long it is.
+std::int64_t declared_count(std::string_view tag) {
+  for (std::size_t at = tag.find("count="); at != std::string_view::npos;
+       at = tag.find("count=", at + 1)) {
+    if (!Xml_IsBlank(tag[at - 1]) || at + 7 >= tag.size()) continue;
+    std::int32_t count = 0;
+    ttoi4_run(tag.data() + at + 7, tag.data() + tag.size(), &count);
+    return count;
+  }
+  return 0;
 }
 
 // Reads the plain number lists of the text and cuts them out, each replaced
@@ -151,7 +173,7 @@ std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
         content.find('&') != std::string_view::npos)
       return to - 1;
     if (floats) {
-      lists.doubles.push_back(doubles_of(content));
+      lists.doubles.push_back(triples_of(content, declared_count(t.substr(i, head - i))));
     } else {
       lists.ints.push_back(ints_of(content));
     }
@@ -254,7 +276,7 @@ void get_lib_material(const Xml_E& library, std::vector<dae_material>* out) {
 // Meshes
 
 struct Source {
-  std::vector<double> values;
+  NumberTriples values;
   std::size_t stride = 0;  // 0: not usable
   std::size_t Count() const { return stride == 0 ? 0 : values.size() / stride; }
 };
@@ -281,12 +303,12 @@ using Sources = std::unordered_map<std::string, Source>;
 // An input of a primitive (or of the vertices): the source it reads and where
 // its index stands in each corner's tuple.
 struct Input {
-  const Source* source = nullptr;
+  Source* source = nullptr;
   std::uint64_t offset = 0;
   bool present = false;
 };
 
-const Source* usable(const Sources& sources, const std::string& url, std::size_t minStride) {
+Source* usable(Sources& sources, const std::string& url, std::size_t minStride) {
   const auto it = sources.find(std::string(referenced(url)));
   return it != sources.end() && it->second.stride >= minStride ? &it->second : nullptr;
 }
@@ -295,12 +317,12 @@ const Source* usable(const Sources& sources, const std::string& url, std::size_t
 // coordinates that go with each vertex.
 struct Vertices {
   std::string id;
-  const Source* position = nullptr;
-  const Source* normal = nullptr;
-  const Source* texture = nullptr;
+  Source* position = nullptr;
+  Source* normal = nullptr;
+  Source* texture = nullptr;
 };
 
-Vertices get_vertices(const Xml_E& vertices, const Sources& sources) {
+Vertices get_vertices(const Xml_E& vertices, Sources& sources) {
   Vertices v;
   v.id = vertices.GetAttributeUtf8("id");
   for (const Xml_E& input : vertices.GetChildren()) {
@@ -317,10 +339,14 @@ Vertices get_vertices(const Xml_E& vertices, const Sources& sources) {
 // Renumbers the values of one source that a part uses, in order of first
 // use; reused from part to part of a mesh. While every new value is the
 // next of the source (as a mesh without shared values is mostly written),
-// the numbers are the source's own and no table of them is kept.
+// the numbers are the source's own and no table of them is kept; the last
+// part to use a source of points that uses them all in order takes the
+// source's points over instead of copying them.
 class Packer {
  public:
-  explicit Packer(const Source* source) : m_source(source) {}
+  explicit Packer(Source* source) : m_source(source) {}
+  // One more part reads the source.
+  void AddUse() { ++m_usesLeft; }
   std::int32_t Take(std::int32_t index) {
     if (m_inOrder) {
       if (std::size_t(index) < m_taken) return index;
@@ -341,12 +367,25 @@ class Packer {
   template <typename Point>
   std::vector<Point> Finish() {
     std::vector<Point> out;
+    const bool last = m_usesLeft > 0 && --m_usesLeft == 0;
+    const NumberTriples& values = m_source->values;
+    if constexpr (std::is_same_v<Point, Vector3<double>>) {
+      if (last && m_inOrder && m_source->stride == 3 && m_taken * 3 == values.size()) {
+        out = m_source->values.TakeWholePoints();
+        m_taken = 0;
+        return out;
+      }
+    }
     const auto put = [&](std::size_t index) {
-      const double* v = m_source->values.data() + index * m_source->stride;
+      const std::size_t at = index * m_source->stride;
       if constexpr (std::is_same_v<Point, Vector3<double>>) {
-        out.emplace_back(v[0], v[1], v[2]);
+        if (m_source->stride == 3) {
+          out.push_back(values.Points()[index]);
+        } else {
+          out.emplace_back(values[at], values[at + 1], values[at + 2]);
+        }
       } else {
-        out.emplace_back(v[0], v[1]);
+        out.emplace_back(values[at], values[at + 1]);
       }
     };
     if (m_inOrder) {
@@ -378,7 +417,8 @@ class Packer {
     m_inOrder = false;
   }
 
-  const Source* m_source;
+  Source* m_source;
+  std::size_t m_usesLeft = 0;
   bool m_inOrder = true;
   std::size_t m_taken = 0;  // in order: the values 0 .. m_taken - 1 are used
   std::vector<std::int32_t> m_number;
@@ -396,7 +436,7 @@ struct Primitive {
 
 // The inputs of a primitive resolved against the mesh's sources; the tuple
 // is as wide as the largest offset of any input plus one.
-bool resolve_inputs(const Xml_E& element, const Sources& sources, const Vertices& vertices,
+bool resolve_inputs(const Xml_E& element, Sources& sources, const Vertices& vertices,
                     Primitive* prim) {
   std::int64_t largest = 0;
   for (const Xml_E& input : element.GetChildren()) {
@@ -438,6 +478,9 @@ class PartBuilder {
       : m_prim(prim), m_positions(positions), m_normals(normals), m_textures(textures) {}
 
   std::uint64_t CornerCount() const { return m_prim.p.size() / m_prim.width; }
+  // Room for the polygons the primitive says it holds, as far as its
+  // corners can make them.
+  void Reserve(std::uint64_t polygons) { m_polys.reserve(polygons); }
 
   // The corners first .. first + count - 1 of the p list as one polygon.
   void AddGroup(std::uint64_t first, std::uint64_t count) {
@@ -505,9 +548,12 @@ GonsA get_mesh(const Xml_E& mesh, NumberLists* lists) {
   GonsA out;
   std::unordered_map<const Source*, Packer> packers;
   const auto packer = [&packers](const Input& input) -> Packer& {
-    const Source* s = input.present ? input.source : nullptr;
+    Source* s = input.present ? input.source : nullptr;
     return packers.try_emplace(s, s).first->second;
   };
+  // The primitives are resolved first, so that each packer knows which part
+  // reads its source last.
+  std::vector<std::pair<const Xml_E*, Primitive>> primitives;
   for (const Xml_E& child : mesh.GetChildren()) {
     const std::string& kind = child.GetNameUtf8();
     if (kind == "source" || kind == "vertices" || child.IsComment()) continue;
@@ -517,8 +563,17 @@ GonsA get_mesh(const Xml_E& mesh, NumberLists* lists) {
     }
     Primitive prim;
     if (!resolve_inputs(child, sources, vertices, &prim)) continue;
+    for (const Input* input : {&prim.vertex, &prim.normal, &prim.texture}) {
+      if (input->present) packer(*input).AddUse();
+    }
+    primitives.emplace_back(&child, std::move(prim));
+  }
+  for (auto& [element, prim] : primitives) {
+    const Xml_E& child = *element;
+    const std::string& kind = child.GetNameUtf8();
     PartBuilder builder(prim, packer(prim.vertex), packer(prim.normal), packer(prim.texture));
     if (kind == "polygons") {
+      builder.Reserve(child.GetChildren().size());
       // One polygon per "p"; of a polygon with holes, its outline.
       for (const Xml_E& p : child.GetChildren()) {
         const Xml_E& outline =
@@ -535,8 +590,11 @@ GonsA get_mesh(const Xml_E& mesh, NumberLists* lists) {
         const std::int32_t count = int_attribute(child, "count", 0);
         const std::uint64_t triangles =
             count > 0 ? std::min<std::uint64_t>(std::uint64_t(count), corners / 3) : corners / 3;
+        builder.Reserve(triangles);
         for (std::uint64_t t = 0; t < triangles; ++t, next += 3) builder.AddGroup(next, 3);
       } else {
+        const std::int32_t count = int_attribute(child, "count", 0);
+        if (count > 0) builder.Reserve(std::min<std::uint64_t>(std::uint64_t(count), corners / 3));
         const Xml_E& vcount = child.GetChildElement(std::string_view("vcount"));
         for_each_token(vcount.GetTextUtf8(), [&](const char* a, const char* b) {
           const std::int32_t n = int_of(a, b);
@@ -709,10 +767,12 @@ class Placement {
     }
   }
 
+  // Where the lists stand: a copy beside a large part's lists would take
+  // as much fresh memory again.
   void Apply(Gons1* part) const {
-    std::vector<Vector3<double>> positions = part->Positions();
+    std::vector<Vector3<double>> positions = part->TakePosition();
     for (Vector3<double>& p : positions) p = Axes(Move(p)) * m_scale;
-    std::vector<Vector3<double>> normals = part->Normals();
+    std::vector<Vector3<double>> normals = part->TakeNormal();
     for (Vector3<double>& n : normals) n = Axes(Turn(n));
     part->SetPosition(std::move(positions));
     part->SetNormal(std::move(normals));

@@ -23,9 +23,8 @@ inline bool Xml_IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c
 // The list a mark names: kListMark, then kind (a reader's own letters for
 // the kind of list, or none), then the list's number among lists; nullptr
 // for a text that is no such mark.
-template <typename T>
-std::vector<T>* Xml_MarkedList(std::string_view text, std::string_view kind,
-                               std::vector<std::vector<T>>& lists) {
+template <typename List>
+List* Xml_MarkedList(std::string_view text, std::string_view kind, std::vector<List>& lists) {
   if (!text.starts_with(kListMark) || !text.substr(kListMark.size()).starts_with(kind))
     return nullptr;
   const std::string_view digits = text.substr(kListMark.size() + kind.size());

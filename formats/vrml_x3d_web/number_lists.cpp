@@ -7,7 +7,10 @@
 
 namespace {
 
-bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// An object, not a function, so that the number runs inline it.
+constexpr auto is_separator = [](char c) {
+  return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+};
 
 bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i) < count; }
 
@@ -16,11 +19,8 @@ bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i)
 std::vector<double> List_Doubles(std::string_view text) {
   std::vector<double> values;
   values.reserve(text.size() / 8);
-  For_EachNumberRun(text, is_separator, [&values](const char* first, const char* end) {
-    double value = 0.0;
-    const char* const stop = ttod_run(first, end, is_separator, &value);
-    values.push_back(value);
-    return stop;
+  Number_ReadInHalves(text, is_separator, 8, &values, [](std::string_view part, auto* list) {
+    Number_ReadList(part, is_separator, list);
   });
   return values;
 }
@@ -28,11 +28,13 @@ std::vector<double> List_Doubles(std::string_view text) {
 std::vector<std::int32_t> List_Integers(std::string_view text) {
   std::vector<std::int32_t> values;
   values.reserve(text.size() / 3);
-  For_EachNumberRun(text, is_separator, [&values](const char* first, const char* end) {
-    std::int32_t value = 0;
-    const char* const stop = ttoi4_run(first, end, &value);
-    values.push_back(value);
-    return stop;
+  Number_ReadInHalves(text, is_separator, 3, &values, [](std::string_view part, auto* list) {
+    For_EachNumberRun(part, is_separator, [list](const char* first, const char* end) {
+      std::int32_t value = 0;
+      const char* const stop = ttoi4_run(first, end, &value);
+      list->push_back(value);
+      return stop;
+    });
   });
   return values;
 }
@@ -84,6 +86,30 @@ PolyList Faces_Nested(const FlatFaces& faces) {
                      faces.corners.begin() + std::ptrdiff_t(faces.ends[f]));
   }
   return nested;
+}
+
+PolyList Index_Polys(const std::vector<std::int32_t>& coordIndex,
+                     const std::vector<std::int32_t>& texIndex, const IndexLimits& limits) {
+  PolyList polys;
+  polys.reserve(std::size_t(std::count(coordIndex.begin(), coordIndex.end(), -1)) + 1);
+  const std::vector<std::int32_t>& uvIndex =
+      texIndex.empty() && limits.texUVs > 0 ? coordIndex : texIndex;
+  PolyCorners face;
+  for (std::size_t i = 0; i < coordIndex.size(); ++i) {
+    const std::int32_t p = coordIndex[i];
+    if (p == -1) {
+      polys.push_back(std::move(face));
+      face = PolyCorners();
+      continue;
+    }
+    if (!inside(p, limits.positions)) continue;
+    const std::int32_t n = polys.size() < limits.normals ? std::int32_t(polys.size()) : -1;
+    const std::int32_t t =
+        i < uvIndex.size() && inside(uvIndex[i], limits.texUVs) ? uvIndex[i] : -1;
+    face.emplace_back(p, n, t);
+  }
+  if (!face.empty()) polys.push_back(std::move(face));
+  return polys;
 }
 
 std::vector<Pi3A> Faces_Pi3A(const FlatFaces& faces) {

@@ -46,6 +46,9 @@ FlatFaces Index_Faces(const std::vector<std::int32_t>& coordIndex,
                       const std::vector<std::int32_t>& texIndex, const IndexLimits& limits);
 // The faces as the vector mesh and as the array mesh keep them.
 PolyList Faces_Nested(const FlatFaces& faces);
+// Faces_Nested(Index_Faces(...)) made at once, without the flat list.
+PolyList Index_Polys(const std::vector<std::int32_t>& coordIndex,
+                     const std::vector<std::int32_t>& texIndex, const IndexLimits& limits);
 std::vector<Pi3A> Faces_Pi3A(const FlatFaces& faces);
 // The polylines of an index list, split at -1 as faces are; numbers outside
 // the position list are dropped.

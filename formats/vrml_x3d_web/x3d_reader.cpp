@@ -224,9 +224,9 @@ Gons1 shape_to(const Xml_E& shape, NumberLists* lists) {
     part.SetTexture(first_url(texture.GetAttributeUtf8("url")));
   }
   if (const Xml_E& ifs = in_shape(shape, "IndexedFaceSet"); !ifs.IsEmpty()) {
-    part.SetPoly(Faces_Nested(Index_Faces(ints_of(ifs.GetAttributeUtf8("coordIndex"), lists),
-                                          ints_of(ifs.GetAttributeUtf8("texCoordIndex"), lists),
-                                          {positions.size(), normals.size(), texUVs.size()})));
+    part.SetPoly(Index_Polys(ints_of(ifs.GetAttributeUtf8("coordIndex"), lists),
+                             ints_of(ifs.GetAttributeUtf8("texCoordIndex"), lists),
+                             {positions.size(), normals.size(), texUVs.size()}));
   }
   if (const Xml_E& ils = in_shape(shape, "IndexedLineSet"); !ils.IsEmpty()) {
     part.SetLine(Index_Lines(ints_of(ils.GetAttributeUtf8("coordIndex"), lists), positions.size()));

@@ -47,6 +47,26 @@ TEST(NumberLists, ReadPieceByPiece) {
   }
 }
 
+// The faces made at once are those made through the flat list.
+TEST(NumberLists, PolysAtOnceAsThroughFlatFaces) {
+  struct Case {
+    std::vector<std::int32_t> coords;
+    std::vector<std::int32_t> tex;
+    IndexLimits limits;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, -1, 2, 3, 0, -1}, {}, {4, 0, 0}},
+      {{0, 1, 2, 3, 4, -1, 4, 3, 2}, {}, {5, 2, 5}},              // a quad and more, no last -1
+      {{-1, -1, 0, 9, 1, 2, -1, 7}, {1, 0, 3, 1, 5}, {3, 1, 4}},  // empty faces, outside numbers
+      {{0, 1, 2, -1}, {0, 1, 2, -1}, {3, 0, 0}},
+      {{}, {}, {3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Index_Polys(c.coords, c.tex, c.limits),
+              Faces_Nested(Index_Faces(c.coords, c.tex, c.limits)));
+  }
+}
+
 TEST_F(X3dReader, AssimpExportComesBackZUpInMillimetres) {
   Fixture("wood.png");
   const GonsA model = X3D_ToGonsA(Fixture("assimp_cube.x3d").c_str());
