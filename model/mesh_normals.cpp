@@ -647,6 +647,8 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
     }
     return normals;
   }
+  // With every polygon kept, the general step's own tables cost least.
+  if (dropped.empty()) return Gons_CornerNormals(gons, smAngle);
   // The positions the kept corners stand on, numbered as they are met (a
   // position not asked has -1); a kept corner on none keeps its face's
   // normal.
