@@ -40,7 +40,11 @@ const fs::path& Models() {
       platform::StartRequest request;
       request.program = zip;
       request.arguments = {L"-q", L"-j", W(f / "debian.zip"), W(f / "packed" / "sphere.stl")};
-      platform::run_and_wait(request);
+      // A zip that failed may leave part of an archive: that is no model.
+      if (platform::run_and_wait(request) != 0) {
+        std::error_code ec;
+        fs::remove(f / "debian.zip", ec);
+      }
     }
     fs::rename(f / "packed" / "sphere.stl", f / "sphere.stl");
     return f;

@@ -21,16 +21,11 @@ platform::SharedFile OpenWhole(const std::wstring& path, std::uint64_t* size) {
 
 }  // namespace
 
-platform::MappedFile Map_FileBytes(const std::wstring& path) {
-  std::uint64_t size = 0;
-  const platform::SharedFile file = OpenWhole(path, &size);
-  return file ? platform::MappedFile(file) : platform::MappedFile();
-}
+namespace {
 
-std::optional<std::string> Load_FileBytes(const std::wstring& path) {
-  std::uint64_t size = 0;
-  platform::SharedFile file = OpenWhole(path, &size);
-  if (!file) return std::nullopt;
+// The rest of an open file of that size read into memory; nothing on a
+// short read.
+std::optional<std::string> ReadAll(platform::SharedFile& file, std::uint64_t size) {
   std::string bytes(std::size_t(size), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -39,6 +34,29 @@ std::optional<std::string> Load_FileBytes(const std::wstring& path) {
     got += *n;
   }
   return bytes;
+}
+
+}  // namespace
+
+std::optional<FileBytes> Map_FileBytes(const std::wstring& path) {
+  std::uint64_t size = 0;
+  platform::SharedFile file = OpenWhole(path, &size);
+  if (!file) return std::nullopt;
+  FileBytes out;
+  out.mapped = platform::MappedFile(file);
+  if (out.mapped.empty()) {
+    auto bytes = ReadAll(file, size);
+    if (!bytes) return std::nullopt;
+    out.read = std::move(*bytes);
+  }
+  return out;
+}
+
+std::optional<std::string> Load_FileBytes(const std::wstring& path) {
+  std::uint64_t size = 0;
+  platform::SharedFile file = OpenWhole(path, &size);
+  if (!file) return std::nullopt;
+  return ReadAll(file, size);
 }
 
 std::optional<std::string> Load_ReportedBytes(const std::wstring& path, bool checkExists) {

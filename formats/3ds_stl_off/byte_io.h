@@ -18,11 +18,19 @@
 // one held by another program is retried for 10 seconds.
 std::optional<std::string> Load_FileBytes(const std::wstring& path);
 
-// The whole file mapped (see platform/mapped_file.h): its pages come from
-// the page cache, where reading it would take fresh memory. Empty for the
-// files Load_FileBytes refuses and for one that cannot be mapped (the
-// caller then reads it).
-platform::MappedFile Map_FileBytes(const std::wstring& path);
+// The whole file, mapped where it can be (see platform/mapped_file.h: its
+// pages come from the page cache, where reading it would take fresh memory)
+// and read through the same handle where it cannot. Nothing for the files
+// Load_FileBytes refuses.
+struct FileBytes {
+  platform::MappedFile mapped;
+  std::string read;  // when the mapping is empty
+  std::string_view bytes() const {
+    return mapped.empty() ? std::string_view(read)
+                          : std::string_view(mapped.bytes().data(), mapped.bytes().size());
+  }
+};
+std::optional<FileBytes> Map_FileBytes(const std::wstring& path);
 
 // The same for the older class readers, which report: a missing file to the
 // trace log ("ファイルが存在しない...." and the path), one that cannot be

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <unordered_map>
 #include <utility>
 
@@ -13,9 +12,9 @@
 #include "formats/support/chunk_encoding.h"
 #include "formats/support/texture_path.h"
 #include "foundation/progress.h"
-#include "model/mesh_normals.h"
 #include "model/mesh_triangulation.h"
 #include "model/unique_name.h"
+#include "model/vector_mesh_ops.h"
 
 namespace {
 
@@ -285,17 +284,12 @@ GonsA NamedAfter(GonsA&& gnsa, const std::wstring& pathName) {
   return GonsA_SetTexturePath(std::move(gnsa));
 }
 
-// Each part's normals at 30 degrees, made once every part is.
-GonsA WithNormals(GonsA&& gnsa) {
-  for (Gons1& part : gnsa) Gons_CalcNormal(&part, 30);
-  return std::move(gnsa);
-}
-
 }  // namespace
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
   const std::int32_t edit = EditIndex(root);
-  return edit < 0 ? GonsA() : WithNormals(PartsOf(*root.GetChildP(edit), [](std::size_t) {}));
+  return edit < 0 ? GonsA()
+                  : GonsA_CalcNormal(PartsOf(*root.GetChildP(edit), [](std::size_t) {}), true);
 }
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
@@ -313,7 +307,7 @@ GonsA d3DS_ToGonsA(const wchar_t* pathName, bool normals) {
   GonsA gnsa = PartsOf(*edit, [edit](std::size_t i) {
     *edit->GetChildP(std::int32_t(i)) = Chunk_3DS(id3ds::OBJECT);
   });
-  return NamedAfter(normals ? WithNormals(std::move(gnsa)) : std::move(gnsa), path);
+  return NamedAfter(normals ? GonsA_CalcNormal(std::move(gnsa), true) : std::move(gnsa), path);
 }
 
 std::int32_t V_3ds_search(const std::vector<Vector3<double>>& pnts,

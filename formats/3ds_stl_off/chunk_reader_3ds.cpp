@@ -102,7 +102,8 @@ std::vector<T> ReadList(std::string_view buf, std::size_t first, std::size_t chu
   if constexpr (std::endian::native == std::endian::little && std::is_trivially_copyable_v<T>) {
     if (size == sizeof(T)) {
       list.resize(n);
-      std::memcpy(list.data(), buf.data() + first, n * size);
+      // An empty vector's data() may be null, which memcpy must never get.
+      if (n != 0) std::memcpy(list.data(), buf.data() + first, n * size);
       return list;
     }
   }
@@ -154,13 +155,9 @@ std::uint32_t get_3ds_RGB(std::string_view buffer, std::size_t pos, std::size_t 
 Chunk_3DS Load_3DS(const wchar_t* path) {
   const std::wstring name = path == nullptr ? L"" : path;
   // The tree copies what it keeps, so the file is read where it lies.
-  if (const platform::MappedFile mapped = Map_FileBytes(name); !mapped.empty()) {
-    const std::string_view bytes(mapped.bytes().data(), mapped.bytes().size());
-    return bytes.size() < 6 ? Chunk_3DS(Chunk_3DS::kNotFound) : get_3ds(bytes);
-  }
-  const auto bytes = Load_FileBytes(name);
-  if (!bytes || bytes->size() < 6) return Chunk_3DS(Chunk_3DS::kNotFound);
-  return get_3ds(*bytes);
+  const std::optional<FileBytes> file = Map_FileBytes(name);
+  if (!file) return Chunk_3DS(Chunk_3DS::kNotFound);
+  return get_3ds(file->bytes());
 }
 
 Chunk_3DS get_3ds(std::string_view buffer) {

@@ -470,23 +470,28 @@ bool write_binary(const STL_Facets& facets, const wchar_t* pathName) {
   out.Append(header);
   out.Commit(Put_U32(out.Reserve(4), std::uint32_t(count)));
   // Facets had by number are laid out a block at a time, straight into
-  // the writer's block.
+  // the writer's block; the first block tells whether they are.
   constexpr std::size_t kBlockFacets = BlockWriter::kBlock / kSTL_RecordSize;
-  std::size_t first = 0;
-  do {
-    const std::size_t n = std::min(kBlockFacets, count - first);
-    char* p = out.Reserve(n * kSTL_RecordSize);
-    if (!facets.PutRecords(first, n, p)) {
-      facets.ForEach([&out](const STL_face& face) {
-        out.Commit(STL_PutRecord(out.Reserve(kSTL_RecordSize), face.GetNormal(), face.GetVertex1(),
-                                 face.GetVertex2(), face.GetVertex3(), face.GetColor()));
-      });
-      break;
-    }
+  std::size_t n = std::min(kBlockFacets, count);
+  char* p = out.Reserve(n * kSTL_RecordSize);
+  if (!facets.PutRecords(0, n, p)) {
+    facets.ForEach([&out](const STL_face& face) {
+      out.Commit(STL_PutRecord(out.Reserve(kSTL_RecordSize), face.GetNormal(), face.GetVertex1(),
+                               face.GetVertex2(), face.GetVertex3(), face.GetColor()));
+    });
+    return out.Close();
+  }
+  for (std::size_t first = 0;;) {
     out.Commit(p + n * kSTL_RecordSize);
     first += n;
     msg.SetBarCount(std::uint32_t(std::min<std::size_t>(first, msg.GetBarMax())));
-  } while (first < count);
+    if (first >= count) break;
+    n = std::min(kBlockFacets, count - first);
+    p = out.Reserve(n * kSTL_RecordSize);
+    // Facets that stop giving blocks part way cannot be written whole: the
+    // writer is dropped unclosed, which leaves the old file as it was.
+    if (!facets.PutRecords(first, n, p)) return false;
+  }
   return out.Close();
 }
 

@@ -73,6 +73,9 @@ TEST(Chunk3ds, HostileFilesReadAsFarAsTheyGo) {
   const Chunk_3DS v = root.GetElement(0x4110);
   EXPECT_EQ(v.GetU_2(), 60000);
   EXPECT_EQ(v.GetVf3A().size(), 4u);
+  // A count of 0 before data reads no point (and copies nothing).
+  root = get_3ds(File(ObjectChunk("o", Chunk(0x4110, U16(0) + F32(1) + F32(2) + F32(3)))));
+  EXPECT_TRUE(root.GetElement(0x4110).GetVf3A().empty());
   // Lengths beyond the file end the walk there; so do lengths shorter than
   // a chunk's own header, which a node per byte would otherwise follow.
   root =

@@ -348,6 +348,44 @@ TEST(StlWrite, AsciiTextAndBinaryBytes) {
   EXPECT_FALSE(STL_Write_ASCII(stl, L"/dev/full"));
 }
 
+namespace {
+
+// Facets had by number up to `blocks` calls of PutRecords, then refused.
+class FailingFacets : public STL_Facets {
+ public:
+  FailingFacets(std::size_t count, int blocks) : m_count(count), m_blocks(blocks) {}
+  std::wstring GetName() const override { return L""; }
+  std::size_t GetCount() const override { return m_count; }
+  void ForEach(const std::function<void(const STL_face&)>& each) const override {
+    for (std::size_t i = 0; i < m_count; ++i) each(STL_face());
+  }
+  bool PutRecords(std::size_t, std::size_t count, char* out) const override {
+    if (m_blocks-- <= 0) return false;
+    for (std::size_t i = 0; i < count; ++i)
+      STL_PutRecord(out + i * kSTL_RecordSize, {}, {}, {}, {}, 0);
+    return true;
+  }
+
+ private:
+  std::size_t m_count;
+  mutable int m_blocks;
+};
+
+}  // namespace
+
+TEST(StlWrite, FacetsRefusedAfterTheFirstBlockFailTheWrite) {
+  TempDir dir;
+  // Two blocks of records; refused from the first: written one by one.
+  const std::size_t count = 2 * (std::size_t{1} << 20) / kSTL_RecordSize;
+  ASSERT_TRUE(STL_Write(FailingFacets(count, 0), Wide(dir / "a.stl").c_str()));
+  EXPECT_EQ(ReadBytes(dir / "a.stl").size(), 84 + count * kSTL_RecordSize);
+  // Refused after the first: the write fails and the old file stays.
+  EXPECT_FALSE(STL_Write(FailingFacets(count, 1), Wide(dir / "a.stl").c_str()));
+  EXPECT_EQ(ReadBytes(dir / "a.stl").size(), 84 + count * kSTL_RecordSize);
+  EXPECT_FALSE(STL_Write(FailingFacets(count, 1), Wide(dir / "b.stl").c_str()));
+  EXPECT_FALSE(fs::exists(dir / "b.stl"));
+}
+
 TEST(StlWrite, AssimpReadsOurFilesWithTheSameCounts) {
   TempDir dir;
   GonsA model;
