@@ -369,10 +369,14 @@ class Pieces {
   std::uint64_t Left() const { return m_left; }
   // Where the window starts in the text.
   std::uint64_t Offset() const { return m_offset; }
-  // Drops the window's text before `from` and reads on; false when there
-  // is no more to read, or what was read is not plain UTF-8 text.
+  // The end of the window's checked text: a character cut by the window's
+  // end is checked once the rest of it is read.
+  std::size_t Checked() const { return m_checked; }
+  // Drops the window's text before `from`, which is checked text, and reads
+  // on; false when there is no more to read, or what was read is not plain
+  // UTF-8 text.
   bool Slide(std::size_t from) {
-    if (AtEnd()) return false;
+    if (AtEnd() || from > m_checked) return false;
     std::memmove(m_window.data(), m_window.data() + from, m_size - from);
     m_size -= from;
     m_checked -= from;
@@ -484,7 +488,8 @@ std::optional<std::string> read_lists(Pieces& in, Texts& texts, FastLists& lists
     const std::size_t lt = t.find('<', i);
     if (lt == std::string_view::npos) {
       if (in.AtEnd()) break;
-      i = t.size();
+      // A character cut by the window's end stays for its check.
+      i = in.Checked();
       if (!slide(i)) return std::nullopt;
       continue;
     }
