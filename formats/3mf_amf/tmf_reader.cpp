@@ -529,10 +529,10 @@ std::optional<std::string> read_lists(Pieces& in, Texts& texts, FastLists& lists
       continue;
     }
     rest.append(t.substr(copied, at + 1 - copied));
-    const std::uint64_t from = in.Offset() + at + 1;
     const auto take = [&](auto& set, std::string_view item, std::string_view list, auto& into) {
       const std::size_t to = read_tags(in, at + 1, item, list, set);
-      if (to == std::string_view::npos || in.Offset() + to - from < kListRoom) return false;
+      // The mark goes after the rest of the text: any list has room for it.
+      if (to == std::string_view::npos) return false;
       rest += kListMark;
       rest += std::to_string(into.size());
       into.push_back(std::move(set.items));
@@ -655,9 +655,10 @@ class TmfDocument {
     m.points.push_back(vertex_point(v));
   }
   void EndVertices() { m_mesh.pointsClosed = true; }
-  // A whole vertex list read straight from the text.
+  // A whole vertex list read straight from the text; an empty one, as
+  // through AddVertex, leaves the points of an earlier list.
   void SetVertices(std::vector<Vector3<double>>&& points) {
-    m_mesh.points = std::move(points);
+    if (!points.empty()) m_mesh.points = std::move(points);
     m_mesh.pointsClosed = true;
   }
   void AddTextureVertex(const Xml_E& v) {
