@@ -863,16 +863,18 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   std::string_view rest;
   std::unique_ptr<Utf8File> text;
   std::uint64_t size = 0;
+  bool streamed = false;
   if (const std::unique_ptr<ZipMemberStream> stream = zipped.TakeStream(&size)) {
     Pieces pieces(*stream, size);
-    if (std::optional<std::string> streamed = read_lists(pieces, document.TextsOf(), lists)) {
-      small = std::move(*streamed);
+    if (std::optional<std::string> read = read_lists(pieces, document.TextsOf(), lists)) {
+      small = std::move(*read);
       rest = small;
+      streamed = true;
     } else {
       lists = FastLists();
     }
   }
-  if (rest.data() == nullptr) {
+  if (!streamed) {
     text = zipped.TakeText();
     if (text == nullptr) return GonsA();
     rest = Xml_RestOfCuts(read_lists(text->MutableText(), document.TextsOf(), lists), text, small);
