@@ -369,10 +369,14 @@ class Pieces {
   std::uint64_t Left() const { return m_left; }
   // Where the window starts in the text.
   std::uint64_t Offset() const { return m_offset; }
-  // Drops the window's text before `from` and reads on; false when there
-  // is no more to read, or what was read is not plain UTF-8 text.
+  // The end of the window's checked text: a character cut by the window's
+  // end is checked once the rest of it is read.
+  std::size_t Checked() const { return m_checked; }
+  // Drops the window's text before `from`, which is checked text, and reads
+  // on; false when there is no more to read, or what was read is not plain
+  // UTF-8 text.
   bool Slide(std::size_t from) {
-    if (AtEnd()) return false;
+    if (AtEnd() || from > m_checked) return false;
     std::memmove(m_window.data(), m_window.data() + from, m_size - from);
     m_size -= from;
     m_checked -= from;
@@ -484,7 +488,8 @@ std::optional<std::string> read_lists(Pieces& in, Texts& texts, FastLists& lists
     const std::size_t lt = t.find('<', i);
     if (lt == std::string_view::npos) {
       if (in.AtEnd()) break;
-      i = t.size();
+      // A character cut by the window's end stays for its check.
+      i = in.Checked();
       if (!slide(i)) return std::nullopt;
       continue;
     }
@@ -524,10 +529,10 @@ std::optional<std::string> read_lists(Pieces& in, Texts& texts, FastLists& lists
       continue;
     }
     rest.append(t.substr(copied, at + 1 - copied));
-    const std::uint64_t from = in.Offset() + at + 1;
     const auto take = [&](auto& set, std::string_view item, std::string_view list, auto& into) {
       const std::size_t to = read_tags(in, at + 1, item, list, set);
-      if (to == std::string_view::npos || in.Offset() + to - from < kListRoom) return false;
+      // The mark goes after the rest of the text: any list has room for it.
+      if (to == std::string_view::npos) return false;
       rest += kListMark;
       rest += std::to_string(into.size());
       into.push_back(std::move(set.items));
@@ -650,9 +655,10 @@ class TmfDocument {
     m.points.push_back(vertex_point(v));
   }
   void EndVertices() { m_mesh.pointsClosed = true; }
-  // A whole vertex list read straight from the text.
+  // A whole vertex list read straight from the text; an empty one, as
+  // through AddVertex, leaves the points of an earlier list.
   void SetVertices(std::vector<Vector3<double>>&& points) {
-    m_mesh.points = std::move(points);
+    if (!points.empty()) m_mesh.points = std::move(points);
     m_mesh.pointsClosed = true;
   }
   void AddTextureVertex(const Xml_E& v) {
@@ -857,16 +863,18 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
   std::string_view rest;
   std::unique_ptr<Utf8File> text;
   std::uint64_t size = 0;
+  bool streamed = false;
   if (const std::unique_ptr<ZipMemberStream> stream = zipped.TakeStream(&size)) {
     Pieces pieces(*stream, size);
-    if (std::optional<std::string> streamed = read_lists(pieces, document.TextsOf(), lists)) {
-      small = std::move(*streamed);
+    if (std::optional<std::string> read = read_lists(pieces, document.TextsOf(), lists)) {
+      small = std::move(*read);
       rest = small;
+      streamed = true;
     } else {
       lists = FastLists();
     }
   }
-  if (rest.data() == nullptr) {
+  if (!streamed) {
     text = zipped.TakeText();
     if (text == nullptr) return GonsA();
     rest = Xml_RestOfCuts(read_lists(text->MutableText(), document.TextsOf(), lists), text, small);

@@ -130,7 +130,8 @@ TEST(TmfReader, PartsIndexesAndUnits) {
 }
 
 // Plain lists are read straight from the text, others by the XML reader:
-// both give the same model, and a list inside a comment counts for nothing.
+// both give the same model, a list inside a comment counts for nothing, and
+// an empty list leaves the points of an earlier one, however long its blanks.
 TEST(TmfReader, PlainAndOtherListsReadAlike) {
   ScratchFolder scratch;
   const std::wstring file = scratch.path("lists.model");
@@ -143,6 +144,7 @@ TEST(TmfReader, PlainAndOtherListsReadAlike) {
   other.replace(other.find("x=\"5\""), 7, "x=\"&#53;\"");
   other.insert(other.find("<resources>"),
                "<!-- <vertices><vertex x=\"9\" y=\"9\" z=\"9\"/></vertices> -->");
+  other.insert(other.find("<triangles>"), "<vertices>" + std::string(64, ' ') + "</vertices>");
   WriteText(file, other);
   const GonsA read = tMF_ToGonsA(file.c_str());
   for (const GonsA* model : {&plain, &read}) {
@@ -156,9 +158,9 @@ TEST(TmfReader, PlainAndOtherListsReadAlike) {
 // A package's model part is read in pieces as it is inflated: the same
 // model as from its whole text, both for texts the pieces' reading follows
 // (lists across pieces, comments, a byte-order mark, characters cut by a
-// piece's end) and for those it leaves to the whole text (a list the XML
-// reader takes, a short list, a document type, text that is not UTF-8, a
-// NUL).
+// piece's end inside a list or out, a short list) and for those it leaves
+// to the whole text (a list the XML reader takes, a document type, text
+// that is not UTF-8, a NUL).
 TEST(TmfReader, APackagedPartReadsAsItsWholeText) {
   ScratchFolder scratch;
   ScopedEnv tmp("TMP", platform::to_utf8(scratch.path("tmp")));
@@ -188,11 +190,18 @@ TEST(TmfReader, APackagedPartReadsAsItsWholeText) {
   cp932.insert(cp932.find("<resources>"), "<metadata name=\"a\">\x93\xFA</metadata>");
   std::string nul = large;
   nul[nul.size() / 2] = '\0';
-  const std::vector<std::string> texts = {
-      plain,  large,     "\xEF\xBB\xBF" + large,
-      entity, shortList, "<!DOCTYPE model>" + plain,
-      cp932,  nul,       large.substr(0, large.size() / 2),
-  };
+  std::vector<std::string> texts = {plain, large, "\xEF\xBB\xBF" + large, entity, shortList};
+  // A long text outside the lists across a piece's end: shifted by one and
+  // by two bytes, one of the three cuts a character there.
+  std::string days;
+  for (int i = 0; i < 100000; ++i) days += "\xE6\x97\xA5";
+  for (const std::string shift : {"", "a", "ab"}) {
+    texts.push_back(plain);
+    texts.back().insert(texts.back().find("<resources>"),
+                        "<metadata name=\"a\">" + shift + days + "</metadata>");
+  }
+  texts.insert(texts.end(),
+               {"<!DOCTYPE model>" + plain, cp932, nul, large.substr(0, large.size() / 2)});
   for (std::size_t i = 0; i < texts.size(); ++i) {
     SCOPED_TRACE(i);
     const std::string folder = "package" + std::to_string(i);
