@@ -601,10 +601,10 @@ struct Piece {
   // from the piece's first corner.
   void Parse(const Flavour& f, FileLists& lists) { Scan<true>(f, &lists); }
 
-  // The faces numbered against the counts before the piece (base) and in
+  // The faces numbered against the counts before the piece (at) and in
   // it, in place; the statements count the faces kept. A face keeps at most
   // its own corners, so the kept ones are written over those read.
-  void Resolve(const Counts& base, FileLists& lists) {
+  void Resolve(FileLists& lists) {
     VL3* const corner = lists.corners.data() + cornerAt;
     std::uint32_t* const faceEnds = lists.faceEnds.data() + faceAt;
     std::size_t run = 0;
@@ -618,7 +618,7 @@ struct Piece {
         statements[statement].faces = keptFaces;
       const std::size_t end = faceEnds[face];
       const std::size_t before = kept;
-      kept += ResolveFace(corner + first, end - first, base + runs[run].counts, corner + kept);
+      kept += ResolveFace(corner + first, end - first, at + runs[run].counts, corner + kept);
       if (kept > before || end == first) faceEnds[keptFaces++] = std::uint32_t(kept);
       first = end;
     }
@@ -708,7 +708,7 @@ std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f, FileLists
   for (std::int64_t i = 0; i < count; ++i) {
     Piece& piece = pieces[std::size_t(i)];
     piece.Parse(f, lists);
-    piece.Resolve(piece.at, lists);
+    piece.Resolve(lists);
   }
   std::size_t face = 0;
   std::size_t corner = 0;

@@ -978,8 +978,10 @@ std::unique_ptr<PlyFile> OpenPly(const std::wstring& pathName) {
   if (!File_IsExist(pathName, false)) return f;
   // Opened as v_c_Load opens it, waiting as long for another program.
   constexpr int kOpenWaitSeconds = 10;
-  if (const platform::SharedFile file = Open_File(pathName.c_str(), L"rb", kOpenWaitSeconds))
-    f->mapped = platform::MappedFile(file);
+  const platform::SharedFile file = Open_File(pathName.c_str(), L"rb", kOpenWaitSeconds);
+  if (!file) return f;
+  f->mapped = platform::MappedFile(file);
+  // Read instead only when the open file could not be mapped.
   if (f->mapped.empty()) f->bytes = v_c_Load(pathName.c_str());
   std::string_view raw = f->mapped.empty()
                              ? std::string_view(f->bytes.data(), f->bytes.size())

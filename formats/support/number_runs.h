@@ -10,6 +10,8 @@
 #include <future>
 #include <limits>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -223,9 +225,19 @@ void Number_ReadInHalves(std::string_view text, IsSeparator is_separator,
   }
   std::vector<typename List::value_type> second;
   second.reserve((text.size() - middle) / bytesPerNumber);
-  std::future<void> later =
-      std::async(std::launch::async, [&] { read(text.substr(middle), &second); });
+  std::future<void> later;
+  try {
+    later = std::async(std::launch::async, [&] { read(text.substr(middle), &second); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the whole text here, in one pass.
+    read(text, out);
+    return;
+  }
   read(text.substr(0, middle), out);
   later.get();
-  for (const auto value : second) out->push_back(value);
+  if constexpr (std::is_same_v<List, std::vector<typename List::value_type>>) {
+    out->insert(out->end(), second.begin(), second.end());
+  } else {
+    for (const auto value : second) out->push_back(value);
+  }
 }

@@ -14,6 +14,36 @@ constexpr auto is_separator = [](char c) {
 
 bool inside(std::int32_t i, std::size_t count) { return i >= 0 && std::size_t(i) < count; }
 
+// The faces of coordIndex: corner(p, n, t) for each corner on a position,
+// with its texture coordinate (texIndex, else coordIndex where there are
+// coordinates) and the face's own normal while there are normals for it;
+// face_end() at each -1 and after a last face left open.
+template <typename Corner, typename FaceEnd>
+void walk_faces(const std::vector<std::int32_t>& coordIndex,
+                const std::vector<std::int32_t>& texIndex, const IndexLimits& limits, Corner corner,
+                FaceEnd face_end) {
+  const std::vector<std::int32_t>& uvIndex =
+      texIndex.empty() && limits.texUVs > 0 ? coordIndex : texIndex;
+  std::size_t faces = 0;
+  bool open = false;
+  for (std::size_t i = 0; i < coordIndex.size(); ++i) {
+    const std::int32_t p = coordIndex[i];
+    if (p == -1) {
+      face_end();
+      ++faces;
+      open = false;
+      continue;
+    }
+    if (!inside(p, limits.positions)) continue;
+    const std::int32_t n = faces < limits.normals ? std::int32_t(faces) : -1;
+    const std::int32_t t =
+        i < uvIndex.size() && inside(uvIndex[i], limits.texUVs) ? uvIndex[i] : -1;
+    corner(p, n, t);
+    open = true;
+  }
+  if (open) face_end();
+}
+
 }  // namespace
 
 std::vector<double> List_Doubles(std::string_view text) {
@@ -58,23 +88,12 @@ FlatFaces Index_Faces(const std::vector<std::int32_t>& coordIndex,
                       const std::vector<std::int32_t>& texIndex, const IndexLimits& limits) {
   FlatFaces faces;
   faces.corners.reserve(coordIndex.size());
-  const std::vector<std::int32_t>& uvIndex =
-      texIndex.empty() && limits.texUVs > 0 ? coordIndex : texIndex;
-  for (std::size_t i = 0; i < coordIndex.size(); ++i) {
-    const std::int32_t p = coordIndex[i];
-    if (p == -1) {
-      faces.ends.push_back(faces.corners.size());
-      continue;
-    }
-    if (!inside(p, limits.positions)) continue;
-    const std::int32_t n =
-        faces.ends.size() < limits.normals ? std::int32_t(faces.ends.size()) : -1;
-    const std::int32_t t =
-        i < uvIndex.size() && inside(uvIndex[i], limits.texUVs) ? uvIndex[i] : -1;
-    faces.corners.push_back({p, n, t});
-  }
-  const std::size_t closed = faces.ends.empty() ? 0 : faces.ends.back();
-  if (faces.corners.size() > closed) faces.ends.push_back(faces.corners.size());
+  walk_faces(
+      coordIndex, texIndex, limits,
+      [&](std::int32_t p, std::int32_t n, std::int32_t t) {
+        faces.corners.push_back({p, n, t});
+      },
+      [&] { faces.ends.push_back(faces.corners.size()); });
   return faces;
 }
 
@@ -92,23 +111,14 @@ PolyList Index_Polys(const std::vector<std::int32_t>& coordIndex,
                      const std::vector<std::int32_t>& texIndex, const IndexLimits& limits) {
   PolyList polys;
   polys.reserve(std::size_t(std::count(coordIndex.begin(), coordIndex.end(), -1)) + 1);
-  const std::vector<std::int32_t>& uvIndex =
-      texIndex.empty() && limits.texUVs > 0 ? coordIndex : texIndex;
   PolyCorners face;
-  for (std::size_t i = 0; i < coordIndex.size(); ++i) {
-    const std::int32_t p = coordIndex[i];
-    if (p == -1) {
-      polys.push_back(std::move(face));
-      face = PolyCorners();
-      continue;
-    }
-    if (!inside(p, limits.positions)) continue;
-    const std::int32_t n = polys.size() < limits.normals ? std::int32_t(polys.size()) : -1;
-    const std::int32_t t =
-        i < uvIndex.size() && inside(uvIndex[i], limits.texUVs) ? uvIndex[i] : -1;
-    face.emplace_back(p, n, t);
-  }
-  if (!face.empty()) polys.push_back(std::move(face));
+  walk_faces(
+      coordIndex, texIndex, limits,
+      [&](std::int32_t p, std::int32_t n, std::int32_t t) { face.emplace_back(p, n, t); },
+      [&] {
+        polys.push_back(std::move(face));
+        face = PolyCorners();
+      });
   return polys;
 }
 

@@ -1,6 +1,8 @@
 #include "formats/support/number_runs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <bit>
 #include <charconv>
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -168,6 +172,33 @@ TEST(NumberRuns, HalvesReadAsOnePass) {
     });
     EXPECT_EQ(halves, whole);
   }
+}
+
+// Exits 0 when the text reads in halves as in one pass with no thread to
+// be had (one process allowed to the user), and the error does not leave.
+[[noreturn]] void read_halves_without_threads_and_exit(const std::string& text) {
+  if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+  const rlimit one{1, 1};
+  if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(3);
+  try {
+    std::thread([] {}).join();
+    _exit(4);  // the limit holds no thread back here
+  } catch (const std::system_error&) {
+  }
+  std::vector<double> whole;
+  Number_ReadList(text, is_blank, &whole);
+  std::vector<double> halves;
+  Number_ReadInHalves(text, is_blank, 8, &halves, [](std::string_view part, auto* list) {
+    Number_ReadList(part, is_blank, list);
+  });
+  _exit(halves == whole ? 0 : 1);
+}
+
+TEST(NumberRuns, HalvesReadWithoutAThread) {
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{2} << 20); ++i) text += std::to_string(i * 0.37) + " ";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(read_halves_without_threads_and_exit(text), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
