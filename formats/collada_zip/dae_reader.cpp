@@ -151,8 +151,11 @@ std::int64_t declared_count(std::string_view tag) {
 }
 
 // Reads the plain number lists of the text and cuts them out, each replaced
-// by its mark; the text that remains, closed up in place.
-std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
+// by its mark; the text that remains, closed up in place. Each list's text
+// is given back as soon as it is read, so that the file does not stay in
+// memory whole beside the lists made of it.
+std::string_view cut_number_lists(Utf8File& file, NumberLists& lists) {
+  const std::span<char> text = file.MutableText();
   if (text.empty()) return {};
   const std::string_view t(text.data(), text.size());
   std::vector<ListCut> cuts;
@@ -177,6 +180,7 @@ std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
     } else {
       lists.ints.push_back(ints_of(content));
     }
+    file.ReleaseRead(content);
     cuts.push_back({from, to, std::move(mark)});
     return to + close.size() - 1;
   });
@@ -971,7 +975,7 @@ GonsA DAE_ToGonsA(const wchar_t* pathName) {
   // takes no fresh memory, and the lists are most of what the model needs.
   auto file = std::make_unique<Utf8File>(path.c_str(), Utf8File::Read::mapped);
   NumberLists lists;
-  const std::string rest(cut_number_lists(file->MutableText(), lists));
+  const std::string rest(cut_number_lists(*file, lists));
   file.reset();
   const XmlTake keepAll = [](Xml_E&, const std::vector<std::string_view>&) { return false; };
   dae_collada records = dae_records(Parse_xml_utf8(rest, keepAll), &lists);
