@@ -32,6 +32,11 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   return *this;
 }
 
+void MappedFile::Prefault() const {
+  // Kernels before 5.14 do not know the advice; the pages then come as read.
+  if (m_data != nullptr) ::madvise(m_data, m_size, MADV_POPULATE_READ);
+}
+
 void MappedFile::Release(std::span<const char> part) {
   if (part.empty() || part.data() < m_data || part.data() + part.size() > m_data + m_size) return;
   static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
