@@ -48,12 +48,23 @@ std::size_t sequence_length(const unsigned char* p, const unsigned char* end) {
   return n;
 }
 
-// Eight bytes at a time while they are all ASCII.
+// Sixty-four bytes at a time while they are all ASCII, then eight. A long
+// text is read from memory, a fresh page at a time: asking for the bytes a
+// few pages ahead keeps the reads going at each page's start.
 const unsigned char* skip_ascii(const unsigned char* p, const unsigned char* end) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::ptrdiff_t kAhead = 4096;
+  while (end - p >= 64) {
+    std::uint64_t w[8];
+    std::memcpy(w, p, 64);
+    __builtin_prefetch(p + kAhead);
+    if (((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kHigh) != 0) break;
+    p += 64;
+  }
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
-    if ((word & 0x8080808080808080ULL) != 0) break;
+    if ((word & kHigh) != 0) break;
     p += 8;
   }
   while (p < end && *p < 0x80) ++p;
@@ -206,6 +217,7 @@ Utf8File::Utf8File(const wchar_t* pathName, Read read) {
     if (!file) return;
     platform::MappedFile mapped(file);
     if (!mapped.empty()) {
+      mapped.Prefault();  // the check below reads all of it
       const std::string_view all(mapped.bytes().data(), mapped.bytes().size());
       if (const std::optional<std::string_view> text = utf8_as_it_stands(all)) {
         m_text = *text;

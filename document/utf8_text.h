@@ -55,6 +55,12 @@ class Utf8File {
                                        : m_converted.data();
     return {base + (m_text.data() - base), m_text.size()};
   }
+  // Gives back the memory of a piece of the text that the reader has done
+  // with, where the text lies in the mapped file. Read again, the piece
+  // comes back from the file: only for a piece that was not changed.
+  void ReleaseRead(std::string_view part) {
+    if (!m_mapped.empty()) m_mapped.Release({part.data(), part.size()});
+  }
 
  private:
   // The text of m_bytes: as it stands where it is UTF-8 (a fraction of the

@@ -72,23 +72,43 @@ inline constexpr std::int64_t kSieveParallelItems = 4096;
 template <typename Point, typename Polys, typename CornerCount>
 std::vector<char> TriangleSieve_Dropped(const TriangleSieve& sieve, std::span<const Point> points,
                                         const Polys& polys, CornerCount cornerCount) {
+  const auto locate = [&](std::size_t i) {
+    const Point& p = points[i];
+    const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
+    return sieve.Locate(xyz);
+  };
+  const float origin[3] = {0, 0, 0};
+  const TriangleSieve::Place originPlace = sieve.Locate(origin);
+  std::vector<char> dropped(polys.size(), 0);
+  const auto polyCount = std::int64_t(polys.size());
+  // With no fewer positions than corners, hardly any position is shared: each
+  // corner is placed where it is needed, and no list of places as long as
+  // the positions is made (of a large model, as large as the model's own).
+  if (points.size() >= 3 * polys.size()) {
+#pragma omp parallel for schedule(static) if (polyCount >= kSieveParallelItems)
+    for (std::int64_t f = 0; f < polyCount; ++f) {
+      const auto& poly = polys[std::size_t(f)];
+      if (cornerCount(poly) != 3) continue;
+      TriangleSieve::Place corners[3];
+      for (std::size_t k = 0; k < 3; ++k) {
+        // A negative number, as any beyond the positions, reads the origin.
+        const std::uint32_t n = std::uint32_t(poly[k].x);
+        corners[k] = n < points.size() ? locate(n) : originPlace;
+      }
+      dropped[std::size_t(f)] = sieve.Drops(corners) ? 1 : 0;
+    }
+    return dropped;
+  }
   // One place more, the origin's: a number outside the list reads it.
   std::vector<TriangleSieve::Place> places(points.size() + 1);
-  const float origin[3] = {0, 0, 0};
-  places.back() = sieve.Locate(origin);
+  places.back() = originPlace;
   const auto pointCount = std::int64_t(points.size());
 #pragma omp parallel for schedule(static) if (pointCount >= kSieveParallelItems)
-  for (std::int64_t i = 0; i < pointCount; ++i) {
-    const Point& p = points[std::size_t(i)];
-    const float xyz[3] = {float(p.x), float(p.y), float(p.z)};
-    places[std::size_t(i)] = sieve.Locate(xyz);
-  }
+  for (std::int64_t i = 0; i < pointCount; ++i) places[std::size_t(i)] = locate(std::size_t(i));
   // A negative number turns into one past every position.
   const auto place = [&](std::int32_t n) -> const TriangleSieve::Place& {
     return places[std::min(std::size_t(std::uint32_t(n)), points.size())];
   };
-  std::vector<char> dropped(polys.size(), 0);
-  const auto polyCount = std::int64_t(polys.size());
 #pragma omp parallel for schedule(static) if (polyCount >= kSieveParallelItems)
   for (std::int64_t f = 0; f < polyCount; ++f) {
     const auto& poly = polys[std::size_t(f)];

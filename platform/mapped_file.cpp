@@ -1,6 +1,7 @@
 #include "platform/mapped_file.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <utility>
@@ -29,6 +30,19 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     m_size = std::exchange(other.m_size, 0);
   }
   return *this;
+}
+
+void MappedFile::Prefault() const {
+  // Kernels before 5.14 do not know the advice; the pages then come as read.
+  if (m_data != nullptr) ::madvise(m_data, m_size, MADV_POPULATE_READ);
+}
+
+void MappedFile::Release(std::span<const char> part) {
+  if (part.empty() || part.data() < m_data || part.data() + part.size() > m_data + m_size) return;
+  static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto from = (std::uintptr_t(part.data()) + page - 1) / page * page;
+  const auto to = (std::uintptr_t(part.data()) + part.size()) / page * page;
+  if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 void MappedFile::release() {

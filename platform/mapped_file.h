@@ -28,6 +28,14 @@ class MappedFile {
 
   bool empty() const { return m_size == 0; }
   std::span<char> bytes() const { return {m_data, m_size}; }
+  // Maps every page at once, for a caller about to read the whole file: one
+  // call costs far less than the faults of reading it a few pages at a time.
+  void Prefault() const;
+  // Gives back the pages wholly inside part, a piece of bytes() that the
+  // caller has finished with, so that a long file read front to back does
+  // not stay in memory whole. Touched again, those pages hold the file's
+  // bytes: whatever was changed in them is lost.
+  void Release(std::span<const char> part);
 
  private:
   void release();

@@ -93,15 +93,19 @@ NumberTriples triples_of(std::string_view text, std::int64_t declared) {
   return out;
 }
 
+void append_ints(std::string_view text, std::vector<std::int32_t>* out) {
+  For_EachNumberRun(text, is_blank, [out](const char* first, const char* end) {
+    std::int32_t value = 0;
+    const char* const stop = ttoi4_run(first, end, &value);
+    out->push_back(value);
+    return stop;
+  });
+}
+
 std::vector<std::int32_t> ints_of(std::string_view text) {
   std::vector<std::int32_t> out;
   out.reserve(room_for(text, 0, 4));
-  For_EachNumberRun(text, is_blank, [&out](const char* first, const char* end) {
-    std::int32_t value = 0;
-    const char* const stop = ttoi4_run(first, end, &value);
-    out.push_back(value);
-    return stop;
-  });
+  append_ints(text, &out);
   return out;
 }
 
@@ -150,9 +154,28 @@ std::int64_t declared_count(std::string_view tag) {
   return 0;
 }
 
+// Reads a long list's text a piece at a time, cut after white space (no
+// number holds any, so the numbers are those of one pass), and gives back
+// what is read as it goes: a list of a large model is most of its file.
+template <typename Read>
+void read_in_pieces(Utf8File& file, std::string_view text, Read read) {
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t cut = std::min(text.size(), from + kPiece);
+    while (cut < text.size() && !is_blank(text[cut])) ++cut;
+    read(text.substr(from, cut - from));
+    file.ReleaseRead(text.substr(0, cut));
+    from = cut;
+  }
+}
+
 // Reads the plain number lists of the text and cuts them out, each replaced
-// by its mark; the text that remains, closed up in place.
-std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
+// by its mark; the text that remains, closed up in place. Each list's text
+// is given back as soon as it is read, so that the file does not stay in
+// memory whole beside the lists made of it.
+std::string_view cut_number_lists(Utf8File& file, NumberLists& lists) {
+  const std::span<char> text = file.MutableText();
   if (text.empty()) return {};
   const std::string_view t(text.data(), text.size());
   std::vector<ListCut> cuts;
@@ -173,9 +196,16 @@ std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
         content.find('&') != std::string_view::npos)
       return to - 1;
     if (floats) {
-      lists.doubles.push_back(triples_of(content, declared_count(t.substr(i, head - i))));
+      NumberTriples list;
+      list.reserve(room_for(content, declared_count(t.substr(i, head - i)), 8));
+      read_in_pieces(file, content,
+                     [&list](std::string_view piece) { Number_ReadList(piece, is_blank, &list); });
+      lists.doubles.push_back(std::move(list));
     } else {
-      lists.ints.push_back(ints_of(content));
+      std::vector<std::int32_t> list;
+      list.reserve(room_for(content, 0, 4));
+      read_in_pieces(file, content, [&list](std::string_view piece) { append_ints(piece, &list); });
+      lists.ints.push_back(std::move(list));
     }
     cuts.push_back({from, to, std::move(mark)});
     return to + close.size() - 1;
@@ -971,7 +1001,7 @@ GonsA DAE_ToGonsA(const wchar_t* pathName) {
   // takes no fresh memory, and the lists are most of what the model needs.
   auto file = std::make_unique<Utf8File>(path.c_str(), Utf8File::Read::mapped);
   NumberLists lists;
-  const std::string rest(cut_number_lists(file->MutableText(), lists));
+  const std::string rest(cut_number_lists(*file, lists));
   file.reset();
   const XmlTake keepAll = [](Xml_E&, const std::vector<std::string_view>&) { return false; };
   dae_collada records = dae_records(Parse_xml_utf8(rest, keepAll), &lists);
