@@ -19,10 +19,6 @@ platform::SharedFile OpenWhole(const std::wstring& path, std::uint64_t* size) {
   return Open_File(path.c_str(), L"rb", 10);
 }
 
-}  // namespace
-
-namespace {
-
 // The rest of an open file of that size read into memory; nothing on a
 // short read.
 std::optional<std::string> ReadAll(platform::SharedFile& file, std::uint64_t size) {
