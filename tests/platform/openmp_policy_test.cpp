@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/process.h"
+
+namespace {
+
+// The spin count libgomp settled on in a new start of this program, as it
+// reports it at its start (OMP_DISPLAY_ENV); `variable` set to `value` for
+// that start when given.
+std::string spin_count_of_a_start(const char* variable = nullptr, const char* value = nullptr) {
+  const std::filesystem::path report =
+      std::filesystem::temp_directory_path() / "openmp_policy_report.txt";
+  ::setenv("OMP_DISPLAY_ENV", "verbose", 1);
+  if (variable != nullptr) ::setenv(variable, value, 1);
+  platform::StartRequest request;
+  request.program = L"/proc/self/exe";
+  request.arguments = {L"--gtest_list_tests"};
+  request.output_file = L"/dev/null";
+  request.error_file = report.wstring();
+  const std::optional<int> status = platform::run_and_wait(request);
+  ::unsetenv("OMP_DISPLAY_ENV");
+  if (variable != nullptr) ::unsetenv(variable);
+  std::ifstream in(report);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::filesystem::remove(report);
+  if (status != 0) return "no start";
+  const std::string all = text.str();
+  const std::string key = "GOMP_SPINCOUNT = '";
+  const std::size_t at = all.find(key);
+  if (at == std::string::npos) return "not reported";
+  const std::size_t begin = at + key.size();
+  return all.substr(begin, all.find('\'', begin) - begin);
+}
+
+}  // namespace
+
+// Programs start OpenMP with the passive wait policy (no spinning), unless
+// the user chose a policy or a spin count.
+// This program's own start has set the policy already: the starts below go
+// without it, as a program started by the user does.
+TEST(OpenmpPolicy, ProgramsStartPassiveUnlessTheUserChose) {
+  const char* const ours = std::getenv("OMP_WAIT_POLICY");
+  const std::optional<std::string> kept = ours ? std::optional<std::string>(ours) : std::nullopt;
+  ::unsetenv("OMP_WAIT_POLICY");
+  ASSERT_EQ(std::getenv("GOMP_SPINCOUNT"), nullptr);
+  EXPECT_EQ(spin_count_of_a_start(), "0");
+  EXPECT_EQ(spin_count_of_a_start("OMP_WAIT_POLICY", "active"), "30000000000");
+  EXPECT_EQ(spin_count_of_a_start("GOMP_SPINCOUNT", "1234"), "1234");
+  if (kept) ::setenv("OMP_WAIT_POLICY", kept->c_str(), 1);
+}
