@@ -36,7 +36,9 @@ GonsA read_wrl(const std::wstring& path, LoadScope&) { return WRL_ToGonsA(path.c
 GonsA read_ac3(const std::wstring& path, LoadScope&) { return AC3_ToGonsA(path); }
 GonsA read_nxr(const std::wstring& path, LoadScope&) { return NXR_ToGonsA(path); }
 GonsA read_amf(const std::wstring& path, LoadScope&) { return AMF_ToGonsA(path.c_str()); }
-GonsA read_3mf(const std::wstring& path, LoadScope&) { return tMF_ToGonsA(path.c_str()); }
+GonsA read_3mf(const std::wstring& path, LoadScope& scope) {
+  return tMF_ToGonsA(path.c_str(), !scope.normalsWhenNeeded);
+}
 // Named after the path and visible, as the chunk conversion makes it.
 GonsA read_3ds(const std::wstring& path, LoadScope& scope) {
   return d3DS_ToGonsA(path.c_str(), !scope.normalsWhenNeeded);

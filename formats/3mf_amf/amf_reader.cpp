@@ -126,7 +126,7 @@ class AmfMesh {
   // One part per volume; the mesh is then empty again.
   GonsA Finish() {
     GonsA parts;
-    PartPack pack(m_coord, m_normal);
+    PartPack pack(std::move(m_coord), std::move(m_normal));
     for (Volume& v : m_volumes) {
       Gons1 part;
       if (v.color) part.SetColor(*v.color);
@@ -134,7 +134,7 @@ class AmfMesh {
       pack.Reserve(v.positions.size());
       for (std::size_t t = 0; t < v.positions.size(); ++t)
         pack.Add(v.positions[t], v.uvs[t], v.texUVs);
-      pack.Take(part);
+      pack.Take(part, &v == &m_volumes.back());
       part.SetTexture(v.key);
       if (part.GetCountNormal() == 0) Gons_CalcNormal(&part, 30);
       parts.push_back(std::move(part));

@@ -28,8 +28,13 @@ PartPack::PartPack(const std::vector<Vector3<double>>& positions,
                    const std::vector<Vector3<double>>& normals)
     : m_positions(positions),
       m_normals(normals),
-      m_withNormals(!normals.empty() && normals.size() == positions.size()),
-      m_positionMap(positions.size(), -1) {}
+      m_withNormals(!normals.empty() && normals.size() == positions.size()) {}
+
+PartPack::PartPack(std::vector<Vector3<double>>&& positions, std::vector<Vector3<double>>&& normals)
+    : PartPack(positions, normals) {
+  m_givenPositions = &positions;
+  m_givenNormals = &normals;
+}
 
 bool PartPack::Add(const std::array<std::int64_t, 3>& positions,
                    const std::array<std::int64_t, 3>& uvs,
@@ -47,12 +52,19 @@ bool PartPack::Add(const std::array<std::int64_t, 3>& positions,
   if (m_uvMap.size() < texUVs.size()) m_uvMap.resize(texUVs.size(), -1);
   PolyCorners poly(3);
   for (int c = 0; c < 3; ++c) {
-    std::int32_t& p = m_positionMap[std::size_t(positions[c])];
-    if (p < 0) {
-      p = std::int32_t(m_partPositions.size());
-      m_partPositions.push_back(m_positions[std::size_t(positions[c])]);
-      if (m_withNormals) m_partNormals.push_back(m_normals[std::size_t(positions[c])]);
-      m_usedPositions.push_back(positions[c]);
+    const std::size_t at = std::size_t(positions[c]);
+    if (m_ordered && at == m_orderedCount) ++m_orderedCount;
+    if (m_ordered && at > m_orderedCount) Unordered();
+    std::int32_t p = std::int32_t(at);
+    if (!m_ordered) {
+      std::int32_t& mapped = m_positionMap[at];
+      if (mapped < 0) {
+        mapped = std::int32_t(m_partPositions.size());
+        m_partPositions.push_back(m_positions[at]);
+        if (m_withNormals) m_partNormals.push_back(m_normals[at]);
+        m_usedPositions.push_back(positions[c]);
+      }
+      p = mapped;
     }
     std::int32_t t = -1;
     if (uvs[c] >= 0) {
@@ -70,19 +82,43 @@ bool PartPack::Add(const std::array<std::int64_t, 3>& positions,
   return true;
 }
 
-void PartPack::Reserve(std::size_t triangles) {
-  const std::size_t positions = std::min(3 * triangles, m_positions.size());
-  m_polys.reserve(triangles);
-  m_partPositions.reserve(positions);
-  m_usedPositions.reserve(positions);
-  if (m_withNormals) m_partNormals.reserve(positions);
+void PartPack::Unordered() {
+  m_ordered = false;
+  m_positionMap.resize(m_positions.size(), -1);
+  m_partPositions.reserve(m_reservedPositions);
+  m_usedPositions.reserve(m_reservedPositions);
+  if (m_withNormals) m_partNormals.reserve(m_reservedPositions);
+  const auto first = std::ptrdiff_t(m_orderedCount);
+  m_partPositions.assign(m_positions.begin(), m_positions.begin() + first);
+  if (m_withNormals) m_partNormals.assign(m_normals.begin(), m_normals.begin() + first);
+  for (std::size_t i = 0; i < m_orderedCount; ++i) {
+    m_positionMap[i] = std::int32_t(i);
+    m_usedPositions.push_back(std::int64_t(i));
+  }
 }
 
-void PartPack::Take(Gons& part) {
+void PartPack::Reserve(std::size_t triangles) {
+  m_reservedPositions = std::min(3 * triangles, m_positions.size());
+  m_polys.reserve(triangles);
+}
+
+void PartPack::Take(Gons& part, bool last) {
+  if (m_ordered) {
+    const auto first = std::ptrdiff_t(m_orderedCount);
+    if (last && m_givenPositions != nullptr && m_orderedCount == m_positions.size()) {
+      m_partPositions = std::move(*m_givenPositions);
+      if (m_withNormals) m_partNormals = std::move(*m_givenNormals);
+    } else {
+      m_partPositions.assign(m_positions.begin(), m_positions.begin() + first);
+      if (m_withNormals) m_partNormals.assign(m_normals.begin(), m_normals.begin() + first);
+    }
+  }
   for (std::int64_t i : m_usedPositions) m_positionMap[std::size_t(i)] = -1;
   for (std::int64_t i : m_usedUVs) m_uvMap[std::size_t(i)] = -1;
   m_usedPositions.clear();
   m_usedUVs.clear();
+  m_ordered = true;
+  m_orderedCount = 0;
   part.SetPosition(std::exchange(m_partPositions, {}));
   part.SetNormal(std::exchange(m_partNormals, {}));
   part.SetTexUV(std::exchange(m_partUVs, {}));

@@ -25,12 +25,20 @@ double MF_LeadingDouble(std::string_view text);
 GonsA MF_PartsOfElements(const Xml_E& element, std::string_view name,
                          GonsA (*convert)(const Xml_E&));
 
+// A part whose triangles take the mesh's positions in list order (the
+// first new number always the next in the list, as a writer of unshared
+// corners lays them out) needs no map from mesh to part numbers: its lists
+// are the start of the mesh's, and the last part takes the mesh's lists
+// over when it uses them all.
 class PartPack {
  public:
   // normals are used when they number as the positions do (one per
   // position); otherwise the parts get none.
   PartPack(const std::vector<Vector3<double>>& positions,
            const std::vector<Vector3<double>>& normals);
+  // The same for lists the pack may hand to the last part (see Take); they
+  // are left empty then.
+  PartPack(std::vector<Vector3<double>>&& positions, std::vector<Vector3<double>>&& normals);
 
   // Adds a triangle of mesh position numbers and numbers into texUVs (-1:
   // none) to the part being made; false, nothing added, when a position
@@ -41,14 +49,23 @@ class PartPack {
   // they can use: lists that grow by doubling touch up to twice the memory.
   void Reserve(std::size_t triangles);
   bool Empty() const { return m_polys.empty(); }
-  // Hands the part's lists to part and starts the next part.
-  void Take(Gons& part);
+  // Hands the part's lists to part and starts the next part; last: no part
+  // follows.
+  void Take(Gons& part, bool last);
 
  private:
+  // Leaves list order: the part's positions so far are mapped and copied.
+  void Unordered();
+
   const std::vector<Vector3<double>>& m_positions;
   const std::vector<Vector3<double>>& m_normals;
+  std::vector<Vector3<double>>* m_givenPositions = nullptr;  // what the last part may take
+  std::vector<Vector3<double>>* m_givenNormals = nullptr;
   bool m_withNormals;
-  std::vector<std::int32_t> m_positionMap;                 // mesh number -> part number, -1 unused
+  bool m_ordered = true;  // the part's positions are the first m_orderedCount of the mesh's
+  std::size_t m_orderedCount = 0;
+  std::size_t m_reservedPositions = 0;      // for the lists of a part that leaves list order
+  std::vector<std::int32_t> m_positionMap;  // mesh number -> part number, -1 unused
   const std::vector<Vector2<double>>* m_uvList = nullptr;  // what m_uvMap numbers
   std::vector<std::int32_t> m_uvMap;
   std::vector<std::int64_t> m_usedPositions;

@@ -577,22 +577,23 @@ bool same_run(const Triangle& t, const Triangle& previous) {
   return t.pid == previous.pid && (t.p[1] != kAbsent || t.p1 == previous.p1);
 }
 
-// Runs of triangles with the same property reference, as parts.
-GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& materials) {
+// Runs of triangles with the same property reference, as parts; the last
+// may take the mesh's points over.
+GonsA mesh_parts(Mesh& mesh, const Texts& texts, const tMF_Materials& materials) {
   GonsA parts;
-  const std::vector<Vector3<double>> noNormals;
-  PartPack pack(mesh.points, noNormals);
+  std::vector<Vector3<double>> noNormals;
+  PartPack pack(std::move(mesh.points), std::move(noNormals));
   const tMF_Texture2d group = materials.GetTexture2d();
   const std::vector<Vector2<double>> groupUVs = group.GetUV();
   Gons1 look;  // colour and texture carry over from one part to the next
   const Triangle* previous = nullptr;
-  const auto finish = [&](const Triangle& last) {
+  const auto finish = [&](const Triangle& last, bool lastRun) {
     set_look(look, materials.GetColor(FromUtf8(texts.Text(last.p1))));
     if (last.p[1] != kAbsent) look.SetTexture(group.GetTexture());
     if (!pack.Empty()) {
       Gons1 part;
       part.SetMaterial(look.GetMaterial());
-      pack.Take(part);
+      pack.Take(part, lastRun);
       parts.push_back(std::move(part));
     }
   };
@@ -601,7 +602,7 @@ GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& mate
     const Triangle& t = triangles[i];
     const bool textured = t.p[1] != kAbsent;
     if (previous == nullptr || !same_run(t, *previous)) {
-      if (previous != nullptr) finish(*previous);
+      if (previous != nullptr) finish(*previous, false);
       std::size_t end = i + 1;
       while (end < triangles.size() && same_run(triangles[end], triangles[end - 1])) ++end;
       pack.Reserve(end - i);
@@ -620,7 +621,7 @@ GonsA mesh_parts(const Mesh& mesh, const Texts& texts, const tMF_Materials& mate
     }
     pack.Add(pos, uv, textured ? groupUVs : mesh.texUVs);
   }
-  if (previous != nullptr) finish(*previous);
+  if (previous != nullptr) finish(*previous, true);
   return parts;
 }
 
@@ -631,9 +632,10 @@ struct Object {
   std::wstring colorId;
 };
 
-GonsA object_parts(const Object& object, const Texts& texts, const tMF_Materials& materials) {
+GonsA object_parts(Object& object, const Texts& texts, const tMF_Materials& materials,
+                   bool normals) {
   GonsA parts;
-  for (const Mesh& mesh : object.meshes) {
+  for (Mesh& mesh : object.meshes) {
     if (!mesh.trianglesRead) continue;
     for (Gons1& part : mesh_parts(mesh, texts, materials)) parts.push_back(std::move(part));
   }
@@ -641,7 +643,8 @@ GonsA object_parts(const Object& object, const Texts& texts, const tMF_Materials
     if (!object.materialId.empty()) set_look(parts[0], materials.GetColor_M(object.materialId));
     if (!object.colorId.empty()) set_look(parts[0], materials.GetColor(object.colorId));
   }
-  return GonsA_CalcNormal(std::move(parts), false);
+  if (normals) return GonsA_CalcNormal(std::move(parts), false);
+  return parts;
 }
 
 // A document as its elements come: the meshes of each object are kept as
@@ -649,6 +652,8 @@ GonsA object_parts(const Object& object, const Texts& texts, const tMF_Materials
 // resources that follow it too.
 class TmfDocument {
  public:
+  // normals: the parts get those GonsA_CalcNormal makes.
+  explicit TmfDocument(bool normals = true) : m_normals(normals) {}
   void AddVertex(const Xml_E& v) {
     Mesh& m = m_mesh;
     if (std::exchange(m.pointsClosed, false)) m.points.clear();
@@ -686,13 +691,15 @@ class TmfDocument {
   GonsA EndResources(const Xml_E& resources) { return Parts(materials_of(resources)); }
   GonsA Parts(const tMF_Materials& materials) {
     GonsA parts;
-    for (const Object& object : m_objects)
-      for (Gons1& part : object_parts(object, m_texts, materials)) parts.push_back(std::move(part));
+    for (Object& object : m_objects)
+      for (Gons1& part : object_parts(object, m_texts, materials, m_normals))
+        parts.push_back(std::move(part));
     m_objects.clear();
     return parts;
   }
 
  private:
+  bool m_normals;
   Texts m_texts;
   Mesh m_mesh;
   Object m_object;
@@ -850,14 +857,16 @@ GonsA tMF_ToGonsA(const Xml_E& element) {
   return MF_PartsOfElements(element, "resources", &tMF_resources_To);
 }
 
-GonsA tMF_ToGonsA(const wchar_t* path) {
+GonsA tMF_ToGonsA(const wchar_t* path) { return tMF_ToGonsA(path, true); }
+
+GonsA tMF_ToGonsA(const wchar_t* path, bool normals) {
   const std::wstring file = path != nullptr ? path : L"";
   ZippedDocument zipped = ZippedDocument_Open(file, L".model", ZippedRead::left_in_archive);
   if (zipped.path.empty()) return GonsA();
   // The long lists are turned into numbers as they are read: vertices,
   // triangles and objects never stand in the tree.
   GonsA model;
-  TmfDocument document;
+  TmfDocument document(normals);
   FastLists lists;
   std::string small;
   std::string_view rest;
@@ -920,6 +929,8 @@ GonsA tMF_ToGonsA(const wchar_t* path) {
       part.SetTexture(zipped.Keep(textures.FullPath(part.GetTexture())));
   }
   const double f = unit_factor(root.GetAttributeUtf8("unit"));
+  // Normals made later would be those of the scaled positions.
+  if (!normals && f != 1.0) model = GonsA_CalcNormal(std::move(model), false);
   if (f != 1.0) model = GonsA_Scale(std::move(model), {f, f, f});
   model.SetName(file.c_str());
   model.SetVisible(true);

@@ -19,6 +19,9 @@
 // The model of a 3MF package or model part, named with the path and
 // visible; the empty model when nothing could be read.
 GonsA tMF_ToGonsA(const wchar_t* path);
+// The same; without normals the parts have none, for a caller that makes
+// those GonsA_CalcNormal would make when it needs them.
+GonsA tMF_ToGonsA(const wchar_t* path, bool normals);
 // The parts of every "resources" element in the subtree, in document order.
 GonsA tMF_ToGonsA(const Xml_E& element);
 GonsA tMF_resources_To(const Xml_E& resources);

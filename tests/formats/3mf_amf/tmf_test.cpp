@@ -13,6 +13,7 @@
 #include "image/image.h"
 #include "model/mesh_convert.h"
 #include "model/pgons.h"
+#include "model/vector_mesh_ops.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "tests/formats/3mf_amf/mf_models.h"
@@ -127,6 +128,41 @@ TEST(TmfReader, PartsIndexesAndUnits) {
   }
   WriteText(bare, "<notamodel/>");
   EXPECT_TRUE(tMF_ToGonsA(bare.c_str()).empty());
+}
+
+// Read without normals for a caller that makes them when needed: the
+// parts have none, and those GonsA_CalcNormal then makes are the normals
+// of the model read with them, in any unit (a scaled model gets them
+// before it is scaled, as it did).
+TEST(TmfReader, NormalsLeftOutAreThoseMadeLater) {
+  ScratchFolder scratch;
+  const std::wstring inches = scratch.path("inches.model");
+  WriteText(inches, ModelPart("inch",
+                              "<triangle v1=\"0\" v2=\"1\" v3=\"2\" colorid=\"1\"/>"
+                              "<triangle v1=\"0\" v2=\"1\" v3=\"3\" colorid=\"1\"/>"
+                              "<triangle v1=\"4\" v2=\"2\" v3=\"3\" colorid=\"2\"/>"));
+  const struct {
+    std::wstring file;
+    bool scaled;
+  } cases[] = {
+      {DataFile("assimp_cube.3mf"), false}, {DataFile("materials.3mf"), true}, {inches, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::to_utf8(c.file));
+    const GonsA without = tMF_ToGonsA(c.file.c_str(), false);
+    const GonsA with = tMF_ToGonsA(c.file.c_str());
+    ASSERT_FALSE(with.empty());
+    if (!c.scaled)
+      for (const Gons1& part : without) EXPECT_TRUE(part.Normals().empty());
+    const GonsA made = GonsA_CalcNormal(without, false);
+    ASSERT_EQ(made.size(), with.size());
+    for (std::size_t i = 0; i < with.size(); ++i) {
+      EXPECT_EQ(made[i].Positions(), with[i].Positions()) << i;
+      EXPECT_EQ(made[i].Normals(), with[i].Normals()) << i;
+      EXPECT_EQ(made[i].TexUVs(), with[i].TexUVs()) << i;
+      EXPECT_EQ(made[i].Polys(), with[i].Polys()) << i;
+      EXPECT_EQ(made[i].GetColor(), with[i].GetColor()) << i;
+    }
+  }
 }
 
 // Plain lists are read straight from the text, others by the XML reader:
