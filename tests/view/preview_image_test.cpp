@@ -454,6 +454,47 @@ TEST(PgonsDrawTest, RenderingMadeReadyBesideGivesTheSamePreview) {
   expect_same_pixels(picture, expected, "made ready beside");
 }
 
+// The thread that made the rendering ready draws the preview given it there,
+// beside the caller, and the same picture; once. Where no thread was
+// started, the caller is told to draw itself.
+TEST(PgonsDrawTest, PreviewDrawnBesideByTheRenderingsThread) {
+  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
+  GonsA_TriangleStream here(sphere);
+  const q_DIB expected = TriangleStream_ThumbnailPicture(here);
+  q_DIB picture;
+  std::thread::id drawnOn;
+  bool givenTwice = true;
+  bool adopted = false;
+  std::thread::id caller;
+  std::thread fresh([&] {
+    caller = std::this_thread::get_id();
+    PreviewRendering rendering(true);
+    const bool given = rendering.DrawBeside([&] {
+      drawnOn = std::this_thread::get_id();
+      GonsA_TriangleStream stream(sphere);
+      picture = TriangleStream_ThumbnailPicture(stream);
+    });
+    ASSERT_TRUE(given);
+    givenTwice = rendering.DrawBeside([] {});
+    rendering.Wait();
+    adopted = platform::GlContext::tried_in_this_thread();
+  });
+  fresh.join();
+  EXPECT_FALSE(givenTwice);
+  EXPECT_TRUE(adopted);
+  EXPECT_NE(drawnOn, std::thread::id());
+  EXPECT_NE(drawnOn, caller);
+  EXPECT_GT(count_opaque(picture), 1000u);
+  expect_same_pixels(picture, expected, "drawn beside");
+
+  // This thread has its rendering already: nothing is started.
+  PreviewRendering none(true);
+  bool ran = false;
+  EXPECT_FALSE(none.DrawBeside([&] { ran = true; }));
+  none.Wait();
+  EXPECT_FALSE(ran);
+}
+
 // Triangles the driver would draw nothing of (turned away, or between pixel
 // centres) are left out before it sees them: the picture is exactly the one
 // of every triangle handed over, whatever the culling, winding, outlining
