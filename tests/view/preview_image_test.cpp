@@ -432,6 +432,41 @@ TEST(PgonsDrawTest, VectorMeshSievedOnceAPositionKeepsWhatEachBatchSievedKeeps) 
   }
 }
 
+// A model of many parts, prepared several at once, hands over the
+// triangles each part hands over alone, in the parts' order, with a sieve
+// and without: large parts and small ones, with normals and without.
+TEST(PgonsDrawTest, VectorMeshOfManyPartsHandsEachAsAlone) {
+  const StreamedModels streamed;
+  GonsA many;
+  for (std::uint32_t copy = 0; copy < 3; ++copy) {
+    for (const GonsA* model : {&streamed.sphere, &streamed.bare, &streamed.boxes})
+      for (const Gons1& part : *model) {
+        many.push_back(part);
+        many.back().SetColor(part.GetColor() + copy);
+      }
+  }
+  const TestSieve sieve;
+  HandedTriangles together, sievedTogether, alone, sievedAlone;
+  GonsA_TriangleStream stream(many);
+  ASSERT_TRUE(stream.ForEachBatch(together.Taker()));
+  ASSERT_TRUE(stream.ForEachSeenBatch(sieve, sievedTogether.Taker()));
+  for (const Gons1& part : many) {
+    GonsA one;
+    one.push_back(part);
+    GonsA_TriangleStream single(one);
+    ASSERT_TRUE(single.ForEachBatch(alone.Taker()));
+    ASSERT_TRUE(single.ForEachSeenBatch(sieve, sievedAlone.Taker()));
+  }
+  EXPECT_GT(sievedTogether.colours.size(), 0u);
+  EXPECT_LT(sievedTogether.colours.size(), together.colours.size());
+  EXPECT_EQ(together.colours, alone.colours);
+  EXPECT_EQ(together.positions, alone.positions);
+  EXPECT_EQ(together.normals, alone.normals);
+  EXPECT_EQ(sievedTogether.colours, sievedAlone.colours);
+  EXPECT_EQ(sievedTogether.positions, sievedAlone.positions);
+  EXPECT_EQ(sievedTogether.normals, sievedAlone.normals);
+}
+
 // A thread whose rendering was made ready on another takes that one over
 // (no context of its own) and draws the same preview.
 TEST(PgonsDrawTest, RenderingMadeReadyBesideGivesTheSamePreview) {
