@@ -415,6 +415,12 @@ struct HandedTriangles {
   }
 };
 
+void expect_same_triangles(const HandedTriangles& a, const HandedTriangles& b) {
+  EXPECT_EQ(a.colours, b.colours);
+  EXPECT_EQ(a.positions, b.positions);
+  EXPECT_EQ(a.normals, b.normals);
+}
+
 TEST(PgonsDrawTest, VectorMeshSievedOnceAPositionKeepsWhatEachBatchSievedKeeps) {
   const StreamedModels streamed;
   const TestSieve sieve;
@@ -426,9 +432,7 @@ TEST(PgonsDrawTest, VectorMeshSievedOnceAPositionKeepsWhatEachBatchSievedKeeps) 
     ASSERT_TRUE(stream.TriangleStream::ForEachSeenBatch(sieve, batchwise.Taker()));
     EXPECT_GT(placedOnce.colours.size(), 0u);
     EXPECT_LT(placedOnce.colours.size(), all.colours.size());
-    EXPECT_EQ(placedOnce.colours, batchwise.colours);
-    EXPECT_EQ(placedOnce.positions, batchwise.positions);
-    EXPECT_EQ(placedOnce.normals, batchwise.normals);
+    expect_same_triangles(placedOnce, batchwise);
   }
 }
 
@@ -459,12 +463,8 @@ TEST(PgonsDrawTest, VectorMeshOfManyPartsHandsEachAsAlone) {
   }
   EXPECT_GT(sievedTogether.colours.size(), 0u);
   EXPECT_LT(sievedTogether.colours.size(), together.colours.size());
-  EXPECT_EQ(together.colours, alone.colours);
-  EXPECT_EQ(together.positions, alone.positions);
-  EXPECT_EQ(together.normals, alone.normals);
-  EXPECT_EQ(sievedTogether.colours, sievedAlone.colours);
-  EXPECT_EQ(sievedTogether.positions, sievedAlone.positions);
-  EXPECT_EQ(sievedTogether.normals, sievedAlone.normals);
+  expect_same_triangles(together, alone);
+  expect_same_triangles(sievedTogether, sievedAlone);
 }
 
 // A thread whose rendering was made ready on another takes that one over
