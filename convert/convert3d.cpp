@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "convert/dispatch_table.h"
 #include "convert/save_dispatch.h"
@@ -166,9 +167,58 @@ bool zero_along_any_axis(const E6& e) {
   return e.max.x - e.min.x == 0 || e.max.y - e.min.y == 0 || e.max.z - e.min.z == 0;
 }
 
+// The files that get the mesh's preview with a path: for an OBJ file the
+// material files beside it that exist, then the path.
+std::vector<std::wstring> mesh_preview_files(const std::wstring& path, const std::wstring& ext) {
+  std::vector<std::wstring> files;
+  if (ext == L"obj") {
+    for (const std::wstring& material : {path + L".mtl", GetBaseName(path) + L".mtl"})
+      if (File_IsExist(material)) files.push_back(material);
+  }
+  files.push_back(path);
+  return files;
+}
+
 }  // namespace
 
+Convert3D::DrawingBeside::DrawingBeside() = default;
+
+Convert3D::DrawingBeside::DrawingBeside(const DrawingBeside& other) { other.Finish(); }
+
+Convert3D::DrawingBeside& Convert3D::DrawingBeside::operator=(const DrawingBeside& other) {
+  Finish();
+  other.Finish();
+  return *this;
+}
+
+Convert3D::DrawingBeside::DrawingBeside(DrawingBeside&& other) noexcept { other.Finish(); }
+
+Convert3D::DrawingBeside& Convert3D::DrawingBeside::operator=(DrawingBeside&& other) noexcept {
+  Finish();
+  other.Finish();
+  return *this;
+}
+
+Convert3D::DrawingBeside::~DrawingBeside() { Finish(); }
+
+void Convert3D::DrawingBeside::Start(std::unique_ptr<PreviewRendering> rendering) {
+  Finish();
+  m_rendering = std::move(rendering);
+}
+
+void Convert3D::DrawingBeside::Finish() const {
+  if (m_rendering) {
+    m_rendering->Wait();
+    m_rendering.reset();
+  }
+}
+
+Convert3D::~Convert3D() { FinishPreview(); }
+
+void Convert3D::FinishPreview() const { m_drawingBeside.Finish(); }
+
 bool Convert3D::Clear() {
+  FinishPreview();
   m_partsA.Clear();
   m_pgonsA.Clear();
   m_read.clear();
@@ -183,6 +233,7 @@ bool Convert3D::Clear() {
 }
 
 const d3D_PgonsA& Convert3D::PgonsA() {
+  FinishPreview();
   MeshAsRead();
   return PgonsWithTexUV();
 }
@@ -209,6 +260,7 @@ const d3D_PgonsA& Convert3D::PgonsWithTexUV() {
 }
 
 void Convert3D::SetPgonsA(d3D_PgonsA mesh) {
+  FinishPreview();
   m_pgonsA = std::move(mesh);
   m_read.clear();
   m_readPending = false;
@@ -218,6 +270,7 @@ void Convert3D::SetPgonsA(d3D_PgonsA mesh) {
 }
 
 void Convert3D::SetPartsA(const PartsA& parts) {
+  FinishPreview();
   m_partsA = parts;
   m_pending = Pending::none;
   m_readMeshPreview = false;
@@ -234,7 +287,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   if (path.empty()) return 0;
   m_readPath = path;
   // A model's preview is drawn at the end: the drawing gets ready beside the read.
-  PreviewRendering rendering(isWire == 0 && GonsA_IsSupportLoad(path));
+  auto rendering = std::make_unique<PreviewRendering>(isWire == 0 && GonsA_IsSupportLoad(path));
   const std::size_t foldersBefore = scope.folders.size();
   // Normals are made here when something needs them (a preview only of
   // the triangles it shows, an STL file none).
@@ -253,7 +306,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_pending = Pending::solid;
     m_readMeshPreview = isWire == 0;
     if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
-    ImportPreview(path, ext, false, rendering);
+    ImportPreview(path, ext, false, std::move(rendering));
     return 1;
   }
   m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
@@ -319,48 +372,74 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     }
   }
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) return 0;
-  ImportPreview(path, ext, drawingPreviewed, rendering);
+  ImportPreview(path, ext, drawingPreviewed, std::move(rendering));
   return 1;
 }
 
 void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
-                              bool drawingPreviewed, PreviewRendering& rendering) {
-  if (m_readMeshPreview) {
-    rendering.Wait();
-    MeshPreviews(path, ext);
-  } else if (!drawingPreviewed) {
-    BuildPending();
-    MakeThumbnail(m_partsA, path.c_str());
+                              bool drawingPreviewed, std::unique_ptr<PreviewRendering> rendering) {
+  if (!m_readMeshPreview) {
+    if (!drawingPreviewed) {
+      BuildPending();
+      MakeThumbnail(m_partsA, path.c_str());
+    }
+    return;
   }
+  // What the drawing reads is settled here, and the names are had here:
+  // the drawing then reads the mesh only, while the caller may read it too.
+  const bool fromRead = PictureFromRead();
+  if (!fromRead) MeshAsRead();
+  std::vector<std::pair<std::wstring, std::wstring>> previews;
+  for (std::wstring& file : mesh_preview_files(path, ext)) {
+    std::wstring preview = CacheFile::GetCF_Name(file.c_str(), 0);
+    if (!preview.empty()) previews.emplace_back(std::move(file), std::move(preview));
+  }
+  if (previews.empty()) return;
+  const auto draw = [this, fromRead, previews = std::move(previews)] {
+    m_meshPicture = MeshPicture(fromRead);
+    for (const auto& [file, preview] : previews)
+      PgonsA_WriteThumbnail(file.c_str(), preview.c_str(), m_meshPicture);
+  };
+  if (rendering->DrawBeside(draw)) {
+    m_drawingBeside.Start(std::move(rendering));
+    return;
+  }
+  rendering->Wait();
+  draw();
 }
 
 std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
+  FinishPreview();
   const std::wstring preview = CacheFile::GetCF_Name(docName.c_str(), 0);
   if (preview.empty()) return {};
-  if (m_meshPicture.IsEmpty()) m_meshPicture = MeshPicture();
+  if (m_meshPicture.IsEmpty()) {
+    const bool fromRead = PictureFromRead();
+    // The drawing makes texture coordinates itself where a texture shows
+    // them.
+    if (!fromRead) MeshAsRead();
+    m_meshPicture = MeshPicture(fromRead);
+  }
   return PgonsA_WriteThumbnail(docName.c_str(), preview.c_str(), m_meshPicture);
 }
 
-q_DIB Convert3D::MeshPicture() {
-  // A mesh still as read is drawn from there: the array mesh is made only
-  // for what needs it.
-  if (m_readPending && GonsA_TriangleStream::Fits(m_read)) {
+bool Convert3D::PictureFromRead() const {
+  return m_readPending && GonsA_TriangleStream::Fits(m_read);
+}
+
+q_DIB Convert3D::MeshPicture(bool fromRead) const {
+  if (fromRead) {
     GonsA_TriangleStream stream(m_read);
     return TriangleStream_ThumbnailPicture(stream);
   }
-  // The drawing makes texture coordinates itself where a texture shows them.
-  return PgonsA_ThumbnailPicture(MeshAsRead());
+  return PgonsA_ThumbnailPicture(m_pgonsA);
 }
 
 void Convert3D::MeshPreviews(const std::wstring& path, const std::wstring& ext) {
-  if (ext == L"obj") {
-    for (const std::wstring& material : {path + L".mtl", GetBaseName(path) + L".mtl"})
-      if (File_IsExist(material)) MeshPreview(material);
-  }
-  MeshPreview(path);
+  for (const std::wstring& file : mesh_preview_files(path, ext)) MeshPreview(file);
 }
 
 std::wstring Convert3D::MakeThumbnail(const wchar_t* docName) {
+  FinishPreview();
   const PartsA_C3D& parts = PartsWithEdges();
   if (zero_along_any_axis(parts.GetExtent())) return MakeThumbnail(parts, docName);
   if (PgonsA_IsExistFace(MeshFromDrawing())) return MeshPreview(docName);
@@ -438,6 +517,8 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       return 1;
     }
   }
+  // What follows may change the mesh the preview is drawn from.
+  FinishPreview();
   const bool page = ext == L"html" || ext == L"htm";
   // A mesh still as read, with no texture to copy and no lines the array
   // mesh would renumber, is saved from where it is: the array mesh and the
@@ -480,7 +561,10 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   return m_partsA.Export(path.c_str());
 }
 
-PartsA Convert3D::GetPartsA() { return PartsWithEdges(); }
+PartsA Convert3D::GetPartsA() {
+  FinishPreview();
+  return PartsWithEdges();
+}
 
 const PartsA_C3D& Convert3D::PartsWithEdges() {
   BuildPending();
@@ -493,7 +577,10 @@ const PartsA_C3D& Convert3D::PartsWithEdges() {
   return m_partsA;
 }
 
-d3D_PgonsA Convert3D::GetPgonsA() { return MeshFromDrawing(); }
+d3D_PgonsA Convert3D::GetPgonsA() {
+  FinishPreview();
+  return MeshFromDrawing();
+}
 
 const d3D_PgonsA& Convert3D::MeshFromDrawing() {
   if (GetPartCount() == 0) {

@@ -14,6 +14,10 @@
 // parts read without them, none of which an STL output reads.
 // A model read from an archive keeps the unpacked folder (its textures lie
 // there) until Clear, the next Import, or the object's end.
+// The mesh's preview that Import writes is drawn beside what the caller does
+// next: Import returns once the model is read, and FinishPreview waits for
+// the preview to be written. Every member but GetPartCount and Folders, a
+// copy and the object's end wait for it where they need to.
 #pragma once
 
 #include <memory>
@@ -35,10 +39,13 @@ class Convert3D {
   Convert3D& operator=(const Convert3D&) = default;
   Convert3D(Convert3D&&) noexcept = default;
   Convert3D& operator=(Convert3D&&) noexcept = default;
-  ~Convert3D() = default;
+  ~Convert3D();
 
   // Empties both models and lets go of the unpacked folders; true.
   virtual bool Clear();
+  // Waits until the preview of the model Import read is written, when it
+  // is being drawn.
+  void FinishPreview() const;
   // Replaces the content by the file's; non-zero when afterwards the mesh or
   // the drawing model holds a part. A non-zero isWire asks for the drawing
   // model as well (built from the mesh when the file gave none).
@@ -101,17 +108,44 @@ class Convert3D {
   // The mesh's preview for the document, rendered once for the content;
   // its name, empty when none was written.
   std::wstring MeshPreview(const std::wstring& docName);
-  // The picture MeshPreview writes of the mesh.
-  q_DIB MeshPicture();
+  // Whether MeshPicture draws the mesh as read: then nothing is made of it
+  // for the drawing.
+  bool PictureFromRead() const;
+  // The picture MeshPreview writes of the mesh, from the mesh as read or
+  // from the array mesh as PictureFromRead says; reads the mesh only.
+  q_DIB MeshPicture(bool fromRead) const;
   // The mesh's preview for the path and, for an OBJ file, for the material
   // files beside it that exist.
   void MeshPreviews(const std::wstring& path, const std::wstring& ext);
   // The preview of what was read, written at the end of Import: the
   // mesh's or the drawing's, as m_readMeshPreview says (the drawing's
-  // unless written with the cache already).
+  // unless written with the cache already). The mesh's is drawn beside the
+  // caller's next steps when the rendering's thread can take it.
   void ImportPreview(const std::wstring& path, const std::wstring& ext, bool drawingPreviewed,
-                     PreviewRendering& rendering);
+                     std::unique_ptr<PreviewRendering> rendering);
 
+  // The rendering that draws the mesh's preview after Import, while it
+  // does: it writes m_meshPicture and reads the mesh. A copy or a move waits
+  // for the source's drawing (an assignment for its own as well) and starts
+  // with none.
+  class DrawingBeside {
+   public:
+    DrawingBeside();
+    DrawingBeside(const DrawingBeside& other);
+    DrawingBeside& operator=(const DrawingBeside& other);
+    DrawingBeside(DrawingBeside&& other) noexcept;
+    DrawingBeside& operator=(DrawingBeside&& other) noexcept;
+    ~DrawingBeside();
+
+    void Start(std::unique_ptr<PreviewRendering> rendering);
+    void Finish() const;
+
+   private:
+    mutable std::unique_ptr<PreviewRendering> m_rendering;
+  };
+
+  // First of the members: copied and moved before the ones it reads.
+  DrawingBeside m_drawingBeside;
   PartsA_C3D m_partsA;
   d3D_PgonsA m_pgonsA;
   // The vector mesh as read, while the array mesh is still to be made.

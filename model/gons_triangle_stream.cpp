@@ -1,5 +1,8 @@
 #include "model/gons_triangle_stream.h"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -46,6 +49,26 @@ void put3(float* out, const Vector3<double>& v) {
   out[2] = float(v.z);
 }
 
+// What a part needs before its triangles are handed over: the polygons
+// the sieve drops, and its own normals or those made for it, one a corner of
+// the triangles kept, in order: of a large model seen whole most triangles
+// are dropped, and their normals are not made.
+struct PreparedPart {
+  std::vector<char> dropped;
+  std::vector<Vector3<double>> made;
+};
+
+PreparedPart prepare(const Gons1& part, const TriangleSieve* sieve) {
+  PreparedPart out;
+  const auto& polys = part.Polys();
+  if (polys.empty()) return out;
+  if (sieve != nullptr)
+    out.dropped = TriangleSieve_Dropped(*sieve, std::span<const Vector3<double>>(part.Positions()),
+                                        polys, [](const auto& poly) { return poly.size(); });
+  if (part.Normals().empty()) out.made = Gons_KeptCornerNormals(part, kSmoothAngle, out.dropped);
+  return out;
+}
+
 }  // namespace
 
 bool GonsA_TriangleStream::Fits(const GonsA& model) {
@@ -89,41 +112,52 @@ bool GonsA_TriangleStream::Hand(const TriangleSieve* sieve,
   std::vector<float> positions(kBatchTriangles * 9);
   std::vector<float> normals(kBatchTriangles * 9);
   std::size_t used = 0;
-  std::vector<char> dropped;
-  for (const Gons1& part : m_model) {
-    const auto& polys = part.Polys();
-    if (polys.empty()) continue;
-    if (sieve != nullptr)
-      dropped = TriangleSieve_Dropped(*sieve, std::span<const Vector3<double>>(part.Positions()),
-                                      polys, [](const auto& poly) { return poly.size(); });
-    // A part's own normals, or those made for it, one a corner of the
-    // triangles handed over, in order: of a large model seen whole most
-    // triangles are dropped, and their normals are not made.
-    const std::vector<Vector3<double>> made =
-        part.Normals().empty() ? Gons_KeptCornerNormals(part, kSmoothAngle, dropped)
-                               : std::vector<Vector3<double>>();
-    const auto flush = [&] {
-      take(TriangleBatch{part.GetColor(), std::span<const float>(positions.data(), used),
-                         std::span<const float>(normals.data(), used)});
-      used = 0;
-    };
-    std::size_t k = 0;
-    for (std::size_t f = 0; f < polys.size(); ++f) {
-      if (sieve != nullptr && dropped[f] != 0) continue;
-      const std::size_t room = used + 3 * polys[f].size();
-      if (room > positions.size()) {
-        positions.resize(room);
-        normals.resize(room);
+  // The parts are prepared a group at a time, one a thread (the steps of
+  // each then run on its thread alone), and handed over in order: what is
+  // made for them is held for one group only.
+  const std::size_t group = std::size_t(std::max(omp_get_max_threads(), 1));
+  std::vector<PreparedPart> prepared;
+  for (std::size_t first = 0; first < m_model.size(); first += group) {
+    const std::size_t count = std::min(group, m_model.size() - first);
+    std::int64_t items = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      items += std::int64_t(m_model[first + i].Polys().size());
+    prepared.assign(count, PreparedPart());
+#pragma omp parallel for schedule(dynamic, 1) if (count > 1 && items >= kParallelItems)
+    for (std::int64_t i = 0; i < std::int64_t(count); ++i)
+      prepared[std::size_t(i)] = prepare(m_model[first + std::size_t(i)], sieve);
+
+    for (std::size_t i = 0; i < count; ++i) {
+      const Gons1& part = m_model[first + i];
+      const auto& polys = part.Polys();
+      if (polys.empty()) continue;
+      const std::vector<char>& dropped = prepared[i].dropped;
+      const std::vector<Vector3<double>>& made = prepared[i].made;
+      const auto flush = [&] {
+        take(TriangleBatch{part.GetColor(), std::span<const float>(positions.data(), used),
+                           std::span<const float>(normals.data(), used)});
+        used = 0;
+      };
+      std::size_t k = 0;
+      for (std::size_t f = 0; f < polys.size(); ++f) {
+        if (sieve != nullptr && dropped[f] != 0) continue;
+        const std::size_t room = used + 3 * polys[f].size();
+        if (room > positions.size()) {
+          positions.resize(room);
+          normals.resize(room);
+        }
+        for (const Vector3<std::int32_t>& corner : polys[f]) {
+          put3(positions.data() + used, part.Positions()[std::size_t(corner.x)]);
+          put3(normals.data() + used,
+               made.empty() ? part.Normals()[std::size_t(corner.y)] : made[k]);
+          used += 3;
+          ++k;
+        }
+        if (used >= kBatchTriangles * 9) flush();
       }
-      for (const Vector3<std::int32_t>& corner : polys[f]) {
-        put3(positions.data() + used, part.Positions()[std::size_t(corner.x)]);
-        put3(normals.data() + used, made.empty() ? part.Normals()[std::size_t(corner.y)] : made[k]);
-        used += 3;
-        ++k;
-      }
-      if (used >= kBatchTriangles * 9) flush();
+      if (used > 0) flush();
+      prepared[i] = PreparedPart();
     }
-    if (used > 0) flush();
   }
   return true;
 }

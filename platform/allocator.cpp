@@ -34,6 +34,9 @@ void advise_huge_heap() {
 }  // namespace
 
 void setup_allocator() {
+  // One heap for every thread: a block freed by one thread is reused by the
+  // next array of another, where an arena of its own would take fresh pages.
+  mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_TOP_PAD, 64 << 20);

@@ -8,10 +8,11 @@
 
 namespace platform {
 
-// No block gets a mapping of its own, the heap is never trimmed, and it
-// grows in steps of 64 MiB; its first GiB is backed by huge pages (2 MB) as
-// it is touched, which takes a conversion of a million triangles a quarter
-// to a half less time on these machines. Call it first in main.
+// All threads allocate from one heap, no block gets a mapping of its own,
+// the heap is never trimmed, and it grows in steps of 64 MiB; its first GiB
+// is backed by huge pages (2 MB) as it is touched, which takes a conversion
+// of a million triangles a quarter to a half less time on these machines.
+// Call it first in main.
 void setup_allocator();
 
 }  // namespace platform

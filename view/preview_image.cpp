@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -144,26 +145,44 @@ PreviewRendering::PreviewRendering(bool start) {
   // Asking the driver here would load it on this thread.
   if (!start || platform::GlContext::tried_in_this_thread()) return;
   try {
-    m_ready = std::async(std::launch::async, []() -> std::unique_ptr<platform::GlContext> {
-      // A failure here hands over nothing: the calling thread then meets it
-      // itself and reports it, once, where it is seen.
-      try {
-        std::wstring why;
-        if (platform::GlContext::for_this_thread(&why) == nullptr) return nullptr;
-        FirstTriangle first;
-        stream_picture(first, kFirstSide);
-        return platform::GlContext::hand_over();
-      } catch (...) {
-        return nullptr;
-      }
-    });
+    m_ready = std::async(
+        std::launch::async,
+        [drawing = m_drawing.get_future()]() mutable -> std::unique_ptr<platform::GlContext> {
+          // A failure of the rendering is met again by the drawing given,
+          // or else by the calling thread, and reported once, where it is
+          // seen.
+          try {
+            std::wstring why;
+            if (platform::GlContext::for_this_thread(&why) != nullptr) {
+              FirstTriangle first;
+              stream_picture(first, kFirstSide);
+            }
+          } catch (...) {
+            // The drawing given still runs, and meets the failure itself.
+          }
+          try {
+            if (const std::function<void()> draw = drawing.get()) draw();
+            return platform::GlContext::hand_over();
+          } catch (...) {
+            return nullptr;
+          }
+        });
   } catch (const std::system_error&) {
     // No second thread: the calling thread starts the rendering itself.
   }
 }
 
+bool PreviewRendering::DrawBeside(std::function<void()> draw) {
+  if (!m_ready.valid() || m_drawingGiven) return false;
+  m_drawingGiven = true;
+  m_drawing.set_value(std::move(draw));
+  return true;
+}
+
 void PreviewRendering::Wait() {
-  if (m_ready.valid()) platform::GlContext::adopt(m_ready.get());
+  if (!m_ready.valid()) return;
+  if (!std::exchange(m_drawingGiven, true)) m_drawing.set_value(nullptr);
+  platform::GlContext::adopt(m_ready.get());
 }
 
 q_DIB PgonsA_Draw_DC(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj,

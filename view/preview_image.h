@@ -11,6 +11,7 @@
 #include "platform/host.h"
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -52,20 +53,30 @@ std::wstring TriangleStream_MakeThumbnail(const wchar_t* fileName, const wchar_t
 // A preview's rendering made ready on a second thread while the calling
 // thread goes on with its work (reads the model): the driver started, a
 // context made and a first picture drawn with the drawing's shaders, which
-// together take longer than reading many models. Its end hands the context
-// over to the calling thread, whose previews then start at once and are the
-// same pictures. Nothing is started when `start` is false or the calling
-// thread has tried to have its context already.
+// together take longer than reading many models. The thread can then draw
+// the model's preview too, beside what the calling thread does next (saves
+// the model). Its end hands the context over to the calling thread, whose
+// previews then start at once and are the same pictures. Nothing is started
+// when `start` is false or the calling thread has tried to have its context
+// already.
 class PreviewRendering {
  public:
   explicit PreviewRendering(bool start);
-  // Waits for the rendering to be ready, and hands it over; once.
+  // Has the thread draw with the rendering once it is ready: `draw` runs
+  // there, and must not share what it reads with a writer until Wait. False,
+  // with nothing run, when no thread was started or it was given its drawing
+  // already: the caller then draws itself.
+  bool DrawBeside(std::function<void()> draw);
+  // Waits for the rendering to be ready and for the drawing it was given to
+  // end, and hands the rendering over; once.
   void Wait();
   ~PreviewRendering() { Wait(); }
   PreviewRendering(const PreviewRendering&) = delete;
   PreviewRendering& operator=(const PreviewRendering&) = delete;
 
  private:
+  std::promise<std::function<void()>> m_drawing;
+  bool m_drawingGiven = false;
   std::future<std::unique_ptr<platform::GlContext>> m_ready;
 };
 

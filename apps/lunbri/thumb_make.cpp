@@ -58,6 +58,7 @@ std::wstring Thumb_Make(const std::wstring& fileName) {
   if (!olderCurrent) {
     Convert3D convert;
     convert.Import(fileName.c_str(), 0);
+    convert.FinishPreview();
     olderCurrent = is_current(older, source);
   }
   if (olderCurrent) {

@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "convert/save_dispatch.h"
 #include "convert/stl_solid.h"
@@ -15,6 +23,7 @@
 #include "foundation/cache_file.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
+#include "platform/gl_context.h"
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/sample_gons.h"
 
@@ -182,6 +191,7 @@ TEST_F(Convert3DTest, ConversionLeavesThePreviewsOfSourceAndOutputs) {
                       fs::last_write_time(folder / "cube.obj") - std::chrono::hours(50));
   Convert3D convert;
   ASSERT_EQ(convert.Import(At("cube.obj").c_str(), 0), 1);
+  convert.FinishPreview();
   ExpectMeshPreview(At("cube.obj"));
   ASSERT_EQ(convert.Export(At("out.stl").c_str(), 1), 1);
   ExpectMeshPreview(At("out.stl"));
@@ -204,6 +214,92 @@ TEST_F(Convert3DTest, ConversionLeavesThePreviewsOfSourceAndOutputs) {
   ImageDMF metafile;
   ASSERT_EQ(metafile.Load(flat), 1);
   EXPECT_NE(metafile.GetWidth(), 500u);
+}
+
+// A sphere of triangles, enough of them for its preview to take a while.
+std::string SphereObj() {
+  constexpr int kRings = 48;
+  constexpr int kSegments = 96;
+  std::ostringstream text;
+  for (int r = 0; r <= kRings; ++r) {
+    const double polar = 3.141592653589793 * r / kRings;
+    for (int s = 0; s < kSegments; ++s) {
+      const double azimuth = 2 * 3.141592653589793 * s / kSegments;
+      text << "v " << std::sin(polar) * std::cos(azimuth) << ' '
+           << std::sin(polar) * std::sin(azimuth) << ' ' << std::cos(polar) << '\n';
+    }
+  }
+  const auto at = [](int r, int s) { return r * kSegments + s % kSegments + 1; };
+  for (int r = 0; r < kRings; ++r)
+    for (int s = 0; s < kSegments; ++s) {
+      text << "f " << at(r, s) << ' ' << at(r + 1, s) << ' ' << at(r + 1, s + 1) << '\n';
+      text << "f " << at(r, s) << ' ' << at(r + 1, s + 1) << ' ' << at(r, s + 1) << '\n';
+    }
+  return text.str();
+}
+
+// The preview Import writes is drawn beside what follows (in a thread whose
+// rendering is not made yet, the first Import's case): Import returns before
+// the thread has its rendering, and the preview is the one the caller draws,
+// written once FinishPreview, Clear, a copy, a move, the next Import or the
+// end return, also with exports read from the mesh meanwhile. A mesh of
+// triangles is drawn from the mesh as read, the cube's squares from the
+// array mesh.
+TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
+  Write("sphere.obj", SphereObj());
+  Write("cube.obj", CubeObj());
+  const std::vector<std::string> outputs{"out.stl", "out.ply", "out.obj"};
+  std::map<std::string, std::string> previews, written;
+  platform::GlContext::for_this_thread();
+  for (const char* model : {"sphere.obj", "cube.obj"}) {
+    Convert3D here;
+    ASSERT_EQ(here.Import(At(model).c_str(), 0), 1);
+    previews[model] = Text(PreviewOf(At(model)));
+    ASSERT_FALSE(previews[model].empty()) << model;
+    for (const std::string& out : outputs) {
+      ASSERT_EQ(here.Export(At(out).c_str(), 1), 1) << out;
+      written[model + out] = Timeless(folder / out);
+    }
+    fs::remove(PreviewOf(At(model)));
+  }
+
+  using Step = std::function<void(std::optional<Convert3D>&)>;
+  const std::vector<std::pair<const char*, Step>> steps{
+      {"FinishPreview", [](std::optional<Convert3D>& c) { c->FinishPreview(); }},
+      {"Clear", [](std::optional<Convert3D>& c) { c->Clear(); }},
+      {"copy", [](std::optional<Convert3D>& c) { Convert3D copy(*c); }},
+      {"move", [](std::optional<Convert3D>& c) { Convert3D moved(std::move(*c)); }},
+      {"assignment",
+       [](std::optional<Convert3D>& c) {
+         Convert3D other;
+         other = *c;
+       }},
+      {"next Import", [&](std::optional<Convert3D>& c) { c->Import(At("cube.obj").c_str(), 0); }},
+      {"end", [](std::optional<Convert3D>& c) { c.reset(); }},
+      {"exports",
+       [&](std::optional<Convert3D>& c) {
+         for (const std::string& out : outputs) ASSERT_EQ(c->Export(At(out).c_str(), 1), 1);
+       }},
+  };
+  for (const char* model : {"sphere.obj", "cube.obj"}) {
+    for (const auto& [name, step] : steps) {
+      SCOPED_TRACE(std::string(model) + ", " + name);
+      std::thread fresh([&] {
+        std::optional<Convert3D> convert(std::in_place);
+        ASSERT_EQ(convert->Import(At(model).c_str(), 0), 1);
+        EXPECT_FALSE(platform::GlContext::tried_in_this_thread());
+        step(convert);
+        EXPECT_EQ(Text(PreviewOf(At(model))), previews[model]);
+        if (std::string_view(name) == "exports")
+          for (const std::string& out : outputs) {
+            EXPECT_EQ(Timeless(folder / out), written[model + out]) << out;
+            EXPECT_EQ(Text(PreviewOf(At(out))), previews[model]) << out;
+          }
+      });
+      fresh.join();
+      fs::remove(PreviewOf(At(model)));
+    }
+  }
 }
 
 // Nothing read, or nothing written: no preview, and no file left.

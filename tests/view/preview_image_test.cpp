@@ -415,6 +415,12 @@ struct HandedTriangles {
   }
 };
 
+void expect_same_triangles(const HandedTriangles& a, const HandedTriangles& b) {
+  EXPECT_EQ(a.colours, b.colours);
+  EXPECT_EQ(a.positions, b.positions);
+  EXPECT_EQ(a.normals, b.normals);
+}
+
 TEST(PgonsDrawTest, VectorMeshSievedOnceAPositionKeepsWhatEachBatchSievedKeeps) {
   const StreamedModels streamed;
   const TestSieve sieve;
@@ -426,10 +432,39 @@ TEST(PgonsDrawTest, VectorMeshSievedOnceAPositionKeepsWhatEachBatchSievedKeeps) 
     ASSERT_TRUE(stream.TriangleStream::ForEachSeenBatch(sieve, batchwise.Taker()));
     EXPECT_GT(placedOnce.colours.size(), 0u);
     EXPECT_LT(placedOnce.colours.size(), all.colours.size());
-    EXPECT_EQ(placedOnce.colours, batchwise.colours);
-    EXPECT_EQ(placedOnce.positions, batchwise.positions);
-    EXPECT_EQ(placedOnce.normals, batchwise.normals);
+    expect_same_triangles(placedOnce, batchwise);
   }
+}
+
+// A model of many parts, prepared several at once, hands over the
+// triangles each part hands over alone, in the parts' order, with a sieve
+// and without: large parts and small ones, with normals and without.
+TEST(PgonsDrawTest, VectorMeshOfManyPartsHandsEachAsAlone) {
+  const StreamedModels streamed;
+  GonsA many;
+  for (std::uint32_t copy = 0; copy < 3; ++copy) {
+    for (const GonsA* model : {&streamed.sphere, &streamed.bare, &streamed.boxes})
+      for (const Gons1& part : *model) {
+        many.push_back(part);
+        many.back().SetColor(part.GetColor() + copy);
+      }
+  }
+  const TestSieve sieve;
+  HandedTriangles together, sievedTogether, alone, sievedAlone;
+  GonsA_TriangleStream stream(many);
+  ASSERT_TRUE(stream.ForEachBatch(together.Taker()));
+  ASSERT_TRUE(stream.ForEachSeenBatch(sieve, sievedTogether.Taker()));
+  for (const Gons1& part : many) {
+    GonsA one;
+    one.push_back(part);
+    GonsA_TriangleStream single(one);
+    ASSERT_TRUE(single.ForEachBatch(alone.Taker()));
+    ASSERT_TRUE(single.ForEachSeenBatch(sieve, sievedAlone.Taker()));
+  }
+  EXPECT_GT(sievedTogether.colours.size(), 0u);
+  EXPECT_LT(sievedTogether.colours.size(), together.colours.size());
+  expect_same_triangles(together, alone);
+  expect_same_triangles(sievedTogether, sievedAlone);
 }
 
 // A thread whose rendering was made ready on another takes that one over
@@ -452,6 +487,47 @@ TEST(PgonsDrawTest, RenderingMadeReadyBesideGivesTheSamePreview) {
   EXPECT_EQ(madeThere, 0);
   EXPECT_GT(count_opaque(picture), 1000u);
   expect_same_pixels(picture, expected, "made ready beside");
+}
+
+// The thread that made the rendering ready draws the preview given it there,
+// beside the caller, and the same picture; once. Where no thread was
+// started, the caller is told to draw itself.
+TEST(PgonsDrawTest, PreviewDrawnBesideByTheRenderingsThread) {
+  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
+  GonsA_TriangleStream here(sphere);
+  const q_DIB expected = TriangleStream_ThumbnailPicture(here);
+  q_DIB picture;
+  std::thread::id drawnOn;
+  bool givenTwice = true;
+  bool adopted = false;
+  std::thread::id caller;
+  std::thread fresh([&] {
+    caller = std::this_thread::get_id();
+    PreviewRendering rendering(true);
+    const bool given = rendering.DrawBeside([&] {
+      drawnOn = std::this_thread::get_id();
+      GonsA_TriangleStream stream(sphere);
+      picture = TriangleStream_ThumbnailPicture(stream);
+    });
+    ASSERT_TRUE(given);
+    givenTwice = rendering.DrawBeside([] {});
+    rendering.Wait();
+    adopted = platform::GlContext::tried_in_this_thread();
+  });
+  fresh.join();
+  EXPECT_FALSE(givenTwice);
+  EXPECT_TRUE(adopted);
+  EXPECT_NE(drawnOn, std::thread::id());
+  EXPECT_NE(drawnOn, caller);
+  EXPECT_GT(count_opaque(picture), 1000u);
+  expect_same_pixels(picture, expected, "drawn beside");
+
+  // This thread has its rendering already: nothing is started.
+  PreviewRendering none(true);
+  bool ran = false;
+  EXPECT_FALSE(none.DrawBeside([&] { ran = true; }));
+  none.Wait();
+  EXPECT_FALSE(ran);
 }
 
 // Triangles the driver would draw nothing of (turned away, or between pixel
