@@ -30,7 +30,12 @@ using Reader = GonsA (*)(const std::wstring& path, LoadScope& scope);
 
 using Row = DispatchRow<Reader>;
 
-GonsA read_obj(const std::wstring& path, LoadScope&) { return OBJ_ToGonsA(path); }
+// A model read from an archive is put together with others: it gets its
+// normals as read.
+GonsA read_obj(const std::wstring& path, LoadScope& scope) {
+  if (!scope.normalsWhenNeeded || scope.insideArchive) return OBJ_ToGonsA(path);
+  return OBJ_ToGonsA(path, &scope.normalsLater);
+}
 GonsA read_x3d(const std::wstring& path, LoadScope&) { return X3D_ToGonsA(path.c_str()); }
 GonsA read_wrl(const std::wstring& path, LoadScope&) { return WRL_ToGonsA(path.c_str()); }
 GonsA read_ac3(const std::wstring& path, LoadScope&) { return AC3_ToGonsA(path); }
