@@ -287,12 +287,14 @@ class VectorParts {
     if (last) s.ReleaseLists();
     // Normals are shared by the file's numbering of the positions, before
     // equal positions are merged: when no two are equal, the merge keeps
-    // that numbering, and the normals made after it are the same.
-    const bool leave = !fileNormals && m_leaveNormals && part.GetCountPoly() > 0 &&
-                       std::size_t(ExactNumbers(part.Positions()).count) == part.Positions().size();
+    // that numbering, and the normals made after it are the same. The
+    // numbering that tells serves the merge as well.
+    const bool mayLeave = !fileNormals && m_leaveNormals && part.GetCountPoly() > 0;
+    const ExactNumbering positions = mayLeave ? ExactNumbers(part.Positions()) : ExactNumbering();
+    const bool leave = mayLeave && std::size_t(positions.count) == part.Positions().size();
     if (leave) m_left.push_back(model.size());
     const bool made = !fileNormals && !leave && Gons_CalcPackedNormal(&part, 30);
-    PackPart(&part, made);
+    PackPart(&part, made, mayLeave ? &positions : nullptr);
     return part;
   }
 
