@@ -30,11 +30,8 @@ using Reader = GonsA (*)(const std::wstring& path, LoadScope& scope);
 
 using Row = DispatchRow<Reader>;
 
-// A model read from an archive is put together with others: it gets its
-// normals as read.
 GonsA read_obj(const std::wstring& path, LoadScope& scope) {
-  if (!scope.normalsWhenNeeded || scope.insideArchive) return OBJ_ToGonsA(path);
-  return OBJ_ToGonsA(path, &scope.normalsLater);
+  return scope.normalsWhenNeeded ? OBJ_ToGonsA(path, &scope.normalsLater) : OBJ_ToGonsA(path);
 }
 GonsA read_x3d(const std::wstring& path, LoadScope&) { return X3D_ToGonsA(path.c_str()); }
 GonsA read_wrl(const std::wstring& path, LoadScope&) { return WRL_ToGonsA(path.c_str()); }
