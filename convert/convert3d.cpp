@@ -223,6 +223,7 @@ bool Convert3D::Clear() {
   m_pgonsA.Clear();
   m_read.clear();
   m_readPending = false;
+  m_readNormals = nullptr;
   m_folders.clear();
   m_pending = Pending::none;
   m_texPending = false;
@@ -241,10 +242,15 @@ const d3D_PgonsA& Convert3D::PgonsA() {
 const d3D_PgonsA& Convert3D::MeshAsRead() {
   if (m_readPending) {
     m_readPending = false;
+    GiveReadNormals();
     m_pgonsA = To_PgonsA(GonsA_CalcNormal(std::move(m_read), false));
     m_read = GonsA();
   }
   return m_pgonsA;
+}
+
+void Convert3D::GiveReadNormals() {
+  if (m_readNormals) std::exchange(m_readNormals, nullptr)(m_read);
 }
 
 int Convert3D::GetPartCount() const {
@@ -264,6 +270,7 @@ void Convert3D::SetPgonsA(d3D_PgonsA mesh) {
   m_pgonsA = std::move(mesh);
   m_read.clear();
   m_readPending = false;
+  m_readNormals = nullptr;
   m_texPending = false;
   m_readMeshPreview = false;
   m_meshPicture = q_DIB();
@@ -294,6 +301,8 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   const bool normalsWhenNeeded = std::exchange(scope.normalsWhenNeeded, true);
   GonsA read = To_GonsA(path, scope);
   scope.normalsWhenNeeded = normalsWhenNeeded;
+  // Only a mesh with faces has normals left out.
+  std::function<void(GonsA&)> readNormals = std::exchange(scope.normalsLater, nullptr);
   m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
   const std::wstring ext = Path_GetExtLow(path);
 
@@ -301,6 +310,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   // texture coordinates are made when something needs them.
   if (has_face(read)) {
     m_read = std::move(read);
+    m_readNormals = std::move(readNormals);
     m_readPending = true;
     m_texPending = true;
     m_pending = Pending::solid;
@@ -525,6 +535,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   // copy back would give the savers the same model.
   if (!page && newType != 0 && m_readPending && GonsA_IsSupportSave(path) &&
       without_texture_or_lines(m_read)) {
+    GiveReadNormals();
     m_read = GonsA_CalcNormal(std::move(m_read), false);
     if (m_texPending && !listed(kCoordinatesWithTexture, ext)) {
       m_read = GonsA_CalcTexUV(std::move(m_read));

@@ -20,6 +20,7 @@
 // copy and the object's end wait for it where they need to.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,8 @@ class Convert3D {
   // written on the way.
   bool ReadDrawing(const std::wstring& path, const std::wstring& ext, bool& cached);
   void BuildPending();
+  // m_read with the normals its reader left out.
+  void GiveReadNormals();
   // The mesh, its parts read without texture coordinates given them now.
   const d3D_PgonsA& PgonsWithTexUV();
   // The array mesh, made from the mesh as read when still pending, without
@@ -151,6 +154,9 @@ class Convert3D {
   // The vector mesh as read, while the array mesh is still to be made.
   GonsA m_read;
   bool m_readPending = false;
+  // Gives m_read the normals its reader left out (LoadScope::normalsLater);
+  // called before anything makes normals of it or changes it.
+  std::function<void(GonsA&)> m_readNormals;
   std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
   Pending m_pending = Pending::none;
   bool m_texPending = false;

@@ -30,7 +30,9 @@ using Reader = GonsA (*)(const std::wstring& path, LoadScope& scope);
 
 using Row = DispatchRow<Reader>;
 
-GonsA read_obj(const std::wstring& path, LoadScope&) { return OBJ_ToGonsA(path); }
+GonsA read_obj(const std::wstring& path, LoadScope& scope) {
+  return scope.normalsWhenNeeded ? OBJ_ToGonsA(path, &scope.normalsLater) : OBJ_ToGonsA(path);
+}
 GonsA read_x3d(const std::wstring& path, LoadScope&) { return X3D_ToGonsA(path.c_str()); }
 GonsA read_wrl(const std::wstring& path, LoadScope&) { return WRL_ToGonsA(path.c_str()); }
 GonsA read_ac3(const std::wstring& path, LoadScope&) { return AC3_ToGonsA(path); }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class LoadScope {
   // makes, when it needs them: a reader whose normals are just those may
   // leave them out.
   bool normalsWhenNeeded = false;
+  // Set, under normalsWhenNeeded, by a reader that left out normals of its
+  // own making: gives them to the model read, when called before anything
+  // else changes it. Empty otherwise.
+  std::function<void(GonsA&)> normalsLater;
   std::uint64_t bytesLeft = kByteBudget;
 };
 

@@ -183,7 +183,7 @@ std::int32_t NumberOf(const ExactNumbering& n, std::int32_t i) {
 
 // A large part whose lists are all used in list order is packed by
 // numbering each list on all threads and renumbering the corners in place.
-bool PackInListOrder(Gons1* part, bool normalsMerged) {
+bool PackInListOrder(Gons1* part, bool normalsMerged, const ExactNumbering* positionNumbers) {
   constexpr std::size_t kLarge = 1 << 15;
   if (part->Polys().size() < kLarge || omp_in_parallel()) return false;
   InListOrder positions(part->Positions().size());
@@ -208,7 +208,9 @@ bool PackInListOrder(Gons1* part, bool normalsMerged) {
     normal = ExactNumbers(part->Normals());
     part->SetNormal(ExactDistinct(part->Normals(), normal));
   }
-  const ExactNumbering position = ExactNumbers(part->Positions());
+  ExactNumbering numbered;
+  if (positionNumbers == nullptr) numbered = ExactNumbers(part->Positions());
+  const ExactNumbering& position = positionNumbers != nullptr ? *positionNumbers : numbered;
   part->SetPosition(ExactDistinct(part->Positions(), position));
   const ExactNumbering texUV = ExactNumbers(part->TexUVs());
   part->SetTexUV(ExactDistinct(part->TexUVs(), texUV));
@@ -232,8 +234,8 @@ bool PackInListOrder(Gons1* part, bool normalsMerged) {
 
 }  // namespace
 
-void PackPart(Gons1* part, bool normalsMerged) {
-  if (PackInListOrder(part, normalsMerged)) return;
+void PackPart(Gons1* part, bool normalsMerged, const ExactNumbering* positionNumbers) {
+  if (PackInListOrder(part, normalsMerged, positionNumbers)) return;
   if (normalsMerged) {
     Renumber(part, [](std::int32_t n) { return n; });
   } else if (NormalsInCornerOrder(part->Polys())) {

@@ -173,8 +173,10 @@ class ValueMerge {
 // Gons_Pack done through exact-value indexes: the part keeps only the
 // values its polygons and polylines use, equal values once, numbered in
 // order of first use. Normals already merged so (normalsMerged, as
-// Gons_CalcPackedNormal leaves them) are kept as they are.
-void PackPart(Gons1* part, bool normalsMerged = false);
+// Gons_CalcPackedNormal leaves them) are kept as they are. positionNumbers,
+// when given, is ExactNumbers of the part's positions as they stand.
+void PackPart(Gons1* part, bool normalsMerged = false,
+              const ExactNumbering* positionNumbers = nullptr);
 
 // New numbers, in order of first use, for the entries of a file-wide list
 // that one part uses: the part takes only those entries. Reused from part

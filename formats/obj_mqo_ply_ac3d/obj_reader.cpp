@@ -17,6 +17,7 @@
 #include "foundation/path.h"
 #include "foundation/progress.h"
 #include "geometry/color.h"
+#include "geometry/exact_index.h"
 #include "model/mesh_normals.h"
 
 using namespace text_scan;
@@ -251,7 +252,10 @@ struct ObjState {
 // normals computed when the file gave none so far, equal values merged.
 class VectorParts {
  public:
-  explicit VectorParts(const std::wstring& path) : m_textures(path) {}
+  // With leaveNormals, the normals a part is given are left out where they
+  // can be made later just as here: see Left().
+  VectorParts(const std::wstring& path, bool leaveNormals)
+      : m_textures(path), m_leaveNormals(leaveNormals) {}
 
   // The file's last part (last) gives back the file-wide lists once it
   // has taken its entries, before its normals are made.
@@ -271,6 +275,9 @@ class VectorParts {
 
   std::size_t Count() const { return model.size(); }
 
+  // The parts whose normals were left out, by their place in the model.
+  const std::vector<std::size_t>& Left() const { return m_left; }
+
   GonsA model;
 
  private:
@@ -279,9 +286,15 @@ class VectorParts {
     const bool fileNormals = s.normalsRead != 0;
     if (last) s.ReleaseLists();
     // Normals are shared by the file's numbering of the positions, before
-    // equal positions are merged.
-    const bool made = !fileNormals && Gons_CalcPackedNormal(&part, 30);
-    PackPart(&part, made);
+    // equal positions are merged: when no two are equal, the merge keeps
+    // that numbering, and the normals made after it are the same. The
+    // numbering that tells serves the merge as well.
+    const bool mayLeave = !fileNormals && m_leaveNormals && part.GetCountPoly() > 0;
+    const ExactNumbering positions = mayLeave ? ExactNumbers(part.Positions()) : ExactNumbering();
+    const bool leave = mayLeave && std::size_t(positions.count) == part.Positions().size();
+    if (leave) m_left.push_back(model.size());
+    const bool made = !fileNormals && !leave && Gons_CalcPackedNormal(&part, 30);
+    PackPart(&part, made, mayLeave ? &positions : nullptr);
     return part;
   }
 
@@ -426,6 +439,8 @@ class VectorParts {
   }
 
   TextureResolver m_textures;
+  bool m_leaveNormals;
+  std::vector<std::size_t> m_left;
   Renumbering m_pos;
   Renumbering m_nrm;
   Renumbering m_tex;
@@ -840,6 +855,34 @@ std::optional<ReadFile> ReadObjFile(const std::wstring& path, const Flavour& f) 
   return out;
 }
 
+// What gives the parts `left` of the model read the normals the reader
+// left out: made from the positions as the file placed them, then turned
+// with them (turn) as the reader turns a part.
+std::function<void(GonsA&)> NormalsLater(const GonsA& model, const std::vector<std::size_t>& left,
+                                         bool turn) {
+  struct Part {
+    std::size_t index;
+    std::vector<V3> filePositions;  // none without a turn
+  };
+  std::vector<Part> parts;
+  parts.reserve(left.size());
+  for (std::size_t index : left)
+    parts.push_back({index, turn ? model[index].Positions() : std::vector<V3>()});
+  return [parts = std::move(parts), turn](GonsA& read) mutable {
+    for (Part& p : parts) {
+      if (p.index >= read.size()) continue;
+      Gons1& part = read[p.index];
+      if (part.GetCountNormal() > 0) continue;
+      // The turn is made again on the file's positions: the same positions
+      // come out of it, bit for bit.
+      if (turn) part.SetPosition(std::move(p.filePositions));
+      Gons_CalcPackedNormal(&part, 30);
+      if (turn) Gons_Rotate(&part, kTurnIn);
+    }
+    parts.clear();
+  };
+}
+
 }  // namespace
 
 PolyCorners OBJ_f_ToIndexes(std::string_view args) {
@@ -865,7 +908,10 @@ std::vector<Material> OBJ_MTL_To(std::string_view objText, const std::wstring& p
   return LibraryOf([objText](auto each) { ForEachStatement(objText, each); }, path, kdScale256);
 }
 
-GonsA OBJ_ToGonsA(const std::wstring& path) {
+GonsA OBJ_ToGonsA(const std::wstring& path) { return OBJ_ToGonsA(path, nullptr); }
+
+GonsA OBJ_ToGonsA(const std::wstring& path, std::function<void(GonsA&)>* normalsLater) {
+  if (normalsLater != nullptr) *normalsLater = nullptr;
   const Flavour f{true};
   std::optional<ReadFile> file = ReadObjFile(path, f);
   if (!file) return GonsA();
@@ -878,7 +924,7 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
   } else {
     s.current.SetColor(To_Color(V3(1.1, 1.1, 1.1)));
   }
-  VectorParts parts(path);
+  VectorParts parts(path, normalsLater != nullptr);
   s.lists = std::move(file->lists);
   ReadStatements(pieces, f, s, parts);
   // The pieces are not needed for the last part, often the only one.
@@ -887,6 +933,7 @@ GonsA OBJ_ToGonsA(const std::wstring& path) {
   GonsA model = std::move(parts.model);
   model.SetName(path.c_str());
   model.SetVisible(true);
+  if (!parts.Left().empty()) *normalsLater = NormalsLater(model, parts.Left(), !file->fbx);
   if (!file->fbx) {
     for (Gons1& part : model) Gons_Rotate(&part, kTurnIn);
   }

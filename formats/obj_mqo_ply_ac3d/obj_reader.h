@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@
 #include "model/pgons.h"
 
 GonsA OBJ_ToGonsA(const std::wstring& path);
+// The same, leaving out the smooth normals it makes for the parts the file
+// gives none, where they can be made later exactly as it makes them; then
+// *normalsLater gives them to the model read (its parts as they are read,
+// positions untouched), else it is empty. Made before anything else
+// changes the model, those normals are the ones OBJ_ToGonsA(path) gives.
+GonsA OBJ_ToGonsA(const std::wstring& path, std::function<void(GonsA&)>* normalsLater);
 d3D_PgonsA OBJ_ToPgonsA(const std::wstring& path);
 
 // The materials of the library that the OBJ text objText (of the file path)

@@ -20,9 +20,12 @@
 #include "convert/stl_solid.h"
 #include "draw2d/metafile_image.h"
 #include "formats/3ds_stl_off/stl_mesh.h"
+#include "formats/obj_mqo_ply_ac3d/obj_reader.h"
+#include "formats/obj_mqo_ply_ac3d/ply_writer.h"
 #include "foundation/cache_file.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
+#include "model/vector_mesh_ops.h"
 #include "platform/gl_context.h"
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/sample_gons.h"
@@ -156,6 +159,25 @@ TEST_F(Convert3DTest, SavedFromTheMeshAsReadAsThroughTheArrayMesh) {
       EXPECT_EQ(Timeless(folder / "again" / name), Timeless(folder / "array" / name));
     }
   }
+}
+
+// The normals the OBJ reader leaves out on an import are made as it makes
+// them when read on its own, also in a copy taken while they were out.
+TEST_F(Convert3DTest, NormalsLeftOutOnImportAreTheReadersOwn) {
+  Write("bumps.obj",
+        "v 0 0 0\nv 1 0.3 0\nv 0 1 0.7\nv 1 1 0.2\nv 2 0.5 0.1\n"
+        "f 1 2 3\nf 2 4 3\nf 2 5 4\ng top\nf 1 2 4\n");
+  for (const char* sub : {"import", "copy", "reader"}) fs::create_directories(folder / sub);
+  Convert3D convert;
+  ASSERT_EQ(convert.Import(At("bumps.obj").c_str(), 0), 1);
+  Convert3D copy = convert;
+  ASSERT_TRUE(PgonsA_ToPLY(convert.GetPgonsA(), At("import/m.ply")));
+  ASSERT_TRUE(PgonsA_ToPLY(copy.GetPgonsA(), At("copy/m.ply")));
+  const d3D_PgonsA read =
+      PgonsA_CalcTexUV(To_PgonsA(GonsA_CalcNormal(OBJ_ToGonsA(At("bumps.obj")), false)), 0);
+  ASSERT_TRUE(PgonsA_ToPLY(read, At("reader/m.ply")));
+  EXPECT_EQ(Timeless(folder / "import" / "m.ply"), Timeless(folder / "reader" / "m.ply"));
+  EXPECT_EQ(Timeless(folder / "copy" / "m.ply"), Timeless(folder / "reader" / "m.ply"));
 }
 
 std::chrono::sys_seconds Seconds(const fs::path& file) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -269,6 +270,39 @@ TEST_F(Obj, LargeModelsWriteTheSameBytesOnOneAndFourThreads) {
   omp_set_num_threads(before);
   EXPECT_EQ(written[0].size(), 4u);
   EXPECT_TRUE(written[0] == written[1]);
+}
+
+// The normals a read may leave out are made later, bit for bit, as the
+// read makes them at once: on a large part built on all threads, on parts
+// ended by a group, on a file that is not turned. Where equal positions
+// merge, or the file gives normals, none are left out.
+TEST_F(Obj, NormalsLeftOutAreMadeLaterAsAtOnce) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool left;
+  };
+  const std::string twoParts =
+      "v 0 0 0\nv 1 0.3 0\nv 0 1 0.7\nv 1 1 0.2\nf 1 2 3\nf 2 4 3\ng b\nf 1 2 4\n";
+  const Case cases[] = {
+      {"grid.obj", GridObj(190, false), true},
+      {"parts.obj", twoParts, true},
+      {"fbx.obj", "# Created with Autodesk FBX SDK\n" + twoParts, true},
+      {"merged.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 0 0\nv 1 1 0.5\nf 1 2 3\nf 4 5 3\n", false},
+      {"normals.obj", GridObj(20, true), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = Write(c.name, c.text);
+    std::function<void(GonsA&)> later;
+    GonsA model = OBJ_ToGonsA(path, &later);
+    ASSERT_EQ(bool(later), c.left);
+    if (later) {
+      for (const Gons1& part : model) EXPECT_EQ(part.GetCountNormal(), 0);
+      later(model);
+    }
+    ExpectSameModel(model, OBJ_ToGonsA(path));
+  }
 }
 
 TEST_F(Obj, FaceCornerForms) {
