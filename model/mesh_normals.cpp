@@ -171,17 +171,36 @@ V3 UnitFaceNormal(const std::vector<V3>& positions, const PolyCorners& poly) {
   return V3_GetNormal(points).Normalized();
 }
 
-// The faces of a position's corners from the table of all face normals,
-// their blending made for the position alone: a table of it for all faces
-// would stand beside the normals being made, at the peak of the step.
+// The direction classes of a face that blending asks beside its unit
+// normal, for every face: a quarter of the room of a BlendFace.
+struct FaceClass {
+  int code = 0;
+  int axis = 0;
+};
+
+std::vector<FaceClass> FaceClasses(const std::vector<V3>& faceNormals, bool parallel) {
+  std::vector<FaceClass> classes(faceNormals.size());
+  ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
+    classes[f] = {V3_GetDirection(faceNormals[f]), V3_Direction(faceNormals[f])};
+  });
+  return classes;
+}
+
+// The faces of a position's corners from the tables of all face normals
+// and classes, their unit normals made for the position alone: a table of
+// BlendFace for all faces would stand beside the normals being made, at
+// the peak of the step.
 class TableNormalFaces {
  public:
   TableNormalFaces(const CornerOnPosition* e, std::size_t n, const std::vector<V3>& normals,
-                   double leastCos)
+                   const std::vector<FaceClass>& classes, double leastCos)
       : m_e(e), m_normals(normals), m_leastCos(leastCos) {
     thread_local std::vector<BlendFace> blends;
     if (blends.size() < n) blends.resize(n);
-    for (std::size_t i = 0; i < n; ++i) blends[i] = BlendFace::Of(Normal(i));
+    for (std::size_t i = 0; i < n; ++i) {
+      const FaceClass& c = classes[std::size_t(e[i].face)];
+      blends[i] = {Normal(i).Normalized(), c.code, c.axis};
+    }
     m_blends = blends.data();
   }
   const V3& Normal(std::size_t i) const { return m_normals[std::size_t(m_e[i].face)]; }
@@ -388,6 +407,7 @@ std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals
     });
     return normals;
   }
+  const std::vector<FaceClass> classes = FaceClasses(faceNormals, parallel);
   const CornersAtPosition at(t, positions, parallel);
   // The table's positions are not needed beyond this.
   const std::vector<CornerOnPosition> alone = CornersAlone(t);
@@ -397,7 +417,7 @@ std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals
     const CornerOnPosition* e = at.entries.data() + at.start[p];
     const std::size_t n = at.start[p + 1] - at.start[p];
     V3* local = PositionBuffer(n);
-    PositionNormals(e, n, TableNormalFaces(e, n, faceNormals, leastCos), local);
+    PositionNormals(e, n, TableNormalFaces(e, n, faceNormals, classes, leastCos), local);
     for (std::size_t i = 0; i < n; ++i) normals[std::size_t(e[i].corner)] = local[i];
   });
   for (const CornerOnPosition& c : alone)
