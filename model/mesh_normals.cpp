@@ -171,6 +171,50 @@ V3 UnitFaceNormal(const std::vector<V3>& positions, const PolyCorners& poly) {
   return V3_GetNormal(points).Normalized();
 }
 
+// The direction classes of a face that blending asks beside its unit
+// normal, for every face: a quarter of the room of a BlendFace.
+struct FaceClass {
+  int code = 0;
+  int axis = 0;
+};
+
+std::vector<FaceClass> FaceClasses(const std::vector<V3>& faceNormals, bool parallel) {
+  std::vector<FaceClass> classes(faceNormals.size());
+  ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
+    classes[f] = {V3_GetDirection(faceNormals[f]), V3_Direction(faceNormals[f])};
+  });
+  return classes;
+}
+
+// The faces of a position's corners from the tables of all face normals
+// and classes, their unit normals made for the position alone: a table of
+// BlendFace for all faces would stand beside the normals being made, at
+// the peak of the step.
+class TableNormalFaces {
+ public:
+  TableNormalFaces(const CornerOnPosition* e, std::size_t n, const std::vector<V3>& normals,
+                   const std::vector<FaceClass>& classes, double leastCos)
+      : m_e(e), m_normals(normals), m_leastCos(leastCos) {
+    thread_local std::vector<BlendFace> blends;
+    if (blends.size() < n) blends.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const FaceClass& c = classes[std::size_t(e[i].face)];
+      blends[i] = {Normal(i).Normalized(), c.code, c.axis};
+    }
+    m_blends = blends.data();
+  }
+  const V3& Normal(std::size_t i) const { return m_normals[std::size_t(m_e[i].face)]; }
+  bool Compatible(std::size_t i, std::size_t j) const {
+    return m_blends[i].Blends(m_blends[j], m_leastCos);
+  }
+
+ private:
+  const CornerOnPosition* m_e;
+  const std::vector<V3>& m_normals;
+  double m_leastCos;
+  const BlendFace* m_blends = nullptr;
+};
+
 // The faces of a position's corners from the tables of all faces.
 struct TableFaces {
   const CornerOnPosition* e;
@@ -350,10 +394,10 @@ V3 LoneCornerNormal(const V3& face, double leastCos) {
 // One unit normal per corner (PositionNormals on every position).
 std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
                               std::size_t positions, double angle, bool parallel) {
+  const double leastCos = Blending::CosOf(angle);
   if (EachPositionOnce(t, positions)) {
-    // Each position's one corner, taken in corner order: neither the list
-    // of the corners on each position nor the faces' table is needed.
-    const double leastCos = Blending::CosOf(angle);
+    // Each position's one corner, taken in corner order: the list of the
+    // corners on each position is not needed.
     std::vector<V3> normals(t.Corners());
     ForEachIndex(t.Polygons(), parallel, [&](std::size_t f) {
       for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
@@ -363,7 +407,7 @@ std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals
     });
     return normals;
   }
-  const Blending blending(faceNormals, angle, parallel);
+  const std::vector<FaceClass> classes = FaceClasses(faceNormals, parallel);
   const CornersAtPosition at(t, positions, parallel);
   // The table's positions are not needed beyond this.
   const std::vector<CornerOnPosition> alone = CornersAlone(t);
@@ -373,7 +417,7 @@ std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals
     const CornerOnPosition* e = at.entries.data() + at.start[p];
     const std::size_t n = at.start[p + 1] - at.start[p];
     V3* local = PositionBuffer(n);
-    PositionNormals(e, n, TableFaces{e, blending, faceNormals}, local);
+    PositionNormals(e, n, TableNormalFaces(e, n, faceNormals, classes, leastCos), local);
     for (std::size_t i = 0; i < n; ++i) normals[std::size_t(e[i].corner)] = local[i];
   });
   for (const CornerOnPosition& c : alone)

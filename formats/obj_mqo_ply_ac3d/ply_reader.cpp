@@ -744,7 +744,8 @@ class VectorParts {
       const PartRun run = segment.run;
       if (s + 1 == segments.list.size()) {
         faces = FlatFaces();
-        vertices = {};
+        // Assigning {} would only empty the list and keep its room.
+        std::vector<PLY_Vert>().swap(vertices);
         segments = Segments();
         m_points.reset();
         m_normals.reset();

@@ -1,10 +1,17 @@
 #include "formats/obj_mqo_ply_ac3d/ply_writer.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <omp.h>
+
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
+#include "formats/support/fixed_text.h"
 #include "formats/support/text_out.h"
 #include "formats/support/texture_path.h"
 #include "foundation/progress.h"
@@ -137,6 +144,77 @@ class EntryTexts {
   bool m_made = false;
 };
 
+template <typename T>
+T At(const std::vector<T>& list, std::int32_t i) {
+  return i >= 0 && std::size_t(i) < list.size() ? list[std::size_t(i)] : T();
+}
+
+// "x y z" with 15 decimals, as Triple writes it, made in place in at most
+// kTripleRoom bytes.
+constexpr std::size_t kTripleRoom = 3 * kPutRzRoom + 2;
+
+char* PutTriple(char* at, const V3& v) {
+  at = Put_rz_fast(at, v.x, 15);
+  *at++ = ' ';
+  at = Put_rz_fast(at, v.y, 15);
+  *at++ = ' ';
+  return Put_rz_fast(at, v.z, 15);
+}
+
+// The triples of a list formatted corner by corner, kept a while: the
+// corners of one vertex stand a few faces apart, and a table per thread
+// that keeps each entry's text by its number (modulo the table's size)
+// mostly finds it made. Only the thread's own table is used, so blocks of
+// lines may be made on all processors.
+class RecentTriples {
+ public:
+  explicit RecentTriples(const std::vector<V3>& list)
+      : m_list(list),
+        m_slots(std::bit_ceil(std::clamp<std::size_t>(list.size(), 1, kSlots))),
+        m_tables(std::size_t(std::max(omp_get_max_threads(), 1))) {}
+
+  // Entry i's text, the zero vector's for a number outside the list.
+  void Put(LineText& out, std::int32_t i) {
+    std::vector<Slot>& table = m_tables[std::size_t(omp_get_thread_num()) % m_tables.size()];
+    if (table.empty()) table.resize(m_slots);
+    Slot& slot = table[std::uint32_t(i) & (m_slots - 1)];
+    if (slot.made && slot.number == i) {
+      out.Made(sizeof slot.text, [&slot](char* at) {
+        std::memcpy(at, slot.text, sizeof slot.text);
+        return at + slot.size;
+      });
+      return;
+    }
+    out.Made(kTripleRoom, [&](char* at) {
+      char* const end = PutTriple(at, At(m_list, i));
+      const std::size_t size = std::size_t(end - at);
+      // A longer text (a huge number) is made anew each time.
+      slot.made = size <= sizeof slot.text;
+      if (slot.made) {
+        slot.number = i;
+        slot.size = std::uint8_t(size);
+        std::memcpy(slot.text, at, sizeof slot.text);
+      }
+      return end;
+    });
+  }
+
+ private:
+  // At most, for a large list; a small one takes no more than it has.
+  static constexpr std::size_t kSlots = 4096;
+  // One cache line: three numbers of 15 decimals and their blanks fit.
+  struct Slot {
+    std::int32_t number = 0;
+    std::uint8_t size = 0;
+    bool made = false;
+    char text[58];
+  };
+
+  const std::vector<V3>& m_list;
+  std::size_t m_slots;
+  std::vector<std::vector<Slot>> m_tables;
+};
+
 // Whether the corners name the entries of a list twice each on average:
 // their texts are then made once and copied. A list of about one entry per
 // corner (normals that no corners share) is formatted corner by corner, as
@@ -161,11 +239,6 @@ void FaceLine(TextBuffer& to, std::size_t corners, std::int64_t first, std::int3
   }
   (out << "     ").Int(texNumber) << ' ';
   out.End();
-}
-
-template <typename T>
-T At(const std::vector<T>& list, std::int32_t i) {
-  return i >= 0 && std::size_t(i) < list.size() ? list[std::size_t(i)] : T();
 }
 
 }  // namespace
@@ -193,19 +266,21 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
                                    Triple<TextBuffer>);
     const EntryTexts<V3> normals(part.Normals(), Repeated(corners, part.Normals()),
                                  Triple<TextBuffer>);
+    RecentTriples recentPositions(part.Positions());
+    RecentTriples recentNormals(part.Normals());
     out.Items(part.Polys().size(), [&](TextBuffer& to, std::size_t f) {
       for (const auto& c : part.Polys()[f]) {
         LineText b(to);
         if (positions.Made()) {
           b << positions[c.x];
         } else {
-          Triple(b, At(part.Positions(), c.x));
+          recentPositions.Put(b, c.x);
         }
         b << "     ";
         if (normals.Made()) {
           b << normals[c.y];
         } else {
-          Triple(b, At(part.Normals(), c.y));
+          recentNormals.Put(b, c.y);
         }
         (b << tail).End();
       }

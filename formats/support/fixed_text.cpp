@@ -36,44 +36,48 @@ constexpr std::uint64_t kPow10[kMaxFast + 1] = {1ull,
                                                 100000000000000000ull,
                                                 1000000000000000000ull};
 
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-void Put2(char* out, std::uint32_t v) { std::memcpy(out, kPairs + 2 * v, 2); }
-
-void Put4(char* out, std::uint32_t v) {
-  Put2(out, v / 100);
-  Put2(out + 2, v % 100);
+// The eight decimal digits of v (below 10^8), leading zeros included, one
+// a byte from the lowest (the first digit) up, as numbers 0 to 9: the
+// halves, quarters and digits are split in their lanes of one word by
+// multiplying with reciprocals that are exact in those ranges.
+std::uint64_t Digits8(std::uint32_t v) {
+  std::uint64_t x = std::uint64_t(v / 10000) | std::uint64_t(v % 10000) << 32;
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;
+  x = hundreds | (x - hundreds * 100) << 16;
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;
+  return tens | (x - tens * 10) << 8;
 }
 
-void Put8(char* out, std::uint32_t v) {
-  Put4(out, v / 10000);
-  Put4(out + 4, v % 10000);
-}
+constexpr std::uint64_t kZeroChars = 0x3030303030303030ull;
+
+void Store(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
 
 // The p decimals of v (below 10^p, not 0), without the zeros that end
-// them: written from the right straight into the text, eight digits at a
-// time.
+// them: eight digits at a time in one word, stored whole (the room after
+// the text takes the surplus), the zeros at the end counted in the words.
 char* PutDecimals(char* out, std::uint64_t v, int p) {
-  while (v % 10 == 0) {
-    v /= 10;
-    --p;
-  }
-  char* const end = out + p;
-  char* at = end;
-  for (; at - out >= 8; at -= 8) {
-    Put8(at - 8, std::uint32_t(v % 100000000));
+  // From the right: groups[0] holds the last eight decimals.
+  std::uint64_t groups[(kMaxFast + 7) / 8] = {};
+  int n = 0;
+  for (int left = p; left > 0; left -= 8) {
+    groups[n++] = Digits8(std::uint32_t(v % 100000000));
     v /= 100000000;
   }
-  std::uint32_t rest = std::uint32_t(v);
-  for (; at - out >= 2; at -= 2) {
-    Put2(at - 2, rest % 100);
-    rest /= 100;
-  }
-  if (at > out) *out = char('0' + rest);
-  return end;
+  // The first group keeps only the decimals it holds, at its low end.
+  const int first = p - 8 * (n - 1);
+  groups[n - 1] >>= 8 * (8 - first);
+  char* at = out;
+  Store(at, groups[n - 1] + kZeroChars);
+  at += first;
+  for (int g = n - 2; g >= 0; --g, at += 8) Store(at, groups[g] + kZeroChars);
+  // The zero digits at the end, a whole group at a time; the first group's
+  // bytes above its decimals count as zeros too.
+  int zeros = 0;
+  int g = 0;
+  for (; groups[g] == 0; ++g) zeros += 8;
+  zeros += std::countl_zero(groups[g]) / 8;
+  if (g == n - 1) zeros -= 8 - first;
+  return out + p - zeros;
 }
 
 }  // namespace
@@ -120,7 +124,11 @@ char* Put_rz_fast(char* out, double v, int p) {
     }
   }
   if (bits >> 63) *out++ = '-';
-  out = std::to_chars(out, out + 24, whole).ptr;
+  if (whole < 10) {
+    *out++ = char('0' + whole);
+  } else {
+    out = std::to_chars(out, out + 24, whole).ptr;
+  }
   if (decimals == 0) return out;
   *out++ = '.';
   return PutDecimals(out, decimals, p);

@@ -3,5 +3,6 @@
 // the magnitudes that models hold and by Put_rz itself for the rest.
 #pragma once
 
-// At most kPutRzRoom bytes at `out`; returns the end of the text.
+// At most kPutRzRoom bytes at `out`, some of them past the end of the text
+// it returns.
 char* Put_rz_fast(char* out, double v, int p);

@@ -295,6 +295,40 @@ TEST_F(Ply, WritersMatchTheirGoldenFilesAndReadBack) {
   EXPECT_EQ(array.PartList()[0].GetCount(), 2);  // the quad in triangles
 }
 
+// The part with every corner its own entry of each list, or a number
+// outside it; the lists padded to at least `entries` with their first
+// values.
+Gons1 EachCornerItsOwn(const Gons1& part, std::size_t entries) {
+  std::vector<V3> positions;
+  std::vector<V3> normals;
+  std::vector<V2> uvs;
+  Polys own;
+  for (const auto& poly : part.Polys()) {
+    own.emplace_back();
+    for (const VL3& c : poly) {
+      const auto take = [](auto& list, const auto& from, std::int32_t i) {
+        if (i < 0 || std::size_t(i) >= from.size()) return -1;
+        list.push_back(from[std::size_t(i)]);
+        return std::int32_t(list.size()) - 1;
+      };
+      own.back().emplace_back(take(positions, part.Positions(), c.x),
+                              take(normals, part.Normals(), c.y), take(uvs, part.TexUVs(), c.z));
+    }
+  }
+  const auto pad = [entries](auto& list, const auto& from) {
+    if (!from.empty()) list.resize(std::max(list.size(), entries), from[0]);
+  };
+  pad(positions, part.Positions());
+  pad(normals, part.Normals());
+  pad(uvs, part.TexUVs());
+  Gons1 result = part;
+  result.SetPosition(positions);
+  result.SetNormal(normals);
+  result.SetTexUV(uvs);
+  result.SetPoly(own);
+  return result;
+}
+
 // Values the corners share are formatted once and copied: the file must be
 // the one where every corner brings its own values, numbers outside the
 // lists included.
@@ -320,35 +354,43 @@ TEST_F(Ply, SharedValuesWriteAsEachCornersOwn) {
   ASSERT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
   const std::string fromShared = body();
 
-  // Every corner (ten) its own entry of each list, or a number outside it.
-  std::vector<V3> ownPositions;
-  std::vector<V3> ownNormals;
-  std::vector<V2> ownUvs;
-  Polys own;
-  for (const auto& poly : shared) {
-    own.emplace_back();
-    for (const VL3& c : poly) {
-      const auto take = [](auto& list, const auto& from, std::int32_t i) {
-        if (i < 0 || std::size_t(i) >= from.size()) return -1;
-        list.push_back(from[std::size_t(i)]);
-        return std::int32_t(list.size()) - 1;
-      };
-      own.back().emplace_back(take(ownPositions, positions, c.x), take(ownNormals, normals, c.y),
-                              take(ownUvs, uvs, c.z));
-    }
-  }
-  // Lists as long as the corners are written value by value; padded with
-  // values they already hold. (The header's extent takes NaN by list order.)
-  ownPositions.resize(10, positions[0]);
-  ownNormals.resize(10, normals[0]);
-  ownUvs.resize(10, uvs[0]);
-  part.SetPosition(ownPositions);
-  part.SetNormal(ownNormals);
-  part.SetTexUV(ownUvs);
-  part.SetPoly(own);
-  model[0] = part;
+  // Lists as long as the corners (ten) are written value by value; padded
+  // with values they already hold. (The header's extent takes NaN by list
+  // order.)
+  model[0] = EachCornerItsOwn(part, 10);
   ASSERT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
   EXPECT_EQ(body(), fromShared);
+}
+
+// Values of a list about as long as the corners are formatted corner by
+// corner and kept a while by their numbers: numbers that meet in the
+// writer's tables, numbers outside the list and texts too long to keep
+// must write as each corner's own values.
+TEST_F(Ply, LongListsRepeatedByCornersWriteAsEachCornersOwn) {
+  constexpr std::int32_t kEntries = 9000;
+  std::vector<V3> values;
+  for (std::int32_t k = 0; k < kEntries; ++k)
+    values.emplace_back(k * 1e-3, -k / 7.0, 1.0 / (k + 1));
+  values[5] = {1e300, -1e300, 2e20};
+  Polys polys;
+  for (std::int32_t k = 0; k < 15000; ++k) {
+    if (k % 3 == 0) polys.emplace_back();
+    // Numbers 4096 apart, every one more than once, and one past the end.
+    const std::int32_t i = (k * 4096 + k / 3) % (kEntries + 1);
+    polys.back().emplace_back(i, (i + 5) % (kEntries + 1), -1);
+  }
+  Gons1 part;
+  part.SetPosition(values);
+  part.SetNormal(values);
+  part.SetPoly(polys);
+  const auto body = [this](const Gons1& p) {
+    GonsA model;
+    model.push_back(p);
+    EXPECT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
+    const std::string text = Read("a.ply");
+    return text.substr(std::min(text.size(), text.find("end_header")));
+  };
+  EXPECT_EQ(body(part), body(EachCornerItsOwn(part, 0)));
 }
 
 // MeshLab takes a "texcoord" list of triangles only: a polygon of more
