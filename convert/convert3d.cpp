@@ -201,12 +201,27 @@ Convert3D::DrawingBeside& Convert3D::DrawingBeside::operator=(DrawingBeside&& ot
 
 Convert3D::DrawingBeside::~DrawingBeside() { Finish(); }
 
-void Convert3D::DrawingBeside::Start(std::unique_ptr<PreviewRendering> rendering) {
+void Convert3D::DrawingBeside::Hold(std::unique_ptr<PreviewRendering> rendering,
+                                    std::function<void()> draw) {
   Finish();
   m_rendering = std::move(rendering);
+  m_held = std::move(draw);
+}
+
+bool Convert3D::DrawingBeside::Held() const { return m_held != nullptr; }
+
+void Convert3D::DrawingBeside::Begin() const {
+  if (!m_held) return;
+  const std::function<void()> draw = std::exchange(m_held, nullptr);
+  if (m_rendering->DrawBeside(draw)) return;
+  // Without the rendering's thread the drawing is made here.
+  m_rendering->Wait();
+  m_rendering.reset();
+  draw();
 }
 
 void Convert3D::DrawingBeside::Finish() const {
+  Begin();
   if (m_rendering) {
     m_rendering->Wait();
     m_rendering.reset();
@@ -410,12 +425,12 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
     for (const auto& [file, preview] : previews)
       PgonsA_WriteThumbnail(file.c_str(), preview.c_str(), m_meshPicture);
   };
-  if (rendering->DrawBeside(draw)) {
-    m_drawingBeside.Start(std::move(rendering));
-    return;
-  }
-  rendering->Wait();
-  draw();
+  // Normals the reader left out are made by every save but an STL one: a
+  // drawing on the rendering's thread waits for Export to make them, and
+  // then makes none of its own.
+  const bool waits = m_readNormals && rendering->Beside();
+  m_drawingBeside.Hold(std::move(rendering), draw);
+  if (!waits) m_drawingBeside.Begin();
 }
 
 std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
@@ -514,6 +529,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   // STL facets come from the positions alone: a mesh of triangles is
   // written as it stands, without texture coordinates or a copy.
   if (ext == L"stl" && newType != 0) {
+    m_drawingBeside.Begin();
     bool written = false;
     if (m_readPending && STL_IsTriangles(m_read)) {
       written = STL_Write(Mesh_STL_Facets<GonsA>(m_read), path.c_str());
@@ -527,7 +543,9 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       return 1;
     }
   }
-  // What follows may change the mesh the preview is drawn from.
+  // What follows makes the normals of a mesh still as read, then changes
+  // it: a drawing not yet begun is drawn with those normals, first.
+  if (m_drawingBeside.Held()) GiveReadNormals();
   FinishPreview();
   const bool page = ext == L"html" || ext == L"htm";
   // A mesh still as read, with no texture to copy and no lines the array

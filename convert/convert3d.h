@@ -16,8 +16,11 @@
 // there) until Clear, the next Import, or the object's end.
 // The mesh's preview that Import writes is drawn beside what the caller does
 // next: Import returns once the model is read, and FinishPreview waits for
-// the preview to be written. Every member but GetPartCount and Folders, a
-// copy and the object's end wait for it where they need to.
+// the preview to be written. A mesh whose normals the reader left out is
+// drawn once the caller's next step shows whether it makes them: an export
+// other than STL makes them before the drawing begins. Every member but
+// GetPartCount and Folders, a copy and the object's end wait for it where
+// they need to.
 #pragma once
 
 #include <functional>
@@ -140,11 +143,18 @@ class Convert3D {
     DrawingBeside& operator=(DrawingBeside&& other) noexcept;
     ~DrawingBeside();
 
-    void Start(std::unique_ptr<PreviewRendering> rendering);
+    // Keeps the rendering and the drawing it is to make, not yet begun:
+    // until Begin the mesh may still be changed.
+    void Hold(std::unique_ptr<PreviewRendering> rendering, std::function<void()> draw);
+    bool Held() const;
+    // Begins the drawing held, on the rendering's thread or else here.
+    void Begin() const;
+    // Begins the drawing held and waits for it.
     void Finish() const;
 
    private:
     mutable std::unique_ptr<PreviewRendering> m_rendering;
+    mutable std::function<void()> m_held;
   };
 
   // First of the members: copied and moved before the ones it reads.

@@ -67,6 +67,8 @@ class PreviewRendering {
   // with nothing run, when no thread was started or it was given its drawing
   // already: the caller then draws itself.
   bool DrawBeside(std::function<void()> draw);
+  // Whether DrawBeside would take a drawing now.
+  bool Beside() const { return m_ready.valid() && !m_drawingGiven; }
   // Waits for the rendering to be ready and for the drawing it was given to
   // end, and hands the rendering over; once.
   void Wait();

@@ -264,9 +264,10 @@ std::string SphereObj() {
 // rendering is not made yet, the first Import's case): Import returns before
 // the thread has its rendering, and the preview is the one the caller draws,
 // written once FinishPreview, Clear, a copy, a move, the next Import or the
-// end return, also with exports read from the mesh meanwhile. A mesh of
-// triangles is drawn from the mesh as read, the cube's squares from the
-// array mesh.
+// end return, also with exports read from the mesh meanwhile, the STL one
+// first or last (the others make the normals the sphere's drawing waits
+// for). A mesh of triangles is drawn from the mesh as read, the cube's
+// squares from the array mesh.
 TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
   Write("sphere.obj", SphereObj());
   Write("cube.obj", CubeObj());
@@ -302,6 +303,11 @@ TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
        [&](std::optional<Convert3D>& c) {
          for (const std::string& out : outputs) ASSERT_EQ(c->Export(At(out).c_str(), 1), 1);
        }},
+      {"exports, STL last",
+       [&](std::optional<Convert3D>& c) {
+         for (auto out = outputs.rbegin(); out != outputs.rend(); ++out)
+           ASSERT_EQ(c->Export(At(*out).c_str(), 1), 1);
+       }},
   };
   for (const char* model : {"sphere.obj", "cube.obj"}) {
     for (const auto& [name, step] : steps) {
@@ -312,7 +318,7 @@ TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
         EXPECT_FALSE(platform::GlContext::tried_in_this_thread());
         step(convert);
         EXPECT_EQ(Text(PreviewOf(At(model))), previews[model]);
-        if (std::string_view(name) == "exports")
+        if (std::string_view(name).starts_with("exports"))
           for (const std::string& out : outputs) {
             EXPECT_EQ(Timeless(folder / out), written[model + out]) << out;
             EXPECT_EQ(Text(PreviewOf(At(out))), previews[model]) << out;
