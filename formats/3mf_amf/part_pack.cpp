@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "formats/support/number_runs.h"
 #include "foundation/number_text.h"
 
 std::int64_t MF_LeadingIndex(std::string_view text) {
@@ -21,7 +22,12 @@ std::int64_t MF_LeadingIndex(std::string_view text) {
 }
 
 double MF_LeadingDouble(std::string_view text) {
-  return ttod(text.data(), text.data() + text.size(), nullptr);
+  // A vertex list holds millions of plain decimals: those are read in one
+  // pass, anything else by ttod, which gives the same value for them.
+  const char* const end = text.data() + text.size();
+  double value = 0.0;
+  if (Decimal_FastRun(text.data(), end, &value) != nullptr) return value;
+  return ttod(text.data(), end, nullptr);
 }
 
 PartPack::PartPack(const std::vector<Vector3<double>>& positions,

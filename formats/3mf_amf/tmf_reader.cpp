@@ -119,11 +119,32 @@ Vector2<double> texture_point(const Xml_E& v) {
   return {MF_LeadingDouble(v.GetAttributeUtf8("u")), MF_LeadingDouble(v.GetAttributeUtf8("v"))};
 }
 
-// The texts of pid and p1 of a document's triangles, each kept once; a
-// triangle holds their numbers (0: empty).
-class Texts {
+constexpr std::int32_t kAbsent = -2;  // an attribute not given
+
+// An index attribute: MF_LeadingIndex stays within 32 bits.
+std::int32_t index_of(std::string_view value) { return std::int32_t(MF_LeadingIndex(value)); }
+
+// What few triangles give beyond their positions and first property: the
+// corners' texture coordinates (cv1-cv3) and properties p2 and p3.
+struct CornerMore {
+  std::array<std::int32_t, 3> cv{kAbsent, kAbsent, kAbsent};
+  std::array<std::int32_t, 2> p{kAbsent, kAbsent};  // p2, p3
+};
+
+// One "triangle" element as numbers: 24 bytes, a million of them in a
+// large file; what it gives beyond is kept aside.
+struct Triangle {
+  std::array<std::int32_t, 3> v{kAbsent, kAbsent, kAbsent};
+  std::uint32_t pid = 0;
+  std::uint32_t p1 = 0;    // p1 or colorid
+  std::uint32_t more = 0;  // its CornerMore (0: nothing given)
+};
+
+// What a document's triangles share: the texts of pid and p1, each kept
+// once, which a triangle holds by number (0: empty), and the CornerMores.
+class TriangleTables {
  public:
-  Texts() : m_texts{std::string()} { m_numbers.emplace(std::string(), 0u); }
+  TriangleTables() : m_texts{std::string()}, m_more(1) { m_numbers.emplace(std::string(), 0u); }
   std::uint32_t Number(std::string_view text) {
     // A triangle mostly names what the one before named (pid, then p1).
     for (const std::uint32_t n : m_recent)
@@ -135,50 +156,50 @@ class Texts {
     return at->second;
   }
   const std::string& Text(std::uint32_t number) const { return m_texts[number]; }
+  // The triangle's own CornerMore, made when it has none yet.
+  CornerMore& MoreOf(Triangle& t) {
+    if (t.more == 0) {
+      t.more = std::uint32_t(m_more.size());
+      m_more.emplace_back();
+    }
+    return m_more[t.more];
+  }
+  const CornerMore& More(const Triangle& t) const { return m_more[t.more]; }
+  // The first property as a number, from its text: an empty one counts as
+  // not given.
+  std::int32_t FirstProperty(const Triangle& t) const {
+    const std::string& text = m_texts[t.p1];
+    return text.empty() ? kAbsent : index_of(text);
+  }
 
  private:
   std::vector<std::string> m_texts;
   std::unordered_map<std::string, std::uint32_t> m_numbers;
   std::array<std::uint32_t, 2> m_recent{};
   std::size_t m_older = 0;
+  std::vector<CornerMore> m_more;
 };
 
-constexpr std::int32_t kAbsent = -2;  // an attribute not given
-
-// An index attribute: MF_LeadingIndex stays within 32 bits.
-std::int32_t index_of(std::string_view value) { return std::int32_t(MF_LeadingIndex(value)); }
-
-// One "triangle" element as numbers: 44 bytes, a million of them in a
-// large file.
-struct Triangle {
-  std::array<std::int32_t, 3> v{kAbsent, kAbsent, kAbsent};
-  std::array<std::int32_t, 3> cv{kAbsent, kAbsent, kAbsent};
-  std::array<std::int32_t, 3> p{kAbsent, kAbsent, kAbsent};  // p1 (or colorid), p2, p3
-  std::uint32_t pid = 0;
-  std::uint32_t p1 = 0;
-};
-
-void set_triangle_attribute(Triangle& r, std::string_view n, std::string_view value, Texts& texts) {
-  {
-    if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') {
-      r.v[std::size_t(n[1] - '1')] = index_of(value);
-    } else if (n.size() == 3 && n[0] == 'c' && n[1] == 'v' && n[2] >= '1' && n[2] <= '3') {
-      r.cv[std::size_t(n[2] - '1')] = index_of(value);
-    } else if ((n.size() == 2 && n[0] == 'p' && n[1] >= '1' && n[1] <= '3') || n == "colorid") {
-      const std::size_t k = n == "colorid" ? 0 : std::size_t(n[1] - '1');
-      // An empty value counts as not given.
-      r.p[k] = value.empty() ? kAbsent : index_of(value);
-      if (k == 0) r.p1 = texts.Number(value);
-    } else if (n == "pid") {
-      r.pid = texts.Number(value);
-    }
+void set_triangle_attribute(Triangle& r, std::string_view n, std::string_view value,
+                            TriangleTables& tables) {
+  if (n.size() == 2 && n[0] == 'v' && n[1] >= '1' && n[1] <= '3') {
+    r.v[std::size_t(n[1] - '1')] = index_of(value);
+  } else if (n.size() == 3 && n[0] == 'c' && n[1] == 'v' && n[2] >= '1' && n[2] <= '3') {
+    tables.MoreOf(r).cv[std::size_t(n[2] - '1')] = index_of(value);
+  } else if (n == "p1" || n == "colorid") {
+    r.p1 = tables.Number(value);
+  } else if (n == "p2" || n == "p3") {
+    // An empty value counts as not given.
+    tables.MoreOf(r).p[std::size_t(n[1] - '2')] = value.empty() ? kAbsent : index_of(value);
+  } else if (n == "pid") {
+    r.pid = tables.Number(value);
   }
 }
 
-Triangle triangle_of(const Xml_E& t, Texts& texts) {
+Triangle triangle_of(const Xml_E& t, TriangleTables& tables) {
   Triangle r;
   for (const Xml_Attribute& a : t.GetAttributes())
-    set_triangle_attribute(r, a.GetNameUtf8(), a.GetValueUtf8(), texts);
+    set_triangle_attribute(r, a.GetNameUtf8(), a.GetValueUtf8(), tables);
   return r;
 }
 
@@ -299,11 +320,11 @@ struct VertexSet {
 };
 
 struct TriangleSet {
-  Texts* texts;
+  TriangleTables* tables;
   std::vector<Triangle> items;
   void begin() { items.emplace_back(); }
   void attribute(std::string_view n, std::string_view v) {
-    set_triangle_attribute(items.back(), n, v, *texts);
+    set_triangle_attribute(items.back(), n, v, *tables);
   }
   void end() {}
 };
@@ -313,7 +334,7 @@ constexpr std::size_t kListRoom = kListMark.size() + 20;
 
 // Reads the plain vertex and triangle lists of the text and cuts them out,
 // each replaced by its mark; the text that remains.
-std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists) {
+std::string_view read_lists(std::span<char> text, TriangleTables& tables, FastLists& lists) {
   if (text.empty()) return {};
   const std::string_view t(text.data(), text.size());
   std::vector<ListCut> cuts;
@@ -342,7 +363,7 @@ std::string_view read_lists(std::span<char> text, Texts& texts, FastLists& lists
       VertexSet set;
       return take(set, "vertex", "vertices", lists.vertices);
     }
-    TriangleSet set{&texts, {}};
+    TriangleSet set{&tables, {}};
     return take(set, "triangle", "triangles", lists.triangles);
   });
   return Xml_CloseUpCuts(text, cuts);
@@ -468,7 +489,7 @@ std::size_t read_tags(Pieces& in, std::size_t i, std::string_view item, std::str
 // The lists read from the member's text in pieces and the text that
 // remains, each list replaced by its mark; nothing when the whole text is
 // to be read instead.
-std::optional<std::string> read_lists(Pieces& in, Texts& texts, FastLists& lists) {
+std::optional<std::string> read_lists(Pieces& in, TriangleTables& tables, FastLists& lists) {
   std::string rest;
   std::size_t copied = 0;  // the window's text before this is in rest, or read
   std::size_t i = 0;
@@ -544,7 +565,7 @@ std::optional<std::string> read_lists(Pieces& in, Texts& texts, FastLists& lists
       VertexSet set;
       if (!take(set, "vertex", "vertices", lists.vertices)) return std::nullopt;
     } else {
-      TriangleSet set{&texts, {}};
+      TriangleSet set{&tables, {}};
       if (!take(set, "triangle", "triangles", lists.triangles)) return std::nullopt;
     }
   }
@@ -573,13 +594,13 @@ struct Mesh {
 
 // Whether t goes on the part of the triangle before it: the same property
 // reference (a textured one takes its texture from its own corners).
-bool same_run(const Triangle& t, const Triangle& previous) {
-  return t.pid == previous.pid && (t.p[1] != kAbsent || t.p1 == previous.p1);
+bool same_run(const Triangle& t, const Triangle& previous, const TriangleTables& tables) {
+  return t.pid == previous.pid && (tables.More(t).p[0] != kAbsent || t.p1 == previous.p1);
 }
 
 // Runs of triangles with the same property reference, as parts; the last
 // may take the mesh's points over.
-GonsA mesh_parts(Mesh& mesh, const Texts& texts, const tMF_Materials& materials) {
+GonsA mesh_parts(Mesh& mesh, const TriangleTables& tables, const tMF_Materials& materials) {
   GonsA parts;
   std::vector<Vector3<double>> noNormals;
   PartPack pack(std::move(mesh.points), std::move(noNormals));
@@ -588,8 +609,8 @@ GonsA mesh_parts(Mesh& mesh, const Texts& texts, const tMF_Materials& materials)
   Gons1 look;  // colour and texture carry over from one part to the next
   const Triangle* previous = nullptr;
   const auto finish = [&](const Triangle& last, bool lastRun) {
-    set_look(look, materials.GetColor(FromUtf8(texts.Text(last.p1))));
-    if (last.p[1] != kAbsent) look.SetTexture(group.GetTexture());
+    set_look(look, materials.GetColor(FromUtf8(tables.Text(last.p1))));
+    if (tables.More(last).p[0] != kAbsent) look.SetTexture(group.GetTexture());
     if (!pack.Empty()) {
       Gons1 part;
       part.SetMaterial(look.GetMaterial());
@@ -600,11 +621,12 @@ GonsA mesh_parts(Mesh& mesh, const Texts& texts, const tMF_Materials& materials)
   const std::vector<Triangle>& triangles = mesh.triangles;
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     const Triangle& t = triangles[i];
-    const bool textured = t.p[1] != kAbsent;
-    if (previous == nullptr || !same_run(t, *previous)) {
+    const CornerMore& more = tables.More(t);
+    const bool textured = more.p[0] != kAbsent;
+    if (previous == nullptr || !same_run(t, *previous, tables)) {
       if (previous != nullptr) finish(*previous, false);
       std::size_t end = i + 1;
-      while (end < triangles.size() && same_run(triangles[end], triangles[end - 1])) ++end;
+      while (end < triangles.size() && same_run(triangles[end], triangles[end - 1], tables)) ++end;
       pack.Reserve(end - i);
     }
     previous = &t;
@@ -612,12 +634,12 @@ GonsA mesh_parts(Mesh& mesh, const Texts& texts, const tMF_Materials& materials)
     std::array<std::int64_t, 3> uv{};
     for (std::size_t c = 0; c < 3; ++c) {
       pos[c] = t.v[c] == kAbsent ? -1 : t.v[c];
-      uv[c] = t.cv[c] == kAbsent ? -1 : t.cv[c];
+      uv[c] = more.cv[c] == kAbsent ? -1 : more.cv[c];
     }
     if (textured) {
-      if (t.p[0] != kAbsent) uv[0] = t.p[0];
-      uv[1] = t.p[1];
-      if (t.p[2] != kAbsent) uv[2] = t.p[2];
+      if (const std::int32_t first = tables.FirstProperty(t); first != kAbsent) uv[0] = first;
+      uv[1] = more.p[0];
+      if (more.p[1] != kAbsent) uv[2] = more.p[1];
     }
     pack.Add(pos, uv, textured ? groupUVs : mesh.texUVs);
   }
@@ -632,12 +654,12 @@ struct Object {
   std::wstring colorId;
 };
 
-GonsA object_parts(Object& object, const Texts& texts, const tMF_Materials& materials,
+GonsA object_parts(Object& object, const TriangleTables& tables, const tMF_Materials& materials,
                    bool normals) {
   GonsA parts;
   for (Mesh& mesh : object.meshes) {
     if (!mesh.trianglesRead) continue;
-    for (Gons1& part : mesh_parts(mesh, texts, materials)) parts.push_back(std::move(part));
+    for (Gons1& part : mesh_parts(mesh, tables, materials)) parts.push_back(std::move(part));
   }
   if (parts.size() == 1) {
     if (!object.materialId.empty()) set_look(parts[0], materials.GetColor_M(object.materialId));
@@ -673,14 +695,14 @@ class TmfDocument {
   }
   void EndTextureVertices() { m_mesh.texUVsClosed = true; }
   void AddTriangle(const Xml_E& t) {
-    if (!m_mesh.trianglesRead) m_mesh.triangles.push_back(triangle_of(t, m_texts));
+    if (!m_mesh.trianglesRead) m_mesh.triangles.push_back(triangle_of(t, m_tables));
   }
   void EndTriangles() { m_mesh.trianglesRead = true; }
   void SetTriangles(std::vector<Triangle>&& triangles) {
     if (!m_mesh.trianglesRead) m_mesh.triangles = std::move(triangles);
     m_mesh.trianglesRead = true;
   }
-  Texts& TextsOf() { return m_texts; }
+  TriangleTables& TablesOf() { return m_tables; }
   void EndMesh() { m_object.meshes.push_back(std::exchange(m_mesh, Mesh())); }
   void EndObject(const Xml_E& object) {
     m_object.materialId = attribute(object, "materialid");
@@ -692,7 +714,7 @@ class TmfDocument {
   GonsA Parts(const tMF_Materials& materials) {
     GonsA parts;
     for (Object& object : m_objects)
-      for (Gons1& part : object_parts(object, m_texts, materials, m_normals))
+      for (Gons1& part : object_parts(object, m_tables, materials, m_normals))
         parts.push_back(std::move(part));
     m_objects.clear();
     return parts;
@@ -700,7 +722,7 @@ class TmfDocument {
 
  private:
   bool m_normals;
-  Texts m_texts;
+  TriangleTables m_tables;
   Mesh m_mesh;
   Object m_object;
   std::vector<Object> m_objects;
@@ -814,13 +836,13 @@ std::vector<Vector2<double>> tMF_t_vertices_To(const Xml_E& texturevertices) {
 
 GonsA tMF_triangles_To(const Xml_E& triangles, const std::vector<Vector3<double>>& points,
                        const std::vector<Vector2<double>>& texUVs, const tMF_Materials& materials) {
-  Texts texts;
+  TriangleTables tables;
   Mesh mesh;
   mesh.points = points;
   mesh.texUVs = texUVs;
   for (const Xml_E& t : triangles.GetChildren())
-    if (t.GetNameUtf8() == "triangle") mesh.triangles.push_back(triangle_of(t, texts));
-  return mesh_parts(mesh, texts, materials);
+    if (t.GetNameUtf8() == "triangle") mesh.triangles.push_back(triangle_of(t, tables));
+  return mesh_parts(mesh, tables, materials);
 }
 
 GonsA tMF_object_To(const Xml_E& object, const tMF_Materials& materials) {
@@ -875,7 +897,7 @@ GonsA tMF_ToGonsA(const wchar_t* path, bool normals) {
   bool streamed = false;
   if (const std::unique_ptr<ZipMemberStream> stream = zipped.TakeStream(&size)) {
     Pieces pieces(*stream, size);
-    if (std::optional<std::string> read = read_lists(pieces, document.TextsOf(), lists)) {
+    if (std::optional<std::string> read = read_lists(pieces, document.TablesOf(), lists)) {
       small = std::move(*read);
       rest = small;
       streamed = true;
@@ -886,7 +908,7 @@ GonsA tMF_ToGonsA(const wchar_t* path, bool normals) {
   if (!streamed) {
     text = zipped.TakeText();
     if (text == nullptr) return GonsA();
-    rest = Xml_RestOfCuts(read_lists(text->MutableText(), document.TextsOf(), lists), text, small);
+    rest = Xml_RestOfCuts(read_lists(text->MutableText(), document.TablesOf(), lists), text, small);
   }
   const XmlTake take = [&](Xml_E& e, const std::vector<std::string_view>& open) {
     if (open.empty() || open.front() != "model") return false;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
+
+#include "foundation/number_text.h"
 
 namespace {
 
@@ -93,6 +98,56 @@ TEST(PartPack, PartsInAndOutOfListOrderHoldTheValuesTheyUse) {
         EXPECT_EQ(ownPositions.empty(), given && c.takenOver) << c.name;
       }
     }
+  }
+}
+
+// A coordinate's text reads as ttod reads it, to the bit: the plain
+// decimals a vertex list is made of as well as the texts ttod takes on
+// its own (blanks, a plus, hexadecimal, too many digits, large
+// exponents, no number at all).
+TEST(MfLeadingDouble, ReadsEveryTextAsTtod) {
+  constexpr std::string_view kTexts[] = {"0",
+                                         "-0",
+                                         "1",
+                                         "0.00628314",
+                                         "-0.99998",
+                                         "3.94779e-05",
+                                         "7.8E+3",
+                                         ".5",
+                                         "-.5",
+                                         "5.",
+                                         "12345678901234567890",
+                                         "0.12345678901234567",
+                                         "9007199254740993",
+                                         "1e22",
+                                         "1e23",
+                                         "1e-22",
+                                         "1e-23",
+                                         "4.9e-324",
+                                         "1.7976931348623157e308",
+                                         "1e400",
+                                         "-0.0",
+                                         "  2.5",
+                                         "+1.25",
+                                         "+-1",
+                                         "0x1p3",
+                                         "-0x10",
+                                         "1e",
+                                         "1e+",
+                                         "-",
+                                         ".",
+                                         "",
+                                         "abc",
+                                         "2.5x",
+                                         "inf",
+                                         "nan",
+                                         "00000000000000000000001.5",
+                                         "1.000000000000000000001"};
+  for (const std::string_view text : kTexts) {
+    const double expected = ttod(text.data(), text.data() + text.size(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(MF_LeadingDouble(text)),
+              std::bit_cast<std::uint64_t>(expected))
+        << text;
   }
 }
 

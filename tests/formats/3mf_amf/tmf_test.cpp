@@ -92,6 +92,43 @@ TEST(TmfReader, ReadsTheMaterialsExtension) {
   EXPECT_EQ(model[0].Positions()[2].x, 10.0);
 }
 
+// A triangle's texture coordinates from its corners' cv numbers into the
+// mesh's texture vertices, or from p1-p3 into the texture group where p2
+// is given (an empty p1 leaving the first corner's cv, then a number into
+// the group too); corners without either have none.
+TEST(TmfReader, TextureCoordinatesOfCornersAndProperties) {
+  ScratchFolder scratch;
+  const std::wstring bare = scratch.path("uv.model");
+  const std::string head =
+      "<?xml version=\"1.0\"?>\n<model><resources>"
+      "<m:texture2d id=\"7\" path=\"/3D/Texture/none.png\"/>"
+      "<m:texture2dgroup id=\"8\" texid=\"7\"><m:tex2coord u=\"0.5\" v=\"0.25\"/>"
+      "<m:tex2coord u=\"0.75\" v=\"1\"/><m:tex2coord u=\"0\" v=\"0.125\"/></m:texture2dgroup>"
+      "<object id=\"3\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/>"
+      "<vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices>"
+      "<texturevertices><texturevertex u=\"0.1\" v=\"0.2\"/><texturevertex u=\"0.3\" v=\"0.4\"/>"
+      "<texturevertex u=\"0.6\" v=\"0.7\"/></texturevertices><triangles>";
+  const struct {
+    const char* triangle;
+    std::vector<Vector2<double>> uvs;
+  } cases[] = {
+      {"v1=\"0\" v2=\"1\" v3=\"2\" cv1=\"2\" cv2=\"0\" cv3=\"1\"",
+       {{0.6, 0.7}, {0.1, 0.2}, {0.3, 0.4}}},
+      {"v1=\"0\" v2=\"1\" v3=\"2\" cv2=\"1\"", {{0.3, 0.4}}},
+      {"v1=\"0\" v2=\"1\" v3=\"2\" pid=\"8\" p1=\"2\" p2=\"0\" p3=\"1\"",
+       {{0, 0.125}, {0.5, 0.25}, {0.75, 1}}},
+      {"v1=\"0\" v2=\"1\" v3=\"2\" cv1=\"1\" pid=\"8\" p1=\"\" p2=\"2\"", {{0.75, 1}, {0, 0.125}}},
+      {"v1=\"0\" v2=\"1\" v3=\"2\" cv3=\"0\" pid=\"8\" p1=\"1\"", {{0.1, 0.2}}},
+  };
+  for (const auto& c : cases) {
+    WriteText(bare, head + "<triangle " + c.triangle +
+                        "/></triangles></mesh></object></resources></model>");
+    const GonsA model = tMF_ToGonsA(bare.c_str());
+    ASSERT_EQ(model.size(), 1u) << c.triangle;
+    EXPECT_EQ(model[0].TexUVs(), c.uvs) << c.triangle;
+  }
+}
+
 // Runs of one property make parts; a number outside a list drops its
 // triangle; units scale.
 TEST(TmfReader, PartsIndexesAndUnits) {
