@@ -49,11 +49,16 @@ Material DefaultMaterial() {
 // without one keeps -1. The numbers of Gons_Pack, in one pass. The table
 // holds numbers into the values taken, which it compares with; it starts
 // small and doubles when half full, so that it stays in the cache for the
-// many corners that share a few values.
+// many corners that share a few values. A value taken is kept as its number
+// in all (-1 for the zero value of a number outside it) until the count is
+// known, so that the values are widened once into a list of that size.
 template <typename T, typename Stored>
 std::vector<T> TakeUsed(std::span<const Stored> all, PolyList* polys,
                         std::int32_t Vector3<std::int32_t>::*which) {
-  std::vector<T> used;
+  std::vector<std::int32_t> taken;
+  const auto valueAt = [all](std::int32_t at) {
+    return at >= 0 ? Widened(all[std::size_t(at)]) : T();
+  };
   struct Slot {
     std::uint32_t hash = 0;
     std::int32_t entry = -1;  // -1: empty
@@ -67,22 +72,22 @@ std::vector<T> TakeUsed(std::span<const Stored> all, PolyList* polys,
     for (Vector3<std::int32_t>& corner : poly) {
       std::int32_t& i = corner.*which;
       if (i < 0) continue;
-      // A number outside the list stands for the zero value.
-      const T value = std::size_t(i) < all.size() ? Widened(all[std::size_t(i)]) : T();
+      const std::int32_t at = std::size_t(i) < all.size() ? i : -1;
+      const T value = valueAt(at);
       const auto key = KeyOf(value);
       if (HasNaN(key)) {
-        i = std::int32_t(used.size());
-        used.push_back(value);
+        i = std::int32_t(taken.size());
+        taken.push_back(at);
         continue;
       }
       const std::uint32_t hash = ExactHash(key);
       std::size_t s = hash & mask;
       while (slots[s].entry >= 0 &&
-             !(slots[s].hash == hash && used[std::size_t(slots[s].entry)] == value))
+             !(slots[s].hash == hash && valueAt(taken[std::size_t(slots[s].entry)]) == value))
         s = (s + 1) & mask;
       if (slots[s].entry < 0) {
-        i = std::int32_t(used.size());
-        used.push_back(value);
+        i = std::int32_t(taken.size());
+        taken.push_back(at);
         slots[s] = Slot{hash, i};
         if (2 * ++held > slots.size()) {
           RehashProbed(slots, 2 * slots.size(), free, hashOf);
@@ -93,6 +98,9 @@ std::vector<T> TakeUsed(std::span<const Stored> all, PolyList* polys,
       i = slots[s].entry;
     }
   }
+  std::vector<T> used;
+  used.reserve(taken.size());
+  for (const std::int32_t at : taken) used.push_back(valueAt(at));
   return used;
 }
 
