@@ -1,5 +1,6 @@
 // The 3DS readers over arbitrary bytes, as a file's content reaches them:
-// the chunk tree and the vector mesh made of it, and the array mesh's
+// the chunk tree and the vector mesh made of it, the walk to the EDIT3DS
+// children that the file reader reads one at a time, and the array mesh's
 // header walk.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Ch3_ToGonsA(get_3ds(bytes));
+  for (const std::size_t p : get_3ds_edit_children(bytes)) get_3ds_chunk(bytes, p);
   D3dsIn().ReadBytes(bytes);
   return 0;
 }

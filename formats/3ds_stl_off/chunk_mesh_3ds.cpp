@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <numeric>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -30,23 +34,31 @@ const Chunk_3DS* FindFirst(const Chunk_3DS& node, std::uint16_t id) {
   return nullptr;
 }
 
+Vector3<double> Widened(const Vector3<float>& v) { return {v.x, v.y, v.z}; }
+Vector2<double> Widened(const Vector2<float>& v) { return {v.x, v.y}; }
+
 Material DefaultMaterial() {
   Material mat;
   mat.SetColor(kDefaultColor);
   return mat;
 }
 
-// The values of all that the corners' member `which` refers to, each
-// distinct value once in order of first use, the corners renumbered to
+// The values of all that the corners' member `which` refers to (widened to
+// T), each distinct value once in order of first use, the corners renumbered to
 // them; a value holding NaN is a new one at every corner, and a corner
 // without one keeps -1. The numbers of Gons_Pack, in one pass. The table
 // holds numbers into the values taken, which it compares with; it starts
 // small and doubles when half full, so that it stays in the cache for the
-// many corners that share a few values.
-template <typename T>
-std::vector<T> TakeUsed(const std::vector<T>& all, PolyList* polys,
+// many corners that share a few values. A value taken is kept as its number
+// in all (-1 for the zero value of a number outside it) until the count is
+// known, so that the values are widened once into a list of that size.
+template <typename T, typename Stored>
+std::vector<T> TakeUsed(std::span<const Stored> all, PolyList* polys,
                         std::int32_t Vector3<std::int32_t>::*which) {
-  std::vector<T> used;
+  std::vector<std::int32_t> taken;
+  const auto valueAt = [all](std::int32_t at) {
+    return at >= 0 ? Widened(all[std::size_t(at)]) : T();
+  };
   struct Slot {
     std::uint32_t hash = 0;
     std::int32_t entry = -1;  // -1: empty
@@ -60,22 +72,22 @@ std::vector<T> TakeUsed(const std::vector<T>& all, PolyList* polys,
     for (Vector3<std::int32_t>& corner : poly) {
       std::int32_t& i = corner.*which;
       if (i < 0) continue;
-      // A number outside the list stands for the zero value.
-      const T value = std::size_t(i) < all.size() ? all[std::size_t(i)] : T();
+      const std::int32_t at = std::size_t(i) < all.size() ? i : -1;
+      const T value = valueAt(at);
       const auto key = KeyOf(value);
       if (HasNaN(key)) {
-        i = std::int32_t(used.size());
-        used.push_back(value);
+        i = std::int32_t(taken.size());
+        taken.push_back(at);
         continue;
       }
       const std::uint32_t hash = ExactHash(key);
       std::size_t s = hash & mask;
       while (slots[s].entry >= 0 &&
-             !(slots[s].hash == hash && used[std::size_t(slots[s].entry)] == value))
+             !(slots[s].hash == hash && valueAt(taken[std::size_t(slots[s].entry)]) == value))
         s = (s + 1) & mask;
       if (slots[s].entry < 0) {
-        i = std::int32_t(used.size());
-        used.push_back(value);
+        i = std::int32_t(taken.size());
+        taken.push_back(at);
         slots[s] = Slot{hash, i};
         if (2 * ++held > slots.size()) {
           RehashProbed(slots, 2 * slots.size(), free, hashOf);
@@ -86,13 +98,16 @@ std::vector<T> TakeUsed(const std::vector<T>& all, PolyList* polys,
       i = slots[s].entry;
     }
   }
+  std::vector<T> used;
+  used.reserve(taken.size());
+  for (const std::int32_t at : taken) used.push_back(valueAt(at));
   return used;
 }
 
-// The lists of one object.
+// The lists of one object, as the file stores them.
 struct ObjectLists {
-  std::vector<Vector3<double>> positions;
-  std::vector<Vector2<double>> texUV;
+  std::span<const Vector3<float>> positions;
+  std::span<const Vector2<float>> texUV;
 };
 
 // One part of some of the object's faces: only the positions and
@@ -100,8 +115,8 @@ struct ObjectLists {
 Gons1 MakePart(const ObjectLists& lists, PolyList&& polys, const Material& mat) {
   Gons1 part;
   part.SetMaterial(mat);
-  part.SetPosition(TakeUsed(lists.positions, &polys, &Vector3<std::int32_t>::x));
-  part.SetTexUV(TakeUsed(lists.texUV, &polys, &Vector3<std::int32_t>::z));
+  part.SetPosition(TakeUsed<Vector3<double>>(lists.positions, &polys, &Vector3<std::int32_t>::x));
+  part.SetTexUV(TakeUsed<Vector2<double>>(lists.texUV, &polys, &Vector3<std::int32_t>::z));
   part.SetPoly(std::move(polys));
   return part;
 }
@@ -203,17 +218,12 @@ void AddObjectParts(const Chunk_3DS& object, const MaterialTable& table, GonsA* 
   const Chunk_3DS* facel = FindFirst(*trimesh, id3ds::FACEL);
   if (facel == nullptr) return;
 
+  // Only the values the faces use are widened, in the part.
   ObjectLists lists;
-  std::vector<Vector3<double>>& positions = lists.positions;
-  std::vector<Vector2<double>>& texUV = lists.texUV;
-  if (vertexl != nullptr) {
-    positions.reserve(vertexl->Vf3A().size());
-    for (const Vector3<float>& v : vertexl->Vf3A()) positions.push_back({v.x, v.y, v.z});
-  }
-  if (mapping != nullptr) {
-    texUV.reserve(mapping->Vf2A().size());
-    for (const Vector2<float>& t : mapping->Vf2A()) texUV.push_back({t.x, t.y});
-  }
+  if (vertexl != nullptr) lists.positions = vertexl->Vf3A();
+  if (mapping != nullptr) lists.texUV = mapping->Vf2A();
+  const std::span<const Vector3<float>> positions = lists.positions;
+  const std::span<const Vector2<float>> texUV = lists.texUV;
   // A face with a vertex number outside the list is none (never copied into
   // a part).
   const std::vector<Vector4<std::uint16_t>>& faces = facel->Vw4A();
@@ -259,10 +269,8 @@ std::int32_t EditIndex(const Chunk_3DS& root) {
   return -1;
 }
 
-// The parts of an EDIT3DS node, object by object; done(i) is told once the
-// parts of its child i are made.
-template <typename Done>
-GonsA PartsOf(const Chunk_3DS& edit, Done done) {
+// The parts of an EDIT3DS node, object by object.
+GonsA PartsOf(const Chunk_3DS& edit) {
   GonsA gnsa;
   const MaterialTable table(edit);
   MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(edit.GetChildCount()));
@@ -271,8 +279,39 @@ GonsA PartsOf(const Chunk_3DS& edit, Done done) {
     if (!object.is(id3ds::OBJECT)) continue;
     msg.SetBarInc();
     AddObjectParts(object, table, &gnsa);
-    done(i);
   }
+  return gnsa;
+}
+
+// The parts of the EDIT3DS children at those positions of the file's
+// bytes, as PartsOf makes them from the tree. Each object is read from the
+// bytes only when its parts are made, on two threads where there are, so
+// that the file's lists are never held whole; the parts are put in the
+// order of the objects.
+GonsA PartsAt(std::string_view bytes, const std::vector<std::size_t>& children) {
+  Chunk_3DS materials(id3ds::EDIT3DS);
+  std::vector<std::size_t> objects;
+  for (const std::size_t p : children) {
+    const std::uint16_t id = get_3ds_uc2(bytes, p);
+    if (id == id3ds::MATERIAL)
+      materials.AddChild(get_3ds_e_material(bytes, p));
+    else if (id == id3ds::OBJECT)
+      objects.push_back(p);
+  }
+  const MaterialTable table(materials);
+  std::vector<GonsA> parts(objects.size());
+  MessageMFC msg(L"3DS to GonsA ...", std::uint32_t(children.size()));
+  const auto count = std::int64_t(objects.size());
+#pragma omp parallel for schedule(dynamic, 1) if (count > 1)
+  for (std::int64_t i = 0; i < count; ++i) {
+    AddObjectParts(get_3ds_object(bytes, objects[std::size_t(i)]), table, &parts[std::size_t(i)]);
+#pragma omp critical(d3ds_progress)
+    msg.SetBarInc();
+  }
+  GonsA gnsa;
+  gnsa.reserve(std::accumulate(parts.begin(), parts.end(), std::size_t{0},
+                               [](std::size_t n, const GonsA& some) { return n + some.size(); }));
+  for (GonsA& some : parts) std::move(some.begin(), some.end(), std::back_inserter(gnsa));
   return gnsa;
 }
 
@@ -288,8 +327,7 @@ GonsA NamedAfter(GonsA&& gnsa, const std::wstring& pathName) {
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root) {
   const std::int32_t edit = EditIndex(root);
-  return edit < 0 ? GonsA()
-                  : GonsA_CalcNormal(PartsOf(*root.GetChildP(edit), [](std::size_t) {}), true);
+  return edit < 0 ? GonsA() : GonsA_CalcNormal(PartsOf(*root.GetChildP(edit)), true);
 }
 
 GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
@@ -298,15 +336,11 @@ GonsA Ch3_ToGonsA(const Chunk_3DS& root, const std::wstring& pathName) {
 
 GonsA d3DS_ToGonsA(const wchar_t* pathName, bool normals) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;
-  Chunk_3DS root = Load_3DS(path.c_str());
-  const std::int32_t index = EditIndex(root);
-  if (index < 0) return NamedAfter(GonsA(), path);
-  // The tree is ours: each object's lists are let go once its parts are
-  // made, so that the parts of a large file take their memory.
-  Chunk_3DS* edit = root.GetChildP(index);
-  GonsA gnsa = PartsOf(*edit, [edit](std::size_t i) {
-    *edit->GetChildP(std::int32_t(i)) = Chunk_3DS(id3ds::OBJECT);
-  });
+  const std::optional<FileBytes> file = Map_FileBytes(path);
+  if (!file) return NamedAfter(GonsA(), path);
+  const std::vector<std::size_t> children = get_3ds_edit_children(file->bytes());
+  if (children.empty()) return NamedAfter(GonsA(), path);
+  GonsA gnsa = PartsAt(file->bytes(), children);
   return NamedAfter(normals ? GonsA_CalcNormal(std::move(gnsa), true) : std::move(gnsa), path);
 }
 

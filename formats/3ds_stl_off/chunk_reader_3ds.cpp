@@ -44,17 +44,24 @@ Chunk_3DS NodeOf(const Header& h) {
 // child shorter than its own 6-byte header, or whose header does not fit,
 // ends the walk: stepping over it byte by byte would make a node of every
 // byte of a hostile file.
-template <typename Dispatch>
-void WalkChildren(std::string_view buf, std::size_t first, std::size_t end, Chunk_3DS* node,
-                  Dispatch dispatch) {
+template <typename Visit>
+void ForEachChild(std::string_view buf, std::size_t first, std::size_t end, Visit visit) {
   std::size_t q = first;
   while (q < end && end - q >= 6) {
     const Header h = ReadHeader(buf, q);
     if (h.len < 6) break;
-    const Reader read = dispatch(h.id);
-    node->AddChild((read != nullptr ? read : get_3ds_nop)(buf, q));
+    visit(q, h);
     q += h.len;
   }
+}
+
+template <typename Dispatch>
+void WalkChildren(std::string_view buf, std::size_t first, std::size_t end, Chunk_3DS* node,
+                  Dispatch dispatch) {
+  ForEachChild(buf, first, end, [&](std::size_t q, const Header& h) {
+    const Reader read = dispatch(h.id);
+    node->AddChild((read != nullptr ? read : get_3ds_nop)(buf, q));
+  });
 }
 
 // The node of a chunk whose only decoded value is a name at its data, held
@@ -170,6 +177,21 @@ Chunk_3DS get_3ds(std::string_view buffer) {
     return nullptr;
   });
   return root;
+}
+
+std::vector<std::size_t> get_3ds_edit_children(std::string_view buffer) {
+  std::vector<std::size_t> children;
+  if (buffer.size() < 6) return children;
+  const Header root = ReadHeader(buffer, 0);
+  if (root.id != id3ds::MAIN3DS) return children;
+  bool found = false;
+  ForEachChild(buffer, 6, EndOf(buffer, 0, root), [&](std::size_t p, const Header& h) {
+    if (found || h.id != id3ds::EDIT3DS) return;
+    found = true;
+    ForEachChild(buffer, p + 6, EndOf(buffer, p, h),
+                 [&](std::size_t q, const Header&) { children.push_back(q); });
+  });
+  return children;
 }
 
 Chunk_3DS get_3ds_chunk(std::string_view buffer, std::size_t p) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/support/chunk_3ds.h"
 
@@ -21,6 +22,11 @@ Chunk_3DS Load_3DS(const wchar_t* path);
 // The root chunk at position 0 with its children, whatever its identifier;
 // the empty tree for fewer than 6 bytes.
 Chunk_3DS get_3ds(std::string_view buffer);
+
+// Where the children of the first EDIT3DS chunk of a MAIN3DS buffer begin, in
+// the order get_3ds reads them, for reading them one at a time with the
+// readers below; none for a buffer without that chunk.
+std::vector<std::size_t> get_3ds_edit_children(std::string_view buffer);
 
 // The chunk readers, each at the position of a chunk's first header byte.
 // A reader that finds another identifier there gives the header alone.

@@ -194,6 +194,68 @@ TEST(Chunk3ds, PartsPackAsGonsPack) {
   }
 }
 
+namespace {
+
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Whether two models hold the same parts in the same order, bit for bit.
+void ExpectSameModel(const GonsA& got, const GonsA& expected, std::size_t cut) {
+  EXPECT_EQ(got.GetName(), expected.GetName()) << cut;
+  ASSERT_EQ(got.size(), expected.size()) << cut;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_EQ(got[k].GetName(), expected[k].GetName()) << cut << " " << k;
+    EXPECT_EQ(got[k].GetColor(), expected[k].GetColor()) << cut << " " << k;
+    EXPECT_EQ(got[k].Polys(), expected[k].Polys()) << cut << " " << k;
+    EXPECT_TRUE(SameBits(got[k].Positions(), expected[k].Positions())) << cut << " " << k;
+    EXPECT_TRUE(SameBits(got[k].TexUVs(), expected[k].TexUVs())) << cut << " " << k;
+    EXPECT_TRUE(SameBits(got[k].Normals(), expected[k].Normals())) << cut << " " << k;
+  }
+}
+
+}  // namespace
+
+// The file reader reads each object from the file's bytes when it makes its
+// parts, several at once: it gives the parts the tree of the whole file
+// gives, in the order of the objects, for files of many objects with
+// materials before and after them, a second EDIT3DS, a root of another
+// kind, and each of them cut short at many places.
+TEST(Chunk3ds, FileReadsAsTheTree) {
+  const std::string red = MaterialChunk("Red", std::string("\xFF\x00\x00", 3));
+  const std::string blue = MaterialChunk("Blue", std::string("\x00\x00\xFF", 3));
+  std::string objects;
+  for (int i = 0; i < 9; ++i) {
+    const std::string groups = i % 3 == 0   ? ""
+                               : i % 3 == 1 ? Group("Red", {0, 2}) + Group("Blue", {1})
+                                            : Group("Green", {2, 0, 1});
+    objects += ObjectChunk(
+        "o" + std::to_string(i),
+        Vertices(4 + i) + Faces({{0, 1, 2}, {1, 2, 3}, {3, 2, std::uint16_t(i)}}, groups));
+    if (i == 4) objects += Chunk(0x7777, "abcd") + Chunk(0x4000, Str("bare"));
+  }
+  const std::string many = File(red + objects + blue);
+  const std::vector<std::string> files = {
+      many,
+      many + Chunk(0x3D3D, ObjectChunk("late", Vertices(3) + Faces({{0, 1, 2}}, ""))),
+      Chunk(0x4D4D, Chunk(0xB000, "") + Chunk(0x3D3D, objects)),
+      Chunk(0x4D4E, Chunk(0x3D3D, objects)),
+      File(""),
+  };
+  TempDir dir;
+  const auto path = dir / "many.3ds";
+  for (const std::string& file : files) {
+    for (std::size_t cut = 0; cut <= file.size(); cut += cut + 3 < file.size() ? 3 : 1) {
+      const std::string bytes = file.substr(0, cut);
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+      ExpectSameModel(d3DS_ToGonsA(Wide(path).c_str()), Ch3_ToGonsA(get_3ds(bytes), Wide(path)),
+                      cut);
+    }
+  }
+}
+
 // A file of many materials and face groups that name the last of them:
 // every group finds its material in one look-up (both readers), instead of
 // walking the whole list.
