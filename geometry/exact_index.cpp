@@ -398,12 +398,13 @@ ExactMerged MergeInOrder(std::span<const V> values) {
   return out;
 }
 
-// ExactMerge of a long list. The values are read three times (hashed to
-// count the buckets, hashed again to fill them, then taken in list order)
-// and everything between works on their hashes: hashing twice and keeping
-// each entry's bucket in two bytes costs less than keeping its hash in
-// eight of fresh memory. The lowest bit of a hash tells a value with NaN,
-// so that such values meet no other in a bucket's table.
+// ExactMerge of a long list, its passes shared out over the threads by
+// pieces of the list (or by buckets) whose results do not depend on the
+// threads. The values are hashed twice (to count the buckets, then to fill
+// them) and everything between works on their hashes: hashing twice and
+// keeping each entry's bucket in two bytes costs less than keeping its
+// hash in eight of fresh memory. The lowest bit of a hash tells a value
+// with NaN, so that such values meet no other in a bucket's table.
 template <typename V>
 ExactMerged MergeByBuckets(std::span<const V> values) {
   const std::size_t n = values.size();
@@ -413,53 +414,74 @@ ExactMerged MergeByBuckets(std::span<const V> values) {
   // Scratch lists are left uninitialised: every element is written before
   // it is read, and clearing them would cost as much as a pass.
   const auto bucket = std::make_unique_for_overwrite<std::uint16_t[]>(n);  // by entry
+  std::vector<std::size_t> cursor(kPieces * buckets, 0);                   // by piece, then bucket
   std::vector<std::size_t> start(buckets + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) {
+  ForPieces(n, [&](std::size_t c, std::size_t i) {
     bucket[i] = bucketOf(EntryHash(values[i]));
-    ++start[bucket[i] + 1];
-  }
-  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-  // The entries by bucket, in list order within each.
-  auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(n);
-  const auto entries = std::make_unique_for_overwrite<std::uint32_t[]>(n);
-  std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t hash = EntryHash(values[i]);
-    const std::size_t k = cursor[bucket[i]]++;
-    hashes[k] = hash;
-    entries[k] = std::uint32_t(i) | (hash & 1 ? kNaNEntry : 0);
-  }
-  // Each entry of a bucket replaced by the first entry of its 64-bit hash;
-  // the first entries counted, so that the distinct values take their
-  // memory once.
-  std::vector<HashSlot> slots;
-  std::size_t firsts = 0;
+    ++cursor[c * buckets + bucket[i]];
+  });
+  std::size_t at = 0;
   for (std::size_t b = 0; b < buckets; ++b) {
-    FirstsInBucket(hashes.get(), entries.get(), start[b], start[b + 1], &slots,
-                   [&entries, &firsts](std::size_t k, std::uint32_t f) {
-                     firsts += f == (entries[k] & ~kNaNEntry);
-                     entries[k] = f;
-                   });
-  }
-  hashes.reset();
-  // Back in list order: first entries take the next numbers, the others
-  // their first entry's once the values are seen to be equal (mostly
-  // values read a moment ago, as equal ones lie close in most lists).
-  ExactMerged out;
-  out.numbers.reserve(n);
-  out.distinct.reserve(firsts);
-  std::copy(start.begin(), start.end() - 1, cursor.begin());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t first = entries[cursor[bucket[i]]++];
-    if (first == i) {
-      out.numbers.push_back(std::int32_t(out.distinct.size()));
-      out.distinct.push_back(Widened(values[i]));
-    } else if (SameValue(values[i], values[first])) {
-      out.numbers.push_back(out.numbers[first]);
-    } else {
-      return MergeInOrder(values);  // two different values met with one hash
+    start[b] = at;
+    for (std::size_t c = 0; c < kPieces; ++c) {
+      const std::size_t count = cursor[c * buckets + b];
+      cursor[c * buckets + b] = at;
+      at += count;
     }
   }
+  start[buckets] = at;
+  // The entries by bucket, in list order within each.
+  auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+  auto entries = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+  ForPieces(n, [&](std::size_t c, std::size_t i) {
+    const std::uint64_t hash = EntryHash(values[i]);
+    const std::size_t k = cursor[c * buckets + bucket[i]]++;
+    hashes[k] = hash;
+    entries[k] = std::uint32_t(i) | (hash & 1 ? kNaNEntry : 0);
+  });
+  // Each entry's first entry of its 64-bit hash, by entry: the numbers'
+  // own list holds it until the numbers replace it.
+  ExactMerged out;
+  out.numbers.resize(n);
+  std::int32_t* first = out.numbers.data();
+#pragma omp parallel
+  {
+    std::vector<HashSlot> slots;
+#pragma omp for schedule(dynamic, 1)
+    for (std::size_t b = 0; b < buckets; ++b) {
+      FirstsInBucket(hashes.get(), entries.get(), start[b], start[b + 1], &slots,
+                     [&](std::size_t k, std::uint32_t f) {
+                       first[entries[k] & ~kNaNEntry] = std::int32_t(f);
+                     });
+    }
+  }
+  hashes.reset();
+  // The first entries counted by piece, and every other entry seen to hold
+  // its first entry's value (mostly one read a moment ago, as equal values
+  // lie close in most lists).
+  std::vector<std::int32_t> next(kPieces + 1, 0);
+  std::atomic<bool> same{true};
+  ForPieces(n, [&](std::size_t c, std::size_t i) {
+    const std::size_t f = std::size_t(first[i]);
+    if (f == i) {
+      ++next[c + 1];
+    } else if (!SameValue(values[i], values[f])) {
+      same.store(false, std::memory_order_relaxed);
+    }
+  });
+  if (!same.load()) return MergeInOrder(values);  // two different values met with one hash
+  for (std::size_t c = 0; c < kPieces; ++c) next[c + 1] += next[c];
+  // First entries take the next numbers, kept by entry in the list the
+  // entries by bucket no longer need; then every entry takes its first
+  // entry's.
+  out.distinct.resize(std::size_t(next[kPieces]));
+  std::int32_t* numberOf = reinterpret_cast<std::int32_t*>(entries.get());
+  ForPieces(n, [&](std::size_t c, std::size_t i) {
+    if (std::size_t(first[i]) != i) return;
+    numberOf[i] = next[c];
+    out.distinct[std::size_t(next[c]++)] = Widened(values[i]);
+  });
+  ForPieces(n, [&](std::size_t, std::size_t i) { first[i] = numberOf[std::size_t(first[i])]; });
   return out;
 }
 

@@ -180,11 +180,11 @@ std::vector<Vector2<double>> ExactDistinct(std::span<const Vector2<double>> valu
 std::vector<Vector3<double>> ExactDistinct(std::span<const Vector3<double>> values,
                                            const ExactNumbering& numbering);
 
-// The numbers of ExactNumbers and the values of ExactDistinct in one go, on
-// the calling thread alone. A long list goes by hash into buckets whose
-// tables stay in the cache, and comes back from them in list order, so the
-// time grows with the length of the list however many values are distinct
-// and however busy the other processors are.
+// The numbers of ExactNumbers and the values of ExactDistinct in one go. A
+// long list goes by hash into buckets whose tables stay in the cache, and
+// comes back from them in list order, so the time grows with the length of
+// the list however many values are distinct; its passes are shared out over
+// the threads with the same result.
 struct ExactMerged {
   std::vector<std::int32_t> numbers;      // by entry
   std::vector<Vector3<double>> distinct;  // by number
