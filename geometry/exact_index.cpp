@@ -371,7 +371,7 @@ std::vector<V> Distinct(std::span<const V> values, const ExactNumbering& numberi
 Vector3<double> Widened(const Vector3<double>& v) { return v; }
 Vector3<double> Widened(const Vector3<float>& v) { return {v.x, v.y, v.z}; }
 
-// The hash by which MergeByBuckets places a value, shifted up by one bit
+// The hash by which MergeByTable places a value, shifted up by one bit
 // that tells a value with NaN. A float's 96 bits take two rounds of the
 // mix where three doubles take three.
 std::uint64_t EntryHash(const Vector3<double>& v) {
@@ -398,96 +398,75 @@ ExactMerged MergeInOrder(std::span<const V> values) {
   return out;
 }
 
-// ExactMerge of a long list, its passes shared out over the threads by
-// pieces of the list (or by buckets) whose results do not depend on the
-// threads. The values are hashed twice (to count the buckets, then to fill
-// them) and everything between works on their hashes: hashing twice and
-// keeping each entry's bucket in two bytes costs less than keeping its
-// hash in eight of fresh memory. The lowest bit of a hash tells a value
-// with NaN, so that such values meet no other in a bucket's table.
+// ExactMerge of a long list in one pass in list order, through a table of
+// eight-byte slots (the hash's low half and the number) whose keys are the
+// distinct values found so far, so that the table is all it adds. The table
+// and the distinct values are sized once for what the first entries show
+// (an STL file's corners are about one in six distinct, its normals nearly
+// all) and grow from there only if the rest shows more. The slot of an
+// entry some entries ahead is asked for while this one is looked up, so
+// that a table larger than the cache costs little more waiting than one
+// inside it.
 template <typename V>
-ExactMerged MergeByBuckets(std::span<const V> values) {
+ExactMerged MergeByTable(std::span<const V> values) {
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t number = -1;  // -1: empty
+  };
+  constexpr std::size_t kAhead = 16;
+  constexpr std::size_t kSample = std::size_t(1) << 14;
   const std::size_t n = values.size();
-  const int bits = std::clamp(int(std::bit_width(n / (4 * kBucketEntries))), 1, 10);
-  const std::size_t buckets = std::size_t(1) << bits;
-  const auto bucketOf = [bits](std::uint64_t hash) { return std::uint16_t(hash >> (64 - bits)); };
-  // Scratch lists are left uninitialised: every element is written before
-  // it is read, and clearing them would cost as much as a pass.
-  const auto bucket = std::make_unique_for_overwrite<std::uint16_t[]>(n);  // by entry
-  std::vector<std::size_t> cursor(kPieces * buckets, 0);                   // by piece, then bucket
-  std::vector<std::size_t> start(buckets + 1, 0);
-  ForPieces(n, [&](std::size_t c, std::size_t i) {
-    bucket[i] = bucketOf(EntryHash(values[i]));
-    ++cursor[c * buckets + bucket[i]];
-  });
-  std::size_t at = 0;
-  for (std::size_t b = 0; b < buckets; ++b) {
-    start[b] = at;
-    for (std::size_t c = 0; c < kPieces; ++c) {
-      const std::size_t count = cursor[c * buckets + b];
-      cursor[c * buckets + b] = at;
-      at += count;
-    }
-  }
-  start[buckets] = at;
-  // The entries by bucket, in list order within each.
-  auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(n);
-  auto entries = std::make_unique_for_overwrite<std::uint32_t[]>(n);
-  ForPieces(n, [&](std::size_t c, std::size_t i) {
-    const std::uint64_t hash = EntryHash(values[i]);
-    const std::size_t k = cursor[c * buckets + bucket[i]]++;
-    hashes[k] = hash;
-    entries[k] = std::uint32_t(i) | (hash & 1 ? kNaNEntry : 0);
-  });
-  // Each entry's first entry of its 64-bit hash, by entry: the numbers'
-  // own list holds it until the numbers replace it.
   ExactMerged out;
   out.numbers.resize(n);
-  std::int32_t* first = out.numbers.data();
-#pragma omp parallel
-  {
-    std::vector<HashSlot> slots;
-#pragma omp for schedule(dynamic, 1)
-    for (std::size_t b = 0; b < buckets; ++b) {
-      FirstsInBucket(hashes.get(), entries.get(), start[b], start[b + 1], &slots,
-                     [&](std::size_t k, std::uint32_t f) {
-                       first[entries[k] & ~kNaNEntry] = std::int32_t(f);
-                     });
+  std::vector<Slot> slots(4 * kSample);
+  std::size_t mask = slots.size() - 1;
+  const auto grow = [&slots, &mask](std::size_t size) {
+    RehashProbed(
+        slots, size, [](const Slot& t) { return t.number < 0; },
+        [](const Slot& t) { return t.hash; });
+    mask = slots.size() - 1;
+  };
+  std::uint64_t ahead[kAhead];
+  for (std::size_t i = 0; i < std::min(n, kAhead); ++i) ahead[i] = EntryHash(values[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i == kSample) {
+      // An eighth more than the share of distinct values so far.
+      const std::size_t expected = out.distinct.size() * (n / kSample) * 9 / 8;
+      out.distinct.reserve(std::min(n, expected));
+      if (4 * expected > 3 * slots.size()) grow(std::bit_ceil(4 * expected / 3));
     }
+    const std::uint64_t hash = ahead[i % kAhead];
+    if (i + kAhead < n) {
+      const std::uint64_t later = EntryHash(values[i + kAhead]);
+      ahead[i % kAhead] = later;
+      __builtin_prefetch(&slots[(later >> 1) & mask]);
+    }
+    const Vector3<double> value = Widened(values[i]);
+    out.numbers[i] = std::int32_t(out.distinct.size());
+    if (hash & 1) {  // NaN: a number of its own
+      out.distinct.push_back(value);
+      continue;
+    }
+    const auto low = std::uint32_t(hash >> 1);
+    std::size_t s = low & mask;
+    for (; slots[s].number >= 0; s = (s + 1) & mask) {
+      const Slot& slot = slots[s];
+      if (slot.hash == low && SameValue(out.distinct[std::size_t(slot.number)], value)) break;
+    }
+    if (slots[s].number >= 0) {
+      out.numbers[i] = slots[s].number;
+      continue;
+    }
+    slots[s] = Slot{low, out.numbers[i]};
+    out.distinct.push_back(value);
+    if (4 * out.distinct.size() > 3 * slots.size()) grow(2 * slots.size());
   }
-  hashes.reset();
-  // The first entries counted by piece, and every other entry seen to hold
-  // its first entry's value (mostly one read a moment ago, as equal values
-  // lie close in most lists).
-  std::vector<std::int32_t> next(kPieces + 1, 0);
-  std::atomic<bool> same{true};
-  ForPieces(n, [&](std::size_t c, std::size_t i) {
-    const std::size_t f = std::size_t(first[i]);
-    if (f == i) {
-      ++next[c + 1];
-    } else if (!SameValue(values[i], values[f])) {
-      same.store(false, std::memory_order_relaxed);
-    }
-  });
-  if (!same.load()) return MergeInOrder(values);  // two different values met with one hash
-  for (std::size_t c = 0; c < kPieces; ++c) next[c + 1] += next[c];
-  // First entries take the next numbers, kept by entry in the list the
-  // entries by bucket no longer need; then every entry takes its first
-  // entry's.
-  out.distinct.resize(std::size_t(next[kPieces]));
-  std::int32_t* numberOf = reinterpret_cast<std::int32_t*>(entries.get());
-  ForPieces(n, [&](std::size_t c, std::size_t i) {
-    if (std::size_t(first[i]) != i) return;
-    numberOf[i] = next[c];
-    out.distinct[std::size_t(next[c]++)] = Widened(values[i]);
-  });
-  ForPieces(n, [&](std::size_t, std::size_t i) { first[i] = numberOf[std::size_t(first[i])]; });
   return out;
 }
 
 template <typename V>
 ExactMerged Merge(std::span<const V> values) {
-  return values.size() < kShareOut ? MergeInOrder(values) : MergeByBuckets(values);
+  return values.size() < kShareOut ? MergeInOrder(values) : MergeByTable(values);
 }
 
 }  // namespace

@@ -196,6 +196,10 @@ TEST(ExactMerge, ListsOfEveryShapeAsAMapInListOrder) {
     distinct[i] = {double(i), -double(i % 1000), double(i / 1000) * 0.25};
   }
   cases.emplace_back("no duplicates", distinct);
+  // A table sized for the first entries has to grow for the rest.
+  std::vector<Vector3<double>> later(40000, {0.5, 0.5, 0.5});
+  later.insert(later.end(), distinct.begin(), distinct.end());
+  cases.emplace_back("repeats, then no duplicates", later);
   cases.emplace_back("many duplicates", grid(200000, 300));
   cases.emplace_back("few duplicates", grid(120000, 60000));
   std::vector<Vector3<double>> nans = grid(90000, 5000);
