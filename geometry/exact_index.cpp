@@ -371,7 +371,7 @@ std::vector<V> Distinct(std::span<const V> values, const ExactNumbering& numberi
 Vector3<double> Widened(const Vector3<double>& v) { return v; }
 Vector3<double> Widened(const Vector3<float>& v) { return {v.x, v.y, v.z}; }
 
-// The hash by which MergeByBuckets places a value, shifted up by one bit
+// The hash by which MergeByTable places a value, shifted up by one bit
 // that tells a value with NaN. A float's 96 bits take two rounds of the
 // mix where three doubles take three.
 std::uint64_t EntryHash(const Vector3<double>& v) {
@@ -398,74 +398,75 @@ ExactMerged MergeInOrder(std::span<const V> values) {
   return out;
 }
 
-// ExactMerge of a long list. The values are read three times (hashed to
-// count the buckets, hashed again to fill them, then taken in list order)
-// and everything between works on their hashes: hashing twice and keeping
-// each entry's bucket in two bytes costs less than keeping its hash in
-// eight of fresh memory. The lowest bit of a hash tells a value with NaN,
-// so that such values meet no other in a bucket's table.
+// ExactMerge of a long list in one pass in list order, through a table of
+// eight-byte slots (the hash's low half and the number) whose keys are the
+// distinct values found so far, so that the table is all it adds. The table
+// and the distinct values are sized once for what the first entries show
+// (an STL file's corners are about one in six distinct, its normals nearly
+// all) and grow from there only if the rest shows more. The slot of an
+// entry some entries ahead is asked for while this one is looked up, so
+// that a table larger than the cache costs little more waiting than one
+// inside it.
 template <typename V>
-ExactMerged MergeByBuckets(std::span<const V> values) {
+ExactMerged MergeByTable(std::span<const V> values) {
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t number = -1;  // -1: empty
+  };
+  constexpr std::size_t kAhead = 16;
+  constexpr std::size_t kSample = std::size_t(1) << 14;
   const std::size_t n = values.size();
-  const int bits = std::clamp(int(std::bit_width(n / (4 * kBucketEntries))), 1, 10);
-  const std::size_t buckets = std::size_t(1) << bits;
-  const auto bucketOf = [bits](std::uint64_t hash) { return std::uint16_t(hash >> (64 - bits)); };
-  // Scratch lists are left uninitialised: every element is written before
-  // it is read, and clearing them would cost as much as a pass.
-  const auto bucket = std::make_unique_for_overwrite<std::uint16_t[]>(n);  // by entry
-  std::vector<std::size_t> start(buckets + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    bucket[i] = bucketOf(EntryHash(values[i]));
-    ++start[bucket[i] + 1];
-  }
-  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-  // The entries by bucket, in list order within each.
-  auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(n);
-  const auto entries = std::make_unique_for_overwrite<std::uint32_t[]>(n);
-  std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t hash = EntryHash(values[i]);
-    const std::size_t k = cursor[bucket[i]]++;
-    hashes[k] = hash;
-    entries[k] = std::uint32_t(i) | (hash & 1 ? kNaNEntry : 0);
-  }
-  // Each entry of a bucket replaced by the first entry of its 64-bit hash;
-  // the first entries counted, so that the distinct values take their
-  // memory once.
-  std::vector<HashSlot> slots;
-  std::size_t firsts = 0;
-  for (std::size_t b = 0; b < buckets; ++b) {
-    FirstsInBucket(hashes.get(), entries.get(), start[b], start[b + 1], &slots,
-                   [&entries, &firsts](std::size_t k, std::uint32_t f) {
-                     firsts += f == (entries[k] & ~kNaNEntry);
-                     entries[k] = f;
-                   });
-  }
-  hashes.reset();
-  // Back in list order: first entries take the next numbers, the others
-  // their first entry's once the values are seen to be equal (mostly
-  // values read a moment ago, as equal ones lie close in most lists).
   ExactMerged out;
-  out.numbers.reserve(n);
-  out.distinct.reserve(firsts);
-  std::copy(start.begin(), start.end() - 1, cursor.begin());
+  out.numbers.resize(n);
+  std::vector<Slot> slots(4 * kSample);
+  std::size_t mask = slots.size() - 1;
+  const auto grow = [&slots, &mask](std::size_t size) {
+    RehashProbed(
+        slots, size, [](const Slot& t) { return t.number < 0; },
+        [](const Slot& t) { return t.hash; });
+    mask = slots.size() - 1;
+  };
+  std::uint64_t ahead[kAhead];
+  for (std::size_t i = 0; i < std::min(n, kAhead); ++i) ahead[i] = EntryHash(values[i]);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t first = entries[cursor[bucket[i]]++];
-    if (first == i) {
-      out.numbers.push_back(std::int32_t(out.distinct.size()));
-      out.distinct.push_back(Widened(values[i]));
-    } else if (SameValue(values[i], values[first])) {
-      out.numbers.push_back(out.numbers[first]);
-    } else {
-      return MergeInOrder(values);  // two different values met with one hash
+    if (i == kSample) {
+      // An eighth more than the share of distinct values so far.
+      const std::size_t expected = out.distinct.size() * (n / kSample) * 9 / 8;
+      out.distinct.reserve(std::min(n, expected));
+      if (4 * expected > 3 * slots.size()) grow(std::bit_ceil(4 * expected / 3));
     }
+    const std::uint64_t hash = ahead[i % kAhead];
+    if (i + kAhead < n) {
+      const std::uint64_t later = EntryHash(values[i + kAhead]);
+      ahead[i % kAhead] = later;
+      __builtin_prefetch(&slots[(later >> 1) & mask]);
+    }
+    const Vector3<double> value = Widened(values[i]);
+    out.numbers[i] = std::int32_t(out.distinct.size());
+    if (hash & 1) {  // NaN: a number of its own
+      out.distinct.push_back(value);
+      continue;
+    }
+    const auto low = std::uint32_t(hash >> 1);
+    std::size_t s = low & mask;
+    for (; slots[s].number >= 0; s = (s + 1) & mask) {
+      const Slot& slot = slots[s];
+      if (slot.hash == low && SameValue(out.distinct[std::size_t(slot.number)], value)) break;
+    }
+    if (slots[s].number >= 0) {
+      out.numbers[i] = slots[s].number;
+      continue;
+    }
+    slots[s] = Slot{low, out.numbers[i]};
+    out.distinct.push_back(value);
+    if (4 * out.distinct.size() > 3 * slots.size()) grow(2 * slots.size());
   }
   return out;
 }
 
 template <typename V>
 ExactMerged Merge(std::span<const V> values) {
-  return values.size() < kShareOut ? MergeInOrder(values) : MergeByBuckets(values);
+  return values.size() < kShareOut ? MergeInOrder(values) : MergeByTable(values);
 }
 
 }  // namespace

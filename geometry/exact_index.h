@@ -181,10 +181,10 @@ std::vector<Vector3<double>> ExactDistinct(std::span<const Vector3<double>> valu
                                            const ExactNumbering& numbering);
 
 // The numbers of ExactNumbers and the values of ExactDistinct in one go, on
-// the calling thread alone. A long list goes by hash into buckets whose
-// tables stay in the cache, and comes back from them in list order, so the
-// time grows with the length of the list however many values are distinct
-// and however busy the other processors are.
+// the calling thread alone (a reader's other threads are busy beside it):
+// one pass in list order through a table keyed by the distinct values
+// themselves, whose slots are asked for some entries ahead, so that the
+// time grows with the length of the list however many values are distinct.
 struct ExactMerged {
   std::vector<std::int32_t> numbers;      // by entry
   std::vector<Vector3<double>> distinct;  // by number

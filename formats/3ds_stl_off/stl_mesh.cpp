@@ -76,8 +76,10 @@ class FlatFacets {
         records, [this](const BasicStlFacet<T>& f) { Add(f.normal, f.vertex.data(), f.color); });
   }
 
-  // The facets are used up: the last part gives each flat list back once it
-  // is merged, so that its polygons take that memory instead of fresh pages.
+  // The facets are used up: the last part gives both flat lists back once
+  // they are merged, together, so that they leave one hole (the merge's
+  // own lists would otherwise split it) and its polygons take that memory
+  // instead of fresh pages.
   GonsA ToGonsA() && {
     GonsA model;
     for (std::size_t a = 0; a < m_colors.size();) {
@@ -94,10 +96,12 @@ class FlatFacets {
   // The part of facets [a, b); the last one frees the flat lists.
   Gons1 Part(std::size_t a, std::size_t b, bool last) {
     ExactMerged normal = ExactMerge(std::span<const Vector3<T>>(m_normals).subspan(a, b - a));
-    if (last) std::vector<Vector3<T>>().swap(m_normals);
     ExactMerged position =
         ExactMerge(std::span<const Vector3<T>>(m_corners).subspan(3 * a, 3 * (b - a)));
-    if (last) std::vector<Vector3<T>>().swap(m_corners);
+    if (last) {
+      std::vector<Vector3<T>>().swap(m_normals);
+      std::vector<Vector3<T>>().swap(m_corners);
+    }
     PolyList polys;
     polys.reserve(b - a);
     for (std::size_t f = 0; f < b - a; ++f) {

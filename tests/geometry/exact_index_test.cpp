@@ -139,4 +139,94 @@ TEST(ExactNumbers, LongListsAsAMapInListOrder) {
   }
 }
 
+// The merge of a list as a map in list order sees it: the first entry of a
+// value keeps its bits (-0.0 or 0.0), an entry with NaN a number of its own.
+ExactMerged MapMerge(const std::vector<Vector3<double>>& values) {
+  std::map<std::tuple<double, double, double>, std::int32_t> seen;
+  ExactMerged out;
+  for (const Vector3<double>& v : values) {
+    const auto number = std::int32_t(out.distinct.size());
+    if (std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z)) {
+      out.numbers.push_back(number);
+      out.distinct.push_back(v);
+      continue;
+    }
+    const auto [at, added] = seen.try_emplace({v.x, v.y, v.z}, number);
+    if (added) out.distinct.push_back(v);
+    out.numbers.push_back(at->second);
+  }
+  return out;
+}
+
+void ExpectMerged(const ExactMerged& got, const ExactMerged& expected, const char* name) {
+  EXPECT_EQ(got.numbers, expected.numbers) << name;
+  ASSERT_EQ(got.distinct.size(), expected.distinct.size()) << name;
+  for (std::size_t i = 0; i < got.distinct.size(); ++i) {
+    ASSERT_EQ(std::memcmp(&got.distinct[i], &expected.distinct[i], sizeof got.distinct[i]), 0)
+        << name << " " << i;
+  }
+}
+
+// Lists short and long (a long one goes by buckets over the threads), in
+// both widths, each value exact in a float.
+TEST(ExactMerge, ListsOfEveryShapeAsAMapInListOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::mt19937 random(7);
+  const auto grid = [&random](std::size_t n, int values) {
+    std::uniform_int_distribution<int> pick(0, values - 1);
+    std::vector<Vector3<double>> out(n);
+    for (Vector3<double>& v : out) {
+      const int k = pick(random);
+      v = {double(k % 101) * 0.5, double(k / 101) - 20.0, double(k % 7) * 0.125};
+    }
+    return out;
+  };
+  std::vector<std::pair<const char*, std::vector<Vector3<double>>>> cases;
+  cases.emplace_back("empty", std::vector<Vector3<double>>());
+  cases.emplace_back("one value", std::vector<Vector3<double>>(100000, {1.5, -2.0, 3.0}));
+  std::vector<Vector3<double>> signs(70000);
+  for (std::size_t i = 0; i < signs.size(); ++i) {
+    // -0.0 first: the merged value keeps the first entry's bits.
+    const double zero = (i / 3) % 2 == 0 ? -0.0 : 0.0;
+    signs[i] = {zero, double(i % 5), i % 2 == 0 ? 0.0 : -0.0};
+  }
+  cases.emplace_back("zeros of both signs", signs);
+  std::vector<Vector3<double>> distinct(150000);
+  for (std::size_t i = 0; i < distinct.size(); ++i) {
+    distinct[i] = {double(i), -double(i % 1000), double(i / 1000) * 0.25};
+  }
+  cases.emplace_back("no duplicates", distinct);
+  // A table sized for the first entries has to grow for the rest.
+  std::vector<Vector3<double>> later(40000, {0.5, 0.5, 0.5});
+  later.insert(later.end(), distinct.begin(), distinct.end());
+  cases.emplace_back("repeats, then no duplicates", later);
+  cases.emplace_back("many duplicates", grid(200000, 300));
+  cases.emplace_back("few duplicates", grid(120000, 60000));
+  std::vector<Vector3<double>> nans = grid(90000, 5000);
+  for (std::size_t i = 0; i < nans.size(); i += 17) nans[i] = {nans[i].x, nan, nans[i].z};
+  for (std::size_t i = 5; i < nans.size(); i += 29) nans[i] = {nan, nan, nan};
+  cases.emplace_back("NaN entries", nans);
+  // Corners of a strip of triangles: each position in up to six of them,
+  // close together in the list, as a mesh's facets hold them.
+  std::vector<Vector3<double>> strip;
+  for (int t = 0; t < 60000; ++t) {
+    for (int c = 0; c < 3; ++c) {
+      const int p = t / 2 + (c == 1 ? 1 : 0) + (c == 2 ? 300 : 0);
+      strip.push_back({double(p % 300) * 0.25, double(p / 300), -double(p % 3)});
+    }
+  }
+  cases.emplace_back("strip of triangles", strip);
+  cases.emplace_back("short with duplicates", grid(1000, 100));
+
+  for (const auto& [name, values] : cases) {
+    const ExactMerged expected = MapMerge(values);
+    ExpectMerged(ExactMerge(values), expected, name);
+    std::vector<Vector3<float>> floats(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      floats[i] = {float(values[i].x), float(values[i].y), float(values[i].z)};
+    }
+    ExpectMerged(ExactMerge(floats), expected, name);
+  }
+}
+
 }  // namespace
