@@ -188,8 +188,9 @@ TEST(TmfReader, NormalsLeftOutAreThoseMadeLater) {
     const GonsA without = tMF_ToGonsA(c.file.c_str(), false);
     const GonsA with = tMF_ToGonsA(c.file.c_str());
     ASSERT_FALSE(with.empty());
-    if (!c.scaled)
+    if (!c.scaled) {
       for (const Gons1& part : without) EXPECT_TRUE(part.Normals().empty());
+    }
     const GonsA made = GonsA_CalcNormal(without, false);
     ASSERT_EQ(made.size(), with.size());
     for (std::size_t i = 0; i < with.size(); ++i) {
