@@ -982,7 +982,9 @@ std::unique_ptr<PlyFile> OpenPly(const std::wstring& pathName) {
   const platform::SharedFile file = Open_File(pathName.c_str(), L"rb", kOpenWaitSeconds);
   if (!file) return f;
   f->mapped = platform::MappedFile(file);
-  // Read instead only when the open file could not be mapped.
+  // Read instead only when the open file could not be mapped; mapped, its
+  // pages come at once, as the checks and the read go through all of them.
+  f->mapped.Prefault();
   if (f->mapped.empty()) f->bytes = v_c_Load(pathName.c_str());
   std::string_view raw = f->mapped.empty()
                              ? std::string_view(f->bytes.data(), f->bytes.size())
