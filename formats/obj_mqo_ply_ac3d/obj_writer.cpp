@@ -243,16 +243,20 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
         [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V2& t = gnsa[i].TexUVs()[k];
           LineText b(to);
-          Values(b, "vt  ", {float(t.x), float(t.y)}, rz7);
+          // As the files written so far have them, without a float between.
+          Values(b, "vt  ", {t.x, t.y}, rz7);
           b.End();
         });
     Section(
         out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
         [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V3 n = turn(gnsa[i].Normals()[k]);
+          // The numbers as this writer's files have always had them: x and
+          // y as they are, z and the direction through floats.
+          const double z = float(n.z);
           const Vector3<float> f(float(n.x), float(n.y), float(n.z));
           LineText b(to);
-          Values(b, "vn  ", {f.x, f.y, f.z}, rz7);
+          Values(b, "vn  ", {n.x, n.y, z}, rz7);
           (b << "# ").Hex(std::uint32_t(V3_GetDirection(f))).End();
         });
     out << kFaceSection;

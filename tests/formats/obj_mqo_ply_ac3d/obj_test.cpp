@@ -375,6 +375,26 @@ TEST_F(Obj, WritersMatchTheirGoldenFiles) {
   ExpectGolden("array.mtl", "golden_array.mtl");
 }
 
+// The numbers of the "vn" and "vt" lines are those the writer has always
+// written, whatever the build: a normal's x and y and both texture
+// coordinates from the doubles, a normal's z through a float. kApart rounds
+// apart the two ways at the seventh decimal.
+TEST_F(Obj, NormalAndTextureNumbersKeepTheirDigits) {
+  constexpr double kApart = 0.01146115000095896;  // 0.0114612, through a float 0.0114611
+  Gons1 part;
+  part.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  // Turned y-up as it is written: (x, z, -y).
+  part.SetNormal(std::vector<V3>{{-kApart, kApart, kApart}});
+  part.SetTexUV(std::vector<Vector2<double>>{{kApart, 0.5}});
+  part.SetPoly(Polys{{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}});
+  GonsA model;
+  model.push_back(part);
+  ASSERT_TRUE(GonsA_ToOBJ(model, Path("digits.obj")));
+  const std::string text = Read("digits.obj");
+  EXPECT_NE(text.find("\r\nvn  -0.0114612    0.0114612    -0.0114611# "), std::string::npos);
+  EXPECT_NE(text.find("\r\nvt  0.0114612    0.5\r\n"), std::string::npos);
+}
+
 TEST_F(Obj, QmoCarriesItsMaterialsAndReadsBack) {
   Write("wood.png", "png");
   const GonsA model = SmallModel(dir_.wstring());
