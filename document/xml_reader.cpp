@@ -1,14 +1,17 @@
 #include "document/xml_reader.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "document/utf8_text.h"
+#include "foundation/open_file.h"
 #include "foundation/progress.h"
 #include "foundation/text_file.h"
 #include "foundation/trace_log.h"
 #include "platform/char_class.h"
+#include "platform/mapped_file.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -235,6 +238,17 @@ std::size_t declaration_end(std::basic_string_view<Char> t, std::size_t from) {
     }
   }
   return npos;
+}
+
+// Whether the file holds a '<' byte, as every encoding of "<?xml" that
+// File_Is_xml reads does; true when the file cannot be mapped to tell.
+bool MayHoldLessThan(const wchar_t* fileName) {
+  const platform::SharedFile file = Open_File(fileName, L"rb", 0);
+  if (!file) return true;
+  const platform::MappedFile mapped(file);
+  if (mapped.empty()) return true;
+  mapped.Prefault();
+  return std::memchr(mapped.bytes().data(), '<', mapped.bytes().size()) != nullptr;
 }
 
 }  // namespace
@@ -689,6 +703,8 @@ bool File_Is_xml(const wchar_t* fileName) {
   if (platform::from_utf16le(bytes.substr(0, units)).find(L"<?xml") != std::wstring::npos) {
     return true;
   }
+  // A large model file without markup is not read whole and checked.
+  if (!MayHoldLessThan(fileName)) return false;
   return Utf8File(fileName).Text().find("<?xml") != std::string_view::npos;
 }
 

@@ -11,6 +11,11 @@ namespace {
 int SignDigit(float v) { return v > 0.0f ? 1 : v < 0.0f ? 2 : 0; }
 
 int AxisCode(const Vector3<float>& u) {
+  // Near an axis, the other two components are near 0: most vectors are
+  // told apart without comparing them with the six axes.
+  const int nearZero = (std::fabs(u.x) < kGeomTolerance) + (std::fabs(u.y) < kGeomTolerance) +
+                       (std::fabs(u.z) < kGeomTolerance);
+  if (nearZero < 2) return 0;
   static const struct {
     Vector3<float> axis;
     int code;

@@ -94,12 +94,6 @@ V3_Turn::V3_Turn(const Vector3<double>& rot) : m_none(rot == Vector3<double>(0.0
   m_matrix = (rz * ry) * rx;
 }
 
-Vector3<double> V3_Turn::operator()(const Vector3<double>& p) const {
-  if (m_none) return p;
-  const Vector4<double> q = m_matrix * Vector4<double>(p, 1.0);
-  return {q.x, q.y, q.z};
-}
-
 std::vector<Vector3<double>> V3_Turn::operator()(const std::vector<Vector3<double>>& pnts) const {
   // The identity would turn -0 into 0: no turn leaves the points as they are.
   return m_none ? pnts : Matrix_Multiply(m_matrix, pnts);

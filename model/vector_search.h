@@ -34,7 +34,15 @@ std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_
 class V3_Turn {
  public:
   explicit V3_Turn(const Vector3<double>& rot);
-  Vector3<double> operator()(const Vector3<double>& p) const;
+  // The sums of m_matrix's product with (p, 1), term by term in its order;
+  // inline, as the writers turn every point as they write it.
+  Vector3<double> operator()(const Vector3<double>& p) const {
+    if (m_none) return p;
+    const auto row = [&p](const Vector4<double>& r) {
+      return r.x * p.x + r.y * p.y + r.z * p.z + r.w * 1.0;
+    };
+    return {row(m_matrix.rows[0]), row(m_matrix.rows[1]), row(m_matrix.rows[2])};
+  }
   // Every point of a list turned.
   std::vector<Vector3<double>> operator()(const std::vector<Vector3<double>>& pnts) const;
   // Every point of a list turned where it stands.

@@ -1,10 +1,13 @@
 #include "formats/obj_mqo_ply_ac3d/obj_writer.h"
 
+#include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -98,20 +101,107 @@ void Values(Text& b, std::string_view key, std::initializer_list<double> values,
 }
 
 // A section of the file: its title line, then for every part its count
-// line, one line per item (line(buffer, part, item)) and "#".
-template <typename Count, typename Line>
-void Section(TextOut& out, const char* title, const std::vector<std::wstring>& names, Count count,
-             Line line) {
+// line, the lines of its items a block at a time (lines(buffer, part,
+// from, to)) and "#".
+template <typename Count, typename Lines>
+void SectionBlocks(TextOut& out, const char* title, const std::vector<std::wstring>& names,
+                   Count count, Lines lines) {
   out << title;
   out.End();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::size_t n = count(i);
     CountLine(out, n, names[i]);
-    out.Items(n, [&](TextBuffer& b, std::size_t k) { line(b, i, k); });
+    out.Blocks(n, [&](TextBuffer& b, std::size_t from, std::size_t to) { lines(b, i, from, to); });
     out << "#";
     out.End();
   }
 }
+
+// The same with one line per item (line(buffer, part, item)).
+template <typename Count, typename Line>
+void Section(TextOut& out, const char* title, const std::vector<std::wstring>& names, Count count,
+             Line line) {
+  SectionBlocks(out, title, names, count,
+                [&line](TextBuffer& b, std::size_t i, std::size_t from, std::size_t to) {
+                  for (std::size_t k = from; k < to; ++k) line(b, i, k);
+                });
+}
+
+// The lines of a block that depend only on three numbers, each distinct
+// one made once: a smooth mesh with a normal at every corner gives each
+// value again at the corners around its position, most of them within a
+// few hundred lines. A block whose lines hardly repeat stops looking.
+class RepeatedLines {
+ public:
+  // The bits of the three numbers.
+  using Key = std::array<std::uint64_t, 3>;
+
+  RepeatedLines() {
+    m_lines.reserve(TextOut::kItemsPerTask);
+    m_text.reserve(TextOut::kItemsPerTask * 48);
+  }
+
+  // The line of key, as make(LineText&) makes it without its end, and the
+  // end.
+  template <typename Make>
+  void Put(TextBuffer& out, const Key& key, Make make) {
+    if (m_stopped) {
+      LineText b(out);
+      make(b);
+      b.End();
+      return;
+    }
+    std::uint32_t& slot = m_slots[Hash(key)];
+    std::string_view text;
+    if (slot > 0 && Same(m_lines[slot - 1].key, key)) {
+      const Line& line = m_lines[slot - 1];
+      text = std::string_view(m_text).substr(line.at, line.size);
+      ++m_repeats;
+    } else {
+      m_line.Bytes().clear();
+      LineText b(m_line);
+      make(b);
+      b.End();
+      text = std::string_view(m_line.Bytes());
+      text.remove_suffix(2);
+      m_lines.push_back({key, m_text.size(), text.size()});
+      slot = std::uint32_t(m_lines.size());
+      m_text.append(text);
+    }
+    out << text;
+    out.End();
+    if (++m_seen == kTrial && m_repeats * 8 < m_seen) m_stopped = true;
+  }
+
+ private:
+  // Twice the lines of a block, so that few distinct ones share a slot.
+  static constexpr std::size_t kSlots = 2 * TextOut::kItemsPerTask;
+  static constexpr std::size_t kTrial = 512;
+  struct Line {
+    Key key;
+    std::size_t at;  // in m_text
+    std::size_t size;
+  };
+
+  // Element by element: the array's own comparison calls memcmp.
+  static bool Same(const Key& a, const Key& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  }
+  static std::size_t Hash(const Key& k) {
+    std::uint64_t h = k[0] * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ k[1]) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ (h >> 29) ^ k[2]) * 0x165667B19E3779F9ull;
+    return std::size_t(h >> 52) & (kSlots - 1);
+  }
+
+  std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(kSlots);  // 0, or 1 + line
+  std::vector<Line> m_lines;  // the distinct lines made
+  std::string m_text;         // their text, one after another
+  TextBuffer m_line;          // the line being made
+  std::size_t m_seen = 0;
+  std::size_t m_repeats = 0;
+  bool m_stopped = false;
+};
 
 // The lines in front of a part's faces.
 void FaceHead(TextOut& out, const std::wstring& name, std::size_t faces) {
@@ -243,17 +333,28 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
         [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V2& t = gnsa[i].TexUVs()[k];
           LineText b(to);
-          Values(b, "vt  ", {float(t.x), float(t.y)}, rz7);
+          // As the files written so far have them, without a float between.
+          Values(b, "vt  ", {t.x, t.y}, rz7);
           b.End();
         });
-    Section(
+    SectionBlocks(
         out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
-        [&](TextBuffer& to, std::size_t i, std::size_t k) {
-          const V3 n = turn(gnsa[i].Normals()[k]);
-          const Vector3<float> f(float(n.x), float(n.y), float(n.z));
-          LineText b(to);
-          Values(b, "vn  ", {f.x, f.y, f.z}, rz7);
-          (b << "# ").Hex(std::uint32_t(V3_GetDirection(f))).End();
+        [&](TextBuffer& to, std::size_t i, std::size_t from, std::size_t end) {
+          RepeatedLines lines;
+          for (std::size_t k = from; k < end; ++k) {
+            const V3 n = turn(gnsa[i].Normals()[k]);
+            // The numbers as this writer's files have always had them: x
+            // and y as they are, z and the direction through floats.
+            const double z = float(n.z);
+            lines.Put(to,
+                      {std::bit_cast<std::uint64_t>(n.x), std::bit_cast<std::uint64_t>(n.y),
+                       std::bit_cast<std::uint64_t>(z)},
+                      [&](LineText& b) {
+                        Values(b, "vn  ", {n.x, n.y, z}, rz7);
+                        const Vector3<float> f(float(n.x), float(n.y), float(n.z));
+                        (b << "# ").Hex(std::uint32_t(V3_GetDirection(f)));
+                      });
+          }
         });
     out << kFaceSection;
     out.End();

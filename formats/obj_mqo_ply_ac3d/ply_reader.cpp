@@ -506,6 +506,10 @@ class FlatFaces {
     m_texnumbers.reserve(faces);
   }
   std::size_t Corners() const { return m_vertices.size(); }
+  // The vertex numbers of all corners, face after face, and where face i's
+  // begin (i up to Size()).
+  std::span<const std::int32_t> Vertices() const { return m_vertices; }
+  std::size_t CornerStart(std::size_t i) const { return i == 0 ? 0 : m_vertexEnds[i - 1]; }
   std::size_t Texcoords() const { return m_texcoord.size(); }
   // Moves the faces of other to the end of these.
   void Append(FlatFaces&& other) {
@@ -700,6 +704,14 @@ bool Inside(std::int32_t v, const std::vector<PLY_Vert>& vertices) {
   return v >= 0 && std::size_t(v) < vertices.size();
 }
 
+bool AllInside(std::span<const std::int32_t> numbers, const std::vector<PLY_Vert>& vertices) {
+  const std::int64_t n = std::int64_t(numbers.size());
+  bool inside = true;
+#pragma omp parallel for schedule(static) reduction(&& : inside)
+  for (std::int64_t k = 0; k < n; ++k) inside = Inside(numbers[std::size_t(k)], vertices) && inside;
+  return inside;
+}
+
 class VectorParts {
  public:
   explicit VectorParts(const std::wstring& path) : m_textures(path) {}
@@ -797,43 +809,66 @@ class VectorParts {
                    const std::vector<PLY_Vert>& vertices) {
     if (!m_points) m_points = std::make_unique<VertexClasses>(vertices, false);
     const std::int64_t count = std::int64_t(kept.size());
+    // Every face kept, every corner naming a vertex and no texture
+    // coordinate, a large file's usual case: the face list's own corners
+    // serve as they stand, and nothing is laid out anew.
+    const bool asListed = kept.size() == faces.Size() && faces.Texcoords() == 0 &&
+                          AllInside(faces.Vertices(), vertices);
     // Where each face's corners and texture coordinates begin.
-    std::vector<std::uint32_t> cornerStart(kept.size() + 1, 0);
-    std::vector<std::uint32_t> texStart(kept.size() + 1, 0);
-#pragma omp parallel for schedule(dynamic, 4096)
-    for (std::int64_t j = 0; j < count; ++j) {
-      const FaceView face = faces[kept[std::size_t(j)]];
-      for (std::size_t i = 0; i < face.vertices.size(); ++i) {
-        if (!Inside(face.vertices[i], vertices)) continue;
-        ++cornerStart[std::size_t(j) + 1];
-        if (i < face.texcoord.size()) ++texStart[std::size_t(j) + 1];
-      }
-    }
-    for (std::size_t j = 0; j < kept.size(); ++j) {
-      cornerStart[j + 1] += cornerStart[j];
-      texStart[j + 1] += texStart[j];
-    }
-    const std::size_t corners = cornerStart.back();
-    std::vector<std::int32_t> vertexOf(corners);
-    std::vector<std::int32_t> texOf(texStart.back() > 0 ? corners : 0, -1);
-    std::vector<V2> texValues(texStart.back());  // in corner order
+    std::vector<std::uint32_t> cornerStart;
+    std::vector<std::uint32_t> texStart;
+    std::vector<std::int32_t> laidOut;
+    std::vector<std::int32_t> texOf;
+    std::vector<V2> texValues;  // in corner order
     bool anyNormal = false;
-#pragma omp parallel for schedule(dynamic, 4096) reduction(|| : anyNormal)
-    for (std::int64_t j = 0; j < count; ++j) {
-      const FaceView face = faces[kept[std::size_t(j)]];
-      std::size_t k = cornerStart[std::size_t(j)];
-      std::size_t t = texStart[std::size_t(j)];
-      for (std::size_t i = 0; i < face.vertices.size(); ++i) {
-        if (!Inside(face.vertices[i], vertices)) continue;
-        vertexOf[k] = face.vertices[i];
-        anyNormal = anyNormal || vertices[std::size_t(face.vertices[i])].nrm != V3();
-        if (i < face.texcoord.size()) {
-          texOf[k] = std::int32_t(t);
-          texValues[t++] = face.texcoord[i];
+    if (asListed) {
+      const std::span<const std::int32_t> listed = faces.Vertices();
+      const std::int64_t n = std::int64_t(listed.size());
+#pragma omp parallel for schedule(static) reduction(|| : anyNormal)
+      for (std::int64_t k = 0; k < n; ++k)
+        anyNormal = anyNormal || vertices[std::size_t(listed[std::size_t(k)])].nrm != V3();
+    } else {
+      cornerStart.assign(kept.size() + 1, 0);
+      texStart.assign(kept.size() + 1, 0);
+#pragma omp parallel for schedule(dynamic, 4096)
+      for (std::int64_t j = 0; j < count; ++j) {
+        const FaceView face = faces[kept[std::size_t(j)]];
+        for (std::size_t i = 0; i < face.vertices.size(); ++i) {
+          if (!Inside(face.vertices[i], vertices)) continue;
+          ++cornerStart[std::size_t(j) + 1];
+          if (i < face.texcoord.size()) ++texStart[std::size_t(j) + 1];
         }
-        ++k;
+      }
+      for (std::size_t j = 0; j < kept.size(); ++j) {
+        cornerStart[j + 1] += cornerStart[j];
+        texStart[j + 1] += texStart[j];
+      }
+      laidOut.resize(cornerStart.back());
+      texOf.assign(texStart.back() > 0 ? laidOut.size() : 0, -1);
+      texValues.resize(texStart.back());
+#pragma omp parallel for schedule(dynamic, 4096) reduction(|| : anyNormal)
+      for (std::int64_t j = 0; j < count; ++j) {
+        const FaceView face = faces[kept[std::size_t(j)]];
+        std::size_t k = cornerStart[std::size_t(j)];
+        std::size_t t = texStart[std::size_t(j)];
+        for (std::size_t i = 0; i < face.vertices.size(); ++i) {
+          if (!Inside(face.vertices[i], vertices)) continue;
+          laidOut[k] = face.vertices[i];
+          anyNormal = anyNormal || vertices[std::size_t(face.vertices[i])].nrm != V3();
+          if (i < face.texcoord.size()) {
+            texOf[k] = std::int32_t(t);
+            texValues[t++] = face.texcoord[i];
+          }
+          ++k;
+        }
       }
     }
+    const std::span<const std::int32_t> vertexOf =
+        asListed ? faces.Vertices() : std::span<const std::int32_t>(laidOut);
+    const auto start = [&](std::size_t j) {
+      return asListed ? faces.CornerStart(j) : std::size_t(cornerStart[j]);
+    };
+    const std::size_t corners = vertexOf.size();
     if (anyNormal && !m_normals) m_normals = std::make_unique<VertexClasses>(vertices, true);
     const FirstUses pos = NumberByFirstUse(corners, m_points->Entries(), [&](std::size_t k) {
       const std::size_t v = std::size_t(vertexOf[k]);
@@ -853,8 +888,10 @@ class VectorParts {
 #pragma omp parallel for schedule(dynamic, 4096)
     for (std::int64_t j = 0; j < count; ++j) {
       PolyCorners& poly = polys[std::size_t(j)];
-      poly.reserve(cornerStart[std::size_t(j) + 1] - cornerStart[std::size_t(j)]);
-      for (std::size_t k = cornerStart[std::size_t(j)]; k < cornerStart[std::size_t(j) + 1]; ++k) {
+      const std::size_t first = start(std::size_t(j));
+      const std::size_t end = start(std::size_t(j) + 1);
+      poly.reserve(end - first);
+      for (std::size_t k = first; k < end; ++k) {
         const std::int32_t t = texOf.empty() ? -1 : texOf[k];
         poly.emplace_back(pos.numbers[k], anyNormal ? nrm.numbers[k] : -1,
                           t < 0 ? -1 : tex.numbers[std::size_t(t)]);
@@ -982,7 +1019,9 @@ std::unique_ptr<PlyFile> OpenPly(const std::wstring& pathName) {
   const platform::SharedFile file = Open_File(pathName.c_str(), L"rb", kOpenWaitSeconds);
   if (!file) return f;
   f->mapped = platform::MappedFile(file);
-  // Read instead only when the open file could not be mapped.
+  // Read instead only when the open file could not be mapped; mapped, its
+  // pages come at once, as the checks and the read go through all of them.
+  f->mapped.Prefault();
   if (f->mapped.empty()) f->bytes = v_c_Load(pathName.c_str());
   std::string_view raw = f->mapped.empty()
                              ? std::string_view(f->bytes.data(), f->bytes.size())

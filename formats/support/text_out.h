@@ -79,6 +79,12 @@ class TextOut : public TextBuffer {
   // items are formatted on all processors and written in order.
   template <typename Each>
   void Items(std::size_t n, Each each);
+  // The most items a block of Blocks holds.
+  static constexpr std::size_t kItemsPerTask = 2048;
+  // The same a block at a time: block(buffer, from, to) writes the lines of
+  // items [from, to).
+  template <typename Block>
+  void Blocks(std::size_t n, Block block);
 
   // Writes what is left and makes it safe on disk, leaving only the
   // replacement of the file to Close; true only when every step succeeded.
@@ -91,7 +97,6 @@ class TextOut : public TextBuffer {
  private:
   static constexpr std::size_t kBlock = 1 << 20;
   static constexpr std::size_t kDirect = 1 << 16;
-  static constexpr std::size_t kItemsPerTask = 2048;
   // Blocks go to the file only at line ends, so that TrimLineEnd always
   // sees the whole line.
   void LineEnded() override {
@@ -114,15 +119,20 @@ class TextOut : public TextBuffer {
 
 template <typename Each>
 void TextOut::Items(std::size_t n, Each each) {
+  Blocks(n, [&each](TextBuffer& b, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) each(b, i);
+  });
+}
+
+template <typename Block>
+void TextOut::Blocks(std::size_t n, Block block) {
   if (n <= kItemsPerTask || omp_in_parallel() || omp_get_max_threads() < 2) {
-    for (std::size_t i = 0; i < n; ++i) {
-      each(static_cast<TextBuffer&>(*this), i);
+    for (std::size_t from = 0; from < n; from += kItemsPerTask) {
+      block(static_cast<TextBuffer&>(*this), from, std::min(from + kItemsPerTask, n));
     }
     return;
   }
-  FormatInOrder(n, [&each](TextBuffer& b, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) each(b, i);
-  });
+  FormatInOrder(n, block);
 }
 
 // A name or path as it may stand in a line of a text file: control

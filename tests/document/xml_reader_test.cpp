@@ -227,6 +227,15 @@ TEST(XmlProbe, FilesWithADeclarationAreXml) {
   EXPECT_FALSE(File_Is_xml(dir.file("plain.xml", "<X3D/>").c_str()));
   EXPECT_FALSE(File_Is_xml(dir.file("empty.xml", "").c_str()));
   EXPECT_FALSE(File_Is_xml(dir.path("missing.xml").c_str()));
+  // Past the head in UTF-16 and in code page 932 too; a long text without
+  // the declaration, with or without markup, is not XML.
+  std::string lateUtf16;
+  for (const char c : std::string(3000, ' ') + declared) lateUtf16 += std::string{c, '\0'};
+  EXPECT_TRUE(File_Is_xml(dir.file("late16.xml", "\xFF\xFE" + lateUtf16).c_str()));
+  EXPECT_TRUE(
+      File_Is_xml(dir.file("late932.xml", std::string(3000, ' ') + "\x82\xA0" + declared).c_str()));
+  EXPECT_FALSE(File_Is_xml(dir.file("model.ply", "ply\n" + std::string(5000, '1')).c_str()));
+  EXPECT_FALSE(File_Is_xml(dir.file("tags.txt", std::string(3000, ' ') + "<X3D/>").c_str()));
 }
 
 TEST(XmlProbe, TheRootNameIsTheFirstElementAfterTheDeclaration) {

@@ -375,6 +375,60 @@ TEST_F(Obj, WritersMatchTheirGoldenFiles) {
   ExpectGolden("array.mtl", "golden_array.mtl");
 }
 
+// The numbers of the "vn" and "vt" lines are those the writer has always
+// written, whatever the build: a normal's x and y and both texture
+// coordinates from the doubles, a normal's z through a float. kApart rounds
+// apart the two ways at the seventh decimal.
+TEST_F(Obj, NormalAndTextureNumbersKeepTheirDigits) {
+  constexpr double kApart = 0.01146115000095896;  // 0.0114612, through a float 0.0114611
+  Gons1 part;
+  part.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  // Turned y-up as it is written: (x, z, -y).
+  part.SetNormal(std::vector<V3>{{-kApart, kApart, kApart}});
+  part.SetTexUV(std::vector<Vector2<double>>{{kApart, 0.5}});
+  part.SetPoly(Polys{{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}});
+  GonsA model;
+  model.push_back(part);
+  ASSERT_TRUE(GonsA_ToOBJ(model, Path("digits.obj")));
+  const std::string text = Read("digits.obj");
+  EXPECT_NE(text.find("\r\nvn  -0.0114612    0.0114612    -0.0114611# "), std::string::npos);
+  EXPECT_NE(text.find("\r\nvt  0.0114612    0.5\r\n"), std::string::npos);
+}
+
+// A line written once for equal normals of a block stands for them all,
+// and only for them: normals few and many times repeated, near each other
+// and far apart, in more blocks than one, read back where they belong.
+TEST_F(Obj, RepeatedNormalLinesStandForTheirOwnValues) {
+  constexpr int kNormals = 9000;
+  std::vector<V3> normals;
+  for (int k = 0; k < kNormals; ++k) {
+    const int v = k % 3 == 0 ? k : k % 7 == 0 ? k % 50 : k % 400;
+    normals.push_back({v * 1e-4, 1.0 - v * 1e-5, -0.5 + v * 1e-4});
+  }
+  Gons1 part;
+  part.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  part.SetNormal(normals);
+  part.SetPoly(Polys{{{0, 0, -1}, {1, 1, -1}, {2, 2, -1}}});
+  GonsA model;
+  model.push_back(part);
+  ASSERT_TRUE(GonsA_ToOBJ(model, Path("normals.obj")));
+  const std::string text = Read("normals.obj");
+  std::size_t at = 0;
+  for (int k = 0; k < kNormals; ++k) {
+    at = text.find("\nvn  ", at);
+    ASSERT_NE(at, std::string::npos) << k;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at + 5, "%lf %lf %lf", &x, &y, &z), 3) << k;
+    const V3& n = normals[std::size_t(k)];
+    EXPECT_NEAR(x, n.x, 1e-6) << k;
+    EXPECT_NEAR(y, n.z, 1e-6) << k;
+    EXPECT_NEAR(z, -n.y, 1e-6) << k;
+    ++at;
+  }
+}
+
 TEST_F(Obj, QmoCarriesItsMaterialsAndReadsBack) {
   Write("wood.png", "png");
   const GonsA model = SmallModel(dir_.wstring());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -247,6 +248,59 @@ TEST_F(Ply, LargeAsciiBodiesReadAsTheirBinaryForm) {
       EXPECT_EQ(Corners(pa.Polys()), Corners(pb.Polys())) << i;
     }
   }
+}
+
+// The usual large file, one colour, no texture coordinates and every corner
+// naming a vertex, is built from its face list as it stands: the mesh is
+// that of its binary form, repeated positions merged alike.
+TEST_F(Ply, PlainLargeAsciiBodiesReadAsTheirBinaryForm) {
+  constexpr int kSide = 200;
+  constexpr int kVertices = (kSide + 1) * (kSide + 1);
+  constexpr int kFaces = 2 * kSide * kSide;
+  const auto header = [](const std::string& format) {
+    return "ply\nformat " + format + " 1.0\nelement vertex " + std::to_string(kVertices) +
+           "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+           std::to_string(kFaces) + "\nproperty list uchar int vertex_indices\nend_header\n";
+  };
+  std::string ascii = header("ascii");
+  std::string binary = header("binary_little_endian");
+  const auto put = [&binary](const auto& value) {
+    binary.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  for (int j = 0; j <= kSide; ++j) {
+    for (int i = 0; i <= kSide; ++i) {
+      for (const float v : {float(i % 60) * 0.5f, float(j % 70) * 0.25f, float(i * j % 7)}) {
+        ascii += std::to_string(v) + " ";
+        put(v);
+      }
+      ascii += "\n";
+    }
+  }
+  for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kSide; ++i) {
+      const std::int32_t a = j * (kSide + 1) + i;
+      const std::array<std::array<std::int32_t, 3>, 2> triangles{
+          {{a, a + 1, a + kSide + 2}, {a, a + kSide + 2, a + kSide + 1}}};
+      for (const auto& f : triangles) {
+        ascii += "3";
+        put(std::uint8_t(3));
+        for (const std::int32_t c : f) {
+          ascii += " " + std::to_string(c);
+          put(c);
+        }
+        ascii += "\n";
+      }
+    }
+  }
+  const GonsA a = PLY_ToGonsA(Write("plain_ascii.ply", ascii));
+  const GonsA b = PLY_ToGonsA(Write("plain_binary.ply", binary));
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(a[0].Polys().size(), std::size_t(kFaces));
+  EXPECT_LT(a[0].Positions().size(), std::size_t(kVertices));
+  EXPECT_TRUE(SameBytes(a[0].Positions(), b[0].Positions()));
+  EXPECT_TRUE(SameBytes(a[0].Normals(), b[0].Normals()));
+  EXPECT_EQ(a[0].Polys(), b[0].Polys());
 }
 
 // Counts in the header far beyond the lines of the body: every element
