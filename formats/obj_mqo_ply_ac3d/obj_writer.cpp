@@ -88,6 +88,15 @@ void Corner(LineText& out, std::int32_t p, std::int32_t t, std::int32_t n, std::
 // The number text of the array-mesh writer (15 significant digits).
 void Significant(TextBuffer& out, double v) { out.Wide(ToString(v, 15)); }
 
+// The value through single precision. GCC 12's vectoriser drops such round
+// trips where two stand side by side, so the float is held where the
+// optimiser cannot see through it.
+double Single(double v) {
+  float f = float(v);
+  asm("" : "+m"(f));
+  return f;
+}
+
 // The key, then the values separated by four blanks, each written by put.
 template <typename Text, typename Put>
 void Values(Text& b, std::string_view key, std::initializer_list<double> values, Put put) {
@@ -333,8 +342,7 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
         [&](TextBuffer& to, std::size_t i, std::size_t k) {
           const V2& t = gnsa[i].TexUVs()[k];
           LineText b(to);
-          // As the files written so far have them, without a float between.
-          Values(b, "vt  ", {t.x, t.y}, rz7);
+          Values(b, "vt  ", {Single(t.x), Single(t.y)}, rz7);
           b.End();
         });
     SectionBlocks(
@@ -342,15 +350,13 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
         [&](TextBuffer& to, std::size_t i, std::size_t from, std::size_t end) {
           RepeatedLines lines;
           for (std::size_t k = from; k < end; ++k) {
-            const V3 n = turn(gnsa[i].Normals()[k]);
-            // The numbers as this writer's files have always had them: x
-            // and y as they are, z and the direction through floats.
-            const double z = float(n.z);
+            const V3 turned = turn(gnsa[i].Normals()[k]);
+            const V3 n(Single(turned.x), Single(turned.y), Single(turned.z));
             lines.Put(to,
                       {std::bit_cast<std::uint64_t>(n.x), std::bit_cast<std::uint64_t>(n.y),
-                       std::bit_cast<std::uint64_t>(z)},
+                       std::bit_cast<std::uint64_t>(n.z)},
                       [&](LineText& b) {
-                        Values(b, "vn  ", {n.x, n.y, z}, rz7);
+                        Values(b, "vn  ", {n.x, n.y, n.z}, rz7);
                         const Vector3<float> f(float(n.x), float(n.y), float(n.z));
                         (b << "# ").Hex(std::uint32_t(V3_GetDirection(f)));
                       });

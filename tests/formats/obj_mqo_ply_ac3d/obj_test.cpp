@@ -375,11 +375,10 @@ TEST_F(Obj, WritersMatchTheirGoldenFiles) {
   ExpectGolden("array.mtl", "golden_array.mtl");
 }
 
-// The numbers of the "vn" and "vt" lines are those the writer has always
-// written, whatever the build: a normal's x and y and both texture
-// coordinates from the doubles, a normal's z through a float. kApart rounds
-// apart the two ways at the seventh decimal.
-TEST_F(Obj, NormalAndTextureNumbersKeepTheirDigits) {
+// The numbers of the "vn" and "vt" lines go through single precision in
+// every build, also where two conversions stand side by side (which GCC 12's
+// optimiser dropped). kApart rounds apart the two ways at the seventh decimal.
+TEST_F(Obj, NormalAndTextureNumbersGoThroughSinglePrecision) {
   constexpr double kApart = 0.01146115000095896;  // 0.0114612, through a float 0.0114611
   Gons1 part;
   part.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
@@ -391,8 +390,8 @@ TEST_F(Obj, NormalAndTextureNumbersKeepTheirDigits) {
   model.push_back(part);
   ASSERT_TRUE(GonsA_ToOBJ(model, Path("digits.obj")));
   const std::string text = Read("digits.obj");
-  EXPECT_NE(text.find("\r\nvn  -0.0114612    0.0114612    -0.0114611# "), std::string::npos);
-  EXPECT_NE(text.find("\r\nvt  0.0114612    0.5\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nvn  -0.0114611    0.0114611    -0.0114611# "), std::string::npos);
+  EXPECT_NE(text.find("\r\nvt  0.0114611    0.5\r\n"), std::string::npos);
 }
 
 // A line written once for equal normals of a block stands for them all,
