@@ -398,69 +398,14 @@ ExactMerged MergeInOrder(std::span<const V> values) {
   return out;
 }
 
-// ExactMerge of a long list in one pass in list order, through a table of
-// eight-byte slots (the hash's low half and the number) whose keys are the
-// distinct values found so far, so that the table is all it adds. The table
-// and the distinct values are sized once for what the first entries show
-// (an STL file's corners are about one in six distinct, its normals nearly
-// all) and grow from there only if the rest shows more. The slot of an
-// entry some entries ahead is asked for while this one is looked up, so
-// that a table larger than the cache costs little more waiting than one
-// inside it.
+// ExactMerge of a long list, one pass in list order.
 template <typename V>
 ExactMerged MergeByTable(std::span<const V> values) {
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::int32_t number = -1;  // -1: empty
-  };
-  constexpr std::size_t kAhead = 16;
-  constexpr std::size_t kSample = std::size_t(1) << 14;
-  const std::size_t n = values.size();
+  ExactMerger merger(values.size());
   ExactMerged out;
-  out.numbers.resize(n);
-  std::vector<Slot> slots(4 * kSample);
-  std::size_t mask = slots.size() - 1;
-  const auto grow = [&slots, &mask](std::size_t size) {
-    RehashProbed(
-        slots, size, [](const Slot& t) { return t.number < 0; },
-        [](const Slot& t) { return t.hash; });
-    mask = slots.size() - 1;
-  };
-  std::uint64_t ahead[kAhead];
-  for (std::size_t i = 0; i < std::min(n, kAhead); ++i) ahead[i] = EntryHash(values[i]);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i == kSample) {
-      // An eighth more than the share of distinct values so far.
-      const std::size_t expected = out.distinct.size() * (n / kSample) * 9 / 8;
-      out.distinct.reserve(std::min(n, expected));
-      if (4 * expected > 3 * slots.size()) grow(std::bit_ceil(4 * expected / 3));
-    }
-    const std::uint64_t hash = ahead[i % kAhead];
-    if (i + kAhead < n) {
-      const std::uint64_t later = EntryHash(values[i + kAhead]);
-      ahead[i % kAhead] = later;
-      __builtin_prefetch(&slots[(later >> 1) & mask]);
-    }
-    const Vector3<double> value = Widened(values[i]);
-    out.numbers[i] = std::int32_t(out.distinct.size());
-    if (hash & 1) {  // NaN: a number of its own
-      out.distinct.push_back(value);
-      continue;
-    }
-    const auto low = std::uint32_t(hash >> 1);
-    std::size_t s = low & mask;
-    for (; slots[s].number >= 0; s = (s + 1) & mask) {
-      const Slot& slot = slots[s];
-      if (slot.hash == low && SameValue(out.distinct[std::size_t(slot.number)], value)) break;
-    }
-    if (slots[s].number >= 0) {
-      out.numbers[i] = slots[s].number;
-      continue;
-    }
-    slots[s] = Slot{low, out.numbers[i]};
-    out.distinct.push_back(value);
-    if (4 * out.distinct.size() > 3 * slots.size()) grow(2 * slots.size());
-  }
+  out.numbers.resize(values.size());
+  merger.Add(values, out.numbers.data());
+  out.distinct = std::move(merger).TakeDistinct();
   return out;
 }
 
@@ -484,4 +429,86 @@ std::vector<Vector2<double>> ExactDistinct(std::span<const Vector2<double>> valu
 std::vector<Vector3<double>> ExactDistinct(std::span<const Vector3<double>> values,
                                            const ExactNumbering& numbering) {
   return Distinct(values, numbering);
+}
+
+// ---------------------------------------------------------------------------
+// ExactMerger
+//
+// A table of eight-byte slots (the hash's low half and the number) whose
+// keys are the distinct values found so far, so that the table is all it
+// adds. It starts small and doubles as it fills; once the first entries of
+// a long list show their share of distinct values (an STL file's corners
+// are about one in six distinct, its normals nearly all) the table and the
+// distinct values are sized for the whole list, and grow from there only
+// if the rest shows more. The slot of an entry some entries ahead is asked
+// for while this one is looked up, so that a table larger than the cache
+// costs little more waiting than one inside it.
+
+namespace {
+
+constexpr std::size_t kMergeAhead = 16;
+constexpr std::size_t kMergeSample = std::size_t(1) << 14;
+
+}  // namespace
+
+ExactMerger::ExactMerger(std::size_t entries) : m_entries(entries), m_slots(16) {}
+
+void ExactMerger::Grow(std::size_t slots) {
+  RehashProbed(
+      m_slots, slots, [](const Slot& t) { return t.number < 0; },
+      [](const Slot& t) { return t.hash; });
+}
+
+template <typename V>
+void ExactMerger::AddValues(std::span<const V> values, std::int32_t* numbers) {
+  const std::size_t n = values.size();
+  std::uint64_t ahead[kMergeAhead];
+  for (std::size_t i = 0; i < std::min(n, kMergeAhead); ++i) ahead[i] = EntryHash(values[i]);
+  for (std::size_t i = 0; i < n; ++i, ++m_seen) {
+    if (m_seen == kMergeSample && m_entries > 0) {
+      // An eighth more than the share of distinct values so far.
+      const std::size_t expected = m_distinct.size() * (m_entries / kMergeSample) * 9 / 8;
+      m_distinct.reserve(std::min(m_entries, expected));
+      if (4 * expected > 3 * m_slots.size()) Grow(std::bit_ceil(4 * expected / 3));
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    const std::uint64_t hash = ahead[i % kMergeAhead];
+    if (i + kMergeAhead < n) {
+      const std::uint64_t later = EntryHash(values[i + kMergeAhead]);
+      ahead[i % kMergeAhead] = later;
+      __builtin_prefetch(&m_slots[(later >> 1) & mask]);
+    }
+    const Vector3<double> value = Widened(values[i]);
+    numbers[i] = std::int32_t(m_distinct.size());
+    if (hash & 1) {  // NaN: a number of its own
+      m_distinct.push_back(value);
+      continue;
+    }
+    const auto low = std::uint32_t(hash >> 1);
+    std::size_t s = low & mask;
+    for (; m_slots[s].number >= 0; s = (s + 1) & mask) {
+      const Slot& slot = m_slots[s];
+      if (slot.hash == low && SameValue(m_distinct[std::size_t(slot.number)], value)) break;
+    }
+    if (m_slots[s].number >= 0) {
+      numbers[i] = m_slots[s].number;
+      continue;
+    }
+    m_slots[s] = Slot{low, numbers[i]};
+    m_distinct.push_back(value);
+    if (4 * m_distinct.size() > 3 * m_slots.size()) Grow(2 * m_slots.size());
+  }
+}
+
+void ExactMerger::Add(std::span<const Vector3<double>> values, std::int32_t* numbers) {
+  AddValues(values, numbers);
+}
+
+void ExactMerger::Add(std::span<const Vector3<float>> values, std::int32_t* numbers) {
+  AddValues(values, numbers);
+}
+
+std::vector<Vector3<double>> ExactMerger::TakeDistinct() && {
+  std::vector<Slot>().swap(m_slots);
+  return std::move(m_distinct);
 }

@@ -194,3 +194,32 @@ ExactMerged ExactMerge(std::span<const Vector3<double>> values);
 // equal exactly where their double values are, so the result is that of
 // the list widened, without a wide copy of it.
 ExactMerged ExactMerge(std::span<const Vector3<float>> values);
+
+// ExactMerge of a list handed over a block at a time, in list order, by a
+// reader that never holds the list whole: each block's numbers come back
+// as it is added, the distinct values at the end. entries is how many the
+// list holds at most (0 when not known), which sizes the table and the
+// distinct values once the first entries show how many are distinct.
+class ExactMerger {
+ public:
+  explicit ExactMerger(std::size_t entries = 0);
+  // numbers[i] is given the number of values[i].
+  void Add(std::span<const Vector3<double>> values, std::int32_t* numbers);
+  void Add(std::span<const Vector3<float>> values, std::int32_t* numbers);
+  // The distinct values by number; the table goes first.
+  std::vector<Vector3<double>> TakeDistinct() &&;
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t number = -1;  // -1: empty
+  };
+  template <typename V>
+  void AddValues(std::span<const V> values, std::int32_t* numbers);
+  void Grow(std::size_t slots);
+
+  std::size_t m_entries;
+  std::size_t m_seen = 0;
+  std::vector<Vector3<double>> m_distinct;
+  std::vector<Slot> m_slots;
+};

@@ -78,20 +78,27 @@ bool GonsA_TriangleStream::Fits(const GonsA& model) {
 }
 
 E6 GonsA_TriangleStream::GetExtent() const {
-  // As d3D_PgonsA::GetExtent: every position of the parts with polygons.
-  E6 extent;
+  // As d3D_PgonsA::GetExtent: every position of the parts with polygons,
+  // each taken in by std::min and std::max as E6::Extent takes it, here
+  // without a call a position.
+  Vector3<double> low;
+  Vector3<double> high;
   bool first = true;
   for (const Gons1& part : m_model) {
     if (part.Polys().empty()) continue;
     for (const Vector3<double>& p : part.Positions()) {
       if (first) {
-        extent = E6(ToP3(p), ToP3(p));
+        low = p;
+        high = p;
         first = false;
-      } else {
-        extent.Extent(ToP3(p));
+        continue;
       }
+      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
     }
   }
+  E6 extent;
+  if (!first) extent = E6(ToP3(low), ToP3(high));
   if (extent.IsEmpty()) extent = E6(P3(0.0, 0.0, 0.0), P3(1.0, 1.0, 0.0));
   return extent;
 }

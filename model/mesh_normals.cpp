@@ -227,22 +227,49 @@ struct TableFaces {
   }
 };
 
-// The faces of a position's corners made for that position alone, from
-// the positions: a face is gone through again at each of its corners, where
-// tables of all faces would cost more than the few positions asked.
+// A face's unit normal and what blending asks of it.
+struct MadeFace {
+  V3 normal;
+  BlendFace blend;
+};
+
+// The faces made lately for a run of positions, by face number. Positions
+// numbered as the faces meet them come up close together with the faces
+// about them, so that most faces are made once here where they were made
+// again at each of their corners; a table of all faces would cost more
+// than the few positions asked, this one stays in a core's cache.
+class RecentFaces {
+ public:
+  RecentFaces(const std::vector<V3>& positions, const PolyList& polys)
+      : m_positions(positions), m_polys(polys), m_slots(kSlots) {}
+  const MadeFace& Of(std::int32_t face) {
+    Slot& s = m_slots[std::size_t(face) & (kSlots - 1)];
+    if (s.face != face) {
+      const V3 normal = UnitFaceNormal(m_positions, m_polys[std::size_t(face)]);
+      s = {face, {normal, BlendFace::Of(normal)}};
+    }
+    return s.made;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 8192;
+  struct Slot {
+    std::int32_t face = -1;
+    MadeFace made;
+  };
+  const std::vector<V3>& m_positions;
+  const PolyList& m_polys;
+  std::vector<Slot> m_slots;
+};
+
+// The faces of a position's corners made for that position alone.
 class LocalFaces {
  public:
-  LocalFaces(const CornerOnPosition* e, std::size_t n, const std::vector<V3>& positions,
-             const PolyList& polys, double leastCos)
+  LocalFaces(const CornerOnPosition* e, std::size_t n, RecentFaces& recent, double leastCos)
       : m_leastCos(leastCos) {
-    thread_local std::vector<Face> faces;
+    thread_local std::vector<MadeFace> faces;
     if (faces.size() < n) faces.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const bool same = i > 0 && e[i].face == e[i - 1].face;
-      const V3 normal =
-          same ? faces[i - 1].normal : UnitFaceNormal(positions, polys[std::size_t(e[i].face)]);
-      faces[i] = {normal, BlendFace::Of(normal)};
-    }
+    for (std::size_t i = 0; i < n; ++i) faces[i] = recent.Of(e[i].face);
     m_faces = faces.data();
   }
   const V3& Normal(std::size_t i) const { return m_faces[i].normal; }
@@ -251,12 +278,8 @@ class LocalFaces {
   }
 
  private:
-  struct Face {
-    V3 normal;
-    BlendFace blend;
-  };
   double m_leastCos;
-  const Face* m_faces = nullptr;
+  const MadeFace* m_faces = nullptr;
 };
 
 // The unit normals of the n corners on one position (e, in corner order)
@@ -737,14 +760,22 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
     }
   }
   const double leastCos = Blending::CosOf(smAngle);
-  ForEachIndex(askedCount, ShareOut(entries.size()), [&](std::size_t a) {
-    const std::size_t n = start[a + 1] - start[a];
-    const CornerOnPosition* e = entries.data() + start[a];
-    V3* local = PositionBuffer(n);
-    PositionNormals(e, n, LocalFaces(e, n, positions, polys, leastCos), local);
-    for (std::size_t i = 0; i < n; ++i)
-      if (e[i].corner >= 0) normals[std::size_t(e[i].corner)] = local[i];
-  });
+  // Runs of positions shared out, each with faces made lately of its own.
+  constexpr std::size_t kRun = 4096;
+  const auto runs = std::int64_t((askedCount + kRun - 1) / kRun);
+#pragma omp parallel for schedule(dynamic, 1) if (ShareOut(entries.size()))
+  for (std::int64_t r = 0; r < runs; ++r) {
+    RecentFaces recent(positions, polys);
+    const std::size_t end = std::min(askedCount, std::size_t(r + 1) * kRun);
+    for (std::size_t a = std::size_t(r) * kRun; a < end; ++a) {
+      const std::size_t n = start[a + 1] - start[a];
+      const CornerOnPosition* e = entries.data() + start[a];
+      V3* local = PositionBuffer(n);
+      PositionNormals(e, n, LocalFaces(e, n, recent, leastCos), local);
+      for (std::size_t i = 0; i < n; ++i)
+        if (e[i].corner >= 0) normals[std::size_t(e[i].corner)] = local[i];
+    }
+  }
   for (const CornerOnPosition& c : alone)
     normals[std::size_t(c.corner)] =
         UnitFaceNormal(positions, polys[std::size_t(c.face)]).Normalized();

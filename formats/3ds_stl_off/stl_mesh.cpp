@@ -49,25 +49,25 @@ void AddFacet(STL_solid* stl, const StlFacet& f) {
   stl->facets.push_back(face);
 }
 
-// The facets of STL_ToGonsA laid out flat, then made into parts run by
-// run. Positions and normals are merged list by list (ExactMerge), which
-// stays linear where a table of a million values looked up facet by facet
-// waits on memory at nearly every look-up. A binary file's facets are kept
-// in single precision as stored, half the memory of doubles, and give the
-// same parts.
+// The facets of STL_ToGonsA made into parts run by run as they come: each
+// block of them has its positions and normals merged (ExactMerger) and its
+// polygons made, so that the facets are never held whole, only a part's
+// merged lists and polygons. A binary file's facets are kept in single
+// precision as stored until they are merged.
 template <typename T>
-class FlatFacets {
+class MergedFacets {
  public:
-  void Reserve(std::size_t facets) {
-    m_normals.reserve(facets);
-    m_corners.reserve(3 * facets);
-    m_colors.reserve(facets);
-  }
+  // At most this many facets are to come (sizes the merges and polygons).
+  void Reserve(std::size_t facets) { m_left = facets; }
 
   void Add(const Vector3<T>& normal, const Vector3<T>* vertex, std::uint16_t color) {
+    if (color != m_color && m_facets > 0) EndPart();
+    m_color = color;
+    if (m_facets == 0) StartPart();
     m_normals.push_back(normal);
     m_corners.insert(m_corners.end(), vertex, vertex + 3);
-    m_colors.push_back(color);
+    ++m_facets;
+    if (m_normals.size() == kBlock) Flush();
   }
 
   // The whole 50-byte records of a block of them (a rest is left alone).
@@ -76,54 +76,77 @@ class FlatFacets {
         records, [this](const BasicStlFacet<T>& f) { Add(f.normal, f.vertex.data(), f.color); });
   }
 
-  // The facets are used up: the last part gives both flat lists back once
-  // they are merged, together, so that they leave one hole (the merge's
-  // own lists would otherwise split it) and its polygons take that memory
-  // instead of fresh pages.
   GonsA ToGonsA() && {
-    GonsA model;
-    for (std::size_t a = 0; a < m_colors.size();) {
-      std::size_t b = a + 1;
-      while (b < m_colors.size() && m_colors[b] == m_colors[a]) ++b;
-      model.push_back(Part(a, b, b == m_colors.size()));
-      a = b;
-    }
-    if (model.size() == 1 && model[0].GetColor() == 0) model[0].SetColor(0xC08040);
-    return model;
+    if (m_facets > 0) EndPart();
+    if (m_model.size() == 1 && m_model[0].GetColor() == 0) m_model[0].SetColor(0xC08040);
+    return std::move(m_model);
   }
 
  private:
-  // The part of facets [a, b); the last one frees the flat lists.
-  Gons1 Part(std::size_t a, std::size_t b, bool last) {
-    ExactMerged normal = ExactMerge(std::span<const Vector3<T>>(m_normals).subspan(a, b - a));
-    ExactMerged position =
-        ExactMerge(std::span<const Vector3<T>>(m_corners).subspan(3 * a, 3 * (b - a)));
-    if (last) {
-      std::vector<Vector3<T>>().swap(m_normals);
-      std::vector<Vector3<T>>().swap(m_corners);
-    }
-    PolyList polys;
-    polys.reserve(b - a);
-    for (std::size_t f = 0; f < b - a; ++f) {
-      const std::int32_t n = normal.numbers[f];
-      const std::int32_t* p = position.numbers.data() + 3 * f;
-      polys.push_back({{p[0], n, -1}, {p[1], n, -1}, {p[2], n, -1}});
-    }
-    Gons1 part;
-    part.SetPosition(std::move(position.distinct));
-    part.SetNormal(std::move(normal.distinct));
-    part.SetPoly(std::move(polys));
-    part.SetColor(STL_Color_To(m_colors[a]));
-    return part;
+  // Facets merged at a time: their lists stay in a core's cache.
+  static constexpr std::size_t kBlock = 4096;
+
+  void StartPart() {
+    m_normal = ExactMerger(m_left);
+    m_position = ExactMerger(3 * m_left);
+    m_polys = PolyList();
+    m_normals.reserve(kBlock);
+    m_corners.reserve(3 * kBlock);
   }
 
-  std::vector<Vector3<T>> m_normals;    // one a facet
-  std::vector<Vector3<T>> m_corners;    // three a facet
-  std::vector<std::uint16_t> m_colors;  // one a facet
+  void Flush() {
+    const std::size_t n = m_normals.size();
+    // A part that fills a block is taken to be all that is left.
+    if (m_polys.empty()) m_polys.reserve(n == kBlock ? std::max(m_left, n) : n);
+    m_normalNumbers.resize(n);
+    m_positionNumbers.resize(3 * n);
+    m_normal.Add(std::span<const Vector3<T>>(m_normals), m_normalNumbers.data());
+    m_position.Add(std::span<const Vector3<T>>(m_corners), m_positionNumbers.data());
+    for (std::size_t f = 0; f < n; ++f) {
+      const std::int32_t k = m_normalNumbers[f];
+      const std::int32_t* p = m_positionNumbers.data() + 3 * f;
+      m_polys.push_back({{p[0], k, -1}, {p[1], k, -1}, {p[2], k, -1}});
+    }
+    m_normals.clear();
+    m_corners.clear();
+  }
+
+  void EndPart() {
+    Flush();
+    std::vector<Vector3<double>> positions = std::move(m_position).TakeDistinct();
+    std::vector<Vector3<double>> normals = std::move(m_normal).TakeDistinct();
+    // Room made for the facets that went to later parts is given back.
+    if (m_left > m_facets) {
+      positions.shrink_to_fit();
+      normals.shrink_to_fit();
+      m_polys.shrink_to_fit();
+    }
+    Gons1 part;
+    part.SetPosition(std::move(positions));
+    part.SetNormal(std::move(normals));
+    part.SetPoly(std::move(m_polys));
+    part.SetColor(STL_Color_To(m_color));
+    m_model.push_back(std::move(part));
+    m_left -= std::min(m_left, m_facets);
+    m_facets = 0;
+  }
+
+  std::size_t m_left = 0;    // facets still to come at most (0: not known)
+  std::size_t m_facets = 0;  // of the part being read
+  std::uint16_t m_color = 0;
+  ExactMerger m_normal;
+  ExactMerger m_position;
+  PolyList m_polys;
+  // The block not yet merged, and its numbers once merged.
+  std::vector<Vector3<T>> m_normals;
+  std::vector<Vector3<T>> m_corners;
+  std::vector<std::int32_t> m_normalNumbers;
+  std::vector<std::int32_t> m_positionNumbers;
+  GonsA m_model;
 };
 
 // The facets of a file's bytes in either encoding.
-using AnyFacets = std::variant<FlatFacets<float>, FlatFacets<double>>;
+using AnyFacets = std::variant<MergedFacets<float>, MergedFacets<double>>;
 
 GonsA ToGonsA(AnyFacets&& facets) {
   return std::visit([](auto& f) { return std::move(f).ToGonsA(); }, facets);
@@ -148,14 +171,14 @@ void ScanBytes(std::string_view bytes, Visit&& visit) {
 
 AnyFacets ScanFacets(std::string_view bytes) {
   if (STL_IsBinary(bytes)) {
-    FlatFacets<float> facets;
+    MergedFacets<float> facets;
     // Reserved for the records the file holds, never for the count alone.
     const std::size_t records = BinaryRecords(bytes);
     facets.Reserve(records);
     if (records > 0) facets.AddRecords(bytes.substr(84, 50 * records));
     return facets;
   }
-  FlatFacets<double> facets;
+  MergedFacets<double> facets;
   STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor,
                 [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); });
   return facets;
@@ -297,7 +320,7 @@ AnyFacets ReadFacets(const wchar_t* pathName) {
   if (!ReadExactly(file, block.data(), 84)) return {};
   const std::uint64_t count = Get_U32(block.data() + 80);
   if (stat.GetSize() - 84 != count * 50) return ScanFacets(Bytes(pathName));
-  FlatFacets<float> facets;
+  MergedFacets<float> facets;
   facets.Reserve(std::size_t(count));
   block.resize(kBlockRecords * 50);
   for (std::uint64_t left = count; left > 0;) {
@@ -390,7 +413,7 @@ STL_solid STL_Read_Binary(const wchar_t* pathName) {
 
 GonsA STL_ToGonsA(const STL_solid& stl) {
   MessageMFC msg(L"STL_ToGonsA ...", ProgressMaxOf(stl.facets.size()));
-  FlatFacets<double> facets;
+  MergedFacets<double> facets;
   facets.Reserve(stl.facets.size());
   for (const STL_face& face : stl.facets) {
     const Vector3<double> vertex[3] = {face.GetVertex1(), face.GetVertex2(), face.GetVertex3()};

@@ -226,6 +226,23 @@ TEST(ExactMerge, ListsOfEveryShapeAsAMapInListOrder) {
       floats[i] = {float(values[i].x), float(values[i].y), float(values[i].z)};
     }
     ExpectMerged(ExactMerge(floats), expected, name);
+    // Handed to a merger in blocks of uneven sizes, with the count known
+    // and not known: the same numbers and values.
+    const auto inBlocks = [&](const auto& list, std::size_t entries) {
+      ExactMerger merger(entries);
+      ExactMerged out;
+      out.numbers.resize(list.size());
+      for (std::size_t at = 0, step = 1; at < list.size(); at += step, step = step * 7 % 9001 + 1) {
+        const std::size_t n = std::min(step, list.size() - at);
+        merger.Add(std::span(list).subspan(at, n), out.numbers.data() + at);
+      }
+      out.distinct = std::move(merger).TakeDistinct();
+      return out;
+    };
+    for (const std::size_t entries : {values.size(), std::size_t(0)}) {
+      ExpectMerged(inBlocks(values, entries), expected, name);
+      ExpectMerged(inBlocks(floats, entries), expected, name);
+    }
   }
 }
 

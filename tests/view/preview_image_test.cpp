@@ -364,10 +364,11 @@ TEST(PgonsDrawTest, VectorMeshStreamGivesTheArrayMeshsPicture) {
   for (const auto& [label, model] : cases) {
     ASSERT_TRUE(GonsA_TriangleStream::Fits(*model)) << label;
     GonsA_TriangleStream stream(*model);
+    const d3D_PgonsA array = To_PgonsA(GonsA_CalcNormal(*model, false));
+    EXPECT_EQ(stream.GetExtent(), array.GetExtent()) << label;
     const q_DIB streamed = TriangleStream_ThumbnailPicture(stream);
     EXPECT_GT(count_opaque(streamed), 1000u) << label;
-    expect_same_pixels(streamed,
-                       PgonsA_ThumbnailPicture(To_PgonsA(GonsA_CalcNormal(*model, false))), label);
+    expect_same_pixels(streamed, PgonsA_ThumbnailPicture(array), label);
   }
   // What the stream cannot draw as the array mesh does is left to it.
   GonsA textured = sphere;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -133,10 +134,10 @@ TEST(StlToGonsA, PartsFollowRunsOfColour) {
   EXPECT_EQ(g[2].Polys()[0][1], (Vector3<std::int32_t>{1, 0, -1}));
 }
 
-// A large part is merged by buckets rather than one table: its positions
+// A large part is merged a block at a time as it is read: its positions
 // and normals must still be numbered by first use, -0 equal to 0, every
 // corner holding NaN a position of its own, and a part end where the
-// colour changes.
+// colour changes, whichever part is the large one.
 TEST(StlToGonsA, LargePartsNumberByFirstUse) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   std::mt19937 random(3);
@@ -145,69 +146,72 @@ TEST(StlToGonsA, LargePartsNumberByFirstUse) {
     const int v = pick(random);
     return Vector3<double>(v % 90, v / 90, v % 7 == 0 ? -0.0 : 0.0);
   };
-  const std::size_t counts[] = {40000, 3};  // facets of the two parts
-  std::string records;
-  struct Expected {
-    std::vector<Vector3<double>> positions, normals;
-    PolyList polys;
-  } expected[2];
-  for (int part = 0; part < 2; ++part) {
-    std::map<std::tuple<double, double, double>, std::int32_t> positions, normals;
-    auto number = [](auto* seen, std::vector<Vector3<double>>* list, const Vector3<double>& v) {
-      if (std::isnan(v.x)) {
-        list->push_back(v);
-        return std::int32_t(list->size() - 1);
+  // Facets of the two parts: a large part first, or after a small one.
+  for (const auto& counts : {std::array<std::size_t, 2>{40000, 3}, {5, 30000}}) {
+    SCOPED_TRACE(counts[0]);
+    std::string records;
+    struct Expected {
+      std::vector<Vector3<double>> positions, normals;
+      PolyList polys;
+    } expected[2];
+    for (int part = 0; part < 2; ++part) {
+      std::map<std::tuple<double, double, double>, std::int32_t> positions, normals;
+      auto number = [](auto* seen, std::vector<Vector3<double>>* list, const Vector3<double>& v) {
+        if (std::isnan(v.x)) {
+          list->push_back(v);
+          return std::int32_t(list->size() - 1);
+        }
+        const auto [at, added] = seen->try_emplace({v.x, v.y, v.z}, std::int32_t(list->size()));
+        if (added) list->push_back(v);
+        return at->second;
+      };
+      Expected& e = expected[part];
+      for (std::size_t f = 0; f < counts[part]; ++f) {
+        const Vector3<double> normal = value();
+        const std::int32_t n = number(&normals, &e.normals, normal);
+        records += F32(float(normal.x)) + F32(float(normal.y)) + F32(float(normal.z));
+        PolyCorners poly;
+        for (int k = 0; k < 3; ++k) {
+          Vector3<double> v = value();
+          if (f % 1000 == 0 && k == 1) v.x = nan;
+          poly.push_back({number(&positions, &e.positions, v), n, -1});
+          records += F32(float(v.x)) + F32(float(v.y)) + F32(float(v.z));
+        }
+        e.polys.push_back(poly);
+        records += U16(part == 0 ? 0x8000 : 0x8421);
       }
-      const auto [at, added] = seen->try_emplace({v.x, v.y, v.z}, std::int32_t(list->size()));
-      if (added) list->push_back(v);
-      return at->second;
-    };
-    Expected& e = expected[part];
-    for (std::size_t f = 0; f < counts[part]; ++f) {
-      const Vector3<double> normal = value();
-      const std::int32_t n = number(&normals, &e.normals, normal);
-      records += F32(float(normal.x)) + F32(float(normal.y)) + F32(float(normal.z));
-      PolyCorners poly;
-      for (int k = 0; k < 3; ++k) {
-        Vector3<double> v = value();
-        if (f % 1000 == 0 && k == 1) v.x = nan;
-        poly.push_back({number(&positions, &e.positions, v), n, -1});
-        records += F32(float(v.x)) + F32(float(v.y)) + F32(float(v.z));
+    }
+    const std::string bytes = Binary("", std::uint32_t(counts[0] + counts[1]), records);
+    const GonsA g = STL_ToGonsA(bytes);
+    ASSERT_EQ(g.size(), 2u);
+    // A file is read block by block: the same mesh as from its bytes; a file
+    // cut short mid-record reads as the bytes it holds do.
+    TempDir dir;
+    for (const std::size_t size : {bytes.size(), bytes.size() - 20}) {
+      std::ofstream(dir / "large.stl", std::ios::binary) << bytes.substr(0, size);
+      const GonsA read = STL_ToGonsA(Wide(dir / "large.stl").c_str());
+      const GonsA want = STL_ToGonsA(std::string_view(bytes).substr(0, size));
+      ASSERT_EQ(read.size(), want.size()) << size;
+      for (std::size_t part = 0; part < read.size(); ++part) {
+        EXPECT_EQ(read[part].Polys(), want[part].Polys()) << size;
+        EXPECT_EQ(read[part].Positions().size(), want[part].Positions().size()) << size;
+        EXPECT_EQ(std::memcmp(read[part].Positions().data(), want[part].Positions().data(),
+                              read[part].Positions().size() * sizeof(Vector3<double>)),
+                  0);
       }
-      e.polys.push_back(poly);
-      records += U16(part == 0 ? 0x8000 : 0x8421);
     }
-  }
-  const std::string bytes = Binary("", 40003, records);
-  const GonsA g = STL_ToGonsA(bytes);
-  ASSERT_EQ(g.size(), 2u);
-  // A file is read block by block: the same mesh as from its bytes; a file
-  // cut short mid-record reads as the bytes it holds do.
-  TempDir dir;
-  for (const std::size_t size : {bytes.size(), bytes.size() - 20}) {
-    std::ofstream(dir / "large.stl", std::ios::binary) << bytes.substr(0, size);
-    const GonsA read = STL_ToGonsA(Wide(dir / "large.stl").c_str());
-    const GonsA want = STL_ToGonsA(std::string_view(bytes).substr(0, size));
-    ASSERT_EQ(read.size(), want.size()) << size;
-    for (std::size_t part = 0; part < read.size(); ++part) {
-      EXPECT_EQ(read[part].Polys(), want[part].Polys()) << size;
-      EXPECT_EQ(read[part].Positions().size(), want[part].Positions().size()) << size;
-      EXPECT_EQ(std::memcmp(read[part].Positions().data(), want[part].Positions().data(),
-                            read[part].Positions().size() * sizeof(Vector3<double>)),
-                0);
+    for (int part = 0; part < 2; ++part) {
+      const Gons1& got = g[std::size_t(part)];
+      EXPECT_EQ(got.Polys(), expected[part].polys) << part;
+      for (const auto& [list, want] : {std::pair(&got.Positions(), &expected[part].positions),
+                                       std::pair(&got.Normals(), &expected[part].normals)}) {
+        ASSERT_EQ(list->size(), want->size()) << part;
+        // Bit for bit: the first entry's sign of zero is kept.
+        EXPECT_EQ(std::memcmp(list->data(), want->data(), list->size() * sizeof(*list)[0]), 0);
+      }
     }
+    EXPECT_EQ(g[1].GetColor(), STL_Color_To(0x8421));
   }
-  for (int part = 0; part < 2; ++part) {
-    const Gons1& got = g[std::size_t(part)];
-    EXPECT_EQ(got.Polys(), expected[part].polys) << part;
-    for (const auto& [list, want] : {std::pair(&got.Positions(), &expected[part].positions),
-                                     std::pair(&got.Normals(), &expected[part].normals)}) {
-      ASSERT_EQ(list->size(), want->size()) << part;
-      // Bit for bit: the first entry's sign of zero is kept.
-      EXPECT_EQ(std::memcmp(list->data(), want->data(), list->size() * sizeof(*list)[0]), 0);
-    }
-  }
-  EXPECT_EQ(g[1].GetColor(), STL_Color_To(0x8421));
 }
 
 namespace {
