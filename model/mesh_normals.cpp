@@ -76,25 +76,9 @@ struct BlendFace {
   }
 };
 
-// Faces that may blend, by the smoothing angle.
-class Blending {
- public:
-  Blending(const std::vector<V3>& faceNormals, double angle, bool parallel)
-      : m_cos(CosOf(angle)), m_faces(faceNormals.size()) {
-    ForEachIndex(faceNormals.size(), parallel,
-                 [&](std::size_t f) { m_faces[f] = BlendFace::Of(faceNormals[f]); });
-  }
-  bool Compatible(std::size_t f, std::size_t g) const {
-    return m_faces[f].Blends(m_faces[g], m_cos);
-  }
-  // The least cosine of faces that blend: the extra tenth of a degree lets
-  // faces exactly at the angle blend.
-  static double CosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
-
- private:
-  double m_cos;
-  std::vector<BlendFace> m_faces;
-};
+// The least cosine of faces that blend at the smoothing angle: the extra
+// tenth of a degree lets faces exactly at the angle blend.
+double LeastCosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
 
 struct CornerOnPosition {
   std::int32_t corner;
@@ -213,18 +197,6 @@ class TableNormalFaces {
   const std::vector<V3>& m_normals;
   double m_leastCos;
   const BlendFace* m_blends = nullptr;
-};
-
-// The faces of a position's corners from the tables of all faces.
-struct TableFaces {
-  const CornerOnPosition* e;
-  const Blending& blending;
-  const std::vector<V3>& normals;
-
-  const V3& Normal(std::size_t i) const { return normals[std::size_t(e[i].face)]; }
-  bool Compatible(std::size_t i, std::size_t j) const {
-    return blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face));
-  }
 };
 
 // The faces of a position's corners made for that position alone, from
@@ -394,7 +366,7 @@ V3 LoneCornerNormal(const V3& face, double leastCos) {
 // One unit normal per corner (PositionNormals on every position).
 std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
                               std::size_t positions, double angle, bool parallel) {
-  const double leastCos = Blending::CosOf(angle);
+  const double leastCos = LeastCosOf(angle);
   if (EachPositionOnce(t, positions)) {
     // Each position's one corner, taken in corner order: the list of the
     // corners on each position is not needed.
@@ -525,7 +497,8 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
   // then takes the values.
   auto faceNormals =
       std::make_unique<std::vector<V3>>(UnitFaceNormals(positions, polys, table, parallel));
-  auto blending = std::make_unique<Blending>(*faceNormals, angle, parallel);
+  auto classes = std::make_unique<std::vector<FaceClass>>(FaceClasses(*faceNormals, parallel));
+  const double leastCos = LeastCosOf(angle);
   const CornersAtPosition at(table, positions.size(), parallel);
   const std::vector<CornerOnPosition> alone = CornersAlone(table);
   std::vector<std::int32_t>().swap(table.position);
@@ -543,19 +516,24 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
                                            kBlockPositions);
   ForEachBlock(positions.size(), parallel, [&](std::size_t b) {
     const auto [begin, end] = blockOf(b);
+    // Gathered in the thread's own room and kept at their count: lists
+    // grown value by value would leave room unused in every block.
+    thread_local std::vector<V3> gathered;
+    gathered.clear();
     for (std::size_t p = begin; p < end; ++p) {
       const CornerOnPosition* e = at.entries.data() + at.start[p];
       const std::size_t n = at.start[p + 1] - at.start[p];
       V3* local = PositionBuffer(n);
-      PositionNormals(e, n, TableFaces{e, *blending, *faceNormals}, local);
+      PositionNormals(e, n, TableNormalFaces(e, n, *faceNormals, *classes, leastCos), local);
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t first = FirstEqual(local, i);
         numberOf(e[i]) = e[first].corner;
         if (first != i) continue;
         firsts.Mark(std::size_t(e[i].corner));
-        firstValues[b].push_back(local[i]);
+        gathered.push_back(local[i]);
       }
     }
+    firstValues[b].assign(gathered.begin(), gathered.end());
   });
   std::vector<V3> aloneValues;
   for (const CornerOnPosition& c : alone) {
@@ -564,7 +542,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
     aloneValues.push_back((*faceNormals)[std::size_t(c.face)].Normalized());
   }
   firsts.Count();
-  blending.reset();
+  classes.reset();
   faceNormals.reset();
 
   std::vector<V3> values(firsts.Marked());
@@ -736,7 +714,7 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
       entries[--start[std::size_t(a)]] = {mine ? std::int32_t(place) : -1, std::int32_t(f)};
     }
   }
-  const double leastCos = Blending::CosOf(smAngle);
+  const double leastCos = LeastCosOf(smAngle);
   ForEachIndex(askedCount, ShareOut(entries.size()), [&](std::size_t a) {
     const std::size_t n = start[a + 1] - start[a];
     const CornerOnPosition* e = entries.data() + start[a];
