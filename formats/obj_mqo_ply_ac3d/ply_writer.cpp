@@ -293,6 +293,7 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
     // The first vertex number of every polygon, so that lines can be made
     // in any order.
     firsts.clear();
+    firsts.reserve(part.Polys().size());
     const std::int64_t partFirst = first;
     for (const auto& poly : part.Polys()) {
       firsts.push_back(first);
