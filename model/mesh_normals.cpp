@@ -45,11 +45,34 @@ void ForEachIndex(std::size_t n, bool parallel, Body body) {
   for (std::int64_t i = 0; i < count; ++i) body(std::size_t(i));
 }
 
+// Lists of this allocator leave their values unset until written: a
+// table filled on all threads then has its fresh pages first touched on
+// all of them, not cleared on one beforehand.
+template <typename T>
+struct Unset {
+  using value_type = T;
+  Unset() = default;
+  template <typename U>
+  Unset(const Unset<U>&) noexcept {}
+  T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+  void deallocate(T* p, std::size_t n) { std::allocator<T>().deallocate(p, n); }
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const Unset&, const Unset&) { return true; }
+};
+
 // The corners of a part, polygon after polygon: the position each stands
-// on, or -1 for one that shares its normal with no other corner.
+// on, or -1 for one that shares its normal with no other corner. Every
+// corner's position is set by the table's maker.
 struct CornerTable {
   std::vector<std::size_t> start;  // first corner of each polygon, then the end
-  std::vector<std::int32_t> position;
+  std::vector<std::int32_t, Unset<std::int32_t>> position;
 
   // Room for the polygons of the given sizes.
   template <typename SizeOf>
@@ -92,7 +115,7 @@ struct CornerOnPosition {
 // with no counts shared between threads and nothing left to sort.
 struct CornersAtPosition {
   std::vector<std::size_t> start;
-  std::vector<CornerOnPosition> entries;
+  std::vector<CornerOnPosition, Unset<CornerOnPosition>> entries;
 
   CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
       : start(positions + 1, 0) {
@@ -383,7 +406,7 @@ std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals
   const CornersAtPosition at(t, positions, parallel);
   // The table's positions are not needed beyond this.
   const std::vector<CornerOnPosition> alone = CornersAlone(t);
-  std::vector<std::int32_t>().swap(t.position);
+  decltype(t.position)().swap(t.position);
   std::vector<V3> normals(at.entries.size() + alone.size());
   ForEachIndex(positions, parallel, [&](std::size_t p) {
     const CornerOnPosition* e = at.entries.data() + at.start[p];
@@ -501,7 +524,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
   const double leastCos = LeastCosOf(angle);
   const CornersAtPosition at(table, positions.size(), parallel);
   const std::vector<CornerOnPosition> alone = CornersAlone(table);
-  std::vector<std::int32_t>().swap(table.position);
+  decltype(table.position)().swap(table.position);
   const auto numberOf = [&](const CornerOnPosition& c) -> std::int32_t& {
     const std::size_t f = std::size_t(c.face);
     return polys[f][std::size_t(c.corner) - table.start[f]].y;
