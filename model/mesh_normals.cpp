@@ -114,15 +114,17 @@ struct CornerOnPosition {
 // own: each list is counted and filled in corner order as on one thread,
 // with no counts shared between threads and nothing left to sort.
 struct CornersAtPosition {
-  std::vector<std::size_t> start;
+  std::vector<std::size_t, Unset<std::size_t>> start;
   std::vector<CornerOnPosition, Unset<CornerOnPosition>> entries;
 
   CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
-      : start(positions + 1, 0) {
+      : start(positions + 1) {
     const std::size_t ranges = parallel ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
+    const auto bounds = [&](std::size_t r) {
+      return std::pair(positions * r / ranges, positions * (r + 1) / ranges);
+    };
     const auto inRange = [&](std::size_t r) {
-      const std::size_t first = positions * r / ranges;
-      const std::size_t end = positions * (r + 1) / ranges;
+      const auto [first, end] = bounds(r);
       return [first, end](std::int32_t p) {
         return p >= 0 && std::size_t(p) >= first && std::size_t(p) < end;
       };
@@ -133,16 +135,24 @@ struct CornersAtPosition {
 #pragma omp parallel for schedule(dynamic, 1) if (count > 1)
       for (std::int64_t r = 0; r < count; ++r) body(std::size_t(r));
     };
-    // Counting needs no faces: the corners alone.
+    // Counting needs no faces: the corners alone. Each range clears its
+    // own counts.
+    start[0] = 0;
     forEachRange([&](std::size_t r) {
+      const auto [first, end] = bounds(r);
+      std::fill(start.begin() + std::ptrdiff_t(first) + 1, start.begin() + std::ptrdiff_t(end) + 1,
+                std::size_t(0));
       const auto mine = inRange(r);
       for (const std::int32_t p : t.position)
         if (mine(p)) ++start[std::size_t(p) + 1];
     });
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     entries.resize(start.back());
-    std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
+    std::vector<std::size_t, Unset<std::size_t>> cursor(positions);
     forEachRange([&](std::size_t r) {
+      const auto [first, end] = bounds(r);
+      std::copy(start.begin() + std::ptrdiff_t(first), start.begin() + std::ptrdiff_t(end),
+                cursor.begin() + std::ptrdiff_t(first));
       const auto mine = inRange(r);
       for (std::size_t f = 0; f < t.Polygons(); ++f) {
         for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
@@ -181,12 +191,15 @@ V3 UnitFaceNormal(const std::vector<V3>& positions, const PolyCorners& poly) {
 // The direction classes of a face that blending asks beside its unit
 // normal, for every face: a quarter of the room of a BlendFace.
 struct FaceClass {
-  int code = 0;
-  int axis = 0;
+  int code;
+  int axis;
 };
 
-std::vector<FaceClass> FaceClasses(const std::vector<V3>& faceNormals, bool parallel) {
-  std::vector<FaceClass> classes(faceNormals.size());
+using FaceClassList = std::vector<FaceClass, Unset<FaceClass>>;
+
+// Every face's classes, each set on the thread that makes it.
+FaceClassList FaceClasses(const std::vector<V3>& faceNormals, bool parallel) {
+  FaceClassList classes(faceNormals.size());
   ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
     classes[f] = {V3_GetDirection(faceNormals[f]), V3_Direction(faceNormals[f])};
   });
@@ -200,7 +213,7 @@ std::vector<FaceClass> FaceClasses(const std::vector<V3>& faceNormals, bool para
 class TableNormalFaces {
  public:
   TableNormalFaces(const CornerOnPosition* e, std::size_t n, const std::vector<V3>& normals,
-                   const std::vector<FaceClass>& classes, double leastCos)
+                   const FaceClassList& classes, double leastCos)
       : m_e(e), m_normals(normals), m_leastCos(leastCos) {
     thread_local std::vector<BlendFace> blends;
     if (blends.size() < n) blends.resize(n);
@@ -402,7 +415,7 @@ std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals
     });
     return normals;
   }
-  const std::vector<FaceClass> classes = FaceClasses(faceNormals, parallel);
+  const FaceClassList classes = FaceClasses(faceNormals, parallel);
   const CornersAtPosition at(t, positions, parallel);
   // The table's positions are not needed beyond this.
   const std::vector<CornerOnPosition> alone = CornersAlone(t);
@@ -520,7 +533,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
   // then takes the values.
   auto faceNormals =
       std::make_unique<std::vector<V3>>(UnitFaceNormals(positions, polys, table, parallel));
-  auto classes = std::make_unique<std::vector<FaceClass>>(FaceClasses(*faceNormals, parallel));
+  auto classes = std::make_unique<FaceClassList>(FaceClasses(*faceNormals, parallel));
   const double leastCos = LeastCosOf(angle);
   const CornersAtPosition at(table, positions.size(), parallel);
   const std::vector<CornerOnPosition> alone = CornersAlone(table);
