@@ -24,6 +24,15 @@ class Ply : public ModelFiles {
  protected:
   // What meshlabserver reports of reading the file ("(N vn M fn)").
   void ExpectMeshLabCounts(const std::string& name, const std::string& counts) const;
+  // The text of the file GonsA_ToPLY writes of the one part, from the
+  // header's end.
+  std::string BodyOf(const Gons1& part) const {
+    GonsA model;
+    model.push_back(part);
+    EXPECT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
+    const std::string text = Read("a.ply");
+    return text.substr(std::min(text.size(), text.find("end_header")));
+  }
 };
 
 // A model of many faces as ASCII (lines ended by lineEnd, a blank line
@@ -385,14 +394,7 @@ TEST_F(Ply, ManyBlocksOfSharedValuesWriteAsEachCornersOwn) {
   part.SetNormal(values);
   part.SetTexUV(uvs);
   part.SetPoly(polys);
-  const auto body = [this](const Gons1& p) {
-    GonsA model;
-    model.push_back(p);
-    EXPECT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
-    const std::string text = Read("a.ply");
-    return text.substr(std::min(text.size(), text.find("end_header")));
-  };
-  EXPECT_EQ(body(part), body(EachCornerItsOwn(part, 0)));
+  EXPECT_EQ(BodyOf(part), BodyOf(EachCornerItsOwn(part, 0)));
 }
 
 // Values of a list about as long as the corners are formatted corner by
@@ -416,14 +418,7 @@ TEST_F(Ply, LongListsRepeatedByCornersWriteAsEachCornersOwn) {
   part.SetPosition(values);
   part.SetNormal(values);
   part.SetPoly(polys);
-  const auto body = [this](const Gons1& p) {
-    GonsA model;
-    model.push_back(p);
-    EXPECT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
-    const std::string text = Read("a.ply");
-    return text.substr(std::min(text.size(), text.find("end_header")));
-  };
-  EXPECT_EQ(body(part), body(EachCornerItsOwn(part, 0)));
+  EXPECT_EQ(BodyOf(part), BodyOf(EachCornerItsOwn(part, 0)));
 }
 
 // MeshLab takes a "texcoord" list of triangles only: a polygon of more
