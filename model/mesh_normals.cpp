@@ -103,6 +103,23 @@ struct BlendFace {
 // tenth of a degree lets faces exactly at the angle blend.
 double LeastCosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
 
+// Faces that may blend, by the smoothing angle.
+class Blending {
+ public:
+  Blending(const std::vector<V3>& faceNormals, double angle, bool parallel)
+      : m_cos(LeastCosOf(angle)), m_faces(faceNormals.size()) {
+    ForEachIndex(faceNormals.size(), parallel,
+                 [&](std::size_t f) { m_faces[f] = BlendFace::Of(faceNormals[f]); });
+  }
+  bool Compatible(std::size_t f, std::size_t g) const {
+    return m_faces[f].Blends(m_faces[g], m_cos);
+  }
+
+ private:
+  double m_cos;
+  std::vector<BlendFace> m_faces;
+};
+
 struct CornerOnPosition {
   std::int32_t corner;
   std::int32_t face;
@@ -233,6 +250,18 @@ class TableNormalFaces {
   const std::vector<V3>& m_normals;
   double m_leastCos;
   const BlendFace* m_blends = nullptr;
+};
+
+// The faces of a position's corners from the tables of all faces.
+struct TableFaces {
+  const CornerOnPosition* e;
+  const Blending& blending;
+  const std::vector<V3>& normals;
+
+  const V3& Normal(std::size_t i) const { return normals[std::size_t(e[i].face)]; }
+  bool Compatible(std::size_t i, std::size_t j) const {
+    return blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face));
+  }
 };
 
 // The faces of a position's corners made for that position alone, from
@@ -529,12 +558,12 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
                                     double angle) {
   CornerTable table(polys.size(), [&](std::size_t f) { return polys[f].size(); });
   const bool parallel = ShareOut(table.Corners());
-  // The face normals are needed by the first pass alone, and their room
-  // then takes the values.
+  // The face normals and the faces' blending table are needed by the
+  // first pass alone, and their room, one beside the other, then takes the
+  // values (the faces' direction classes alone would leave too little).
   auto faceNormals =
       std::make_unique<std::vector<V3>>(UnitFaceNormals(positions, polys, table, parallel));
-  auto classes = std::make_unique<FaceClassList>(FaceClasses(*faceNormals, parallel));
-  const double leastCos = LeastCosOf(angle);
+  auto blending = std::make_unique<Blending>(*faceNormals, angle, parallel);
   const CornersAtPosition at(table, positions.size(), parallel);
   const std::vector<CornerOnPosition> alone = CornersAlone(table);
   decltype(table.position)().swap(table.position);
@@ -560,7 +589,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
       const CornerOnPosition* e = at.entries.data() + at.start[p];
       const std::size_t n = at.start[p + 1] - at.start[p];
       V3* local = PositionBuffer(n);
-      PositionNormals(e, n, TableNormalFaces(e, n, *faceNormals, *classes, leastCos), local);
+      PositionNormals(e, n, TableFaces{e, *blending, *faceNormals}, local);
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t first = FirstEqual(local, i);
         numberOf(e[i]) = e[first].corner;
@@ -578,7 +607,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
     aloneValues.push_back((*faceNormals)[std::size_t(c.face)].Normalized());
   }
   firsts.Count();
-  classes.reset();
+  blending.reset();
   faceNormals.reset();
 
   std::vector<V3> values(firsts.Marked());
