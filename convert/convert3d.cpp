@@ -543,16 +543,16 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       return 1;
     }
   }
-  // What follows makes the normals of a mesh still as read, then changes
-  // it: a drawing not yet begun is drawn with those normals, first.
-  if (m_drawingBeside.Held()) GiveReadNormals();
-  FinishPreview();
   const bool page = ext == L"html" || ext == L"htm";
   // A mesh still as read, with no texture to copy and no lines the array
   // mesh would renumber, is saved from where it is: the array mesh and the
   // copy back would give the savers the same model.
   if (!page && newType != 0 && m_readPending && GonsA_IsSupportSave(path) &&
       without_texture_or_lines(m_read)) {
+    // The mesh is changed first: a drawing begun already ends, and one
+    // not yet begun waits for the normals made here, then reads the mesh
+    // beside the save, which only reads it too.
+    if (!m_drawingBeside.Held()) FinishPreview();
     GiveReadNormals();
     m_read = GonsA_CalcNormal(std::move(m_read), false);
     if (m_texPending && !listed(kCoordinatesWithTexture, ext)) {
@@ -560,6 +560,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       m_texPending = false;
     }
     m_read.SetVisible(true);
+    m_drawingBeside.Begin();
     if (!corner_without_texture_coordinate(m_read, m_texPending) &&
         (STL_IsTriangles(m_read) ? GonsA_To(m_read, path)
                                  : GonsA_To(GonsA_Triangulation(m_read), path))) {
@@ -567,6 +568,10 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       return 1;
     }
   }
+  // What follows changes the mesh: a drawing not yet begun is drawn with
+  // the normals of a mesh still as read, first.
+  if (m_drawingBeside.Held()) GiveReadNormals();
+  FinishPreview();
   PgonsA();
   if (page) {
     d3D_PgonsA pageMesh = m_pgonsA;

@@ -45,11 +45,34 @@ void ForEachIndex(std::size_t n, bool parallel, Body body) {
   for (std::int64_t i = 0; i < count; ++i) body(std::size_t(i));
 }
 
+// Lists of this allocator leave their values unset until written: a
+// table filled on all threads then has its fresh pages first touched on
+// all of them, not cleared on one beforehand.
+template <typename T>
+struct Unset {
+  using value_type = T;
+  Unset() = default;
+  template <typename U>
+  Unset(const Unset<U>&) noexcept {}
+  T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+  void deallocate(T* p, std::size_t n) { std::allocator<T>().deallocate(p, n); }
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const Unset&, const Unset&) { return true; }
+};
+
 // The corners of a part, polygon after polygon: the position each stands
-// on, or -1 for one that shares its normal with no other corner.
+// on, or -1 for one that shares its normal with no other corner. Every
+// corner's position is set by the table's maker.
 struct CornerTable {
   std::vector<std::size_t> start;  // first corner of each polygon, then the end
-  std::vector<std::int32_t> position;
+  std::vector<std::int32_t, Unset<std::int32_t>> position;
 
   // Room for the polygons of the given sizes.
   template <typename SizeOf>
@@ -76,20 +99,21 @@ struct BlendFace {
   }
 };
 
+// The least cosine of faces that blend at the smoothing angle: the extra
+// tenth of a degree lets faces exactly at the angle blend.
+double LeastCosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
+
 // Faces that may blend, by the smoothing angle.
 class Blending {
  public:
   Blending(const std::vector<V3>& faceNormals, double angle, bool parallel)
-      : m_cos(CosOf(angle)), m_faces(faceNormals.size()) {
+      : m_cos(LeastCosOf(angle)), m_faces(faceNormals.size()) {
     ForEachIndex(faceNormals.size(), parallel,
                  [&](std::size_t f) { m_faces[f] = BlendFace::Of(faceNormals[f]); });
   }
   bool Compatible(std::size_t f, std::size_t g) const {
     return m_faces[f].Blends(m_faces[g], m_cos);
   }
-  // The least cosine of faces that blend: the extra tenth of a degree lets
-  // faces exactly at the angle blend.
-  static double CosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
 
  private:
   double m_cos;
@@ -107,15 +131,17 @@ struct CornerOnPosition {
 // own: each list is counted and filled in corner order as on one thread,
 // with no counts shared between threads and nothing left to sort.
 struct CornersAtPosition {
-  std::vector<std::size_t> start;
-  std::vector<CornerOnPosition> entries;
+  std::vector<std::size_t, Unset<std::size_t>> start;
+  std::vector<CornerOnPosition, Unset<CornerOnPosition>> entries;
 
   CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
-      : start(positions + 1, 0) {
+      : start(positions + 1) {
     const std::size_t ranges = parallel ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
+    const auto bounds = [&](std::size_t r) {
+      return std::pair(positions * r / ranges, positions * (r + 1) / ranges);
+    };
     const auto inRange = [&](std::size_t r) {
-      const std::size_t first = positions * r / ranges;
-      const std::size_t end = positions * (r + 1) / ranges;
+      const auto [first, end] = bounds(r);
       return [first, end](std::int32_t p) {
         return p >= 0 && std::size_t(p) >= first && std::size_t(p) < end;
       };
@@ -126,16 +152,24 @@ struct CornersAtPosition {
 #pragma omp parallel for schedule(dynamic, 1) if (count > 1)
       for (std::int64_t r = 0; r < count; ++r) body(std::size_t(r));
     };
-    // Counting needs no faces: the corners alone.
+    // Counting needs no faces: the corners alone. Each range clears its
+    // own counts.
+    start[0] = 0;
     forEachRange([&](std::size_t r) {
+      const auto [first, end] = bounds(r);
+      std::fill(start.begin() + std::ptrdiff_t(first) + 1, start.begin() + std::ptrdiff_t(end) + 1,
+                std::size_t(0));
       const auto mine = inRange(r);
       for (const std::int32_t p : t.position)
         if (mine(p)) ++start[std::size_t(p) + 1];
     });
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     entries.resize(start.back());
-    std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
+    std::vector<std::size_t, Unset<std::size_t>> cursor(positions);
     forEachRange([&](std::size_t r) {
+      const auto [first, end] = bounds(r);
+      std::copy(start.begin() + std::ptrdiff_t(first), start.begin() + std::ptrdiff_t(end),
+                cursor.begin() + std::ptrdiff_t(first));
       const auto mine = inRange(r);
       for (std::size_t f = 0; f < t.Polygons(); ++f) {
         for (std::size_t k = t.start[f]; k < t.start[f + 1]; ++k) {
@@ -174,12 +208,15 @@ V3 UnitFaceNormal(const std::vector<V3>& positions, const PolyCorners& poly) {
 // The direction classes of a face that blending asks beside its unit
 // normal, for every face: a quarter of the room of a BlendFace.
 struct FaceClass {
-  int code = 0;
-  int axis = 0;
+  int code;
+  int axis;
 };
 
-std::vector<FaceClass> FaceClasses(const std::vector<V3>& faceNormals, bool parallel) {
-  std::vector<FaceClass> classes(faceNormals.size());
+using FaceClassList = std::vector<FaceClass, Unset<FaceClass>>;
+
+// Every face's classes, each set on the thread that makes it.
+FaceClassList FaceClasses(const std::vector<V3>& faceNormals, bool parallel) {
+  FaceClassList classes(faceNormals.size());
   ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
     classes[f] = {V3_GetDirection(faceNormals[f]), V3_Direction(faceNormals[f])};
   });
@@ -193,7 +230,7 @@ std::vector<FaceClass> FaceClasses(const std::vector<V3>& faceNormals, bool para
 class TableNormalFaces {
  public:
   TableNormalFaces(const CornerOnPosition* e, std::size_t n, const std::vector<V3>& normals,
-                   const std::vector<FaceClass>& classes, double leastCos)
+                   const FaceClassList& classes, double leastCos)
       : m_e(e), m_normals(normals), m_leastCos(leastCos) {
     thread_local std::vector<BlendFace> blends;
     if (blends.size() < n) blends.resize(n);
@@ -417,7 +454,7 @@ V3 LoneCornerNormal(const V3& face, double leastCos) {
 // One unit normal per corner (PositionNormals on every position).
 std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals,
                               std::size_t positions, double angle, bool parallel) {
-  const double leastCos = Blending::CosOf(angle);
+  const double leastCos = LeastCosOf(angle);
   if (EachPositionOnce(t, positions)) {
     // Each position's one corner, taken in corner order: the list of the
     // corners on each position is not needed.
@@ -430,11 +467,11 @@ std::vector<V3> SmoothNormals(CornerTable& t, const std::vector<V3>& faceNormals
     });
     return normals;
   }
-  const std::vector<FaceClass> classes = FaceClasses(faceNormals, parallel);
+  const FaceClassList classes = FaceClasses(faceNormals, parallel);
   const CornersAtPosition at(t, positions, parallel);
   // The table's positions are not needed beyond this.
   const std::vector<CornerOnPosition> alone = CornersAlone(t);
-  std::vector<std::int32_t>().swap(t.position);
+  decltype(t.position)().swap(t.position);
   std::vector<V3> normals(at.entries.size() + alone.size());
   ForEachIndex(positions, parallel, [&](std::size_t p) {
     const CornerOnPosition* e = at.entries.data() + at.start[p];
@@ -544,14 +581,15 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
                                     double angle) {
   CornerTable table(polys.size(), [&](std::size_t f) { return polys[f].size(); });
   const bool parallel = ShareOut(table.Corners());
-  // The face normals are needed by the first pass alone, and their room
-  // then takes the values.
+  // The face normals and the faces' blending table are needed by the
+  // first pass alone, and their room, one beside the other, then takes the
+  // values (the faces' direction classes alone would leave too little).
   auto faceNormals =
       std::make_unique<std::vector<V3>>(UnitFaceNormals(positions, polys, table, parallel));
   auto blending = std::make_unique<Blending>(*faceNormals, angle, parallel);
   const CornersAtPosition at(table, positions.size(), parallel);
   const std::vector<CornerOnPosition> alone = CornersAlone(table);
-  std::vector<std::int32_t>().swap(table.position);
+  decltype(table.position)().swap(table.position);
   const auto numberOf = [&](const CornerOnPosition& c) -> std::int32_t& {
     const std::size_t f = std::size_t(c.face);
     return polys[f][std::size_t(c.corner) - table.start[f]].y;
@@ -566,6 +604,10 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
                                            kBlockPositions);
   ForEachBlock(positions.size(), parallel, [&](std::size_t b) {
     const auto [begin, end] = blockOf(b);
+    // Gathered in the thread's own room and kept at their count: lists
+    // grown value by value would leave room unused in every block.
+    thread_local std::vector<V3> gathered;
+    gathered.clear();
     for (std::size_t p = begin; p < end; ++p) {
       const CornerOnPosition* e = at.entries.data() + at.start[p];
       const std::size_t n = at.start[p + 1] - at.start[p];
@@ -576,9 +618,10 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
         numberOf(e[i]) = e[first].corner;
         if (first != i) continue;
         firsts.Mark(std::size_t(e[i].corner));
-        firstValues[b].push_back(local[i]);
+        gathered.push_back(local[i]);
       }
     }
+    firstValues[b].assign(gathered.begin(), gathered.end());
   });
   std::vector<V3> aloneValues;
   for (const CornerOnPosition& c : alone) {
@@ -759,7 +802,7 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
       entries[--start[std::size_t(a)]] = {mine ? std::int32_t(place) : -1, std::int32_t(f)};
     }
   }
-  const double leastCos = Blending::CosOf(smAngle);
+  const double leastCos = LeastCosOf(smAngle);
   // Runs of positions shared out, each with faces made lately of its own.
   constexpr std::size_t kRun = 4096;
   const auto runs = std::int64_t((askedCount + kRun - 1) / kRun);

@@ -1,7 +1,10 @@
 #include "model/vector_search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numbers>
+
+#include <omp.h>
 
 #include "geometry/exact_index.h"
 #include "geometry/matrix.h"
@@ -101,7 +104,12 @@ std::vector<Vector3<double>> V3_Turn::operator()(const std::vector<Vector3<doubl
 
 void V3_Turn::TurnAll(std::vector<Vector3<double>>* pnts) const {
   if (m_none) return;
-  for (Vector3<double>& p : *pnts) p = (*this)(p);
+  // Every point is turned on its own: a long list is shared out.
+  constexpr std::int64_t kParallelPoints = 1 << 15;
+  const std::int64_t n = std::int64_t(pnts->size());
+  Vector3<double>* const p = pnts->data();
+#pragma omp parallel for schedule(static) if (n >= kParallelPoints)
+  for (std::int64_t i = 0; i < n; ++i) p[i] = (*this)(p[i]);
 }
 
 std::vector<Vector3<double>> V3_Rotate(const std::vector<Vector3<double>>& pnts_,

@@ -115,13 +115,16 @@ class EntryTexts {
     const std::int64_t count = std::int64_t(blocks);
 #pragma omp parallel for schedule(dynamic, 1) if (count > 1)
     for (std::int64_t b = 0; b < count; ++b) {
-      TextBuffer text;
+      // Made in the thread's own room and kept at its length: a text grown
+      // piece by piece would leave room unused in every block.
+      thread_local TextBuffer text;
+      text.Bytes().clear();
       const std::size_t first = std::size_t(b) * kBlock;
       for (std::size_t i = first; i < std::min(list.size(), first + kBlock); ++i) {
         put(text, list[i]);
         m_ends[i] = std::uint32_t(text.Bytes().size());
       }
-      m_blocks[std::size_t(b)] = std::move(text.Bytes());
+      m_blocks[std::size_t(b)] = text.Bytes();
     }
     TextBuffer zero;
     put(zero, V());
@@ -293,6 +296,7 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
     // The first vertex number of every polygon, so that lines can be made
     // in any order.
     firsts.clear();
+    firsts.reserve(part.Polys().size());
     const std::int64_t partFirst = first;
     for (const auto& poly : part.Polys()) {
       firsts.push_back(first);

@@ -348,10 +348,27 @@ TEST_F(Convert3DTest, FailedConversionLeavesNoPreview) {
     EXPECT_EQ(convert.Export(out.c_str(), 1), 0) << name;
     EXPECT_FALSE(fs::exists(PreviewOf(out))) << name;
   }
+  // A save that fails beside the drawing of a preview that waited for
+  // its normals (on a fresh thread the drawing has a thread of its own):
+  // the drawing still ends, with the source's preview.
+  Write("sphere.obj", SphereObj());
+  fs::remove(PreviewOf(At("sphere.obj")));
+  std::thread fresh([&] {
+    Convert3D beside;
+    ASSERT_EQ(beside.Import(At("sphere.obj").c_str(), 0), 1);
+    EXPECT_FALSE(fs::exists(PreviewOf(At("sphere.obj"))));
+    const std::wstring out = At("taken/out.3mf");
+    EXPECT_EQ(beside.Export(out.c_str(), 1), 0);
+    EXPECT_FALSE(fs::exists(PreviewOf(out)));
+    beside.FinishPreview();
+    EXPECT_TRUE(fs::exists(PreviewOf(At("sphere.obj"))));
+  });
+  fresh.join();
+  fs::remove(PreviewOf(At("sphere.obj")));
   EXPECT_TRUE(fs::is_regular_file(folder / "taken"));
   for (const auto& entry : fs::directory_iterator(folder))
     EXPECT_TRUE(entry.path().filename() == "taken" || entry.path().filename() == "cube.obj" ||
-                entry.path().filename() == "noise.obj")
+                entry.path().filename() == "noise.obj" || entry.path().filename() == "sphere.obj")
         << entry.path();
 }
 

@@ -1,6 +1,7 @@
 #include "model/vector_search.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <limits>
@@ -118,6 +119,27 @@ TEST(VectorSearchTest, RotateIsExactOnQuarterTurns) {
     EXPECT_EQ(r[0], c.out) << r[0].x << " " << r[0].y << " " << r[0].z;
   }
   EXPECT_EQ(V3_Rotate({V3(1, 2, 3)}, V3(0, 0, 0))[0], V3(1, 2, 3));
+}
+
+TEST(VectorSearchTest, TurnAllTurnsEveryPointAsOneTurnDoes) {
+  // A list long enough to be shared out among threads, and a short one.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+  const V3_Turn turn(V3(0.3, -1.1, 2.5));
+  const int before = omp_get_max_threads();
+  for (const std::size_t n : {std::size_t(5), std::size_t(100000)}) {
+    std::vector<V3> points(n);
+    for (V3& p : points) p = V3(coordinate(random), coordinate(random), coordinate(random));
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << n << " points on " << threads << " threads");
+      omp_set_num_threads(threads);
+      std::vector<V3> turned = points;
+      turn.TurnAll(&turned);
+      ASSERT_EQ(turned.size(), n);
+      for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(turned[i], turn(points[i])) << i;
+    }
+  }
+  omp_set_num_threads(before);
 }
 
 TEST(VectorSearchTest, ScaleReversesMirroredListsOnlyWhenAsked) {

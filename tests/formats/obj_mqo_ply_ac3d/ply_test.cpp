@@ -25,6 +25,15 @@ class Ply : public ModelFiles {
  protected:
   // What meshlabserver reports of reading the file ("(N vn M fn)").
   void ExpectMeshLabCounts(const std::string& name, const std::string& counts) const;
+  // The text of the file GonsA_ToPLY writes of the one part, from the
+  // header's end.
+  std::string BodyOf(const Gons1& part) const {
+    GonsA model;
+    model.push_back(part);
+    EXPECT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
+    const std::string text = Read("a.ply");
+    return text.substr(std::min(text.size(), text.find("end_header")));
+  }
 };
 
 // A model of many faces as ASCII (lines ended by lineEnd, a blank line
@@ -416,6 +425,32 @@ TEST_F(Ply, SharedValuesWriteAsEachCornersOwn) {
   EXPECT_EQ(body(), fromShared);
 }
 
+// Lists of many blocks whose values every corner names three times are
+// formatted once, block by block on all threads, each block in room its
+// thread reuses: the file must still be the one where every corner brings
+// its own values.
+TEST_F(Ply, ManyBlocksOfSharedValuesWriteAsEachCornersOwn) {
+  constexpr std::int32_t kEntries = 10000;
+  std::vector<V3> values;
+  std::vector<V2> uvs;
+  for (std::int32_t k = 0; k < kEntries; ++k) {
+    values.emplace_back(k * 1e-3, -k / 7.0, 1.0 / (k + 1));
+    uvs.emplace_back(k / 9.0, -k * 0.25);
+  }
+  Polys polys;
+  for (std::int32_t k = 0; k < 3 * kEntries; ++k) {
+    if (k % 3 == 0) polys.emplace_back();
+    const std::int32_t i = (k * 7) % kEntries;
+    polys.back().emplace_back(i, (i + 3) % kEntries, (i + 5) % kEntries);
+  }
+  Gons1 part;
+  part.SetPosition(values);
+  part.SetNormal(values);
+  part.SetTexUV(uvs);
+  part.SetPoly(polys);
+  EXPECT_EQ(BodyOf(part), BodyOf(EachCornerItsOwn(part, 0)));
+}
+
 // Values of a list about as long as the corners are formatted corner by
 // corner and kept a while by their numbers: numbers that meet in the
 // writer's tables, numbers outside the list and texts too long to keep
@@ -437,14 +472,7 @@ TEST_F(Ply, LongListsRepeatedByCornersWriteAsEachCornersOwn) {
   part.SetPosition(values);
   part.SetNormal(values);
   part.SetPoly(polys);
-  const auto body = [this](const Gons1& p) {
-    GonsA model;
-    model.push_back(p);
-    EXPECT_TRUE(GonsA_ToPLY(model, Path("a.ply")));
-    const std::string text = Read("a.ply");
-    return text.substr(std::min(text.size(), text.find("end_header")));
-  };
-  EXPECT_EQ(body(part), body(EachCornerItsOwn(part, 0)));
+  EXPECT_EQ(BodyOf(part), BodyOf(EachCornerItsOwn(part, 0)));
 }
 
 // MeshLab takes a "texcoord" list of triangles only: a polygon of more
