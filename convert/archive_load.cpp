@@ -1,7 +1,9 @@
 #include "convert/archive_load.h"
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,8 +65,9 @@ bool may_unpack(const std::wstring& archive, const LoadScope& scope) {
 
 // The model of an archive whose member the search would read first is an
 // STL file: that reader takes bytes and no other file, so the member is
-// read in memory and nothing is unpacked. Nothing when the search needs
-// the unpacked folder, or the member gave no model.
+// read in memory and nothing is unpacked, a binary file's records merged
+// as they come while the rest is inflated on another thread. Nothing when
+// the search needs the unpacked folder, or the member gave no model whole.
 template <std::size_t N>
 std::optional<GonsA> read_in_memory(const std::wstring& path, ZipReader& archive,
                                     const std::array<const wchar_t*, N>& order, LoadScope& scope) {
@@ -79,10 +82,15 @@ std::optional<GonsA> read_in_memory(const std::wstring& path, ZipReader& archive
     if (found.empty()) continue;
     // The search takes the first by name; one member leaves no doubt.
     if (std::wstring_view(ext) != L"stl" || found.size() != 1) return std::nullopt;
-    std::string bytes;
-    if (!archive.ReadMember(found.front()->name, &bytes)) return std::nullopt;
-    GonsA model = STL_ToGonsA(std::move(bytes));
-    if (model.empty()) return std::nullopt;
+    ZipResult opened;
+    const std::unique_ptr<ZipMemberStream> member =
+        archive.OpenMember(found.front()->name, &opened);
+    if (member == nullptr) return std::nullopt;
+    GonsA model = STL_ToGonsA(found.front()->size, [&member](std::span<char> into) {
+      return bool(member->Fill(into.data(), into.size()));
+    });
+    // A member that is not whole (its checksum too) gives no model.
+    if (model.empty() || !member->End()) return std::nullopt;
     scope.bytesLeft -= found.front()->size;
     model.SetName(path.c_str());
     return model;

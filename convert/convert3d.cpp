@@ -1,5 +1,6 @@
 #include "convert/convert3d.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "formats/3mf_amf/amf_writer.h"
 #include "formats/3mf_amf/tmf_package.h"
 #include "formats/collada_zip/dae_writer.h"
+#include "formats/collada_zip/zip_archive.h"
 #include "formats/native/nxr_format.h"
 #include "formats/native/qpl_reader.h"
 #include "formats/obj_mqo_ply_ac3d/ac3d_reader.h"
@@ -35,6 +37,7 @@
 #include "foundation/cache_file.h"
 #include "foundation/file_ops.h"
 #include "foundation/path.h"
+#include "foundation/text_file.h"
 #include "model/gons_triangle_stream.h"
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
@@ -169,6 +172,17 @@ bool zero_along_any_axis(const E6& e) {
 
 // The files that get the mesh's preview with a path: for an OBJ file the
 // material files beside it that exist, then the path.
+// Whether a mesh is read, and its preview drawn: a model file, or a zip
+// archive holding one (by the name of a member).
+bool reads_mesh(const std::wstring& path) {
+  if (GonsA_IsSupportLoad(path)) return true;
+  if (!File_Is_ZIP(path.c_str())) return false;
+  const std::vector<ZipMember> members = Zip_List(path).members;
+  return std::any_of(members.begin(), members.end(), [](const ZipMember& member) {
+    return !member.folder && GonsA_IsModelName(member.name);
+  });
+}
+
 std::vector<std::wstring> mesh_preview_files(const std::wstring& path, const std::wstring& ext) {
   std::vector<std::wstring> files;
   if (ext == L"obj") {
@@ -309,7 +323,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   if (path.empty()) return 0;
   m_readPath = path;
   // A model's preview is drawn at the end: the drawing gets ready beside the read.
-  auto rendering = std::make_unique<PreviewRendering>(isWire == 0 && GonsA_IsSupportLoad(path));
+  auto rendering = std::make_unique<PreviewRendering>(isWire == 0 && reads_mesh(path));
   const std::size_t foldersBefore = scope.folders.size();
   // Normals are made here when something needs them (a preview only of
   // the triangles it shows, an STL file none).

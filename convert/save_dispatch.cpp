@@ -112,10 +112,14 @@ bool GonsA_IsSupportSave(const std::wstring& path) {
   return ext == kStl || find_writer(ext) != nullptr;
 }
 
-bool GonsA_IsSupportLoad(const std::wstring& path) {
+bool GonsA_IsModelName(const std::wstring& path) {
   const std::wstring ext = Path_GetExtLow(path);
-  if (std::find(kLoadExtensions.begin(), kLoadExtensions.end(), ext) != kLoadExtensions.end())
-    return true;
+  return std::find(kLoadExtensions.begin(), kLoadExtensions.end(), ext) != kLoadExtensions.end();
+}
+
+bool GonsA_IsSupportLoad(const std::wstring& path) {
+  if (GonsA_IsModelName(path)) return true;
+  const std::wstring ext = Path_GetExtLow(path);
   if (ext == L"mqo") {
     const std::wstring text = head_text(path, 16384);
     return text.find(L"BVertex") == std::wstring::npos &&

@@ -22,6 +22,9 @@ bool GonsA_IsSupportSave(const std::wstring& path);
 // Metasequoia file counts when its first 16 KiB hold "vertex" and not
 // "BVertex", a PLY file when its first 1024 bytes hold "ascii".
 bool GonsA_IsSupportLoad(const std::wstring& path);
+// The same for the types told by the name alone (Metasequoia and PLY files
+// are not).
+bool GonsA_IsModelName(const std::wstring& path);
 // The converter opens the file as a 3D model or as a drawing: the load set
 // above, "dxf", "off", "svg" and "qpx".
 bool Convert3D_IsSupportOpen(const std::wstring& path);

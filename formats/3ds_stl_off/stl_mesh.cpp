@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <span>
 #include <utility>
 #include <variant>
@@ -150,6 +151,29 @@ using AnyFacets = std::variant<MergedFacets<float>, MergedFacets<double>>;
 
 GonsA ToGonsA(AnyFacets&& facets) {
   return std::visit([](auto& f) { return std::move(f).ToGonsA(); }, facets);
+}
+
+// Whether a file of `size` bytes that begins with `head` is binary with
+// exactly the records its count declares.
+bool WholeRecords(std::string_view head, std::uint64_t size) {
+  return head.size() >= 84 && size - 84 == std::uint64_t(Get_U32(head.data() + 80)) * 50;
+}
+
+// The count records after a binary header merged a block at a time as
+// `read` fills the block; nothing when it cannot fill one.
+template <typename Read>
+std::optional<MergedFacets<float>> ReadRecords(std::uint32_t count, Read&& read) {
+  constexpr std::size_t kBlockRecords = 1 << 14;
+  MergedFacets<float> facets;
+  facets.Reserve(count);
+  std::vector<char> block(std::min<std::size_t>(count, kBlockRecords) * 50);
+  for (std::size_t left = count; left > 0;) {
+    const std::size_t records = std::min(left, kBlockRecords);
+    if (!read(block.data(), records * 50)) return std::nullopt;
+    facets.AddRecords(std::string_view(block.data(), records * 50));
+    left -= records;
+  }
+  return facets;
 }
 
 // The records a binary file's bytes hold, never more than its count says.
@@ -308,7 +332,6 @@ std::string Bytes(const wchar_t* pathName) {
 // more than its scan); any other is read whole. Nothing when the file
 // cannot be read to its end.
 AnyFacets ReadFacets(const wchar_t* pathName) {
-  constexpr std::size_t kBlockRecords = 1 << 14;
   const std::wstring path = pathName == nullptr ? L"" : pathName;
   const F_Stat stat(path);
   if (path.empty() || stat.IsError() || !stat.IsRegular() || stat.GetSize() < 84 ||
@@ -316,20 +339,14 @@ AnyFacets ReadFacets(const wchar_t* pathName) {
     return ScanFacets(Bytes(pathName));
   platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
   if (!file) return {};
-  std::string block(84, '\0');
-  if (!ReadExactly(file, block.data(), 84)) return {};
-  const std::uint64_t count = Get_U32(block.data() + 80);
-  if (stat.GetSize() - 84 != count * 50) return ScanFacets(Bytes(pathName));
-  MergedFacets<float> facets;
-  facets.Reserve(std::size_t(count));
-  block.resize(kBlockRecords * 50);
-  for (std::uint64_t left = count; left > 0;) {
-    const std::size_t records = std::size_t(std::min<std::uint64_t>(left, kBlockRecords));
-    if (!ReadExactly(file, block.data(), records * 50)) return {};
-    facets.AddRecords(std::string_view(block.data(), records * 50));
-    left -= records;
-  }
-  return facets;
+  std::string head(84, '\0');
+  if (!ReadExactly(file, head.data(), 84)) return {};
+  if (!WholeRecords(head, stat.GetSize())) return ScanFacets(Bytes(pathName));
+  std::optional<MergedFacets<float>> facets =
+      ReadRecords(Get_U32(head.data() + 80),
+                  [&file](char* to, std::size_t size) { return ReadExactly(file, to, size); });
+  if (!facets) return {};
+  return std::move(*facets);
 }
 
 // Names and other texts on one line of a text file: line breaks and other
@@ -431,6 +448,23 @@ GonsA STL_ToGonsA(std::string&& bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
   AnyFacets facets = ScanFacets(std::string(std::move(bytes)));
   return ToGonsA(std::move(facets));
+}
+
+GonsA STL_ToGonsA(std::uint64_t size, const STL_ByteSource& read) {
+  MessageMFC msg(L"STL_ToGonsA ...", 0);
+  std::string bytes(std::size_t(std::min<std::uint64_t>(size, 84)), '\0');
+  if (!read(bytes)) return {};
+  if (WholeRecords(bytes, size)) {
+    std::optional<MergedFacets<float>> facets =
+        ReadRecords(Get_U32(bytes.data() + 80), [&read](char* to, std::size_t n) {
+          return read({to, n});
+        });
+    return facets ? std::move(*facets).ToGonsA() : GonsA();
+  }
+  const std::size_t head = bytes.size();
+  bytes.resize(std::size_t(size));
+  if (bytes.size() > head && !read(std::span(bytes).subspan(head))) return {};
+  return STL_ToGonsA(std::move(bytes));
 }
 
 GonsA STL_ToGonsA(const wchar_t* pathName) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,14 @@ GonsA STL_ToGonsA(std::string_view bytes);
 // The same, giving the bytes back once they are scanned, before the parts
 // are made.
 GonsA STL_ToGonsA(std::string&& bytes);
+// Fills the span wholly with the next bytes of a file; false when it cannot.
+using STL_ByteSource = std::function<bool(std::span<char> into)>;
+// The file of size bytes that read gives in order. A binary file of
+// exactly its records is merged a block at a time as the blocks come, so
+// that it is never held whole and whatever makes the next block (an
+// archive's member inflated on another thread) runs beside the merging;
+// any other is read whole. Nothing when read fails.
+GonsA STL_ToGonsA(std::uint64_t size, const STL_ByteSource& read);
 
 // The file's facets as triangles to draw: each facet's corners with its
 // normal, in the colour of its part of STL_ToGonsA. A binary file is read

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "convert/archive_convert.h"
 #include "convert/convert3d.h"
 #include "convert/save_dispatch.h"
 #include "foundation/file_ops.h"
+#include "platform/process.h"
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/sample_gons.h"
 #include "tests/support/test_data.h"
@@ -137,6 +143,72 @@ TEST_F(ArchiveLoad, AnArchivedStlIsReadWithoutUnpacking) {
     EXPECT_FALSE(ZIP_ToGonsA(At(name), unpacked).empty()) << name;
     EXPECT_EQ(unpacked.folders.size(), 1u) << name;
   }
+}
+
+// A binary STL file of two long runs of colour, its corners shared in a grid.
+std::string LargeStl() {
+  const auto f32 = [](std::string& out, float f) {
+    out.append(reinterpret_cast<const char*>(&f), sizeof f);
+  };
+  constexpr std::uint32_t kFacets = 100000;
+  std::string bytes(80, '\0');
+  bytes.append(reinterpret_cast<const char*>(&kFacets), 4);
+  for (std::uint32_t t = 0; t < kFacets; ++t) {
+    const float x = float(t / 2 % 300), y = float(t / 600), z = t % 3 == 0 ? -0.0f : 0.0f;
+    for (const float v : {0.0f, 0.0f, t % 2 == 0 ? 1.0f : -1.0f, x, y, z, x + 1, y, z, x, y + 1, z})
+      f32(bytes, v);
+    const std::uint16_t color = t < 60000 ? 0x801F : 0xFC00;
+    bytes.append(reinterpret_cast<const char*>(&color), 2);
+  }
+  return bytes;
+}
+
+// A large member is inflated on a thread of its own while its records are
+// merged: the same model as from the file itself, whoever packed it (the
+// suite in blocks or Debian's zip in one stream). A member damaged inside
+// its packed bytes gives no model and leaves nothing behind.
+TEST_F(ArchiveLoad, AnArchivedStlGivesTheModelOfItsFile) {
+  const int before = WorkFilesLeft();
+  Write("large/model.stl", LargeStl());
+  const GonsA plain = To_GonsA(At("large/model.stl"));
+  ASSERT_EQ(plain.size(), 2u);
+  Zip("large", "ours.zip");
+  std::vector<std::string> archives{"ours.zip"};
+  if (const std::wstring zip = platform::find_program(L"zip"); !zip.empty()) {
+    platform::StartRequest request;
+    request.program = zip;
+    request.arguments = {L"-q", L"-j", At("debian.zip"), At("large/model.stl")};
+    ASSERT_EQ(platform::run_and_wait(request), 0);
+    archives.push_back("debian.zip");
+  }
+  for (const std::string& name : archives) {
+    LoadScope scope;
+    const GonsA zipped = ZIP_ToGonsA(At(name), scope);
+    EXPECT_TRUE(scope.folders.empty()) << name;
+    ASSERT_EQ(zipped.size(), plain.size()) << name;
+    for (std::size_t part = 0; part < plain.size(); ++part) {
+      EXPECT_EQ(zipped[part].GetColor(), plain[part].GetColor()) << name;
+      EXPECT_EQ(zipped[part].Polys(), plain[part].Polys()) << name;
+      for (const auto& [got, want] :
+           {std::pair(&zipped[part].Positions(), &plain[part].Positions()),
+            std::pair(&zipped[part].Normals(), &plain[part].Normals())}) {
+        ASSERT_EQ(got->size(), want->size()) << name;
+        EXPECT_EQ(std::memcmp(got->data(), want->data(), got->size() * sizeof(*got)[0]), 0) << name;
+      }
+    }
+
+    std::string bytes;
+    {
+      std::ifstream in(folder / name, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[bytes.size() / 2] = char(~bytes[bytes.size() / 2]);
+    Write("damaged.zip", bytes);
+    LoadScope damaged;
+    EXPECT_TRUE(ZIP_ToGonsA(At("damaged.zip"), damaged).empty()) << name;
+    EXPECT_TRUE(damaged.folders.empty()) << name;
+  }
+  EXPECT_EQ(WorkFilesLeft(), before);
 }
 
 // A model read from an archive keeps its textures where they were unpacked

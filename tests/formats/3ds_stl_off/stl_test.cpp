@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
+#include <span>
 #include <tuple>
 
 #include "formats/3ds_stl_off/stl_mesh.h"
@@ -211,6 +213,82 @@ TEST(StlToGonsA, LargePartsNumberByFirstUse) {
       }
     }
     EXPECT_EQ(g[1].GetColor(), STL_Color_To(0x8421));
+  }
+}
+
+namespace {
+
+// Two meshes alike bit for bit: parts, colours, corners, positions, normals.
+void ExpectSameMesh(const GonsA& got, const GonsA& want, const std::string& name) {
+  ASSERT_EQ(got.size(), want.size()) << name;
+  for (std::size_t part = 0; part < got.size(); ++part) {
+    EXPECT_EQ(got[part].GetColor(), want[part].GetColor()) << name << " " << part;
+    EXPECT_EQ(got[part].Polys(), want[part].Polys()) << name << " " << part;
+    for (const auto& [list, expected] : {std::pair(&got[part].Positions(), &want[part].Positions()),
+                                         std::pair(&got[part].Normals(), &want[part].Normals())}) {
+      ASSERT_EQ(list->size(), expected->size()) << name << " " << part;
+      EXPECT_EQ(std::memcmp(list->data(), expected->data(), list->size() * sizeof(*list)[0]), 0)
+          << name << " " << part;
+    }
+  }
+}
+
+// Binary records in runs of one colour word each, their values drawn from a
+// small grid so that corners repeat, some -0.0 and some NaN.
+std::string Records(const std::vector<std::pair<std::uint16_t, std::size_t>>& runs) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> pick(0, 4000);
+  const auto value = [&] {
+    const int v = pick(random);
+    const float x = v == 13 ? std::numeric_limits<float>::quiet_NaN() : float(v % 40);
+    return F32(x) + F32(float(v / 40)) + F32(v % 3 == 0 ? -0.0f : 0.0f);
+  };
+  std::string records;
+  std::uint32_t count = 0;
+  for (const auto& [color, facets] : runs) {
+    for (std::size_t f = 0; f < facets; ++f, ++count)
+      records += value() + value() + value() + value() + U16(color);
+  }
+  return Binary("", count, records);
+}
+
+// A file's bytes handed over as a reader asks for them; false once it asks
+// for more than the first `until` bytes.
+STL_ByteSource Pieces(const std::string& bytes, std::size_t until) {
+  return [&bytes, until, at = std::size_t(0)](std::span<char> into) mutable {
+    if (at + into.size() > until) return false;
+    std::memcpy(into.data(), bytes.data() + at, into.size());
+    at += into.size();
+    return true;
+  };
+}
+
+}  // namespace
+
+// A file read a piece at a time (an archive's member) gives the mesh of its
+// bytes: one long run merged as it comes, runs long and short in turn (one
+// ending on a block's end), text, and binary files whose size is not that
+// of their count. A source that fails before the end gives nothing.
+TEST(StlToGonsA, APieceAtATimeAsFromTheBytes) {
+  const std::uint16_t a = 0x8000, b = To_STL_Color(0x00FF00), c = To_STL_Color(0xFF0000);
+  const std::pair<const char*, std::string> cases[] = {
+      {"one long run", Records({{a, 70000}})},
+      {"runs long and short",
+       Records({{b, 3}, {c, 40000}, {a, 1}, {b, 16384}, {c, 20000}, {a, 2}})},
+      {"text",
+       "solid t\nfacet normal 0 0 1\nouter loop\nvertex 7 0 0\nvertex 8 0 0\nvertex 7 1 0\n"
+       "endloop\nendfacet\nendsolid t\n"},
+      {"count beyond the records", Binary("", 9, Facet(U16(a)) + Facet(U16(b)))},
+      {"bytes after the records", Binary("", 1, Facet(U16(b))) + "xyz"},
+      {"header alone", Binary("", 0, "")},
+      {"shorter than a header", "solid"},
+      {"empty", ""},
+  };
+  for (const auto& [name, bytes] : cases) {
+    ExpectSameMesh(STL_ToGonsA(bytes.size(), Pieces(bytes, bytes.size())),
+                   STL_ToGonsA(std::string_view(bytes)), name);
+    if (!bytes.empty())
+      EXPECT_TRUE(STL_ToGonsA(bytes.size(), Pieces(bytes, bytes.size() - 1)).empty()) << name;
   }
 }
 
