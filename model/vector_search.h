@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geometry/exact_index.h"
@@ -87,6 +88,36 @@ class V2_Searcher {
  private:
   struct Impl;
   std::unique_ptr<Impl> m_impl;
+};
+
+// V2_Search_Add with one limit for every search, on a list that only it
+// appends to. The limit hides every entry but the first max and the last
+// max, so only those are indexed: the tables stay a few kilobytes however
+// long the list grows, and their slots stay in the cache. For a small max.
+class V2_ReachSearcher {
+ public:
+  V2_ReachSearcher(std::vector<Vector2<double>>* pnts, std::uint32_t max);
+
+  std::int32_t Search_Add(const Vector2<double>& pos);
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t entry = -1;  // -1: empty
+  };
+
+  // The slot holding an entry equal to pos, or the empty slot where it goes.
+  std::size_t Locate(const std::vector<Slot>& slots, std::uint32_t hash,
+                     const Vector2<double>& pos) const;
+  // Indexes the entry just appended by the hash of its value (none for a
+  // value with NaN, which is never found), and lets go of the one that has
+  // left the last max.
+  void Note(std::int32_t entry, std::optional<std::uint32_t> hash);
+
+  std::vector<Vector2<double>>* m_pnts;
+  std::int64_t m_max;
+  std::vector<Slot> m_front;  // the first entry of each value among the first max
+  std::vector<Slot> m_back;   // the last entry of each value among the last max
 };
 
 // Old numbers of one list to numbers in the packed list that the searcher
