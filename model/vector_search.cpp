@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <numbers>
-#include <optional>
 
 #include "geometry/exact_index.h"
 #include "geometry/matrix.h"
@@ -87,64 +86,74 @@ std::int32_t V3_Search_Add(std::vector<Vector3<double>>* pnts, const Vector3<dou
 V2_ReachSearcher::V2_ReachSearcher(std::vector<Vector2<double>>* pnts, std::uint32_t max)
     : m_pnts(pnts),
       m_max(max),
-      // At most max + 1 entries each (the back one just before it lets go),
-      // at most half full.
-      m_front(std::bit_ceil(2 * (std::size_t(max) + 1))),
-      m_back(m_front.size()) {
+      // At most max values from the first entries and max + 1 from the last
+      // (before one lets go), at most half full.
+      m_slots(std::bit_ceil(4 * (std::size_t(max) + 1))) {
   for (std::size_t i = 0; i < m_pnts->size(); ++i) {
     const Vector2<double>& p = (*m_pnts)[i];
-    Note(std::int32_t(i), HasNaN(KeyOf(p)) ? std::nullopt : std::optional(ExactHash(KeyOf(p))));
+    if (HasNaN(KeyOf(p))) {
+      Leave(std::int64_t(i) - m_max);
+      continue;
+    }
+    const std::uint32_t hash = ExactHash(KeyOf(p));
+    Note(std::int32_t(i), Locate(hash, p), hash);
   }
 }
 
-std::size_t V2_ReachSearcher::Locate(const std::vector<Slot>& slots, std::uint32_t hash,
-                                     const Vector2<double>& pos) const {
-  const std::size_t mask = slots.size() - 1;
+std::size_t V2_ReachSearcher::Locate(std::uint32_t hash, const Vector2<double>& pos) const {
+  const std::size_t mask = m_slots.size() - 1;
   std::size_t i = hash & mask;
-  while (slots[i].entry >= 0) {
-    const Slot& s = slots[i];
-    if (s.hash == hash && (*m_pnts)[std::size_t(s.entry)] == pos) return i;
+  while (m_slots[i].first >= 0 || m_slots[i].last >= 0) {
+    const Slot& s = m_slots[i];
+    if (s.hash == hash && (*m_pnts)[std::size_t(s.last >= 0 ? s.last : s.first)] == pos) return i;
     i = (i + 1) & mask;
   }
   return i;
 }
 
-void V2_ReachSearcher::Note(std::int32_t entry, std::optional<std::uint32_t> hash) {
-  const Vector2<double>& pos = (*m_pnts)[std::size_t(entry)];
-  if (hash && entry < m_max) {
-    Slot& s = m_front[Locate(m_front, *hash, pos)];
-    if (s.entry < 0) s = Slot{*hash, entry};
-  }
-  if (hash) m_back[Locate(m_back, *hash, pos)] = Slot{*hash, entry};
-  const std::int64_t gone = std::int64_t(entry) - m_max;
-  if (gone < 0) return;
-  const Vector2<double>& old = (*m_pnts)[std::size_t(gone)];
+void V2_ReachSearcher::Note(std::int32_t entry, std::size_t i, std::uint32_t hash) {
+  Slot& s = m_slots[i];
+  s.hash = hash;
+  if (s.first < 0 && entry < m_max) s.first = entry;
+  s.last = entry;
+  Leave(std::int64_t(entry) - m_max);
+}
+
+void V2_ReachSearcher::Leave(std::int64_t entry) {
+  if (entry < 0) return;
+  const Vector2<double>& old = (*m_pnts)[std::size_t(entry)];
   if (HasNaN(KeyOf(old))) return;
-  const std::size_t i = Locate(m_back, ExactHash(KeyOf(old)), old);
-  if (m_back[i].entry == gone) {
+  const std::size_t i = Locate(ExactHash(KeyOf(old)), old);
+  Slot& s = m_slots[i];
+  if (s.last != entry) return;
+  s.last = -1;
+  if (s.first < 0) {
     EraseProbed(
-        m_back, i, [](const Slot& s) { return s.entry < 0; }, [](const Slot& s) { return s.hash; });
+        m_slots, i, [](const Slot& t) { return t.first < 0 && t.last < 0; },
+        [](const Slot& t) { return t.hash; });
   }
 }
 
 std::int32_t V2_ReachSearcher::Search_Add(const Vector2<double>& pos) {
   const std::int32_t n = std::int32_t(m_pnts->size());
-  const bool nan = HasNaN(KeyOf(pos));
-  const std::uint32_t hash = nan ? 0 : ExactHash(KeyOf(pos));
-  if (!nan) {
+  if (HasNaN(KeyOf(pos))) {
+    m_pnts->push_back(pos);
+    Leave(std::int64_t(n) - m_max);
+    return n;
+  }
+  const std::uint32_t hash = ExactHash(KeyOf(pos));
+  const std::size_t i = Locate(hash, pos);
+  const Slot& s = m_slots[i];
+  if (s.first >= 0 || s.last >= 0) {
     // An entry the limit lets the scan reach is among the first max or the
     // last max, and a value's first and last entries there are its first
     // and last in the whole list: what the scan's answer depends on.
-    const std::int32_t first = m_front[Locate(m_front, hash, pos)].entry;
-    const std::int32_t last = m_back[Locate(m_back, hash, pos)].entry;
-    if (first >= 0 || last >= 0) {
-      const ExactSpan span{first >= 0 ? first : last, last >= 0 ? last : first};
-      const std::int32_t found = TwoEndedPick(span, n, std::uint32_t(m_max));
-      if (found >= 0) return found;
-    }
+    const ExactSpan span{s.first >= 0 ? s.first : s.last, s.last >= 0 ? s.last : s.first};
+    const std::int32_t found = TwoEndedPick(span, n, std::uint32_t(m_max));
+    if (found >= 0) return found;
   }
   m_pnts->push_back(pos);
-  Note(n, nan ? std::nullopt : std::optional(hash));
+  Note(n, i, hash);
   return n;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "geometry/exact_index.h"
@@ -92,8 +91,8 @@ class V2_Searcher {
 
 // V2_Search_Add with one limit for every search, on a list that only it
 // appends to. The limit hides every entry but the first max and the last
-// max, so only those are indexed: the tables stay a few kilobytes however
-// long the list grows, and their slots stay in the cache. For a small max.
+// max, so only the values there are indexed: the table stays small however
+// long the list grows, and one look-up answers a search. For a small max.
 class V2_ReachSearcher {
  public:
   V2_ReachSearcher(std::vector<Vector2<double>>* pnts, std::uint32_t max);
@@ -101,23 +100,24 @@ class V2_ReachSearcher {
   std::int32_t Search_Add(const Vector2<double>& pos);
 
  private:
+  // A value's first entry while among the first max, and its last while
+  // among the last max; -1 where it has none there.
   struct Slot {
     std::uint32_t hash = 0;
-    std::int32_t entry = -1;  // -1: empty
+    std::int32_t first = -1;
+    std::int32_t last = -1;
   };
 
-  // The slot holding an entry equal to pos, or the empty slot where it goes.
-  std::size_t Locate(const std::vector<Slot>& slots, std::uint32_t hash,
-                     const Vector2<double>& pos) const;
-  // Indexes the entry just appended by the hash of its value (none for a
-  // value with NaN, which is never found), and lets go of the one that has
-  // left the last max.
-  void Note(std::int32_t entry, std::optional<std::uint32_t> hash);
+  // The slot holding pos, or the empty slot where it goes.
+  std::size_t Locate(std::uint32_t hash, const Vector2<double>& pos) const;
+  // Records entry, just appended, in slot i (Locate's answer for its value);
+  // then lets go of the entry that has left the last max.
+  void Note(std::int32_t entry, std::size_t i, std::uint32_t hash);
+  void Leave(std::int64_t entry);
 
   std::vector<Vector2<double>>* m_pnts;
   std::int64_t m_max;
-  std::vector<Slot> m_front;  // the first entry of each value among the first max
-  std::vector<Slot> m_back;   // the last entry of each value among the last max
+  std::vector<Slot> m_slots;
 };
 
 // Old numbers of one list to numbers in the packed list that the searcher
