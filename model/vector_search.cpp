@@ -87,8 +87,9 @@ V2_ReachSearcher::V2_ReachSearcher(std::vector<Vector2<double>>* pnts, std::uint
     : m_pnts(pnts),
       m_max(max),
       // At most max values from the first entries and max + 1 from the last
-      // (before one lets go), at most half full.
-      m_slots(std::bit_ceil(4 * (std::size_t(max) + 1))) {
+      // (before one lets go), at most a quarter full: short probe runs.
+      m_slots(std::bit_ceil(8 * (std::size_t(max) + 1))),
+      m_hashes(std::bit_ceil(std::size_t(max) + 1)) {
   for (std::size_t i = 0; i < m_pnts->size(); ++i) {
     const Vector2<double>& p = (*m_pnts)[i];
     if (HasNaN(KeyOf(p))) {
@@ -114,6 +115,7 @@ std::size_t V2_ReachSearcher::Locate(std::uint32_t hash, const Vector2<double>& 
 void V2_ReachSearcher::Note(std::int32_t entry, std::size_t i, std::uint32_t hash) {
   Slot& s = m_slots[i];
   s.hash = hash;
+  m_hashes[std::size_t(entry) & (m_hashes.size() - 1)] = hash;
   if (s.first < 0 && entry < m_max) s.first = entry;
   s.last = entry;
   Leave(std::int64_t(entry) - m_max);
@@ -123,7 +125,7 @@ void V2_ReachSearcher::Leave(std::int64_t entry) {
   if (entry < 0) return;
   const Vector2<double>& old = (*m_pnts)[std::size_t(entry)];
   if (HasNaN(KeyOf(old))) return;
-  const std::size_t i = Locate(ExactHash(KeyOf(old)), old);
+  const std::size_t i = Locate(m_hashes[std::size_t(entry) & (m_hashes.size() - 1)], old);
   Slot& s = m_slots[i];
   if (s.last != entry) return;
   s.last = -1;

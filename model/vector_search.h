@@ -113,11 +113,15 @@ class V2_ReachSearcher {
   // Records entry, just appended, in slot i (Locate's answer for its value);
   // then lets go of the entry that has left the last max.
   void Note(std::int32_t entry, std::size_t i, std::uint32_t hash);
+  // Takes entry, now out of reach from the end, out of the table.
   void Leave(std::int64_t entry);
 
   std::vector<Vector2<double>>* m_pnts;
   std::int64_t m_max;
   std::vector<Slot> m_slots;
+  // The hashes of the last entries by entry number (modulo its size, at
+  // least max): an entry letting go needs no hashing again.
+  std::vector<std::uint32_t> m_hashes;
 };
 
 // Old numbers of one list to numbers in the packed list that the searcher
