@@ -309,6 +309,13 @@ void Prj::ByMatrix(double x, double y, double z, double* x2, double* d, double* 
     c[j] =
         x * matrix_.Get(0, j) + y * matrix_.Get(1, j) + z * matrix_.Get(2, j) + matrix_.Get(3, j);
   }
+  // A parallel view gives w = 1, by which a division changes no bit.
+  if (c[3] == 1.0) {
+    *x2 = c[0];
+    *d = c[1];
+    *y2 = c[2];
+    return;
+  }
   const double w = c[3] == 0.0 ? kTinyW : c[3];
   *x2 = c[0] / w;
   *d = c[1] / w;

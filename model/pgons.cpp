@@ -9,9 +9,6 @@
 namespace {
 
 constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
-// Normals and texture coordinates are compared with the first and the last
-// 1000 entries only.
-constexpr std::uint32_t kNormalReach = 1000;
 
 }  // namespace
 
@@ -102,7 +99,7 @@ int d3D_Polygons::SetNormal(const P3A& nrms) {
 }
 
 std::int32_t d3D_Polygons::SearchNormal(const P3& p) {
-  const std::int32_t found = P3A_Search(m_normals, p, kNormalReach);
+  const std::int32_t found = P3A_Search(m_normals, p, kSearchReach);
   return found >= 0 ? found : m_normals.Add(p);
 }
 
@@ -121,7 +118,7 @@ std::int32_t d3D_Polygons::SearchTexUV(const P2& p) {
     m_texIndex.Add(KeyOf(std::as_const(m_texUV)[i]));
   }
   if (const ExactSpan* s = m_texIndex.Find(KeyOf(p))) {
-    const std::int32_t found = TwoEndedPick(*s, n, kNormalReach);
+    const std::int32_t found = TwoEndedPick(*s, n, kSearchReach);
     if (found >= 0) return found;
   }
   m_texIndex.Add(KeyOf(p));

@@ -27,6 +27,10 @@ class d3D_Polygons {
   d3D_Polygons& operator=(d3D_Polygons&& other) noexcept = default;
   virtual ~d3D_Polygons() = default;
 
+  // Normals and texture coordinates are compared with the first and the
+  // last this many entries only.
+  static constexpr std::uint32_t kSearchReach = 1000;
+
   virtual std::int32_t GetPositionCount() const;
   virtual int SetPosition(const P3A& pnts);
   virtual int SetPoly(const std::vector<Pi3A>& pis);

@@ -58,17 +58,16 @@ std::atomic<std::uint32_t (*)()> g_texture100mm{nullptr};
 int CornerCount(const Pi3A& poly) { return poly.GetSize(); }
 int CornerCount(const PolyCorners& poly) { return int(poly.size()); }
 
-// Gives every corner of the polygons the number uvs->SearchTexUV gives its
-// position (point(number)) seen along the face normal snapped to one of 26
-// directions, in units of texSize: the one walk of both mesh forms. The
+// Gives every corner of the polygons the number search(value, ahead) gives
+// its position (point(number)) seen along the face normal snapped to one of
+// 26 directions, in units of texSize, ahead being the value some searches
+// later when there is one: the one walk of both mesh forms. The
 // polygons go in blocks: while the calling thread searches one block's
 // values in corner order, the others project the next block, each polygon
 // on its own, so the numbers are those of one search after another.
-template <typename Polys, typename Point>
-void ProjectTexUV(Polys& polys, Point point, const P2& texSize, d3D_Polygons* uvs) {
+template <typename Polys, typename Point, typename Search>
+void ProjectTexUV(Polys& polys, Point point, const P2& texSize, Search search) {
   constexpr std::size_t kBlock = 1 << 13;  // polygons
-  // The index is far larger than the cache: its slots are asked for a few
-  // searches ahead.
   constexpr std::size_t kAhead = 16;
   const P2 inv(1.0 / std::max(texSize.x, 1.0), 1.0 / std::max(texSize.y, 1.0));
   Message msg;
@@ -80,13 +79,13 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, d3D_Polygons* uv
   };
   std::array<Block, 2> blocks;
   const std::size_t count = (polys.size() + kBlock - 1) / kBlock;
-  const auto search = [&](const Block& block) {
+  const auto searchBlock = [&](const Block& block) {
     std::size_t at = 0;
     for (std::size_t j = 0; j + 1 < block.starts.size(); ++j) {
       auto& poly = polys[block.from + j];
       for (int k = 0; k < CornerCount(poly); ++k, ++at) {
-        if (at + kAhead < block.uv.size()) uvs->PrefetchTexUV(block.uv[at + kAhead]);
-        poly[k].z = uvs->SearchTexUV(block.uv[at]);
+        poly[k].z =
+            search(block.uv[at], at + kAhead < block.uv.size() ? &block.uv[at + kAhead] : nullptr);
       }
     }
     msg.SetBarCount(std::uint32_t(block.from + block.starts.size() - 1));
@@ -109,7 +108,7 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, d3D_Polygons* uv
       }
       if (b > 0) {
 #pragma omp master
-        search(blocks[(b - 1) % 2]);
+        searchBlock(blocks[(b - 1) % 2]);
       }
       if (b < count) {
         const std::int64_t n = std::int64_t(next.starts.size() - 1);
@@ -155,8 +154,14 @@ int d3D_Polygons::GetNormal() {
 int d3D_Polygons::CalcTexUV(const P2& tex_Size) {
   if (GetCount() == 0) return 0;
   const P3A& positions = m_positions;
+  // The index is far larger than the cache: its slots are asked for a few
+  // searches ahead.
   ProjectTexUV(
-      m_polys, [&positions](std::int32_t p) { return positions[p]; }, tex_Size, this);
+      m_polys, [&positions](std::int32_t p) { return positions[p]; }, tex_Size,
+      [this](const P2& uv, const P2* ahead) {
+        if (ahead != nullptr) PrefetchTexUV(*ahead);
+        return SearchTexUV(uv);
+      });
   return 1;
 }
 
@@ -264,18 +269,26 @@ GonsA GonsA_CalcTexUV(GonsA&& model) {
     if (!part.TexUVs().empty() || part.Polys().empty()) continue;
     PolyList polys = part.TakePoly();
     const std::vector<Vector3<double>>& positions = part.Positions();
-    // The numbering of the array mesh's own search, so that both forms
-    // give one list.
-    d3D_Polygons uvs;
+    // The numbering of the array mesh's own search, so that both forms give
+    // one list, written straight into the part's list: no corner adds more
+    // than one value, so it never moves.
+    std::size_t corners = 0;
+    for (const PolyCorners& poly : polys) corners += poly.size();
+    std::vector<Vector2<double>> texUV;
+    texUV.reserve(corners);
+    V2_ReachSearcher searcher(&texUV, d3D_Polygons::kSearchReach);
     ProjectTexUV(
         polys,
         [&positions](std::int32_t p) {
           return p >= 0 && std::size_t(p) < positions.size() ? ToP3(positions[std::size_t(p)])
                                                              : P3();
         },
-        P2(side, side), &uvs);
+        P2(side, side),
+        [&searcher](const P2& uv, const P2*) {
+          return searcher.Search_Add({uv.x, uv.y});
+        });
     part.SetPoly(std::move(polys));
-    part.SetTexUV(ToVd2A(uvs.TexUVs()));
+    part.SetTexUV(std::move(texUV));
   }
   return result;
 }

@@ -1,6 +1,7 @@
 #include "model/vector_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <numbers>
 
@@ -83,6 +84,82 @@ std::int32_t V2_Search_Add(std::vector<Vector2<double>>* pnts, const Vector2<dou
 std::int32_t V3_Search_Add(std::vector<Vector3<double>>* pnts, const Vector3<double>& pos,
                            std::uint32_t max) {
   return ScanOrAppend(pnts, pos, max);
+}
+
+V2_ReachSearcher::V2_ReachSearcher(std::vector<Vector2<double>>* pnts, std::uint32_t max)
+    : m_pnts(pnts),
+      m_max(max),
+      // At most max values from the first entries and max + 1 from the last
+      // (before one lets go), at most a quarter full: short probe runs.
+      m_slots(std::bit_ceil(8 * (std::size_t(max) + 1))),
+      m_hashes(std::bit_ceil(std::size_t(max) + 1)) {
+  for (std::size_t i = 0; i < m_pnts->size(); ++i) {
+    const Vector2<double>& p = (*m_pnts)[i];
+    if (HasNaN(KeyOf(p))) {
+      Leave(std::int64_t(i) - m_max);
+      continue;
+    }
+    const std::uint32_t hash = ExactHash(KeyOf(p));
+    Note(std::int32_t(i), Locate(hash, p), hash);
+  }
+}
+
+std::size_t V2_ReachSearcher::Locate(std::uint32_t hash, const Vector2<double>& pos) const {
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (m_slots[i].first >= 0 || m_slots[i].last >= 0) {
+    const Slot& s = m_slots[i];
+    if (s.hash == hash && (*m_pnts)[std::size_t(s.last >= 0 ? s.last : s.first)] == pos) return i;
+    i = (i + 1) & mask;
+  }
+  return i;
+}
+
+void V2_ReachSearcher::Note(std::int32_t entry, std::size_t i, std::uint32_t hash) {
+  Slot& s = m_slots[i];
+  s.hash = hash;
+  m_hashes[std::size_t(entry) & (m_hashes.size() - 1)] = hash;
+  if (s.first < 0 && entry < m_max) s.first = entry;
+  s.last = entry;
+  Leave(std::int64_t(entry) - m_max);
+}
+
+void V2_ReachSearcher::Leave(std::int64_t entry) {
+  if (entry < 0) return;
+  const Vector2<double>& old = (*m_pnts)[std::size_t(entry)];
+  if (HasNaN(KeyOf(old))) return;
+  const std::size_t i = Locate(m_hashes[std::size_t(entry) & (m_hashes.size() - 1)], old);
+  Slot& s = m_slots[i];
+  if (s.last != entry) return;
+  s.last = -1;
+  if (s.first < 0) {
+    EraseProbed(
+        m_slots, i, [](const Slot& t) { return t.first < 0 && t.last < 0; },
+        [](const Slot& t) { return t.hash; });
+  }
+}
+
+std::int32_t V2_ReachSearcher::Search_Add(const Vector2<double>& pos) {
+  const std::int32_t n = std::int32_t(m_pnts->size());
+  if (HasNaN(KeyOf(pos))) {
+    m_pnts->push_back(pos);
+    Leave(std::int64_t(n) - m_max);
+    return n;
+  }
+  const std::uint32_t hash = ExactHash(KeyOf(pos));
+  const std::size_t i = Locate(hash, pos);
+  const Slot& s = m_slots[i];
+  if (s.first >= 0 || s.last >= 0) {
+    // An entry the limit lets the scan reach is among the first max or the
+    // last max, and a value's first and last entries there are its first
+    // and last in the whole list: what the scan's answer depends on.
+    const ExactSpan span{s.first >= 0 ? s.first : s.last, s.last >= 0 ? s.last : s.first};
+    const std::int32_t found = TwoEndedPick(span, n, std::uint32_t(m_max));
+    if (found >= 0) return found;
+  }
+  m_pnts->push_back(pos);
+  Note(n, i, hash);
+  return n;
 }
 
 V3_Turn::V3_Turn(const Vector3<double>& rot) : m_none(rot == Vector3<double>(0.0, 0.0, 0.0)) {

@@ -97,6 +97,41 @@ class V2_Searcher {
   std::unique_ptr<Impl> m_impl;
 };
 
+// V2_Search_Add with one limit for every search, on a list that only it
+// appends to. The limit hides every entry but the first max and the last
+// max, so only the values there are indexed: the table stays small however
+// long the list grows, and one look-up answers a search. For a small max.
+class V2_ReachSearcher {
+ public:
+  V2_ReachSearcher(std::vector<Vector2<double>>* pnts, std::uint32_t max);
+
+  std::int32_t Search_Add(const Vector2<double>& pos);
+
+ private:
+  // A value's first entry while among the first max, and its last while
+  // among the last max; -1 where it has none there.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t first = -1;
+    std::int32_t last = -1;
+  };
+
+  // The slot holding pos, or the empty slot where it goes.
+  std::size_t Locate(std::uint32_t hash, const Vector2<double>& pos) const;
+  // Records entry, just appended, in slot i (Locate's answer for its value);
+  // then lets go of the entry that has left the last max.
+  void Note(std::int32_t entry, std::size_t i, std::uint32_t hash);
+  // Takes entry, now out of reach from the end, out of the table.
+  void Leave(std::int64_t entry);
+
+  std::vector<Vector2<double>>* m_pnts;
+  std::int64_t m_max;
+  std::vector<Slot> m_slots;
+  // The hashes of the last entries by entry number (modulo its size, at
+  // least max): an entry letting go needs no hashing again.
+  std::vector<std::uint32_t> m_hashes;
+};
+
 // Old numbers of one list to numbers in the packed list that the searcher
 // fills: each distinct value once, in the order the old numbers are asked
 // for. The search is unlimited, so each old number is looked up only once;

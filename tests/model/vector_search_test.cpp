@@ -97,6 +97,41 @@ TEST(VectorSearchTest, IndexedSearchAddMatchesTheScan) {
   }
 }
 
+// The searcher that indexes only the entries within reach must answer as
+// the scan, while values come back from before the reach, from the first
+// entries and from inside the last ones, for lists shorter and longer than
+// twice the reach, with NaN and both zeros among the values.
+TEST(VectorSearchTest, ReachSearcherMatchesTheScan) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::mt19937 rng(11);
+  for (std::uint32_t max : {0u, 1u, 2u, 3u, 7u, 50u, 1000u}) {
+    for (std::uint32_t spread : {5u, 60u, 3000u}) {
+      std::vector<V2> scanned;
+      std::vector<V2> reached;
+      V2_ReachSearcher searcher(&reached, max);
+      for (int i = 0; i < 6000; ++i) {
+        const std::uint32_t r = rng() % spread;
+        const V2 q = r == 1 ? V2(nan, 0) : V2(double(r), rng() % 2 == 0 ? 0.0 : -0.0);
+        ASSERT_EQ(searcher.Search_Add(q), V2_Search_Add(&scanned, q, max))
+            << max << " " << spread << " " << i;
+      }
+    }
+  }
+}
+
+// Entries already in the list, repeats among them, count as if searched in.
+TEST(VectorSearchTest, ReachSearcherIndexesTheListItStartsWith) {
+  const std::vector<V2> start = {{1, 0}, {2, 0}, {1, 0}, {3, 0}, {4, 0}, {2, 0}, {5, 0}};
+  for (std::uint32_t max : {1u, 2u, 3u, 100u}) {
+    std::vector<V2> scanned = start;
+    std::vector<V2> reached = start;
+    V2_ReachSearcher searcher(&reached, max);
+    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 1.0, 2.0}) {
+      ASSERT_EQ(searcher.Search_Add(V2(v, 0)), V2_Search_Add(&scanned, V2(v, 0), max)) << max;
+    }
+  }
+}
+
 TEST(VectorSearchTest, RotateIsExactOnQuarterTurns) {
   const double h = std::numbers::pi / 2;
   struct Case {
