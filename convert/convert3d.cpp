@@ -170,8 +170,6 @@ bool zero_along_any_axis(const E6& e) {
   return e.max.x - e.min.x == 0 || e.max.y - e.min.y == 0 || e.max.z - e.min.z == 0;
 }
 
-// The files that get the mesh's preview with a path: for an OBJ file the
-// material files beside it that exist, then the path.
 // Whether a mesh is read, and its preview drawn: a model file, or a zip
 // archive holding one (by the name of a member).
 bool reads_mesh(const std::wstring& path) {
@@ -183,6 +181,8 @@ bool reads_mesh(const std::wstring& path) {
   });
 }
 
+// The files that get the mesh's preview with a path: for an OBJ file the
+// material files beside it that exist, then the path.
 std::vector<std::wstring> mesh_preview_files(const std::wstring& path, const std::wstring& ext) {
   std::vector<std::wstring> files;
   if (ext == L"obj") {

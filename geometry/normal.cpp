@@ -10,12 +10,12 @@ namespace {
 // which no code can carry.
 int SignDigit(float v) { return v > 0.0f ? 1 : v < 0.0f ? 2 : 0; }
 
+bool IsZero(float v) { return std::fabs(v) < kGeomTolerance; }
+
 int AxisCode(const Vector3<float>& u) {
   // Near an axis, the other two components are near 0: most vectors are
   // told apart without comparing them with the six axes.
-  const int nearZero = (std::fabs(u.x) < kGeomTolerance) + (std::fabs(u.y) < kGeomTolerance) +
-                       (std::fabs(u.z) < kGeomTolerance);
-  if (nearZero < 2) return 0;
+  if (int(IsZero(u.x)) + int(IsZero(u.y)) + int(IsZero(u.z)) < 2) return 0;
   static const struct {
     Vector3<float> axis;
     int code;
@@ -28,8 +28,6 @@ int AxisCode(const Vector3<float>& u) {
   }
   return 0;
 }
-
-bool IsZero(float v) { return std::fabs(v) < kGeomTolerance; }
 
 // The plane code of a unit vector whose component `zero` is near 0: the
 // other two components in x, y, z order; 0 when one of them is exactly 0.
