@@ -845,7 +845,7 @@ struct ReadFile {
 
 // Nothing for an empty or unreadable file.
 std::optional<ReadFile> ReadObjFile(const std::wstring& path, const Flavour& f) {
-  const ModelText file(path, true);
+  const ModelText file(path);
   const std::string_view text = file.Text();
   if (text.empty()) return std::nullopt;
   ReadFile out;

@@ -8,9 +8,7 @@
 
 namespace text_scan {
 
-ModelText::ModelText(const std::wstring& path, bool mapped)
-    : m_file(std::make_unique<Utf8File>(
-          path.c_str(), mapped ? Utf8File::Read::mapped : Utf8File::Read::into_memory)) {}
+ModelText::ModelText(const std::wstring& path) : m_file(std::make_unique<Utf8File>(path.c_str())) {}
 
 std::vector<std::string_view> LinePieces(std::string_view text) {
   constexpr std::size_t kPiece = 1 << 20;

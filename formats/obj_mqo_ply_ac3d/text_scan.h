@@ -15,12 +15,13 @@
 
 namespace text_scan {
 
-// The whole file as UTF-8 text; empty for a missing or unreadable file.
+// The whole file as UTF-8 text, read into the heap; empty for a missing or
+// unreadable file. A mapped file would cost a fault for every page on its
+// first reading (on a virtual machine more than the read into the heap's
+// huge pages), and the heap's memory is taken again by the model made of it.
 class ModelText {
  public:
-  // mapped: read where the file is mapped (Utf8File::Read::mapped), for a
-  // reader that keeps nothing of the text past its first pass.
-  explicit ModelText(const std::wstring& path, bool mapped = false);
+  explicit ModelText(const std::wstring& path);
   ModelText(const ModelText&) = delete;
   ModelText& operator=(const ModelText&) = delete;
 
