@@ -18,6 +18,7 @@
 #include "foundation/text_file.h"
 #include "geometry/exact_index.h"
 #include "model/mesh_normals.h"
+#include "platform/allocator.h"
 #include "platform/mapped_file.h"
 
 using namespace text_scan;
@@ -727,8 +728,10 @@ class VectorParts {
 
   // The parts of a whole list of faces: the parts FaceRuns would make,
   // the large ones made at once. The faces and vertices are given back
-  // before the last part gets its normals.
+  // before the last part gets its normals, and for a large list the pages
+  // of the holes they leave too, as those of the normals' tables after.
   void AddFaces(FlatFaces&& faces, std::vector<PLY_Vert>&& vertices) {
+    const bool large = faces.Size() >= kLarge;
     Segments segments;
     {
       FaceRuns<Segments> runs(vertices, &segments);
@@ -754,15 +757,18 @@ class VectorParts {
         part = TakePart();
       }
       const PartRun run = segment.run;
-      if (s + 1 == segments.list.size()) {
+      const bool last = s + 1 == segments.list.size();
+      if (last) {
         faces = FlatFaces();
         // Assigning {} would only empty the list and keep its room.
         std::vector<PLY_Vert>().swap(vertices);
         segments = Segments();
         m_points.reset();
         m_normals.reset();
+        if (large) platform::release_free_pages();
       }
       Finish(std::move(part), run);
+      if (last && large) platform::release_free_pages();
     }
   }
 
