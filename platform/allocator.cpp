@@ -33,6 +33,13 @@ void advise_huge_heap() {
 
 }  // namespace
 
+void release_free_pages() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // Padded by the free top of the heap: only the holes below it go.
+  malloc_trim(mallinfo2().keepcost);
+#endif
+}
+
 void setup_allocator() {
   // One heap for every thread: a block freed by one thread is reused by the
   // next array of another, where an arena of its own would take fresh pages.

@@ -15,4 +15,11 @@ namespace platform {
 // Call it first in main.
 void setup_allocator();
 
+// Gives the system back the pages of the heap's free blocks, the heap itself
+// keeping its size. A step that frees large tables below arrays that stay
+// leaves holes the next steps fill only in part, and every page of them
+// would count in the peak; the pages the next arrays take are faulted in
+// again.
+void release_free_pages();
+
 }  // namespace platform

@@ -10,7 +10,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -21,7 +25,7 @@ namespace {
 // another writer finished, so the bound only guards against a livelock.
 constexpr int kMaxRelocks = 100;
 
-// Bytes written between two starts of the write-out of a replacement.
+// Bytes written between two flushes of a replacement's content.
 constexpr std::uint64_t kWriteOutStep = std::uint64_t(8) << 20;
 
 int open_fd(const std::string& path, int flags, mode_t mode = 0666) {
@@ -81,6 +85,66 @@ UniqueFd open_target(const std::string& path, bool* created) {
 
 }  // namespace
 
+// Flushes a replacement's content to the disk on a thread of its own
+// whenever asked, while the writer goes on. A virtual disk that caches
+// writes on the host makes them safe only when flushed: pages merely sent
+// to it early still left the final fsync of a large file waiting for all
+// of it. A flush that fails is reported by stop(): the kernel tells a
+// write-back error only once, to the first flush that meets it.
+class SharedFile::WriteOut {
+ public:
+  explicit WriteOut(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  WriteOut(const WriteOut&) = delete;
+  WriteOut& operator=(const WriteOut&) = delete;
+  ~WriteOut() { stop(); }
+
+  void ask() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      asked_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  // Waits for a flush under way; false, with errno set, when one failed.
+  bool stop() {
+    if (thread_.joinable()) {
+      {
+        const std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+      }
+      wake_.notify_one();
+      thread_.join();
+    }
+    if (error_ != 0) errno = error_;
+    return error_ == 0;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [this] { return asked_ || stopping_; });
+      if (stopping_) return;
+      asked_ = false;
+      hold.unlock();
+      const int failed = ::fdatasync(fd_) != 0 ? errno : 0;
+      hold.lock();
+      if (failed != 0 && error_ == 0) error_ = failed;
+    }
+  }
+
+  const int fd_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool asked_ = false;
+  bool stopping_ = false;
+  int error_ = 0;
+  std::thread thread_;  // last: started once the rest is made
+};
+
+SharedFile::SharedFile() = default;
+
 SharedFile::~SharedFile() { abandon(); }
 
 SharedFile::SharedFile(SharedFile&& other) noexcept { *this = std::move(other); }
@@ -95,6 +159,7 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     temporary_ = std::move(other.temporary_);
     created_target_ = std::exchange(other.created_target_, false);
     unsent_ = std::exchange(other.unsent_, 0);
+    write_out_ = std::move(other.write_out_);
     failed_ = std::exchange(other.failed_, false);
     error_ = other.error_;
   }
@@ -199,13 +264,17 @@ bool SharedFile::write(const void* data, std::size_t size) {
     failed_ = true;
     return false;
   }
-  // A replacement ends in fsync: its pages go to the disk while the rest is
+  // A replacement ends in fsync: its content is flushed while the rest is
   // written, so that the last wait covers only the end of a large file. A
-  // start that fails leaves all to the fsync, as before.
+  // thread that cannot be had leaves all to the fsync.
   unsent_ += size;
   if (!temporary_.empty() && unsent_ >= kWriteOutStep) {
-    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     unsent_ = 0;
+    try {
+      if (!write_out_) write_out_ = std::make_unique<WriteOut>(fd_.get());
+      write_out_->ask();
+    } catch (const std::system_error&) {
+    }
   }
   return true;
 }
@@ -238,10 +307,17 @@ bool SharedFile::copy_status_from(const SharedFile& source) {
   return true;
 }
 
+bool SharedFile::stop_write_out() {
+  if (!write_out_) return true;
+  const bool flushed = write_out_->stop();
+  write_out_.reset();
+  return flushed;
+}
+
 bool SharedFile::finish_content() {
   if (failed_) return false;
   if (temporary_.empty() || !fd_.valid()) return true;
-  if (::fsync(fd_.get()) != 0 || !fd_.close()) {
+  if (!stop_write_out() || ::fsync(fd_.get()) != 0 || !fd_.close()) {
     error_ = errno;
     failed_ = true;
     return false;
@@ -250,6 +326,7 @@ bool SharedFile::finish_content() {
 }
 
 bool SharedFile::finish_replacement() {
+  if (!stop_write_out()) return false;
   if (fd_.valid() && (::fsync(fd_.get()) != 0 || !fd_.close())) return false;
   if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
   temporary_.clear();
@@ -278,6 +355,7 @@ void SharedFile::abandon() { release(); }
 
 // Drops whatever a replacement left behind, then lets go of the lock.
 void SharedFile::release() {
+  stop_write_out();
   fd_.reset();
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,7 +35,7 @@ enum class OpenResult { opened, busy, failed };
 
 class SharedFile {
  public:
-  SharedFile() = default;
+  SharedFile();
   // Closes; a replacement that was not closed is abandoned.
   ~SharedFile();
   SharedFile(SharedFile&& other) noexcept;
@@ -83,16 +84,22 @@ class SharedFile {
   void abandon();
 
  private:
+  class WriteOut;
+
   void release();
+  // Stops the write-out of a replacement; false when one of its flushes
+  // failed.
+  bool stop_write_out();
   bool finish_replacement();
 
   UniqueFd fd_;         // the file read or written
   UniqueFd target_fd_;  // while replacing: the target, which holds the lock
   std::wstring path_;
-  std::string native_;           // the target, symbolic links resolved
-  std::string temporary_;        // while replacing: the new content's file
-  bool created_target_ = false;  // replacing made an empty target to lock
-  std::uint64_t unsent_ = 0;     // written since the last write-out started
+  std::string native_;                   // the target, symbolic links resolved
+  std::string temporary_;                // while replacing: the new content's file
+  bool created_target_ = false;          // replacing made an empty target to lock
+  std::uint64_t unsent_ = 0;             // written since the last write-out was asked for
+  std::unique_ptr<WriteOut> write_out_;  // a large replacement's, once asked for
   bool failed_ = false;
   int error_ = 0;
 };

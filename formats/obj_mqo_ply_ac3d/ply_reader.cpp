@@ -18,6 +18,7 @@
 #include "foundation/text_file.h"
 #include "geometry/exact_index.h"
 #include "model/mesh_normals.h"
+#include "platform/allocator.h"
 #include "platform/mapped_file.h"
 
 using namespace text_scan;
@@ -486,24 +487,32 @@ struct FaceView {
 
 FaceView ViewOf(const PLY_Face& f) { return {f.vertices, f.texcoord, f.texnumber}; }
 
-// Faces kept in a few flat lists instead of two small lists each.
+// Faces kept in a few flat lists instead of two small lists each. The
+// lists of texture coordinates and texture numbers are made only once a
+// face has some: most files have none, where they would take 8 bytes a
+// face for nothing.
 class FlatFaces {
  public:
-  std::size_t Size() const { return m_texnumbers.size(); }
+  std::size_t Size() const { return m_vertexEnds.size(); }
   void Add(const PLY_Face& f) {
+    if (!f.texcoord.empty()) WithTexcoords();
+    if (f.texnumber != kNoTexture) WithTexnumbers();
     m_vertices.insert(m_vertices.end(), f.vertices.begin(), f.vertices.end());
     m_vertexEnds.push_back(std::uint32_t(m_vertices.size()));
-    m_texcoord.insert(m_texcoord.end(), f.texcoord.begin(), f.texcoord.end());
-    m_texcoordEnds.push_back(std::uint32_t(m_texcoord.size()));
-    m_texnumbers.push_back(f.texnumber);
+    if (m_withTexcoords) {
+      m_texcoord.insert(m_texcoord.end(), f.texcoord.begin(), f.texcoord.end());
+      m_texcoordEnds.push_back(std::uint32_t(m_texcoord.size()));
+    }
+    if (m_withTexnumbers) m_texnumbers.push_back(f.texnumber);
   }
   // Room for faces of the given numbers of corners and texture coordinates.
   void Reserve(std::size_t faces, std::size_t corners, std::size_t texcoords) {
     m_vertices.reserve(corners);
     m_vertexEnds.reserve(faces);
-    m_texcoord.reserve(texcoords);
-    m_texcoordEnds.reserve(faces);
-    m_texnumbers.reserve(faces);
+    if (texcoords > 0) {
+      m_texcoord.reserve(texcoords);
+      m_texcoordEnds.reserve(faces);
+    }
   }
   std::size_t Corners() const { return m_vertices.size(); }
   // The vertex numbers of all corners, face after face, and where face i's
@@ -513,19 +522,53 @@ class FlatFaces {
   std::size_t Texcoords() const { return m_texcoord.size(); }
   // Moves the faces of other to the end of these.
   void Append(FlatFaces&& other) {
+    if (other.m_withTexcoords) WithTexcoords();
+    if (other.m_withTexnumbers) WithTexnumbers();
+    const std::size_t faces = other.Size();
     Join(m_vertices, m_vertexEnds, other.m_vertices, other.m_vertexEnds);
-    Join(m_texcoord, m_texcoordEnds, other.m_texcoord, other.m_texcoordEnds);
-    m_texnumbers.insert(m_texnumbers.end(), other.m_texnumbers.begin(), other.m_texnumbers.end());
+    if (m_withTexcoords) {
+      if (other.m_withTexcoords) {
+        Join(m_texcoord, m_texcoordEnds, other.m_texcoord, other.m_texcoordEnds);
+      } else {
+        m_texcoordEnds.insert(m_texcoordEnds.end(), faces, std::uint32_t(m_texcoord.size()));
+      }
+    }
+    if (other.m_withTexnumbers) {
+      m_texnumbers.insert(m_texnumbers.end(), other.m_texnumbers.begin(), other.m_texnumbers.end());
+    } else if (m_withTexnumbers) {
+      m_texnumbers.insert(m_texnumbers.end(), faces, kNoTexture);
+    }
     other = FlatFaces();
   }
   FaceView operator[](std::size_t i) const {
     const std::size_t v = i == 0 ? 0 : m_vertexEnds[i - 1];
-    const std::size_t t = i == 0 ? 0 : m_texcoordEnds[i - 1];
-    return {std::span<const std::int32_t>(m_vertices.data() + v, m_vertexEnds[i] - v),
-            std::span<const V2>(m_texcoord.data() + t, m_texcoordEnds[i] - t), m_texnumbers[i]};
+    FaceView face{std::span<const std::int32_t>(m_vertices.data() + v, m_vertexEnds[i] - v),
+                  {},
+                  m_withTexnumbers ? m_texnumbers[i] : kNoTexture};
+    if (m_withTexcoords) {
+      const std::size_t t = i == 0 ? 0 : m_texcoordEnds[i - 1];
+      face.texcoord = std::span<const V2>(m_texcoord.data() + t, m_texcoordEnds[i] - t);
+    }
+    return face;
   }
 
  private:
+  static constexpr std::int32_t kNoTexture = -1;
+
+  // The faces so far had none: their texture coordinates all end at 0.
+  void WithTexcoords() {
+    if (m_withTexcoords) return;
+    m_texcoordEnds.reserve(m_vertexEnds.capacity());
+    m_texcoordEnds.assign(Size(), 0);
+    m_withTexcoords = true;
+  }
+  void WithTexnumbers() {
+    if (m_withTexnumbers) return;
+    m_texnumbers.reserve(m_vertexEnds.capacity());
+    m_texnumbers.assign(Size(), kNoTexture);
+    m_withTexnumbers = true;
+  }
+
   template <typename T>
   static void Join(std::vector<T>& items, std::vector<std::uint32_t>& ends,
                    const std::vector<T>& more, const std::vector<std::uint32_t>& moreEnds) {
@@ -537,8 +580,10 @@ class FlatFaces {
   std::vector<std::int32_t> m_vertices;
   std::vector<std::uint32_t> m_vertexEnds;
   std::vector<V2> m_texcoord;
-  std::vector<std::uint32_t> m_texcoordEnds;
-  std::vector<std::int32_t> m_texnumbers;
+  std::vector<std::uint32_t> m_texcoordEnds;  // with m_withTexcoords alone
+  std::vector<std::int32_t> m_texnumbers;     // with m_withTexnumbers alone
+  bool m_withTexcoords = false;
+  bool m_withTexnumbers = false;
 };
 
 // An ASCII body whose vertex elements all come before its faces, read in
@@ -727,8 +772,10 @@ class VectorParts {
 
   // The parts of a whole list of faces: the parts FaceRuns would make,
   // the large ones made at once. The faces and vertices are given back
-  // before the last part gets its normals.
+  // before the last part gets its normals, and for a large list the pages
+  // of the holes they leave too, as those of the normals' tables after.
   void AddFaces(FlatFaces&& faces, std::vector<PLY_Vert>&& vertices) {
+    const bool large = faces.Size() >= kLarge;
     Segments segments;
     {
       FaceRuns<Segments> runs(vertices, &segments);
@@ -754,15 +801,18 @@ class VectorParts {
         part = TakePart();
       }
       const PartRun run = segment.run;
-      if (s + 1 == segments.list.size()) {
+      const bool last = s + 1 == segments.list.size();
+      if (last) {
         faces = FlatFaces();
         // Assigning {} would only empty the list and keep its room.
         std::vector<PLY_Vert>().swap(vertices);
         segments = Segments();
         m_points.reset();
         m_normals.reset();
+        if (large) platform::release_free_pages();
       }
       Finish(std::move(part), run);
+      if (last && large) platform::release_free_pages();
     }
   }
 

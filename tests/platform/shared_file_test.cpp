@@ -69,6 +69,44 @@ TEST(SharedFile, AbandonedReplacementLeavesTheFolderAsItWas) {
   EXPECT_EQ(entries_in(folder.path()), 1u);
 }
 
+// Large enough to be flushed while it is written: whole when closed, or
+// finished first, even when the file was moved on the way; nothing of it
+// left when dropped halfway.
+TEST(SharedFile, LargeReplacementsAreFlushedOnTheWay) {
+  constexpr std::size_t kBlock = std::size_t(3) << 20;
+  constexpr int kBlocks = 7;
+  std::string whole;
+  for (int i = 0; i < kBlocks; ++i) whole.append(kBlock, char('a' + i));
+  const auto block = [&](int i) { return std::string_view(whole).substr(i * kBlock, kBlock); };
+
+  test_support::ScratchFolder folder;
+  const std::wstring path = folder.file("big.bin");
+  write_bytes(path, "old");
+  {
+    SharedFile file;
+    ASSERT_EQ(file.open(path, FileAccess::replace), OpenResult::opened);
+    for (int i = 0; i < kBlocks; ++i) ASSERT_TRUE(file.write(block(i)));
+  }
+  EXPECT_EQ(read_bytes(path), "old");
+  EXPECT_EQ(entries_in(folder.path()), 1u);
+
+  for (const bool finishFirst : {false, true}) {
+    write_bytes(path, "old");
+    SharedFile first;
+    ASSERT_EQ(first.open(path, FileAccess::replace), OpenResult::opened);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(first.write(block(i)));
+    SharedFile file = std::move(first);
+    for (int i = 4; i < kBlocks; ++i) ASSERT_TRUE(file.write(block(i)));
+    if (finishFirst) {
+      EXPECT_TRUE(file.finish_content());
+      EXPECT_EQ(read_bytes(path), "old");
+    }
+    EXPECT_TRUE(file.close());
+    EXPECT_TRUE(read_bytes(path) == whole) << "finished first: " << finishFirst;
+    EXPECT_EQ(entries_in(folder.path()), 1u);
+  }
+}
+
 TEST(SharedFile, ReplacingRefusesReadOnlyFilesAndKeepsSymbolicLinks) {
   test_support::ScratchFolder folder;
   const std::wstring locked = folder.file("ro.txt");

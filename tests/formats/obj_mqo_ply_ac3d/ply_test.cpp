@@ -40,8 +40,8 @@ class Ply : public ModelFiles {
 // now and then) and as binary: vertex colours in runs, one of them longer
 // than the readers do in one go, and single faces of another colour;
 // repeated positions, vertices without normals, -0.0 and NaN, texture
-// coordinates, an element between vertices and faces, corners naming no
-// vertex.
+// coordinates and texture numbers on early faces, an element
+// between vertices and faces, corners naming no vertex.
 struct LargePly {
   std::string ascii;
   std::string binary;
@@ -57,7 +57,7 @@ LargePly MakeLargePly(const std::string& lineEnd) {
            "property uchar blue\nelement camera 2\nproperty float view\nelement face " +
            std::to_string(kFaces) +
            "\nproperty list uchar int vertex_indices\nproperty list uchar double texcoord\n"
-           "end_header\n";
+           "property int texnumber\nend_header\n";
   };
   LargePly out{header("ascii"), header("binary_little_endian")};
   const auto put = [&out](const auto& value) {
@@ -110,14 +110,21 @@ LargePly MakeLargePly(const std::string& lineEnd) {
       out.ascii += " " + std::to_string(c);
       put(c);
     }
-    out.ascii += " " + std::to_string(2 * corners.size()) + " ";
-    put(std::uint8_t(2 * corners.size()));
-    for (std::size_t k = 0; k < corners.size(); ++k) {
+    // Texture coordinates on most faces of an early run alone, texture
+    // numbers on a few faces at the start: pieces of the ASCII body with
+    // faces of both kinds, and pieces after them with neither.
+    const std::size_t uvs = f >= 2000 && f < 8000 && f % 5 != 0 ? corners.size() : 0;
+    out.ascii += " " + std::to_string(2 * uvs) + " ";
+    put(std::uint8_t(2 * uvs));
+    for (std::size_t k = 0; k < uvs; ++k) {
       for (double d : {(f + int(k)) % 13 * 0.125, 0.5}) {
         text(d);
         put(d);
       }
     }
+    const std::int32_t texnumber = f < 300 && f % 7 == 0 ? f % 3 : -1;
+    out.ascii += std::to_string(texnumber);
+    put(texnumber);
     endLine(f);
   }
   return out;
