@@ -97,12 +97,22 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, Search search) {
     for (std::size_t b = 0; b <= count; ++b) {
       Block& next = blocks[b % 2];
       if (b < count) {
+        // The corner counts are read on all threads (the polygons come from
+        // memory, not the cache), then summed on one.
 #pragma omp single
         {
           next.from = b * kBlock;
-          next.starts.assign(1, 0);
-          for (std::size_t j = next.from; j < std::min(polys.size(), next.from + kBlock); ++j)
-            next.starts.push_back(next.starts.back() + std::size_t(CornerCount(polys[j])));
+          next.starts.resize(std::min(polys.size(), next.from + kBlock) - next.from + 1);
+          next.starts[0] = 0;
+        }
+        const std::int64_t n = std::int64_t(next.starts.size() - 1);
+#pragma omp for schedule(static)
+        for (std::int64_t j = 0; j < n; ++j)
+          next.starts[std::size_t(j) + 1] =
+              std::size_t(CornerCount(polys[next.from + std::size_t(j)]));
+#pragma omp single
+        {
+          for (std::size_t j = 1; j < next.starts.size(); ++j) next.starts[j] += next.starts[j - 1];
           next.uv.resize(next.starts.back());
         }
       }
