@@ -554,7 +554,9 @@ void ForEachBlock(std::size_t positions, bool parallel, Body body) {
 }
 
 // The same with faces made lately kept by each thread over all its blocks:
-// body(recent, b).
+// body(recent, b). A thread takes runs of blocks, so that the faces about
+// the positions at the end of one block are still there for the next (one
+// block at a time, every fifth face was made twice).
 template <typename Body>
 void ForEachBlockWithFaces(const std::vector<V3>& positions, const PolyList& polys, bool parallel,
                            Body body) {
@@ -563,7 +565,7 @@ void ForEachBlockWithFaces(const std::vector<V3>& positions, const PolyList& pol
 #pragma omp parallel if (parallel)
   {
     RecentFaces recent(positions, polys);
-#pragma omp for schedule(dynamic, 1)
+#pragma omp for schedule(dynamic, 8)
     for (std::int64_t b = 0; b < blocks; ++b) body(recent, std::size_t(b));
   }
 }
