@@ -281,16 +281,15 @@ GonsA GonsA_CalcTexUV(GonsA&& model) {
     const std::vector<Vector3<double>>& positions = part.Positions();
     // The numbering of the array mesh's own search, so that both forms give
     // one list, written straight into the part's list. A closed mesh's
-    // values fit in two and a half a position (each position is seen along
-    // one or two of the snapped directions, and a few are met again past
-    // the search's reach): room that a hole the steps before left in the
-    // heap can give, where room for every corner would take fresh pages.
-    // Beyond it the list moves once, to room for one value a corner, as no
-    // corner adds more.
+    // values mostly fit in two a position (each position is seen along one
+    // or two of the snapped directions): room that a hole the steps before
+    // left in the heap can give, where room for every corner would take
+    // fresh pages. Beyond it the list moves once, to room for one value a
+    // corner, as no corner adds more.
     std::size_t corners = 0;
     for (const PolyCorners& poly : polys) corners += poly.size();
     std::vector<Vector2<double>> texUV;
-    texUV.reserve(std::min(corners, 5 * positions.size() / 2));
+    texUV.reserve(std::min(corners, 2 * positions.size()));
     V2_ReachSearcher searcher(&texUV, d3D_Polygons::kSearchReach);
     ProjectTexUV(
         polys,

@@ -161,7 +161,7 @@ TEST(MeshConvertTest, TextureCoordinatesAsTheArrayMeshGivesThem) {
   const GonsA made = GonsA_CalcTexUV(GonsA(model));
   EXPECT_EQ(made[2].TexUVs().size(), 1u);
   EXPECT_TRUE(made[3].TexUVs().empty());
-  EXPECT_GT(made[4].TexUVs().size(), 5 * made[4].Positions().size() / 2);
+  EXPECT_GT(made[4].TexUVs().size(), 2 * made[4].Positions().size());
   ExpectSameModel(To_GonsA(To_PgonsA(made)), To_GonsA(expected));
 }
 
