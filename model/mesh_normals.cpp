@@ -69,15 +69,18 @@ struct Unset {
 
 // The corners of a part, polygon after polygon: the position each stands
 // on, or -1 for one that shares its normal with no other corner. Every
-// corner's position is set by the table's maker.
+// corner's position is set by the table's maker. Corners are numbered in
+// 32 bits, as CornerOnPosition holds them: the starts of the polygons and
+// of the positions' lists take half the room.
 struct CornerTable {
-  std::vector<std::size_t> start;  // first corner of each polygon, then the end
+  std::vector<std::uint32_t, Unset<std::uint32_t>> start;  // of each polygon, then the end
   std::vector<std::int32_t, Unset<std::int32_t>> position;
 
   // Room for the polygons of the given sizes.
   template <typename SizeOf>
-  CornerTable(std::size_t polygons, SizeOf sizeOf) : start(polygons + 1, 0) {
-    for (std::size_t f = 0; f < polygons; ++f) start[f + 1] = start[f] + sizeOf(f);
+  CornerTable(std::size_t polygons, SizeOf sizeOf) : start(polygons + 1) {
+    start[0] = 0;
+    for (std::size_t f = 0; f < polygons; ++f) start[f + 1] = start[f] + std::uint32_t(sizeOf(f));
     position.resize(start.back());
   }
   std::size_t Polygons() const { return start.size() - 1; }
@@ -114,7 +117,7 @@ struct CornerOnPosition {
 // own: each list is counted and filled in corner order as on one thread,
 // with no counts shared between threads and nothing left to sort.
 struct CornersAtPosition {
-  std::vector<std::size_t, Unset<std::size_t>> start;
+  std::vector<std::uint32_t, Unset<std::uint32_t>> start;
   std::vector<CornerOnPosition, Unset<CornerOnPosition>> entries;
 
   CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
@@ -141,14 +144,14 @@ struct CornersAtPosition {
     forEachRange([&](std::size_t r) {
       const auto [first, end] = bounds(r);
       std::fill(start.begin() + std::ptrdiff_t(first) + 1, start.begin() + std::ptrdiff_t(end) + 1,
-                std::size_t(0));
+                std::uint32_t(0));
       const auto mine = inRange(r);
       for (const std::int32_t p : t.position)
         if (mine(p)) ++start[std::size_t(p) + 1];
     });
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     entries.resize(start.back());
-    std::vector<std::size_t, Unset<std::size_t>> cursor(positions);
+    std::vector<std::uint32_t, Unset<std::uint32_t>> cursor(positions);
     forEachRange([&](std::size_t r) {
       const auto [first, end] = bounds(r);
       std::copy(start.begin() + std::ptrdiff_t(first), start.begin() + std::ptrdiff_t(end),
