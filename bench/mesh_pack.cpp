@@ -3,7 +3,8 @@
 // positions merge), splitting into triangles, and the conversion to the
 // vector mesh and back. The time should grow about linearly with the quads.
 // Then the texture coordinates that every OBJ and PLY output of a read mesh
-// needs, on bench/peers' sphere.
+// needs, and the normals of a read mesh that has none, on bench/peers'
+// sphere.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "model/gons.h"
 #include "model/mesh_convert.h"
+#include "model/mesh_normals.h"
 #include "model/pgons.h"
 #include "platform/text_codec.h"
 
@@ -69,6 +71,21 @@ void BM_CalcTexUV_Sphere(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * std::int64_t(sphere.front().Polys().size()));
 }
 
+// The smooth normals, merged, that an OBJ file read without normals gets
+// before it is saved, on the sphere's shared positions.
+void BM_CalcPackedNormal_Sphere(benchmark::State& state) {
+  GonsA sphere = SphereGons();
+  sphere.front().SetNormal({});
+  for (auto _ : state) {
+    state.PauseTiming();
+    Gons1 part = sphere.front();
+    state.ResumeTiming();
+    Gons_CalcPackedNormal(&part, 30);
+    benchmark::DoNotOptimize(part.Normals().size());
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(sphere.front().Polys().size()));
+}
+
 void BM_PackPosition(benchmark::State& state) {
   const d3D_Polygons input = QuadGrid(int(state.range(0)));
   for (auto _ : state) {
@@ -107,6 +124,10 @@ BENCHMARK(BM_PackPosition) QUAD_COUNTS;
 BENCHMARK(BM_ToTriangle) QUAD_COUNTS;
 BENCHMARK(BM_RoundTrip) QUAD_COUNTS;
 BENCHMARK(BM_CalcTexUV_Sphere)->MinWarmUpTime(0.5)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcPackedNormal_Sphere)
+    ->MinWarmUpTime(0.5)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

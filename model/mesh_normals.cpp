@@ -69,15 +69,18 @@ struct Unset {
 
 // The corners of a part, polygon after polygon: the position each stands
 // on, or -1 for one that shares its normal with no other corner. Every
-// corner's position is set by the table's maker.
+// corner's position is set by the table's maker. Corners are numbered in
+// 32 bits, as CornerOnPosition holds them: the starts of the polygons and
+// of the positions' lists take half the room.
 struct CornerTable {
-  std::vector<std::size_t> start;  // first corner of each polygon, then the end
+  std::vector<std::uint32_t, Unset<std::uint32_t>> start;  // of each polygon, then the end
   std::vector<std::int32_t, Unset<std::int32_t>> position;
 
   // Room for the polygons of the given sizes.
   template <typename SizeOf>
-  CornerTable(std::size_t polygons, SizeOf sizeOf) : start(polygons + 1, 0) {
-    for (std::size_t f = 0; f < polygons; ++f) start[f + 1] = start[f] + sizeOf(f);
+  CornerTable(std::size_t polygons, SizeOf sizeOf) : start(polygons + 1) {
+    start[0] = 0;
+    for (std::size_t f = 0; f < polygons; ++f) start[f + 1] = start[f] + std::uint32_t(sizeOf(f));
     position.resize(start.back());
   }
   std::size_t Polygons() const { return start.size() - 1; }
@@ -103,23 +106,6 @@ struct BlendFace {
 // tenth of a degree lets faces exactly at the angle blend.
 double LeastCosOf(double angle) { return std::cos((angle + 0.1) * std::numbers::pi / 180.0); }
 
-// Faces that may blend, by the smoothing angle.
-class Blending {
- public:
-  Blending(const std::vector<V3>& faceNormals, double angle, bool parallel)
-      : m_cos(LeastCosOf(angle)), m_faces(faceNormals.size()) {
-    ForEachIndex(faceNormals.size(), parallel,
-                 [&](std::size_t f) { m_faces[f] = BlendFace::Of(faceNormals[f]); });
-  }
-  bool Compatible(std::size_t f, std::size_t g) const {
-    return m_faces[f].Blends(m_faces[g], m_cos);
-  }
-
- private:
-  double m_cos;
-  std::vector<BlendFace> m_faces;
-};
-
 struct CornerOnPosition {
   std::int32_t corner;
   std::int32_t face;
@@ -131,7 +117,7 @@ struct CornerOnPosition {
 // own: each list is counted and filled in corner order as on one thread,
 // with no counts shared between threads and nothing left to sort.
 struct CornersAtPosition {
-  std::vector<std::size_t, Unset<std::size_t>> start;
+  std::vector<std::uint32_t, Unset<std::uint32_t>> start;
   std::vector<CornerOnPosition, Unset<CornerOnPosition>> entries;
 
   CornersAtPosition(const CornerTable& t, std::size_t positions, bool parallel)
@@ -158,14 +144,14 @@ struct CornersAtPosition {
     forEachRange([&](std::size_t r) {
       const auto [first, end] = bounds(r);
       std::fill(start.begin() + std::ptrdiff_t(first) + 1, start.begin() + std::ptrdiff_t(end) + 1,
-                std::size_t(0));
+                std::uint32_t(0));
       const auto mine = inRange(r);
       for (const std::int32_t p : t.position)
         if (mine(p)) ++start[std::size_t(p) + 1];
     });
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     entries.resize(start.back());
-    std::vector<std::size_t, Unset<std::size_t>> cursor(positions);
+    std::vector<std::uint32_t, Unset<std::uint32_t>> cursor(positions);
     forEachRange([&](std::size_t r) {
       const auto [first, end] = bounds(r);
       std::copy(start.begin() + std::ptrdiff_t(first), start.begin() + std::ptrdiff_t(end),
@@ -250,18 +236,6 @@ class TableNormalFaces {
   const std::vector<V3>& m_normals;
   double m_leastCos;
   const BlendFace* m_blends = nullptr;
-};
-
-// The faces of a position's corners from the tables of all faces.
-struct TableFaces {
-  const CornerOnPosition* e;
-  const Blending& blending;
-  const std::vector<V3>& normals;
-
-  const V3& Normal(std::size_t i) const { return normals[std::size_t(e[i].face)]; }
-  bool Compatible(std::size_t i, std::size_t j) const {
-    return blending.Compatible(std::size_t(e[i].face), std::size_t(e[j].face));
-  }
 };
 
 // A face's unit normal and what blending asks of it.
@@ -502,15 +476,28 @@ std::int32_t NormalNumber(bool flat, std::size_t f, std::size_t k) {
 
 using Polygons = PolyList;
 
+// Polygon f's corners into the table of a vector-mesh part's corners.
+void FillPolygon(const std::vector<V3>& positions, const Polygons& polys, std::size_t f,
+                 CornerTable& table) {
+  std::int32_t* position = table.position.data() + table.start[f];
+  for (const Vector3<std::int32_t>& corner : polys[f])
+    *position++ = Inside(corner.x, positions.size()) ? corner.x : -1;
+}
+
+// The table of a vector-mesh part's corners.
+void FillPositions(const std::vector<V3>& positions, const Polygons& polys, CornerTable& table,
+                   bool parallel) {
+  ForEachIndex(polys.size(), parallel,
+               [&](std::size_t f) { FillPolygon(positions, polys, f, table); });
+}
+
 // The unit face normals of a vector-mesh part, with the table of its
 // corners' positions.
 std::vector<V3> UnitFaceNormals(const std::vector<V3>& positions, const Polygons& polys,
                                 CornerTable& table, bool parallel) {
   std::vector<V3> faceNormals(polys.size());
   ForEachIndex(polys.size(), parallel, [&](std::size_t f) {
-    std::int32_t* position = table.position.data() + table.start[f];
-    for (const Vector3<std::int32_t>& corner : polys[f])
-      *position++ = Inside(corner.x, positions.size()) ? corner.x : -1;
+    FillPolygon(positions, polys, f, table);
     faceNormals[f] = UnitFaceNormal(positions, polys[f]);
   });
   return faceNormals;
@@ -569,6 +556,23 @@ void ForEachBlock(std::size_t positions, bool parallel, Body body) {
   for (std::int64_t b = 0; b < blocks; ++b) body(std::size_t(b));
 }
 
+// The same with faces made lately kept by each thread over all its blocks:
+// body(recent, b). A thread takes runs of blocks, so that the faces about
+// the positions at the end of one block are still there for the next (one
+// block at a time, every fifth face was made twice).
+template <typename Body>
+void ForEachBlockWithFaces(const std::vector<V3>& positions, const PolyList& polys, bool parallel,
+                           Body body) {
+  const std::int64_t blocks =
+      std::int64_t((positions.size() + kBlockPositions - 1) / kBlockPositions);
+#pragma omp parallel if (parallel)
+  {
+    RecentFaces recent(positions, polys);
+#pragma omp for schedule(dynamic, 8)
+    for (std::int64_t b = 0; b < blocks; ++b) body(recent, std::size_t(b));
+  }
+}
+
 // Gons_CalcNormal's smooth normals merged in place of the polygons' normal
 // numbers. Equal normals meet mostly on one position, so each position's
 // are merged there: every corner takes the number of the first corner
@@ -581,12 +585,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
                                     double angle) {
   CornerTable table(polys.size(), [&](std::size_t f) { return polys[f].size(); });
   const bool parallel = ShareOut(table.Corners());
-  // The face normals and the faces' blending table are needed by the
-  // first pass alone, and their room, one beside the other, then takes the
-  // values (the faces' direction classes alone would leave too little).
-  auto faceNormals =
-      std::make_unique<std::vector<V3>>(UnitFaceNormals(positions, polys, table, parallel));
-  auto blending = std::make_unique<Blending>(*faceNormals, angle, parallel);
+  FillPositions(positions, polys, table, parallel);
   const CornersAtPosition at(table, positions.size(), parallel);
   const std::vector<CornerOnPosition> alone = CornersAlone(table);
   decltype(table.position)().swap(table.position);
@@ -602,7 +601,11 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
   CornerMarks firsts(table.Corners());
   std::vector<std::vector<V3>> firstValues((positions.size() + kBlockPositions - 1) /
                                            kBlockPositions);
-  ForEachBlock(positions.size(), parallel, [&](std::size_t b) {
+  // The faces are made as their positions ask for them: tables of every
+  // face's normal and blending would stand beside the corner lists, at the
+  // peak of the step.
+  const double leastCos = LeastCosOf(angle);
+  ForEachBlockWithFaces(positions, polys, parallel, [&](RecentFaces& recent, std::size_t b) {
     const auto [begin, end] = blockOf(b);
     // Gathered in the thread's own room and kept at their count: lists
     // grown value by value would leave room unused in every block.
@@ -612,7 +615,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
       const CornerOnPosition* e = at.entries.data() + at.start[p];
       const std::size_t n = at.start[p + 1] - at.start[p];
       V3* local = PositionBuffer(n);
-      PositionNormals(e, n, TableFaces{e, *blending, *faceNormals}, local);
+      PositionNormals(e, n, LocalFaces(e, n, recent, leastCos), local);
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t first = FirstEqual(local, i);
         numberOf(e[i]) = e[first].corner;
@@ -627,11 +630,9 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
   for (const CornerOnPosition& c : alone) {
     firsts.Mark(std::size_t(c.corner));
     numberOf(c) = c.corner;
-    aloneValues.push_back((*faceNormals)[std::size_t(c.face)].Normalized());
+    aloneValues.push_back(UnitFaceNormal(positions, polys[std::size_t(c.face)]).Normalized());
   }
   firsts.Count();
-  blending.reset();
-  faceNormals.reset();
 
   std::vector<V3> values(firsts.Marked());
   ForEachBlock(positions.size(), parallel, [&](std::size_t b) {

@@ -97,12 +97,22 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, Search search) {
     for (std::size_t b = 0; b <= count; ++b) {
       Block& next = blocks[b % 2];
       if (b < count) {
+        // The corner counts are read on all threads (the polygons come from
+        // memory, not the cache), then summed on one.
 #pragma omp single
         {
           next.from = b * kBlock;
-          next.starts.assign(1, 0);
-          for (std::size_t j = next.from; j < std::min(polys.size(), next.from + kBlock); ++j)
-            next.starts.push_back(next.starts.back() + std::size_t(CornerCount(polys[j])));
+          next.starts.resize(std::min(polys.size(), next.from + kBlock) - next.from + 1);
+          next.starts[0] = 0;
+        }
+        const std::int64_t n = std::int64_t(next.starts.size() - 1);
+#pragma omp for schedule(static)
+        for (std::int64_t j = 0; j < n; ++j)
+          next.starts[std::size_t(j) + 1] =
+              std::size_t(CornerCount(polys[next.from + std::size_t(j)]));
+#pragma omp single
+        {
+          for (std::size_t j = 1; j < next.starts.size(); ++j) next.starts[j] += next.starts[j - 1];
           next.uv.resize(next.starts.back());
         }
       }
@@ -270,12 +280,16 @@ GonsA GonsA_CalcTexUV(GonsA&& model) {
     PolyList polys = part.TakePoly();
     const std::vector<Vector3<double>>& positions = part.Positions();
     // The numbering of the array mesh's own search, so that both forms give
-    // one list, written straight into the part's list: no corner adds more
-    // than one value, so it never moves.
+    // one list, written straight into the part's list. A closed mesh's
+    // values mostly fit in two a position (each position is seen along one
+    // or two of the snapped directions): room that a hole the steps before
+    // left in the heap can give, where room for every corner would take
+    // fresh pages. Beyond it the list moves once, to room for one value a
+    // corner, as no corner adds more.
     std::size_t corners = 0;
     for (const PolyCorners& poly : polys) corners += poly.size();
     std::vector<Vector2<double>> texUV;
-    texUV.reserve(corners);
+    texUV.reserve(std::min(corners, 2 * positions.size()));
     V2_ReachSearcher searcher(&texUV, d3D_Polygons::kSearchReach);
     ProjectTexUV(
         polys,
@@ -284,7 +298,8 @@ GonsA GonsA_CalcTexUV(GonsA&& model) {
                                                              : P3();
         },
         P2(side, side),
-        [&searcher](const P2& uv, const P2*) {
+        [&searcher, &texUV, corners](const P2& uv, const P2*) {
+          if (texUV.size() == texUV.capacity()) texUV.reserve(corners);
           return searcher.Search_Add({uv.x, uv.y});
         });
     part.SetPoly(std::move(polys));

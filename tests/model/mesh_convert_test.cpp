@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "model/pgons.h"
@@ -143,11 +144,24 @@ TEST(MeshConvertTest, TextureCoordinatesAsTheArrayMeshGivesThem) {
   Gons1 points;
   points.SetPosition({{1, 2, 3}});
   model.push_back(points);
+  // Every face of a tetrahedron in both windings: each position is seen
+  // along six directions, more values than the list has room for at first.
+  Gons1 facets;
+  facets.SetPosition({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  PolyList windings;
+  for (const auto& [a, b, c] :
+       {std::array{0, 2, 1}, std::array{0, 1, 3}, std::array{0, 3, 2}, std::array{1, 2, 3}}) {
+    windings.push_back({C(a), C(b), C(c)});
+    windings.push_back({C(a), C(c), C(b)});
+  }
+  facets.SetPoly(std::move(windings));
+  model.push_back(facets);
 
   const d3D_PgonsA expected = PgonsA_CalcTexUV(To_PgonsA(model), 0);
   const GonsA made = GonsA_CalcTexUV(GonsA(model));
   EXPECT_EQ(made[2].TexUVs().size(), 1u);
   EXPECT_TRUE(made[3].TexUVs().empty());
+  EXPECT_GT(made[4].TexUVs().size(), 2 * made[4].Positions().size());
   ExpectSameModel(To_GonsA(To_PgonsA(made)), To_GonsA(expected));
 }
 
