@@ -147,7 +147,7 @@ class RepeatedLines {
 
   RepeatedLines() {
     m_lines.reserve(TextOut::kItemsPerTask);
-    m_text.reserve(TextOut::kItemsPerTask * 48);
+    m_text.Bytes().reserve(TextOut::kItemsPerTask * 48);
   }
 
   // The line of key, as make(LineText&) makes it without its end, and the
@@ -161,24 +161,19 @@ class RepeatedLines {
       return;
     }
     std::uint32_t& slot = m_slots[Hash(key)];
-    std::string_view text;
     if (slot > 0 && Same(m_lines[slot - 1].key, key)) {
-      const Line& line = m_lines[slot - 1];
-      text = std::string_view(m_text).substr(line.at, line.size);
       ++m_repeats;
     } else {
-      m_line.Bytes().clear();
-      LineText b(m_line);
+      // Made once, with its end, where its copies are taken from.
+      const std::size_t at = m_text.Bytes().size();
+      LineText b(m_text);
       make(b);
       b.End();
-      text = std::string_view(m_line.Bytes());
-      text.remove_suffix(2);
-      m_lines.push_back({key, m_text.size(), text.size()});
+      m_lines.push_back({key, at, m_text.Bytes().size() - at});
       slot = std::uint32_t(m_lines.size());
-      m_text.append(text);
     }
-    out << text;
-    out.End();
+    const Line& line = m_lines[slot - 1];
+    out.Lines(std::string_view(m_text.Bytes()).substr(line.at, line.size));
     if (++m_seen == kTrial && m_repeats * 8 < m_seen) m_stopped = true;
   }
 
@@ -205,8 +200,7 @@ class RepeatedLines {
 
   std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(kSlots);  // 0, or 1 + line
   std::vector<Line> m_lines;  // the distinct lines made
-  std::string m_text;         // their text, one after another
-  TextBuffer m_line;          // the line being made
+  TextBuffer m_text;          // their text with their ends, one after another
   std::size_t m_seen = 0;
   std::size_t m_repeats = 0;
   bool m_stopped = false;

@@ -49,6 +49,12 @@ class TextBuffer {
     LineEnded();
     return *this;
   }
+  // Whole lines, each ended by CR LF.
+  TextBuffer& Lines(std::string_view text) {
+    m_bytes.append(text);
+    LineEnded();
+    return *this;
+  }
   // Drops the blanks at the end of the text (of the line being written).
   void TrimLineEnd();
 
