@@ -110,17 +110,18 @@ void Values(Text& b, std::string_view key, std::initializer_list<double> values,
 }
 
 // A section of the file: its title line, then for every part its count
-// line, the lines of its items a block at a time (lines(buffer, part,
-// from, to)) and "#".
+// line, the lines of its items in blocks of at most `items` (lines(buffer,
+// part, from, to)) and "#".
 template <typename Count, typename Lines>
 void SectionBlocks(TextOut& out, const char* title, const std::vector<std::wstring>& names,
-                   Count count, Lines lines) {
+                   Count count, Lines lines, std::size_t items = TextOut::kItemsPerTask) {
   out << title;
   out.End();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::size_t n = count(i);
     CountLine(out, n, names[i]);
-    out.Blocks(n, [&](TextBuffer& b, std::size_t from, std::size_t to) { lines(b, i, from, to); });
+    out.Blocks(
+        n, [&](TextBuffer& b, std::size_t from, std::size_t to) { lines(b, i, from, to); }, items);
     out << "#";
     out.End();
   }
@@ -145,9 +146,15 @@ class RepeatedLines {
   // The bits of the three numbers.
   using Key = std::array<std::uint64_t, 3>;
 
+  // The most lines of a block: the corners around a position of a grid
+  // come up to a few thousand lines apart (neighbouring rows), so a long
+  // block finds many more of its values again than a short one.
+  static constexpr std::size_t kItems = 16384;
+
   RepeatedLines() {
-    m_lines.reserve(TextOut::kItemsPerTask);
-    m_text.Bytes().reserve(TextOut::kItemsPerTask * 48);
+    // For the trial; a block whose lines repeat grows them.
+    m_lines.reserve(kTrial);
+    m_text.Bytes().reserve(kTrial * 48);
   }
 
   // The line of key, as make(LineText&) makes it without its end, and the
@@ -179,7 +186,8 @@ class RepeatedLines {
 
  private:
   // Twice the lines of a block, so that few distinct ones share a slot.
-  static constexpr std::size_t kSlots = 2 * TextOut::kItemsPerTask;
+  static constexpr int kSlotBits = std::bit_width(2 * kItems - 1);
+  static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
   static constexpr std::size_t kTrial = 512;
   struct Line {
     Key key;
@@ -195,7 +203,7 @@ class RepeatedLines {
     std::uint64_t h = k[0] * 0x9E3779B97F4A7C15ull;
     h = (h ^ (h >> 29) ^ k[1]) * 0xC2B2AE3D27D4EB4Full;
     h = (h ^ (h >> 29) ^ k[2]) * 0x165667B19E3779F9ull;
-    return std::size_t(h >> 52) & (kSlots - 1);
+    return std::size_t(h >> (64 - kSlotBits));
   }
 
   std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(kSlots);  // 0, or 1 + line
@@ -355,7 +363,8 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
                         (b << "# ").Hex(std::uint32_t(V3_GetDirection(f)));
                       });
           }
-        });
+        },
+        RepeatedLines::kItems);
     out << kFaceSection;
     out.End();
     std::int64_t P = 0;

@@ -398,7 +398,8 @@ TEST_F(Obj, NormalAndTextureNumbersGoThroughSinglePrecision) {
 // and only for them: normals few and many times repeated, near each other
 // and far apart, in more blocks than one, read back where they belong.
 TEST_F(Obj, RepeatedNormalLinesStandForTheirOwnValues) {
-  constexpr int kNormals = 9000;
+  // The writer's blocks of normals hold 16384 lines.
+  constexpr int kNormals = 40000;
   std::vector<V3> normals;
   for (int k = 0; k < kNormals; ++k) {
     const int v = k % 3 == 0 ? k : k % 7 == 0 ? k % 50 : k % 400;
