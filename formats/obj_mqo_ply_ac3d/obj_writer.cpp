@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
+#include "formats/support/fixed_text.h"
 #include "formats/support/text_out.h"
 #include "formats/support/texture_path.h"
 #include "foundation/file_ops.h"
@@ -71,9 +71,9 @@ void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
 // "p/t/n" with empty fields for missing numbers, then four blanks.
 void Corner(LineText& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
             std::int64_t T, std::int64_t N) {
-  out.Made(3 * 20 + 6, [&](char* at) {
+  out.Made(3 * kPutUintRoom + 6, [&](char* at) {
     const auto number = [&at](std::int32_t i, std::int64_t base) {
-      if (i >= 0) at = std::to_chars(at, at + 20, i + base + 1).ptr;
+      if (i >= 0) at = Put_uint_fast(at, std::uint64_t(i + base + 1));
     };
     number(p, P);
     *at++ = '/';
