@@ -1,5 +1,6 @@
 #include "formats/obj_mqo_ply_ac3d/obj_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -110,18 +111,19 @@ void Values(Text& b, std::string_view key, std::initializer_list<double> values,
 }
 
 // A section of the file: its title line, then for every part its count
-// line, the lines of its items in blocks of at most `items` (lines(buffer,
-// part, from, to)) and "#".
-template <typename Count, typename Lines>
+// line, the lines of its items in blocks of at most items(part)
+// (lines(buffer, part, from, to)) and "#".
+template <typename Count, typename Lines, typename Items>
 void SectionBlocks(TextOut& out, const char* title, const std::vector<std::wstring>& names,
-                   Count count, Lines lines, std::size_t items = TextOut::kItemsPerTask) {
+                   Count count, Lines lines, Items items) {
   out << title;
   out.End();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::size_t n = count(i);
     CountLine(out, n, names[i]);
     out.Blocks(
-        n, [&](TextBuffer& b, std::size_t from, std::size_t to) { lines(b, i, from, to); }, items);
+        n, [&](TextBuffer& b, std::size_t from, std::size_t to) { lines(b, i, from, to); },
+        items(i));
     out << "#";
     out.End();
   }
@@ -131,10 +133,12 @@ void SectionBlocks(TextOut& out, const char* title, const std::vector<std::wstri
 template <typename Count, typename Line>
 void Section(TextOut& out, const char* title, const std::vector<std::wstring>& names, Count count,
              Line line) {
-  SectionBlocks(out, title, names, count,
-                [&line](TextBuffer& b, std::size_t i, std::size_t from, std::size_t to) {
-                  for (std::size_t k = from; k < to; ++k) line(b, i, k);
-                });
+  SectionBlocks(
+      out, title, names, count,
+      [&line](TextBuffer& b, std::size_t i, std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) line(b, i, k);
+      },
+      [](std::size_t) { return TextOut::kItemsPerTask; });
 }
 
 // The lines of a block that depend only on three numbers, each distinct
@@ -151,10 +155,24 @@ class RepeatedLines {
   // block finds many more of its values again than a short one.
   static constexpr std::size_t kItems = 16384;
 
+  // Lines looked at before a block stops looking for repeats: it stops
+  // when fewer than an eighth of them were.
+  static constexpr std::size_t kTrial = 512;
+
   RepeatedLines() {
     // For the trial; a block whose lines repeat grows them.
     m_lines.reserve(kTrial);
     m_text.Bytes().reserve(kTrial * 48);
+  }
+
+  // Whether the lines of these keys (a list's first kTrial) repeat as a
+  // block's trial asks; a list whose lines do not is better written
+  // without looking, in short blocks.
+  static bool Repeating(std::vector<Key> keys) {
+    std::sort(keys.begin(), keys.end());
+    std::size_t repeats = 0;
+    for (std::size_t k = 1; k < keys.size(); ++k) repeats += keys[k] == keys[k - 1] ? 1 : 0;
+    return !keys.empty() && repeats * 8 >= keys.size();
   }
 
   // The line of key, as make(LineText&) makes it without its end, and the
@@ -188,7 +206,6 @@ class RepeatedLines {
   // Twice the lines of a block, so that few distinct ones share a slot.
   static constexpr int kSlotBits = std::bit_width(2 * kItems - 1);
   static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
-  static constexpr std::size_t kTrial = 512;
   struct Line {
     Key key;
     std::size_t at;  // in m_text
@@ -347,24 +364,47 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
           Values(b, "vt  ", {Single(t.x), Single(t.y)}, rz7);
           b.End();
         });
+    // A normal as written (turned, in single precision) and its line.
+    const auto normal = [&](std::size_t i, std::size_t k) {
+      const V3 turned = turn(gnsa[i].Normals()[k]);
+      return V3(Single(turned.x), Single(turned.y), Single(turned.z));
+    };
+    const auto key = [](const V3& n) -> RepeatedLines::Key {
+      return {std::bit_cast<std::uint64_t>(n.x), std::bit_cast<std::uint64_t>(n.y),
+              std::bit_cast<std::uint64_t>(n.z)};
+    };
+    const auto normalLine = [&rz7](LineText& b, const V3& n) {
+      Values(b, "vn  ", {n.x, n.y, n.z}, rz7);
+      const Vector3<float> f(float(n.x), float(n.y), float(n.z));
+      (b << "# ").Hex(std::uint32_t(V3_GetDirection(f)));
+    };
+    std::vector<bool> repeating(gnsa.size());
+    for (std::size_t i = 0; i < gnsa.size(); ++i) {
+      std::vector<RepeatedLines::Key> first;
+      for (std::size_t k = 0; k < std::min(gnsa[i].Normals().size(), RepeatedLines::kTrial); ++k)
+        first.push_back(key(normal(i, k)));
+      repeating[i] = RepeatedLines::Repeating(std::move(first));
+    }
     SectionBlocks(
         out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
         [&](TextBuffer& to, std::size_t i, std::size_t from, std::size_t end) {
+          if (!repeating[i]) {
+            for (std::size_t k = from; k < end; ++k) {
+              LineText b(to);
+              normalLine(b, normal(i, k));
+              b.End();
+            }
+            return;
+          }
           RepeatedLines lines;
           for (std::size_t k = from; k < end; ++k) {
-            const V3 turned = turn(gnsa[i].Normals()[k]);
-            const V3 n(Single(turned.x), Single(turned.y), Single(turned.z));
-            lines.Put(to,
-                      {std::bit_cast<std::uint64_t>(n.x), std::bit_cast<std::uint64_t>(n.y),
-                       std::bit_cast<std::uint64_t>(n.z)},
-                      [&](LineText& b) {
-                        Values(b, "vn  ", {n.x, n.y, n.z}, rz7);
-                        const Vector3<float> f(float(n.x), float(n.y), float(n.z));
-                        (b << "# ").Hex(std::uint32_t(V3_GetDirection(f)));
-                      });
+            const V3 n = normal(i, k);
+            lines.Put(to, key(n), [&](LineText& b) { normalLine(b, n); });
           }
         },
-        RepeatedLines::kItems);
+        [&](std::size_t i) {
+          return repeating[i] ? RepeatedLines::kItems : TextOut::kItemsPerTask;
+        });
     out << kFaceSection;
     out.End();
     std::int64_t P = 0;
