@@ -113,10 +113,13 @@ class LineText {
     m_at = make(m_at);
     return *this;
   }
-  // The line's end, as TextBuffer::End.
+  // The line's end, as TextBuffer::End: the line goes over with it.
   void End() {
-    Flush();
-    m_out.End();
+    Room(2);
+    *m_at++ = '\r';
+    *m_at++ = '\n';
+    m_out.Lines(std::string_view(m_text, std::size_t(m_at - m_text)));
+    m_at = m_text;
   }
   // Drops the blanks at the end of the line (TextBuffer::TrimLineEnd):
   // those made here first, and the text's own only when the line made

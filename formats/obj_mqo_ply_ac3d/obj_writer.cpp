@@ -1,9 +1,9 @@
 #include "formats/obj_mqo_ply_ac3d/obj_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
-#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/obj_mqo_ply_ac3d/format_common.h"
+#include "formats/support/fixed_text.h"
 #include "formats/support/text_out.h"
 #include "formats/support/texture_path.h"
 #include "foundation/file_ops.h"
@@ -71,9 +72,9 @@ void CountLine(TextOut& out, std::size_t count, const std::wstring& name) {
 // "p/t/n" with empty fields for missing numbers, then four blanks.
 void Corner(LineText& out, std::int32_t p, std::int32_t t, std::int32_t n, std::int64_t P,
             std::int64_t T, std::int64_t N) {
-  out.Made(3 * 20 + 6, [&](char* at) {
+  out.Made(3 * kPutUintRoom + 6, [&](char* at) {
     const auto number = [&at](std::int32_t i, std::int64_t base) {
-      if (i >= 0) at = std::to_chars(at, at + 20, i + base + 1).ptr;
+      if (i >= 0) at = Put_uint_fast(at, std::uint64_t(i + base + 1));
     };
     number(p, P);
     *at++ = '/';
@@ -110,17 +111,19 @@ void Values(Text& b, std::string_view key, std::initializer_list<double> values,
 }
 
 // A section of the file: its title line, then for every part its count
-// line, the lines of its items a block at a time (lines(buffer, part,
-// from, to)) and "#".
-template <typename Count, typename Lines>
+// line, the lines of its items in blocks of at most items(part)
+// (lines(buffer, part, from, to)) and "#".
+template <typename Count, typename Lines, typename Items>
 void SectionBlocks(TextOut& out, const char* title, const std::vector<std::wstring>& names,
-                   Count count, Lines lines) {
+                   Count count, Lines lines, Items items) {
   out << title;
   out.End();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::size_t n = count(i);
     CountLine(out, n, names[i]);
-    out.Blocks(n, [&](TextBuffer& b, std::size_t from, std::size_t to) { lines(b, i, from, to); });
+    out.Blocks(
+        n, [&](TextBuffer& b, std::size_t from, std::size_t to) { lines(b, i, from, to); },
+        items(i));
     out << "#";
     out.End();
   }
@@ -130,10 +133,12 @@ void SectionBlocks(TextOut& out, const char* title, const std::vector<std::wstri
 template <typename Count, typename Line>
 void Section(TextOut& out, const char* title, const std::vector<std::wstring>& names, Count count,
              Line line) {
-  SectionBlocks(out, title, names, count,
-                [&line](TextBuffer& b, std::size_t i, std::size_t from, std::size_t to) {
-                  for (std::size_t k = from; k < to; ++k) line(b, i, k);
-                });
+  SectionBlocks(
+      out, title, names, count,
+      [&line](TextBuffer& b, std::size_t i, std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) line(b, i, k);
+      },
+      [](std::size_t) { return TextOut::kItemsPerTask; });
 }
 
 // The lines of a block that depend only on three numbers, each distinct
@@ -145,9 +150,29 @@ class RepeatedLines {
   // The bits of the three numbers.
   using Key = std::array<std::uint64_t, 3>;
 
+  // The most lines of a block: the corners around a position of a grid
+  // come up to a few thousand lines apart (neighbouring rows), so a long
+  // block finds many more of its values again than a short one.
+  static constexpr std::size_t kItems = 16384;
+
+  // Lines looked at before a block stops looking for repeats: it stops
+  // when fewer than an eighth of them were.
+  static constexpr std::size_t kTrial = 512;
+
   RepeatedLines() {
-    m_lines.reserve(TextOut::kItemsPerTask);
-    m_text.reserve(TextOut::kItemsPerTask * 48);
+    // For the trial; a block whose lines repeat grows them.
+    m_lines.reserve(kTrial);
+    m_text.Bytes().reserve(kTrial * 48);
+  }
+
+  // Whether the lines of these keys (a list's first kTrial) repeat as a
+  // block's trial asks; a list whose lines do not is better written
+  // without looking, in short blocks.
+  static bool Repeating(std::vector<Key> keys) {
+    std::sort(keys.begin(), keys.end());
+    std::size_t repeats = 0;
+    for (std::size_t k = 1; k < keys.size(); ++k) repeats += keys[k] == keys[k - 1] ? 1 : 0;
+    return !keys.empty() && repeats * 8 >= keys.size();
   }
 
   // The line of key, as make(LineText&) makes it without its end, and the
@@ -161,31 +186,26 @@ class RepeatedLines {
       return;
     }
     std::uint32_t& slot = m_slots[Hash(key)];
-    std::string_view text;
     if (slot > 0 && Same(m_lines[slot - 1].key, key)) {
-      const Line& line = m_lines[slot - 1];
-      text = std::string_view(m_text).substr(line.at, line.size);
       ++m_repeats;
     } else {
-      m_line.Bytes().clear();
-      LineText b(m_line);
+      // Made once, with its end, where its copies are taken from.
+      const std::size_t at = m_text.Bytes().size();
+      LineText b(m_text);
       make(b);
       b.End();
-      text = std::string_view(m_line.Bytes());
-      text.remove_suffix(2);
-      m_lines.push_back({key, m_text.size(), text.size()});
+      m_lines.push_back({key, at, m_text.Bytes().size() - at});
       slot = std::uint32_t(m_lines.size());
-      m_text.append(text);
     }
-    out << text;
-    out.End();
+    const Line& line = m_lines[slot - 1];
+    out.Lines(std::string_view(m_text.Bytes()).substr(line.at, line.size));
     if (++m_seen == kTrial && m_repeats * 8 < m_seen) m_stopped = true;
   }
 
  private:
   // Twice the lines of a block, so that few distinct ones share a slot.
-  static constexpr std::size_t kSlots = 2 * TextOut::kItemsPerTask;
-  static constexpr std::size_t kTrial = 512;
+  static constexpr int kSlotBits = std::bit_width(2 * kItems - 1);
+  static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
   struct Line {
     Key key;
     std::size_t at;  // in m_text
@@ -200,13 +220,12 @@ class RepeatedLines {
     std::uint64_t h = k[0] * 0x9E3779B97F4A7C15ull;
     h = (h ^ (h >> 29) ^ k[1]) * 0xC2B2AE3D27D4EB4Full;
     h = (h ^ (h >> 29) ^ k[2]) * 0x165667B19E3779F9ull;
-    return std::size_t(h >> 52) & (kSlots - 1);
+    return std::size_t(h >> (64 - kSlotBits));
   }
 
   std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(kSlots);  // 0, or 1 + line
   std::vector<Line> m_lines;  // the distinct lines made
-  std::string m_text;         // their text, one after another
-  TextBuffer m_line;          // the line being made
+  TextBuffer m_text;          // their text with their ends, one after another
   std::size_t m_seen = 0;
   std::size_t m_repeats = 0;
   bool m_stopped = false;
@@ -345,22 +364,46 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
           Values(b, "vt  ", {Single(t.x), Single(t.y)}, rz7);
           b.End();
         });
+    // A normal as written (turned, in single precision) and its line.
+    const auto normal = [&](std::size_t i, std::size_t k) {
+      const V3 turned = turn(gnsa[i].Normals()[k]);
+      return V3(Single(turned.x), Single(turned.y), Single(turned.z));
+    };
+    const auto key = [](const V3& n) -> RepeatedLines::Key {
+      return {std::bit_cast<std::uint64_t>(n.x), std::bit_cast<std::uint64_t>(n.y),
+              std::bit_cast<std::uint64_t>(n.z)};
+    };
+    const auto normalLine = [&rz7](LineText& b, const V3& n) {
+      Values(b, "vn  ", {n.x, n.y, n.z}, rz7);
+      const Vector3<float> f(float(n.x), float(n.y), float(n.z));
+      (b << "# ").Hex(std::uint32_t(V3_GetDirection(f)));
+    };
+    std::vector<bool> repeating(gnsa.size());
+    for (std::size_t i = 0; i < gnsa.size(); ++i) {
+      std::vector<RepeatedLines::Key> first;
+      for (std::size_t k = 0; k < std::min(gnsa[i].Normals().size(), RepeatedLines::kTrial); ++k)
+        first.push_back(key(normal(i, k)));
+      repeating[i] = RepeatedLines::Repeating(std::move(first));
+    }
     SectionBlocks(
         out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
         [&](TextBuffer& to, std::size_t i, std::size_t from, std::size_t end) {
+          if (!repeating[i]) {
+            for (std::size_t k = from; k < end; ++k) {
+              LineText b(to);
+              normalLine(b, normal(i, k));
+              b.End();
+            }
+            return;
+          }
           RepeatedLines lines;
           for (std::size_t k = from; k < end; ++k) {
-            const V3 turned = turn(gnsa[i].Normals()[k]);
-            const V3 n(Single(turned.x), Single(turned.y), Single(turned.z));
-            lines.Put(to,
-                      {std::bit_cast<std::uint64_t>(n.x), std::bit_cast<std::uint64_t>(n.y),
-                       std::bit_cast<std::uint64_t>(n.z)},
-                      [&](LineText& b) {
-                        Values(b, "vn  ", {n.x, n.y, n.z}, rz7);
-                        const Vector3<float> f(float(n.x), float(n.y), float(n.z));
-                        (b << "# ").Hex(std::uint32_t(V3_GetDirection(f)));
-                      });
+            const V3 n = normal(i, k);
+            lines.Put(to, key(n), [&](LineText& b) { normalLine(b, n); });
           }
+        },
+        [&](std::size_t i) {
+          return repeating[i] ? RepeatedLines::kItems : TextOut::kItemsPerTask;
         });
     out << kFaceSection;
     out.End();

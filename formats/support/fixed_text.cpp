@@ -133,3 +133,12 @@ char* Put_rz_fast(char* out, double v, int p) {
   *out++ = '.';
   return PutDecimals(out, decimals, p);
 }
+
+char* Put_uint_fast(char* out, std::uint64_t v) {
+  if (v >= 100000000) return std::to_chars(out, out + kPutUintRoom, v).ptr;
+  // The leading zeros are the word's lowest bytes; zero keeps one digit.
+  const std::uint64_t digits = Digits8(std::uint32_t(v));
+  const int zeros = v == 0 ? 7 : std::countr_zero(digits) / 8;
+  Store(out, (digits >> (8 * zeros)) + kZeroChars);
+  return out + 8 - zeros;
+}

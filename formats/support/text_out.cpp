@@ -75,8 +75,9 @@ void TextOut::Append(std::string& bytes) {
 }
 
 void TextOut::FormatInOrder(
-    std::size_t n, const std::function<void(TextBuffer&, std::size_t, std::size_t)>& format) {
-  const std::size_t blocks = (n + kItemsPerTask - 1) / kItemsPerTask;
+    std::size_t n, std::size_t items,
+    const std::function<void(TextBuffer&, std::size_t, std::size_t)>& format) {
+  const std::size_t blocks = (n + items - 1) / items;
   const std::size_t room = 2 * std::size_t(omp_get_max_threads());
   // Buffer k % room holds block k; the writer waits for the block it is
   // at, and a formatter for its buffer to be written out. Each wakes only
@@ -117,8 +118,8 @@ void TextOut::FormatInOrder(
       std::unique_lock<std::mutex> hold(lock);
       b.emptied.wait(hold, [&] { return b.block == k; });
     }
-    const std::size_t from = k * kItemsPerTask;
-    format(b.text, from, std::min(from + kItemsPerTask, n));
+    const std::size_t from = k * items;
+    format(b.text, from, std::min(from + items, n));
     {
       const std::lock_guard<std::mutex> hold(lock);
       b.full = true;

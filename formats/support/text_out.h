@@ -49,6 +49,12 @@ class TextBuffer {
     LineEnded();
     return *this;
   }
+  // Whole lines, each ended by CR LF.
+  TextBuffer& Lines(std::string_view text) {
+    m_bytes.append(text);
+    LineEnded();
+    return *this;
+  }
   // Drops the blanks at the end of the text (of the line being written).
   void TrimLineEnd();
 
@@ -79,12 +85,13 @@ class TextOut : public TextBuffer {
   // items are formatted on all processors and written in order.
   template <typename Each>
   void Items(std::size_t n, Each each);
-  // The most items a block of Blocks holds.
+  // The most items a block of Items holds.
   static constexpr std::size_t kItemsPerTask = 2048;
   // The same a block at a time: block(buffer, from, to) writes the lines of
-  // items [from, to).
+  // items [from, to), at most `items` of them (a writer whose lines repeat
+  // within a block makes its blocks long).
   template <typename Block>
-  void Blocks(std::size_t n, Block block);
+  void Blocks(std::size_t n, Block block, std::size_t items = kItemsPerTask);
 
   // Writes what is left and makes it safe on disk, leaving only the
   // replacement of the file to Close; true only when every step succeeded.
@@ -109,7 +116,7 @@ class TextOut : public TextBuffer {
   // order; a block waits for room among a few buffers per processor, so
   // the formatted text stays small. Every wait sleeps: on a busy machine
   // a spinning wait takes the processor from the thread waited for.
-  void FormatInOrder(std::size_t n,
+  void FormatInOrder(std::size_t n, std::size_t items,
                      const std::function<void(TextBuffer&, std::size_t, std::size_t)>& format);
 
   platform::SharedFile m_file;
@@ -125,14 +132,14 @@ void TextOut::Items(std::size_t n, Each each) {
 }
 
 template <typename Block>
-void TextOut::Blocks(std::size_t n, Block block) {
-  if (n <= kItemsPerTask || omp_in_parallel() || omp_get_max_threads() < 2) {
-    for (std::size_t from = 0; from < n; from += kItemsPerTask) {
-      block(static_cast<TextBuffer&>(*this), from, std::min(from + kItemsPerTask, n));
+void TextOut::Blocks(std::size_t n, Block block, std::size_t items) {
+  if (n <= items || omp_in_parallel() || omp_get_max_threads() < 2) {
+    for (std::size_t from = 0; from < n; from += items) {
+      block(static_cast<TextBuffer&>(*this), from, std::min(from + items, n));
     }
     return;
   }
-  FormatInOrder(n, block);
+  FormatInOrder(n, items, block);
 }
 
 // A name or path as it may stand in a line of a text file: control

@@ -188,3 +188,32 @@ TEST(FormatCommon, LineTextIsTextBufferPieceByPiece) {
     EXPECT_EQ(made.Bytes(), plain.Bytes());
   }
 }
+
+TEST(FormatCommon, LineTextEndsLinesThatFillItsRoom) {
+  // Lines about as long as the room LineText keeps (1024 bytes): the line
+  // end goes in after them, never before or inside them.
+  for (std::size_t length = 1018; length <= 1030; ++length) {
+    SCOPED_TRACE(length);
+    const std::string text(length, 'x');
+    TextBuffer plain;
+    plain << text;
+    plain.End();
+    plain << "y";
+    plain.End();
+    TextBuffer made;
+    {
+      // In two pieces, so that the room holds the first when the second
+      // comes.
+      LineText b(made);
+      b << std::string_view(text).substr(0, 3);
+      b << std::string_view(text).substr(3);
+      b.End();
+    }
+    {
+      LineText b(made);
+      b << "y";
+      b.End();
+    }
+    EXPECT_EQ(made.Bytes(), plain.Bytes());
+  }
+}

@@ -396,35 +396,42 @@ TEST_F(Obj, NormalAndTextureNumbersGoThroughSinglePrecision) {
 
 // A line written once for equal normals of a block stands for them all,
 // and only for them: normals few and many times repeated, near each other
-// and far apart, in more blocks than one, read back where they belong.
+// and far apart, in more blocks than one, read back where they belong; in a
+// part whose first normals repeat (written in long blocks that look for
+// repeats) and in one whose first normals do not (short blocks, each line
+// made where it stands).
 TEST_F(Obj, RepeatedNormalLinesStandForTheirOwnValues) {
-  constexpr int kNormals = 9000;
-  std::vector<V3> normals;
-  for (int k = 0; k < kNormals; ++k) {
-    const int v = k % 3 == 0 ? k : k % 7 == 0 ? k % 50 : k % 400;
-    normals.push_back({v * 1e-4, 1.0 - v * 1e-5, -0.5 + v * 1e-4});
-  }
-  Gons1 part;
-  part.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  part.SetNormal(normals);
-  part.SetPoly(Polys{{{0, 0, -1}, {1, 1, -1}, {2, 2, -1}}});
-  GonsA model;
-  model.push_back(part);
-  ASSERT_TRUE(GonsA_ToOBJ(model, Path("normals.obj")));
-  const std::string text = Read("normals.obj");
-  std::size_t at = 0;
-  for (int k = 0; k < kNormals; ++k) {
-    at = text.find("\nvn  ", at);
-    ASSERT_NE(at, std::string::npos) << k;
-    double x = 0;
-    double y = 0;
-    double z = 0;
-    ASSERT_EQ(std::sscanf(text.c_str() + at + 5, "%lf %lf %lf", &x, &y, &z), 3) << k;
-    const V3& n = normals[std::size_t(k)];
-    EXPECT_NEAR(x, n.x, 1e-6) << k;
-    EXPECT_NEAR(y, n.z, 1e-6) << k;
-    EXPECT_NEAR(z, -n.y, 1e-6) << k;
-    ++at;
+  // The writer's long blocks of normals hold 16384 lines.
+  constexpr int kNormals = 40000;
+  for (const int distinctFirst : {0, 2000}) {
+    SCOPED_TRACE(distinctFirst);
+    std::vector<V3> normals;
+    for (int k = 0; k < kNormals; ++k) {
+      const int v = k < distinctFirst ? 1000 + k : k % 3 == 0 ? k : k % 7 == 0 ? k % 50 : k % 400;
+      normals.push_back({v * 1e-4, 1.0 - v * 1e-5, -0.5 + v * 1e-4});
+    }
+    Gons1 part;
+    part.SetPosition(std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    part.SetNormal(normals);
+    part.SetPoly(Polys{{{0, 0, -1}, {1, 1, -1}, {2, 2, -1}}});
+    GonsA model;
+    model.push_back(part);
+    ASSERT_TRUE(GonsA_ToOBJ(model, Path("normals.obj")));
+    const std::string text = Read("normals.obj");
+    std::size_t at = 0;
+    for (int k = 0; k < kNormals; ++k) {
+      at = text.find("\nvn  ", at);
+      ASSERT_NE(at, std::string::npos) << k;
+      double x = 0;
+      double y = 0;
+      double z = 0;
+      ASSERT_EQ(std::sscanf(text.c_str() + at + 5, "%lf %lf %lf", &x, &y, &z), 3) << k;
+      const V3& n = normals[std::size_t(k)];
+      EXPECT_NEAR(x, n.x, 1e-6) << k;
+      EXPECT_NEAR(y, n.z, 1e-6) << k;
+      EXPECT_NEAR(z, -n.y, 1e-6) << k;
+      ++at;
+    }
   }
 }
 

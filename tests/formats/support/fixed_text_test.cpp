@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/number_text.h"
 
@@ -81,6 +83,27 @@ TEST(FixedText, RandomValuesAsTheGeneralFormatter) {
     ASSERT_EQ(Fast(round, 6), General(round, 6)) << round;
     const float f = float(v);
     ASSERT_EQ(Fast(f, 7), General(f, 7)) << f;
+  }
+}
+
+// Every length of the eight-digit path and its ends, the general path
+// beyond it, and random values of every length, as std::to_chars makes them.
+TEST(FixedText, CountsAsToChars) {
+  const auto same = [](std::uint64_t v) {
+    char fast[kPutUintRoom];
+    char general[kPutUintRoom];
+    return std::string(fast, Put_uint_fast(fast, v)) ==
+           std::string(general, std::to_chars(general, general + kPutUintRoom, v).ptr);
+  };
+  std::vector<std::uint64_t> values{0, std::numeric_limits<std::uint64_t>::max()};
+  for (std::uint64_t power = 1; power <= 1000000000000ull; power *= 10) {
+    values.insert(values.end(), {power - 1, power, power + 1, 3 * power});
+  }
+  for (const std::uint64_t v : values) EXPECT_TRUE(same(v)) << v;
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t v = random() >> (random() % 64);
+    ASSERT_TRUE(same(v)) << v;
   }
 }
 
