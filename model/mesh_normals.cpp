@@ -762,21 +762,29 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
   if (dropped.empty()) return Gons_CornerNormals(gons, smAngle);
   // The positions the kept corners stand on, numbered as they are met (a
   // position not asked has -1); a kept corner on none keeps its face's
-  // normal.
+  // normal. The corners on every position, kept or not, are counted in the
+  // same pass over the polygons.
   std::vector<std::int32_t> asked(positions.size(), -1);
-  std::size_t askedCount = 0;
+  std::vector<std::int32_t> askedPositions;
+  std::vector<std::uint32_t> onPosition(positions.size(), 0);
   std::vector<CornerOnPosition> alone;
   std::size_t keptCorners = 0;
   for (std::size_t f = 0; f < polys.size(); ++f) {
-    if (!kept(f)) continue;
+    const bool mine = kept(f);
     for (const Vector3<std::int32_t>& corner : polys[f]) {
-      if (!Inside(corner.x, positions.size()))
+      if (Inside(corner.x, positions.size())) {
+        ++onPosition[std::size_t(corner.x)];
+        if (mine && asked[std::size_t(corner.x)] < 0) {
+          asked[std::size_t(corner.x)] = std::int32_t(askedPositions.size());
+          askedPositions.push_back(corner.x);
+        }
+      } else if (mine) {
         alone.push_back({std::int32_t(keptCorners), std::int32_t(f)});
-      else if (asked[std::size_t(corner.x)] < 0)
-        asked[std::size_t(corner.x)] = std::int32_t(askedCount++);
-      ++keptCorners;
+      }
+      if (mine) ++keptCorners;
     }
   }
+  const std::size_t askedCount = askedPositions.size();
   normals.resize(keptCorners);
   // Every corner on an asked position, kept or not, with its polygon and
   // its place among the kept corners (-1 for one of a dropped polygon): a
@@ -786,11 +794,12 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
     return Inside(p, positions.size()) ? asked[std::size_t(p)] : -1;
   };
   std::vector<std::uint32_t> start(askedCount + 1, 0);
-  for (const PolyCorners& poly : polys) {
-    for (const Vector3<std::int32_t>& corner : poly)
-      if (const std::int32_t a = askedAt(corner.x); a >= 0) ++start[std::size_t(a)];
-  }
-  for (std::size_t a = 1; a < start.size(); ++a) start[a] += start[a - 1];
+  std::uint32_t counted = 0;
+  for (std::size_t a = 0; a < askedCount; ++a)
+    start[a] = counted += onPosition[std::size_t(askedPositions[a])];
+  start[askedCount] = counted;
+  decltype(onPosition)().swap(onPosition);
+  decltype(askedPositions)().swap(askedPositions);
   std::vector<CornerOnPosition> entries(start.back());
   std::size_t place = keptCorners;
   for (std::size_t f = polys.size(); f-- > 0;) {
