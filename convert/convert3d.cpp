@@ -236,8 +236,10 @@ void Convert3D::DrawingBeside::Begin() const {
 
 void Convert3D::DrawingBeside::Finish() const {
   Begin();
+  // The driver's memory of the drawing goes before the caller's next
+  // arrays are made.
   if (m_rendering) {
-    m_rendering->Wait();
+    m_rendering->End();
     m_rendering.reset();
   }
 }
