@@ -44,6 +44,7 @@
 #include "model/parts_mesh_convert.h"
 #include "model/parts_ops.h"
 #include "model/vector_mesh_ops.h"
+#include "platform/allocator.h"
 #include "view/preview_image.h"
 
 namespace {
@@ -236,8 +237,10 @@ void Convert3D::DrawingBeside::Begin() const {
 
 void Convert3D::DrawingBeside::Finish() const {
   Begin();
+  // The driver's memory of the drawing goes before the caller's next
+  // arrays are made.
   if (m_rendering) {
-    m_rendering->Wait();
+    m_rendering->End();
     m_rendering.reset();
   }
 }
@@ -572,6 +575,9 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
     if (m_texPending && !listed(kCoordinatesWithTexture, ext)) {
       m_read = GonsA_CalcTexUV(std::move(m_read));
       m_texPending = false;
+      // The holes the reader's tables and the drawing left are filled only
+      // in part by the coordinates: the rest would count in the peak.
+      platform::release_free_pages();
     }
     m_read.SetVisible(true);
     m_drawingBeside.Begin();

@@ -149,7 +149,7 @@ class Convert3D {
     bool Held() const;
     // Begins the drawing held, on the rendering's thread or else here.
     void Begin() const;
-    // Begins the drawing held and waits for it.
+    // Begins the drawing held, waits for it and ends the rendering.
     void Finish() const;
 
    private:

@@ -179,11 +179,15 @@ bool PreviewRendering::DrawBeside(std::function<void()> draw) {
   return true;
 }
 
-void PreviewRendering::Wait() {
-  if (!m_ready.valid()) return;
+std::unique_ptr<platform::GlContext> PreviewRendering::Ended() {
+  if (!m_ready.valid()) return nullptr;
   if (!std::exchange(m_drawingGiven, true)) m_drawing.set_value(nullptr);
-  platform::GlContext::adopt(m_ready.get());
+  return m_ready.get();
 }
+
+void PreviewRendering::Wait() { platform::GlContext::adopt(Ended()); }
+
+void PreviewRendering::End() { Ended(); }
 
 q_DIB PgonsA_Draw_DC(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj,
                      std::uint32_t back) {

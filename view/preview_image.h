@@ -72,11 +72,19 @@ class PreviewRendering {
   // Waits for the rendering to be ready and for the drawing it was given to
   // end, and hands the rendering over; once.
   void Wait();
+  // Waits as Wait does, then lets the context go instead of handing it over:
+  // the driver frees what the drawing took (some 20 MB after a million
+  // triangles) for the caller's next arrays. The calling thread's next
+  // rendering is then made ready beside it again (some 10 ms once the driver
+  // is loaded); once.
+  void End();
   ~PreviewRendering() { Wait(); }
   PreviewRendering(const PreviewRendering&) = delete;
   PreviewRendering& operator=(const PreviewRendering&) = delete;
 
  private:
+  std::unique_ptr<platform::GlContext> Ended();
+
   std::promise<std::function<void()>> m_drawing;
   bool m_drawingGiven = false;
   std::future<std::unique_ptr<platform::GlContext>> m_ready;

@@ -267,7 +267,8 @@ std::string SphereObj() {
 // end return, also with exports read from the mesh meanwhile, the STL one
 // first or last (the others make the normals the sphere's drawing waits
 // for). A mesh of triangles is drawn from the mesh as read, the cube's
-// squares from the array mesh.
+// squares from the array mesh. The rendering's context is let go once the
+// drawing is waited for, not kept by the caller's thread.
 TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
   Write("sphere.obj", SphereObj());
   Write("cube.obj", CubeObj());
@@ -317,6 +318,7 @@ TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
         ASSERT_EQ(convert->Import(At(model).c_str(), 0), 1);
         EXPECT_FALSE(platform::GlContext::tried_in_this_thread());
         step(convert);
+        EXPECT_FALSE(platform::GlContext::tried_in_this_thread());
         EXPECT_EQ(Text(PreviewOf(At(model))), previews[model]);
         if (std::string_view(name).starts_with("exports"))
           for (const std::string& out : outputs) {

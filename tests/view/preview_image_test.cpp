@@ -531,6 +531,41 @@ TEST(PgonsDrawTest, PreviewDrawnBesideByTheRenderingsThread) {
   EXPECT_FALSE(ran);
 }
 
+// A rendering ended instead of waited for leaves the calling thread without
+// a context: its next rendering is made ready beside it again, and draws the
+// same preview there, as many times as it is ended.
+TEST(PgonsDrawTest, EndedRenderingIsMadeReadyBesideAgain) {
+  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
+  GonsA_TriangleStream here(sphere);
+  const q_DIB expected = TriangleStream_ThumbnailPicture(here);
+  std::vector<q_DIB> pictures(2);
+  std::vector<bool> drawnBeside(pictures.size(), false);
+  bool triedAfterEnd = true;
+  std::thread fresh([&] {
+    const std::thread::id caller = std::this_thread::get_id();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      PreviewRendering rendering(true);
+      std::thread::id drawnOn = caller;
+      const bool given = rendering.DrawBeside([&, i] {
+        drawnOn = std::this_thread::get_id();
+        GonsA_TriangleStream stream(sphere);
+        pictures[i] = TriangleStream_ThumbnailPicture(stream);
+      });
+      rendering.End();
+      drawnBeside[i] = given && drawnOn != caller;
+    }
+    triedAfterEnd = platform::GlContext::tried_in_this_thread();
+  });
+  fresh.join();
+  EXPECT_FALSE(triedAfterEnd);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const std::string label = "ended, drawing " + std::to_string(i + 1);
+    EXPECT_TRUE(drawnBeside[i]) << label;
+    EXPECT_GT(count_opaque(pictures[i]), 1000u) << label;
+    expect_same_pixels(pictures[i], expected, label);
+  }
+}
+
 // Triangles the driver would draw nothing of (turned away, or between pixel
 // centres) are left out before it sees them: the picture is exactly the one
 // of every triangle handed over, whatever the culling, winding, outlining
