@@ -1,17 +1,8 @@
 #include "settings/function_guard.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <string>
-
 #include "foundation/trace_log.h"
 #include "platform/host.h"
 #include "platform/text_codec.h"
-#include "platform/unique_fd.h"
 
 namespace {
 
@@ -30,47 +21,6 @@ Env& common_settings() {
   static Env common(Profile::GetReg_Common().c_str());
   return common;
 }
-
-// The mark that a guarded function runs: a file named after it, in a folder
-// beside the settings file, made and removed without waiting for the disk.
-// The mark is for a crash of the process, which keeps what the system has
-// cached. A flushed rewrite of the settings for every mark waited behind
-// all the program was writing (up to a tenth of a second beside a large
-// export), and the settings file is never half-written by a mark in a
-// crash of the machine; a mark such a crash loses was none of the
-// function's doing. Empty for settings kept elsewhere than in a file, and
-// for a guard without a name.
-std::string mark_path(const Profile& store, const std::wstring& name) {
-  const std::wstring file = store.GetName();
-  if (name.empty() || file.empty() || file.front() != L'/') return {};
-  std::string path = platform::to_utf8(file) + ".running/";
-  for (const char c : platform::to_utf8(name)) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '_' || c == ':' || c == '-';
-    if (plain) {
-      path += c;
-      continue;
-    }
-    char escaped[4];
-    std::snprintf(escaped, sizeof escaped, "%%%02X", unsigned(static_cast<unsigned char>(c)));
-    path += escaped;
-  }
-  return path;
-}
-
-bool marked(const std::string& mark) {
-  struct stat status {};
-  return ::lstat(mark.c_str(), &status) == 0;
-}
-
-bool make_mark(const std::string& mark) {
-  ::mkdir(mark.substr(0, mark.rfind('/')).c_str(), 0700);
-  const platform::UniqueFd file(
-      ::open(mark.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  return file.valid();
-}
-
-bool remove_mark(const std::string& mark) { return ::unlink(mark.c_str()) == 0 || errno == ENOENT; }
 
 }  // namespace
 
@@ -129,21 +79,12 @@ int Abort::GetLastStatus() { return GetStatus(); }
 
 int Abort::GetStatus() {
   Profile& store = Local != 0 ? own_settings() : common_settings();
-  const std::string mark = mark_path(store, Name);
-  if (!mark.empty() && marked(mark)) return 1;
   return static_cast<int>(store.GetInt(kAbort, Name.c_str(), 0));
 }
 
 int Abort::SetStatus(int status) {
   Profile& store = Local != 0 ? own_settings() : common_settings();
-  const std::string mark = mark_path(store, Name);
-  const bool kept = !mark.empty() && (status == 1   ? make_mark(mark)
-                                      : status == 0 ? remove_mark(mark)
-                                                    : false);
-  // A mark kept in the settings, as older versions kept them, ends there
-  // too.
-  if (!kept || (status == 0 && store.GetInt(kAbort, Name.c_str(), 0) != 0))
-    store.SetInt(kAbort, Name.c_str(), status);
+  store.SetInt(kAbort, Name.c_str(), status);
   return 1;
 }
 

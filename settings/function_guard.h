@@ -1,13 +1,10 @@
 // Guards for risky functions and named counters, both kept in the settings.
 //
-// Abort marks a function as running for as long as the guard lives: a file
-// named after the function in "<settings file>.running", or, for settings
-// kept elsewhere and for a status other than 0 and 1, section "Abort", key
-// the function's name, which also still holds marks of older versions.
-// When the program dies inside it the mark stays, and the next time the
-// user is asked whether to switch the function off ("<name>_IgnoreFunction"
-// in the program's own settings); a switched-off function is skipped until
-// the user switches it on again.
+// Abort marks a function as running (section "Abort", key the function's
+// name) for as long as the guard lives. When the program dies inside it the
+// mark stays, and the next time the user is asked whether to switch the
+// function off ("<name>_IgnoreFunction" in the program's own settings); a
+// switched-off function is skipped until the user switches it on again.
 //
 // Counter keeps named integers in section "Counter" of the program's own or
 // the suite-wide settings.
