@@ -127,9 +127,8 @@ struct CornersAtPosition {
       return std::pair(positions * r / ranges, positions * (r + 1) / ranges);
     };
     const auto inRange = [&](std::size_t r) {
-      const auto [first, end] = bounds(r);
-      return [first, end](std::int32_t p) {
-        return p >= 0 && std::size_t(p) >= first && std::size_t(p) < end;
+      return [range = bounds(r)](std::int32_t p) {
+        return p >= 0 && std::size_t(p) >= range.first && std::size_t(p) < range.second;
       };
     };
     // One range a thread, each taken as a thread is free.
@@ -541,13 +540,18 @@ std::size_t FirstEqual(const V3* normals, std::size_t i) {
   return i;
 }
 
-// Calls body(b) for every block of kBlockPositions positions, on all
-// threads in blocks taken as they finish, or in order here.
+// The positions are shared out among threads in blocks of this many.
 constexpr std::size_t kBlockPositions = 4096;
 
+std::size_t BlockCount(std::size_t positions) {
+  return (positions + kBlockPositions - 1) / kBlockPositions;
+}
+
+// Calls body(b) for every block of kBlockPositions positions, on all
+// threads in blocks taken as they finish, or in order here.
 template <typename Body>
 void ForEachBlock(std::size_t positions, bool parallel, Body body) {
-  const std::int64_t blocks = std::int64_t((positions + kBlockPositions - 1) / kBlockPositions);
+  const std::int64_t blocks = std::int64_t(BlockCount(positions));
   if (!parallel) {
     for (std::int64_t b = 0; b < blocks; ++b) body(std::size_t(b));
     return;
@@ -563,8 +567,7 @@ void ForEachBlock(std::size_t positions, bool parallel, Body body) {
 template <typename Body>
 void ForEachBlockWithFaces(const std::vector<V3>& positions, const PolyList& polys, bool parallel,
                            Body body) {
-  const std::int64_t blocks =
-      std::int64_t((positions.size() + kBlockPositions - 1) / kBlockPositions);
+  const std::int64_t blocks = std::int64_t(BlockCount(positions.size()));
 #pragma omp parallel if (parallel)
   {
     RecentFaces recent(positions, polys);
@@ -599,8 +602,7 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
   };
 
   CornerMarks firsts(table.Corners());
-  std::vector<std::vector<V3>> firstValues((positions.size() + kBlockPositions - 1) /
-                                           kBlockPositions);
+  std::vector<std::vector<V3>> firstValues(BlockCount(positions.size()));
   // The faces are made as their positions ask for them: tables of every
   // face's normal and blending would stand beside the corner lists, at the
   // peak of the step.
