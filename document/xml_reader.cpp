@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "document/utf8_text.h"
 #include "foundation/open_file.h"
@@ -11,7 +12,6 @@
 #include "foundation/text_file.h"
 #include "foundation/trace_log.h"
 #include "platform/char_class.h"
-#include "platform/mapped_file.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -241,14 +241,19 @@ std::size_t declaration_end(std::basic_string_view<Char> t, std::size_t from) {
 }
 
 // Whether the file holds a '<' byte, as every encoding of "<?xml" that
-// File_Is_xml reads does; true when the file cannot be mapped to tell.
+// File_Is_xml reads does; true when the file cannot be read to tell. It is
+// read through one small buffer: mapping a large file costs a page fault
+// per page and the unmapping, several times the copy.
 bool MayHoldLessThan(const wchar_t* fileName) {
-  const platform::SharedFile file = Open_File(fileName, L"rb", 0);
+  platform::SharedFile file = Open_File(fileName, L"rb", 0);
   if (!file) return true;
-  const platform::MappedFile mapped(file);
-  if (mapped.empty()) return true;
-  mapped.Prefault();
-  return std::memchr(mapped.bytes().data(), '<', mapped.bytes().size()) != nullptr;
+  std::vector<char> buffer(std::size_t(256) * 1024);
+  for (;;) {
+    const std::optional<std::size_t> got = file.read(buffer.data(), buffer.size());
+    if (!got) return true;
+    if (*got == 0) return false;
+    if (std::memchr(buffer.data(), '<', *got) != nullptr) return true;
+  }
 }
 
 }  // namespace

@@ -235,6 +235,9 @@ TEST(XmlProbe, FilesWithADeclarationAreXml) {
   EXPECT_TRUE(
       File_Is_xml(dir.file("late932.xml", std::string(3000, ' ') + "\x82\xA0" + declared).c_str()));
   EXPECT_FALSE(File_Is_xml(dir.file("model.ply", "ply\n" + std::string(5000, '1')).c_str()));
+  // Markup far into a large file is found wherever the reading's pieces end.
+  EXPECT_TRUE(File_Is_xml(dir.file("far.xml", std::string(700000, ' ') + declared).c_str()));
+  EXPECT_FALSE(File_Is_xml(dir.file("far.ply", "ply\n" + std::string(700000, '1')).c_str()));
   EXPECT_FALSE(File_Is_xml(dir.file("tags.txt", std::string(3000, ' ') + "<X3D/>").c_str()));
 }
 
