@@ -248,6 +248,23 @@ bool SkipBlanks(const char** at, const char* end) {
   return *at < end;
 }
 
+// ReadLeadingInt of the text at *at, moving *at past what it read: a
+// vertex number of up to nine digits, which needs no limits, in place.
+std::int32_t LeadingInt(const char** at, const char* end) {
+  const char* p = *at;
+  std::int32_t value = 0;
+  while (p < end && p - *at < 9 && unsigned(*p - '0') < 10) value = value * 10 + (*p++ - '0');
+  if (p != *at && (p == end || unsigned(*p - '0') >= 10)) {
+    *at = p;
+    return value;
+  }
+  // A sign, no digit or more than nine digits.
+  std::string_view rest(*at, std::size_t(end - *at));
+  const std::int32_t read = ReadLeadingInt(&rest);
+  *at = rest.data();
+  return read;
+}
+
 // The body in text: one non-empty line per element instance, words read
 // in property order; a line that runs out of words leaves the rest at
 // their defaults.
@@ -319,9 +336,7 @@ class AsciiBody {
     const char* const end = at + line.size();
     for (std::uint64_t k = 0; k < n && SkipBlanks(&at, end); ++k) {
       if (*at == '"' || *at == '\'') return false;
-      std::string_view rest(at, std::size_t(end - at));
-      f->vertices.push_back(ReadLeadingInt(&rest));
-      at = rest.data();
+      f->vertices.push_back(LeadingInt(&at, end));
       while (at < end && !IsBlank(*at)) ++at;
     }
     return true;

@@ -350,6 +350,8 @@ TEST_F(Ply, AsciiWordsReadInPlaceAsOneByOne) {
                                        "65539 4 5 6",
                                        "3 -1 2 3",
                                        "3 2147483648 1 2",
+                                       "3 999999999 1 2",
+                                       "3 000000004 0000000005 00000000006",
                                        "3 0 7 6"};
   std::string header =
       "ply\nformat ascii 1.0\nelement vertex " + std::to_string(vertices.size()) + "\n";
