@@ -61,16 +61,19 @@ d3D_PgonsA ArrayForWriting(const d3D_PgonsA& model, const std::wstring& outName,
 // The header block's lines, each ended by CR LF.
 void PutLines(TextOut& out, const std::vector<std::wstring>& lines);
 
-// A line made in place and handed to a text in large pieces: the writers'
+// Lines made in place and handed to a text in large pieces: the writers'
 // big files have millions of lines of a dozen short pieces each, and
-// adding every piece to the text on its own costs more than making it.
-// Nothing reaches the text before End, TrimLineEnd or a piece that does
-// not fit the room left.
+// adding every piece, or every line, to the text on its own costs more
+// than making it. Ended lines are kept until the room runs low, so a
+// LineText that lives for a block of lines hands them over a few dozen at
+// a time; what is left goes over when it ends. Nothing may be added to the
+// text by other means while a LineText for it lives.
 class LineText {
  public:
   explicit LineText(TextBuffer& out) : m_out(out) {}
   LineText(const LineText&) = delete;
   LineText& operator=(const LineText&) = delete;
+  ~LineText() { Flush(); }
 
   LineText& operator<<(std::string_view s) {
     if (s.size() > kRoom) {
@@ -113,32 +116,40 @@ class LineText {
     m_at = make(m_at);
     return *this;
   }
-  // The line's end, as TextBuffer::End: the line goes over with it.
+  // The line's end, as TextBuffer::End; the lines ended go over once the
+  // room left is short.
   void End() {
     Room(2);
     *m_at++ = '\r';
     *m_at++ = '\n';
-    m_out.Lines(std::string_view(m_text, std::size_t(m_at - m_text)));
-    m_at = m_text;
+    if (std::size_t(m_text + kRoom - m_at) < kShort) Flush();
   }
   // Drops the blanks at the end of the line (TextBuffer::TrimLineEnd):
-  // those made here first, and the text's own only when the line made
-  // here was all blanks.
+  // those made here first (an ended line before them stops it), and the
+  // text's own only when all that is kept here was blanks.
   void TrimLineEnd() {
     while (m_at != m_text && m_at[-1] == ' ') --m_at;
-    const bool allBlank = m_at == m_text;
-    Flush();
-    if (allBlank) m_out.TrimLineEnd();
+    if (m_at == m_text) m_out.TrimLineEnd();
   }
 
  private:
-  static constexpr std::size_t kRoom = 1024;
+  static constexpr std::size_t kRoom = 4096;
+  // Room left below which ended lines go over.
+  static constexpr std::size_t kShort = 512;
   static constexpr std::size_t kIntRoom = 24;
   void Room(std::size_t n) {
     if (std::size_t(m_text + kRoom - m_at) < n) Flush();
   }
+  // What is kept goes over: as whole lines when it ends with a line end,
+  // so that a file's text may be written out after them.
   void Flush() {
-    m_out << std::string_view(m_text, std::size_t(m_at - m_text));
+    if (m_at == m_text) return;
+    const std::string_view kept(m_text, std::size_t(m_at - m_text));
+    if (m_at[-1] == '\n') {
+      m_out.Lines(kept);
+    } else {
+      m_out << kept;
+    }
     m_at = m_text;
   }
   TextBuffer& m_out;

@@ -87,7 +87,11 @@ void Corner(LineText& out, std::int32_t p, std::int32_t t, std::int32_t n, std::
 }
 
 // The number text of the array-mesh writer (15 significant digits).
-void Significant(TextBuffer& out, double v) { out.Wide(ToString(v, 15)); }
+void Significant(LineText& out, double v) {
+  TextBuffer text;
+  text.Wide(ToString(v, 15));
+  out << text.Bytes();
+}
 
 // The value through single precision. GCC 12's vectoriser drops such round
 // trips where two stand side by side, so the float is held where the
@@ -129,14 +133,15 @@ void SectionBlocks(TextOut& out, const char* title, const std::vector<std::wstri
   }
 }
 
-// The same with one line per item (line(buffer, part, item)).
+// The same with one line per item (line(lineText, part, item)).
 template <typename Count, typename Line>
 void Section(TextOut& out, const char* title, const std::vector<std::wstring>& names, Count count,
              Line line) {
   SectionBlocks(
       out, title, names, count,
-      [&line](TextBuffer& b, std::size_t i, std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k) line(b, i, k);
+      [&line](TextBuffer& to, std::size_t i, std::size_t from, std::size_t end) {
+        LineText b(to);
+        for (std::size_t k = from; k < end; ++k) line(b, i, k);
       },
       [](std::size_t) { return TextOut::kItemsPerTask; });
 }
@@ -178,11 +183,10 @@ class RepeatedLines {
   // The line of key, as make(LineText&) makes it without its end, and the
   // end.
   template <typename Make>
-  void Put(TextBuffer& out, const Key& key, Make make) {
+  void Put(LineText& out, const Key& key, Make make) {
     if (m_stopped) {
-      LineText b(out);
-      make(b);
-      b.End();
+      make(out);
+      out.End();
       return;
     }
     std::uint32_t& slot = m_slots[Hash(key)];
@@ -191,14 +195,16 @@ class RepeatedLines {
     } else {
       // Made once, with its end, where its copies are taken from.
       const std::size_t at = m_text.Bytes().size();
-      LineText b(m_text);
-      make(b);
-      b.End();
+      {
+        LineText b(m_text);
+        make(b);
+        b.End();
+      }
       m_lines.push_back({key, at, m_text.Bytes().size() - at});
       slot = std::uint32_t(m_lines.size());
     }
     const Line& line = m_lines[slot - 1];
-    out.Lines(std::string_view(m_text.Bytes()).substr(line.at, line.size));
+    out << std::string_view(m_text.Bytes()).substr(line.at, line.size);
     if (++m_seen == kTrial && m_repeats * 8 < m_seen) m_stopped = true;
   }
 
@@ -350,17 +356,15 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
     const V3_Turn turn(kTurnOut);
     Section(
         out, kVertexSection, names, [&](std::size_t i) { return gnsa[i].Positions().size(); },
-        [&](TextBuffer& to, std::size_t i, std::size_t k) {
+        [&](LineText& b, std::size_t i, std::size_t k) {
           const V3 p = turn(gnsa[i].Positions()[k]);
-          LineText b(to);
           Values(b, "v   ", {p.x, p.y, p.z}, rz15);
           b.End();
         });
     Section(
         out, kTextureSection, names, [&](std::size_t i) { return gnsa[i].TexUVs().size(); },
-        [&](TextBuffer& to, std::size_t i, std::size_t k) {
+        [&](LineText& b, std::size_t i, std::size_t k) {
           const V2& t = gnsa[i].TexUVs()[k];
-          LineText b(to);
           Values(b, "vt  ", {Single(t.x), Single(t.y)}, rz7);
           b.End();
         });
@@ -389,17 +393,18 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
         out, kNormalSection, names, [&](std::size_t i) { return gnsa[i].Normals().size(); },
         [&](TextBuffer& to, std::size_t i, std::size_t from, std::size_t end) {
           if (!repeating[i]) {
+            LineText b(to);
             for (std::size_t k = from; k < end; ++k) {
-              LineText b(to);
               normalLine(b, normal(i, k));
               b.End();
             }
             return;
           }
           RepeatedLines lines;
+          LineText b(to);
           for (std::size_t k = from; k < end; ++k) {
             const V3 n = normal(i, k);
-            lines.Put(to, key(n), [&](LineText& b) { normalLine(b, n); });
+            lines.Put(b, key(n), [&](LineText& made) { normalLine(made, n); });
           }
         },
         [&](std::size_t i) {
@@ -414,13 +419,15 @@ bool GonsA_ToOBJ(const GonsA& gnsa, const std::wstring& outPath) {
       progress.SetBarInc();
       const Gons1& part = gnsa[i];
       FaceHead(out, names[i], part.Polys().size());
-      out.Items(part.Polys().size(), [&](TextBuffer& to, std::size_t k) {
-        const auto& poly = part.Polys()[k];
+      out.Blocks(part.Polys().size(), [&](TextBuffer& to, std::size_t from, std::size_t end) {
         LineText b(to);
-        b << (poly.size() < 3 ? "#f  " : "f   ");
-        for (const VL3& c : poly) Corner(b, c.x, c.z, c.y, P, T, N);
-        b.TrimLineEnd();
-        b.End();
+        for (std::size_t k = from; k < end; ++k) {
+          const auto& poly = part.Polys()[k];
+          b << (poly.size() < 3 ? "#f  " : "f   ");
+          for (const VL3& c : poly) Corner(b, c.x, c.z, c.y, P, T, N);
+          b.TrimLineEnd();
+          b.End();
+        }
       });
       out << "g       ";
       out.Wide(names[i]).End();
@@ -462,7 +469,7 @@ int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
     Section(
         out, kVertexSection, names,
         [&](std::size_t i) { return std::size_t(parts[i].GetPositionCount()); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](LineText& b, std::size_t i, std::size_t k) {
           const P3 p = parts[i].Positions()[int(k)];
           Values(b, "v   ", {p.x, p.y, p.z}, Significant);
           b.End();
@@ -470,7 +477,7 @@ int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
     Section(
         out, kTextureSection, names,
         [&](std::size_t i) { return std::size_t(parts[i].GetTexUV_Count()); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](LineText& b, std::size_t i, std::size_t k) {
           const P2 t = parts[i].TexUVs()[int(k)];
           Values(b, "vt  ", {t.x, t.y}, Significant);
           b.End();
@@ -478,7 +485,7 @@ int PgonsA_ToOBJ(const d3D_PgonsA& pgonsAry, const std::wstring& outPath) {
     Section(
         out, kNormalSection, names,
         [&](std::size_t i) { return std::size_t(parts[i].GetNormalCount()); },
-        [&](TextBuffer& b, std::size_t i, std::size_t k) {
+        [&](LineText& b, std::size_t i, std::size_t k) {
           const P3 n = parts[i].Normals()[int(k)];
           Values(b, "vn  ", {n.x, n.y, n.z}, Significant);
           (b << "   # ").Hex(std::uint32_t(n.GetDirection())).End();

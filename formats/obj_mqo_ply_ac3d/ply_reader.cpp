@@ -238,6 +238,33 @@ std::int32_t ToInt(double v) { return std::int32_t(std::clamp(v, -2147483648.0, 
 // A face index from a value: one beyond 32 bits names no vertex.
 std::int32_t ToIndex(double v) { return v >= 0 && v <= 2147483647.0 ? std::int32_t(v) : -1; }
 
+bool IsColour(Role r) {
+  return r == Role::Red || r == Role::Green || r == Role::Blue || r == Role::Alpha;
+}
+
+// Moves *at past blanks; false at the end.
+bool SkipBlanks(const char** at, const char* end) {
+  while (*at < end && IsBlank(**at)) ++*at;
+  return *at < end;
+}
+
+// ReadLeadingInt of the text at *at, moving *at past what it read: a
+// vertex number of up to nine digits, which needs no limits, in place.
+std::int32_t LeadingInt(const char** at, const char* end) {
+  const char* p = *at;
+  std::int32_t value = 0;
+  while (p < end && p - *at < 9 && unsigned(*p - '0') < 10) value = value * 10 + (*p++ - '0');
+  if (p != *at && (p == end || unsigned(*p - '0') >= 10)) {
+    *at = p;
+    return value;
+  }
+  // A sign, no digit or more than nine digits.
+  std::string_view rest(*at, std::size_t(end - *at));
+  const std::int32_t read = ReadLeadingInt(&rest);
+  *at = rest.data();
+  return read;
+}
+
 // The body in text: one non-empty line per element instance, words read
 // in property order; a line that runs out of words leaves the rest at
 // their defaults.
@@ -262,8 +289,7 @@ class AsciiBody {
       }
       const std::string_view w = NextQuotedWord(&line);
       if (w.empty()) return;
-      if (p.role == Role::Red || p.role == Role::Green || p.role == Role::Blue ||
-          p.role == Role::Alpha) {
+      if (IsColour(p.role)) {
         SetVertexValue(v, p.role, IsReal(p.type) ? ReadDouble(w) : double(ReadUnsigned(w) & 0xFF),
                        p.type);
       } else if (p.role == Role::Flags) {
@@ -272,6 +298,48 @@ class AsciiBody {
         SetVertexValue(v, p.role, ReadDouble(w), p.type);
       }
     }
+  }
+
+  // Vertex and Face for the usual elements, word by word in place: a
+  // vertex of single values, a face of vertex numbers alone. False, with
+  // the record to be reset and read by Vertex or Face, for an element of
+  // other properties or a line with a quoted word.
+  static bool PlainVertex(const Element& e, std::string_view line, PLY_Vert* v) {
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (const Property& p : e.properties) {
+      if (p.list) return false;
+      if (!SkipBlanks(&at, end)) return true;
+      if (*at == '"' || *at == '\'') return false;
+      const std::string_view word(at, std::size_t(std::find_if(at, end, IsBlank) - at));
+      at += word.size();
+      if (IsColour(p.role)) {
+        SetVertexValue(v, p.role,
+                       IsReal(p.type) ? ReadDouble(word) : double(ReadUnsigned(word) & 0xFF),
+                       p.type);
+      } else if (p.role == Role::Flags) {
+        v->flags = ReadInt(word);
+      } else if (p.role != Role::None) {
+        SetVertexValue(v, p.role, ReadDouble(word), p.type);
+      }
+    }
+    return true;
+  }
+  static bool PlainFace(const Element& e, std::string_view line, PLY_Face* f) {
+    if (e.properties.size() != 1 || !e.properties[0].list || e.properties[0].role != Role::Indices)
+      return false;
+    const std::string_view countWord = NextQuotedWord(&line);
+    if (countWord.empty()) return true;
+    if (countWord[0] == '"' || countWord[0] == '\'') return false;
+    const std::uint64_t n = ReadUnsigned(countWord) & 0xFFFF;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (std::uint64_t k = 0; k < n && SkipBlanks(&at, end); ++k) {
+      if (*at == '"' || *at == '\'') return false;
+      f->vertices.push_back(LeadingInt(&at, end));
+      while (at < end && !IsBlank(*at)) ++at;
+    }
+    return true;
   }
 
   static void Face(const Element& e, std::string_view line, PLY_Face* f) {
@@ -653,13 +721,20 @@ void ReadAsciiInPieces(const Header& h, std::string_view body, std::vector<PLY_V
       while (span != spans.end() && g >= span->end) ++span;
       if (span == spans.end()) break;
       if (span->element->kind == Element::Vertex) {
-        AsciiBody::Vertex(*span->element, text, &(*vertices)[span->vertex + (g - span->first)]);
+        PLY_Vert& v = (*vertices)[span->vertex + (g - span->first)];
+        if (!AsciiBody::PlainVertex(*span->element, text, &v)) {
+          v = PLY_Vert();
+          AsciiBody::Vertex(*span->element, text, &v);
+        }
       } else if (span->element->kind == Element::Face) {
         face.vertices.clear();
         face.texcoord.clear();
         face.flags = 0;
         face.texnumber = -1;
-        AsciiBody::Face(*span->element, text, &face);
+        if (!AsciiBody::PlainFace(*span->element, text, &face)) {
+          face.vertices.clear();
+          AsciiBody::Face(*span->element, text, &face);
+        }
         piece.faces.Add(face);
       }
     }

@@ -230,9 +230,8 @@ bool Repeated(std::size_t corners, const std::vector<V>& list) {
 // One face line of `corners` corners numbered from `first`, with their
 // texture coordinates put by uv(out, k).
 template <typename UV>
-void FaceLine(TextBuffer& to, std::size_t corners, std::int64_t first, std::int32_t texNumber,
+void FaceLine(LineText& out, std::size_t corners, std::int64_t first, std::int32_t texNumber,
               UV uv) {
-  LineText out(to);
   out.Int(std::int64_t(corners)) << ' ';
   for (std::size_t k = 0; k < corners; ++k) out.Int(first + std::int64_t(k)) << ' ';
   (out << "     0     ").Int(std::int64_t(2 * corners)) << ' ';
@@ -271,21 +270,23 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
                                  Triple<TextBuffer>);
     RecentTriples recentPositions(part.Positions());
     RecentTriples recentNormals(part.Normals());
-    out.Items(part.Polys().size(), [&](TextBuffer& to, std::size_t f) {
-      for (const auto& c : part.Polys()[f]) {
-        LineText b(to);
-        if (positions.Made()) {
-          b << positions[c.x];
-        } else {
-          recentPositions.Put(b, c.x);
+    out.Blocks(part.Polys().size(), [&](TextBuffer& to, std::size_t from, std::size_t end) {
+      LineText b(to);
+      for (std::size_t f = from; f < end; ++f) {
+        for (const auto& c : part.Polys()[f]) {
+          if (positions.Made()) {
+            b << positions[c.x];
+          } else {
+            recentPositions.Put(b, c.x);
+          }
+          b << "     ";
+          if (normals.Made()) {
+            b << normals[c.y];
+          } else {
+            recentNormals.Put(b, c.y);
+          }
+          (b << tail).End();
         }
-        b << "     ";
-        if (normals.Made()) {
-          b << normals[c.y];
-        } else {
-          recentNormals.Put(b, c.y);
-        }
-        (b << tail).End();
       }
     });
   }
@@ -305,15 +306,18 @@ bool GonsA_ToPLY(const GonsA& gnsa, const std::wstring& outName) {
     // A texture coordinate repeated by the corners is formatted once.
     const EntryTexts<V2> uvs(part.TexUVs(), Repeated(std::size_t(first - partFirst), part.TexUVs()),
                              Pair<TextBuffer>);
-    out.Items(part.Polys().size(), [&](TextBuffer& b, std::size_t f) {
-      const auto& poly = part.Polys()[f];
-      FaceLine(b, poly.size(), firsts[f], n.numbers[i], [&](LineText& t, std::size_t k) {
-        if (uvs.Made()) {
-          t << uvs[poly[k].z];
-        } else {
-          Pair(t, At(part.TexUVs(), poly[k].z));
-        }
-      });
+    out.Blocks(part.Polys().size(), [&](TextBuffer& to, std::size_t from, std::size_t end) {
+      LineText b(to);
+      for (std::size_t f = from; f < end; ++f) {
+        const auto& poly = part.Polys()[f];
+        FaceLine(b, poly.size(), firsts[f], n.numbers[i], [&](LineText& t, std::size_t k) {
+          if (uvs.Made()) {
+            t << uvs[poly[k].z];
+          } else {
+            Pair(t, At(part.TexUVs(), poly[k].z));
+          }
+        });
+      }
     });
   }
   return out.Close();
@@ -354,7 +358,8 @@ bool PgonsA_ToPLY(const d3D_PgonsA& pgonsAry, const std::wstring& outName) {
   std::int64_t first = 0;
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     for (const Pi3A& poly : meshes[i].Polys()) {
-      FaceLine(out, std::size_t(poly.GetSize()), first, n.numbers[i],
+      LineText line(out);
+      FaceLine(line, std::size_t(poly.GetSize()), first, n.numbers[i],
                [&](LineText& b, std::size_t k) {
                  const P2 t = meshes[i].TexUVs()[poly[int(k)].z];
                  Pair(b, V2(t.x, t.y));

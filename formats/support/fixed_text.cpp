@@ -54,30 +54,34 @@ void Store(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word)
 
 // The p decimals of v (below 10^p, not 0), without the zeros that end
 // them: eight digits at a time in one word, stored whole (the room after
-// the text takes the surplus), the zeros at the end counted in the words.
+// the text takes the surplus), the zeros at the end counted in the last
+// word that holds a digit other than 0.
 char* PutDecimals(char* out, std::uint64_t v, int p) {
-  // From the right: groups[0] holds the last eight decimals.
-  std::uint64_t groups[(kMaxFast + 7) / 8] = {};
-  int n = 0;
-  for (int left = p; left > 0; left -= 8) {
-    groups[n++] = Digits8(std::uint32_t(v % 100000000));
-    v /= 100000000;
+  if (p <= 8) {
+    // The first digit's byte is the lowest: the bytes above the p digits
+    // are zero and count as zeros at the end.
+    const std::uint64_t digits = Digits8(std::uint32_t(v)) >> (8 * (8 - p));
+    Store(out, digits + kZeroChars);
+    return out + 8 - std::countl_zero(digits) / 8;
   }
-  // The first group keeps only the decimals it holds, at its low end.
-  const int first = p - 8 * (n - 1);
-  groups[n - 1] >>= 8 * (8 - first);
-  char* at = out;
-  Store(at, groups[n - 1] + kZeroChars);
-  at += first;
-  for (int g = n - 2; g >= 0; --g, at += 8) Store(at, groups[g] + kZeroChars);
-  // The zero digits at the end, a whole group at a time; the first group's
-  // bytes above its decimals count as zeros too.
-  int zeros = 0;
-  int g = 0;
-  for (; groups[g] == 0; ++g) zeros += 8;
-  zeros += std::countl_zero(groups[g]) / 8;
-  if (g == n - 1) zeros -= 8 - first;
-  return out + p - zeros;
+  if (p <= 16) {
+    const std::uint64_t high = Digits8(std::uint32_t(v / 100000000)) >> (8 * (16 - p));
+    const std::uint64_t low = Digits8(std::uint32_t(v % 100000000));
+    Store(out, high + kZeroChars);
+    Store(out + (p - 8), low + kZeroChars);
+    if (low != 0) return out + p - std::countl_zero(low) / 8;
+    return out + 8 - std::countl_zero(high) / 8;
+  }
+  const std::uint64_t top = Digits8(std::uint32_t(v / 10000000000000000ull)) >> (8 * (24 - p));
+  v %= 10000000000000000ull;
+  const std::uint64_t high = Digits8(std::uint32_t(v / 100000000));
+  const std::uint64_t low = Digits8(std::uint32_t(v % 100000000));
+  Store(out, top + kZeroChars);
+  Store(out + (p - 16), high + kZeroChars);
+  Store(out + (p - 8), low + kZeroChars);
+  if (low != 0) return out + p - std::countl_zero(low) / 8;
+  if (high != 0) return out + p - 8 - std::countl_zero(high) / 8;
+  return out + 8 - std::countl_zero(top) / 8;
 }
 
 }  // namespace
@@ -98,32 +102,37 @@ char* Put_rz_fast(char* out, double v, int p) {
   std::uint64_t decimals = 0;  // the p decimals as an integer
   if (s <= 0) {
     whole = m << -s;
-  } else {
-    std::uint64_t rest = m;
-    if (s < 64) {
-      whole = m >> s;
-      rest = m & ((std::uint64_t(1) << s) - 1);
-    }
-    // rest * 10^p / 2^s rounded to nearest, ties to even, as the general
-    // formatter rounds the exact binary value. The product stays below
-    // 2^113, so from s = 114 on it is below one half.
-    if (s < 114) {
-      const U128 product = U128(rest) * kPow10[p];
-      const U128 q = product >> s;
-      const U128 remainder = product - (q << s);
-      const U128 half = U128(1) << (s - 1);
-      decimals = std::uint64_t(q);
-      // Ties go to the even last digit, which is the integer part's last
-      // without decimals.
-      const bool odd = ((p == 0 ? whole : decimals) & 1) != 0;
-      if (remainder > half || (remainder == half && odd)) ++decimals;
-      if (decimals == kPow10[p]) {
-        ++whole;
-        decimals = 0;
-      }
-    }
+  } else if (s < 64) {
+    // The fraction as 64 binary places, exactly: times 10^p, the high word
+    // is the decimals cut off and the low word what was cut, to be rounded
+    // to nearest, ties to even, as the general formatter rounds the exact
+    // binary value. The even digit at a tie is the integer part's last when
+    // there are no decimals.
+    whole = m >> s;
+    const U128 product = U128(m << (64 - s)) * kPow10[p];
+    decimals = std::uint64_t(product >> 64);
+    const std::uint64_t cut = std::uint64_t(product);
+    constexpr std::uint64_t kHalf = std::uint64_t(1) << 63;
+    const bool odd = ((p == 0 ? whole : decimals) & 1) != 0;
+    decimals += cut > kHalf || (cut == kHalf && odd) ? 1 : 0;
+  } else if (s < 114) {
+    // The same below 2^-11, where the fraction needs more than 64 places:
+    // the product stays below 2^113, so from s = 114 on it is below one
+    // half.
+    const U128 product = U128(m) * kPow10[p];
+    const U128 q = product >> s;
+    const U128 cut = product - (q << s);
+    const U128 half = U128(1) << (s - 1);
+    decimals = std::uint64_t(q);
+    if (cut > half || (cut == half && (decimals & 1) != 0)) ++decimals;
   }
-  if (bits >> 63) *out++ = '-';
+  if (decimals == kPow10[p]) {
+    ++whole;
+    decimals = 0;
+  }
+  // The sign without a branch: values of both signs alternate in a model.
+  *out = '-';
+  out += bits >> 63;
   if (whole < 10) {
     *out++ = char('0' + whole);
   } else {

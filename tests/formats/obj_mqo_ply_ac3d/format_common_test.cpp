@@ -189,10 +189,52 @@ TEST(FormatCommon, LineTextIsTextBufferPieceByPiece) {
   }
 }
 
+TEST(FormatCommon, LineTextKeepingManyLinesIsTextBufferLineByLine) {
+  // One LineText for a block of lines of every length up to beyond its
+  // room, blank lines among them: trimming a blank line stops at the line
+  // before it, kept or already handed over, and the text's own blanks go
+  // only when nothing of the line is kept.
+  TextBuffer plain;
+  TextBuffer made;
+  plain << "head   ";
+  made << "head   ";
+  {
+    LineText line(made);
+    line << "  ";
+    line.TrimLineEnd();
+    line.End();
+    plain.TrimLineEnd();
+    plain.End();
+    for (std::size_t length = 0; length < 6000; length += 37) {
+      const std::string text(length, char('a' + length % 26));
+      for (int blanks = 0; blanks < 3; ++blanks) {
+        line << text << std::string(std::size_t(blanks), ' ');
+        line.Rz(-0.25 * double(length), 15);
+        line << "    ";
+        line.TrimLineEnd();
+        line.End();
+        plain << text << std::string(std::size_t(blanks), ' ');
+        plain.Rz(-0.25 * double(length), 15) << "    ";
+        plain.TrimLineEnd();
+        plain.End();
+      }
+      line << "   ";
+      line.TrimLineEnd();
+      line.End();
+      plain << "   ";
+      plain.TrimLineEnd();
+      plain.End();
+    }
+    line << "open";
+  }
+  plain << "open";
+  EXPECT_EQ(made.Bytes(), plain.Bytes());
+}
+
 TEST(FormatCommon, LineTextEndsLinesThatFillItsRoom) {
-  // Lines about as long as the room LineText keeps (1024 bytes): the line
+  // Lines about as long as the room LineText keeps (4096 bytes): the line
   // end goes in after them, never before or inside them.
-  for (std::size_t length = 1018; length <= 1030; ++length) {
+  for (std::size_t length = 4090; length <= 4102; ++length) {
     SCOPED_TRACE(length);
     const std::string text(length, 'x');
     TextBuffer plain;

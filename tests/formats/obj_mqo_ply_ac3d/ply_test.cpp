@@ -319,6 +319,61 @@ TEST_F(Ply, PlainLargeAsciiBodiesReadAsTheirBinaryForm) {
   EXPECT_EQ(a[0].Polys(), b[0].Polys());
 }
 
+// Lines read word by word in place on all processors (vertices before
+// faces) as the reading one element after another reads them (a vertex
+// element after the faces): signs, exponents, hexadecimal and quoted
+// words, words missing or left over, numbers beyond 32 bits and words with
+// letters after their digits, in every kind of vertex property.
+TEST_F(Ply, AsciiWordsReadInPlaceAsOneByOne) {
+  const std::vector<std::string> vertices{"0 0 0 0 0 1 7 255 0 0 1 0.5",
+                                          "1.5 -2.25e1 +3 0x1p-2 .5 -0 -3 12 300 -1 0.25 9",
+                                          "\"2\" 1 1 0 0 1 0 1 2 3 0.5 1",
+                                          "\"2 5\" 1 1 0 0 1 0 1 2 3 0.5 1",
+                                          "4\t5\t6  0 1 0 99999999999 7 8 9 2",
+                                          "7 8",
+                                          "1e400 -1e-400 nan 0 0 0 0 'x' 0 0 0 0",
+                                          "3 2 1 1 0 0 5x 250z 1 1 0.75 0 extra words",
+                                          "-1 -1 -1 0 0 -1 0 0 0 0 0 0"};
+  const std::vector<std::string> faces{"3 0 1 2",
+                                       "4 0 1 2 3",
+                                       "3 0 1",
+                                       "3 '1' 2 3",
+                                       "3 '1 2' 3 4",
+                                       "+3 -0 +1 2",
+                                       "3 4 99999999999999999999 5",
+                                       "3 1x 2y 3z",
+                                       "'3' 0 1 2",
+                                       "3\t5\t6\t7 8 9",
+                                       "2 6 7",
+                                       "0",
+                                       "-3 1 2 3",
+                                       "65539 4 5 6",
+                                       "3 -1 2 3",
+                                       "3 2147483648 1 2",
+                                       "3 999999999 1 2",
+                                       "3 000000004 0000000005 00000000006",
+                                       "3 0 7 6"};
+  std::string header =
+      "ply\nformat ascii 1.0\nelement vertex " + std::to_string(vertices.size()) + "\n";
+  for (const char* p :
+       {"float x", "float y", "float z", "float nx", "float ny", "float nz", "int flags",
+        "uchar red", "uchar green", "uchar blue", "float alpha", "float quality"}) {
+    header += std::string("property ") + p + "\n";
+  }
+  header +=
+      "element face " + std::to_string(faces.size()) + "\nproperty list uchar int vertex_indices\n";
+  std::string body;
+  for (const std::string& line : vertices) body += line + "\n";
+  for (const std::string& line : faces) body += line + "\r\n";
+  const GonsA inPlace = PLY_ToGonsA(Write("in_place.ply", header + "end_header\n" + body));
+  const GonsA oneByOne =
+      PLY_ToGonsA(Write("one_by_one.ply", header + "element vertex 0\nend_header\n" + body));
+  std::size_t polys = 0;
+  for (const Gons1& part : inPlace) polys += part.Polys().size();
+  EXPECT_GT(polys, 8u);
+  ExpectSameModel(inPlace, oneByOne);
+}
+
 // Counts in the header far beyond the lines of the body: every element
 // takes the lines there are, and nothing is made for the rest.
 TEST_F(Ply, AsciiCountsBeyondTheBody) {

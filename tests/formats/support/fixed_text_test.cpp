@@ -86,6 +86,31 @@ TEST(FixedText, RandomValuesAsTheGeneralFormatter) {
   }
 }
 
+// Every binary exponent of the fast path with random significands, and
+// exact ties at the last decimal of every precision: (2j + 1) / 2^(p + 1)
+// ends in a 5 at decimal p + 1, with and without an integer part.
+TEST(FixedText, EveryExponentAndTieAsTheGeneralFormatter) {
+  std::mt19937_64 random(13);
+  for (int exponent = -120; exponent <= 53; ++exponent) {
+    for (int i = 0; i < 200; ++i) {
+      const double v = std::ldexp(double(random() >> 11), exponent - 53);
+      for (int p = 0; p <= kPutRzMaxPrecision; ++p) {
+        ASSERT_EQ(Fast(v, p), General(v, p)) << v << " " << p;
+        ASSERT_EQ(Fast(-v, p), General(-v, p)) << -v << " " << p;
+      }
+    }
+  }
+  for (int p = 0; p <= kPutRzMaxPrecision; ++p) {
+    for (int i = 0; i < 2000; ++i) {
+      const double tie = std::ldexp(double(2 * (random() % 1000) + 1), -(p + 1));
+      const double whole = double(random() % 100000);
+      for (const double v : {tie, tie + whole, -tie - whole}) {
+        ASSERT_EQ(Fast(v, p), General(v, p)) << v << " " << p;
+      }
+    }
+  }
+}
+
 // Every length of the eight-digit path and its ends, the general path
 // beyond it, and random values of every length, as std::to_chars makes them.
 TEST(FixedText, CountsAsToChars) {
