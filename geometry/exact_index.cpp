@@ -442,12 +442,26 @@ std::vector<Vector3<double>> ExactDistinct(std::span<const Vector3<double>> valu
 // distinct values are sized for the whole list, and grow from there only
 // if the rest shows more. The slot of an entry some entries ahead is asked
 // for while this one is looked up, so that a table larger than the cache
-// costs little more waiting than one inside it.
+// costs little more waiting than one inside it. An entry equal to one of
+// the few just before it takes that one's number without the table: a
+// mesh's facets come in strips and fans, where two of a triangle's three
+// corners are most often those of the triangle before.
 
 namespace {
 
 constexpr std::size_t kMergeAhead = 16;
 constexpr std::size_t kMergeSample = std::size_t(1) << 14;
+constexpr std::size_t kLookBack = 3;
+
+// How far before entry i the list holds its value again, within kLookBack
+// entries; 0 when it does not (never for a value with NaN).
+template <typename V>
+std::size_t RepeatDistance(std::span<const V> values, std::size_t i) {
+  for (std::size_t k = 1; k <= std::min(i, kLookBack); ++k) {
+    if (SameValue(values[i], values[i - k])) return k;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -462,8 +476,18 @@ void ExactMerger::Grow(std::size_t slots) {
 template <typename V>
 void ExactMerger::AddValues(std::span<const V> values, std::int32_t* numbers) {
   const std::size_t n = values.size();
+  // For the entries some entries ahead: how far back their value lies
+  // again, or else their hash, whose slot is asked for.
+  std::size_t back[kMergeAhead];
   std::uint64_t ahead[kMergeAhead];
-  for (std::size_t i = 0; i < std::min(n, kMergeAhead); ++i) ahead[i] = EntryHash(values[i]);
+  const auto lookAhead = [&](std::size_t j) {
+    const std::size_t r = j % kMergeAhead;
+    back[r] = RepeatDistance(values, j);
+    if (back[r] != 0) return;
+    ahead[r] = EntryHash(values[j]);
+    __builtin_prefetch(&m_slots[(ahead[r] >> 1) & (m_slots.size() - 1)]);
+  };
+  for (std::size_t i = 0; i < std::min(n, kMergeAhead); ++i) lookAhead(i);
   for (std::size_t i = 0; i < n; ++i, ++m_seen) {
     if (m_seen == kMergeSample && m_entries > 0) {
       // An eighth more than the share of distinct values so far.
@@ -471,13 +495,14 @@ void ExactMerger::AddValues(std::span<const V> values, std::int32_t* numbers) {
       m_distinct.reserve(std::min(m_entries, expected));
       if (4 * expected > 3 * m_slots.size()) Grow(std::bit_ceil(4 * expected / 3));
     }
-    const std::size_t mask = m_slots.size() - 1;
-    const std::uint64_t hash = ahead[i % kMergeAhead];
-    if (i + kMergeAhead < n) {
-      const std::uint64_t later = EntryHash(values[i + kMergeAhead]);
-      ahead[i % kMergeAhead] = later;
-      __builtin_prefetch(&m_slots[(later >> 1) & mask]);
+    const std::size_t repeat = back[i % kMergeAhead];
+    const std::uint64_t hash = repeat == 0 ? ahead[i % kMergeAhead] : 0;
+    if (i + kMergeAhead < n) lookAhead(i + kMergeAhead);
+    if (repeat != 0) {
+      numbers[i] = numbers[i - repeat];
+      continue;
     }
+    const std::size_t mask = m_slots.size() - 1;
     const Vector3<double> value = Widened(values[i]);
     numbers[i] = std::int32_t(m_distinct.size());
     if (hash & 1) {  // NaN: a number of its own
