@@ -440,44 +440,83 @@ std::vector<Vector3<double>> ExactDistinct(std::span<const Vector3<double>> valu
 // a long list show their share of distinct values (an STL file's corners
 // are about one in six distinct, its normals nearly all) the table and the
 // distinct values are sized for the whole list, and grow from there only
-// if the rest shows more. The slot of an entry some entries ahead is asked
-// for while this one is looked up, so that a table larger than the cache
-// costs little more waiting than one inside it.
+// if the rest shows more. Sized so, a table is three quarters full once
+// the count expected is reached, its size no power of two: a probe starts
+// at the hash's share of the table. The slot of an entry some entries
+// ahead is asked for while this one is looked up, so that a table larger
+// than the cache costs little more waiting than one inside it. An entry
+// equal to one of the few just before it takes that one's number without
+// the table: a mesh's facets come in strips and fans, where two of a
+// triangle's three corners are most often those of the triangle before.
 
 namespace {
 
 constexpr std::size_t kMergeAhead = 16;
 constexpr std::size_t kMergeSample = std::size_t(1) << 14;
+constexpr std::size_t kLookBack = 3;
+
+// How far before entry i the list holds its value again, within kLookBack
+// entries; 0 when it does not (never for a value with NaN).
+template <typename V>
+std::size_t RepeatDistance(std::span<const V> values, std::size_t i) {
+  for (std::size_t k = 1; k <= std::min(i, kLookBack); ++k) {
+    if (SameValue(values[i], values[i - k])) return k;
+  }
+  return 0;
+}
+
+// Where the probe of a hash starts in a table of size slots.
+std::size_t HomeSlot(std::uint32_t hash, std::size_t size) {
+  return std::size_t((std::uint64_t(hash) * size) >> 32);
+}
 
 }  // namespace
 
 ExactMerger::ExactMerger(std::size_t entries) : m_entries(entries), m_slots(16) {}
 
 void ExactMerger::Grow(std::size_t slots) {
-  RehashProbed(
-      m_slots, slots, [](const Slot& t) { return t.number < 0; },
-      [](const Slot& t) { return t.hash; });
+  std::vector<Slot> old(slots);
+  old.swap(m_slots);
+  for (const Slot& t : old) {
+    if (t.number < 0) continue;
+    std::size_t s = HomeSlot(t.hash, slots);
+    while (m_slots[s].number >= 0) s = s + 1 == slots ? 0 : s + 1;
+    m_slots[s] = t;
+  }
 }
 
 template <typename V>
 void ExactMerger::AddValues(std::span<const V> values, std::int32_t* numbers) {
   const std::size_t n = values.size();
+  // For the entries some entries ahead: how far back their value lies
+  // again, or else their hash, whose slot is asked for.
+  std::size_t back[kMergeAhead];
   std::uint64_t ahead[kMergeAhead];
-  for (std::size_t i = 0; i < std::min(n, kMergeAhead); ++i) ahead[i] = EntryHash(values[i]);
+  const auto lookAhead = [&](std::size_t j) {
+    const std::size_t r = j % kMergeAhead;
+    back[r] = RepeatDistance(values, j);
+    if (back[r] != 0) return;
+    ahead[r] = EntryHash(values[j]);
+    __builtin_prefetch(&m_slots[HomeSlot(std::uint32_t(ahead[r] >> 1), m_slots.size())]);
+  };
+  for (std::size_t i = 0; i < std::min(n, kMergeAhead); ++i) lookAhead(i);
   for (std::size_t i = 0; i < n; ++i, ++m_seen) {
     if (m_seen == kMergeSample && m_entries > 0) {
-      // An eighth more than the share of distinct values so far.
-      const std::size_t expected = m_distinct.size() * (m_entries / kMergeSample) * 9 / 8;
-      m_distinct.reserve(std::min(m_entries, expected));
-      if (4 * expected > 3 * m_slots.size()) Grow(std::bit_ceil(4 * expected / 3));
+      // An eighth more than the share of distinct values so far, never
+      // more than the entries.
+      const std::size_t expected =
+          std::min(m_entries, m_distinct.size() * (m_entries / kMergeSample) * 9 / 8);
+      m_distinct.reserve(expected);
+      if (4 * expected > 3 * m_slots.size()) Grow(4 * expected / 3 + 1);
     }
-    const std::size_t mask = m_slots.size() - 1;
-    const std::uint64_t hash = ahead[i % kMergeAhead];
-    if (i + kMergeAhead < n) {
-      const std::uint64_t later = EntryHash(values[i + kMergeAhead]);
-      ahead[i % kMergeAhead] = later;
-      __builtin_prefetch(&m_slots[(later >> 1) & mask]);
+    const std::size_t repeat = back[i % kMergeAhead];
+    const std::uint64_t hash = repeat == 0 ? ahead[i % kMergeAhead] : 0;
+    if (i + kMergeAhead < n) lookAhead(i + kMergeAhead);
+    if (repeat != 0) {
+      numbers[i] = numbers[i - repeat];
+      continue;
     }
+    const std::size_t size = m_slots.size();
     const Vector3<double> value = Widened(values[i]);
     numbers[i] = std::int32_t(m_distinct.size());
     if (hash & 1) {  // NaN: a number of its own
@@ -485,8 +524,8 @@ void ExactMerger::AddValues(std::span<const V> values, std::int32_t* numbers) {
       continue;
     }
     const auto low = std::uint32_t(hash >> 1);
-    std::size_t s = low & mask;
-    for (; m_slots[s].number >= 0; s = (s + 1) & mask) {
+    std::size_t s = HomeSlot(low, size);
+    for (; m_slots[s].number >= 0; s = s + 1 == size ? 0 : s + 1) {
       const Slot& slot = m_slots[s];
       if (slot.hash == low && SameValue(m_distinct[std::size_t(slot.number)], value)) break;
     }

@@ -103,10 +103,12 @@ class MergedFacets {
     m_positionNumbers.resize(3 * n);
     m_normal.Add(std::span<const Vector3<T>>(m_normals), m_normalNumbers.data());
     m_position.Add(std::span<const Vector3<T>>(m_corners), m_positionNumbers.data());
+    // Each polygon is made in its place in the list, a corner at a time.
     for (std::size_t f = 0; f < n; ++f) {
       const std::int32_t k = m_normalNumbers[f];
       const std::int32_t* p = m_positionNumbers.data() + 3 * f;
-      m_polys.push_back({{p[0], k, -1}, {p[1], k, -1}, {p[2], k, -1}});
+      PolyCorners& poly = m_polys.emplace_back();
+      for (int c = 0; c < 3; ++c) poly.emplace_back(p[c], k, -1);
     }
     m_normals.clear();
     m_corners.clear();

@@ -216,6 +216,20 @@ TEST(ExactMerge, ListsOfEveryShapeAsAMapInListOrder) {
     }
   }
   cases.emplace_back("strip of triangles", strip);
+  // Values met again one to four entries later, where a few entries back
+  // are searched before the table: -0.0 after 0.0 is the same value, and
+  // NaN after the same NaN is not.
+  std::vector<Vector3<double>> close;
+  for (int t = 0; t < 40000; ++t) {
+    const double zero = t % 3 == 0 ? -0.0 : 0.0;
+    const double x = double(t % 250) * 0.5;
+    close.push_back({x, zero, 1.0});
+    close.push_back({x, double(t % 11), t % 13 == 0 ? nan : 2.0});
+    close.push_back({x, -zero, 1.0});
+    close.push_back({x, double(t % 11), t % 13 == 0 ? nan : 2.0});
+    close.push_back({x, 0.0, 1.0});
+  }
+  cases.emplace_back("repeats a few entries apart", close);
   cases.emplace_back("short with duplicates", grid(1000, 100));
 
   for (const auto& [name, values] : cases) {
