@@ -1,5 +1,7 @@
 #include "model/normal_26.h"
 
+#include <cmath>
+
 namespace {
 
 // Digit of a direction code: 1 for a positive, 2 for a negative component.
@@ -34,4 +36,16 @@ P3 P3_GetNormal_26(const P3& pnt) {
     default:
       return pnt;
   }
+}
+
+P3 P3_GetUnitNormal_26(const P3& unit) {
+  // Far beyond the tolerance of P3::GetDirection's axis and plane tests: a
+  // second normalisation moves a component by a few units in the last
+  // place, so none of them can change its answer or a sign.
+  constexpr double kClear = 1e-5;
+  if (std::fabs(unit.x) > kClear && std::fabs(unit.y) > kClear && std::fabs(unit.z) > kClear) {
+    const auto sign = [](double v) { return v > 0.0 ? 1.0 : -1.0; };
+    return {sign(unit.x), sign(unit.y), sign(unit.z)};
+  }
+  return P3_GetNormal_26(unit);
 }

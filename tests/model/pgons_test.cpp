@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -445,6 +449,49 @@ TEST(Normal26Test, SnapsToAxesPlanesAndOctants) {
       {{7, 0, 0}, {1, 0, 0}},     {{-1, -1, -1}, {-1, -1, -1}},
   };
   for (const Case& c : cases) EXPECT_EQ(P3_GetNormal_26(c.in), c.out) << c.in.x << c.in.y << c.in.z;
+}
+
+// The shortcut for unit vectors must give what the general snap gives them
+// bit for bit: near the axes and planes (around the direction tolerance and
+// around the shortcut's own bound), with zeros of both signs, and for
+// vectors that made unit are no longer finite or no longer unit.
+TEST(Normal26Test, UnitShortcutSnapsAsTheGeneralOne) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<P3> raw = {{0, 0, 0},
+                         {-0.0, 0, 1},
+                         {0, -0.0, -0.0},
+                         {inf, 1, 1},
+                         {nan, 1, 1},
+                         {1e-162, 3e-162, 2e-162},
+                         {1e300, 1e300, 1e300},
+                         {1, 1e-300, 1},
+                         {4.9e-324, 1, 1}};
+  const double smalls[] = {0.0, 1e-8, 9.99e-8, 1e-7, 1.01e-7, 5e-7, 9.99e-6, 1e-5, 1.01e-5, 1e-3};
+  for (double a : smalls) {
+    for (double b : smalls) {
+      for (const double sx : {1.0, -1.0}) {
+        for (const double sy : {1.0, -1.0}) {
+          raw.push_back({sx * a, sy * b, 1.0});
+          raw.push_back({sx * a, 1.0, sy * b});
+          raw.push_back({1.0, sx * a, sy * b});
+          raw.push_back({sx * a, -1.0, sy * 0.7});
+        }
+      }
+    }
+  }
+  std::mt19937 rng(26);
+  std::uniform_real_distribution<double> any(-1.0, 1.0);
+  for (int i = 0; i < 2000; ++i) raw.push_back({any(rng), any(rng), any(rng)});
+  const auto bits = [](const P3& p) {
+    return std::array{std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y),
+                      std::bit_cast<std::uint64_t>(p.z)};
+  };
+  for (const P3& r : raw) {
+    const P3 unit = r.Uni();
+    EXPECT_EQ(bits(P3_GetUnitNormal_26(unit)), bits(P3_GetNormal_26(unit)))
+        << r.x << " " << r.y << " " << r.z;
+  }
 }
 
 }  // namespace
