@@ -18,6 +18,7 @@
 #include "geometry/exact_index.h"
 #include "geometry/normal.h"
 #include "model/mesh_read.h"
+#include "model/normal_26.h"
 
 namespace {
 
@@ -94,7 +95,10 @@ struct BlendFace {
   int code = 0;
   int axis = 0;
 
-  static BlendFace Of(const V3& n) { return {n.Normalized(), V3_GetDirection(n), V3_Direction(n)}; }
+  static BlendFace Of(const V3& n) {
+    const auto [code, axis] = V3_DirectionCodes(n);
+    return {n.Normalized(), code, axis};
+  }
   // The same direction code or the same axis class, and no further apart
   // than the least cosine allows.
   bool Blends(const BlendFace& b, double leastCos) const {
@@ -203,7 +207,8 @@ using FaceClassList = std::vector<FaceClass, Unset<FaceClass>>;
 FaceClassList FaceClasses(const std::vector<V3>& faceNormals, bool parallel) {
   FaceClassList classes(faceNormals.size());
   ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
-    classes[f] = {V3_GetDirection(faceNormals[f]), V3_Direction(faceNormals[f])};
+    const auto [code, axis] = V3_DirectionCodes(faceNormals[f]);
+    classes[f] = {code, axis};
   });
   return classes;
 }

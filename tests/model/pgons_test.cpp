@@ -10,8 +10,10 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "geometry/normal.h"
 #include "tests/model/array_builders.h"
 
 namespace {
@@ -451,11 +453,10 @@ TEST(Normal26Test, SnapsToAxesPlanesAndOctants) {
   for (const Case& c : cases) EXPECT_EQ(P3_GetNormal_26(c.in), c.out) << c.in.x << c.in.y << c.in.z;
 }
 
-// The shortcut for unit vectors must give what the general snap gives them
-// bit for bit: near the axes and planes (around the direction tolerance and
-// around the shortcut's own bound), with zeros of both signs, and for
-// vectors that made unit are no longer finite or no longer unit.
-TEST(Normal26Test, UnitShortcutSnapsAsTheGeneralOne) {
+// Vectors around the axes and planes (around the direction tolerance and
+// around the shortcuts' own bound), with zeros of both signs, of no finite
+// or no unit length, and random ones, each at several lengths.
+std::vector<P3> DirectionProbes() {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<P3> raw = {{0, 0, 0},
@@ -483,14 +484,29 @@ TEST(Normal26Test, UnitShortcutSnapsAsTheGeneralOne) {
   std::mt19937 rng(26);
   std::uniform_real_distribution<double> any(-1.0, 1.0);
   for (int i = 0; i < 2000; ++i) raw.push_back({any(rng), any(rng), any(rng)});
-  const auto bits = [](const P3& p) {
-    return std::array{std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y),
-                      std::bit_cast<std::uint64_t>(p.z)};
-  };
+  std::vector<P3> probes;
   for (const P3& r : raw) {
-    const P3 unit = r.Uni();
-    EXPECT_EQ(bits(P3_GetUnitNormal_26(unit)), bits(P3_GetNormal_26(unit)))
-        << r.x << " " << r.y << " " << r.z;
+    probes.push_back(r.Uni());
+    for (const double length : {1e-3, 0.5, 1.99, 2.01, 40.0, 1e3, 1e6}) {
+      probes.push_back(r.Uni() * length);
+    }
+  }
+  return probes;
+}
+
+std::array<std::uint64_t, 3> Bits(const P3& p) {
+  return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y),
+          std::bit_cast<std::uint64_t>(p.z)};
+}
+
+// The shortcuts must answer as the general steps, bit for bit.
+TEST(Normal26Test, ShortcutsAnswerAsTheGeneralSteps) {
+  for (const P3& p : DirectionProbes()) {
+    EXPECT_EQ(Bits(P3_GetUnitNormal_26(p)), Bits(P3_GetNormal_26(p)))
+        << p.x << " " << p.y << " " << p.z;
+    const Vector3<double> v(p.x, p.y, p.z);
+    EXPECT_EQ(V3_DirectionCodes(v), std::pair(V3_GetDirection(v), V3_Direction(v)))
+        << p.x << " " << p.y << " " << p.z;
   }
 }
 
