@@ -337,10 +337,15 @@ d3D_PgonsA PgonsA_CalcTexUV(d3D_PgonsA&& pa, int force) {
 
 GonsA GonsA_CalcTexUV(GonsA&& model) {
   GonsA result(std::move(model));
+  GonsA_CalcTexUV(&result);
+  return result;
+}
+
+void GonsA_CalcTexUV(GonsA* model) {
   const double side = TextureSide();
-  for (Gons1& part : result) {
+  for (Gons& part : *model) {
     if (!part.TexUVs().empty() || part.Polys().empty()) continue;
-    PolyList polys = part.TakePoly();
+    PolyList& polys = part.m_polys;
     const std::vector<Vector3<double>>& positions = part.Positions();
     // The numbering of the array mesh's own search, so that both forms give
     // one list, written straight into the part's list. A closed mesh's
@@ -365,8 +370,6 @@ GonsA GonsA_CalcTexUV(GonsA&& model) {
           if (texUV.size() == texUV.capacity()) texUV.reserve(corners);
           return searcher.Search_Add(uv, position, along);
         });
-    part.SetPoly(std::move(polys));
     part.SetTexUV(std::move(texUV));
   }
-  return result;
 }

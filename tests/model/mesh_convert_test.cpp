@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "geometry/array_convert.h"
@@ -274,6 +276,41 @@ TEST(MeshConvertTest, TextureCoordinatesAsThePlainStepsGiveThem) {
     for (const VL3& c : poly) numbers.push_back(c.z);
   }
   EXPECT_EQ(numbers, plain.numbers);
+}
+
+// Made in place, the coordinates are those made on a model taken over,
+// while another thread reads the positions and the corners' position and
+// normal numbers throughout: the polygon lists stay where they are and
+// those numbers as they were.
+TEST(MeshConvertTest, TextureCoordinatesInPlaceLeaveWhatOthersReadAsItIs) {
+  GonsA model = mesh_fixtures::WavyModel(3);
+  model.push_back(mesh_fixtures::WavyGrid(300, 40, 0.2));
+  const GonsA expected = GonsA_CalcTexUV(GonsA(model));
+  const auto readSum = [&model] {
+    double sum = 0.0;
+    for (const Gons1& part : model) {
+      for (const PolyCorners& poly : part.Polys()) {
+        for (const VL3& c : poly) sum += part.Positions()[std::size_t(c.x)].z + c.y;
+      }
+    }
+    return sum;
+  };
+  std::vector<const PolyCorners*> lists;
+  for (const Gons1& part : model) lists.push_back(part.Polys().data());
+  const double before = readSum();
+  std::atomic<bool> done{false};
+  std::atomic<int> changed{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      if (readSum() != before) changed.fetch_add(1);
+    }
+  });
+  GonsA_CalcTexUV(&model);
+  done.store(true);
+  reader.join();
+  EXPECT_EQ(changed.load(), 0);
+  for (std::size_t i = 0; i < model.size(); ++i) EXPECT_EQ(model[i].Polys().data(), lists[i]);
+  ExpectSameModel(model, expected);
 }
 
 }  // namespace
