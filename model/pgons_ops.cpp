@@ -46,30 +46,60 @@ void SetFaceNormal(d3D_Polygons* mesh, Pi3A* poly, std::vector<P3>* buf) {
   for (int k = 0; k < poly->GetSize(); ++k) (*poly)[k].y = n;
 }
 
+// Prj::P3to2's x and y along one direction, parallel: a projection that
+// goes by its matrix reads the matrix once, not at every point, and takes
+// the same steps inline where w comes out 1 (as it does for every finite
+// point); anything else is left to the projection.
+class PlaneProjection {
+ public:
+  explicit PlaneProjection(const P3& d) : m_prj(d, EyeType('P'), P3()) {
+    const EyeKind kind = m_prj.GetEye().kind;
+    m_byMatrix = kind != 'n' && kind != 'f' && kind != 'c' && kind != 'r' && kind != 'l';
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) m_matrix[std::size_t(i * 4 + j)] = m_prj.GetMatrix().Get(i, j);
+    }
+  }
+
+  P2 operator()(const P3& p) const {
+    if (m_byMatrix) {
+      const auto column = [&](std::size_t j) {
+        return p.x * m_matrix[j] + p.y * m_matrix[4 + j] + p.z * m_matrix[8 + j] + m_matrix[12 + j];
+      };
+      if (column(3) == 1.0) return {column(0), column(2)};
+    }
+    return m_prj.P3to2(p);
+  }
+
+ private:
+  Prj m_prj;
+  bool m_byMatrix = false;
+  std::array<double, 16> m_matrix{};
+};
+
 // The projections along the 26 snapped directions, built once each.
 class SnappedProjections {
  public:
   // The projection along d, with its number among the snapped directions
   // (-1 for a direction that is not one of them: its projection serves only
   // the face asking).
-  std::pair<const Prj*, int> For(const P3& d) {
+  std::pair<const PlaneProjection*, int> For(const P3& d) {
     auto digit = [](double v) { return v == 0.0 ? 1 : v == 1.0 ? 2 : v == -1.0 ? 0 : -1; };
     const int a = digit(d.x);
     const int b = digit(d.y);
     const int c = digit(d.z);
     if (a < 0 || b < 0 || c < 0) {
-      m_other.emplace(d, EyeType('P'), P3());
+      m_other.emplace(d);
       return {&*m_other, -1};
     }
     const int along = a * 9 + b * 3 + c;
-    std::optional<Prj>& slot = m_grid[std::size_t(along)];
-    if (!slot) slot.emplace(d, EyeType('P'), P3());
+    std::optional<PlaneProjection>& slot = m_grid[std::size_t(along)];
+    if (!slot) slot.emplace(d);
     return {&*slot, along};
   }
 
  private:
-  std::array<std::optional<Prj>, 27> m_grid;
-  std::optional<Prj> m_other;
+  std::array<std::optional<PlaneProjection>, 27> m_grid;
+  std::optional<PlaneProjection> m_other;
 };
 
 // V2_ReachSearcher with the answers for corners whose value an earlier
@@ -192,8 +222,7 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, Search search) {
           const auto [prj, along] = projections.For(P3_GetUnitNormal_26(UnitFaceNormal(corners)));
           next.along[std::size_t(j)] = along;
           P2* out = next.uv.data() + next.starts[std::size_t(j)];
-          for (std::size_t k = 0; k < corners.size(); ++k)
-            out[k] = prj->P3to2(corners[k]).Zoom(inv);
+          for (std::size_t k = 0; k < corners.size(); ++k) out[k] = (*prj)(corners[k]).Zoom(inv);
         }
       }
 #pragma omp barrier

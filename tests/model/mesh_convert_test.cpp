@@ -221,8 +221,8 @@ PolyCorners FlatQuad(int n, std::int32_t first, int i, int j) {
 // for bit, while positions come back within the search's reach and past
 // it, while positions of two layers give equal values (a value found again
 // through another position than the one that added it), and with faces
-// along no snapped direction, a position outside the list, a NaN position
-// and a face of no area among them.
+// along no snapped direction, a position outside the list, a NaN and an
+// infinite position and a face of no area among them.
 TEST(MeshConvertTest, TextureCoordinatesAsThePlainStepsGiveThem) {
   using mesh_fixtures::C;
   // Rows long enough that the positions between two rows are met again
@@ -250,7 +250,10 @@ TEST(MeshConvertTest, TextureCoordinatesAsThePlainStepsGiveThem) {
   }
   pos.push_back({std::numeric_limits<double>::quiet_NaN(), 1, 2});
   const auto nan = std::int32_t(pos.size() - 1);
+  pos.push_back({std::numeric_limits<double>::infinity(), 1, 2});
+  const auto inf = std::int32_t(pos.size() - 1);
   polys.push_back({C(nan), C(1), C(2)});
+  polys.push_back({C(0), C(inf), C(2)});
   polys.push_back({C(0), C(1), C(1 << 30)});
   polys.push_back({C(3), C(3), C(3)});
   polys.push_back({C(nan), C(1), C(2)});
