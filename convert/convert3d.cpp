@@ -566,19 +566,21 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   // copy back would give the savers the same model.
   if (!page && newType != 0 && m_readPending && GonsA_IsSupportSave(path) &&
       without_texture_or_lines(m_read)) {
-    // The mesh is changed first: a drawing begun already ends, and one
-    // not yet begun waits for the normals made here, then reads the mesh
-    // beside the save, which only reads it too.
+    // The texture coordinates write nothing a drawing reads: they are made
+    // beside one begun already. Then the mesh is changed: that drawing
+    // ends first, and one not yet begun waits for the normals made here,
+    // then reads the mesh beside the save, which only reads it too.
+    const bool texture = m_texPending && !listed(kCoordinatesWithTexture, ext);
+    if (texture) {
+      GonsA_CalcTexUV(&m_read);
+      m_texPending = false;
+    }
     if (!m_drawingBeside.Held()) FinishPreview();
     GiveReadNormals();
     m_read = GonsA_CalcNormal(std::move(m_read), false);
-    if (m_texPending && !listed(kCoordinatesWithTexture, ext)) {
-      m_read = GonsA_CalcTexUV(std::move(m_read));
-      m_texPending = false;
-      // The holes the reader's tables and the drawing left are filled only
-      // in part by the coordinates: the rest would count in the peak.
-      platform::release_free_pages();
-    }
+    // The holes the reader's tables and the drawing left are filled only in
+    // part by the coordinates: the rest would count in the peak.
+    if (texture) platform::release_free_pages();
     m_read.SetVisible(true);
     m_drawingBeside.Begin();
     if (!corner_without_texture_coordinate(m_read, m_texPending) &&

@@ -15,6 +15,7 @@
 #include "model/material.h"
 
 class d3D_Polygons;
+class GonsA;
 
 class Gons {
  public:
@@ -64,6 +65,8 @@ class Gons {
  private:
   // Sets the normal numbers of the corners where they are.
   friend bool Gons_CalcNormal(Gons* gons_, std::uint16_t smAngle);
+  // Sets the texture numbers of the corners where they are.
+  friend void GonsA_CalcTexUV(GonsA* model);
   friend bool Gons_Rotate(Gons* gons, const Vector3<double>& rot);
   friend bool Gons_Scale(Gons* gons, const Vector3<double>& scale);
   friend Gons To_Gons(const d3D_Polygons& other);

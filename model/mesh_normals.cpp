@@ -18,6 +18,7 @@
 #include "geometry/exact_index.h"
 #include "geometry/normal.h"
 #include "model/mesh_read.h"
+#include "model/normal_26.h"
 
 namespace {
 
@@ -94,7 +95,10 @@ struct BlendFace {
   int code = 0;
   int axis = 0;
 
-  static BlendFace Of(const V3& n) { return {n.Normalized(), V3_GetDirection(n), V3_Direction(n)}; }
+  static BlendFace Of(const V3& n) {
+    const auto [code, axis] = V3_DirectionCodes(n);
+    return {n.Normalized(), code, axis};
+  }
   // The same direction code or the same axis class, and no further apart
   // than the least cosine allows.
   bool Blends(const BlendFace& b, double leastCos) const {
@@ -203,7 +207,8 @@ using FaceClassList = std::vector<FaceClass, Unset<FaceClass>>;
 FaceClassList FaceClasses(const std::vector<V3>& faceNormals, bool parallel) {
   FaceClassList classes(faceNormals.size());
   ForEachIndex(faceNormals.size(), parallel, [&](std::size_t f) {
-    classes[f] = {V3_GetDirection(faceNormals[f]), V3_Direction(faceNormals[f])};
+    const auto [code, axis] = V3_DirectionCodes(faceNormals[f]);
+    classes[f] = {code, axis};
   });
   return classes;
 }
@@ -502,6 +507,16 @@ std::vector<V3> UnitFaceNormals(const std::vector<V3>& positions, const Polygons
   return faceNormals;
 }
 
+// std::popcount without a call: the build targets processors that may lack
+// the instruction, and the library's count cost more than the sum here,
+// made for every corner.
+int CountBits(std::uint64_t w) {
+  w = w - ((w >> 1) & 0x5555555555555555ull);
+  w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+  w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((w * 0x0101010101010101ull) >> 56);
+}
+
 // A set of corners, one bit each, and the number of marked corners before
 // each: the marked corners numbered in corner order.
 class CornerMarks {
@@ -517,13 +532,13 @@ class CornerMarks {
   void Count() {
     m_before.resize(m_words.size() + 1, 0);
     for (std::size_t w = 0; w < m_words.size(); ++w)
-      m_before[w + 1] = m_before[w] + std::uint32_t(std::popcount(m_words[w]));
+      m_before[w + 1] = m_before[w] + std::uint32_t(CountBits(m_words[w]));
   }
   std::size_t Marked() const { return m_before.back(); }
   // The number of marked corners before corner k.
   std::int32_t Rank(std::size_t k) const {
     const std::uint64_t below = (std::uint64_t(1) << (k % 64)) - 1;
-    return std::int32_t(m_before[k / 64] + std::uint32_t(std::popcount(m_words[k / 64] & below)));
+    return std::int32_t(m_before[k / 64] + std::uint32_t(CountBits(m_words[k / 64] & below)));
   }
 
  private:

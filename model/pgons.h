@@ -172,6 +172,11 @@ d3D_PgonsA PgonsA_CalcTexUV(d3D_PgonsA&& pa, int force);
 // The texture coordinates PgonsA_CalcTexUV(model, 0) gives, on the vector
 // mesh: To_PgonsA of the result equals PgonsA_CalcTexUV of To_PgonsA(model).
 GonsA GonsA_CalcTexUV(GonsA&& model);
+// The same in place, for a model read meanwhile: only the corners' texture
+// numbers and the parts' texture lists are written, and neither the parts
+// nor their polygon lists move, so that a reader of the rest (positions,
+// normals, the corners' other numbers) may go on beside.
+void GonsA_CalcTexUV(GonsA* model);
 // Where PgonsA_CalcTexUV reads that setting; until one is installed, and
 // after nullptr, the default 600.
 void PgonsA_SetTexture100mmReader(std::uint32_t (*reader)());

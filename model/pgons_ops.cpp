@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -16,12 +17,26 @@
 
 namespace {
 
+// P3_GetFaceNormal(points).Uni() in the same steps, without a call for
+// either: the texture projection makes one for every face.
+P3 UnitFaceNormal(const std::vector<P3>& points) {
+  P3 sum;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const P3 a = points[i - 1] - points[0];
+    const P3 b = points[i] - points[0];
+    sum = sum + P3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+  }
+  const double len = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+  if (len == 0.0) return {};
+  return {sum.x / len, sum.y / len, sum.z / len};
+}
+
 // The unit face normal of a polygon's points (a position number outside the
 // list counts as the origin).
 P3 UnitFaceNormal(const Pi3A& poly, const P3A& positions, std::vector<P3>* buf) {
   buf->clear();
   for (int k = 0; k < poly.GetSize(); ++k) buf->push_back(positions[poly[k].x]);
-  return P3_GetFaceNormal(buf->data(), int(buf->size())).Uni();
+  return UnitFaceNormal(*buf);
 }
 
 // Gives every corner of poly, a polygon of mesh, the number of its face
@@ -31,26 +46,99 @@ void SetFaceNormal(d3D_Polygons* mesh, Pi3A* poly, std::vector<P3>* buf) {
   for (int k = 0; k < poly->GetSize(); ++k) (*poly)[k].y = n;
 }
 
+// Prj::P3to2's x and y along one direction, parallel: a projection that
+// goes by its matrix reads the matrix once, not at every point, and takes
+// the same steps inline where w comes out 1 (as it does for every finite
+// point); anything else is left to the projection.
+class PlaneProjection {
+ public:
+  explicit PlaneProjection(const P3& d) : m_prj(d, EyeType('P'), P3()) {
+    const EyeKind kind = m_prj.GetEye().kind;
+    m_byMatrix = kind != 'n' && kind != 'f' && kind != 'c' && kind != 'r' && kind != 'l';
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) m_matrix[std::size_t(i * 4 + j)] = m_prj.GetMatrix().Get(i, j);
+    }
+  }
+
+  P2 operator()(const P3& p) const {
+    if (m_byMatrix) {
+      const auto column = [&](std::size_t j) {
+        return p.x * m_matrix[j] + p.y * m_matrix[4 + j] + p.z * m_matrix[8 + j] + m_matrix[12 + j];
+      };
+      if (column(3) == 1.0) return {column(0), column(2)};
+    }
+    return m_prj.P3to2(p);
+  }
+
+ private:
+  Prj m_prj;
+  bool m_byMatrix = false;
+  std::array<double, 16> m_matrix{};
+};
+
 // The projections along the 26 snapped directions, built once each.
 class SnappedProjections {
  public:
-  const Prj& For(const P3& d) {
+  // The projection along d, with its number among the snapped directions
+  // (-1 for a direction that is not one of them: its projection serves only
+  // the face asking).
+  std::pair<const PlaneProjection*, int> For(const P3& d) {
     auto digit = [](double v) { return v == 0.0 ? 1 : v == 1.0 ? 2 : v == -1.0 ? 0 : -1; };
     const int a = digit(d.x);
     const int b = digit(d.y);
     const int c = digit(d.z);
     if (a < 0 || b < 0 || c < 0) {
-      m_other.emplace(d, EyeType('P'), P3());
-      return *m_other;
+      m_other.emplace(d);
+      return {&*m_other, -1};
     }
-    std::optional<Prj>& slot = m_grid[std::size_t(a * 9 + b * 3 + c)];
-    if (!slot) slot.emplace(d, EyeType('P'), P3());
-    return *slot;
+    const int along = a * 9 + b * 3 + c;
+    std::optional<PlaneProjection>& slot = m_grid[std::size_t(along)];
+    if (!slot) slot.emplace(d);
+    return {&*slot, along};
   }
 
  private:
-  std::array<std::optional<Prj>, 27> m_grid;
-  std::optional<Prj> m_other;
+  std::array<std::optional<PlaneProjection>, 27> m_grid;
+  std::optional<PlaneProjection> m_other;
+};
+
+// V2_ReachSearcher with the answers for corners whose value an earlier
+// corner is known to hold, being the same position seen along the same
+// snapped direction: the number that corner got answers while it is within
+// reach. A value among the first entries is never added again (the search
+// always reaches it), and one whose entry is still within reach from the
+// end cannot have been added since: any search of it in between found one.
+class ReachSearchBySight {
+ public:
+  ReachSearchBySight(std::vector<Vector2<double>>* list, std::size_t positions, std::uint32_t max)
+      : m_list(list), m_searcher(list, max), m_max(max), m_seen(positions) {}
+
+  // along: the number SnappedProjections gave the direction, or -1.
+  std::int32_t Search_Add(const P2& uv, std::int32_t position, int along) {
+    const bool known =
+        along >= 0 && position >= 0 && std::size_t(position) < m_seen.size() && !HasNaN(KeyOf(uv));
+    if (known) {
+      const Seen& seen = m_seen[std::size_t(position)];
+      const std::int64_t back = std::int64_t(m_list->size()) - 1 - seen.entry;
+      if (seen.along == along && (seen.entry < m_max || back < m_max)) return seen.entry;
+    }
+    const std::int32_t entry = m_searcher.Search_Add({uv.x, uv.y});
+    if (known) m_seen[std::size_t(position)] = {entry, along};
+    return entry;
+  }
+
+ private:
+  // The number the last corner searched on a position got, and along which
+  // direction.
+  struct Seen {
+    std::int32_t entry = -1;
+    int along = -1;
+  };
+
+  std::vector<Vector2<double>>* m_list;
+  V2_ReachSearcher m_searcher;
+  std::int64_t m_max;
+  std::vector<Seen> m_seen;
 };
 
 std::atomic<std::uint32_t (*)()> g_texture100mm{nullptr};
@@ -58,10 +146,11 @@ std::atomic<std::uint32_t (*)()> g_texture100mm{nullptr};
 int CornerCount(const Pi3A& poly) { return poly.GetSize(); }
 int CornerCount(const PolyCorners& poly) { return int(poly.size()); }
 
-// Gives every corner of the polygons the number search(value, ahead) gives
-// its position (point(number)) seen along the face normal snapped to one of
-// 26 directions, in units of texSize, ahead being the value some searches
-// later when there is one: the one walk of both mesh forms. The
+// Gives every corner of the polygons the number search(value, ahead,
+// position, along) gives its position (point(position)) seen along the face
+// normal snapped to one of 26 directions (along: SnappedProjections' number
+// for it), in units of texSize, ahead being the value some searches later
+// when there is one: the one walk of both mesh forms. The
 // polygons go in blocks: while the calling thread searches one block's
 // values in corner order, the others project the next block, each polygon
 // on its own, so the numbers are those of one search after another.
@@ -75,6 +164,7 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, Search search) {
   struct Block {
     std::size_t from = 0;
     std::vector<std::size_t> starts;  // of each polygon's values, and the end
+    std::vector<int> along;           // by polygon
     std::vector<P2> uv;
   };
   std::array<Block, 2> blocks;
@@ -85,7 +175,8 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, Search search) {
       auto& poly = polys[block.from + j];
       for (int k = 0; k < CornerCount(poly); ++k, ++at) {
         poly[k].z =
-            search(block.uv[at], at + kAhead < block.uv.size() ? &block.uv[at + kAhead] : nullptr);
+            search(block.uv[at], at + kAhead < block.uv.size() ? &block.uv[at + kAhead] : nullptr,
+                   poly[k].x, block.along[j]);
       }
     }
     msg.SetBarCount(std::uint32_t(block.from + block.starts.size() - 1));
@@ -104,6 +195,7 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, Search search) {
           next.from = b * kBlock;
           next.starts.resize(std::min(polys.size(), next.from + kBlock) - next.from + 1);
           next.starts[0] = 0;
+          next.along.resize(next.starts.size() - 1);
         }
         const std::int64_t n = std::int64_t(next.starts.size() - 1);
 #pragma omp for schedule(static)
@@ -127,10 +219,10 @@ void ProjectTexUV(Polys& polys, Point point, const P2& texSize, Search search) {
           const auto& poly = polys[next.from + std::size_t(j)];
           corners.clear();
           for (int k = 0; k < CornerCount(poly); ++k) corners.push_back(point(poly[k].x));
-          const P3 normal = P3_GetFaceNormal(corners.data(), int(corners.size())).Uni();
-          const Prj& prj = projections.For(P3_GetNormal_26(normal));
+          const auto [prj, along] = projections.For(P3_GetUnitNormal_26(UnitFaceNormal(corners)));
+          next.along[std::size_t(j)] = along;
           P2* out = next.uv.data() + next.starts[std::size_t(j)];
-          for (std::size_t k = 0; k < corners.size(); ++k) out[k] = prj.P3to2(corners[k]).Zoom(inv);
+          for (std::size_t k = 0; k < corners.size(); ++k) out[k] = (*prj)(corners[k]).Zoom(inv);
         }
       }
 #pragma omp barrier
@@ -168,7 +260,7 @@ int d3D_Polygons::CalcTexUV(const P2& tex_Size) {
   // searches ahead.
   ProjectTexUV(
       m_polys, [&positions](std::int32_t p) { return positions[p]; }, tex_Size,
-      [this](const P2& uv, const P2* ahead) {
+      [this](const P2& uv, const P2* ahead, std::int32_t, int) {
         if (ahead != nullptr) PrefetchTexUV(*ahead);
         return SearchTexUV(uv);
       });
@@ -274,10 +366,15 @@ d3D_PgonsA PgonsA_CalcTexUV(d3D_PgonsA&& pa, int force) {
 
 GonsA GonsA_CalcTexUV(GonsA&& model) {
   GonsA result(std::move(model));
+  GonsA_CalcTexUV(&result);
+  return result;
+}
+
+void GonsA_CalcTexUV(GonsA* model) {
   const double side = TextureSide();
-  for (Gons1& part : result) {
+  for (Gons& part : *model) {
     if (!part.TexUVs().empty() || part.Polys().empty()) continue;
-    PolyList polys = part.TakePoly();
+    PolyList& polys = part.m_polys;
     const std::vector<Vector3<double>>& positions = part.Positions();
     // The numbering of the array mesh's own search, so that both forms give
     // one list, written straight into the part's list. A closed mesh's
@@ -290,7 +387,7 @@ GonsA GonsA_CalcTexUV(GonsA&& model) {
     for (const PolyCorners& poly : polys) corners += poly.size();
     std::vector<Vector2<double>> texUV;
     texUV.reserve(std::min(corners, 2 * positions.size()));
-    V2_ReachSearcher searcher(&texUV, d3D_Polygons::kSearchReach);
+    ReachSearchBySight searcher(&texUV, positions.size(), d3D_Polygons::kSearchReach);
     ProjectTexUV(
         polys,
         [&positions](std::int32_t p) {
@@ -298,12 +395,10 @@ GonsA GonsA_CalcTexUV(GonsA&& model) {
                                                              : P3();
         },
         P2(side, side),
-        [&searcher, &texUV, corners](const P2& uv, const P2*) {
+        [&searcher, &texUV, corners](const P2& uv, const P2*, std::int32_t position, int along) {
           if (texUV.size() == texUV.capacity()) texUV.reserve(corners);
-          return searcher.Search_Add({uv.x, uv.y});
+          return searcher.Search_Add(uv, position, along);
         });
-    part.SetPoly(std::move(polys));
     part.SetTexUV(std::move(texUV));
   }
-  return result;
 }

@@ -3,9 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <thread>
 #include <vector>
 
+#include "geometry/array_convert.h"
+#include "geometry/eye.h"
+#include "geometry/point_array.h"
+#include "model/normal_26.h"
 #include "model/pgons.h"
+#include "model/vector_search.h"
 #include "tests/model/mesh_fixtures.h"
 #include "tests/model/same_model.h"
 
@@ -163,6 +173,147 @@ TEST(MeshConvertTest, TextureCoordinatesAsTheArrayMeshGivesThem) {
   EXPECT_TRUE(made[3].TexUVs().empty());
   EXPECT_GT(made[4].TexUVs().size(), 2 * made[4].Positions().size());
   ExpectSameModel(To_GonsA(To_PgonsA(made)), To_GonsA(expected));
+}
+
+// Every corner's texture coordinate as the plain steps give it: the face's
+// points projected along its normal snapped the general way, in units of
+// the default texture side, then numbered by the scan over the first and
+// last entries, one corner after another.
+struct PlainTexUV {
+  std::vector<V2> list;
+  std::vector<std::int32_t> numbers;  // by corner
+};
+
+PlainTexUV PlainTexUVOf(const Gons1& part) {
+  PlainTexUV out;
+  const P2 inv(1.0 / 100.0, 1.0 / 100.0);
+  for (const PolyCorners& poly : part.Polys()) {
+    std::vector<P3> points;
+    for (const VL3& c : poly) {
+      const bool inside = c.x >= 0 && std::size_t(c.x) < part.Positions().size();
+      points.push_back(inside ? ToP3(part.Positions()[std::size_t(c.x)]) : P3());
+    }
+    const P3 normal = P3_GetFaceNormal(points.data(), int(points.size())).Uni();
+    const Prj prj(P3_GetNormal_26(normal), EyeType('P'), P3());
+    for (const P3& p : points) {
+      const P2 uv = prj.P3to2(p).Zoom(inv);
+      out.numbers.push_back(V2_Search_Add(&out.list, V2(uv.x, uv.y), d3D_Polygons::kSearchReach));
+    }
+  }
+  return out;
+}
+
+// A flat square grid of n x n quads at height z, facing up, its positions
+// numbered from first.
+void AddFlatGrid(int n, double z, std::vector<V3>* pos) {
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) pos->push_back({double(i) * 7.0, double(j) * 7.0, z});
+  }
+}
+
+PolyCorners FlatQuad(int n, std::int32_t first, int i, int j) {
+  using mesh_fixtures::C;
+  const std::int32_t a = first + j * (n + 1) + i;
+  return {C(a), C(a + 1), C(a + n + 2), C(a + n + 1)};
+}
+
+// The coordinates and their numbers must be those of the plain steps bit
+// for bit, while positions come back within the search's reach and past
+// it, while positions of two layers give equal values (a value found again
+// through another position than the one that added it), and with faces
+// along no snapped direction, a position outside the list, a NaN and an
+// infinite position and a face of no area among them.
+TEST(MeshConvertTest, TextureCoordinatesAsThePlainStepsGiveThem) {
+  using mesh_fixtures::C;
+  // Rows long enough that the positions between two rows are met again
+  // after more values than the search reaches.
+  Gons1 part = mesh_fixtures::WavyGrid(600, 3, 0.4);
+  std::vector<V3> pos = part.Positions();
+  PolyList polys = part.Polys();
+  constexpr int kFlat = 20;
+  const auto lower = std::int32_t(pos.size());
+  AddFlatGrid(kFlat, 0.0, &pos);
+  const auto upper = std::int32_t(pos.size());
+  AddFlatGrid(kFlat, 3.0, &pos);
+  // The layers in turn, then both again after the wavy rows' values.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int j = 0; j < kFlat; ++j) {
+      for (int i = 0; i < kFlat; ++i) {
+        polys.push_back(FlatQuad(kFlat, lower, i, j));
+        polys.push_back(FlatQuad(kFlat, upper, i, j));
+      }
+    }
+    if (pass == 0) {
+      const PolyList rows = part.Polys();
+      polys.insert(polys.end(), rows.begin(), rows.end());
+    }
+  }
+  pos.push_back({std::numeric_limits<double>::quiet_NaN(), 1, 2});
+  const auto nan = std::int32_t(pos.size() - 1);
+  pos.push_back({std::numeric_limits<double>::infinity(), 1, 2});
+  const auto inf = std::int32_t(pos.size() - 1);
+  polys.push_back({C(nan), C(1), C(2)});
+  polys.push_back({C(0), C(inf), C(2)});
+  polys.push_back({C(0), C(1), C(1 << 30)});
+  polys.push_back({C(3), C(3), C(3)});
+  polys.push_back({C(nan), C(1), C(2)});
+  polys.push_back({C(3), C(3), C(3)});
+  part.SetPosition(pos);
+  part.SetPoly(polys);
+  GonsA model;
+  model.push_back(part);
+
+  const PlainTexUV plain = PlainTexUVOf(part);
+  const GonsA made = GonsA_CalcTexUV(std::move(model));
+  const auto bits = [](const std::vector<V2>& list) {
+    std::vector<std::uint64_t> out;
+    for (const V2& v : list) {
+      out.push_back(std::bit_cast<std::uint64_t>(v.x));
+      out.push_back(std::bit_cast<std::uint64_t>(v.y));
+    }
+    return out;
+  };
+  ASSERT_EQ(bits(made[0].TexUVs()), bits(plain.list));
+  std::vector<std::int32_t> numbers;
+  for (const PolyCorners& poly : made[0].Polys()) {
+    for (const VL3& c : poly) numbers.push_back(c.z);
+  }
+  EXPECT_EQ(numbers, plain.numbers);
+}
+
+// Made in place, the coordinates are those made on a model taken over,
+// while another thread reads the positions and the corners' position and
+// normal numbers throughout: the polygon lists stay where they are and
+// those numbers as they were.
+TEST(MeshConvertTest, TextureCoordinatesInPlaceLeaveWhatOthersReadAsItIs) {
+  GonsA model = mesh_fixtures::WavyModel(3);
+  model.push_back(mesh_fixtures::WavyGrid(300, 40, 0.2));
+  const GonsA expected = GonsA_CalcTexUV(GonsA(model));
+  const auto readSum = [&model] {
+    double sum = 0.0;
+    for (const Gons1& part : model) {
+      for (const PolyCorners& poly : part.Polys()) {
+        for (const VL3& c : poly) sum += part.Positions()[std::size_t(c.x)].z + c.y;
+      }
+    }
+    return sum;
+  };
+  std::vector<const PolyCorners*> lists;
+  for (const Gons1& part : model) lists.push_back(part.Polys().data());
+  const double before = readSum();
+  std::atomic<bool> done{false};
+  std::atomic<int> changed{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      if (readSum() != before) changed.fetch_add(1);
+    }
+  });
+  GonsA_CalcTexUV(&model);
+  done.store(true);
+  reader.join();
+  EXPECT_EQ(changed.load(), 0);
+  for (std::size_t i = 0; i < model.size(); ++i) EXPECT_EQ(model[i].Polys().data(), lists[i]);
+  ExpectSameModel(model, expected);
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "geometry/normal.h"
 #include "tests/model/array_builders.h"
 
 namespace {
@@ -445,6 +451,63 @@ TEST(Normal26Test, SnapsToAxesPlanesAndOctants) {
       {{7, 0, 0}, {1, 0, 0}},     {{-1, -1, -1}, {-1, -1, -1}},
   };
   for (const Case& c : cases) EXPECT_EQ(P3_GetNormal_26(c.in), c.out) << c.in.x << c.in.y << c.in.z;
+}
+
+// Vectors around the axes and planes (around the direction tolerance and
+// around the shortcuts' own bound), with zeros of both signs, of no finite
+// or no unit length, and random ones, each at several lengths.
+std::vector<P3> DirectionProbes() {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<P3> raw = {{0, 0, 0},
+                         {-0.0, 0, 1},
+                         {0, -0.0, -0.0},
+                         {inf, 1, 1},
+                         {nan, 1, 1},
+                         {1e-162, 3e-162, 2e-162},
+                         {1e300, 1e300, 1e300},
+                         {1, 1e-300, 1},
+                         {4.9e-324, 1, 1}};
+  const double smalls[] = {0.0, 1e-8, 9.99e-8, 1e-7, 1.01e-7, 5e-7, 9.99e-6, 1e-5, 1.01e-5, 1e-3};
+  for (double a : smalls) {
+    for (double b : smalls) {
+      for (const double sx : {1.0, -1.0}) {
+        for (const double sy : {1.0, -1.0}) {
+          raw.push_back({sx * a, sy * b, 1.0});
+          raw.push_back({sx * a, 1.0, sy * b});
+          raw.push_back({1.0, sx * a, sy * b});
+          raw.push_back({sx * a, -1.0, sy * 0.7});
+        }
+      }
+    }
+  }
+  std::mt19937 rng(26);
+  std::uniform_real_distribution<double> any(-1.0, 1.0);
+  for (int i = 0; i < 2000; ++i) raw.push_back({any(rng), any(rng), any(rng)});
+  std::vector<P3> probes;
+  for (const P3& r : raw) {
+    probes.push_back(r.Uni());
+    for (const double length : {1e-3, 0.5, 1.99, 2.01, 40.0, 1e3, 1e6}) {
+      probes.push_back(r.Uni() * length);
+    }
+  }
+  return probes;
+}
+
+std::array<std::uint64_t, 3> Bits(const P3& p) {
+  return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y),
+          std::bit_cast<std::uint64_t>(p.z)};
+}
+
+// The shortcuts must answer as the general steps, bit for bit.
+TEST(Normal26Test, ShortcutsAnswerAsTheGeneralSteps) {
+  for (const P3& p : DirectionProbes()) {
+    EXPECT_EQ(Bits(P3_GetUnitNormal_26(p)), Bits(P3_GetNormal_26(p)))
+        << p.x << " " << p.y << " " << p.z;
+    const Vector3<double> v(p.x, p.y, p.z);
+    EXPECT_EQ(V3_DirectionCodes(v), std::pair(V3_GetDirection(v), V3_Direction(v)))
+        << p.x << " " << p.y << " " << p.z;
+  }
 }
 
 }  // namespace
