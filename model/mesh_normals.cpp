@@ -802,7 +802,8 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
   start[askedCount] = counted;
   decltype(onPosition)().swap(onPosition);
   decltype(askedPositions)().swap(askedPositions);
-  std::vector<CornerOnPosition> entries(start.back());
+  // Every entry is set below: the list is not filled first.
+  std::vector<CornerOnPosition, Unset<CornerOnPosition>> entries(start.back());
   std::size_t place = keptCorners;
   for (std::size_t f = polys.size(); f-- > 0;) {
     const bool mine = kept(f);

@@ -416,18 +416,37 @@ class VectorParts {
   // How many entries of a list the corners name, when they first name
   // them in list order (0, 1, 2, ...: numbered by first use, each keeps
   // its own number, as in most files programs write); nothing otherwise.
-  // A corner naming none (-1) is passed over.
+  // A corner naming none (-1) is passed over. They do when every entry
+  // named is at most one past the largest named before it; the count is
+  // then one past the largest. Gone through in pieces on all processors:
+  // each piece tells the least largest entry before it that lets it pass,
+  // and its own largest.
   template <typename V, typename EntryOf>
   static std::optional<std::size_t> InOrder(const std::vector<V>& list, std::size_t corners,
                                             EntryOf entryOf) {
     if (list.empty()) return 0;
-    std::int64_t next = 0;
-    for (std::size_t k = 0; k < corners; ++k) {
-      const std::int64_t e = entryOf(k);
-      if (e > next) return std::nullopt;
-      if (e == next) ++next;
+    constexpr std::size_t kPieces = 64;
+    std::array<std::int64_t, kPieces> least;
+    std::array<std::int64_t, kPieces> largest;
+#pragma omp parallel for schedule(static)
+    for (std::int64_t p = 0; p < std::int64_t(kPieces); ++p) {
+      const std::size_t end = corners * std::size_t(p + 1) / kPieces;
+      std::int64_t before = -1;
+      std::int64_t most = -1;
+      for (std::size_t k = corners * std::size_t(p) / kPieces; k < end; ++k) {
+        const std::int64_t e = entryOf(k);
+        if (e > most + 1) before = std::max(before, e - 1);
+        most = std::max(most, e);
+      }
+      least[std::size_t(p)] = before;
+      largest[std::size_t(p)] = most;
     }
-    return std::size_t(next);
+    std::int64_t most = -1;
+    for (std::size_t p = 0; p < kPieces; ++p) {
+      if (least[p] > most) return std::nullopt;
+      most = std::max(most, largest[p]);
+    }
+    return std::size_t(most + 1);
   }
 
   // The first `count` entries of a list: the list itself when it may be

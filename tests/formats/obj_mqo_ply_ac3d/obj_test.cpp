@@ -278,6 +278,43 @@ TEST_F(Obj, LargePartsInListOrderReadAsOnOneThread) {
   }
 }
 
+// A large part's positions are numbered as its corners first name them:
+// a strip in list order but for one corner that names a position ahead of
+// all named so far, at places through the file, and one that names an
+// earlier position again.
+TEST_F(Obj, LargePartsNumberPositionsByFirstUse) {
+  constexpr int kFaces = 40000;
+  for (const int odd : {1, kFaces / 3, kFaces - 10}) {
+    for (const int ahead : {2, 0}) {
+      std::string text;
+      for (int i = 1; i <= kFaces + 3; ++i) text += "v " + std::to_string(i) + " 0 0\n";
+      std::vector<int> named;
+      for (int i = 1; i <= kFaces; ++i) {
+        const int corners[3] = {i, i + 1, i == odd ? (ahead == 0 ? 1 : i + 2 + ahead) : i + 2};
+        text += "f";
+        for (const int c : corners) {
+          text += " " + std::to_string(c);
+          named.push_back(c);
+        }
+        text += "\n";
+      }
+      const GonsA model = OBJ_ToGonsA(Write("first_use.obj", text));
+      ASSERT_EQ(model.size(), 1u);
+      std::vector<int> firstUse;
+      std::vector<bool> seen(kFaces + 10, false);
+      for (const int c : named) {
+        if (!seen[std::size_t(c)]) firstUse.push_back(c);
+        seen[std::size_t(c)] = true;
+      }
+      const std::vector<V3>& positions = model[0].Positions();
+      ASSERT_EQ(positions.size(), firstUse.size()) << odd << " " << ahead;
+      // x is the file's number: the turn into z-up leaves it.
+      for (std::size_t k = 0; k < positions.size(); ++k)
+        ASSERT_EQ(positions[k].x, double(firstUse[k])) << odd << " " << ahead << " " << k;
+    }
+  }
+}
+
 // Large parts are formatted on all processors: the bytes must be those
 // written on one.
 TEST_F(Obj, LargeModelsWriteTheSameBytesOnOneAndFourThreads) {
