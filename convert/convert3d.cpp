@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -48,6 +50,18 @@
 #include "view/preview_image.h"
 
 namespace {
+
+// Keeps a promise when it goes, however its scope is left.
+class PromiseOnExit {
+ public:
+  explicit PromiseOnExit(std::promise<void>& promise) : m_promise(promise) {}
+  ~PromiseOnExit() { m_promise.set_value(); }
+  PromiseOnExit(const PromiseOnExit&) = delete;
+  PromiseOnExit& operator=(const PromiseOnExit&) = delete;
+
+ private:
+  std::promise<void>& m_promise;
+};
 
 using MeshReader = d3D_PgonsA (*)(const std::wstring& path);
 
@@ -217,10 +231,21 @@ Convert3D::DrawingBeside& Convert3D::DrawingBeside::operator=(DrawingBeside&& ot
 Convert3D::DrawingBeside::~DrawingBeside() { Finish(); }
 
 void Convert3D::DrawingBeside::Hold(std::unique_ptr<PreviewRendering> rendering,
-                                    std::function<void()> draw) {
+                                    std::function<void()> picture, std::function<void()> write,
+                                    std::vector<std::wstring> writes) {
   Finish();
   m_rendering = std::move(rendering);
-  m_held = std::move(draw);
+  auto pictured = std::make_shared<std::promise<void>>();
+  m_pictured = pictured->get_future().share();
+  m_writes = std::move(writes);
+  m_held = [picture = std::move(picture), write = std::move(write), pictured] {
+    {
+      // Told however the picture ends: a caller waiting for it goes on.
+      const PromiseOnExit told(*pictured);
+      picture();
+    }
+    write();
+  };
 }
 
 bool Convert3D::DrawingBeside::Held() const { return m_held != nullptr; }
@@ -235,6 +260,15 @@ void Convert3D::DrawingBeside::Begin() const {
   draw();
 }
 
+bool Convert3D::DrawingBeside::WaitForPicture(const std::wstring& preview) const {
+  Begin();
+  if (!m_rendering || !m_pictured.valid() ||
+      std::find(m_writes.begin(), m_writes.end(), preview) != m_writes.end())
+    return false;
+  m_pictured.wait();
+  return true;
+}
+
 void Convert3D::DrawingBeside::Finish() const {
   Begin();
   // The driver's memory of the drawing goes before the caller's next
@@ -243,6 +277,8 @@ void Convert3D::DrawingBeside::Finish() const {
     m_rendering->End();
     m_rendering.reset();
   }
+  m_pictured = {};
+  m_writes.clear();
 }
 
 Convert3D::~Convert3D() { FinishPreview(); }
@@ -437,8 +473,10 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
     if (!preview.empty()) previews.emplace_back(std::move(file), std::move(preview));
   }
   if (previews.empty()) return;
-  const auto draw = [this, fromRead, previews = std::move(previews)] {
-    m_meshPicture = MeshPicture(fromRead);
+  std::vector<std::wstring> writes;
+  for (const auto& named : previews) writes.push_back(named.second);
+  const auto picture = [this, fromRead] { m_meshPicture = MeshPicture(fromRead); };
+  const auto write = [this, previews = std::move(previews)] {
     for (const auto& [file, preview] : previews)
       PgonsA_WriteThumbnail(file.c_str(), preview.c_str(), m_meshPicture);
   };
@@ -446,13 +484,20 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
   // drawing on the rendering's thread waits for Export to make them, and
   // then makes none of its own.
   const bool waits = m_readNormals && rendering->Beside();
-  m_drawingBeside.Hold(std::move(rendering), draw);
+  m_drawingBeside.Hold(std::move(rendering), picture, write, std::move(writes));
   if (!waits) m_drawingBeside.Begin();
 }
 
 std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
-  FinishPreview();
   const std::wstring preview = CacheFile::GetCF_Name(docName.c_str(), 0);
+  // The picture drawn beside is written here once made, while the drawing
+  // writes its own files: each write's wait for the disk overlaps the other's.
+  if (!preview.empty() && m_drawingBeside.WaitForPicture(preview) && !m_meshPicture.IsEmpty()) {
+    std::wstring written = PgonsA_WriteThumbnail(docName.c_str(), preview.c_str(), m_meshPicture);
+    FinishPreview();
+    return written;
+  }
+  FinishPreview();
   if (preview.empty()) return {};
   if (m_meshPicture.IsEmpty()) {
     const bool fromRead = PictureFromRead();

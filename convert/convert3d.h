@@ -24,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,17 +145,26 @@ class Convert3D {
     ~DrawingBeside();
 
     // Keeps the rendering and the drawing it is to make, not yet begun:
-    // until Begin the mesh may still be changed.
-    void Hold(std::unique_ptr<PreviewRendering> rendering, std::function<void()> draw);
+    // until Begin the mesh may still be changed. The drawing makes its
+    // picture, then writes the preview files named in `writes`.
+    void Hold(std::unique_ptr<PreviewRendering> rendering, std::function<void()> picture,
+              std::function<void()> write, std::vector<std::wstring> writes);
     bool Held() const;
     // Begins the drawing held, on the rendering's thread or else here.
     void Begin() const;
+    // Begins the drawing held and waits for its picture (made, or failed),
+    // not for its files: true when the drawing is still under way on the
+    // rendering's thread and writes no file named `preview`, which the
+    // caller may then write beside it.
+    bool WaitForPicture(const std::wstring& preview) const;
     // Begins the drawing held, waits for it and ends the rendering.
     void Finish() const;
 
    private:
     mutable std::unique_ptr<PreviewRendering> m_rendering;
     mutable std::function<void()> m_held;
+    mutable std::shared_future<void> m_pictured;
+    mutable std::vector<std::wstring> m_writes;
   };
 
   // First of the members: copied and moved before the ones it reads.

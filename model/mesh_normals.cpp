@@ -248,6 +248,11 @@ struct MadeFace {
   BlendFace blend;
 };
 
+// Every corner of a position is asked for its normal.
+struct EveryCorner {
+  bool operator()(std::size_t) const { return true; }
+};
+
 // The faces made lately for a run of positions, by face number. Positions
 // numbered as the faces meet them come up close together with the faces
 // about them, so that most faces are made once here where they were made
@@ -305,17 +310,28 @@ class LocalFaces {
 // order, each in exactly these steps.
 // The faces are asked by the corners' places in e: faces.Normal(i) is the
 // normal of corner i's face, faces.Compatible(i, j) whether the faces of
-// corners i and j blend.
-template <typename Faces>
-void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& faces, V3* out) {
+// corners i and j blend. Where wanted(i) is false, out[i] may be left
+// unmade.
+template <typename Faces, typename Wanted = EveryCorner>
+void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& faces, V3* out,
+                     Wanted wanted = {}) {
+  constexpr std::size_t kAsked = 16;
+  const bool asked = n <= kAsked;
+  // Mostly every face has one corner here: then each corner's sum is made
+  // at once, from copies of the face normals, in the order the pairs add
+  // into it (corner i's turn gives corner k face i; k's own turn gives it
+  // every compatible face, its own from both sides). A corner's sum then
+  // asks only the pairs it is in, and one not wanted is skipped.
+  bool oneEach = asked;
+  for (std::size_t m = 1; oneEach && m < n; ++m) oneEach = e[m].face != e[m - 1].face;
   // Which faces here blend: each pair is asked once, as Compatible
   // answers alike both ways round.
-  constexpr std::size_t kAsked = 16;
   std::uint16_t blends[kAsked] = {};
-  const bool asked = n <= kAsked;
   if (asked) {
     for (std::size_t i = 0; i < n; ++i) {
+      const bool wantedI = !oneEach || wanted(i);
       for (std::size_t j = i; j < n; ++j) {
+        if (!wantedI && !wanted(j)) continue;
         if (faces.Compatible(i, j)) {
           blends[i] |= std::uint16_t(1u << j);
           blends[j] |= std::uint16_t(1u << i);
@@ -323,12 +339,6 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& face
       }
     }
   }
-  // Mostly every face has one corner here: then each corner's sum is made
-  // at once, from copies of the face normals, in the order the pairs add
-  // into it (corner i's turn gives corner k face i; k's own turn gives it
-  // every compatible face, its own from both sides).
-  bool oneEach = asked;
-  for (std::size_t m = 1; oneEach && m < n; ++m) oneEach = e[m].face != e[m - 1].face;
   if (oneEach) {
     // The copies stay with the thread, as clearing room for them at every
     // position costs more than the sums.
@@ -338,6 +348,10 @@ void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& face
     // give k where each of them blends with it (mostly all do).
     V3 prefix;
     for (std::size_t k = 0; k < n; ++k) {
+      if (!wanted(k)) {
+        prefix += face[k];
+        continue;
+      }
       const std::uint32_t mask = blends[k];
       const std::uint32_t below = (1u << k) - 1;
       const std::uint32_t before = mask & below;
@@ -817,7 +831,8 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
   start[askedCount] = counted;
   decltype(onPosition)().swap(onPosition);
   decltype(askedPositions)().swap(askedPositions);
-  std::vector<CornerOnPosition> entries(start.back());
+  // Every entry is set below: the list is not filled first.
+  std::vector<CornerOnPosition, Unset<CornerOnPosition>> entries(start.back());
   std::size_t place = keptCorners;
   for (std::size_t f = polys.size(); f-- > 0;) {
     const bool mine = kept(f);
@@ -830,20 +845,26 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
     }
   }
   const double leastCos = LeastCosOf(smAngle);
-  // Runs of positions shared out, each with faces made lately of its own.
+  // Runs of positions shared out. A thread keeps the faces it made lately
+  // from run to run: a face's normal is the same wherever it is asked.
   constexpr std::size_t kRun = 4096;
   const auto runs = std::int64_t((askedCount + kRun - 1) / kRun);
-#pragma omp parallel for schedule(dynamic, 1) if (ShareOut(entries.size()))
-  for (std::int64_t r = 0; r < runs; ++r) {
+#pragma omp parallel if (ShareOut(entries.size()))
+  {
     RecentFaces recent(positions, polys);
-    const std::size_t end = std::min(askedCount, std::size_t(r + 1) * kRun);
-    for (std::size_t a = std::size_t(r) * kRun; a < end; ++a) {
-      const std::size_t n = start[a + 1] - start[a];
-      const CornerOnPosition* e = entries.data() + start[a];
-      V3* local = PositionBuffer(n);
-      PositionNormals(e, n, LocalFaces(e, n, recent, leastCos), local);
-      for (std::size_t i = 0; i < n; ++i)
-        if (e[i].corner >= 0) normals[std::size_t(e[i].corner)] = local[i];
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t r = 0; r < runs; ++r) {
+      const std::size_t end = std::min(askedCount, std::size_t(r + 1) * kRun);
+      for (std::size_t a = std::size_t(r) * kRun; a < end; ++a) {
+        const std::size_t n = start[a + 1] - start[a];
+        const CornerOnPosition* e = entries.data() + start[a];
+        V3* local = PositionBuffer(n);
+        // Only the corners of the polygons kept are made.
+        PositionNormals(e, n, LocalFaces(e, n, recent, leastCos), local,
+                        [e](std::size_t i) { return e[i].corner >= 0; });
+        for (std::size_t i = 0; i < n; ++i)
+          if (e[i].corner >= 0) normals[std::size_t(e[i].corner)] = local[i];
+      }
     }
   }
   for (const CornerOnPosition& c : alone)

@@ -85,7 +85,7 @@ std::vector<char> TriangleSieve_Dropped(const TriangleSieve& sieve, std::span<co
   // corner is placed where it is needed, and no list of places as long as
   // the positions is made (of a large model, as large as the model's own).
   if (points.size() >= 3 * polys.size()) {
-#pragma omp parallel for schedule(static) if (polyCount >= kSieveParallelItems)
+#pragma omp parallel for schedule(dynamic, 4096) if (polyCount >= kSieveParallelItems)
     for (std::int64_t f = 0; f < polyCount; ++f) {
       const auto& poly = polys[std::size_t(f)];
       if (cornerCount(poly) != 3) continue;
@@ -103,13 +103,13 @@ std::vector<char> TriangleSieve_Dropped(const TriangleSieve& sieve, std::span<co
   std::vector<TriangleSieve::Place> places(points.size() + 1);
   places.back() = originPlace;
   const auto pointCount = std::int64_t(points.size());
-#pragma omp parallel for schedule(static) if (pointCount >= kSieveParallelItems)
+#pragma omp parallel for schedule(dynamic, 4096) if (pointCount >= kSieveParallelItems)
   for (std::int64_t i = 0; i < pointCount; ++i) places[std::size_t(i)] = locate(std::size_t(i));
   // A negative number turns into one past every position.
   const auto place = [&](std::int32_t n) -> const TriangleSieve::Place& {
     return places[std::min(std::size_t(std::uint32_t(n)), points.size())];
   };
-#pragma omp parallel for schedule(static) if (polyCount >= kSieveParallelItems)
+#pragma omp parallel for schedule(dynamic, 4096) if (polyCount >= kSieveParallelItems)
   for (std::int64_t f = 0; f < polyCount; ++f) {
     const auto& poly = polys[std::size_t(f)];
     if (cornerCount(poly) != 3) continue;

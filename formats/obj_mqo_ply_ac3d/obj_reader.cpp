@@ -5,9 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
-#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -42,14 +42,15 @@ bool WrittenByFbx(std::string_view text, const Flavour& f) {
   return f.vectorMesh && text.find("Created with Autodesk FBX SDK") != std::string_view::npos;
 }
 
-// Up to three numbers after a keyword. The vector mesh takes a statement
-// with fewer as the origin; the array mesh reads what is there.
-template <typename V, std::size_t N>
-V ReadNumbers(std::string_view rest, const Flavour& f) {
+// Up to three numbers after a keyword, from the words nextWord() gives
+// (empty at the end). The vector mesh takes a statement with fewer as the
+// origin; the array mesh reads what is there.
+template <typename V, std::size_t N, typename NextWordOf>
+V ReadNumbers(NextWordOf nextWord, const Flavour& f) {
   std::array<double, N> v{};
   std::size_t n = 0;
   for (; n < N; ++n) {
-    const std::string_view word = NextWord(&rest);
+    const std::string_view word = nextWord();
     if (word.empty()) break;
     v[n] = ReadDouble(word);
   }
@@ -72,8 +73,9 @@ std::int32_t WithinOrNone(std::int32_t i, std::size_t count) {
 }
 
 std::uint32_t KdColor(std::string_view rest, bool kdScale256) {
-  if (kdScale256) return To_Color(ReadNumbers<V3, 3>(rest, Flavour{true}));
-  const V3 c = ReadNumbers<V3, 3>(rest, Flavour{false});
+  const auto words = [&rest] { return NextWord(&rest); };
+  if (kdScale256) return To_Color(ReadNumbers<V3, 3>(words, Flavour{true}));
+  const V3 c = ReadNumbers<V3, 3>(words, Flavour{false});
   const auto channel = [](double v) {
     return std::uint32_t(std::clamp(std::trunc(v * 255.0), 0.0, 255.0));
   };
@@ -169,13 +171,67 @@ class Palette {
 // of the file (named and coloured by the current material).
 enum class EndedBy { ObjectOrGroup, Material };
 
+// The corners of the file's faces: (position, normal, texture coordinate)
+// each, or the position alone in a file without normals and texture
+// coordinates, where no corner can name one (a third of the room). Made
+// unfilled, so that the pieces' reading on all processors touches its
+// pages first.
+class CornerList {
+ public:
+  CornerList() = default;
+  CornerList(std::size_t count, bool positionsOnly)
+      : m_width(positionsOnly ? 1 : 3),
+        m_numbers(std::make_unique_for_overwrite<std::int32_t[]>(count * m_width)),
+        m_size(count) {}
+
+  std::size_t size() const { return m_size; }
+  // Corners of a list of positions alone name no normal or texture
+  // coordinate (-1).
+  VL3 operator[](std::size_t k) const {
+    const std::int32_t* const c = m_numbers.get() + k * m_width;
+    return m_width == 1 ? VL3(c[0], -1, -1) : VL3(c[0], c[1], c[2]);
+  }
+  void Set(std::size_t k, const VL3& corner) {
+    std::int32_t* const c = m_numbers.get() + k * m_width;
+    c[0] = corner.x;
+    if (m_width == 1) return;
+    c[1] = corner.y;
+    c[2] = corner.z;
+  }
+  // Moves count corners from `from` down to `to`.
+  void MoveDown(std::size_t from, std::size_t count, std::size_t to) {
+    std::copy_n(m_numbers.get() + from * m_width, count * m_width, m_numbers.get() + to * m_width);
+  }
+  // Keeps the first count corners.
+  void Shorten(std::size_t count) { m_size = std::min(m_size, count); }
+
+ private:
+  std::size_t m_width = 3;
+  std::unique_ptr<std::int32_t[]> m_numbers;
+  std::size_t m_size = 0;
+};
+
+// Corners [first, first + size) of a list, numbered from 0.
+class CornerSpan {
+ public:
+  CornerSpan(const CornerList& list, std::size_t first, std::size_t size)
+      : m_list(&list), m_first(first), m_size(size) {}
+  std::size_t size() const { return m_size; }
+  VL3 operator[](std::size_t k) const { return (*m_list)[m_first + k]; }
+
+ private:
+  const CornerList* m_list;
+  std::size_t m_first;
+  std::size_t m_size;
+};
+
 // The file-wide lists, each piece's entries in their own place: the
 // pieces are read into them side by side.
 struct FileLists {
   std::vector<V3> positions;
   std::vector<V3> normals;
   std::vector<V2> texUV;
-  std::vector<VL3> corners;
+  CornerList corners;
   std::vector<std::uint32_t> faceEnds;
 };
 
@@ -213,9 +269,9 @@ struct ObjState {
   }
   std::size_t FaceCount() const { return endFace - partFace; }
   // The part's corners, numbered from 0 as FaceEnd counts them.
-  std::span<const VL3> Corners() const {
+  CornerSpan Corners() const {
     const std::size_t first = CornerAt(partFace);
-    return std::span<const VL3>(lists.corners).subspan(first, CornerAt(endFace) - first);
+    return CornerSpan(lists.corners, first, CornerAt(endFace) - first);
   }
   // Where the part's face f ends among Corners().
   std::size_t FaceEnd(std::size_t f) const {
@@ -307,7 +363,7 @@ class VectorParts {
 
   // The file's last part (last) may take the file-wide lists as they are.
   static Gons1 BuildShared(ObjState& s, bool last) {
-    const std::span<const VL3> c = s.Corners();
+    const CornerSpan c = s.Corners();
     const std::size_t n = c.size();
     PolyList polys(s.FaceCount());
     const auto fill = [&](auto cornerOf) {
@@ -360,18 +416,37 @@ class VectorParts {
   // How many entries of a list the corners name, when they first name
   // them in list order (0, 1, 2, ...: numbered by first use, each keeps
   // its own number, as in most files programs write); nothing otherwise.
-  // A corner naming none (-1) is passed over.
+  // A corner naming none (-1) is passed over. They do when every entry
+  // named is at most one past the largest named before it; the count is
+  // then one past the largest. Gone through in pieces on all processors:
+  // each piece tells the least largest entry before it that lets it pass,
+  // and its own largest.
   template <typename V, typename EntryOf>
   static std::optional<std::size_t> InOrder(const std::vector<V>& list, std::size_t corners,
                                             EntryOf entryOf) {
     if (list.empty()) return 0;
-    std::int64_t next = 0;
-    for (std::size_t k = 0; k < corners; ++k) {
-      const std::int64_t e = entryOf(k);
-      if (e > next) return std::nullopt;
-      if (e == next) ++next;
+    constexpr std::size_t kPieces = 64;
+    std::array<std::int64_t, kPieces> least;
+    std::array<std::int64_t, kPieces> largest;
+#pragma omp parallel for schedule(static)
+    for (std::int64_t p = 0; p < std::int64_t(kPieces); ++p) {
+      const std::size_t end = corners * std::size_t(p + 1) / kPieces;
+      std::int64_t before = -1;
+      std::int64_t most = -1;
+      for (std::size_t k = corners * std::size_t(p) / kPieces; k < end; ++k) {
+        const std::int64_t e = entryOf(k);
+        if (e > most + 1) before = std::max(before, e - 1);
+        most = std::max(most, e);
+      }
+      least[std::size_t(p)] = before;
+      largest[std::size_t(p)] = most;
     }
-    return std::size_t(next);
+    std::int64_t most = -1;
+    for (std::size_t p = 0; p < kPieces; ++p) {
+      if (least[p] > most) return std::nullopt;
+      most = std::max(most, largest[p]);
+    }
+    return std::size_t(most + 1);
   }
 
   // The first `count` entries of a list: the list itself when it may be
@@ -396,12 +471,12 @@ class VectorParts {
   Gons1 BuildInOrder(ObjState& s) {
     PolyList polys;
     polys.reserve(s.FaceCount());
-    const std::span<const VL3> all = s.Corners();
+    const CornerSpan all = s.Corners();
     s.ForEachFace([&](std::size_t first, std::size_t end) {
       PolyCorners corners;
       corners.reserve(end - first);
       for (std::size_t k = first; k < end; ++k) {
-        const VL3& c = all[k];
+        const VL3 c = all[k];
         corners.emplace_back(m_pos.Take(std::size_t(c.x)),
                              c.y < 0 ? -1 : m_nrm.Take(std::size_t(c.y)),
                              c.z < 0 ? -1 : m_tex.Take(std::size_t(c.z)));
@@ -474,11 +549,11 @@ class ArrayParts {
   d3D_Pgons1 Build(ObjState& s) {
     std::vector<Pi3A> polys;
     polys.reserve(s.FaceCount());
-    const std::span<const VL3> all = s.Corners();
+    const CornerSpan all = s.Corners();
     s.ForEachFace([&](std::size_t first, std::size_t end) {
       Pi3A corners;
       for (std::size_t k = first; k < end; ++k) {
-        const VL3& c = all[k];
+        const VL3 c = all[k];
         corners.Add(Pi3(m_pos.Take(std::size_t(c.x)), c.y < 0 ? -1 : m_nrm.Take(std::size_t(c.y)),
                         c.z < 0 ? -1 : m_tex.Take(std::size_t(c.z))));
       }
@@ -521,6 +596,24 @@ class ArrayParts {
   Renumbering m_tex;
 };
 
+// A field's leading number as ReadLeadingInt reads it; *word moves past
+// it. Nearly every file numbers with at most nine digits and no sign, read
+// here without the general reader's checks.
+std::int32_t LeadingNumber(std::string_view* word) {
+  constexpr std::size_t kPlain = 9;
+  const std::size_t size = std::min(word->size(), kPlain + 1);
+  std::uint32_t value = 0;
+  std::size_t k = 0;
+  for (; k < size; ++k) {
+    const unsigned digit = unsigned((*word)[k]) - unsigned('0');
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  if (k == 0 || k > kPlain) return ReadLeadingInt(word);
+  word->remove_prefix(k);
+  return std::int32_t(value);
+}
+
 // The fields of one corner word v/vt/vn as the file numbers them, 0 for an
 // empty or missing field: (position, normal, texture coordinate).
 VL3 CornerOf(std::string_view word) {
@@ -528,12 +621,54 @@ VL3 CornerOf(std::string_view word) {
   // A word holds no blanks; what follows a field's digits up to its '/'
   // is not read.
   for (std::size_t k = 0; k < 3 && !word.empty(); ++k) {
-    field[k] = ReadLeadingInt(&word);
-    const std::size_t slash = word.find('/');
+    field[k] = LeadingNumber(&word);
+    const std::size_t slash = !word.empty() && word[0] == '/' ? 0 : word.find('/');
     word = slash == std::string_view::npos ? std::string_view() : word.substr(slash + 1);
   }
   return {field[0], field[2], field[1]};
 }
+
+// The lines of a piece and the words of each, as Lines and NextWord give
+// them (a line ends at LF, CR or CR LF, and within it only spaces and TABs
+// are blanks), in loops the compiler sees whole: the geometry passes go
+// through every byte of the file twice.
+class LineScan {
+ public:
+  explicit LineScan(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+
+  // Whether a line starts where the last one ended.
+  bool More() const { return m_at != m_end; }
+  // Past the blanks before the line's next word; whether there is one.
+  bool SkipBlanks() {
+    while (m_at != m_end && (*m_at == ' ' || *m_at == '\t')) ++m_at;
+    return m_at != m_end && !LineEnd(*m_at);
+  }
+  const char* At() const { return m_at; }
+  // The line's next word; empty at its end.
+  std::string_view Word() {
+    SkipBlanks();
+    const char* const word = m_at;
+    while (m_at != m_end && !IsBlank(*m_at)) ++m_at;
+    return {word, std::size_t(m_at - word)};
+  }
+  // Moves to the line's end; where it is.
+  const char* ToLineEnd() {
+    while (m_at != m_end && !LineEnd(*m_at)) ++m_at;
+    return m_at;
+  }
+  // Moves past the rest of the line and its end.
+  void EndLine() {
+    if (ToLineEnd() == m_end) return;
+    const bool cr = *m_at++ == '\r';
+    if (cr && m_at != m_end && *m_at == '\n') ++m_at;
+  }
+
+ private:
+  static bool LineEnd(char c) { return c == '\n' || c == '\r'; }
+
+  const char* m_at;
+  const char* const m_end;
+};
 
 // How many positions, normals and texture coordinates were read before a
 // statement: its corners and points are numbered against these.
@@ -547,18 +682,19 @@ struct Counts {
   }
 };
 
-// A face's corners (file numbers) made zero-based and checked against the
-// counts, written from out on (which may be raw itself): a corner without
+// A face's corners (file numbers, from raw on) made zero-based and checked
+// against the counts, written from out on (which may be raw itself): a corner without
 // a position read so far is dropped, and so is a face that named corners
 // and kept none. The number of corners written.
-std::size_t ResolveFace(const VL3* raw, std::size_t size, const Counts& c, VL3* out) {
+std::size_t ResolveFace(CornerList& corners, std::size_t raw, std::size_t size, const Counts& c,
+                        std::size_t out) {
   std::size_t kept = 0;
   for (std::size_t k = 0; k < size; ++k) {
-    const VL3 corner = raw[k];
+    const VL3 corner = corners[raw + k];
     const std::int32_t p = FromFileNumber(corner.x, c.positions);
     if (p < 0 || std::size_t(p) >= c.positions) continue;
-    out[kept++] = VL3(p, WithinOrNone(FromFileNumber(corner.y, c.normals), c.normals),
-                      WithinOrNone(FromFileNumber(corner.z, c.texUV), c.texUV));
+    corners.Set(out + kept++, VL3(p, WithinOrNone(FromFileNumber(corner.y, c.normals), c.normals),
+                                  WithinOrNone(FromFileNumber(corner.z, c.texUV), c.texUV)));
   }
   return kept;
 }
@@ -620,7 +756,6 @@ struct Piece {
   // it, in place; the statements count the faces kept. A face keeps at most
   // its own corners, so the kept ones are written over those read.
   void Resolve(FileLists& lists) {
-    VL3* const corner = lists.corners.data() + cornerAt;
     std::uint32_t* const faceEnds = lists.faceEnds.data() + faceAt;
     std::size_t run = 0;
     std::size_t statement = 0;
@@ -633,7 +768,8 @@ struct Piece {
         statements[statement].faces = keptFaces;
       const std::size_t end = faceEnds[face];
       const std::size_t before = kept;
-      kept += ResolveFace(corner + first, end - first, at + runs[run].counts, corner + kept);
+      kept += ResolveFace(lists.corners, cornerAt + first, end - first, at + runs[run].counts,
+                          cornerAt + kept);
       if (kept > before || end == first) faceEnds[keptFaces++] = std::uint32_t(kept);
       first = end;
     }
@@ -650,25 +786,24 @@ struct Piece {
     std::size_t face = 0;
     std::size_t corner = 0;
     std::size_t lineNumber = 0;
-    Lines in(text);
-    std::string_view line;
-    for (; in.Next(&line); ++lineNumber) {
-      line = TrimLeft(line);
-      if (line.empty() || line[0] == '#') continue;
-      std::string_view rest = line;
-      const std::string_view key = NextWord(&rest);
+    LineScan in(text);
+    const auto word = [&in] { return in.Word(); };
+    for (; in.More(); in.EndLine(), ++lineNumber) {
+      if (!in.SkipBlanks() || *in.At() == '#') continue;
+      const char* const line = in.At();
+      const std::string_view key = in.Word();
       if (key == "v") {
-        if (Trim(rest).empty()) continue;
+        if (!in.SkipBlanks()) continue;
         if constexpr (kStore)
-          lists->positions[at.positions + n.positions] = ReadNumbers<V3, 3>(rest, f);
+          lists->positions[at.positions + n.positions] = ReadNumbers<V3, 3>(word, f);
         ++n.positions;
       } else if (key == "vt") {
-        if (Trim(rest).empty()) continue;
-        if constexpr (kStore) lists->texUV[at.texUV + n.texUV] = ReadNumbers<V2, 2>(rest, f);
+        if (!in.SkipBlanks()) continue;
+        if constexpr (kStore) lists->texUV[at.texUV + n.texUV] = ReadNumbers<V2, 2>(word, f);
         ++n.texUV;
       } else if (key == "vn") {
-        if (Trim(rest).empty()) continue;
-        if constexpr (kStore) lists->normals[at.normals + n.normals] = ReadNumbers<V3, 3>(rest, f);
+        if (!in.SkipBlanks()) continue;
+        if constexpr (kStore) lists->normals[at.normals + n.normals] = ReadNumbers<V3, 3>(word, f);
         ++n.normals;
       } else if (key == "f") {
         if constexpr (kStore) {
@@ -676,14 +811,15 @@ struct Piece {
               runs.back().counts.normals != n.normals || runs.back().counts.texUV != n.texUV)
             runs.push_back({face, n});
         }
-        for (std::string_view w = NextWord(&rest); !w.empty(); w = NextWord(&rest)) {
-          if constexpr (kStore) lists->corners[cornerAt + corner] = CornerOf(w);
+        for (std::string_view w = in.Word(); !w.empty(); w = in.Word()) {
+          if constexpr (kStore) lists->corners.Set(cornerAt + corner, CornerOf(w));
           ++corner;
         }
         if constexpr (kStore) lists->faceEnds[faceAt + face] = std::uint32_t(corner);
         ++face;
       } else if (kStore && IsPartStatement(key)) {
-        statements.push_back({line, lineNumber, face, n});
+        const std::string_view whole(line, std::size_t(in.ToLineEnd() - line));
+        statements.push_back({whole, lineNumber, face, n});
       }
     }
     read = n;
@@ -717,7 +853,7 @@ std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f, FileLists
   lists.positions.resize(total.positions);
   lists.normals.resize(total.normals);
   lists.texUV.resize(total.texUV);
-  lists.corners.resize(corners);
+  lists.corners = CornerList(corners, total.normals == 0 && total.texUV == 0);
   lists.faceEnds.resize(faces);
 #pragma omp parallel for schedule(dynamic, 1)
   for (std::int64_t i = 0; i < count; ++i) {
@@ -728,9 +864,7 @@ std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f, FileLists
   std::size_t face = 0;
   std::size_t corner = 0;
   for (Piece& piece : pieces) {
-    if (piece.cornerAt != corner)
-      std::copy_n(lists.corners.begin() + std::ptrdiff_t(piece.cornerAt), piece.corners,
-                  lists.corners.begin() + std::ptrdiff_t(corner));
+    if (piece.cornerAt != corner) lists.corners.MoveDown(piece.cornerAt, piece.corners, corner);
     for (std::size_t k = 0; k < piece.faces; ++k)
       lists.faceEnds[face + k] = std::uint32_t(lists.faceEnds[piece.faceAt + k] + corner);
     piece.faceAt = face;
@@ -738,7 +872,7 @@ std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f, FileLists
     face += piece.faces;
     corner += piece.corners;
   }
-  lists.corners.resize(corner);
+  lists.corners.Shorten(corner);
   lists.faceEnds.resize(face);
   return pieces;
 }

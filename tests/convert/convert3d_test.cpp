@@ -332,6 +332,39 @@ TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
   }
 }
 
+// An output's preview is written as soon as the picture drawn beside is
+// made, while the drawing writes the source's: the two are the same
+// picture, each with its own file's time. Written over the source itself,
+// the one preview file is written once the drawing's write has ended.
+TEST_F(Convert3DTest, OutputPreviewWrittenBesideTheDrawingsOwn) {
+  Write("sphere.obj", SphereObj());
+  std::string expected;
+  {
+    Convert3D first;
+    ASSERT_EQ(first.Import(At("sphere.obj").c_str(), 0), 1);
+    first.FinishPreview();
+    expected = Text(PreviewOf(At("sphere.obj")));
+    ASSERT_FALSE(expected.empty());
+  }
+  for (const char* out : {"out.stl", "sphere.obj"}) {
+    SCOPED_TRACE(out);
+    Write("sphere.obj", SphereObj());
+    fs::remove(PreviewOf(At("sphere.obj")));
+    fs::remove(PreviewOf(At(out)));
+    std::thread fresh([&] {
+      Convert3D beside;
+      ASSERT_EQ(beside.Import(At("sphere.obj").c_str(), 0), 1);
+      ASSERT_EQ(beside.Export(At(out).c_str(), 1), 1);
+      beside.FinishPreview();
+    });
+    fresh.join();
+    for (const std::string file : {std::string("sphere.obj"), std::string(out)}) {
+      ExpectMeshPreview(At(file));
+      EXPECT_EQ(Text(PreviewOf(At(file))), expected) << file;
+    }
+  }
+}
+
 // Nothing read, or nothing written: no preview, and no file left.
 TEST_F(Convert3DTest, FailedConversionLeavesNoPreview) {
   Write("noise.obj", "not a model\n");

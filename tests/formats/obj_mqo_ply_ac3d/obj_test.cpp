@@ -196,6 +196,52 @@ TEST_F(Obj, LargePartsReadAsOnOneThread) {
   }
 }
 
+// A file without normals or texture coordinates keeps its corners as
+// positions alone: it must read as the same faces do beside an unused
+// texture coordinate, large parts in pieces of their own, with corners that
+// name no position, negative numbers and corners out of list order (or in
+// it).
+TEST_F(Obj, FacesOfPositionsAloneReadAsWithOtherLists) {
+  for (const bool inOrder : {false, true}) {
+    constexpr int kSide = 300;
+    std::string text = "o grid\n";
+    for (int j = 0; j <= kSide; ++j) {
+      for (int i = 0; i <= kSide; ++i)
+        text +=
+            "v " + std::to_string(i) + " " + std::to_string(j) + " " + std::to_string(i % 7) + "\n";
+    }
+    for (int j = 0; j < kSide; ++j) {
+      for (int i = 0; i < kSide; ++i) {
+        const int a = j * (kSide + 1) + i + 1;
+        const int b = a + kSide + 1;
+        if (inOrder) {
+          text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(b) +
+                  "\n";
+        } else if (i % 97 == 5) {
+          text += "f " + std::to_string(a) + " 99999999 -" + std::to_string(kSide + 1) + " " +
+                  std::to_string(b + 1) + "\n";
+        } else {
+          text += "f " + std::to_string(b) + "/7 " + std::to_string(a) + "//2 " +
+                  std::to_string(a + 1) + " " + std::to_string(b + 1) + "\n";
+        }
+      }
+    }
+    const GonsA model = OBJ_ToGonsA(Write("alone.obj", text));
+    ASSERT_EQ(model.size(), 1u);
+    EXPECT_EQ(model[0].Polys().size(), std::size_t(kSide) * kSide);
+    EXPECT_GT(model[0].GetCountNormal(), 0);
+    // In place of the first line: colours are chosen by line number.
+    const std::string beside = "vt 0.5 0.5" + text.substr(text.find('\n'));
+    ExpectSameModel(model, OBJ_ToGonsA(Write("beside.obj", beside)));
+    ExpectSameModel(model, ReadOnOneThread([this] { return OBJ_ToGonsA(Path("alone.obj")); }));
+    // The array mesh, read the same way, as its copy to the vector mesh.
+    const GonsA array = To_GonsA(OBJ_ToPgonsA(Path("alone.obj")));
+    ExpectSameModel(array, To_GonsA(OBJ_ToPgonsA(Path("beside.obj"))));
+    ASSERT_EQ(array.size(), 1u);
+    EXPECT_EQ(array[0].Polys().size(), model[0].Polys().size());
+  }
+}
+
 // A strip of triangles whose corners name their positions, texture
 // coordinates and normals in list order, one position left unused at the
 // end; with twoParts, a second strip of its own follows.
@@ -229,6 +275,43 @@ TEST_F(Obj, LargePartsInListOrderReadAsOnOneThread) {
     ASSERT_EQ(model.size(), twoParts ? 2u : 1u);
     EXPECT_EQ(model[0].Polys().size(), 40000u);
     ExpectSameModel(model, ReadOnOneThread([&] { return OBJ_ToGonsA(path); }));
+  }
+}
+
+// A large part's positions are numbered as its corners first name them:
+// a strip in list order but for one corner that names a position ahead of
+// all named so far, at places through the file, and one that names an
+// earlier position again.
+TEST_F(Obj, LargePartsNumberPositionsByFirstUse) {
+  constexpr int kFaces = 40000;
+  for (const int odd : {1, kFaces / 3, kFaces - 10}) {
+    for (const int ahead : {2, 0}) {
+      std::string text;
+      for (int i = 1; i <= kFaces + 3; ++i) text += "v " + std::to_string(i) + " 0 0\n";
+      std::vector<int> named;
+      for (int i = 1; i <= kFaces; ++i) {
+        const int corners[3] = {i, i + 1, i == odd ? (ahead == 0 ? 1 : i + 2 + ahead) : i + 2};
+        text += "f";
+        for (const int c : corners) {
+          text += " " + std::to_string(c);
+          named.push_back(c);
+        }
+        text += "\n";
+      }
+      const GonsA model = OBJ_ToGonsA(Write("first_use.obj", text));
+      ASSERT_EQ(model.size(), 1u);
+      std::vector<int> firstUse;
+      std::vector<bool> seen(kFaces + 10, false);
+      for (const int c : named) {
+        if (!seen[std::size_t(c)]) firstUse.push_back(c);
+        seen[std::size_t(c)] = true;
+      }
+      const std::vector<V3>& positions = model[0].Positions();
+      ASSERT_EQ(positions.size(), firstUse.size()) << odd << " " << ahead;
+      // x is the file's number: the turn into z-up leaves it.
+      for (std::size_t k = 0; k < positions.size(); ++k)
+        ASSERT_EQ(positions[k].x, double(firstUse[k])) << odd << " " << ahead << " " << k;
+    }
   }
 }
 
@@ -317,7 +400,54 @@ TEST_F(Obj, FaceCornerForms) {
                          {0x7FFFFFFF, 0, std::numeric_limits<std::int32_t>::min()},
                          {1, 3, 2},
                          {2, 0, 0}}));
+  // Nine digits and more, side by side: a tenth digit may still fit in 32
+  // bits, or be limited; leading zeros count as digits.
+  EXPECT_EQ(OBJ_f_ToIndexes("999999999/2147483647/2147483648 0000000012/1000000000/0999999999x"),
+            (PolyCorners{{999999999, 0x7FFFFFFF, 0x7FFFFFFF}, {12, 999999999, 1000000000}}));
   EXPECT_EQ(OBJ_l_ToIndexes("1/ 2/ 2/ 3/ 9"), (std::vector<Vector2<std::int32_t>>{{1, 2}, {2, 3}}));
+}
+
+// Lines end at LF, CR LF or a lone CR, and words part at spaces and TABs:
+// the same statements read to the same model, colours chosen by line
+// number included, whatever their ends and blanks.
+TEST_F(Obj, LineEndsAndBlanksReadAlike) {
+  const std::string lf =
+      "v 0 0 0\nv 1 0 0 \n\n  v 1 1 0\nv\nv  \n # v 9 9 9\nvt 0.5 0.5\nvn 0 0 1\n"
+      "g first\nusemtl none\nf 1/1/1 2/1/1 3/1/1 \n\n g second \nusemtl none\nf 3 2  1\nf\n";
+  const auto with = [&lf](std::string_view end, std::string_view blank) {
+    std::string text;
+    for (const char c : lf) {
+      if (c == '\n')
+        text += end;
+      else if (c == ' ')
+        text += blank;
+      else
+        text += c;
+    }
+    return text;
+  };
+  const GonsA model = OBJ_ToGonsA(Write("lf.obj", lf));
+  ASSERT_EQ(model.size(), 2u);
+  EXPECT_EQ(model[0].GetCountPosition(), 3);
+  EXPECT_EQ(model[0].Polys(), (Polys{{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}}));
+  // A face that names no corner stays, empty.
+  EXPECT_EQ(model[1].Polys(), (Polys{{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}, {}}));
+  EXPECT_NE(model[0].GetColor(), model[1].GetColor());
+  const d3D_PgonsA array = OBJ_ToPgonsA(Path("lf.obj"));
+  ASSERT_EQ(array.GetCount(), 2);
+  for (const auto& [end, blank] : {std::pair("\r\n", " "), std::pair("\r", "\t"),
+                                   std::pair("\n", " \t "), std::pair("\r", "\t ")}) {
+    const std::wstring path = Write("ends.obj", with(end, blank));
+    ExpectSameModel(OBJ_ToGonsA(path), model);
+    const d3D_PgonsA other = OBJ_ToPgonsA(path);
+    ASSERT_EQ(other.GetCount(), array.GetCount());
+    for (int i = 0; i < array.GetCount(); ++i) {
+      EXPECT_EQ(other.PartList()[std::size_t(i)].GetColor(),
+                array.PartList()[std::size_t(i)].GetColor());
+      EXPECT_EQ(other.PartList()[std::size_t(i)].GetCount(),
+                array.PartList()[std::size_t(i)].GetCount());
+    }
+  }
 }
 
 TEST_F(Obj, FilesOfAnFbxExporterAreNotTurned) {
