@@ -844,6 +844,9 @@ std::vector<V3> Gons_KeptCornerNormals(const Gons& gons, std::uint16_t smAngle,
       entries[--start[std::size_t(a)]] = {mine ? std::int32_t(place) : -1, std::int32_t(f)};
     }
   }
+  // A number a position is not asked beyond this: its room goes before the
+  // normals are made.
+  decltype(asked)().swap(asked);
   const double leastCos = LeastCosOf(smAngle);
   // Runs of positions shared out. A thread keeps the faces it made lately
   // from run to run: a face's normal is the same wherever it is asked.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -99,15 +100,25 @@ std::vector<char> TriangleSieve_Dropped(const TriangleSieve& sieve, std::span<co
     }
     return dropped;
   }
-  // One place more, the origin's: a number outside the list reads it.
-  std::vector<TriangleSieve::Place> places(points.size() + 1);
-  places.back() = originPlace;
+  // One place more, the origin's: a number outside the list reads it. A
+  // place is kept as its x and y, and apart whether it is known: 17 B a
+  // position where a Place takes 24, each set before it is read.
+  const std::size_t placeCount = points.size() + 1;
+  const auto xy = std::make_unique_for_overwrite<double[]>(2 * placeCount);
+  const auto known = std::make_unique_for_overwrite<bool[]>(placeCount);
+  const auto keep = [&](std::size_t i, const TriangleSieve::Place& p) {
+    xy[2 * i] = p.x;
+    xy[2 * i + 1] = p.y;
+    known[i] = p.known;
+  };
+  keep(points.size(), originPlace);
   const auto pointCount = std::int64_t(points.size());
 #pragma omp parallel for schedule(dynamic, 4096) if (pointCount >= kSieveParallelItems)
-  for (std::int64_t i = 0; i < pointCount; ++i) places[std::size_t(i)] = locate(std::size_t(i));
+  for (std::int64_t i = 0; i < pointCount; ++i) keep(std::size_t(i), locate(std::size_t(i)));
   // A negative number turns into one past every position.
-  const auto place = [&](std::int32_t n) -> const TriangleSieve::Place& {
-    return places[std::min(std::size_t(std::uint32_t(n)), points.size())];
+  const auto place = [&](std::int32_t n) {
+    const std::size_t i = std::min(std::size_t(std::uint32_t(n)), points.size());
+    return TriangleSieve::Place{xy[2 * i], xy[2 * i + 1], known[i]};
   };
 #pragma omp parallel for schedule(dynamic, 4096) if (polyCount >= kSieveParallelItems)
   for (std::int64_t f = 0; f < polyCount; ++f) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "geometry/vector.h"
@@ -24,7 +26,8 @@ class FacingSieve : public TriangleSieve {
 using Corners = std::vector<std::int32_t>;
 
 std::vector<char> dropped(const std::vector<Vector3<double>>& points,
-                          const std::vector<Corners>& polys) {
+                          const std::vector<Corners>& polys,
+                          const TriangleSieve& sieve = FacingSieve()) {
   struct Corner {
     std::int32_t x;
   };
@@ -33,7 +36,7 @@ std::vector<char> dropped(const std::vector<Vector3<double>>& points,
     std::vector<Corner>& corners = list.emplace_back();
     for (const std::int32_t n : poly) corners.push_back({n});
   }
-  return TriangleSieve_Dropped(FacingSieve(), std::span<const Vector3<double>>(points), list,
+  return TriangleSieve_Dropped(sieve, std::span<const Vector3<double>>(points), list,
                                [](const auto& poly) { return poly.size(); });
 }
 
@@ -65,6 +68,26 @@ TEST(TriangleSieve, CornersPlacedWhereNeededMarkAsSharedPlaces) {
   ASSERT_GE(own.size(), 3 * ownPolys.size() - 3);
   own.resize(3 * ownPolys.size(), Vector3<double>(5, 5, 5));  // unused positions
   EXPECT_EQ(dropped(own, ownPolys), expected);
+}
+
+// Drops a triangle whose first corner is one of two kinds of place: not
+// known yet with its coordinates, or known with y not a number.
+class KindSieve : public TriangleSieve {
+ public:
+  Place Locate(const float* xyz) const override { return {xyz[0], xyz[1], xyz[2] >= 0}; }
+  bool Drops(const Place* c) const override {
+    return (!c[0].known && c[0].x == 7 && c[0].y == 3) || (c[0].known && std::isnan(c[0].y));
+  }
+};
+
+// A shared position reaches the sieve's test as its place was made: the
+// coordinates and whether it is known, whatever they hold.
+TEST(TriangleSieve, SharedPlacesReachTheTestAsMade) {
+  const std::vector<Vector3<double>> points = {
+      {7, 3, -1}, {0, std::numeric_limits<double>::quiet_NaN(), 0}, {1, 1, 0}, {2, 2, 0}};
+  const std::vector<Corners> polys = {{0, 2, 3}, {1, 2, 3}, {2, 3, 1}, {3, 0, 1}};
+  ASSERT_LT(points.size(), 3 * polys.size());
+  EXPECT_EQ(dropped(points, polys, KindSieve()), (std::vector<char>{1, 1, 0, 0}));
 }
 
 }  // namespace
