@@ -55,6 +55,13 @@ int V3_Direction(const Vector3<float>& v) {
 int V3_GetDirection(const Vector3<double>& v) { return P3(v.x, v.y, v.z).GetDirection(); }
 
 int V3_GetDirection(const Vector3<float>& v) {
+  // Shorter than 2 and clear of every axis plane far beyond the tolerance:
+  // made unit, no component comes near zero or changes sign, so the code is
+  // the octant's. Most normals of a mesh are such and need no square root.
+  constexpr float kClear = 1e-5f;
+  if (v.x * v.x + v.y * v.y + v.z * v.z < 4.0f && std::fabs(v.x) > kClear &&
+      std::fabs(v.y) > kClear && std::fabs(v.z) > kClear)
+    return 0xF000 | SignDigit(v.x) << 8 | SignDigit(v.y) << 4 | SignDigit(v.z);
   if (V3_is_near(v, Vector3<float>(), kGeomTolerance)) return 0;
   const Vector3<float> u = v.Normalized();
   if (const int axis = AxisCode(u)) return axis;

@@ -48,6 +48,11 @@ const std::vector<DirectionCase>& Cases() {
       {{1e-9, 0, 1}, 49, 49},
       // Off the y axis by more than the tolerance, exactly in the plane z = 0.
       {{1e-9, 1e-3, 0}, 33041, 129},
+      // Barely clear of two planes, and clear of them only before a long
+      // vector is made unit.
+      {{1, 2e-5, -2e-5}, 61714, 0},
+      {{-1.9, -2e-5, 2e-5}, 61985, 0},
+      {{1e6, 1e-4, 1e-4}, 17, 17},
   };
   return cases;
 }
