@@ -52,6 +52,9 @@ Material DefaultMaterial() {
 // many corners that share a few values. A value taken is kept as its number
 // in all (-1 for the zero value of a number outside it) until the count is
 // known, so that the values are widened once into a list of that size.
+// Where the corners are at least half as many as the list's entries, as in
+// every object of a mesh, each entry is looked up once: its number is kept
+// for the other corners of the same vertex (about six in a closed mesh).
 template <typename T, typename Stored>
 std::vector<T> TakeUsed(std::span<const Stored> all, PolyList* polys,
                         std::int32_t Vector3<std::int32_t>::*which) {
@@ -68,11 +71,20 @@ std::vector<T> TakeUsed(std::span<const Stored> all, PolyList* polys,
   std::vector<Slot> slots(1024);
   std::size_t mask = slots.size() - 1;
   std::size_t held = 0;
+  std::size_t corners = 0;
+  for (const auto& poly : *polys) corners += poly.size();
+  std::vector<std::int32_t> numberOf(2 * corners >= all.size() ? all.size() : 0, -1);
   for (auto& poly : *polys) {
     for (Vector3<std::int32_t>& corner : poly) {
       std::int32_t& i = corner.*which;
       if (i < 0) continue;
       const std::int32_t at = std::size_t(i) < all.size() ? i : -1;
+      std::int32_t* const known =
+          at >= 0 && !numberOf.empty() ? &numberOf[std::size_t(at)] : nullptr;
+      if (known != nullptr && *known >= 0) {
+        i = *known;
+        continue;
+      }
       const T value = valueAt(at);
       const auto key = KeyOf(value);
       if (HasNaN(key)) {
@@ -93,9 +105,10 @@ std::vector<T> TakeUsed(std::span<const Stored> all, PolyList* polys,
           RehashProbed(slots, 2 * slots.size(), free, hashOf);
           mask = slots.size() - 1;
         }
-        continue;
+      } else {
+        i = slots[s].entry;
       }
-      i = slots[s].entry;
+      if (known != nullptr) *known = i;
     }
   }
   std::vector<T> used;

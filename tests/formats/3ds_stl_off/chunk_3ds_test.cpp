@@ -125,7 +125,9 @@ TEST(Chunk3ds, TreeToParts) {
 // A part keeps the values its faces use, equal ones merged in order of
 // first use and a NaN one new at every corner: Gons_Pack of the part over
 // the object's whole lists, bit for bit, whether read from bytes or from
-// a file (which lets go of each object's lists once it is read).
+// a file (which lets go of each object's lists once it is read). The last
+// group has fewer corners than half the list, which is merged without
+// keeping a number for each entry.
 TEST(Chunk3ds, PartsPackAsGonsPack) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<std::array<float, 5>> vertices = {
@@ -143,7 +145,7 @@ TEST(Chunk3ds, PartsPackAsGonsPack) {
   }
   std::string faceBytes = U16(std::uint16_t(faces.size()));
   for (const auto& f : faces) faceBytes += U16(f[0]) + U16(f[1]) + U16(f[2]) + U16(0);
-  const std::vector<std::vector<std::uint16_t>> groups = {{1, 3, 4}, {0, 2, 1}};
+  const std::vector<std::vector<std::uint16_t>> groups = {{1, 3, 4}, {0, 2, 1}, {2}};
   std::string groupChunks;
   for (const auto& group : groups) {
     std::string body = Str("g") + U16(std::uint16_t(group.size()));
