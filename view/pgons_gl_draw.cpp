@@ -356,6 +356,10 @@ bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL) {
         n = flat;
       }
       TriangleArrays::Draw(batch.positions, n, {});
+      // A software driver keeps every triangle drawn until a flush (some
+      // 20 MB for a million): one after each batch lets it rasterize them
+      // and reuse that room, for the same picture.
+      glFlush();
     };
     read = unseen.Active() ? stream.ForEachSeenBatch(unseen, draw) : stream.ForEachBatch(draw);
   }
