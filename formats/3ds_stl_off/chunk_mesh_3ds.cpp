@@ -52,9 +52,10 @@ Material DefaultMaterial() {
 // many corners that share a few values. A value taken is kept as its number
 // in all (-1 for the zero value of a number outside it) until the count is
 // known, so that the values are widened once into a list of that size.
-// Where the corners are at least half as many as the list's entries, as in
-// every object of a mesh, each entry is looked up once: its number is kept
-// for the other corners of the same vertex (about six in a closed mesh).
+// Where the corners are at least half as many as the list's entries (the
+// numbers kept take a word an entry), each entry is looked up once: its
+// number is kept for the other corners of the same vertex (about six in a
+// closed mesh of shared vertices).
 template <typename T, typename Stored>
 std::vector<T> TakeUsed(std::span<const Stored> all, PolyList* polys,
                         std::int32_t Vector3<std::int32_t>::*which) {
