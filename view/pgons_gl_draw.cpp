@@ -213,6 +213,10 @@ class TriangleArrays {
     glNormalPointer(GL_FLOAT, 0, normals.data());
     if (!uvs.empty()) glTexCoordPointer(2, GL_FLOAT, 0, uvs.data());
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(positions.size() / 3));
+    // A software driver keeps every triangle drawn until a flush (some
+    // 20 MB for a million): one after each batch lets it rasterize them and
+    // reuse that room, for the same picture.
+    glFlush();
   }
 };
 
@@ -356,10 +360,6 @@ bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL) {
         n = flat;
       }
       TriangleArrays::Draw(batch.positions, n, {});
-      // A software driver keeps every triangle drawn until a flush (some
-      // 20 MB for a million): one after each batch lets it rasterize them
-      // and reuse that room, for the same picture.
-      glFlush();
     };
     read = unseen.Active() ? stream.ForEachSeenBatch(unseen, draw) : stream.ForEachBatch(draw);
   }
