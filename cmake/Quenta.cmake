@@ -49,9 +49,16 @@ function(quenta_tests name)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} quenta_test_main)
   # Tests spend their time in the code they test: their many assertions are
   # compiled with light optimisation (-Og, about half the time of -O1), and
-  # the test framework's header once per program.
+  # the test framework's header once for all of them (each program's own
+  # copy took 100 MB of disk and a compile).
   target_compile_options(test_${name} PRIVATE -Og)
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
+  get_property(pch_owner GLOBAL PROPERTY QUENTA_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(test_${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
+    set_property(GLOBAL PROPERTY QUENTA_TEST_PCH_OWNER test_${name})
+  endif()
   add_test(NAME ${name} COMMAND test_${name})
   quenta_private_home(${name})
 endfunction()
