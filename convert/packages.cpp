@@ -32,18 +32,20 @@ class Package {
   const std::wstring& Work() const { return m_work->Path(); }
 
   void Attach(const std::wstring& file) { m_files.push_back(file); }
-  void AttachTextures(const d3D_PgonsA& model) {
-    std::vector<std::wstring> textures;
-    PgonsA_ExtractTexture(model, &textures);
-    for (const std::wstring& texture : textures) Attach(texture);
+  // Points the model's textures at JPEG copies beside `member` and attaches
+  // the copies: a package takes nothing else of its textures, so a texture
+  // left out by the shipping rule stays out.
+  void AttachTextures(d3D_PgonsA* model, const std::wstring& member) {
+    std::vector<std::wstring> shipped;
+    PgonsA_CopyTexture(model, member, L"jpg", &shipped);
+    for (const std::wstring& copy : shipped) Attach(copy);
   }
 
   // A copy of the model whose textures are JPEG files beside `member`,
   // attached.
   d3D_PgonsA TexturedCopy(const d3D_PgonsA& model, const std::wstring& member) {
     d3D_PgonsA copy = model;
-    PgonsA_CopyTexture(&copy, member, L"jpg");
-    AttachTextures(copy);
+    AttachTextures(&copy, member);
     return copy;
   }
 
@@ -109,8 +111,7 @@ int PgonsA_ToZAE(const d3D_PgonsA& model, const std::wstring& outPath) {
   if (!package.Ready()) return 0;
   if (copy.GetCount() > 0) {
     const std::wstring dae = package.Work() + L"/" + Path_GetTitle(outPath) + L".dae";
-    PgonsA_CopyTexture(&copy, dae, L"jpg");
-    package.AttachTextures(copy);
+    package.AttachTextures(&copy, dae);
     PgonsA_ToDAE(copy, dae.c_str(), nullptr);
     package.Attach(dae);
     package.Attach(DaeOut::MakeManifestZAE(dae.c_str()));
@@ -168,8 +169,7 @@ int PgonsA_ToNocsi(const d3D_PgonsA& model, const std::wstring& outPath) {
   Package package(outPath);
   if (!package.Ready()) return 0;
   const std::wstring obj = package.Work() + L"/" + package_title(outPath) + L".obj";
-  PgonsA_CopyTexture(&copy, obj, L"jpg");
-  package.AttachTextures(copy);
+  package.AttachTextures(&copy, obj);
 
   Convert3D convert;
   convert.SetPartsA(PgonsA_ToPartsA(copy));

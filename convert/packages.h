@@ -6,8 +6,10 @@
 //
 // Each package is assembled in fresh work folders of its own, removed when
 // the call returns; only the output archive remains. The caller's model and
-// files are never changed or removed (a texture that could not be copied is
-// packed from where it lies). Textures larger than 256 x 256 are shrunk.
+// files are never changed or removed. Textures go in only as the JPEG
+// copies the shipping rule made (texture_export.h): a texture that is no
+// picture is left out, and the package forms without it. Textures larger
+// than 256 x 256 are shrunk.
 #pragma once
 
 #include <string>

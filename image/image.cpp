@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -196,11 +197,26 @@ int Image::LoadFile(const std::wstring& file) {
   const F_Stat status(file);
   if (status.GetSize() == 0 || status.IsDirectory()) return 0;
   auto archive = ImageArchive::Load(file);
-  if (!archive) return 0;
-  if (platform::codec_format_of(archive->GetBytes()) != platform::CodecFormat::none) {
+  return archive ? LoadArchive(*archive) : 0;
+}
+
+int Image::LoadPicture(const std::wstring& file) {
+  try {
+    auto archive = ImageArchive::Load(file);
+    if (!archive || archive->GetLength() == 0 || LooksLikeText(archive->GetBytes())) return 0;
+    return LoadArchive(*archive) != 0 && GetWidth() != 0 && GetHeight() != 0 ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    ImageRoot::Clear();
+    return 0;
+  }
+}
+
+int Image::LoadArchive(ImageArchive& archive) {
+  const std::wstring& file = archive.GetFilePath();
+  if (platform::codec_format_of(archive.GetBytes()) != platform::CodecFormat::none) {
     platform::CodecPicture picture;
     const platform::CodecResult result =
-        platform::decode_picture(archive->GetBytes(), static_cast<int>(kMaxImageSide), picture);
+        platform::decode_picture(archive.GetBytes(), static_cast<int>(kMaxImageSide), picture);
     if (result.ok) {
       Load(picture);
       SetFileName(file);
@@ -208,7 +224,7 @@ int Image::LoadFile(const std::wstring& file) {
     }
     PlatformNotice(L"GDI+ Load image failed : ", result, file);
   }
-  return ReadArchive(*archive);
+  return ReadArchive(archive);
 }
 
 int Image::Save(platform::CodecPicture& imgBuf) {
@@ -246,30 +262,45 @@ int Image::Save(const std::wstring& file) {
   }
 }
 
-int Image::SaveFile(const std::wstring& file) {
+std::vector<std::uint8_t> Image::Encode(const std::wstring& file) {
+  try {
+    if (std::optional<std::vector<std::uint8_t>> bytes = PlatformEncode(file)) return *bytes;
+    ImageArchive archive(file);
+    Serialize(archive);
+    const std::span<const std::uint8_t> written = archive.GetBytes();
+    return {written.begin(), written.end()};
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+std::optional<std::vector<std::uint8_t>> Image::PlatformEncode(const std::wstring& file) {
   const platform::CodecFormat format = platform::codec_format_for_extension(Path_GetExtLow(file));
   // The platform encoders take pictures of 24 or 32 bits; deeper ones and the
   // extensions they do not serve go to the own writers.
   const unsigned depth = std::max(GetBitCount(), 24u);
-  if (format != platform::CodecFormat::none && (depth == 24 || depth == 32)) {
-    platform::CodecPicture picture;
-    Save(picture);
-    std::vector<std::uint8_t> bytes;
-    platform::CodecResult result = platform::encode_picture(picture, format, depth == 32, bytes);
-    if (result.ok) {
-      ImageArchive archive(file);
-      archive.Write(bytes);
-      if (archive.Commit()) return 1;
-      result = {false, 0, L"write failed"};
-    }
-    PlatformNotice(L"GDI+ Save image failed : ", result, file);
+  if (format == platform::CodecFormat::none || (depth != 24 && depth != 32)) return std::nullopt;
+  platform::CodecPicture picture;
+  Save(picture);
+  std::vector<std::uint8_t> bytes;
+  const platform::CodecResult result =
+      platform::encode_picture(picture, format, depth == 32, bytes);
+  if (result.ok) return bytes;
+  PlatformNotice(L"GDI+ Save image failed : ", result, file);
+  return std::nullopt;
+}
+
+int Image::SaveFile(const std::wstring& file) {
+  if (const std::optional<std::vector<std::uint8_t>> bytes = PlatformEncode(file)) {
+    ImageArchive archive(file);
+    archive.Write(*bytes);
+    if (archive.Commit()) return 1;
+    PlatformNotice(L"GDI+ Save image failed : ", {false, 0, L"write failed"}, file);
   }
   return ReadWrite(1, file);
 }
 
 bool Image_IsPictureFile(const std::wstring& file) {
   Image image;
-  if (image.Load(file) == 0 || image.GetWidth() == 0 || image.GetHeight() == 0) return false;
-  const auto archive = ImageArchive::Load(file);
-  return archive && !LooksLikeText(archive->GetBytes());
+  return image.LoadPicture(file) != 0;
 }

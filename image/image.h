@@ -14,7 +14,10 @@
 #include "image/codecs/tiff.h"
 #include "image/codecs/txt_prw.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 struct CodecPicture;
@@ -54,6 +57,13 @@ class Image : public ImageBMP,
   // Writes the picture; 1 only when the file was written. A failed save
   // leaves the file as it was (or absent).
   virtual int Save(const std::wstring& file);
+  // The bytes Save would write to the file, the file untouched; empty when
+  // the picture cannot be encoded so.
+  std::vector<std::uint8_t> Encode(const std::wstring& file);
+  // Loads the file only when it decodes as a picture of one of the binary
+  // picture formats (Image_IsPictureFile): 1, else 0. The file is read once,
+  // so the bytes checked are the bytes decoded.
+  int LoadPicture(const std::wstring& file);
 
   // Clears the picture (the codecs' tables stay).
   int Clear() override;
@@ -70,6 +80,10 @@ class Image : public ImageBMP,
 
  private:
   int LoadFile(const std::wstring& file);
+  int LoadArchive(ImageArchive& archive);
+  // The platform encoder's bytes for the file's extension; nothing when it
+  // does not serve the extension or the depth, or failed.
+  std::optional<std::vector<std::uint8_t>> PlatformEncode(const std::wstring& file);
   int SaveFile(const std::wstring& file);
 };
 

@@ -239,7 +239,9 @@ Texture TextureAry::GetTexture(const std::wstring& code, int isC4m, const Color4
     made.SetColor(&c4m);
     made.MakeImage(2);
   } else {
-    made.Load(code);
+    // A model may name any file: a text file is drawn as no picture, never
+    // as the text dump made of it.
+    made.LoadPicture(code);
   }
   made.ScalePow2();
   Add(code, made);

@@ -107,7 +107,8 @@ class TextureAry {
   virtual Texture Search(const std::wstring& code) const;
   // The texture of code, made once: with isC4m a 128 x 128 speckle of the
   // four colours of c4m (made again when the cached one has other colours),
-  // else the picture of the file named by code; then prepared by ScalePow2.
+  // else the picture of the file named by code (Image::LoadPicture: none
+  // for a file that is no picture); then prepared by ScalePow2.
   virtual Texture GetTexture(const std::wstring& code, int isC4m, const Color4M& c4m);
 
   // The process's cache, made on first use. Its users are the views, which

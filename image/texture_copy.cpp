@@ -288,6 +288,8 @@ std::wstring TextureCopy::GetDrawPath(const std::wstring& srcDIB) {
 
 bool TextureCopy::Copy(const std::wstring& srcDIB) {
   if (srcDIB.empty() || File_IsNothing(srcDIB)) return false;
+  // A model may name any file as its texture; only a picture enters the tree.
+  if (!Image_IsPictureFile(srcDIB)) return false;
   const std::wstring oth = GetCopyNameOTH(srcDIB);
   const std::wstring png = GetCopyNamePNG(srcDIB);
   const std::wstring tga = GetCopyNameTGA(srcDIB);

@@ -129,7 +129,8 @@ class TextureCopy {
   // Copies the texture into the copy folders, converts it so that its PNG
   // and TGA copies exist, writes the log lines and registers its row. True
   // when something was copied or converted, or its row was new; false for a
-  // missing file and for a texture whose copies were all current.
+  // missing file, for a file that is no picture (Image_IsPictureFile: nothing
+  // of it enters the tree) and for a texture whose copies were all current.
   virtual bool Copy(const std::wstring& srcDIB);
   // Writes cpyDIB as srcDIB converted into cpyDIB's format, with srcDIB's
   // modification time. False when either format is not supported, the copy

@@ -45,11 +45,11 @@ int Send3D::SetPathName(const std::wstring& path, const d3D_PgonsA& mesh) {
   made.Add(Path_DelLastSP(folder).c_str());
   const std::wstring copyPath = folder + title + L"." + (ext == L"zae" ? L"dae" : ext);
   made.Add(copyPath.c_str());
-  PgonsA_CopyTexture(&copy, copyPath, L"jpg");
-  write_copy(copy, copyPath, ext == L"zae" ? L"dae" : ext);
-
+  // Only the copies are attached (and deleted at the end): a texture the
+  // shipping rule left out is neither mailed nor taken for a copy.
   std::vector<std::wstring> textures;
-  PgonsA_ExtractTexture(copy, &textures);
+  PgonsA_CopyTexture(&copy, copyPath, L"jpg", &textures);
+  write_copy(copy, copyPath, ext == L"zae" ? L"dae" : ext);
   made.Add(textures);
   ClearPathName();
   AddPathName(copyPath);

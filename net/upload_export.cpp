@@ -22,10 +22,12 @@ std::vector<std::wstring> GonsA_upload(const GonsA& model, const std::wstring& s
   const std::wstring folder = Path_AddLastSP(Get_Quenta_tmp_date());
   const std::wstring modelPath = folder + modelName;
 
-  copy = GonsA_Change_texture_name(copy, modelPath);
+  // Only the copies the shipping rule made are sent, never a file the
+  // model names that is no picture.
+  std::vector<std::wstring> textures;
+  copy = GonsA_Change_texture_name(copy, modelPath, &textures);
   GonsA_ToOBJ(copy, modelPath);
   DelFF_AE_Add(modelPath);
-  const std::vector<std::wstring> textures = GonsA_ExtractTexture(copy);
   if (!textures.empty()) UploadFiles(textures, L"", L"", L"");
 
   const std::wstring pagePath = folder + pageName;

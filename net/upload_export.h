@@ -1,8 +1,9 @@
 // The set of files a browser needs to show a model once uploaded: the model
 // in the qmo form, a three.js viewer page for it and a preview picture, in
-// today's work folder. The model's textures are uploaded at once; the other
-// files are returned for the caller to upload and list. Every file is
-// deleted at the program's end.
+// today's work folder. The model's textures are uploaded at once, as the
+// copies the shipping rule made (texture_export.h: a texture that is no
+// picture is not sent); the other files are returned for the caller to
+// upload and list. Every file is deleted at the program's end.
 #pragma once
 
 #include <functional>

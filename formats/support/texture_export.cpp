@@ -10,8 +10,10 @@
 #include "foundation/string_edit.h"
 #include "foundation/suite_folders.h"
 #include "foundation/time_text.h"
+#include "foundation/trace_log.h"
 #include "image/folder_tree_delete.h"
 #include "image/image.h"
+#include "image/image_archive.h"
 #include "image/q_dib.h"
 #include "image/texture_copy.h"
 #include "model/gons.h"
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -38,21 +41,23 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
   return std::filesystem::equivalent(platform::to_utf8(a), platform::to_utf8(b), error) && !error;
 }
 
-// Whether two files hold the same bytes.
-bool SameBytes(const std::wstring& a, const std::wstring& b) {
-  if (F_Stat(a).GetSize() != F_Stat(b).GetSize()) return false;
-  std::ifstream first(platform::to_utf8(a), std::ios::binary);
-  std::ifstream second(platform::to_utf8(b), std::ios::binary);
-  std::vector<char> x(1 << 16), y(1 << 16);
-  while (first && second) {
-    first.read(x.data(), std::streamsize(x.size()));
-    second.read(y.data(), std::streamsize(y.size()));
-    if (first.gcount() != second.gcount() ||
-        !std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) {
+// Whether the file holds exactly these bytes.
+bool HoldsBytes(const std::wstring& file, const std::vector<std::uint8_t>& bytes) {
+  if (F_Stat(file).GetSize() != bytes.size()) return false;
+  std::ifstream in(platform::to_utf8(file), std::ios::binary);
+  std::vector<char> chunk(1 << 16);
+  std::size_t at = 0;
+  while (in && at < bytes.size()) {
+    in.read(chunk.data(), std::streamsize(std::min(chunk.size(), bytes.size() - at)));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0 || !std::equal(chunk.begin(), chunk.begin() + std::ptrdiff_t(got),
+                                bytes.begin() + std::ptrdiff_t(at),
+                                [](char c, std::uint8_t b) { return std::uint8_t(c) == b; })) {
       return false;
     }
+    at += got;
   }
-  return first.eof() && second.eof();
+  return at == bytes.size();
 }
 
 // The names of the copies in one output folder: a texture that lies in the
@@ -69,20 +74,17 @@ class CopyNames {
     }
   }
 
-  // The copy of `source` named `name`, or another free name. A file of the
-  // folder is never given out to be overwritten; one that already holds
-  // the bytes of `source` (a copy of an earlier export) is its copy when
-  // `reuse` is set.
-  std::wstring Take(const std::wstring& source, const std::wstring& name, bool reuse) {
-    const std::wstring wanted = m_folder + name;
-    if (SameFile(wanted, source)) return wanted;
+  // A free name for a copy named `name`. A file of the folder is never
+  // given out to be overwritten; one that already holds `same` (the copy of
+  // an earlier export) is the copy when given.
+  std::wstring Take(const std::wstring& name, const std::vector<std::uint8_t>* same) {
     const std::wstring ext = Path_GetExt(name);
     std::wstring chosen = name;
     for (unsigned n = 1;; ++n) {
       if (!m_taken.contains(String_ToLower(chosen))) {
         const std::wstring path = m_folder + chosen;
         if (!Exists(path)) break;
-        if (reuse && SameBytes(path, source)) {
+        if (same != nullptr && HoldsBytes(path, *same)) {
           Reserve(chosen);
           return path;
         }
@@ -106,14 +108,17 @@ class CopyNames {
   std::unordered_set<std::wstring> m_taken;
 };
 
-// The pictures among the files, order kept.
-std::vector<std::wstring> Pictures(const std::vector<std::wstring>& files) {
-  std::vector<std::wstring> pictures;
-  std::copy_if(files.begin(), files.end(), std::back_inserter(pictures), Texture_IsShippable);
-  return pictures;
+bool IsFile(const std::wstring& path) { return !path.empty() && F_Stat(path).IsRegular(); }
+
+void LogLeftOut(const std::wstring& texture) {
+  LogMessage((L"Texture left out, no picture: " + texture).c_str());
 }
 
-bool IsFile(const std::wstring& path) { return !path.empty() && F_Stat(path).IsRegular(); }
+bool WriteBytes(const std::wstring& file, const std::vector<std::uint8_t>& bytes) {
+  ImageArchive archive(file);
+  archive.Write(bytes);
+  return archive.Commit();
+}
 
 // A TGA texture's PNG, JPEG or BMP sibling, the first that is a picture;
 // the texture itself otherwise.
@@ -126,29 +131,55 @@ std::wstring Sibling(const std::wstring& texture) {
   return texture;
 }
 
-// What one export did: the copy of every texture, and the files it made.
+// What one export did: per texture its copy (empty when it was left out),
+// the distinct copies shipped, and the files it wrote.
 struct Shipped {
   std::vector<std::wstring> textures;
   std::vector<std::wstring> copies;
+  std::vector<std::wstring> shipped;
   std::vector<std::wstring> made;
+
+  void Add(const std::wstring& texture, const std::wstring& copy) {
+    textures.push_back(texture);
+    copies.push_back(copy);
+    if (!copy.empty() && std::find(shipped.begin(), shipped.end(), copy) == shipped.end()) {
+      shipped.push_back(copy);
+    }
+  }
 };
 
-// Copies each texture (as `prepare` turns it into the file to ship) into
-// folder under its 7-bit name.
-template <typename Prepare>
-Shipped Ship(const std::vector<std::wstring>& textures, const std::wstring& folder,
-             Prepare prepare) {
+// Ships `file` into the folder as the copy `name` (through `names`, reusing
+// an earlier export's copy of the very bytes when `reuse` is set): the
+// copy, or empty when the file was left out or could not be written. A
+// file that already is its copy is neither written over itself nor encoded
+// again.
+std::wstring ShipInto(CopyNames& names, const std::wstring& folder, const std::wstring& file,
+                      const std::wstring& name, bool reuse, Shipped& shipped) {
+  const std::wstring wanted = folder + name;
+  if (SameFile(wanted, file)) {
+    if (Texture_IsShippable(file)) return wanted;
+    LogLeftOut(file);
+    return {};
+  }
+  const std::vector<std::uint8_t> bytes = Texture_ShipBytes(file, name);
+  if (bytes.empty()) return {};
+  const std::wstring copy = names.Take(name, reuse ? &bytes : nullptr);
+  if (IsFile(copy)) return copy;
+  if (!(folder.empty() || Folder_Create(folder)) || !WriteBytes(copy, bytes)) return {};
+  shipped.made.push_back(copy);
+  return copy;
+}
+
+// Ships each texture (as `choose` gives the file to ship and its copy's
+// name) into the folder.
+template <typename Choose>
+Shipped ShipAll(const std::vector<std::wstring>& textures, const std::wstring& folder,
+                Choose choose) {
   Shipped shipped;
-  shipped.textures = textures;
   CopyNames names(folder, textures);
   for (const std::wstring& texture : textures) {
-    const std::wstring file = prepare(texture, shipped.made);
-    const std::wstring copy = names.Take(file, String_Change_7bit(Path_GetName(file)), true);
-    shipped.copies.push_back(copy);
-    if (SameFile(copy, file) || IsFile(copy)) continue;
-    if ((folder.empty() || Folder_Create(folder)) && File_Copy(file, copy, true)) {
-      shipped.made.push_back(copy);
-    }
+    const auto [file, name] = choose(texture);
+    shipped.Add(texture, ShipInto(names, folder, file, name, true, shipped));
   }
   return shipped;
 }
@@ -158,9 +189,9 @@ GonsA PointAtCopies(const GonsA& model, const Shipped& shipped) {
   for (Gons1& part : out) {
     const auto match =
         std::find(shipped.textures.begin(), shipped.textures.end(), part.GetTexture());
-    if (match != shipped.textures.end()) {
-      part.SetTexture(shipped.copies[std::size_t(match - shipped.textures.begin())]);
-    }
+    if (match == shipped.textures.end()) continue;
+    const std::wstring& copy = shipped.copies[std::size_t(match - shipped.textures.begin())];
+    if (!copy.empty()) part.SetTexture(copy);
   }
   return out;
 }
@@ -190,6 +221,30 @@ bool Texture_IsShippable(const std::wstring& file) {
   return IsFile(file) && Image_IsPictureFile(file);
 }
 
+std::vector<std::uint8_t> Texture_ShipBytes(const std::wstring& texture,
+                                            const std::wstring& copyName) {
+  if (Image::IsSupportSave(copyName.c_str()) == 0) return {};
+  Image image;
+  if (!IsFile(texture) || image.LoadPicture(texture) == 0) {
+    LogLeftOut(texture);
+    return {};
+  }
+  // The image writers keep a deeper picture's extra bits only as the text
+  // dump.
+  if (image.GetBitCount() > 32) image.SetBitCount(32);
+  return image.Encode(copyName);
+}
+
+bool Texture_Ship(const std::wstring& texture, const std::wstring& copy) {
+  const std::vector<std::uint8_t> bytes = Texture_ShipBytes(texture, copy);
+  return !bytes.empty() && WriteBytes(copy, bytes);
+}
+
+std::wstring Texture_ShipName(const std::wstring& file) {
+  const std::wstring name = String_Change_7bit(Path_GetName(file));
+  return Image::IsSupportSave(name.c_str()) != 0 ? name : Path_GetTitle(name) + L".png";
+}
+
 std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa) {
   std::vector<std::wstring> textures;
   for (const Gons1& part : gnsa) {
@@ -203,29 +258,30 @@ std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa) {
 }
 
 GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName) {
-  const Shipped shipped = Ship(
-      Pictures(GonsA_ExtractTexture(ga_)), FolderBeside(saveName),
-      [](const std::wstring& texture, std::vector<std::wstring>&) { return Sibling(texture); });
+  const Shipped shipped =
+      ShipAll(GonsA_ExtractTexture(ga_), FolderBeside(saveName), [](const std::wstring& texture) {
+        const std::wstring file = Sibling(texture);
+        return std::pair(file, Texture_ShipName(file));
+      });
   return PointAtCopies(ga_, shipped);
 }
 
-GonsA GonsA_Change_texture_name(const GonsA& ga_, const std::wstring& saveName) {
+GonsA GonsA_Change_texture_name(const GonsA& ga_, const std::wstring& saveName,
+                                std::vector<std::wstring>* shipped) {
   static DelFF_E uploadFiles;
   uploadFiles.Remove();
-  const Shipped shipped = Ship(Pictures(GonsA_ExtractTexture(ga_)), FolderBeside(saveName),
-                               [](const std::wstring& texture, std::vector<std::wstring>& made) {
-                                 const std::wstring file = Sibling(texture);
-                                 if (Path_GetExtLow(file) != L"tga") return file;
-                                 Image image;
-                                 if (image.Load(file) == 0) return file;
-                                 const std::wstring bitmap =
-                                     Get_Quenta_tmp_date() + Path_GetName(file) + L".bmp";
-                                 if (image.Save(bitmap) == 0) return file;
-                                 made.push_back(bitmap);
-                                 return bitmap;
-                               });
-  uploadFiles.Add(shipped.made);
-  return PointAtCopies(ga_, shipped);
+  const Shipped made =
+      ShipAll(GonsA_ExtractTexture(ga_), FolderBeside(saveName), [](const std::wstring& texture) {
+        const std::wstring file = Sibling(texture);
+        // A TGA file arrives as a bitmap.
+        if (Path_GetExtLow(file) == L"tga") {
+          return std::pair(file, String_Change_7bit(Path_GetName(file)) + L".bmp");
+        }
+        return std::pair(file, Texture_ShipName(file));
+      });
+  uploadFiles.Add(made.made);
+  if (shipped != nullptr) *shipped = made.shipped;
+  return PointAtCopies(ga_, made);
 }
 
 int PgonsA_ExtractTexture(const d3D_PgonsA& pgsa, std::vector<std::wstring>* texFiles) {
@@ -248,7 +304,8 @@ bool PgonsA_IsExistFace(const d3D_PgonsA& pgsa) {
   return std::any_of(parts.begin(), parts.end(), HasPolygon);
 }
 
-int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wchar_t* texType) {
+int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wchar_t* texType,
+                       std::vector<std::wstring>* shipped) {
   if (pgsa == nullptr) return 0;
   const std::wstring type = String_ToLower(texType != nullptr ? texType : L"");
   const bool convert = !type.empty() && Image::IsSupportSave((L"x." + type).c_str()) != 0;
@@ -257,32 +314,24 @@ int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wch
 
   std::vector<std::wstring> textures;
   PgonsA_ExtractTexture(*pgsa, &textures);
-  textures = Pictures(textures);
   CopyNames names(folder, textures);
-  std::vector<std::wstring> copies;
+  Shipped made;
   for (const std::wstring& texture : textures) {
-    std::wstring name = String_Change_7bit(Path_GetName(texture));
+    std::wstring name = Texture_ShipName(texture);
     if (convert && Path_GetExtLow(name) != type) name = Path_GetTitle(name) + L"." + type;
-    const std::wstring copy = names.Take(texture, name, !convert);
-    copies.push_back(copy);
-    if (SameFile(copy, texture) || IsFile(copy)) continue;
-    if (convert) {
-      Image image;
-      if (image.Load(texture) != 0) image.Save(copy);
-    } else {
-      File_Copy(texture, copy, true);
-    }
+    made.Add(texture, ShipInto(names, folder, texture, name, !convert, made));
   }
 
   for (int i = 0; i < pgsa->GetCount(); ++i) {
     d3D_Pgons1& part = (*pgsa)[i];
     if (!HasPolygon(part)) continue;
     const std::wstring drawn = TextureCopy::GetDrawName(part.GetTexture());
-    const auto match = std::find(textures.begin(), textures.end(), drawn);
-    if (match == textures.end()) continue;
-    const std::wstring& copy = copies[std::size_t(match - textures.begin())];
-    if (File_IsExist(drawn) && File_IsExist(copy)) part.SetTexture(copy);
+    const auto match = std::find(made.textures.begin(), made.textures.end(), drawn);
+    if (match == made.textures.end()) continue;
+    const std::wstring& copy = made.copies[std::size_t(match - made.textures.begin())];
+    if (!copy.empty() && File_IsExist(drawn) && File_IsExist(copy)) part.SetTexture(copy);
   }
+  if (shipped != nullptr) *shipped = made.shipped;
   return 1;
 }
 

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
 
 #include "formats/collada_zip/zip_archive.h"
+#include "formats/support/texture_export.h"
 #include "model/mesh_convert.h"
 #include "tests/convert/convert_fixture.h"
+#include "tests/foundation/trace_reader.h"
+#include "tests/support/hostile_textures.h"
 #include "tests/support/sample_gons.h"
 #include "tests/support/test_data.h"
 
@@ -84,6 +88,57 @@ TEST_F(Packages, NocsiReturnsItsRealResultAndScalesByPowersOfTen) {
   for (const Case& c : {Case{5, 1}, Case{10, 1}, Case{10.5, 0.1}, Case{1000, 0.01},
                         Case{2500, 0.001}, Case{2e6, 1e-6}, Case{1e12, 1e-6}})
     EXPECT_DOUBLE_EQ(Nocsi_Scale(c.diagonal), c.scale) << c.diagonal;
+}
+
+// A model may name any file of the user's as its texture. Every package
+// takes only the pictures, as JPEG copies, and forms without the rest;
+// nothing of the secret reaches a package or the suite's temporary tree.
+TEST_F(Packages, TexturesThatAreNoPicturesStayOutOfEveryPackage) {
+  ScratchFolder scratch;
+  const HostileTextures hostile(scratch);
+  fs::create_directories(folder / "out");
+  struct Route {
+    const char* out;
+    std::function<int(const d3D_PgonsA&, const std::wstring&)> make;
+  };
+  const std::vector<Route> routes = {
+      {"m.zae", [](const d3D_PgonsA& m, const std::wstring& out) { return PgonsA_ToZAE(m, out); }},
+      {"m.zip", [](const d3D_PgonsA& m, const std::wstring& out) { return PgonsA_ToZIP(m, out); }},
+      {"p.zip",
+       [](const d3D_PgonsA& m, const std::wstring& out) {
+         return PgonsA_ToZIP(m, PartsA(), out, {L"3ds", L"obj", L"x3d", L"stl", L"dxf", L"wrl"});
+       }},
+      {"n.zip",
+       [](const d3D_PgonsA& m, const std::wstring& out) { return PgonsA_ToNocsi(m, out); }},
+  };
+  for (const std::wstring& file : hostile.Models()) {
+    const std::string name = platform::to_utf8(Path_GetName(file));
+    const d3D_PgonsA model = To_PgonsA(HostileTextures::Read(file));
+    std::vector<std::wstring> named;
+    PgonsA_ExtractTexture(model, &named);
+    ASSERT_EQ(named.size(), hostile.Names().size()) << name;  // the reader kept every name
+    for (const Route& route : routes) {
+      const std::wstring out = At("out/" + std::string(route.out));
+      ASSERT_EQ(route.make(model, out), 1) << name << " " << route.out;
+      std::ifstream in(platform::to_utf8(out), std::ios::binary);
+      EXPECT_FALSE(
+          HostileTextures::HoldsSecret(std::string(std::istreambuf_iterator<char>(in), {})));
+      std::set<std::string> pictures;
+      for (const std::string& member : Members(out)) {
+        std::string bytes;
+        ASSERT_TRUE(Zip_ReadMember(out, platform::from_utf8(member), {}, &bytes).ok) << member;
+        EXPECT_FALSE(HostileTextures::HoldsSecret(bytes))
+            << name << " " << route.out << " " << member;
+        if (member.ends_with(".jpg")) pictures.insert(member);
+      }
+      EXPECT_EQ(pictures, (std::set<std::string>{"bark.jpg", "leaf.jpg"}))
+          << name << " " << route.out;
+    }
+  }
+  EXPECT_EQ(HostileTextures::FilesWithSecret(HostileTextures::SuiteTree()),
+            std::vector<std::string>{});
+  EXPECT_NE(last_trace_line_with(L"Texture left out, no picture: " + scratch.path("secret/passwd")),
+            L"");
 }
 
 }  // namespace

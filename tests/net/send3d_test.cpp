@@ -3,6 +3,7 @@
 #include "foundation/path.h"
 #include "model/mesh_convert.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/hostile_textures.h"
 #include "tests/support/sample_gons.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,29 @@ TEST(Send3D, CopiesAModelForTheReceiverWithItsCompanions) {
   ASSERT_EQ(send.SetPathName(scratch.file("box.zae", "PK"), Box()), 1);
   EXPECT_EQ(NamesOf(send.GetPathNames()), (std::vector<std::string>{"box.dae", "manifest.xml"}));
   EXPECT_FALSE(send.GetCopyPath().empty());
+}
+
+// A model may name any file of the user's as its texture: the mail takes
+// only the pictures' copies, so a secret is neither attached nor, as an
+// attachment of the copy, deleted when the program ends.
+TEST(Send3D, AttachesOnlyTexturesThatArePictures) {
+  ScratchFolder scratch;
+  const HostileTextures hostile(scratch);
+  for (const std::wstring& file : hostile.Models()) {
+    Send3D send;
+    ASSERT_EQ(
+        send.SetPathName(scratch.path("model/dir/m.obj"), To_PgonsA(HostileTextures::Read(file))),
+        1);
+    // The copy folder is the process's own, so later copies take new names.
+    const std::vector<std::string> names = NamesOf(send.GetPathNames());
+    ASSERT_EQ(names.size(), 4u) << platform::to_utf8(file);
+    EXPECT_EQ(names[0], "m.obj");
+    EXPECT_TRUE(std::regex_match(names[1], std::regex("leaf(_[0-9])?\\.jpg"))) << names[1];
+    EXPECT_TRUE(std::regex_match(names[2], std::regex("bark(_[0-9])?\\.jpg"))) << names[2];
+    EXPECT_EQ(names[3], "m.mtl");
+    for (const std::wstring& attached : send.GetPathNames())
+      EXPECT_FALSE(HostileTextures::HoldsSecret(file_bytes(attached)));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "net/upload_driver.h"
 
+#include "formats/support/texture_export.h"
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
 #include "foundation/text_file.h"
@@ -8,6 +9,7 @@
 #include "tests/net/net_fixture.h"
 #include "tests/platform/fake_host.h"
 #include "tests/support/fresh_process.h"
+#include "tests/support/hostile_textures.h"
 #include "tests/support/mail_scratch.h"
 #include "tests/support/sample_gons.h"
 
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -55,13 +58,38 @@ TEST_F(UploadTest, TheWebExportHoldsModelPageAndPreviewAndUploadsTheTextures) {
   EXPECT_TRUE(server.requests().empty());
 
   GonsA textured;
-  textured.push_back(WoodBoard(scratch.file("wood.png", "not really a png")));
+  textured.push_back(WoodBoard(scratch.path("wood.png")));
+  ASSERT_TRUE(PaintedPreview(To_PgonsA(plain), textured[0].GetTexture()));
   const auto withName = GonsA_upload(textured, source, L"alice.htm", PaintedPreview);
   ASSERT_EQ(withName.size(), 5u);
   EXPECT_EQ(Path_GetName(withName[3]), L"alice.emf");
   EXPECT_EQ(Path_GetName(withName[4]), L"alice.htm");
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(FileNameOf(server.requests()[0]), "wood.png");
+}
+
+// A model may name any file of the user's as its texture: the web export
+// sends only the pictures, encoded again, and nothing of the secret reaches
+// a request, a file it returns or the suite's temporary tree.
+TEST_F(UploadTest, TheWebExportSendsOnlyTexturesThatArePictures) {
+  const HostileTextures hostile(scratch);
+  for (const std::wstring& file : hostile.Models()) {
+    const std::string name = platform::to_utf8(Path_GetName(file));
+    const GonsA model = HostileTextures::Read(file);
+    ASSERT_EQ(GonsA_ExtractTexture(model).size(), hostile.Names().size()) << name;
+    const std::size_t before = server.requests().size();
+    for (const std::wstring& made : GonsA_upload(model, file, L"alice.htm", PaintedPreview))
+      EXPECT_FALSE(HostileTextures::HoldsSecret(file_bytes(made))) << platform::to_utf8(made);
+    const std::vector<loopback::Request> requests = server.requests();
+    std::set<std::string> sent;
+    for (std::size_t i = before; i < requests.size(); ++i) {
+      EXPECT_FALSE(HostileTextures::HoldsSecret(requests[i].body)) << name;
+      sent.insert(FileNameOf(requests[i]));
+    }
+    EXPECT_EQ(sent, (std::set<std::string>{"bark.png", "leaf.png"})) << name;
+  }
+  EXPECT_EQ(HostileTextures::FilesWithSecret(HostileTextures::SuiteTree()),
+            std::vector<std::string>{});
 }
 
 TEST_F(UploadTest, UploadCommandSendsCheckTextOtherFilesThenWebFilesAndPostsTheAddress) {

@@ -11,10 +11,11 @@
 #include "formats/collada_zip/zip_archive.h"
 #include "formats/collada_zip/zip_func.h"
 #include "foundation/path.h"
+#include "image/image.h"
 #include "platform/text_codec.h"
-#include "tests/support/sample_gons.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/peer_programs.h"
+#include "tests/support/sample_gons.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -48,7 +49,13 @@ TEST(ZaePackage, HoldsTheDocumentItsTexturesAndTheManifest) {
   const std::wstring folder = zip_extract(scratch.path("Car.zae").c_str());
   EXPECT_EQ(file_bytes(folder + L"/manifest.xml"),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<dae_root>Car.dae</dae_root>\r\n");
-  EXPECT_EQ(file_bytes(folder + L"/wood.png"), file_bytes(DataFile("wood.png")));
+  // The texture's pixels, encoded again: what else its file carried stays.
+  Image packed, source;
+  ASSERT_EQ(packed.Load(folder + L"/wood.png"), 1);
+  ASSERT_EQ(source.Load(DataFile("wood.png")), 1);
+  ASSERT_EQ(packed.GetCount(), source.GetCount());
+  for (int i = 0; i < int(source.GetCount()); ++i) ASSERT_EQ(packed.GetARGB(i), source.GetARGB(i));
+  EXPECT_EQ(file_bytes(folder + L"/wood.png").find("tEXt"), std::string::npos);
 
   // Read back: triangulated, with its texture beside the document.
   const GonsA back = ReadZae(scratch.path("Car.zae"));

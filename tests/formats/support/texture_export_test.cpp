@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/path.h"
 #include "foundation/string_edit.h"
@@ -12,6 +13,7 @@
 #include "model/gons.h"
 #include "model/pgons.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/foundation/trace_reader.h"
 #include "tests/model/array_builders.h"
 
 namespace {
@@ -193,18 +195,15 @@ TEST_F(TextureExport, UploadCopiesAreRemovedAtTheNextCallButNeverTheUsersFiles) 
   EXPECT_EQ(first[0].GetTexture(), same);
   EXPECT_EQ(first[1].GetTexture(), Out("stone_1.png"));
   EXPECT_EQ(FirstPixel(users), 0xFF999999u);
-  // A TGA without a sibling arrives as a bitmap made in the dated folder.
+  // A TGA without a sibling arrives as a bitmap.
   EXPECT_EQ(first[2].GetTexture(), Out("bark.tga.bmp"));
   EXPECT_EQ(FirstPixel(Out("bark.tga.bmp")), 0xFF222222u);
-  const std::wstring bitmap = Get_Quenta_tmp_date() + L"bark.tga.bmp";
-  EXPECT_TRUE(fs::exists(platform::to_utf8(bitmap)));
   EXPECT_EQ(first[3].GetTexture(), Out("leaf.png"));
 
   GonsA_Change_texture_name(GonsA(), Out("b.htm"));
   EXPECT_FALSE(fs::exists(platform::to_utf8(Out("bark.tga.bmp"))));
   EXPECT_FALSE(fs::exists(platform::to_utf8(Out("leaf.png"))));
   EXPECT_FALSE(fs::exists(platform::to_utf8(Out("stone_1.png"))));
-  EXPECT_FALSE(fs::exists(platform::to_utf8(bitmap)));
   for (const std::wstring& kept : {same, users, stone, bark, leaf}) {
     EXPECT_TRUE(fs::exists(platform::to_utf8(kept))) << platform::to_utf8(kept);
   }
@@ -232,7 +231,7 @@ TEST_F(TextureExport, ArrayMeshTexturesAreWrittenInTheTypeAsked) {
   EXPECT_FALSE(fs::exists(platform::to_utf8(Out("secret.jpg"))));
   EXPECT_EQ(model.Get(5).GetTexture(), red);  // no polygon: left alone
 
-  // Without a type the files are copied as they are; a folder is the output.
+  // Without a type each copy keeps its own format; a folder is the output.
   d3D_PgonsA plain;
   plain.Add(Part(red));
   ASSERT_EQ(PgonsA_CopyTexture(&plain, scratch.folder("plain"), nullptr), 1);
@@ -248,6 +247,33 @@ TEST_F(TextureExport, ArrayMeshTexturesAreWrittenInTheTypeAsked) {
   flat.Add(Part(red, false));
   EXPECT_FALSE(PgonsA_IsExistFace(flat));
   EXPECT_FALSE(PgonsA_IsExistFace(d3D_PgonsA()));
+}
+
+// A copy holds only the pixels decoded: what a file carries beside its
+// picture stays behind, and a file that is no picture, or a link to one,
+// gives no copy and a line in the trace log.
+TEST_F(TextureExport, ShippingWritesOnlyDecodedPixels) {
+  const std::string secret = "QT-SECRET appended to a picture";
+  const std::wstring padded = Picture(scratch.path("m/padded.png"), 0xFF123456u);
+  std::ofstream(platform::to_utf8(padded), std::ios::binary | std::ios::app) << secret;
+  ASSERT_EQ(FirstPixel(padded), 0xFF123456u);
+  ASSERT_EQ(GonsA_Copy_texture(Model({padded}), Out("house.obj"))[0].GetTexture(),
+            Out("padded.png"));
+  EXPECT_EQ(FirstPixel(Out("padded.png")), 0xFF123456u);
+  EXPECT_EQ(file_bytes(Out("padded.png")).find(secret), std::string::npos);
+
+  const std::wstring key = scratch.file("x/id_rsa", secret);
+  fs::create_symlink(platform::to_utf8(key), scratch.native("m/link.png"));
+  for (const std::wstring& file : {key, scratch.path("m/link.png"), scratch.path("m")}) {
+    EXPECT_FALSE(Texture_Ship(file, Out("copy.png"))) << platform::to_utf8(file);
+    EXPECT_FALSE(fs::exists(platform::to_utf8(Out("copy.png"))));
+  }
+  EXPECT_NE(last_trace_line_with(L"Texture left out, no picture: " + scratch.path("m/link.png")),
+            L"");
+  // A format the image writers do not write ships as PNG.
+  EXPECT_FALSE(Texture_Ship(padded, Out("copy.pcx")));
+  EXPECT_EQ(Texture_ShipName(L"/m/Wood.pcx"), L"Wood.png");
+  EXPECT_EQ(Texture_ShipName(L"/m/Wood.JPG"), L"Wood.JPG");
 }
 
 TEST_F(TextureExport, AmfTexturesBecomeSmallBitmaps) {
