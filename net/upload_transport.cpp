@@ -187,7 +187,12 @@ std::vector<char> Make_send_data(const std::wstring& file, const std::string& bo
 
 bool UploadFile(const std::wstring& scheme_, const std::wstring& server, const std::wstring& script,
                 const std::wstring& file) {
-  const std::wstring scheme = scheme_.empty() ? UF_get_open_http() : scheme_;
+  // Schemes know no letter case: "HTTPS" must not fall back to plain HTTP.
+  const std::wstring scheme = String_ToLower(scheme_.empty() ? UF_get_open_http() : scheme_);
+  if (scheme != L"https" && scheme != L"http") {
+    platform::write_error(L"bad upload scheme: " + scheme + L"\n");
+    return false;
+  }
   if (!File_IsExist(file) || F_Stat(file).GetSize() > UF_get_up_max_size()) return false;
   const std::optional<Endpoint> endpoint = split_server(server);
   if (!endpoint || endpoint->host.empty()) {

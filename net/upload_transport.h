@@ -61,7 +61,9 @@ std::string UF_make_boundary(std::string_view content);
 std::vector<char> Make_send_data(const std::wstring& file, const std::string& boundary);
 
 // One POST of one file; true on a 2xx answer. An empty scheme is the
-// setting "open_http"; the server may end in ":<port>".
+// setting "open_http"; the scheme is "https" or "http" in any letter case
+// (any other is refused, with no connection); the server may end in
+// ":<port>".
 bool UploadFile(const std::wstring& scheme, const std::wstring& server, const std::wstring& script,
                 const std::wstring& file);
 // Every existing file in order (missing ones are skipped); an empty server

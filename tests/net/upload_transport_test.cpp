@@ -118,4 +118,22 @@ TEST_F(UploadTest, PlainSchemeOrPort443DecidesTheProtocol) {
   EXPECT_FALSE(UploadFile(L"https", L"127.0.0.1:notaport", L"/p", file));
 }
 
+// "HTTPS" in the settings is HTTPS; a scheme that is neither HTTPS nor
+// HTTP connects nowhere.
+TEST_F(UploadTest, SchemesKnowNoLetterCaseAndOthersAreRefused) {
+  loopback::Server plain(loopback::Server::Kind::http);
+  const std::wstring plainServer = platform::from_utf8(plain.host_port());
+  const std::wstring file = scratch.file("a.txt", "a");
+  SetUploadSetting(L"open_http", L"HTTPS");
+  ASSERT_TRUE(UploadFiles(file));
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(server.requests()[0].tls);
+  EXPECT_FALSE(UploadFile(L"HttpS", plainServer, L"/p", file));
+  EXPECT_TRUE(plain.requests().empty());
+  EXPECT_TRUE(UploadFile(L"HTTP", plainServer, L"/p", file));
+  for (const wchar_t* other : {L"ftp", L"httpx", L"file"})
+    EXPECT_FALSE(UploadFile(other, plainServer, L"/p", file)) << platform::to_utf8(other);
+  EXPECT_EQ(plain.requests().size(), 1u);
+}
+
 }  // namespace
