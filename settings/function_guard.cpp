@@ -88,6 +88,43 @@ int Abort::SetStatus(int status) {
   return 1;
 }
 
+// --- AbortOnce -------------------------------------------------------------
+
+AbortOnce::AbortOnce(const wchar_t* name, int local, const char* source)
+    : m_name(name != nullptr ? name : L""),
+      m_local(local),
+      m_source(source != nullptr ? source : "") {}
+
+AbortOnce::Run::Run(AbortOnce& guard) {
+  {
+    const std::lock_guard<std::mutex> hold(guard.m_lock);
+    switch (guard.m_answer) {
+      case Answer::run:
+        return;
+      case Answer::skip:
+      case Answer::asking:
+        m_may = false;
+        return;
+      case Answer::none:
+        break;
+    }
+    // Only the main window's thread can ask the user.
+    const platform::Host& host = platform::host();
+    if (!host.has_main_window() || !host.is_ui_thread()) return;
+    guard.m_answer = Answer::asking;
+  }
+  // The box lets the window paint again, which comes back here: the lock is
+  // not held while it is open.
+  m_first = std::make_unique<Abort>(guard.m_name.c_str(), guard.m_local);
+  m_first->SetSource(guard.m_source.c_str());
+  m_may = m_first->AskContinue() != 0;
+  if (!m_may) m_first.reset();
+  const std::lock_guard<std::mutex> hold(guard.m_lock);
+  guard.m_answer = m_may ? Answer::run : Answer::skip;
+}
+
+AbortOnce::Run::~Run() = default;
+
 // --- Counter ---------------------------------------------------------------
 
 Counter::Counter(int isCommon)

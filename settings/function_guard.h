@@ -14,6 +14,8 @@
 #include "settings/profile.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 class Abort {
@@ -48,6 +50,48 @@ class Abort {
   std::wstring Name;
   int LastStatus = 0;
   std::wstring Source;
+};
+
+// The guard of a function that runs for every frame drawn (the view's clear
+// and buffer swap): Abort's question and marks, once per process. The first
+// run on the main window's thread asks as AskContinue does and is marked as
+// running until it ends; that answer then holds for the whole process, so
+// later runs read and write no settings. A run on another thread before
+// then runs unmarked, and one while the question is open does not run. A
+// program without a main window asks nothing and marks nothing: neither the
+// mark of a run that was killed nor a switch a default answer once set
+// turns a conversion's drawing off.
+class AbortOnce {
+ public:
+  AbortOnce(const wchar_t* name, int local, const char* source);
+  AbortOnce(const AbortOnce&) = delete;
+  AbortOnce& operator=(const AbortOnce&) = delete;
+
+  // One run of the guarded function, for as long as it lives.
+  class Run {
+   public:
+    explicit Run(AbortOnce& guard);
+    // The first run's normal end is marked.
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // Whether the function may run.
+    explicit operator bool() const { return m_may; }
+
+   private:
+    std::unique_ptr<Abort> m_first;
+    bool m_may = true;
+  };
+
+ private:
+  enum class Answer { none, asking, run, skip };
+
+  const std::wstring m_name;
+  const int m_local;
+  const std::string m_source;
+  std::mutex m_lock;
+  Answer m_answer = Answer::none;
 };
 
 class Counter {

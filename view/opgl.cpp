@@ -28,6 +28,17 @@ namespace {
 constexpr const wchar_t* kSection981020 = L"OpenGL\\981020";
 constexpr const char* kGuardSource = "T:\\Develop\\_.SRC\\_Dor\\OpGL";
 
+// The calls a broken driver may crash in, guarded once per process.
+AbortOnce& swap_guard() {
+  static AbortOnce guard(L"::SwapBuffers", 0, kGuardSource);
+  return guard;
+}
+
+AbortOnce& clear_guard() {
+  static AbortOnce guard(L"ClearBack_::glClear", 0, kGuardSource);
+  return guard;
+}
+
 // The collector's view of the calling thread's OpenGL errors.
 class ThreadGlErrors : public GlErrorQueue {
  public:
@@ -148,9 +159,8 @@ int OpGL::MakeCurrent(int isMake) {
     EM.Set(L"OpGL wglMakeCurrent GetSafeHdc");
   }
   {
-    Abort guard(L"::SwapBuffers", 0);
-    guard.SetSource(kGuardSource);
-    if (guard.AskContinue() == 0) return 0;
+    const AbortOnce::Run run(swap_guard());
+    if (!run) return 0;
     if (m_windowBuffer && m_current != 0) {
       m_windowPicture.Create(m_windowBuffer->width(), m_windowBuffer->height());
       m_windowBuffer->read_bgra(m_windowPicture.Pixels().data());
@@ -371,9 +381,8 @@ int OpGL::ClearBack(const std::uint32_t* clearColor) {
   const auto shade = GLenum(Profile(L"").GetInt(kSection981020, L"ShadeModel", GL_SMOOTH));
   glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
   {
-    Abort guard(L"ClearBack_::glClear", 0);
-    guard.SetSource(kGuardSource);
-    if (guard.AskContinue() == 0) return 0;
+    const AbortOnce::Run run(clear_guard());
+    if (!run) return 0;
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glShadeModel(shade);

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -100,6 +102,95 @@ TEST(AbortGuard, NoRunsAgainOnceAfterACrash) {
   Abort guard(L"Once", 1);
   EXPECT_EQ(guard.LastNormal(), 1);
   EXPECT_EQ(guard.AskContinue(), 1);
+  EXPECT_EQ(host.boxes.size(), 1u);
+}
+
+// The settings files' identity: a rewrite replaces the file.
+std::pair<ino_t, std::int64_t> stamp(const std::wstring& file) {
+  struct stat st {};
+  if (::stat(platform::to_utf8(file).c_str(), &st) != 0) return {0, 0};
+  return {st.st_ino, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// A function that every frame runs: the first run in the process is marked,
+// later ones touch no settings; a crash in the first run is asked about by
+// the next program with a window.
+TEST(AbortOnceGuard, MarksTheFirstRunOnlyAndAsksOnceWithAWindow) {
+  clear_cache();
+  own().SetStr(L"Abort", L"Frame_IgnoreFunction", nullptr);
+  common().SetInt(L"Abort", L"Frame", 0);
+  platform::FakeHost host;
+  platform::ScopedHost scoped(host);
+  // Killed in a later run: nothing is left marked.
+  EXPECT_FALSE(in_child([] {
+    AbortOnce guard(L"Frame", 0, __FILE__);
+    { const AbortOnce::Run first(guard); }
+    const AbortOnce::Run later(guard);
+    ::raise(SIGKILL);
+    return true;
+  }));
+  clear_cache();
+  EXPECT_EQ(common().GetInt(L"Abort", L"Frame", 7), 0u);
+  {
+    AbortOnce guard(L"Frame", 0, __FILE__);
+    {
+      const AbortOnce::Run first(guard);
+      ASSERT_TRUE(first);
+      EXPECT_EQ(common().GetInt(L"Abort", L"Frame", 7), 1u);
+    }
+    EXPECT_EQ(common().GetInt(L"Abort", L"Frame", 7), 0u);
+    const auto own_before = stamp(own().GetName());
+    const auto common_before = stamp(common().GetName());
+    for (int frame = 0; frame < 50; ++frame) EXPECT_TRUE(AbortOnce::Run(guard));
+    EXPECT_EQ(stamp(own().GetName()), own_before);
+    EXPECT_EQ(stamp(common().GetName()), common_before);
+  }
+  EXPECT_TRUE(host.boxes.empty());
+
+  // Killed in the first run: the next program with a window asks once, and
+  // its answer holds for every later frame.
+  EXPECT_FALSE(in_child([] {
+    AbortOnce guard(L"Frame", 0, __FILE__);
+    const AbortOnce::Run first(guard);
+    ::raise(SIGKILL);
+    return true;
+  }));
+  clear_cache();
+  AbortOnce guard(L"Frame", 0, __FILE__);
+  EXPECT_FALSE(AbortOnce::Run(guard));  // Yes, the default, switches it off
+  for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(AbortOnce::Run(guard));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text,
+            L"Frame\r\nこの機能は，前回異常終了しています．\r\n機能を無効に設定しますか？\r\n");
+  EXPECT_EQ(own().GetInt(L"Abort", L"Frame_IgnoreFunction", 0), 1u);
+}
+
+// Without a window nothing is asked, marked or switched: neither a mark a
+// killed run left nor a switched-off function stops a conversion's drawing.
+TEST(AbortOnceGuard, AProgramWithoutAWindowAsksNothingAndRuns) {
+  clear_cache();
+  platform::FakeHost host;
+  host.main_window = false;
+  platform::ScopedHost scoped(host);
+  for (const int switched : {0, 1}) {
+    own().SetInt(L"Abort", L"Frame_IgnoreFunction", switched);
+    common().SetInt(L"Abort", L"Frame", 1);  // as a killed run leaves it
+    const auto own_before = stamp(own().GetName());
+    const auto common_before = stamp(common().GetName());
+    AbortOnce guard(L"Frame", 0, __FILE__);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(AbortOnce::Run(guard)) << switched;
+    EXPECT_EQ(stamp(own().GetName()), own_before);
+    EXPECT_EQ(stamp(common().GetName()), common_before);
+  }
+  EXPECT_TRUE(host.boxes.empty());
+  // A window's other threads run unasked until its own thread has asked.
+  host.main_window = true;
+  host.ui_thread = false;
+  AbortOnce guard(L"Frame", 0, __FILE__);
+  EXPECT_TRUE(AbortOnce::Run(guard));
+  EXPECT_TRUE(host.boxes.empty());
+  host.ui_thread = true;
+  EXPECT_FALSE(AbortOnce::Run(guard));  // switched off: the default answer No keeps it off
   EXPECT_EQ(host.boxes.size(), 1u);
 }
 

@@ -6,14 +6,17 @@
 #include "platform/text_codec.h"
 #include "settings/env.h"
 #include "settings/profile.h"
+#include "tests/support/captured_stderr.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -92,6 +95,44 @@ TEST_F(OpGLTest, ClearColoursFillThePictureWithTheirAlpha) {
   own.SetFlt(L"OpenGL\\981020", L"ClearColorA", 1.0);
   const q_DIB stored = render(2, 2, [](OpGL& gl) { gl.ClearBack(nullptr); });
   EXPECT_TRUE(near_colour(stored.GetPixel(1, 1), {0, 255, 255, 255}));
+}
+
+// The settings file's identity: a rewrite replaces the file.
+std::pair<ino_t, std::int64_t> stamp(const std::wstring& file) {
+  struct stat st {};
+  if (::stat(platform::to_utf8(file).c_str(), &st) != 0) return {0, 0};
+  return {st.st_ino, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The crash guards of the clear and the swap write no settings per frame,
+// and a program without a window is never stopped, nor asked, by what a
+// killed run or an earlier default answer left in the settings.
+TEST_F(OpGLTest, AStaleCrashGuardNeitherStopsNorAsksWithoutAWindow) {
+  Profile own(L"");
+  Env common(Profile::GetReg_Common().c_str());
+  for (const wchar_t* name : {L"ClearBack_::glClear", L"::SwapBuffers"}) {
+    own.SetInt(L"Abort", (std::wstring(name) + L"_IgnoreFunction").c_str(), 1);
+    common.SetInt(L"Abort", name, 1);
+  }
+  const auto ownBefore = stamp(own.GetName());
+  const auto commonBefore = stamp(common.GetName());
+  {
+    CapturedStderr err;
+    for (int frame = 0; frame < 20; ++frame) {
+      int cleared = 0;
+      const q_DIB picture =
+          render(2, 2, [&](OpGL& gl) { cleared = gl.ClearBack(0x000000FF, 1.0f); });
+      EXPECT_EQ(cleared, 1);
+      EXPECT_TRUE(near_colour(picture.GetPixel(0, 0), {255, 0, 0, 255}));
+    }
+    EXPECT_EQ(err.text().find("この機能は"), std::string::npos) << err.text();
+  }
+  EXPECT_EQ(stamp(own.GetName()), ownBefore);
+  EXPECT_EQ(stamp(common.GetName()), commonBefore);
+  for (const wchar_t* name : {L"ClearBack_::glClear", L"::SwapBuffers"}) {
+    own.SetStr(L"Abort", (std::wstring(name) + L"_IgnoreFunction").c_str(), nullptr);
+    common.SetStr(L"Abort", name, nullptr);
+  }
 }
 
 TEST_F(OpGLTest, ViewportIsASquareOfTheLargerSideCentredOnTheClientArea) {
