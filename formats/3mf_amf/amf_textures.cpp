@@ -87,8 +87,10 @@ GonsA ToAMF_Copy_texture(const GonsA& ga_, const std::wstring& saveName) {
   const std::wstring work = Get_convert_tmp(saveName.c_str());
   if (work.empty()) return ga_;
   DelFF_AE_FilesTree(work);
-  const GonsA copy = GonsA_Copy_texture(ga_, work + L"/" + Path_GetName(saveName));
-  std::vector<std::wstring> files = GonsA_ExtractTexture(copy);
+  // Only the copies are converted: a texture that is no picture is never
+  // handed to a converter.
+  std::vector<std::wstring> files;
+  const GonsA copy = GonsA_Copy_texture(ga_, work + L"/" + Path_GetName(saveName), &files);
   std::vector<std::wstring> replacements;
   for (const std::wstring& file : files) {
     std::wstring bmp = file;

@@ -59,32 +59,18 @@ bool make_package(const std::wstring& work, const std::wstring& modelPath,
   return true;
 }
 
-// The textures of a model pointed at copies in work: only those, so the
-// package holds nothing else of the user's.
-std::vector<std::wstring> copies_in(const std::vector<std::wstring>& textures,
-                                    const std::wstring& work) {
-  const std::wstring folder = Path_AddLastSP(work);
-  std::vector<std::wstring> copies;
-  for (const std::wstring& texture : textures)
-    if (texture.starts_with(folder)) copies.push_back(texture);
-  return copies;
-}
-
 // The model whose textures that are pictures point at copies in work, each
-// under a name of its own (two textures of one file name stay two).
+// under a name of its own (two textures of one file name stay two), and
+// those copies: the package holds nothing else of the user's.
 GonsA with_copies(const GonsA& model, const std::wstring& work,
                   std::vector<std::wstring>* textures) {
-  GonsA copy = GonsA_Copy_texture(model, Path_AddLastSP(work) + L"package.3mf");
-  *textures = copies_in(GonsA_ExtractTexture(copy), work);
-  return copy;
+  return GonsA_Copy_texture(model, Path_AddLastSP(work) + L"package.3mf", textures);
 }
 
 d3D_PgonsA with_copies(const d3D_PgonsA& model, const std::wstring& work,
                        std::vector<std::wstring>* textures) {
   d3D_PgonsA copy = model;
-  PgonsA_CopyTexture(&copy, work, nullptr);
-  PgonsA_ExtractTexture(copy, textures);
-  *textures = copies_in(*textures, work);
+  PgonsA_CopyTexture(&copy, work, nullptr, textures);
   return copy;
 }
 

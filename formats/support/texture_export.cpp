@@ -257,13 +257,15 @@ std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa) {
   return textures;
 }
 
-GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName) {
-  const Shipped shipped =
+GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName,
+                         std::vector<std::wstring>* shipped) {
+  const Shipped made =
       ShipAll(GonsA_ExtractTexture(ga_), FolderBeside(saveName), [](const std::wstring& texture) {
         const std::wstring file = Sibling(texture);
         return std::pair(file, Texture_ShipName(file));
       });
-  return PointAtCopies(ga_, shipped);
+  if (shipped != nullptr) *shipped = made.shipped;
+  return PointAtCopies(ga_, made);
 }
 
 GonsA GonsA_Change_texture_name(const GonsA& ga_, const std::wstring& saveName,

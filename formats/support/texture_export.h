@@ -57,8 +57,11 @@ std::vector<std::wstring> GonsA_ExtractTexture(const GonsA& gnsa);
 // saveName, each in the format of its own extension (Texture_ShipName). A
 // TGA texture with a PNG, JPEG or BMP file of the same title beside it
 // ships that file instead. Textures that are missing or no pictures keep
-// their reference.
-GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName);
+// their reference. With `shipped`, that becomes the copies the model's
+// textures now have, each once: all of its textures that a package may
+// take.
+GonsA GonsA_Copy_texture(const GonsA& ga_, const std::wstring& saveName,
+                         std::vector<std::wstring>* shipped = nullptr);
 // The same for the web page and upload export, where a TGA texture without
 // such a sibling arrives as a BMP file ("<name>.tga.bmp"). The copies this
 // call made are deleted at its next call, or at the program's end; files

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "convert/convert3d.h"
 #include "formats/collada_zip/zip_archive.h"
 #include "formats/support/texture_export.h"
 #include "model/mesh_convert.h"
@@ -24,6 +26,17 @@ std::set<std::string> Members(const std::wstring& archive) {
   EXPECT_TRUE(listing.result.ok) << platform::to_utf8(listing.result.error);
   for (const ZipMember& member : listing.members) names.insert(platform::to_utf8(member.name));
   return names;
+}
+
+// The archive's files and what each unpacks to.
+std::map<std::string, std::string> MemberBytes(const std::wstring& archive) {
+  std::map<std::string, std::string> files;
+  for (const ZipMember& member : Zip_List(archive).members) {
+    if (member.folder) continue;
+    std::string& bytes = files[platform::to_utf8(member.name)];
+    EXPECT_TRUE(Zip_ReadMember(archive, member.name, {}, &bytes).ok);
+  }
+  return files;
 }
 
 class Packages : public ConvertTest {
@@ -110,6 +123,13 @@ TEST_F(Packages, TexturesThatAreNoPicturesStayOutOfEveryPackage) {
        }},
       {"n.zip",
        [](const d3D_PgonsA& m, const std::wstring& out) { return PgonsA_ToNocsi(m, out); }},
+      // As the programs save a package: the textures copied for the output first.
+      {"c.zip",
+       [](const d3D_PgonsA& m, const std::wstring& out) {
+         d3D_PgonsA copied = m;
+         PgonsA_CopyTexture(&copied, out);
+         return PgonsA_ToNocsi(copied, out);
+       }},
   };
   for (const std::wstring& file : hostile.Models()) {
     const std::string name = platform::to_utf8(Path_GetName(file));
@@ -118,15 +138,14 @@ TEST_F(Packages, TexturesThatAreNoPicturesStayOutOfEveryPackage) {
     PgonsA_ExtractTexture(model, &named);
     ASSERT_EQ(named.size(), hostile.Names().size()) << name;  // the reader kept every name
     for (const Route& route : routes) {
-      const std::wstring out = At("out/" + std::string(route.out));
+      fs::create_directories(folder / "out" / name);
+      const std::wstring out = At("out/" + name + "/" + route.out);
       ASSERT_EQ(route.make(model, out), 1) << name << " " << route.out;
       std::ifstream in(platform::to_utf8(out), std::ios::binary);
       EXPECT_FALSE(
           HostileTextures::HoldsSecret(std::string(std::istreambuf_iterator<char>(in), {})));
       std::set<std::string> pictures;
-      for (const std::string& member : Members(out)) {
-        std::string bytes;
-        ASSERT_TRUE(Zip_ReadMember(out, platform::from_utf8(member), {}, &bytes).ok) << member;
+      for (const auto& [member, bytes] : MemberBytes(out)) {
         EXPECT_FALSE(HostileTextures::HoldsSecret(bytes))
             << name << " " << route.out << " " << member;
         if (member.ends_with(".jpg")) pictures.insert(member);
@@ -139,6 +158,35 @@ TEST_F(Packages, TexturesThatAreNoPicturesStayOutOfEveryPackage) {
             std::vector<std::string>{});
   EXPECT_NE(last_trace_line_with(L"Texture left out, no picture: " + scratch.path("secret/passwd")),
             L"");
+}
+
+// The conversion's own exports follow the same rule: the packages they
+// make, the files beside them and the texture copy tree hold nothing of a
+// file that is no picture.
+TEST_F(Packages, ExportsOfTheConversionShipNoSecret) {
+  ScratchFolder scratch;
+  const HostileTextures hostile(scratch);
+  for (const std::wstring& file : hostile.Models()) {
+    for (const char* ext : {"3mf", "zae", "amf", "obj"}) {
+      fs::remove_all(folder / "ex");
+      fs::create_directories(folder / "ex");
+      Convert3D convert;
+      ASSERT_NE(convert.Import(file.c_str(), 0), 0);
+      const std::wstring out = At(std::string("ex/m.") + ext);
+      convert.Export(out.c_str(), 1);
+      for (const auto& entry : fs::directory_iterator(folder / "ex")) {
+        const std::wstring written = platform::from_utf8(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        EXPECT_FALSE(HostileTextures::HoldsSecret(bytes)) << entry.path();
+        if (bytes.rfind("PK", 0) != 0) continue;
+        for (const auto& [member, inflated] : MemberBytes(written))
+          EXPECT_FALSE(HostileTextures::HoldsSecret(inflated)) << entry.path() << " " << member;
+      }
+    }
+  }
+  EXPECT_EQ(HostileTextures::FilesWithSecret(HostileTextures::SuiteTree()),
+            std::vector<std::string>{});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/text_codec.h"
 #include "tests/formats/3mf_amf/mf_models.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/hostile_textures.h"
 #include "tests/support/peer_programs.h"
 
 namespace {
@@ -266,6 +267,32 @@ TEST(AmfWriter, PartsSharingATextureEmbedItOnce) {
   const GonsA back = AMF_ToGonsA(out.c_str());
   ASSERT_EQ(back.size(), 40u);
   EXPECT_FALSE(back[39].GetTexture().empty());
+}
+
+// A texture that is no picture is never handed to the image converter:
+// the AMF export converts only the copies the shipping rule made.
+TEST(AmfWriter, TexturesThatAreNoPicturesMeetNoConverter) {
+  ScratchFolder scratch;
+  const HostileTextures hostile(scratch);
+  const std::wstring calls = scratch.path("calls.txt");
+  scratch.folder("bin");
+  scratch.file("bin/convert",
+               "#!/bin/sh\nif [ \"$1\" = -version ]; then echo 'Version: ImageMagick 6.9.11-60 "
+               "Q16 x86_64 (stand-in)'; exit 0; fi\nprintf '%s\\n' \"$@\" >> '" +
+                   platform::to_utf8(calls) + "'\nexit 1\n");
+  std::filesystem::permissions(scratch.native("bin/convert"), std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", platform::to_utf8(scratch.path("bin")).c_str(), 1);
+  GonsA model;
+  for (const char* texture :
+       {"secret/passwd", "model/dir/notes.png", "model/dir/wood.png", "elsewhere/leaf.png"})
+    model.push_back(WoodBoard(scratch.path(texture)));
+  const std::wstring out = scratch.path("m.amf");
+  const bool written = GonsA_ToAMF(model, out.c_str());
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(file_bytes(calls), "");
+  EXPECT_FALSE(HostileTextures::HoldsSecret(file_bytes(out)));
 }
 
 TEST(MfWriters, HeadersCarryTheWritersFixedStamps) {
