@@ -1,5 +1,6 @@
 #include "platform/shared_file.h"
 
+#include "platform/leftovers.h"
 #include "platform/posix_util.h"
 #include "platform/text_codec.h"
 
@@ -63,12 +64,13 @@ std::string opened_path(int fd, const std::string& asked) {
   return std::string(target, static_cast<std::size_t>(n));
 }
 
-// Opens the target of a replacement for locking, made empty when missing.
-// The kernel follows a link itself, with its rules for links in shared
-// sticky folders; `created` tells whether this call made the file.
-UniqueFd open_target(const std::string& path, bool* created) {
+// Opens the target of a replacement for locking, made empty when missing
+// and registered as a leftover until the new content replaces it. The
+// kernel follows a link itself, with its rules for links in shared sticky
+// folders; `created` tells whether this call made the file.
+UniqueFd open_target(const std::string& path, bool* created, Leftover& made) {
   *created = false;
-  UniqueFd fd(open_fd(path, O_RDONLY | O_CREAT | O_EXCL));  // never through a link
+  UniqueFd fd(create_registered_file(path, O_RDONLY, 0666, made));  // never through a link
   if (fd.valid()) {
     *created = true;
     return fd;
@@ -157,6 +159,8 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     path_ = std::move(other.path_);
     native_ = std::move(other.native_);
     temporary_ = std::move(other.temporary_);
+    temporary_left_ = std::move(other.temporary_left_);
+    target_left_ = std::move(other.target_left_);
     created_target_ = std::exchange(other.created_target_, false);
     unsent_ = std::exchange(other.unsent_, 0);
     write_out_ = std::move(other.write_out_);
@@ -203,7 +207,7 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
       // The target is only locked, never written: an empty one is made when
       // missing so that there is something to lock, and removed on failure.
       // A link stays: the new content replaces the file it leads to.
-      locked = open_target(asked, &created_target_);
+      locked = open_target(asked, &created_target_, target_left_);
       if (locked.valid()) native_ = opened_path(locked.get(), asked);
     } else {
       locked = UniqueFd(open_no_wait(native_, flags));
@@ -226,12 +230,13 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
       return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     if (!same_file(locked.get(), native_)) {
       created_target_ = false;  // what we made was replaced by another writer
+      target_left_.forget();
       locked.reset();
       continue;
     }
     if (access != FileAccess::replace) return OpenResult::opened;
 
-    fd_ = UniqueFd(create_temporary_beside(native_, temporary_, O_RDWR, 0600));
+    fd_ = UniqueFd(create_temporary_beside(native_, temporary_, O_RDWR, 0600, temporary_left_));
     if (!fd_.valid() || !keep_mode_and_owner(fd_.get(), st)) return fail();
     return OpenResult::opened;
   }
@@ -328,9 +333,20 @@ bool SharedFile::finish_content() {
 bool SharedFile::finish_replacement() {
   if (!stop_write_out()) return false;
   if (fd_.valid() && (::fsync(fd_.get()) != 0 || !fd_.close())) return false;
-  if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
-  temporary_.clear();
-  created_target_ = false;
+  {
+    // An end by a signal waits for the rename and what it makes of the
+    // leftovers: it would remove the target made empty, now the new file.
+    const EndHeldOff hold;
+    if (!hold.held()) {
+      errno = ECANCELED;
+      return false;
+    }
+    if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
+    temporary_.clear();
+    temporary_left_.forget();
+    created_target_ = false;
+    target_left_.forget();
+  }
   sync_folder_of(native_);
   return true;
 }
@@ -361,6 +377,10 @@ void SharedFile::release() {
     ::unlink(temporary_.c_str());
     temporary_.clear();
   }
+  temporary_left_.forget();
+  // Forgotten first: an end must never remove a file another writer made
+  // at the name once ours is gone.
+  target_left_.forget();
   if (created_target_ && target_fd_.valid() && same_file(target_fd_.get(), native_)) {
     ::unlink(native_.c_str());
   }

@@ -10,6 +10,7 @@
 // (/dev/null) is written to directly.
 #pragma once
 
+#include "platform/leftovers.h"
 #include "platform/unique_fd.h"
 
 #include <cstddef>
@@ -46,6 +47,8 @@ class SharedFile {
   // Opens `path` (closing what was open). A symbolic link is followed, and a
   // replacement keeps the link. Only regular files are opened, and devices
   // for writing; replacing refuses a read-only file (no owner write bit).
+  // The temporary file of a replacement, and a target it made empty, are
+  // leftovers (leftovers.h) until the close renames one over the other.
   OpenResult open(const std::wstring& path, FileAccess access);
 
   bool is_open() const { return fd_.valid(); }
@@ -97,6 +100,8 @@ class SharedFile {
   std::wstring path_;
   std::string native_;                   // the target, symbolic links resolved
   std::string temporary_;                // while replacing: the new content's file
+  Leftover temporary_left_;              // its registration
+  Leftover target_left_;                 // a target made empty, until replaced
   bool created_target_ = false;          // replacing made an empty target to lock
   std::uint64_t unsent_ = 0;             // written since the last write-out was asked for
   std::unique_ptr<WriteOut> write_out_;  // a large replacement's, once asked for

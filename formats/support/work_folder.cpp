@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "foundation/deferred_delete.h"
@@ -14,6 +12,7 @@
 #include "foundation/suite_folders.h"
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
+#include "platform/leftovers.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 
@@ -32,11 +31,19 @@ std::vector<std::wstring> missing_levels(const std::wstring& root, std::wstring 
 
 enum class Made { made, taken, parent_gone, failed };
 
+// The work folder itself is registered, so that an end by a signal removes
+// it and the next program removes it after a kill.
 Made make_folder(const std::wstring& path) {
-  if (::mkdir(platform::to_utf8(path).c_str(), 0700) == 0) return Made::made;
-  if (errno == EEXIST) return Made::taken;
-  if (errno == ENOENT) return Made::parent_gone;
-  return Made::failed;
+  switch (platform::make_work_folder(platform::to_utf8(path))) {
+    case 0:
+      return Made::made;
+    case EEXIST:
+      return Made::taken;
+    case ENOENT:
+      return Made::parent_gone;
+    default:
+      return Made::failed;
+  }
 }
 
 }  // namespace
@@ -78,8 +85,5 @@ std::wstring Get_convert_tmp(const wchar_t* saveName) {
 }
 
 ScopedWorkFolder::~ScopedWorkFolder() {
-  if (m_path.empty()) return;
-  // remove_all deletes links themselves, never what they lead to.
-  std::error_code ignored;
-  std::filesystem::remove_all(platform::to_utf8(m_path), ignored);
+  if (!m_path.empty()) platform::remove_work_folder(platform::to_utf8(m_path));
 }

@@ -12,8 +12,10 @@
 // another call (of this or another program) has it already. The name is
 // taken by creating the folder, so two callers never share one. The
 // folders this call made are removed at the program's end when they are
-// empty by then; nobody else's are touched. Empty, with a line in the trace
-// log, when no folder could be made.
+// empty by then; nobody else's are touched. The work folder is one of the
+// process's leftovers (platform/leftovers.h): an end by a signal removes it,
+// and after a kill the next program to start does. Empty, with a line in the
+// trace log, when no folder could be made.
 std::wstring Get_convert_tmp(const wchar_t* saveName);
 
 // A work folder of Get_convert_tmp for one read or write, removed with all
