@@ -26,6 +26,7 @@
 
 #include "document/utf8_text.h"
 #include "formats/collada_zip/block_deflate.h"
+#include "formats/collada_zip/zip_output.h"
 #include "platform/leftovers.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
@@ -939,9 +940,9 @@ ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, co
                                                   : failure(L"cannot write the archive");
   }
 
-  int error = 0;
-  Archive za(zip_open(to.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-  if (!za) return failure(L"cannot write the archive");
+  std::wstring why;
+  Archive za(Zip_OpenNew(wide(to.string()), &why));
+  if (!za) return failure(L"cannot write the archive: " + why);
   if (stop)
     zip_register_cancel_callback_with_state(za.get(), cancel_requested, nullptr,
                                             const_cast<ZipStop*>(&stop));
