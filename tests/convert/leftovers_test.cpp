@@ -1,7 +1,9 @@
-// What a conversion leaves when it is stopped from outside.
+// What a conversion leaves when it is stopped from outside, and what its
+// writers do with a link that another user put at the output name.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 
 #include "convert/convert3d.h"
 #include "platform/leftovers.h"
+#include "platform/shared_file.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "tests/convert/convert_fixture.h"
@@ -176,6 +179,41 @@ TEST_F(ConversionStopped, LeavesNoTemporaryFileNoWorkFolderAndNoMixedPair) {
     EXPECT_EQ(Text(outputs / "out.obj"), "old obj") << c.output;
     EXPECT_EQ(Text(outputs / "out.mtl"), "old mtl") << c.output;
     EXPECT_FALSE(fs::exists(outputs / "out.3mf")) << c.output;
+  }
+}
+
+class ConversionLinks : public ConvertTest {};
+
+// In a folder that others may write to, another user put links at the
+// output's names, to a file of the user: every writer puts its file in place
+// of the link and leaves the file it led to alone.
+TEST_F(ConversionLinks, EveryWriterReplacesAnotherUsersLinkInsteadOfWritingThroughIt) {
+  Write("square.obj", SquareObj());
+  Write("secret.txt", "secret");
+  fs::create_directories(folder / "shared");
+  const uid_t other = ::geteuid() == 4242 ? 4243 : 4242;
+  const fs::path shared = folder / "shared";
+  const platform::ScopedLinkOwners owners([&](const std::string& link, const struct stat& st) {
+    return fs::path(link).parent_path() == shared ? other : st.st_uid;
+  });
+  Convert3D convert;
+  ASSERT_EQ(convert.Import(At("square.obj").c_str(), 0), 1);
+  for (const int newType : {1, 0}) {
+    for (const char* ext : {"stl", "dae", "x3d", "wrl", "ply", "amf", "3ds", "ac", "mqo", "off",
+                            "html", "zae", "qx3", "dxf", "nxr", "obj", "3mf"}) {
+      if (newType == 0 && std::string(ext) == "zae") continue;  // the vector mesh's alone
+      const std::string name = std::string("out.") + ext;
+      for (const char* planted : {name.c_str(), "out.mtl"}) {
+        fs::remove(shared / planted);
+        fs::create_symlink(folder / "secret.txt", shared / planted);
+      }
+      const std::string what = name + " newType " + std::to_string(newType);
+      EXPECT_EQ(convert.Export(platform::from_utf8((shared / name).string()).c_str(), newType), 1)
+          << what;
+      EXPECT_EQ(Text(folder / "secret.txt"), "secret") << what;
+      EXPECT_FALSE(fs::is_symlink(shared / name)) << what;
+      EXPECT_GT(fs::file_size(shared / name), 0u) << what;
+    }
   }
 }
 
