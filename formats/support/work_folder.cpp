@@ -18,15 +18,17 @@
 
 namespace {
 
-// The folders from below root down to folder that do not exist yet, the
-// outermost first.
-std::vector<std::wstring> missing_levels(const std::wstring& root, std::wstring folder) {
-  std::vector<std::wstring> missing;
-  while (folder.size() > root.size() && !Folder_IsExist(folder)) {
-    missing.insert(missing.begin(), folder);
+// The folders from below root down to folder, the outermost first. They are
+// shared by every program's work folders, so each program that puts one in
+// them has them removed at its end when they are empty by then: the last to
+// go takes them along, and one that finds them gone makes them again.
+std::vector<std::wstring> levels_below(const std::wstring& root, std::wstring folder) {
+  std::vector<std::wstring> levels;
+  while (folder.size() > root.size()) {
+    levels.insert(levels.begin(), folder);
     folder = Path_GetDir(folder);
   }
-  return missing;
+  return levels;
 }
 
 enum class Made { made, taken, parent_gone, failed };
@@ -54,21 +56,16 @@ std::wstring Get_convert_tmp(const wchar_t* saveName) {
   base = Path_Normalize(Path_AddLastSP(base) + Now_Format(L"%y%m%d/%H%M%S"), L'/');
   const std::wstring parent = Path_GetDir(base);
 
-  // Every level this call makes is removed again at the end when empty.
-  std::vector<std::wstring> made;
-  auto make_parent = [&] {
-    const std::vector<std::wstring> missing = missing_levels(root, parent);
-    made.insert(made.end(), missing.begin(), missing.end());
-    return platform::make_private_folder(root, parent);
-  };
+  // Every level is removed again at the end when empty.
+  DelFF_AE_Add(levels_below(root, parent));
+  auto make_parent = [&] { return platform::make_private_folder(root, parent); };
   int remakes = 3;
   bool ready = make_parent();
   for (int counter = -1; ready && counter <= 999;) {
     const std::wstring name = counter < 0 ? base : base + L"." + u32to0t(counter, 10, 3);
     const Made result = make_folder(name);
     if (result == Made::made) {
-      made.push_back(name);
-      DelFF_AE_Add(made);
+      DelFF_AE_Add(name);
       return name;
     }
     if (result == Made::taken) {
@@ -79,8 +76,23 @@ std::wstring Get_convert_tmp(const wchar_t* saveName) {
     // the two steps: it is made again.
     ready = result == Made::parent_gone && remakes-- > 0 && make_parent();
   }
-  DelFF_AE_Add(made);
   LogMessage((L"Get_convert_tmp: no work folder could be made for " + base).c_str());
+  return {};
+}
+
+std::wstring Get_work_folder_in(const std::wstring& root, const std::wstring& parent) {
+  DelFF_AE_Add(levels_below(root, parent));
+  for (int makes = 0; makes < 4 && platform::make_private_folder(root, parent); ++makes) {
+    std::string pattern = platform::to_utf8(parent) + "/XXXXXX";
+    if (platform::make_work_folder_like(pattern)) {
+      const std::wstring folder = platform::from_utf8(pattern);
+      DelFF_AE_Add(folder);
+      return folder;
+    }
+    // Removed by another program's end meanwhile: made again.
+    if (errno != ENOENT) break;
+  }
+  LogMessage((L"Get_work_folder_in: no work folder could be made in " + parent).c_str());
   return {};
 }
 

@@ -18,6 +18,13 @@
 // trace log, when no folder could be made.
 std::wstring Get_convert_tmp(const wchar_t* saveName);
 
+// A fresh work folder "<parent>/XXXXXX" (named as by mkdtemp), a leftover of
+// the process as Get_convert_tmp's are; `parent` lies below `root`, a folder
+// of the suite's temporary tree, and its levels are made private as needed.
+// The work folder and those levels are removed at the program's end when
+// empty by then. Empty, with a line in the trace log, when none was made.
+std::wstring Get_work_folder_in(const std::wstring& root, const std::wstring& parent);
+
 // A work folder of Get_convert_tmp for one read or write, removed with all
 // it holds when the object goes, whatever happened in between.
 class ScopedWorkFolder {
