@@ -7,10 +7,13 @@
 
 #include "convert/convert3d.h"
 #include "platform/allocator.h"
+#include "platform/leftovers.h"
 #include "platform/text_codec.h"
 
 int main(int argc, char** argv) {
   platform::setup_allocator();
+  // As every program: an end by a signal leaves no file half written.
+  platform::start_leftover_watch();
   if (argc != 3) {
     std::fprintf(stderr, "usage: bench_convert IN OUT\n");
     return 2;

@@ -1,17 +1,13 @@
 #include "convert/owned_folder.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "formats/support/work_folder.h"
 #include "foundation/path.h"
+#include "platform/leftovers.h"
 #include "platform/text_codec.h"
 
-OwnedFolder::~OwnedFolder() {
-  // remove_all deletes links, never what they point at.
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(platform::to_utf8(m_path)), ignored);
-}
+OwnedFolder::~OwnedFolder() { platform::remove_work_folder(platform::to_utf8(m_path)); }
 
 std::shared_ptr<const OwnedFolder> OwnedFolder::Make(const std::wstring& forPath) {
   std::wstring path = Get_convert_tmp(forPath.c_str());

@@ -6,6 +6,7 @@
 #include "foundation/path.h"
 #include "foundation/string_list.h"
 #include "foundation/suite_folders.h"
+#include "platform/leftovers.h"
 #include "platform/never_destroyed.h"
 #include "platform/signals.h"
 #include "platform/text_codec.h"
@@ -45,10 +46,12 @@ Kind kind_of(const std::string& path) {
 bool delete_entry(const std::wstring& path) {
   const std::string native = platform::to_utf8(path);
   switch (kind_of(native)) {
-    case Kind::folder:
+    case Kind::folder: {
       if (!FolderIsEmpty(path)) return true;
+      const platform::Leftover registration = platform::take_work_folder(native);
       ::rmdir(native.c_str());
       return false;
+    }
     case Kind::other:
       ::unlink(native.c_str());
       return false;

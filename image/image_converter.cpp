@@ -7,6 +7,7 @@
 #include "foundation/suite_folders.h"
 #include "foundation/trace_log.h"
 #include "platform/error_stream.h"
+#include "platform/leftovers.h"
 #include "platform/posix_util.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
@@ -77,8 +78,10 @@ bool Run(const std::wstring& program, const std::vector<std::wstring>& arguments
 // What "-version" prints names ImageMagick.
 bool SaysImageMagick(const std::wstring& program) {
   std::string temporary;
+  platform::Leftover leftover;
   const std::string probe = Native(Get_Quenta_tmp_date() + L"convert-version.txt");
-  platform::UniqueFd fd(platform::create_temporary_beside(probe, temporary, O_WRONLY, 0600));
+  platform::UniqueFd fd(
+      platform::create_temporary_beside(probe, temporary, O_WRONLY, 0600, leftover));
   if (!fd.valid()) return false;
   fd.close();
   platform::StartRequest request;

@@ -1,5 +1,6 @@
 #include "platform/locked_file.h"
 
+#include "platform/leftovers.h"
 #include "platform/posix_util.h"
 #include "platform/text_codec.h"
 #include "platform/unique_fd.h"
@@ -62,7 +63,8 @@ bool resolve(std::string& path) {
 // owner the new file keeps; null for a new file, which gets the default mode.
 bool replace(const std::string& path, const std::string& bytes, const struct stat* old) {
   std::string temporary;
-  UniqueFd fd(create_temporary_beside(path, temporary, O_WRONLY, old ? 0600 : 0666));
+  Leftover leftover;
+  UniqueFd fd(create_temporary_beside(path, temporary, O_WRONLY, old ? 0600 : 0666, leftover));
   if (!fd.valid()) return false;
   bool good = !old || keep_mode_and_owner(fd.get(), *old);
   good = good && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;

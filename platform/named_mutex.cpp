@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -63,7 +66,20 @@ UniqueFd open_lock_file(const std::wstring& folder, const std::wstring& file) {
   return UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
 }
 
-// One entry per name while an object of the name lives in this process.
+constexpr wchar_t kPresenceSuffix[] = L".open";
+
+// The lock folder's guard, taken: a name's files are made, joined and
+// removed only under it, so that nobody locks a file that is being removed.
+// It also makes a presence test and its change to shared one step for all
+// programs, since flock does not convert atomically.
+UniqueFd take_guard(const std::wstring& folder) {
+  UniqueFd guard = open_lock_file(folder, L".guard");
+  if (guard.valid() && !flock_retrying(guard.get(), LOCK_EX)) guard.reset();
+  return guard;
+}
+
+// One entry per name while an object of the name lives in this process. An
+// entry whose file the last object of the name removed is replaced.
 std::shared_ptr<NamedMutex::Entry> entry_for(const std::wstring& name, const std::wstring& folder) {
   static std::mutex table_mutex;
   // Never destroyed: a trace line written at exit still takes "::LogMessage".
@@ -71,6 +87,10 @@ std::shared_ptr<NamedMutex::Entry> entry_for(const std::wstring& name, const std
   auto& table = names.get();
   const std::lock_guard guard(table_mutex);
   std::shared_ptr<NamedMutex::Entry> entry = table[name].lock();
+  if (entry && entry->file.valid() && !folder.empty() &&
+      !same_file(entry->file.get(), to_utf8(folder + L"/" + lock_file_name(name)))) {
+    entry.reset();
+  }
   if (!entry) {
     entry = std::make_shared<NamedMutex::Entry>();
     if (!folder.empty()) entry->file = open_lock_file(folder, lock_file_name(name));
@@ -81,19 +101,33 @@ std::shared_ptr<NamedMutex::Entry> entry_for(const std::wstring& name, const std
 }
 
 // Holds a shared lock on the name's presence file for the object's life; the
-// first holder learns it is first by getting the exclusive lock. The guard
-// file makes the test and the change to shared one step for all programs,
-// since flock does not convert atomically.
+// first holder learns it is first by getting the exclusive lock. Called
+// under the guard.
 UniqueFd join_presence(const std::wstring& folder, const std::wstring& name, bool& existed) {
   existed = false;
-  UniqueFd guard = open_lock_file(folder, L".guard");
-  UniqueFd presence = open_lock_file(folder, lock_file_name(name) + L".open");
-  if (!guard.valid() || !presence.valid() || !flock_retrying(guard.get(), LOCK_EX)) {
-    return presence;
-  }
+  UniqueFd presence = open_lock_file(folder, lock_file_name(name) + kPresenceSuffix);
+  if (!presence.valid()) return presence;
   if (!flock_retrying(presence.get(), LOCK_EX | LOCK_NB)) existed = true;
   flock_retrying(presence.get(), LOCK_SH);
-  return presence;  // closing `guard` releases it
+  return presence;
+}
+
+// Removes the files of `lock_name` when no object of the name lives in any
+// program; `presence` is open on its presence file, or -1 to open it here.
+// Called under the guard.
+void remove_when_unused(const std::wstring& folder, const std::wstring& lock_name,
+                        int presence = -1) {
+  const std::string file = to_utf8(folder + L"/" + lock_name);
+  const std::string presence_file = file + to_utf8(kPresenceSuffix);
+  UniqueFd opened;
+  if (presence < 0) {
+    opened = UniqueFd(::open(presence_file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.valid() && errno != ENOENT) return;
+    presence = opened.get();
+  }
+  if (presence >= 0 && !flock_retrying(presence, LOCK_EX | LOCK_NB)) return;
+  ::unlink(file.c_str());
+  ::unlink(presence_file.c_str());
 }
 
 }  // namespace
@@ -136,10 +170,11 @@ bool RecursiveLock::held_by_me() const {
   return depth_ != 0 && owner_ == std::this_thread::get_id();
 }
 
-NamedMutex::NamedMutex(const std::wstring& name) {
-  const std::wstring folder = lock_folder();
-  entry_ = entry_for(name, folder);
-  if (entry_->file.valid()) presence_ = join_presence(folder, name, existed_);
+NamedMutex::NamedMutex(const std::wstring& name)
+    : folder_(lock_folder()), lock_name_(lock_file_name(name)) {
+  const UniqueFd guard = folder_.empty() ? UniqueFd() : take_guard(folder_);
+  entry_ = entry_for(name, guard.valid() ? folder_ : std::wstring());
+  if (entry_->file.valid()) presence_ = join_presence(folder_, name, existed_);
   if (!entry_->file.valid()) {
     write_error(L"named mutex without lock file, this program only: " + name + L"\n");
   }
@@ -149,6 +184,10 @@ NamedMutex::~NamedMutex() {
   // A holder that goes without unlocking must not leave the name locked.
   while (held_ != 0 && unlock()) {
   }
+  // The last object of the name in all programs takes its files along.
+  if (!presence_.valid()) return;
+  const UniqueFd guard = take_guard(folder_);
+  if (guard.valid()) remove_when_unused(folder_, lock_name_, presence_.get());
 }
 
 bool NamedMutex::shared() const { return entry_->file.valid(); }
@@ -184,6 +223,27 @@ std::wstring lock_folder() {
   }
   const std::wstring folder = suite_temp_folder() + L"/.locks";
   return make_suite_temp_folder(folder) ? folder : std::wstring();
+}
+
+void remove_unused_lock_files() {
+  const std::wstring folder = lock_folder();
+  if (folder.empty()) return;
+  const UniqueFd guard = take_guard(folder);
+  if (!guard.valid()) return;
+  std::error_code ec;
+  std::vector<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(to_utf8(folder), ec)) {
+    std::wstring name = from_utf8(entry.path().filename().string());
+    if (name.empty() || name[0] == L'.') continue;
+    const std::wstring_view suffix(kPresenceSuffix);
+    if (name.size() > suffix.size() && name.ends_with(suffix)) {
+      name.resize(name.size() - suffix.size());
+    }
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::wstring& name : names) remove_when_unused(folder, name);
 }
 
 std::wstring lock_file_name(const std::wstring& name) {

@@ -2,7 +2,8 @@
 // program. A named mutex is an advisory lock (flock) on a file of the user's
 // private lock folder, with an in-process recursive lock in front of it; the
 // system drops the file lock when its holder dies, so a crashed program never
-// leaves a name locked.
+// leaves a name locked. A name's files last while an object of the name
+// lives in some program.
 #pragma once
 
 #include "platform/unique_fd.h"
@@ -66,6 +67,8 @@ class NamedMutex {
   struct Entry;
 
  private:
+  std::wstring folder_;     // the lock folder; empty when there is none
+  std::wstring lock_name_;  // the name's lock file in it
   std::shared_ptr<Entry> entry_;
   UniqueFd presence_;
   bool existed_ = false;
@@ -75,6 +78,11 @@ class NamedMutex {
 // $XDG_RUNTIME_DIR/Quenta, else the folder ".locks" of the suite's temporary
 // folder; made private on the way.
 std::wstring lock_folder();
+
+// Removes the lock files of the names that no program uses any more: those
+// that programs ended outright left behind. The last object of a name takes
+// the name's files along in any case.
+void remove_unused_lock_files();
 
 // The lock file's name for a mutex name: letters, digits, "_" and "-" as they
 // are, every other byte of the UTF-8 form as %XX; a long name is cut and

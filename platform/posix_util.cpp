@@ -1,5 +1,7 @@
 #include "platform/posix_util.h"
 
+#include "platform/leftovers.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,17 +49,14 @@ bool flock_retrying(int fd, int operation) {
   return true;
 }
 
-int create_temporary_beside(const std::string& path, std::string& temporary, int flags,
-                            mode_t mode) {
+int create_temporary_beside(const std::string& path, std::string& temporary, int flags, mode_t mode,
+                            Leftover& leftover) {
   static std::atomic<unsigned> counter{0};
   const std::string stem =
       folder_of(path) + "/." + name_of(path) + "." + std::to_string(::getpid()) + ".";
   for (int i = 0; i < 100; ++i) {
     temporary = stem + std::to_string(counter++) + ".tmp";
-    int fd;
-    do {
-      fd = ::open(temporary.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = create_registered_file(temporary, flags, mode, leftover);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;

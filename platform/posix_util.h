@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class Leftover;
+
 // Writes every byte, retrying interrupted and short writes; false when a
 // write fails or takes nothing.
 bool write_all(int fd, std::string_view bytes);
@@ -29,9 +31,10 @@ bool flock_retrying(int fd, int operation);
 
 // Creates a new file beside `path` (".<name>.<pid>.<n>.tmp" in its folder)
 // to be renamed over it, open with `flags` (O_CREAT | O_EXCL | O_CLOEXEC
-// added) and `mode`; its name goes to `temporary`. -1 when none is made.
-int create_temporary_beside(const std::string& path, std::string& temporary, int flags,
-                            mode_t mode);
+// added) and `mode`; its name goes to `temporary`, and it is registered in
+// `leftover` until the caller forgets it. -1 when none is made.
+int create_temporary_beside(const std::string& path, std::string& temporary, int flags, mode_t mode,
+                            Leftover& leftover);
 
 // A read-only file (no owner write bit) is not replaced, though the rename
 // alone would be allowed.

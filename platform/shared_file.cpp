@@ -1,5 +1,6 @@
 #include "platform/shared_file.h"
 
+#include "platform/leftovers.h"
 #include "platform/posix_util.h"
 #include "platform/text_codec.h"
 
@@ -53,34 +54,61 @@ bool may_open(const struct stat& st, bool writing) {
   return false;
 }
 
-// The path of what `fd` opened, as the kernel resolved it; `asked` when the
-// kernel does not say.
-std::string opened_path(int fd, const std::string& asked) {
-  char target[PATH_MAX];
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = ::readlink(self.c_str(), target, sizeof target - 1);
-  if (n <= 0 || target[0] != '/') return asked;
-  return std::string(target, static_cast<std::size_t>(n));
+// Links followed on the way to the file a write goes to, as the system
+// follows them.
+constexpr int kMaxLinkHops = 40;
+
+const LinkOwnerOf* link_owner_of = nullptr;  // a test's, while its guard lives
+
+uid_t owner_of_link(const std::string& link, const struct stat& st) {
+  return link_owner_of != nullptr ? (*link_owner_of)(link, st) : st.st_uid;
 }
 
-// Opens the target of a replacement for locking, made empty when missing.
-// The kernel follows a link itself, with its rules for links in shared
-// sticky folders; `created` tells whether this call made the file.
-UniqueFd open_target(const std::string& path, bool* created) {
+// A write goes on through the user's own links and the system's; a link
+// that another user made (as in a folder that others may write to) could
+// lead anywhere the user may write.
+bool followed(const std::string& link, const struct stat& st) {
+  const uid_t owner = owner_of_link(link, st);
+  return owner == ::geteuid() || owner == 0;
+}
+
+enum class NameEnd { file, foreign_link, loop };
+
+struct WrittenName {
+  std::string path;
+  NameEnd end;
+};
+
+// The name a write of `path` goes to: the end of the chain of links that
+// `path` starts, walked while each link is followed; the first link of
+// another user ends the walk on that link.
+WrittenName written_name(const std::string& path) {
+  std::string name = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {name, NameEnd::file};
+    if (!followed(name, st)) return {name, NameEnd::foreign_link};
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(name.c_str(), target, sizeof target - 1);
+    if (n <= 0) return {name, NameEnd::file};  // the open below tells why
+    const std::string next(target, static_cast<std::size_t>(n));
+    name = next[0] == '/' ? next : folder_of(name) + "/" + next;
+  }
+  return {name, NameEnd::loop};
+}
+
+// Opens the target of a replacement for locking, made empty when missing
+// and registered as a leftover until the new content replaces it; never
+// through a link. `created` tells whether this call made the file.
+UniqueFd open_target(const std::string& path, bool* created, Leftover& made) {
   *created = false;
-  UniqueFd fd(open_fd(path, O_RDONLY | O_CREAT | O_EXCL));  // never through a link
+  UniqueFd fd(create_registered_file(path, O_RDONLY, 0666, made));
   if (fd.valid()) {
     *created = true;
     return fd;
   }
   if (errno != EEXIST) return fd;
-  fd = UniqueFd(open_no_wait(path, O_RDONLY));
-  if (!fd.valid() && errno == ENOENT) {
-    // A link to a file that does not exist yet: its target is made.
-    fd = UniqueFd(open_fd(path, O_RDONLY | O_CREAT));
-    *created = fd.valid();
-  }
-  return fd;
+  return UniqueFd(open_no_wait(path, O_RDONLY | O_NOFOLLOW));
 }
 
 }  // namespace
@@ -157,6 +185,8 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     path_ = std::move(other.path_);
     native_ = std::move(other.native_);
     temporary_ = std::move(other.temporary_);
+    temporary_left_ = std::move(other.temporary_left_);
+    target_left_ = std::move(other.target_left_);
     created_target_ = std::exchange(other.created_target_, false);
     unsent_ = std::exchange(other.unsent_, 0);
     write_out_ = std::move(other.write_out_);
@@ -197,17 +227,36 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
   int flags = access == FileAccess::append ? O_WRONLY | O_APPEND : O_RDWR;
   if (access != FileAccess::update) flags |= O_CREAT;
   for (int attempt = 0; attempt < kMaxRelocks; ++attempt) {
+    const WrittenName name = written_name(asked);
+    native_ = name.path;
+    if (name.end == NameEnd::loop) {
+      errno = ELOOP;
+      return fail();
+    }
+    if (name.end == NameEnd::foreign_link) {
+      // Never written through: a replacement puts its new file in place of
+      // the link itself, with the mode a new file gets; other writes are
+      // refused.
+      if (access != FileAccess::replace) {
+        errno = EACCES;
+        return fail();
+      }
+      fd_ = UniqueFd(create_temporary_beside(native_, temporary_, O_RDWR, 0666, temporary_left_));
+      if (!fd_.valid()) return fail();
+      return OpenResult::opened;
+    }
     UniqueFd& locked = access == FileAccess::replace ? target_fd_ : fd_;
     created_target_ = false;
     if (access == FileAccess::replace) {
       // The target is only locked, never written: an empty one is made when
       // missing so that there is something to lock, and removed on failure.
       // A link stays: the new content replaces the file it leads to.
-      locked = open_target(asked, &created_target_);
-      if (locked.valid()) native_ = opened_path(locked.get(), asked);
+      locked = open_target(native_, &created_target_, target_left_);
     } else {
-      locked = UniqueFd(open_no_wait(native_, flags));
+      locked = UniqueFd(open_no_wait(native_, flags | O_NOFOLLOW));
     }
+    // A link put at the name since the walk: walked again.
+    if (!locked.valid() && errno == ELOOP) continue;
     if (!locked.valid()) return fail();
     struct stat st {};
     if (::fstat(locked.get(), &st) != 0 || !may_open(st, true)) return fail();
@@ -218,7 +267,7 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
     if (access == FileAccess::replace && !S_ISREG(st.st_mode)) {
       // A device is written to, never replaced by a file of our own.
       locked.reset();
-      fd_ = UniqueFd(open_no_wait(native_, O_WRONLY));
+      fd_ = UniqueFd(open_no_wait(native_, O_WRONLY | O_NOFOLLOW));
       if (!fd_.valid()) return fail();
       return OpenResult::opened;
     }
@@ -226,12 +275,13 @@ OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
       return fail(errno == EWOULDBLOCK ? OpenResult::busy : OpenResult::failed);
     if (!same_file(locked.get(), native_)) {
       created_target_ = false;  // what we made was replaced by another writer
+      target_left_.forget();
       locked.reset();
       continue;
     }
     if (access != FileAccess::replace) return OpenResult::opened;
 
-    fd_ = UniqueFd(create_temporary_beside(native_, temporary_, O_RDWR, 0600));
+    fd_ = UniqueFd(create_temporary_beside(native_, temporary_, O_RDWR, 0600, temporary_left_));
     if (!fd_.valid() || !keep_mode_and_owner(fd_.get(), st)) return fail();
     return OpenResult::opened;
   }
@@ -328,9 +378,20 @@ bool SharedFile::finish_content() {
 bool SharedFile::finish_replacement() {
   if (!stop_write_out()) return false;
   if (fd_.valid() && (::fsync(fd_.get()) != 0 || !fd_.close())) return false;
-  if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
-  temporary_.clear();
-  created_target_ = false;
+  {
+    // An end by a signal waits for the rename and what it makes of the
+    // leftovers: it would remove the target made empty, now the new file.
+    const EndHeldOff hold;
+    if (!hold.held()) {
+      errno = ECANCELED;
+      return false;
+    }
+    if (::rename(temporary_.c_str(), native_.c_str()) != 0) return false;
+    temporary_.clear();
+    temporary_left_.forget();
+    created_target_ = false;
+    target_left_.forget();
+  }
   sync_folder_of(native_);
   return true;
 }
@@ -361,12 +422,21 @@ void SharedFile::release() {
     ::unlink(temporary_.c_str());
     temporary_.clear();
   }
+  temporary_left_.forget();
+  // Forgotten first: an end must never remove a file another writer made
+  // at the name once ours is gone.
+  target_left_.forget();
   if (created_target_ && target_fd_.valid() && same_file(target_fd_.get(), native_)) {
     ::unlink(native_.c_str());
   }
   created_target_ = false;
   target_fd_.reset();
 }
+
+ScopedLinkOwners::ScopedLinkOwners(LinkOwnerOf owner_of)
+    : owner_of_(std::move(owner_of)), previous_(std::exchange(link_owner_of, &owner_of_)) {}
+
+ScopedLinkOwners::~ScopedLinkOwners() { link_owner_of = previous_; }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path,
                                                        std::uint64_t limit) {

@@ -10,10 +10,14 @@
 // (/dev/null) is written to directly.
 #pragma once
 
+#include "platform/leftovers.h"
 #include "platform/unique_fd.h"
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,8 +48,12 @@ class SharedFile {
   SharedFile& operator=(const SharedFile&) = delete;
 
   // Opens `path` (closing what was open). A symbolic link is followed, and a
-  // replacement keeps the link. Only regular files are opened, and devices
-  // for writing; replacing refuses a read-only file (no owner write bit).
+  // replacement keeps the link, as long as the link is the user's own or the
+  // system's: a replacement puts its new file in place of another user's
+  // link, and other writes refuse it. Only regular files are opened, and
+  // devices for writing; replacing refuses a read-only file (no owner write
+  // bit). The temporary file of a replacement, and a target it made empty,
+  // are leftovers (leftovers.h) until the close renames one over the other.
   OpenResult open(const std::wstring& path, FileAccess access);
 
   bool is_open() const { return fd_.valid(); }
@@ -97,11 +105,31 @@ class SharedFile {
   std::wstring path_;
   std::string native_;                   // the target, symbolic links resolved
   std::string temporary_;                // while replacing: the new content's file
+  Leftover temporary_left_;              // its registration
+  Leftover target_left_;                 // a target made empty, until replaced
   bool created_target_ = false;          // replacing made an empty target to lock
   std::uint64_t unsent_ = 0;             // written since the last write-out was asked for
   std::unique_ptr<WriteOut> write_out_;  // a large replacement's, once asked for
   bool failed_ = false;
   int error_ = 0;
+};
+
+// Who owns a link, as writes see it: a link and its lstat.
+using LinkOwnerOf = std::function<uid_t(const std::string& link, const struct stat& st)>;
+
+// For tests: writes ask `owner_of` who owns each link they meet, for the
+// guard's lifetime, so that a test's own links can count as another user's.
+// Guards nest; install and remove them while no other thread opens files.
+class ScopedLinkOwners {
+ public:
+  explicit ScopedLinkOwners(LinkOwnerOf owner_of);
+  ~ScopedLinkOwners();
+  ScopedLinkOwners(const ScopedLinkOwners&) = delete;
+  ScopedLinkOwners& operator=(const ScopedLinkOwners&) = delete;
+
+ private:
+  LinkOwnerOf owner_of_;
+  const LinkOwnerOf* previous_;
 };
 
 // The whole content of a file, read under a shared lock; nothing when it

@@ -1,5 +1,7 @@
 #include "platform/signals.h"
 
+#include "platform/leftovers.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -51,6 +53,9 @@ bool handled_by_program(int signal_number) {
 }
 
 [[noreturn]] void end_by(int signal_number) {
+  // The files and work folders in flight go first, so that the hooks'
+  // removal of emptied folders finds them empty.
+  remove_leftovers();
   for (std::size_t i = hook_count.load(); i-- > 0;) {
     if (const TerminationHook hook = hooks[i].load()) hook();
   }
@@ -139,6 +144,7 @@ std::uint32_t console_event_of(int signal_number) {
 }
 
 bool watch_console_signals() {
+  if (watching.load()) return true;
   const std::lock_guard guard(table_mutex);
   if (watching.load()) return true;
   watching.store(start_watch());

@@ -24,7 +24,8 @@ using ConsoleHandler = int (*)(std::uint32_t event);
 
 // Called before the program ends by a signal that no handler dealt with, on
 // the signal thread, while other threads may still run: for work that must
-// not be lost with the process, such as removing its temporary files.
+// not be lost with the process. The files and work folders registered as
+// leftovers (leftovers.h) are removed before the hooks run.
 using TerminationHook = void (*)();
 
 // Starts the signal thread once per process. A signal that the process

@@ -6,6 +6,7 @@
 #include "platform/text_codec.h"
 #include "platform/unique_fd.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,8 +46,26 @@ bool may_take(const std::string& path) {
   return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// The folder of this run when someone else holds both fixed names: made
-// once per temporary folder with mkdtemp, so nobody else can have it.
+// A folder that an earlier run of this user made when someone else held
+// both fixed names ("<own>-XXXXXX", a real folder of this user), to be used
+// again; the first by name, empty when there is none.
+std::string earlier_run_folder(const std::string& base, const std::string& own) {
+  const std::string prefix = name_of(own) + "-";
+  std::string found;
+  DIR* folder = ::opendir(base.c_str());
+  if (folder == nullptr) return found;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if ((found.empty() || name < name_of(found)) && may_take(base + name)) found = base + name;
+  }
+  ::closedir(folder);
+  return found;
+}
+
+// The folder of this run when someone else holds both fixed names: the one
+// an earlier run made, else one made with mkdtemp, so nobody else can have
+// it; the same for every call with this temporary folder.
 struct RunFolder {
   std::mutex mutex;
   std::string base;
@@ -87,8 +106,11 @@ std::wstring suite_temp_folder() {
   RunFolder& run = run_folder();
   std::lock_guard<std::mutex> hold(run.mutex);
   if (run.base != base || !may_take(run.folder)) {
-    std::string pattern = own + "-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return from_utf8(own);  // fails when made
+    std::string pattern = earlier_run_folder(base, own);
+    if (pattern.empty()) {
+      pattern = own + "-XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) return from_utf8(own);  // fails when made
+    }
     run.base = base;
     run.folder = pattern;
     run.notice = L"The suite's temporary folders " + from_utf8(shared) + L" and " + from_utf8(own) +

@@ -15,9 +15,10 @@ std::wstring temp_path();
 
 // temp_path() + "Quenta.tmp" when that name is free or is a folder of this
 // user, else temp_path() + "Quenta.tmp-<uid>" on the same terms. When
-// someone else holds both (a folder of another user, a link), a fresh
-// private folder "Quenta.tmp-<uid>-XXXXXX" made for this run, the same for
-// every later call with this temporary folder. No trailing "/"; only the
+// someone else holds both (a folder of another user, a link), a private
+// folder "Quenta.tmp-<uid>-XXXXXX" of this user: the one an earlier run made,
+// else one made for this run; the same for every later call with this
+// temporary folder. No trailing "/"; only the
 // run's own folder is made here.
 std::wstring suite_temp_folder();
 // Once after suite_temp_folder() had to make a folder for the run: the line

@@ -5,6 +5,7 @@
 #include "apps/message_box/message_frame.h"
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
+#include "platform/leftovers.h"
 
 #include <wx/app.h>
 
@@ -14,6 +15,7 @@ class MessageBoxApp : public wxApp {
  public:
   bool OnInit() override {
     platform::setup_allocator();
+    platform::start_leftover_watch();
     // The arguments as the process got them (UTF-8), whatever the locale.
     std::vector<std::wstring> arguments = get_arg();
     if (!arguments.empty()) arguments.erase(arguments.begin());

@@ -18,6 +18,7 @@
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
 #include "platform/error_stream.h"
+#include "platform/leftovers.h"
 #include "platform/named_mutex.h"
 #include "platform/signals.h"
 
@@ -35,6 +36,7 @@ int request_stop(std::uint32_t) {
 
 int main() {
   platform::setup_allocator();
+  platform::start_leftover_watch();
   const std::vector<std::wstring> arguments = get_arg();
   if (arguments.size() != 4 || (arguments[1] != L"a" && arguments[1] != L"x")) {
     platform::write_error(L"usage: qZIP a <source> <archive> | qZIP x <archive> <folder>\n");

@@ -16,6 +16,7 @@
 #include "model/parts_ops.h"
 #include "net/upload_driver.h"
 #include "net/upload_transport.h"
+#include "platform/leftovers.h"
 #include "platform/text_codec.h"
 #include "view/preview_image.h"
 
@@ -36,7 +37,8 @@ bool write_beside(const std::wstring& outPath,
   const fs::path target = fs_path(outPath);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string pattern = (folder / ".~tessik.XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return false;
+  // A work folder of the process: an end by a signal removes it.
+  if (!platform::make_work_folder_like(pattern)) return false;
   const fs::path work(pattern);
   const fs::path temp = work / target.filename();
   bool ok = write(platform::from_utf8(temp.string()));
@@ -46,7 +48,7 @@ bool write_beside(const std::wstring& outPath,
     fs::rename(temp, target, ec);
     ok = !ec;
   }
-  fs::remove_all(work, ec);
+  platform::remove_work_folder(work.string());
   return ok;
 }
 

@@ -26,6 +26,8 @@
 
 #include "document/utf8_text.h"
 #include "formats/collada_zip/block_deflate.h"
+#include "formats/collada_zip/zip_output.h"
+#include "platform/leftovers.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/unique_fd.h"
@@ -641,19 +643,26 @@ ZipResult unpack_file(zip_t* za, int root, const CheckedMember& m, std::uint64_t
   return success();
 }
 
-// A private folder beside the target, removed again unless it is kept.
+// A private folder beside the target, removed again unless it is kept; a
+// work folder of the process until then (platform/leftovers.h).
 class Staging {
  public:
   explicit Staging(const fs::path& target) {
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
-    if (::mkdtemp(pattern.data()) == nullptr) return;
+    if (!platform::make_work_folder_like(pattern)) return;
     path_ = pattern;
     fd_ =
         platform::UniqueFd(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
   ~Staging() {
+    if (path_.empty()) return;
+    // Found by what is open: moved into place as a whole, it is none of
+    // the process's work any more, and nothing stands at its name.
+    const platform::Leftover registration = fd_.valid()
+                                                ? platform::take_work_folder(fd_.get())
+                                                : platform::take_work_folder(path_.string());
     std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
+    fs::remove_all(path_, ec);
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
@@ -931,9 +940,9 @@ ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, co
                                                   : failure(L"cannot write the archive");
   }
 
-  int error = 0;
-  Archive za(zip_open(to.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-  if (!za) return failure(L"cannot write the archive");
+  std::wstring why;
+  Archive za(Zip_OpenNew(wide(to.string()), &why));
+  if (!za) return failure(L"cannot write the archive: " + why);
   if (stop)
     zip_register_cancel_callback_with_state(za.get(), cancel_requested, nullptr,
                                             const_cast<ZipStop*>(&stop));

@@ -26,6 +26,7 @@
 #include "geometry/normal.h"
 #include "model/mesh_read.h"
 #include "model/vector_search.h"
+#include "platform/leftovers.h"
 
 namespace {
 
@@ -292,6 +293,9 @@ bool WriteFiles(const std::wstring& outPath, const std::wstring& mtlName,
   writeBody(out);
   PutMaterials(out, header, blocks);
   if (!out.Finish()) return false;
+  // Both are put in place, or (the program ending) neither.
+  const platform::EndHeldOff hold;
+  if (!hold.held()) return false;
   return (!mtl || mtl->Close()) && out.Close();
 }
 

@@ -1,6 +1,7 @@
 #include "formats/support/texture_export.h"
 
 #include "formats/support/texture_path.h"
+#include "formats/support/work_folder.h"
 
 #include "foundation/deferred_delete.h"
 #include "foundation/file_enum.h"
@@ -19,8 +20,6 @@
 #include "model/gons.h"
 #include "model/pgons.h"
 #include "platform/text_codec.h"
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -209,10 +208,8 @@ std::wstring OutputFolder(const std::wstring& fileName) {
 // A fresh work folder of one export below the minute's folder in the
 // program's temporary folder; empty when none can be made.
 std::wstring ExportFolder(const wchar_t* name) {
-  const std::wstring minute = Get_Quenta_tmp() + name + L"/" + Now_Format(L"%y%m%d/%H%M");
-  if (!Folder_Create(minute)) return {};
-  std::string pattern = platform::to_utf8(minute) + "/XXXXXX";
-  return ::mkdtemp(pattern.data()) != nullptr ? platform::from_utf8(pattern) : std::wstring();
+  const std::wstring program = Path_DelLastSP(Get_Quenta_tmp());
+  return Get_work_folder_in(program, program + L"/" + name + L"/" + Now_Format(L"%y%m%d/%H%M"));
 }
 
 }  // namespace

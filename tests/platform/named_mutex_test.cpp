@@ -1,15 +1,22 @@
 #include "platform/named_mutex.h"
 
 #include "platform/host.h"
+#include "platform/text_codec.h"
 #include "platform/tick.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -116,6 +123,62 @@ TEST(NamedMutex, ALockLeftAtDestructionIsReleased) {
     ASSERT_TRUE(forgotten.lock());
   }
   EXPECT_TRUE(free_for_another_thread(name));
+}
+
+// The files a name has in the lock folder.
+std::vector<std::string> files_of(const std::wstring& name) {
+  const std::filesystem::path folder = platform::to_utf8(platform::lock_folder());
+  const std::string file = platform::to_utf8(platform::lock_file_name(name));
+  std::vector<std::string> found;
+  for (const std::string& f : {file, file + ".open"}) {
+    if (std::filesystem::exists(folder / f)) found.push_back(f);
+  }
+  return found;
+}
+
+TEST(NamedMutex, TheLastObjectOfANameTakesItsFilesAlongAndAKilledOnesAreSweptAway) {
+  const std::wstring name = unique_name(L"files");
+  auto first = std::make_unique<platform::NamedMutex>(name);
+  {
+    platform::NamedMutex second(name);
+    ASSERT_TRUE(second.lock(0));
+    EXPECT_TRUE(second.unlock());
+  }
+  EXPECT_EQ(files_of(name).size(), 2u);
+  // Another program's object of the name keeps them; that program then ends
+  // without letting go of it.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::NamedMutex other(name);
+    const char ok = other.lock(0) ? 1 : 0;
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &ok, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(ok, 1);
+  first.reset();
+  EXPECT_EQ(files_of(name).size(), 2u);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(files_of(name).size(), 2u);
+  platform::remove_unused_lock_files();
+  EXPECT_TRUE(files_of(name).empty());
+  EXPECT_TRUE(platform::NamedMutex(name).lock(0));
+  EXPECT_TRUE(files_of(name).empty());
+
+  // Made anew by the next object, the name still locks across threads.
+  platform::NamedMutex again(name);
+  ASSERT_TRUE(again.lock(0));
+  EXPECT_FALSE(free_for_another_thread(name));
+  EXPECT_TRUE(again.unlock());
+  EXPECT_TRUE(free_for_another_thread(name));
+  EXPECT_EQ(files_of(name).size(), 2u);
 }
 
 }  // namespace

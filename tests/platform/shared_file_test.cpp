@@ -10,10 +10,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,69 @@ TEST(SharedFile, ReplacingThroughLinksReplacesWhatTheyLeadTo) {
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.target;
     EXPECT_EQ(read_bytes(platform::from_utf8(target.string())), "new") << c.target;
   }
+}
+
+// A link that another user put at the name a file is written to, as into a
+// folder that others may write to, is never written through: a replacement
+// puts its new file in place of the link, other writes refuse it. Another
+// user's link is the test's own seen through the seam, and, for a test run
+// as root, one given to another user for real.
+TEST(SharedFile, WritesNeverGoThroughAnotherUsersLink) {
+  test_support::ScratchFolder folder;
+  const std::wstring secret = folder.file("secret.txt");
+  const std::wstring planted = folder.file("out.stl");
+  const std::wstring chained = folder.file("planted-on-the-way.stl");
+  const std::wstring own = folder.file("own-link.stl");
+  const std::wstring dangling = folder.file("dangling.stl");
+  const std::wstring made_through = folder.file("made-through-the-link.txt");
+  const uid_t other = ::geteuid() == 4242 ? 4243 : 4242;
+  const std::vector<std::string> foreign = {native(planted), native(chained), native(dangling)};
+  const platform::ScopedLinkOwners owners([&](const std::string& link, const struct stat& st) {
+    return std::find(foreign.begin(), foreign.end(), link) != foreign.end() ? other : st.st_uid;
+  });
+  const auto plant = [](const std::wstring& target, const std::wstring& link) {
+    std::filesystem::remove(native(link));
+    std::filesystem::create_symlink(native(target), native(link));
+  };
+  write_bytes(secret, "secret");
+  plant(secret, planted);
+  SharedFile file;
+  for (const FileAccess access :
+       {FileAccess::append, FileAccess::update, FileAccess::update_or_create}) {
+    EXPECT_EQ(file.open(planted, access), OpenResult::failed) << int(access);
+  }
+  struct Case {
+    std::wstring written;   // the name the writer is given
+    std::wstring replaced;  // the link that becomes the new file
+  };
+  const Case cases[] = {{planted, planted}, {own, chained}, {dangling, dangling}};
+  for (const Case& c : cases) {
+    plant(secret, planted);
+    plant(secret, chained);
+    plant(chained, own);  // the user's own link leads to the planted one
+    plant(made_through, dangling);
+    ASSERT_EQ(file.open(c.written, FileAccess::replace), OpenResult::opened) << native(c.written);
+    EXPECT_TRUE(file.write("model"));
+    EXPECT_TRUE(file.close());
+    EXPECT_FALSE(std::filesystem::is_symlink(native(c.replaced))) << native(c.written);
+    EXPECT_EQ(read_bytes(c.replaced), "model") << native(c.written);
+    EXPECT_EQ(read_bytes(secret), "secret") << native(c.written);
+    EXPECT_FALSE(std::filesystem::exists(native(made_through))) << native(c.written);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(native(own)));
+  EXPECT_EQ(entries_in(folder.path()), 5u);  // no temporary file left
+
+  if (::geteuid() != 0) return;
+  const std::wstring real = folder.file("real-other-user.stl");
+  plant(secret, real);
+  ASSERT_EQ(::lchown(native(real).c_str(), 65534, 65534), 0);
+  const platform::ScopedLinkOwners as_they_are(
+      [](const std::string&, const struct stat& st) { return st.st_uid; });
+  ASSERT_EQ(file.open(real, FileAccess::replace), OpenResult::opened);
+  EXPECT_TRUE(file.write("model"));
+  EXPECT_TRUE(file.close());
+  EXPECT_FALSE(std::filesystem::is_symlink(native(real)));
+  EXPECT_EQ(read_bytes(secret), "secret");
 }
 
 TEST(SharedFile, LocksOfOtherOpensMakeOpensBusy) {

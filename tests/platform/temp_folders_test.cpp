@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,33 @@ TEST(SuiteTempFolder, BothFixedNamesTakenGiveAFreshFolderForTheRun) {
   const std::wstring notice = platform::take_suite_temp_notice();
   EXPECT_NE(notice.find(run), std::wstring::npos) << platform::to_utf8(notice);
   EXPECT_EQ(platform::take_suite_temp_notice(), L"");
+}
+
+// Each run is a process of its own: a child here.
+TEST(SuiteTempFolder, TheNextRunUsesTheFolderAnEarlierRunMadeWhenBothFixedNamesAreTaken) {
+  test_support::ScratchFolder scratch;
+  ScopedEnv tmp("TMP", scratch.path().string());
+  const std::string own = "Quenta.tmp-" + std::to_string(::geteuid());
+  fs::create_directory(scratch.path() / "elsewhere");
+  for (const std::string& taken : {std::string("Quenta.tmp"), own, own + "-000000"}) {
+    fs::create_directory_symlink(scratch.path() / "elsewhere", scratch.path() / taken);
+  }
+  const auto run = [] {
+    return test_support::run_in_child([] {
+      return platform::make_suite_temp_folder(platform::suite_temp_folder() + L"/prog") ? 0 : 1;
+    });
+  };
+  ASSERT_EQ(run(), 0);
+  ASSERT_EQ(run(), 0);
+  std::vector<fs::path> made;
+  for (const auto& entry : fs::directory_iterator(scratch.path())) {
+    if (!entry.is_symlink() && entry.path().filename().string().starts_with(own + "-")) {
+      made.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(fs::is_directory(made[0] / "prog"));
+  EXPECT_EQ(platform::suite_temp_folder(), platform::from_utf8(made[0].string()));
 }
 
 TEST(SuiteTempFolder, AnOpenRootIsClosedToOthers) {

@@ -22,6 +22,8 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -52,25 +54,15 @@ inline std::size_t count(const std::string& text, const std::string& part) {
 
 }  // namespace fresh_process_detail
 
-// Runs the test "Suite.DISABLED_Name" of this program in a new process,
-// `arguments` following the test framework's own. Its standard output (the
-// framework's report) is shown only when it failed; standard error is ours.
-inline ::testing::AssertionResult run_in_fresh_process(
-    const std::string& test, const std::vector<std::string>& arguments = {}) {
-  namespace detail = fresh_process_detail;
-  const std::string suite = test.substr(0, test.find('.'));
-  const std::string name = test.substr(test.find('.') + 1);
-  std::string folder_pattern = (std::filesystem::temp_directory_path() / "fresh-XXXXXX").string();
-  if (::mkdtemp(folder_pattern.data()) == nullptr) {
-    return ::testing::AssertionFailure() << "no folder for the report of " << test;
-  }
-  const std::filesystem::path folder = folder_pattern;
-  const std::filesystem::path report = folder / "report.json";
-  const std::filesystem::path output = folder / "output.txt";
-
+// Starts the test "Suite.DISABLED_Name" of this program in a new process,
+// `arguments` following the test framework's own, with its standard output
+// going to `output`, and leaves the process to the caller: for a test that
+// stops it from outside or expects it to end by a signal. -1 when it could
+// not be started.
+inline pid_t start_fresh_process(const std::string& test, const std::filesystem::path& output,
+                                 const std::vector<std::string>& arguments = {}) {
   std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + test,
-                                   "--gtest_also_run_disabled_tests",
-                                   "--gtest_output=json:" + report.string()};
+                                   "--gtest_also_run_disabled_tests"};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -87,20 +79,51 @@ inline ::testing::AssertionResult run_in_fresh_process(
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+// Waits for a process that start_fresh_process started; one that has not
+// ended within `limit` is killed. Its wait status, and whether it ended by
+// itself.
+inline std::pair<int, bool> wait_for_fresh_process(
+    pid_t pid, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
   int status = 0;
   bool waited = false;
-  if (spawned == 0) {
-    // A test that hangs is ended, and fails.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!(waited = ::waitpid(pid, &status, WNOHANG) == pid) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!waited) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-    }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!(waited = ::waitpid(pid, &status, WNOHANG) == pid) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  if (!waited) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  return {status, waited};
+}
+
+// Runs the test "Suite.DISABLED_Name" of this program in a new process,
+// `arguments` following the test framework's own. Its standard output (the
+// framework's report) is shown only when it failed; standard error is ours.
+inline ::testing::AssertionResult run_in_fresh_process(
+    const std::string& test, const std::vector<std::string>& arguments = {}) {
+  namespace detail = fresh_process_detail;
+  const std::string suite = test.substr(0, test.find('.'));
+  const std::string name = test.substr(test.find('.') + 1);
+  std::string folder_pattern = (std::filesystem::temp_directory_path() / "fresh-XXXXXX").string();
+  if (::mkdtemp(folder_pattern.data()) == nullptr) {
+    return ::testing::AssertionFailure() << "no folder for the report of " << test;
+  }
+  const std::filesystem::path folder = folder_pattern;
+  const std::filesystem::path report = folder / "report.json";
+  const std::filesystem::path output = folder / "output.txt";
+
+  std::vector<std::string> args = {"--gtest_output=json:" + report.string()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  const pid_t pid = start_fresh_process(test, output, args);
+  int status = 0;
+  bool waited = false;
+  // A test that hangs is ended, and fails.
+  if (pid > 0) std::tie(status, waited) = wait_for_fresh_process(pid);
   const bool exited_well = waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 
   const std::string json = detail::file_text(report);

@@ -6,6 +6,7 @@
 #include "apps/orvane/wx/orvane_app.h"
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
+#include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
 #include "view/recent_file_mf.h"
 
@@ -22,6 +23,7 @@ class CCorvelApp : public wxApp {
     platform::set_host(&host_);
     set_app_settings(&settings_);
     App_SetProfileToINI(&settings_, L"Corvel");
+    platform::start_leftover_watch();
     manager_ = MakeDocManager();
     std::error_code ec;
     registration_ =

@@ -8,6 +8,7 @@
 #include "apps/lunbri/lunbri_tables.h"
 #include "apps/lunbri/wx/lunbri_dlg.h"
 #include "platform/allocator.h"
+#include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
 
 #include <wx/app.h>
@@ -21,6 +22,7 @@ class CLunbriApp : public wxApp {
     SetAppName(ui::FindString(lunbri::Strings(), cmd::AFX_IDS_APP_TITLE));
     platform::set_host(&host_);
     UseModuleIni();
+    platform::start_leftover_watch();
     Lunbri_InstallLibraryProfile();
     return true;
   }

@@ -4,6 +4,7 @@
 #include "apps/orvane/wx/orvane_app.h"
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
+#include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
 
 #include <wx/app.h>
@@ -19,6 +20,7 @@ class COrvaneApp : public wxApp {
     platform::set_host(&host_);
     set_app_settings(&settings_);
     App_SetProfileToINI(&settings_, L"Orvane");
+    platform::start_leftover_watch();
     manager_ = MakeOrvaneDocManager();
     std::error_code ec;
     registration_ =

@@ -4,6 +4,7 @@
 #include "apps/pelkan/wx/pelkan_app.h"
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
+#include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
 #include "view/wx/wx_file_drops.h"
 #include "view/wx/wx_view_window.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
   // unless the user set it. Set before the read ahead's thread starts.
   const bool noToolkitGl =
       std::getenv("GDK_GL") == nullptr && ::setenv("GDK_GL", "disable", 0) == 0;
+  // What killed runs left goes, and an end by a signal leaves nothing.
+  platform::start_leftover_watch();
   std::optional<PelkanReadAhead> readAhead;
   if (file) readAhead.emplace(*file);
   wxApp::SetInstance(

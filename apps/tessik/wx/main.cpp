@@ -4,6 +4,7 @@
 #include "apps/tessik/wx/tessik_dialog.h"
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
+#include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
 
 #include <wx/app.h>
@@ -16,6 +17,7 @@ class CTessikApp : public wxApp {
     platform::setup_allocator();
     platform::set_host(&host_);
     UseModuleIni();
+    platform::start_leftover_watch();
     Tessik_Start();
     SetTopWindow(Tessik_MakeDialog(host_, get_arg(), true));
     return true;

@@ -381,4 +381,27 @@ TEST(ZipArchive, AStopLeavesNothingBehind) {
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.native("")), fs::directory_iterator()), 2);
 }
 
+// An archive is written as every file of the suite is: beside the old one,
+// which it replaces only whole (a stopped packing leaves it as it was), with
+// the old one's mode, and through the user's own link as far as the file it
+// leads to.
+TEST(ZipArchive, ANewArchiveReplacesTheOldOneOnlyWhole) {
+  ScratchFolder scratch;
+  fill_sample(scratch, "source");
+  scratch.file("old.zip", "old");
+  ::chmod(scratch.native("old.zip").c_str(), 0640);
+  fs::create_symlink(scratch.native("old.zip"), scratch.native("link.zip"));
+  const ZipStop stop = [] { return true; };
+  EXPECT_FALSE(Zip_Create(scratch.path("source"), scratch.path("link.zip"), stop));
+  EXPECT_EQ(file_bytes(scratch.path("old.zip")), "old");
+  ASSERT_TRUE(Zip_Create(scratch.path("source"), scratch.path("link.zip")));
+  EXPECT_TRUE(fs::is_symlink(scratch.native("link.zip")));
+  EXPECT_EQ(Zip_List(scratch.path("old.zip")).members.size(),
+            Zip_List(scratch.path("link.zip")).members.size());
+  EXPECT_GT(Zip_List(scratch.path("old.zip")).members.size(), 0u);
+  EXPECT_EQ(fs::status(scratch.native("old.zip")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.native("")), fs::directory_iterator()), 3);
+}
+
 }  // namespace

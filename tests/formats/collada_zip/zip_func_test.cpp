@@ -104,6 +104,14 @@ TEST_F(ArchiverJobs, TheArchiverPacksAndUnpacksAsAJob) {
   EXPECT_EQ(file_bytes(scratch.path("unpacked/textures/wood.png")), std::string(3000, 'w'));
   EXPECT_TRUE(no_child_left());
   EXPECT_TRUE(A_state::Is_Idle());
+  // The jobs' names leave no lock file behind once their archivers ended.
+  const fs::path locks = platform::to_utf8(platform::lock_folder());
+  for (const std::wstring& source : {scratch.path("source") + L"/", archive}) {
+    const std::string file =
+        platform::to_utf8(platform::lock_file_name(get_qzip_mutex_name(source)));
+    EXPECT_FALSE(fs::exists(locks / file)) << file;
+    EXPECT_FALSE(fs::exists(locks / (file + ".open"))) << file;
+  }
 
   // The work-folder services, through the archiver.
   const std::wstring made = zip_create(scratch.path("source").c_str());

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "foundation/path.h"
 #include "foundation/string_edit.h"
@@ -15,6 +18,8 @@
 #include "tests/foundation/scratch_folder.h"
 #include "tests/foundation/trace_reader.h"
 #include "tests/model/array_builders.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -297,6 +302,40 @@ TEST_F(TextureExport, AmfTexturesBecomeSmallBitmaps) {
   ASSERT_EQ(PgonsA_CopyTexture(&three, Out("house.3mf")), 1);
   EXPECT_EQ(Path_GetName(three.Get(0).GetTexture()), L"small.png");
   EXPECT_NE(three.Get(0).GetTexture().find(L"Export.png/"), std::wstring::npos);
+}
+
+// A run that copied textures for 3mf and amf outputs leaves nothing of
+// their work folders once it ends: neither the folders nor the minute's,
+// the day's and the form's folders above them.
+TEST_F(TextureExport, DISABLED_CopiesForPackagesInARunOfItsOwn) {
+  QUENTA_FRESH_PROCESS_ONLY();
+  // A temporary folder of this run alone, where the parent looks.
+  ::setenv("TMPDIR", std::getenv("QUENTA_EXPORT_RUN_TMPDIR"), 1);
+  const std::wstring small = Picture(scratch.path("m/small.png"), 0xFF00FF00u, 8, 8);
+  for (const char* name : {"house.3mf", "house.amf"}) {
+    d3D_PgonsA model;
+    model.Add(Part(small));
+    ASSERT_EQ(PgonsA_CopyTexture(&model, Out(name)), 1) << name;
+    ASSERT_TRUE(fs::exists(platform::to_utf8(model.Get(0).GetTexture()))) << name;
+  }
+}
+
+TEST(TextureExportRun, LeavesNoFolderOfItsPackagesWorkWhenItEnds) {
+  const fs::path temporary = fs::temp_directory_path() / "export-run";
+  fs::create_directories(temporary);
+  {
+    ScopedEnv tmp("QUENTA_EXPORT_RUN_TMPDIR", temporary.string());
+    EXPECT_TRUE(quenta_test::run_in_fresh_process(
+        "TextureExport.DISABLED_CopiesForPackagesInARunOfItsOwn"));
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(temporary / "Quenta.tmp")) {
+    if (entry.path().string().find("/Export.") != std::string::npos) {
+      left.push_back(entry.path().string());
+    }
+  }
+  EXPECT_TRUE(left.empty()) << left.front();
+  fs::remove_all(temporary);
 }
 
 TEST_F(TextureExport, ResizeShrinksOnlyLargePictures) {
