@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include "platform/openmp_policy/openmp_policy.h"
 #include "platform/text_codec.h"
 #include "platform/unique_fd.h"
 
@@ -16,11 +17,15 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 extern char** environ;
+
+// Weak: only programs that link OpenMP have the policy library.
+extern "C" [[gnu::weak]] bool quenta_openmp_wait_policy_is_ours();
 
 namespace platform {
 
@@ -38,6 +43,22 @@ std::string search_path() {
   std::string fallback(size, '\0');
   if (size > 0) ::confstr(_CS_PATH, fallback.data(), size);
   return fallback.c_str();
+}
+
+// Our environment for a program we start, without the OpenMP wait policy
+// that our own start set: the program is the user's choice, with the user's
+// settings (ours, if it is one, sets the policy again at its start).
+std::vector<char*> environment_for_child() {
+  const bool drop_wait_policy =
+      quenta_openmp_wait_policy_is_ours != nullptr && quenta_openmp_wait_policy_is_ours();
+  constexpr std::string_view kWaitPolicy = "OMP_WAIT_POLICY=";
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (drop_wait_policy && std::string_view(*e).starts_with(kWaitPolicy)) continue;
+    env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  return env;
 }
 
 // What posix_spawn needs, kept alive for the call.
@@ -87,7 +108,8 @@ class SpawnSetup {
 
   // 0, or the errno of the failed start (a failed exec included).
   int spawn(pid_t* pid) {
-    return ::posix_spawn(pid, program_.c_str(), &actions_, &attributes_, argv_.data(), environ);
+    std::vector<char*> env = environment_for_child();
+    return ::posix_spawn(pid, program_.c_str(), &actions_, &attributes_, argv_.data(), env.data());
   }
 
  private:

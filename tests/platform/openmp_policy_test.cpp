@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/process.h"
+#include "tests/support/fresh_process.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -55,4 +57,46 @@ TEST(OpenmpPolicy, ProgramsStartPassiveUnlessTheUserChose) {
   EXPECT_EQ(spin_count_of_a_start("OMP_WAIT_POLICY", "active"), "30000000000");
   EXPECT_EQ(spin_count_of_a_start("GOMP_SPINCOUNT", "1234"), "1234");
   if (kept) ::setenv("OMP_WAIT_POLICY", kept->c_str(), 1);
+}
+
+namespace {
+
+// Where the program started in a fresh process writes what it saw.
+std::filesystem::path wait_policy_report() {
+  return std::filesystem::temp_directory_path() / "wait_policy_seen.txt";
+}
+
+}  // namespace
+
+// Run in a fresh process, whose start decided on the policy: a program it
+// starts prints the wait policy it got.
+TEST(OpenmpPolicy, DISABLED_StartsAProgramThatPrintsItsWaitPolicy) {
+  QUENTA_FRESH_PROCESS_ONLY();
+  platform::StartRequest request;
+  request.program = platform::find_program(L"printenv");
+  ASSERT_FALSE(request.program.empty());
+  request.arguments = {L"OMP_WAIT_POLICY"};
+  request.output_file = wait_policy_report().wstring();
+  ASSERT_TRUE(platform::run_and_wait(request).has_value());
+}
+
+// The passive policy is ours, for our own start: the programs we start (a
+// browser, a mail program) get the user's policy, or none.
+TEST(OpenmpPolicy, StartedProgramsGetTheUsersWaitPolicyOnly) {
+  for (const std::optional<std::string>& users :
+       {std::optional<std::string>(), std::optional<std::string>("active"),
+        std::optional<std::string>("passive")}) {
+    SCOPED_TRACE(users.value_or("no policy of the user"));
+    {
+      ScopedEnv policy("OMP_WAIT_POLICY", users);
+      ASSERT_TRUE(quenta_test::run_in_fresh_process(
+          "OpenmpPolicy.DISABLED_StartsAProgramThatPrintsItsWaitPolicy"));
+    }
+    std::ifstream in(wait_policy_report());
+    std::stringstream seen;
+    seen << in.rdbuf();
+    in.close();
+    std::filesystem::remove(wait_policy_report());
+    EXPECT_EQ(seen.str(), users ? *users + "\n" : "");
+  }
 }
