@@ -830,8 +830,9 @@ int DC::IntersectClipRect(int left, int top, int right, int bottom) {
 }
 
 int DC::SelectClipRgn(const Region* region) {
-  Emit("SelectClipRgn", {region == nullptr ? 0 : 1});
   state_.clip = region == nullptr ? Region() : *region;
+  // After the change: a recorder writes the region the context now has.
+  Emit("SelectClipRgn", {region == nullptr ? 0 : 1});
   return state_.clip.Kind();
 }
 

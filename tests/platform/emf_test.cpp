@@ -244,6 +244,14 @@ void Scene(DC& dc) {
   dc.FillRect({260, 10, 290, 40}, Brush::Hatch(HS_CROSS, RGB(0, 0, 0)));
   const Point curve[] = {{150, 120}, {170, 100}, {190, 160}, {230, 120}};
   dc.PolyBezier(curve, 4);
+  // A clip region of two rectangles (an L), given up by the restore.
+  dc.SaveDC();
+  const Region corner = Region::FromPolygons(
+      {{{264, 50}, {298, 50}, {298, 70}, {280, 70}, {280, 140}, {264, 140}}}, WINDING);
+  dc.SelectClipRgn(&corner);
+  dc.FillRect({255, 45, 300, 145}, Brush(RGB(0, 160, 160)));
+  dc.RestoreDC(-1);
+  dc.FillRect({290, 130, 300, 145}, Brush(RGB(160, 0, 160)));
 }
 
 TEST(EmfPlayer, RecordedScenePlaysWithTheSamePixels) {
@@ -637,9 +645,10 @@ TEST(EmfPlayer, ShortOrOverrunningFilesPlayNothingAndFail) {
     const bool played = PlayEnhMetaFile(dc, bytes, {0, 0, 19, 19});
     return !played && Pixels(dc) == std::vector<std::uint32_t>(900, kWhite);
   };
-  // Shorter than its header; cut inside a record; without EOF.
+  // Shorter than its header; cut inside a record; cut inside EOF; without EOF.
   EXPECT_TRUE(untouched({good.begin(), good.begin() + 60}));
   EXPECT_TRUE(untouched({good.begin(), good.end() - 30}));
+  EXPECT_TRUE(untouched({good.begin(), good.end() - 8}));
   EXPECT_TRUE(untouched({good.begin(), good.end() - 20}));
   // A record whose size runs past the end, or is no multiple of 4.
   for (const std::uint32_t size : {0x7FFFFFF0u, 0xFFFFFFFCu, 14u, 0u}) {
@@ -655,6 +664,48 @@ TEST(EmfPlayer, ShortOrOverrunningFilesPlayNothingAndFail) {
   EXPECT_TRUE(untouched(big_header));
   EXPECT_FALSE(ReadEmfHeader({good.begin(), good.begin() + 40}));
   EXPECT_FALSE(LoadEnhMetaFile(L"/nonexistent/picture.emf"));
+}
+
+// A bitmap record whose bits lie behind its end (in the comment after it,
+// still inside the file) draws nothing: a record's fields never reach into
+// another record.
+TEST(EmfPlayer, BitsOutsideTheirRecordAreNotDrawn) {
+  const std::vector<std::uint8_t> red = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255,
+                                         0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255};
+  EmfRecordingDC recorder;
+  recorder.StretchDIBits(0, 0, 16, 16, 0, 0, 4, 2, DibView{red.data(), 4, 2, 24}, SRCCOPY);
+  const std::vector<std::uint8_t> good = recorder.Bytes();
+  std::size_t at = 0;
+  for (const auto& [type, offset] : Walk(good))
+    if (type == EMR_STRETCHDIBITS) at = offset;
+  ASSERT_NE(at, 0u);
+  Cursor c(good.data(), good.size());
+  const std::uint32_t size = c.U32(at + 4);
+  const std::uint32_t bits_at = c.U32(at + 56);
+  const std::uint32_t bits_size = c.U32(at + 60);
+  ASSERT_EQ(bits_at + bits_size, size);
+  auto put = [](std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = std::uint8_t(value >> (8 * i));
+  };
+  // The record ends before its bits; a comment after it holds them.
+  std::vector<std::uint8_t> bad(good.begin(), good.begin() + at + bits_at);
+  put(bad, at + 4, bits_at);
+  put(bad, at + 56, bits_at + 12);
+  const std::size_t comment = bad.size();
+  bad.resize(comment + 12);
+  put(bad, comment, EMR_GDICOMMENT);
+  put(bad, comment + 4, 12 + bits_size);
+  put(bad, comment + 8, bits_size);
+  bad.insert(bad.end(), good.begin() + at + bits_at, good.end());
+  put(bad, 48, std::uint32_t(bad.size()));
+  put(bad, 52, c.U32(52) + 1);
+
+  RasterDC played(16, 16, kWhite);
+  ASSERT_TRUE(PlayEnhMetaFile(played, good, {0, 0, 15, 15}));
+  EXPECT_EQ(Pixels(played), std::vector<std::uint32_t>(256, 0xFF0000u));
+  RasterDC refused(16, 16, kWhite);
+  EXPECT_TRUE(PlayEnhMetaFile(refused, bad, {0, 0, 15, 15}));
+  EXPECT_EQ(Pixels(refused), std::vector<std::uint32_t>(256, kWhite));
 }
 
 }  // namespace
