@@ -150,6 +150,9 @@ std::wstring Get_ModuleVersion() {
   const std::wstring recorded = Get_Self_Original();
   std::wstring text;
   if (!recorded.empty() && !String_CompareNoCase(name, recorded)) text += Bracket_Add(name, L'(');
+  // A program without a version table (a tool, a test) has no version to
+  // give: asking FVersion would report the missing table on every call.
+  if (!FindVersionTable(path)) return text;
   const std::wstring version = FVersion(path.c_str()).GetFileVersion();
   if (!version.empty()) text += L" Ver." + String_version(version.c_str()) + L" ";
   return text;

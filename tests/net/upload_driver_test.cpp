@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <set>
@@ -127,9 +128,21 @@ TEST_F(UploadTest, UploadCommandSendsCheckTextOtherFilesThenWebFilesAndPostsTheA
   for (const auto& request : server.requests()) names.push_back(FileNameOf(request));
   const std::string check = platform::to_utf8(UF_get_user_name()) + "_check.txt";
   const std::string page = platform::to_utf8(index);
-  EXPECT_EQ(names, (std::vector<std::string>{check, check, "part.emf", "part.qmo", page, "part.htm",
-                                             "part_top.svg", page}))
-      << ::testing::PrintToString(names);
+  // Each upload sends its work folder in name order, so where the page
+  // falls among the other files depends on the user's name.
+  std::vector<std::string> others = {"part.emf", "part.qmo", page};
+  std::vector<std::string> web = {"part.htm", "part_top.svg", page};
+  std::sort(others.begin(), others.end());
+  std::sort(web.begin(), web.end());
+  std::vector<std::string> expected = {check, check};
+  expected.insert(expected.end(), others.begin(), others.end());
+  expected.insert(expected.end(), web.begin(), web.end());
+  EXPECT_EQ(names, expected);
+  // The page sent last, which the address shows, is the web files' one.
+  std::string lastPage;
+  for (const auto& request : server.requests())
+    if (FileNameOf(request) == page) lastPage = request.body;
+  EXPECT_NE(lastPage.find("part_top.svg"), std::string::npos);
   EXPECT_EQ(UF_get_upload_count(), count + 1);
   EXPECT_EQ(host.clipboard, UF_get_open_up_path() + index);
 

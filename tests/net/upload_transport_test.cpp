@@ -1,8 +1,10 @@
 #include "net/upload_transport.h"
 
+#include "foundation/build_info.h"
 #include "foundation/suite_folders.h"
 #include "net/user_agent.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/captured_stderr.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,14 @@ TEST_F(UploadTest, AgentNamesProgramAndSystemButNoUserOrPath) {
   for (const std::wstring& personal :
        {Get_user_name(), Get_module_name(), GetTmpPath(), SH_GetFolderPath(CSIDL_PROFILE)})
     EXPECT_EQ(agent.find(platform::to_utf8(personal)), std::string::npos) << agent;
+}
+
+// This program has no version table, as a tool has none: its version text
+// is empty, and making it (for every agent text) reports nothing.
+TEST(UserAgent, AProgramWithoutAVersionTableGivesNoVersionAndNoDiagnostic) {
+  CapturedStderr caught;
+  EXPECT_EQ(Get_ModuleVersion(), L"");
+  EXPECT_EQ(caught.text(), "");
 }
 
 TEST_F(UploadTest, OnlyA2xxAnswerCountsAndAFailedFileEndsTheList) {
