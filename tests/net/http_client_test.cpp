@@ -28,16 +28,27 @@ TEST(HttpClient, GetsOverVerifiedTls) {
   EXPECT_EQ(server.requests()[0].header("user-agent"), "agent 1");
 }
 
-TEST(HttpClient, RefusesACertificateOfAnUnknownAuthority) {
-  loopback::Server server;
-  for (const std::string& ca : {loopback::TestCertificates::Get().other_ca_file(), std::string()}) {
+// Refused: a certificate of an authority the client does not trust (another
+// one, or the system's, which never signed the test server's), and one of a
+// trusted authority for another host name.
+TEST(HttpClient, RefusesACertificateOfAnUnknownAuthorityOrForAnotherHost) {
+  using Kind = loopback::Server::Kind;
+  const std::string trusted = loopback::TestCertificates::Get().ca_file();
+  const struct {
+    Kind kind;
+    std::string ca;
+  } cases[] = {{Kind::https, loopback::TestCertificates::Get().other_ca_file()},
+               {Kind::https, ""},
+               {Kind::https_for_another_host, trusted}};
+  for (const auto& c : cases) {
+    loopback::Server server(c.kind);
     HttpOptions options;
-    options.trust.ca_file = platform::from_utf8(ca);
+    options.trust.ca_file = platform::from_utf8(c.ca);
     const HttpResponse response = HttpClient(options).Get(server.url("/"), "a");
-    EXPECT_FALSE(response.answered) << ca;
+    EXPECT_FALSE(response.answered) << c.ca;
     EXPECT_FALSE(response.error.empty());
+    EXPECT_TRUE(server.requests().empty());
   }
-  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(HttpClient, OnlySecureRedirectsOfAGetAreFollowedAndAPostIsNeverRedirected) {

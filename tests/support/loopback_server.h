@@ -24,13 +24,16 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace loopback {
 
 // A certificate authority and a server certificate for 127.0.0.1 signed by
 // it, in a folder of the test's temporary folder; a second authority that
-// signed nothing stands for one the client must not trust.
+// signed nothing stands for one the client must not trust, and a second
+// certificate of the first authority, for another host name, for a server
+// that shows a certificate which is good but not its own.
 class TestCertificates {
  public:
   static const TestCertificates& Get() {
@@ -46,6 +49,8 @@ class TestCertificates {
   std::string other_ca_file() const { return (folder_ / "other.pem").string(); }
   const std::string& key() const { return key_; }
   const std::string& cert() const { return cert_; }
+  const std::string& other_host_key() const { return other_host_key_; }
+  const std::string& other_host_cert() const { return other_host_cert_; }
 
  private:
   TestCertificates() {
@@ -56,6 +61,7 @@ class TestCertificates {
     folder_ = pattern;
     const auto at = [&](const char* name) { return (folder_ / name).string(); };
     std::ofstream(at("san.ext")) << "subjectAltName=IP:127.0.0.1\n";
+    std::ofstream(at("other-host.ext")) << "subjectAltName=DNS:elsewhere.invalid\n";
     const std::vector<std::string> ec = {"-newkey", "ec", "-pkeyopt",
                                          "ec_paramgen_curve:prime256v1", "-nodes"};
     for (const char* name : {"ca", "other"}) {
@@ -65,15 +71,22 @@ class TestCertificates {
                                "2", "-subj", std::string("/CN=Quenta test ") + name});
       openssl(args);
     }
-    std::vector<std::string> request = {"req"};
-    request.insert(request.end(), ec.begin(), ec.end());
-    request.insert(request.end(), {"-keyout", at("server.key"), "-out", at("server.csr"), "-subj",
-                                   "/CN=127.0.0.1"});
-    openssl(request);
-    openssl({"x509", "-req", "-in", at("server.csr"), "-CA", at("ca.pem"), "-CAkey", at("ca.key"),
-             "-CAcreateserial", "-out", at("server.pem"), "-days", "2", "-extfile", at("san.ext")});
+    for (const auto& [name, subject, extensions] :
+         {std::tuple{"server", "/CN=127.0.0.1", "san.ext"},
+          std::tuple{"other-host", "/CN=elsewhere.invalid", "other-host.ext"}}) {
+      const std::string base = at(name);
+      std::vector<std::string> request = {"req"};
+      request.insert(request.end(), ec.begin(), ec.end());
+      request.insert(request.end(),
+                     {"-keyout", base + ".key", "-out", base + ".csr", "-subj", subject});
+      openssl(request);
+      openssl({"x509", "-req", "-in", base + ".csr", "-CA", at("ca.pem"), "-CAkey", at("ca.key"),
+               "-CAcreateserial", "-out", base + ".pem", "-days", "2", "-extfile", at(extensions)});
+    }
     key_ = read(at("server.key"));
     cert_ = read(at("server.pem"));
+    other_host_key_ = read(at("other-host.key"));
+    other_host_cert_ = read(at("other-host.pem"));
   }
 
   static void openssl(const std::vector<std::string>& args) {
@@ -96,6 +109,8 @@ class TestCertificates {
   std::filesystem::path folder_;
   std::string key_;
   std::string cert_;
+  std::string other_host_key_;
+  std::string other_host_cert_;
 };
 
 struct Request {
@@ -119,9 +134,11 @@ struct Answer {
 
 class Server {
  public:
-  enum class Kind { http, https };
+  // https_for_another_host shows a certificate of the test authority that
+  // names another host, not 127.0.0.1.
+  enum class Kind { http, https, https_for_another_host };
 
-  explicit Server(Kind kind = Kind::https) : tls_(kind == Kind::https) {
+  explicit Server(Kind kind = Kind::https) : tls_(kind != Kind::http) {
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD;
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -129,11 +146,13 @@ class Server {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (tls_) {
       const TestCertificates& certificates = TestCertificates::Get();
-      daemon_ = MHD_start_daemon(flags | MHD_USE_TLS, 0, nullptr, nullptr, &Server::handle, this,
-                                 MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_HTTPS_MEM_KEY,
-                                 certificates.key().c_str(), MHD_OPTION_HTTPS_MEM_CERT,
-                                 certificates.cert().c_str(), MHD_OPTION_NOTIFY_COMPLETED,
-                                 &Server::completed, this, MHD_OPTION_END);
+      const bool other_host = kind == Kind::https_for_another_host;
+      const std::string& key = other_host ? certificates.other_host_key() : certificates.key();
+      const std::string& cert = other_host ? certificates.other_host_cert() : certificates.cert();
+      daemon_ = MHD_start_daemon(
+          flags | MHD_USE_TLS, 0, nullptr, nullptr, &Server::handle, this, MHD_OPTION_SOCK_ADDR,
+          &address, MHD_OPTION_HTTPS_MEM_KEY, key.c_str(), MHD_OPTION_HTTPS_MEM_CERT, cert.c_str(),
+          MHD_OPTION_NOTIFY_COMPLETED, &Server::completed, this, MHD_OPTION_END);
     } else {
       daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Server::handle, this,
                                  MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_NOTIFY_COMPLETED,
