@@ -86,17 +86,29 @@ TEST(PartsA_Project2D, HiddenPartsThenVisibleOnesAndTheArrayReused) {
             (std::vector<std::vector<P3>>(all.begin() + 2, all.end())));
 }
 
+// A drawing flat along any axis is laid into the drawing (x-z) plane: its
+// constant coordinate becomes y.
 TEST(PartsA_Project2D, AFlatDrawingIsLaidIntoTheDrawingPlane) {
-  Parts square;
-  square.SetFace(P3(0, 0, 0), P3(2, 0, 0), P3(2, 1, 0), P3(0, 1, 0));
-  PartsA flat;
-  flat.Add(Parts1(square, 0, 0, L""));
-  PartsCnvA cnv;
-  const PartsA laid = PartsA_Project2D(cnv, flat, Prj('R', P3()), 1);
-  EXPECT_EQ(cnv.GetCount(), 0);
-  EXPECT_EQ(laid[0].GetPosition(2), P3(2, 0, 1));
-  // Ridges were made for it on the way.
-  EXPECT_GT(flat.GetEdgeCount(), 0);
+  const struct {
+    P3 corners[4];
+    P3 laid;  // the third corner
+  } cases[] = {
+      {{P3(0, 0, 0), P3(2, 0, 0), P3(2, 1, 0), P3(0, 1, 0)}, P3(2, 0, 1)},  // flat in z
+      {{P3(3, 0, 0), P3(3, 2, 0), P3(3, 2, 1), P3(3, 0, 1)}, P3(2, 3, 1)},  // flat in x
+      {{P3(0, 4, 0), P3(2, 4, 0), P3(2, 4, 1), P3(0, 4, 1)}, P3(2, 4, 1)},  // flat in y
+  };
+  for (const auto& c : cases) {
+    Parts square;
+    square.SetFace(c.corners[0], c.corners[1], c.corners[2], c.corners[3]);
+    PartsA flat;
+    flat.Add(Parts1(square, 0, 0, L""));
+    PartsCnvA cnv;
+    const PartsA laid = PartsA_Project2D(cnv, flat, Prj('R', P3()), 1);
+    EXPECT_EQ(cnv.GetCount(), 0);
+    EXPECT_EQ(laid[0].GetPosition(2), c.laid) << c.corners[2].x << "," << c.corners[2].y;
+    // Ridges were made for it on the way.
+    EXPECT_GT(flat.GetEdgeCount(), 0);
+  }
 }
 
 TEST(PartsA_SVGViewDrawing, FramedSquareWithAMargin) {

@@ -73,6 +73,10 @@ TEST(SvgOut, NumberPointAndColourTexts) {
   pa.Add(P3(1, 2, 5));
   pa.Add(P3(3.5, -4, 0));
   EXPECT_EQ(SvgOut::PointsToString(pa), L"1,2 3.5,-4 ");
+  // Coordinates keep 15 significant digits.
+  P3A fine;
+  fine.Add(P3(1234.56789012345, -0.000123456789, 0));
+  EXPECT_EQ(SvgOut::PointsToString(fine), L"1234.56789012345,-0.000123456789 ");
   EXPECT_EQ(SvgOut::PointsToString(P3A()), L"");
   EXPECT_EQ(SvgOut::RGB_ToString(255), L"#ff0000");
   EXPECT_EQ(SvgOut::RGB_ToString(0x00123456), L"#563412");
@@ -110,11 +114,14 @@ TEST(SvgOut, PaintedShapesAreClippedFillsNumberedPerDocument) {
   SvgOut::ResetClipPathCounter();
   MetricPBH m = Brush(PBH::HS_Solid, 0x0000FF, 10);
   m.SetPStyle(5);
-  const Xml_E first = SvgOut::Circle(P3(5, 5, 0), -2, 1, m);
+  const Xml_E first = SvgOut::Circle(P3(5, 8, 0), -2, 1, m);
   ASSERT_EQ(first.GetName(), L"g");
   ASSERT_EQ(first.GetChildCount(), 3);
   EXPECT_EQ(Attr(first.GetChild(0), L"stroke"), L"none");
-  EXPECT_EQ(Attr(first.GetChild(0).GetChild(0), L"r"), L"-2");
+  const Xml_E& circle = first.GetChild(0).GetChild(0);
+  EXPECT_EQ(Attr(circle, L"cx"), L"5");
+  EXPECT_EQ(Attr(circle, L"cy"), L"8");
+  EXPECT_EQ(Attr(circle, L"r"), L"-2");
   EXPECT_EQ(Attr(first.GetChild(1), L"id"), L"Clip-Path-0001");
   const Xml_E& fill = first.GetChild(2);
   EXPECT_EQ(Attr(fill, L"clip-path"), L"url(#Clip-Path-0001)");
@@ -122,7 +129,9 @@ TEST(SvgOut, PaintedShapesAreClippedFillsNumberedPerDocument) {
   // The clip square is ordered even for a negative radius.
   const Xml_E& box = fill.GetChildElement(L"rect");
   EXPECT_EQ(Attr(box, L"x"), L"3");
+  EXPECT_EQ(Attr(box, L"y"), L"6");
   EXPECT_EQ(Attr(box, L"width"), L"4");
+  EXPECT_EQ(Attr(box, L"height"), L"4");
 
   const Xml_E second = SvgOut::Circle(P3(), 1, 1, m);
   EXPECT_EQ(Attr(second.GetChild(1), L"id"), L"Clip-Path-0002");

@@ -16,7 +16,7 @@ class UpdateCheckTest : public ::testing::Test {
   void SetUp() override {
     SetSuiteText(L"IR_update", L"server_name", platform::from_utf8(server.host_port()).c_str());
     SetSuiteText(L"IR_update", L"path_name", L"Quenta/download/");
-    IU_set_update_count(3);
+    RI_env().del(L"IR_update", L"update count", nullptr);  // a first start: none stored
     options.trust.ca_file = TestCaFile();
     std::error_code ec;
     std::filesystem::remove_all(platform::to_utf8(Get_Quenta_tmp_name(L"I_Read")), ec);
@@ -77,6 +77,8 @@ TEST(UpdateCompare, OnlyRealChangesCount) {
 }
 
 TEST_F(UpdateCheckTest, AChangedPageCountsOncePerDayAndOpensTheDownloadPageAfterSix) {
+  // The count starts at 3: the third changed day opens the page.
+  EXPECT_EQ(IU_get_update_count(), 3u);
   server.Script("/Quenta/download/", {200, "<p>version 1</p>", {}});
   EXPECT_FALSE(Check());  // the first page is new, not a change
   EXPECT_EQ(IU_get_update_count(), 3u);

@@ -83,6 +83,21 @@ TEST_F(EyeChangeTest, TwoPointPerspectiveIsRefusedLookingStraightDownOrUp) {
   }
 }
 
+// Nearer and farther move a perspective eye only: a parallel view shows
+// the model at the same size from any distance.
+TEST_F(EyeChangeTest, NearerAndFartherAreEnabledInPerspectivesOnly) {
+  for (const EyeType type : {'P', '2', '3'}) {
+    Eye e = eye.GetEye();
+    e.type = type;
+    eye.SetEye(e);
+    for (const int id : {view::ID_EYE_NEARER, view::ID_EYE_FARTHER}) {
+      view::CommandUi ui(id);
+      EXPECT_EQ(eye.UpdateUI(ui), 1);
+      EXPECT_EQ(ui.Enabled(), type != 'P') << type << " " << id;
+    }
+  }
+}
+
 TEST_F(EyeChangeTest, RotationCommandsToggleAndTheTimerTurns) {
   struct Case {
     std::vector<int> commands;

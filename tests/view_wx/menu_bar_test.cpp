@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -70,12 +71,15 @@ TEST_F(WxMenusTest, TheBarShowsTheModelAndFollowsItsStatesWhenAMenuOpens) {
   EXPECT_EQ(menu->FindItem(WxMenuId(57601))->GetItemLabel(), wxString(L"開く(&O)...\tCtrl+O"));
   EXPECT_EQ(menu->FindItem(WxMenuId(40004))->GetItemLabel(), wxString(L"１点拡大(&Iｶ)"));
   EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
-  // Commands above the toolkit's range travel under identifiers of their own.
-  EXPECT_LT(WxMenuId(57601), 0x7FFF);
-  EXPECT_EQ(MenuCommand(WxMenuId(57601)), 57601);
-  EXPECT_EQ(WxMenuId(57601), WxMenuId(57601));
-  EXPECT_EQ(WxMenuId(20900), 20900);
-  EXPECT_EQ(MenuCommand(20900), 20900);
+  // The framework's commands travel as stock identifiers, the suite's above
+  // the toolkit's range in two blocks below it; others as they are.
+  const std::pair<int, int> ids[] = {
+      {57601, wxID_OPEN}, {57665, wxID_EXIT}, {57000, 16000}, {57616, 16616}, {59999, 18999},
+      {32000, 6000},      {32100, 6100},      {41999, 15999}, {20900, 20900}, {0, 0}};
+  for (const auto& [command, id] : ids) {
+    EXPECT_EQ(WxMenuId(command), id) << command;
+    EXPECT_EQ(MenuCommand(id), command) << id;
+  }
   // The framework's recent files are one block.
   const std::unique_ptr<wxFileHistory> history = MakeFrameworkFileHistory();
   EXPECT_EQ(history->GetMaxFiles(), 16u);
