@@ -13,6 +13,7 @@
 #include "foundation/cache_file.h"
 #include "foundation/file_status.h"
 #include "platform/emf_player.h"
+#include "tests/support/counted_waits.h"
 #include "tests/support/peer_programs.h"
 
 namespace {
@@ -224,7 +225,9 @@ TEST_F(PartsC3D, CacheGivesZeroOnlyWhenNothingWasWritten) {
   // either (after the writer's wait for the file), and none is left.
   fs::remove(cache);
   fs::create_directories(cache);
+  const quenta_test::CountedWaits waits;
   EXPECT_EQ(model.WriteCache(path.c_str()), 0);
+  EXPECT_EQ(waits.waited_ms(), 9900u);
   EXPECT_TRUE(fs::is_empty(cache));
   for (const auto& entry : fs::directory_iterator(cache.parent_path())) {
     EXPECT_EQ(entry.path().extension(), ".qpx") << entry.path();  // no temporary left

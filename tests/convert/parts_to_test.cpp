@@ -8,6 +8,8 @@
 #include "foundation/cache_file.h"
 #include "foundation/suite_folders.h"
 #include "platform/emf_player.h"
+#include "tests/support/counted_waits.h"
+#include "tests/support/stopped_clock.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ TEST(PartsToTest, DumpNames) {
 }
 
 TEST(PartsToTest, DebugDumpsAreNumberedInTheDaysFolder) {
+  const quenta_test::StoppedClock clock;  // one day for the code and the test
   Parts1 part;
   part.SetLine(P3(0, 0, 0), P3(1, 1, 0));
   PartsA model;
@@ -40,7 +43,9 @@ TEST(PartsToTest, DebugDumpsAreNumberedInTheDaysFolder) {
   const fs::path preview = CacheFile::GetCF_Name((day / "ab___02.qpx").wstring().c_str(), 0);
   EXPECT_TRUE(platform::LoadEnhMetaFile(preview.wstring()).has_value());
   // A dump that cannot be written says so.
+  const quenta_test::CountedWaits waits;
   EXPECT_EQ(dump.ToQPX(L"/nonexistent-folder/x.qpx"), 0);
+  EXPECT_EQ(waits.waited_ms(), 9900u);  // after the writer's 10 seconds of tries
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "trace_reader.h"
 
 #include "tests/support/scoped_env.h"
+#include "tests/support/stopped_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ TEST(SuiteFolders, LayoutBelowTheTemporaryFolder) {
   ScratchFolder scratch;
   ScopedEnv tmp("TMP", platform::to_utf8(scratch.path()));
   const std::wstring suite = scratch.path() + L"/Quenta.tmp/";
+  const quenta_test::StoppedClock clock;  // one day for the code and the test
   const std::wstring today = Now_Format(L"%Y%m%d");
 
   EXPECT_EQ(GetTmpPath(), scratch.path() + L"/");
@@ -54,6 +56,7 @@ TEST(SuiteFolders, WorkFolderFallsBackWhenTodaysCannotBeMade) {
   ScratchFolder scratch;
   ScopedEnv tmp("TMP", platform::to_utf8(scratch.path()));
   const std::wstring program = Get_Quenta_tmp();
+  const quenta_test::StoppedClock clock;  // one day for the code and the test
   scratch.file("Quenta.tmp/test_foundation/" + platform::to_utf8(Now_Format(L"%Y%m%d")),
                "in the way");
   EXPECT_EQ(Get_Quenta_tmp_date(), program);

@@ -12,6 +12,7 @@
 #include "tests/support/hostile_textures.h"
 #include "tests/support/mail_scratch.h"
 #include "tests/support/sample_gons.h"
+#include "tests/support/stopped_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ bool InWorkFolder(const std::wstring& path) {
 }
 
 TEST_F(UploadTest, TheWebExportHoldsModelPageAndPreviewAndUploadsTheTextures) {
+  const quenta_test::StoppedClock clock;  // one day for the code and the test
   GonsA plain;
   plain.push_back(RedBox());
   const std::wstring source = scratch.file("my model ü.stl", "solid");
@@ -94,6 +96,7 @@ TEST_F(UploadTest, TheWebExportSendsOnlyTexturesThatArePictures) {
 }
 
 TEST_F(UploadTest, UploadCommandSendsCheckTextOtherFilesThenWebFilesAndPostsTheAddress) {
+  const quenta_test::StoppedClock clock;  // one day for the code and the test
   platform::FakeHost host;
   platform::ScopedHost scoped(host);
   UploadDocument document;
@@ -185,6 +188,7 @@ std::filesystem::path TStepDocument() {
 
 TEST_F(UploadTest, DISABLED_PrepareOnlyShowsACopyOfTheDocument) {
   QUENTA_FRESH_PROCESS_ONLY();
+  const quenta_test::StoppedClock clock;  // one day for the code and the test
   mail_test::MailScratch dir;
   dir.program("xdg-open", 0);
   UploadDocument document;

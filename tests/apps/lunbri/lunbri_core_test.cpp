@@ -22,6 +22,7 @@
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "tests/apps/lunbri/posted_calls.h"
+#include "tests/support/stopped_clock.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ TEST(DropList, ListFileHoldsOnePathALineAndDeepPathsWhole) {
   EXPECT_LE(fs::file_size(P(listFile)), 2u);
 
   // Named by the time of the drop, in today's folder.
+  const quenta_test::StoppedClock clock;  // one day for the code and the test
   const auto when = std::chrono::system_clock::now();
   const std::wstring name = ListFile_Name(when);
   EXPECT_TRUE(name.starts_with(Get_Quenta_tmp_date()));

@@ -19,6 +19,7 @@
 #include "model/vector_mesh_ops.h"
 #include "platform/text_codec.h"
 #include "tests/formats/obj_mqo_ply_ac3d/model_files.h"
+#include "tests/support/counted_waits.h"
 
 namespace {
 
@@ -602,8 +603,11 @@ TEST_F(Obj, AFailedWriteLeavesBothFilesAsTheyWere) {
   const std::wstring obj = Write("house.obj", "old obj");
   const std::wstring mtl = Write("house.mtl", "old mtl");
   fs::permissions(dir_ / "house.obj", fs::perms::owner_read);  // cannot be replaced
+  const quenta_test::CountedWaits waits;
   EXPECT_FALSE(GonsA_ToOBJ(SmallModel(dir_.wstring()), obj));
   EXPECT_EQ(PgonsA_ToOBJ(To_PgonsA(SmallModel(dir_.wstring())), obj), 0);
+  // Each write tried the file for its 10 seconds before it gave up.
+  EXPECT_EQ(waits.waited_ms(), 2 * 9900u);
   EXPECT_EQ(Read("house.mtl"), "old mtl");
   EXPECT_EQ(Read("house.obj"), "old obj");
 }
