@@ -654,10 +654,15 @@ TEST_F(Obj, ThreeJsLoadsOurObjAndMtl) {
   ASSERT_TRUE(GonsA_ToOBJ(model, Path("small.obj")));
   const char* node = std::getenv("QUENTA_NODE");
   const char* script = std::getenv("QUENTA_THREEJS_SCRIPT");
-  ASSERT_TRUE(node && script) << "run by ctest, which names node and the script";
+  const char* modules = std::getenv("QUENTA_THREEJS_MODULES");
+  ASSERT_TRUE(node && script && modules) << "run by ctest, which names node, script and three.js";
+  ASSERT_TRUE(fs::exists(fs::path(modules) / "three" / "package.json"))
+      << "three.js is not installed in " << modules
+      << ": run `bash tools/dev deps` (it installs the npm packages of the tests)";
   platform::StartRequest run;
   run.program = platform::from_utf8(node);
-  run.arguments = {platform::from_utf8(script), Path("small.obj"), Path("small.mtl")};
+  run.arguments = {platform::from_utf8(script), platform::from_utf8(modules), Path("small.obj"),
+                   Path("small.mtl")};
   run.output_file = Path("three.txt");
   run.error_file = Path("three.err");
   const auto status = platform::run_and_wait(run);

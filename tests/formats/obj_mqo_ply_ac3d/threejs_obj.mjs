@@ -3,16 +3,22 @@
 // one line per mesh or line set (kind, name, vertices, material name,
 // whether it has a texture map, diffuse colour in sRGB hexadecimal). Images are not decoded under node: a stand-in
 // element takes the texture's address.
+//   node threejs_obj.mjs <node_modules holding three> <obj file> <mtl file>
+// The loaders are taken from the given node_modules, where they find "three"
+// themselves, so the script runs from anywhere.
 import { readFileSync } from "node:fs";
-import { dirname } from "node:path";
-import { MTLLoader } from "three/examples/jsm/loaders/MTLLoader.js";
-import { OBJLoader } from "three/examples/jsm/loaders/OBJLoader.js";
+import { dirname, join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const [modules, objPath, mtlPath] = process.argv.slice(2);
+const loader = (name) => import(pathToFileURL(join(modules, "three/examples/jsm/loaders", name)).href);
+const { MTLLoader } = await loader("MTLLoader.js");
+const { OBJLoader } = await loader("OBJLoader.js");
 
 globalThis.document = {
   createElementNS: () => ({ addEventListener() {}, removeEventListener() {}, style: {} }),
 };
 
-const [objPath, mtlPath] = process.argv.slice(2);
 const materials = new MTLLoader().parse(readFileSync(mtlPath, "utf8"), dirname(mtlPath) + "/");
 materials.preload();
 const root = new OBJLoader().setMaterials(materials).parse(readFileSync(objPath, "utf8"));
