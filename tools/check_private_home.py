@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Runs every test program of a build directly, not through ctest, with HOME
-on a folder that holds a user's settings, and fails when a program changed
-anything in that folder or left anything in the temporary folder.
+"""Runs every test program of a build directly (the tests' programs and the
+fuzz targets' replays), not through ctest, with HOME on a folder that holds
+a user's settings, and fails when a program changed anything in that folder
+or left anything in the temporary folder.
 
     tools/check_private_home.py [build folder, default build/test]
 
@@ -19,6 +20,12 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 FOLDER_VARIABLES = ("HOME", "TMPDIR", "TMP", "TEMP", "LC_ALL", "QUENTA_TEST_HOME")
+# The names of the programs that make their own private home.
+PROGRAM_PREFIXES = ("test_", "fuzz_")
+
+
+def is_test_program(part: str) -> bool:
+    return Path(part).name.startswith(PROGRAM_PREFIXES)
 SETTINGS = (
     "; settings of the user, which no test may change\r\n"
     "[Color]\r\nBack=16777215\r\n[Parts]\r\nCheckConvex=1\r\n"
@@ -46,7 +53,7 @@ def test_programs(build: Path) -> list:
     programs = []
     for test in json.loads(listing)["tests"]:
         command = test.get("command") or []
-        if not any(Path(part).name.startswith("test_") for part in command):
+        if not any(is_test_program(part) for part in command):
             continue
         extra = {}
         for prop in test.get("properties", []):
@@ -68,7 +75,7 @@ def check(name: str, command: list, extra: dict) -> tuple:
         for folder in (settings, temp):
             folder.mkdir(parents=True)
         # The program's own settings file too, which its tests use most.
-        program = next(Path(part) for part in command if Path(part).name.startswith("test_"))
+        program = next(Path(part) for part in command if is_test_program(part))
         for file in ("Quenta.ini", "registry.ini", program.name + ".ini"):
             (settings / file).write_text(SETTINGS, newline="")
         env = {key: value for key, value in os.environ.items()
