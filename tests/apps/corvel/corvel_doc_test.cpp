@@ -238,10 +238,13 @@ TEST_F(CorvelDoc, SaveAsAsksBeforeReplacingAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(Read(folder / "kept.xyz"), "keep");
   EXPECT_EQ(doc.GetPathName(), (folder / "plain.qmo").wstring());
 
-  // A writer that cannot write (a folder stands in the file's place).
+  // A writer that cannot write (a folder stands in the file's place), after
+  // its 10 seconds of tries.
   fs::create_directory(folder / "busy.stl");
   host.boxes.clear();
+  host.count_sleeps = true;
   EXPECT_FALSE(doc.OnSaveDocument((folder / "busy.stl").wstring()));
+  EXPECT_EQ(host.slept_ms, 9900u);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0], L"保存できませんでした\n" + (folder / "busy.stl").wstring());
   EXPECT_TRUE(fs::is_directory(folder / "busy.stl"));
