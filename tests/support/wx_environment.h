@@ -27,11 +27,12 @@ class WxEnvironment : public ::testing::Environment {
     static char name[] = "quenta_test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: window tests run under xvfb-run -a";
+    started() = true;
     ASSERT_TRUE(wxTheApp->CallOnInit());
   }
   void TearDown() override {
-    if (--users() > 0) return;
+    if (--users() > 0 || !started()) return;
     wxTheApp->OnExit();
     wxEntryCleanup();
   }
@@ -40,6 +41,12 @@ class WxEnvironment : public ::testing::Environment {
   static int& users() {
     static int count = 0;
     return count;
+  }
+  // Whether wxWidgets started: without a display it does not, and there is
+  // nothing to end.
+  static bool& started() {
+    static bool value = false;
+    return value;
   }
 };
 
