@@ -86,6 +86,15 @@ int EyeChange::Init(ViewWindow* wnd) {
   return Init(wnd, Eye());
 }
 
+int EyeChange::Draw() {
+  if (mode_ == Idle) return 0;
+  if (mode_ == MouseChange) {
+    mouse_.Draw(wnd_);
+    CWDraw();
+  }
+  return 1;
+}
+
 int EyeChange::Cancel() {
   if (mode_ == Idle) return 0;
   mouse_.Del(wnd_);

@@ -59,6 +59,11 @@ class EyeChange {
   virtual int Init(ViewWindow* wnd, const Eye& eye);
   // Reports a second window and takes it all the same, with a default eye.
   virtual int Init(ViewWindow* wnd);
+  // Draws the figures of the mouse eye change once more: the guide line and
+  // the wire box. Each draw toggles a figure, so after a repaint that wiped
+  // them this puts them back, and over a picture that keeps them it takes
+  // them off until the next call. 0 when idle, else 1.
+  virtual int Draw();
   virtual int Cancel();
   virtual int Event(const ViewMsg& msg);
   virtual int UpdateUI(CommandUi& ui);

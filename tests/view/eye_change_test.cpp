@@ -304,6 +304,29 @@ TEST_F(EyeChangeTest, MouseEyeChangeFollowsThePointerAndAClickTakesIt) {
   EXPECT_EQ(eye.GetEye().type, before.type);
 }
 
+TEST_F(EyeChangeTest, DrawShowsTheMouseEyeChangeFiguresOnceMore) {
+  EXPECT_EQ(eye.Draw(), 0);
+  EXPECT_EQ(window.Figures().Toggles(), 0);
+  Cmd(view::ID_EYE_CHANGE);
+  eye.Event(ViewMsg::Mouse(MsgKind::MouseMove, {300, 150}));
+  const std::vector<view::Figure> shown = window.Figures().Shown();
+  ASSERT_EQ(shown.size(), 15u);
+  // A repaint that wiped the figures, then the controller's draw: each is
+  // drawn once, the guide line by the tracker and the box by CWDraw.
+  EXPECT_EQ(eye.Draw(), 1);
+  EXPECT_TRUE(window.Figures().Empty());
+  EXPECT_EQ(eye.Draw(), 1);
+  EXPECT_EQ(window.Figures().Shown().size(), shown.size());
+  for (const view::Figure& f : shown) EXPECT_TRUE(window.Figures().IsShown(f));
+
+  // Other modes draw nothing of their own but count as busy.
+  eye.Cancel();
+  const long toggles = window.Figures().Toggles();
+  Cmd(view::ID_EYE_ROTATE_RIGHT);
+  EXPECT_EQ(eye.Draw(), 1);
+  EXPECT_EQ(window.Figures().Toggles(), toggles);
+}
+
 TEST_F(EyeChangeTest, LeavingTheWindowAbandonsTheMouseEyeChange) {
   const Eye before = eye.GetEye();
   Cmd(view::ID_EYE_CHANGE);
