@@ -510,8 +510,6 @@ class PathReader {
 
 }  // namespace
 
-Xml_E SvgIn::Read(const wchar_t* fileName) { return Load_xml_2018_12(fileName); }
-
 std::uint32_t SvgIn::String_ToRGB(const wchar_t* value) {
   std::string text = ToUtf8(value);
   std::transform(text.begin(), text.end(), text.begin(),

@@ -16,8 +16,17 @@ class SvgIn {
  public:
   SvgIn() = delete;
 
-  // The root element of the file; empty when it cannot be read.
+  // The root element of the file; empty when it cannot be read. A file in
+  // which the XML reader finds no element is read through its edited copy.
   static Xml_E Read(const wchar_t* fileName);
+  // The copy of the file with its document type declaration made a comment
+  // (between the XML declaration and the root "<svg"), for a file whose
+  // declaration the XML reader refuses: in Edit_SVG.tmp of the suite's
+  // temporary folder, under the file's name, in a folder for its encoding
+  // (UTF-8, UTF-16 and unknown ones are edited; Shift_JIS and others are
+  // copied as they are). A copy made earlier in the run is reused; the
+  // copies go at the program's end. Empty when no copy could be made.
+  static std::wstring GetEditSVG(const wchar_t* fileName);
   // Adds the parts of element e and what lies below it to pa; false when
   // the element is left out (one of our own clipped fills, or a container
   // of definitions, metadata or styles).
