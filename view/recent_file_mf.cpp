@@ -1,5 +1,6 @@
 #include "view/recent_file_mf.h"
 
+#include "draw2d/metafile.h"
 #include "foundation/file_status.h"
 #include "foundation/path.h"
 #include "settings/profile.h"
@@ -28,11 +29,12 @@ bool preview_shows(const std::wstring& emf) {
   return !emf.empty() && FileIsExist(emf, 0) && LoadPreviewPicture(emf, {16, 16}, 0).has_value();
 }
 
-// The preview kept beside a model: "model.ext.emf", else "model.emf".
+// The preview kept beside a model: "model.ext.emf", else "model.emf",
+// else the picture of the model's title in the metafile cache.
 std::wstring preview_beside(const std::wstring& path) {
   if (const std::wstring sibling = path + L".emf"; FileIsExist(sibling, 0)) return sibling;
   const std::wstring titled = GetFileDir(path) + L"/" + GetFileTitle(path) + L".emf";
-  return FileIsExist(titled, 0) ? titled : std::wstring();
+  return FileIsExist(titled, 0) ? titled : MetaFileSE::MakeFTitleMF(path.c_str());
 }
 
 }  // namespace
@@ -122,7 +124,10 @@ int RecentFileMF::UpdateMenu() {
       Prompt::SetText(id, L"データを開きます．", L"");
       continue;
     }
-    const std::wstring emf = GetNameEMF(i);
+    std::wstring emf = GetNameEMF(i);
+    // A preview gone (a cache cleared, a picture of the last run's title)
+    // gives way to the title's picture.
+    if (emf.empty() || !FileIsExist(emf, 0)) emf = MetaFileSE::MakeFTitleMF(data.c_str());
     ODMRoot::SetText(id, preview_shows(emf) ? L" " : GetFileTitle(data));
     ODMRoot::SetImage(id, emf);
     Prompt::SetText(id, GetFileName(data) + L" を開きます．", GetFileTitle(data));

@@ -1,5 +1,7 @@
 #include "view/recent_file_mf.h"
 
+#include "draw2d/metafile.h"
+#include "foundation/file_status.h"
 #include "platform/emf_recorder.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
@@ -87,21 +89,28 @@ TEST_F(RecentFileTest, APreviewIsFoundBesideTheModelWhenNoneIsGiven) {
   list.Add(c.c_str(), L"");
   EXPECT_EQ(list.GetNameEMF(2), withExt);
   EXPECT_EQ(list.GetNameEMF(1), titled);
-  EXPECT_EQ(list.GetNameEMF(0), L"");
+  // Without one, the picture of the model's title in the metafile cache.
+  const std::wstring title = MetaFileSE::MakeFTitleMF(c.c_str());
+  EXPECT_EQ(list.GetNameEMF(0), title);
+  EXPECT_TRUE(FileIsExist(title, 0));
 }
 
 TEST_F(RecentFileTest, EveryModelKeepsItsOwnPreviewWhenOneIsMissing) {
-  RecentFileMF list(L"RecentTest", 5);
   const std::wstring a = file("a.stl"), b = file("b.stl"), c = file("c.stl");
-  list.Add(a.c_str(), L"/previews/a.emf");
-  list.Add(b.c_str(), L"");
-  list.Add(c.c_str(), L"/previews/c.emf");
+  // A list whose second model has no stored preview.
+  Profile own(L"");
+  own.SetStr(L"RecentTest\\DAT", L"File001", c.c_str());
+  own.SetStr(L"RecentTest\\DAT", L"File002", b.c_str());
+  own.SetStr(L"RecentTest\\DAT", L"File003", a.c_str());
+  own.SetStr(L"RecentTest\\EMF", L"File001", L"/previews/c.emf");
+  own.SetStr(L"RecentTest\\EMF", L"File003", L"/previews/a.emf");
+  RecentFileMF list(L"RecentTest", 5);
   const std::vector<RecentFileMF::Entry> expected{
       {c, L"/previews/c.emf"}, {b, L""}, {a, L"/previews/a.emf"}};
   EXPECT_EQ(list.Entries(), expected);
+  // Written back, the same keys of both sections belong together.
+  list.Write();
   EXPECT_EQ(RecentFileMF(L"RecentTest", 5).Entries(), expected);
-  // The same keys of both sections belong together.
-  Profile own(L"");
   EXPECT_EQ(own.GetStr(L"RecentTest\\DAT", L"File003", L""), a);
   EXPECT_EQ(own.GetStr(L"RecentTest\\EMF", L"File003", L""), L"/previews/a.emf");
   EXPECT_EQ(platform::ini_key_names(own.GetName(), L"RecentTest\\EMF"),
@@ -118,9 +127,12 @@ TEST_F(RecentFileTest, ItemsShowTheTitleThePictureAndThePrompt) {
   EXPECT_EQ(list.SetStartID(kFirst), 1);
   EXPECT_EQ(list.GetStartID(), kFirst);
 
+  // The preview that is gone gives way to the title's picture, which the
+  // item shows alone.
   const view::ODMData first = ODMRoot::GetODMData(ODMRoot::Search(kFirst));
-  EXPECT_EQ(first.GetText(), L"model");
-  EXPECT_EQ(first.GetImageName(), L"/missing/preview.emf");
+  EXPECT_EQ(first.GetText(), L" ");
+  EXPECT_EQ(first.GetImageName(), MetaFileSE::MakeFTitleMF(a.c_str()));
+  EXPECT_TRUE(view::LoadPreviewPicture(first.GetImageName(), {64, 64}, 0).has_value());
   EXPECT_EQ(first.GetItemSize(), (platform::Size{144, 144}));  // 6 x (1017 / 42)
   EXPECT_EQ(view::Prompt::GetMessageString(kFirst), L"model.stl を開きます．");
   EXPECT_EQ(view::Prompt::GetToolTipString(kFirst), L"model");
