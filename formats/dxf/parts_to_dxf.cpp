@@ -1,5 +1,6 @@
 #include "formats/dxf/parts_to_dxf.h"
 
+#include <algorithm>
 #include <numbers>
 #include <span>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "geometry/color.h"
 #include "geometry/pgon.h"
 #include "geometry/scale.h"
+#include "geometry/spline.h"
 #include "model/parts_array.h"
 
 namespace {
@@ -85,6 +87,38 @@ double width_factor(const TextH& text) {
   return text.GetHeight() != 0.0 ? text.GetWidth() / text.GetHeight() : 0.0;
 }
 
+// Steps of a spline per span between control points, as the drawing shows
+// a spline of some size.
+constexpr int kSplineSteps = 20;
+
+// The heights of a spline's curve points in a 3D file: the curve runs in x
+// and y, and its height goes along the control polygon from one control
+// point's to the next, by the share of the polygon's length in x and y that
+// the curve's parameter has passed (the curve's parameter is that share).
+std::vector<double> curve_heights(const Parts& part, std::span<const std::int32_t> corners,
+                                  const P2A& curve) {
+  const std::size_t n = corners.size();
+  std::vector<double> along(n, 0.0);
+  for (std::size_t i = 1; i < n; ++i) {
+    along[i] = along[i - 1] +
+               part.GetPosition(corners[i]).XY().Distance(part.GetPosition(corners[i - 1]).XY());
+  }
+  const int count = curve.GetCount();
+  std::vector<double> heights(std::size_t(std::max(count, 0)), part.GetPosition(corners[0]).z);
+  if (n < 2 || along.back() == 0.0 || count < 2) return heights;
+  // The first curve point repeats the start; the others are evenly spread.
+  std::size_t span = 0;
+  for (int i = 1; i < count; ++i) {
+    const double s = along.back() * double(i - 1) / double(count - 2);
+    while (span + 2 < n && along[span + 1] < s) ++span;
+    const double length = along[span + 1] - along[span];
+    const double t = length > 0.0 ? std::clamp((s - along[span]) / length, 0.0, 1.0) : 0.0;
+    const double z0 = part.GetPosition(corners[span]).z, z1 = part.GetPosition(corners[span + 1]).z;
+    heights[std::size_t(i)] = z0 + (z1 - z0) * t;
+  }
+  return heights;
+}
+
 }  // namespace
 
 int Parts_CnvDxfName(const Parts& part, DxfOut& dxf, const Scale* scale) {
@@ -108,6 +142,34 @@ int Parts_CnvDxfPolyline(const Parts& part, DxfOut& dxf, const Scale* scale) {
   for (const Face& polyline : part.Polylines().Elements()) {
     const std::span<const std::int32_t> corners = polyline.VertNos();
     for (std::size_t k = 1; k < corners.size(); ++k) at.Line(dxf, corners[k - 1], corners[k]);
+  }
+  return 1;
+}
+
+int Parts_CnvDxfSpline(const Parts& part, DxfOut& dxf, const Scale* scale) {
+  const Placement at(part, dxf, scale);
+  for (const Face& spline : part.Splines().Elements()) {
+    const std::span<const std::int32_t> corners = spline.VertNos();
+    if (corners.empty()) continue;
+    P2A control;
+    for (const std::int32_t k : corners) control.Add(at.Plane(k));
+    P2A curve;
+    Spline1(control).GetVertex(&curve, kSplineSteps);
+    const std::vector<double> heights = curve_heights(part, corners, curve);
+    const auto point = [&](int i) {
+      const P2 p = curve.GetData()[i];
+      return scale != nullptr ? P3(scale->PsD(p)) : P3(p.x, p.y, heights[std::size_t(i)]);
+    };
+    for (int i = 1; i < curve.GetCount(); ++i) {
+      const P3 s = point(i - 1), e = point(i);
+      // The curve starts at its first control point twice.
+      if (s == e) continue;
+      if (at.Flat()) {
+        dxf.Line(s.XY(), e.XY());
+      } else {
+        dxf.Line(s, e);
+      }
+    }
   }
   return 1;
 }
@@ -210,6 +272,7 @@ int Parts_CnvDxfOut(Parts& part, DxfOut& dxf) {
   Parts_CnvDxfName(part, dxf, nullptr);
   Parts_CnvDxfLine(part, dxf, nullptr);
   Parts_CnvDxfPolyline(part, dxf, nullptr);
+  Parts_CnvDxfSpline(part, dxf, nullptr);
   Parts_CnvDxfCircle(part, dxf, nullptr);
   Parts_CnvDxfFace(part, dxf, nullptr);
   Parts_CnvDxfText(part, dxf, nullptr);
@@ -225,6 +288,7 @@ int Parts_CnvDxfOut(Parts& part, DxfOut& dxf, const Scale& scale) {
   Parts_CnvDxfName(part, dxf, &scale);
   Parts_CnvDxfLine(part, dxf, &scale);
   Parts_CnvDxfPolyline(part, dxf, &scale);
+  Parts_CnvDxfSpline(part, dxf, &scale);
   Parts_CnvDxfCircle(part, dxf, &scale);
   Parts_CnvDxfText(part, dxf, &scale);
   Parts_CnvDxfTextH(part, dxf, &scale);

@@ -27,8 +27,8 @@ int PartsA_ExportDXF(const PartsA& drawing, const std::wstring& pathName);
 int PartsA_CnvDxfOut(PartsA& drawing, DxfOut& dxf);
 int PartsA_CnvDxfOut(PartsA& drawing, DxfOut& dxf, const Scale& scale);
 
-// The part's names, lines, circles and arcs, faces, texts, horizontal and
-// vertical texts in the writer's current layer and colour; for a 2D writer
+// The part's names, lines, polylines, splines, circles and arcs, faces,
+// texts, horizontal and vertical texts in the writer's current layer and colour; for a 2D writer
 // in the part's 2D coordinates, made first when they are missing. 1.
 int Parts_CnvDxfOut(Parts& part, DxfOut& dxf);
 // The same but faces, on paper: the 2D coordinates through the scale. 0
@@ -48,6 +48,10 @@ int Parts_CnvDxfLine(const Parts& part, DxfOut& dxf, const Scale* scale);
 // Each polyline as a LINE per pair of consecutive corners, so that a drawing
 // of polylines (an SVG import, say) does not come out empty.
 int Parts_CnvDxfPolyline(const Parts& part, DxfOut& dxf, const Scale* scale);
+// Each spline as a LINE per step of its curve (Spline1, 20 steps a span, in
+// the plane written), the polyline the drawing shows for it. In a 3D file
+// the curve's height follows its control points.
+int Parts_CnvDxfSpline(const Parts& part, DxfOut& dxf, const Scale* scale);
 // A circle whose start and end positions are one is a CIRCLE, else an ARC
 // whose angles are the directions from the centre to those positions in
 // the plane written (the 2D coordinates, or x and y in a 3D file).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numbers>
 #include <span>
@@ -14,6 +15,7 @@
 #include "formats/dxf/parts_to_dxf.h"
 #include "geometry/color.h"
 #include "geometry/scale.h"
+#include "geometry/spline.h"
 #include "model/parts_array.h"
 #include "tests/formats/dxf/dxf_test_support.h"
 #include "tests/foundation/scratch_folder.h"
@@ -238,6 +240,79 @@ TEST(PartsToDxf, CirclesAndArcsTakeTheirAnglesInThePlaneWritten) {
     EXPECT_EQ(dxf.entities.arcs[0].angleS, 0.0) << lift;
     EXPECT_EQ(dxf.entities.arcs[0].angleE, 90.0) << lift;
   }
+}
+
+// The LINE entities of an ezdxf report, as pairs of points.
+std::vector<std::pair<P3, P3>> ezdxf_lines(const std::string& report) {
+  std::vector<std::pair<P3, P3>> lines;
+  std::size_t at = 0;
+  while ((at = report.find("\nLINE ", at)) != std::string::npos) {
+    at = report.find('(', at);
+    P3 s, e;
+    EXPECT_EQ(std::sscanf(report.c_str() + at, "(%lf, %lf, %lf) (%lf, %lf, %lf)", &s.x, &s.y, &s.z,
+                          &e.x, &e.y, &e.z),
+              6);
+    lines.emplace_back(s, e);
+  }
+  return lines;
+}
+
+TEST(PartsToDxf, SplinesAreWrittenAsTheCurveTheDrawingShows) {
+  const std::vector<std::vector<P2>> controls{
+      {P2(0, 0), P2(10, 10), P2(20, 0), P2(30, 10)},   // open
+      {P2(40, 0), P2(50, 10), P2(60, 0), P2(40, 0)}};  // closed
+  Parts1 part = part_of(L"S", kRed);
+  std::vector<std::pair<P3, P3>> expected;
+  for (const std::vector<P2>& c : controls) {
+    P3A points;
+    P2A control;
+    for (const P2& p : c) {
+      points.Add(P3(p));
+      control.Add(p);
+    }
+    part.SetSpline(points, 0);
+    P2A curve;
+    Spline1(control).GetVertex(&curve, 20);
+    ASSERT_EQ(curve.GetCount(), 62);
+    // The curve's first point repeats the first control point.
+    for (int i = 2; i < curve.GetCount(); ++i)
+      expected.emplace_back(P3(curve.GetData()[i - 1]), P3(curve.GetData()[i]));
+  }
+  ScratchFolder scratch;
+  const std::wstring file = scratch.path("splines.dxf");
+  ASSERT_EQ(PartsA_ExportDXF(drawing_of({part}), file), 1);
+
+  const auto same = [&](const std::vector<std::pair<P3, P3>>& got) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(got[i].first.Near(expected[i].first, 1e-9)) << i;
+      EXPECT_TRUE(got[i].second.Near(expected[i].second, 1e-9)) << i;
+    }
+  };
+  const std::string report = ezdxf_report(file, scratch);
+  EXPECT_EQ(report.substr(0, 9), "errors 0\n");
+  same(ezdxf_lines(report));
+  std::vector<std::pair<P3, P3>> ours;
+  for (const DxfLine& l : read_file(file).entities.lines) ours.emplace_back(l.point1, l.point2);
+  same(ours);
+  EXPECT_TRUE(expected.back().second.Near(P3(40, 0, 0), 1e-9));  // closed again
+}
+
+TEST(PartsToDxf, ASplineOfSomeHeightClimbsAlongItsControlPoints) {
+  Parts1 part = part_of(L"S", kRed);
+  P3A points;
+  for (const P3& p : {P3(0, 0, 0), P3(10, 10, 5), P3(20, 0, 10)}) points.Add(p);
+  part.SetSpline(points, 0);
+  ScratchFolder scratch;
+  const std::wstring file = scratch.path("rising.dxf");
+  ASSERT_EQ(PartsA_ExportDXF(drawing_of({part}), file), 1);
+  const std::vector<std::pair<P3, P3>> lines = ezdxf_lines(ezdxf_report(file, scratch));
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_TRUE(lines.front().first.Near(P3(0, 0, 0), 1e-9));
+  EXPECT_TRUE(lines[19].second.Near(P3(10, 10, 5), 1e-9));  // the middle knot
+  EXPECT_TRUE(lines.back().second.Near(P3(20, 0, 10), 1e-9));
+  for (const auto& [s, e] : lines) EXPECT_GE(e.z, s.z);
+  EXPECT_EQ(read_file(file).entities.lines.size(), 40u);
 }
 
 TEST(PartsToDxf, TextsAreWrittenFromTheCornerOfTheirBox) {
