@@ -118,6 +118,15 @@ class MetaFileSE : public MetaFile {
                                   int isSingleLine);
   static std::wstring MakeFTitleMF(const wchar_t* fileName);
   static std::wstring MakeIconMF(const wchar_t* fileName, int smallIcon);
+  // The program's icon resource iconID at 32 x 32, and its bitmap resource
+  // bmp_ID copied by the raster operation rop (platform/program_resources.h):
+  // named after the program file, its modification time and the number, so
+  // that a program of another build never meets an old picture. A resource
+  // that is not there records an empty picture.
+  static std::wstring MakeIconMF(unsigned int iconID);
+  static std::wstring MakeBitmapMF(unsigned int bmp_ID, std::uint32_t rop);
+  // The size of bitmap resource bmp_ID; (0, 0) when there is none.
+  static platform::Size GetBitmapSize(unsigned int bmp_ID);
 
   // The file's modification time, else now; and that time as
   // "%Y%m%d.%H%M%S" in local time.

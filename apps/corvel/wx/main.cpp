@@ -2,6 +2,8 @@
 // own window, and saves each again in whatever format the name it is saved
 // under asks for.
 #include "apps/common/app_profile.h"
+#include "apps/common/wx/program_icon.h"
+#include "apps/corvel/corvel_tables.h"
 #include "apps/corvel/wx/corvel_app.h"
 #include "apps/orvane/wx/orvane_app.h"
 #include "foundation/command_line.h"
@@ -26,6 +28,7 @@ class CCorvelApp : public wxApp {
     platform::start_leftover_watch();
     manager_ = MakeDocManager();
     std::error_code ec;
+    ui::RegisterProgramIcon(corvel::DesktopProgram({}).icon_svg);
     registration_ =
         RegisterCorvelFileTypes(std::filesystem::read_symlink("/proc/self/exe", ec).wstring());
     auto* frame = new CMainFrame(manager_.get(), CorvelFrameSpec(true));

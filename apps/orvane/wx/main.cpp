@@ -1,6 +1,8 @@
 // Orvane, the viewer: shows any number of models and drawings side by side,
 // each with the list of its parts.
 #include "apps/common/app_profile.h"
+#include "apps/common/wx/program_icon.h"
+#include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_app.h"
 #include "foundation/command_line.h"
 #include "platform/allocator.h"
@@ -23,6 +25,7 @@ class COrvaneApp : public wxApp {
     platform::start_leftover_watch();
     manager_ = MakeOrvaneDocManager();
     std::error_code ec;
+    ui::RegisterProgramIcon(orvane::DesktopProgram({}).icon_svg);
     registration_ =
         RegisterOrvaneFileTypes(std::filesystem::read_symlink("/proc/self/exe", ec).wstring());
     auto* frame = new CMainFrame(manager_.get(), OrvaneFrameSpec(true));

@@ -1,5 +1,7 @@
 // Pelkan, the converter: opens a 3D model or a 2D drawing, shows it, and
 // writes it in another format with one command.
+#include "apps/common/wx/program_icon.h"
+#include "apps/pelkan/pelkan_tables.h"
 #include "apps/pelkan/wx/main_frame.h"
 #include "apps/pelkan/wx/pelkan_app.h"
 #include "foundation/command_line.h"
@@ -29,6 +31,7 @@ class CPelkanApp : public wxApp {
 
   bool OnInit() override {
     platform::set_host(&host_);
+    ui::RegisterProgramIcon(pelkan::DesktopProgram({}).icon_svg);
     manager_ = MakeDocManager(readAhead_);
     auto* frame = new MainFrame(manager_.get(), true);
     host_.set_main_frame(frame);
