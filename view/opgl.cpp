@@ -98,7 +98,13 @@ P3 cross(const P3& a, const P3& b) {
 
 OpGL::OpGL() { install_error_queue(); }
 
-OpGL::~OpGL() { EM.Flush(); }
+OpGL::~OpGL() {
+  // The lists belong to the thread's context, which outlives this object.
+  if (m_fontLists != 0 && platform::GlContext::is_current_in_thread()) {
+    glDeleteLists(m_fontLists, 128);
+  }
+  EM.Flush();
+}
 
 int OpGL::TakeContext(const wchar_t* title) {
   std::wstring why;

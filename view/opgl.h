@@ -138,6 +138,25 @@ class OpGL {
 
   P2 GetTextureSize() const { return m_texSize; }
 
+  // ---- Outline text (no program of the suite draws it; it is part of the
+  // interface)
+
+  // Makes the 128 display lists of the outline font `face` for the codes 0
+  // to 127 in the current context: each draws its glyph as filled polygons
+  // in units of the font's em (1.0), extruded by `extrusion` towards -z
+  // when positive, and moves on by the glyph's advance. 0, with a report,
+  // when nothing is being drawn (no frame of the view, no memory bitmap) or
+  // no lists can be had; else 1, with no lists (GetFontLists 0) when the
+  // face gives no outlines.
+  virtual int MakeFontList(const std::wstring& face, float extrusion);
+  // Draws str in the outline font (made first, in the face "Ariel", when
+  // there is none) at p, turned towards direction and scaled by scale.
+  // Characters outside 0-127 draw nothing. 0 when there are no font lists,
+  // else 1.
+  virtual int TextOutW(const P3& p, const std::wstring& str, double scale, const P3& direction);
+  // The first of the font's 128 display lists; 0 when there are none.
+  unsigned int GetFontLists() const { return m_fontLists; }
+
  private:
   // The thread's context made current; 0 with a report when there is none.
   int TakeContext(const wchar_t* title);
@@ -150,4 +169,5 @@ class OpGL {
   q_DIB m_windowPicture;
   std::unique_ptr<platform::GlFramebuffer> m_memBuffer;
   q_DIB m_memDib;
+  unsigned int m_fontLists = 0;
 };
