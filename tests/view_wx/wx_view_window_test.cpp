@@ -7,6 +7,8 @@
 
 #include "platform/bitmap.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_user.h"
+#include "view/view_menus.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +291,29 @@ TEST_F(ShadedWindowTest, CopiedPictureComesBackFromTheClipboard) {
   ASSERT_EQ(pasted.GetHeight(), expected.GetHeight());
   for (const auto& [x, y] : {std::pair{0, 0}, {expected.GetWidth() / 2, expected.GetHeight() / 2}})
     EXPECT_EQ(pasted.GetPixel(x, y) & 0xFFFFFF, expected.GetPixel(x, y) & 0xFFFFFF);
+}
+
+// The view's context menu as a user meets it: a right click opens the
+// registered zoom menu with the view's own states, and 全体表示 chosen from
+// it fits the model again.
+TEST_F(ShadedWindowTest, RightClickMenuFitsTheModelAgain) {
+  view::RegisterViewMenus();
+  const wxImage fitted = Screenshot(window, "view_menu_fitted.png");
+  window->Dispatch(view::ViewMsg::Cmd(40004));  // １点拡大, then a click
+  wxUIActionSimulator user;
+  user.MouseMove(window->ClientToScreen(wxPoint(160, 120)));
+  quenta_test::Wait(5);
+  user.MouseClick();
+  quenta_test::Wait();
+  const wxImage zoomed = Screenshot(window, "view_menu_zoomed.png");
+  ASSERT_GT(DifferentPixels(fitted, zoomed), 200);
+
+  wxImage open;
+  quenta_test::ChooseFromContextMenu(*window, {60, 40}, 'f',
+                                     [&] { open = Screenshot(window, "view_menu_open.png"); });
+  // The menu stood over the picture while it was open.
+  EXPECT_GT(DifferentPixels(zoomed, open), 200);
+  EXPECT_LT(DifferentPixels(fitted, Screenshot(window, "view_menu_chosen.png")), 50);
 }
 
 }  // namespace

@@ -63,6 +63,12 @@ int VirtualKey(int wxKey) {
   return wxKey;
 }
 
+void UpdateFromView(view::Menu& menu, view::ViewHandler& view) {
+  view::UpdateMenuItems(menu, [&view](view::CommandUi& ui) { view.OnUpdateUI(ui); });
+  for (view::MenuItem& item : menu)
+    if (item.IsPopup()) UpdateFromView(item.submenu, view);
+}
+
 }  // namespace
 
 // The window as the view core sees it.
@@ -144,6 +150,9 @@ class WxViewWindow::WindowPort : public view::ViewWindow {
 
   int PopupMenu(const std::vector<view::MenuItem>& items, platform::Point p) override {
     view::Menu menu = items;
+    // The view's own states, for the sub-menus too: a pop-up's sub-menus
+    // are not brought up to date when they open.
+    if (w_.view_) UpdateFromView(menu, *w_.view_);
     const std::unique_ptr<wxMenu> shown = view::WxMenus::MakePopup(menu);
     const int chosen = w_.GetPopupMenuSelectionFromUser(*shown, wxPoint(p.x, p.y));
     return chosen == wxID_NONE ? 0 : view::MenuCommand(chosen);

@@ -10,6 +10,7 @@
 #include "apps/common/wx/ui_build.h"
 #include "platform/wx/wx_host.h"
 #include "settings/window_position.h"
+#include "view/view_menus.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -42,6 +43,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
       placement_(this) {
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
   menuOwner_.emplace(*this);
+  // The views' context menu and the eye pop-ups come from here.
+  view::RegisterViewMenus();
   SetAcceleratorTable(ui::BuildAccelerators(spec_.accelerators));
 
   auto* status = new platform::ProgressStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));

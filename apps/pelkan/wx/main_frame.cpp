@@ -13,6 +13,7 @@
 #include "platform/wx/wx_host.h"
 #include "settings/window_position.h"
 #include "view/owner_draw_menu.h"
+#include "view/view_menus.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -77,6 +78,8 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
   if (wxFileHistory* history = manager->GetFileHistory()) LoadFileHistory(*history);
   menu_ = pelkan::MainMenu();
+  // The view's context menu and the eye pop-ups come from here.
+  view::RegisterViewMenus();
   menuOwner_.emplace(*this);
   SetAcceleratorTable(ui::BuildAccelerators(pelkan::Accelerators()));
 

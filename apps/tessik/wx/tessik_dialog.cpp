@@ -9,6 +9,7 @@
 #include "settings/window_position.h"
 #include "view/menu.h"
 #include "view/recent_file_mf.h"
+#include "view/view_menus.h"
 #include "view/wx/command_id.h"
 #include "view/wx/menu_bar.h"
 #include "view/wx/wx_view_window.h"
@@ -84,6 +85,8 @@ CTessikDlg::CTessikDlg(bool networkChecks)
       network_(networkChecks) {
   SetClientSize(ConvertDialogToPixels(wxSize(405, 291)));
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
+  // The picture's context menu and the eye pop-ups come from here.
+  view::RegisterViewMenus();
   CreateControls();
   // Escape is the quit button's key, as Cancel's in a dialog.
   SetEscapeId(view::WxMenuId(kQuit));
