@@ -55,6 +55,11 @@ struct DialogSpec {
   std::vector<DialogControl> controls;
 };
 
+// The framework's own strings of its standard commands (the prompts of new,
+// open, save, print, copy, exit, the bars' switches, the windows' commands
+// and the recent files), which a program's table may replace.
+std::span<const StringEntry> FrameworkStrings();
+
 // The string of the id; empty when the table has none.
 std::wstring FindString(std::span<const StringEntry> table, int id);
 // A command string's status-bar prompt (before the first "\n") and its tool

@@ -3,13 +3,18 @@
 // pop-up menus included.
 #pragma once
 
+#include "tests/support/peer_programs.h"
 #include "tests/support/wx_environment.h"
 
+#include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace quenta_test {
 
@@ -19,6 +24,21 @@ inline void Wait(int rounds = 20) {
     wxTheApp->Yield(true);
     wxMilliSleep(10);
   }
+}
+
+// What the display shows where the window stands, menus and boxes over it
+// included, as the display's own screenshot tool takes it; kept as a PNG
+// at `keep` (the build folder's screenshots).
+inline wxImage DisplayShot(const wxWindow& window, const std::string& keep) {
+  const wxRect area = window.GetScreenRect();
+  std::filesystem::create_directories(std::filesystem::path(keep).parent_path());
+  const std::string crop = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+                           std::to_string(area.x) + "+" + std::to_string(area.y);
+  const PeerRun run = RunPeer(L"import", {L"-window", L"root", L"-crop", platform::from_utf8(crop),
+                                          platform::from_utf8(keep)});
+  EXPECT_EQ(run.status, 0) << run.output;
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  return wxImage(keep, wxBITMAP_TYPE_PNG);
 }
 
 // Right-clicks the window at a client point. While the menu that opens is

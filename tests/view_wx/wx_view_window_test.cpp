@@ -186,20 +186,9 @@ void Settle(int rounds = 20) {
   }
 }
 
-// What the screen shows of the window, taken by the display's own
-// screenshot tool and kept in the build folder for a look.
+// What the screen shows of the window, kept in the build folder for a look.
 wxImage Screenshot(wxWindow* window, const char* name) {
-  const wxSize size = window->GetClientSize();
-  const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-  std::filesystem::create_directories(QUENTA_ARTIFACT_DIR);
-  const std::string path = std::string(QUENTA_ARTIFACT_DIR) + "/" + name;
-  const std::string crop = std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
-                           std::to_string(origin.x) + "+" + std::to_string(origin.y);
-  const PeerRun run = RunPeer(L"import", {L"-window", L"root", L"-crop", platform::from_utf8(crop),
-                                          platform::from_utf8(path)});
-  EXPECT_EQ(run.status, 0) << run.output;
-  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-  return wxImage(path, wxBITMAP_TYPE_PNG);
+  return quenta_test::DisplayShot(*window, std::string(QUENTA_ARTIFACT_DIR) + "/" + name);
 }
 
 long DifferentPixels(const wxImage& a, const wxImage& b) {

@@ -2,6 +2,7 @@
 
 #include "apps/common/command_ids.h"
 #include "view/prompt.h"
+#include "view/view_menus.h"
 #include "view/wx/command_id.h"
 
 #include <wx/artprov.h>
@@ -54,10 +55,17 @@ wxArtID StockArt(int id) {
 
 }  // namespace
 
+std::wstring CommandString(std::span<const StringEntry> strings, int id) {
+  std::wstring text = FindString(strings, id);
+  if (text.empty()) text = view::ViewCommandString(id);
+  if (text.empty()) text = FindString(FrameworkStrings(), id);
+  return text;
+}
+
 view::PromptLookup MenuPrompts(std::span<const StringEntry> strings) {
   return [strings](int command) {
     std::wstring prompt = view::Prompt::GetMessageString(unsigned(command));
-    return prompt.empty() ? PromptOf(FindString(strings, command)) : prompt;
+    return prompt.empty() ? PromptOf(CommandString(strings, command)) : prompt;
   };
 }
 
@@ -106,7 +114,7 @@ wxAuiToolBar* BuildToolBar(wxWindow* parent, const ToolbarSpec& spec,
       bar->AddSeparator();
       continue;
     }
-    const std::wstring text = FindString(strings, id);
+    const std::wstring text = CommandString(strings, id);
     const std::wstring tip = ToolTipOf(text);
     bar->AddTool(view::WxMenuId(id), tip, CommandBitmap(id, tip, imageSize), tip, wxITEM_NORMAL);
     bar->SetToolLongHelp(view::WxMenuId(id), PromptOf(text));

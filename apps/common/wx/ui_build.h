@@ -18,6 +18,10 @@
 
 namespace ui {
 
+// A command's string ("prompt\ntool tip"): the program's table, else the
+// view commands' shared texts, else the framework's own.
+std::wstring CommandString(std::span<const StringEntry> strings, int id);
+
 // The menus' prompts (view::WxMenus): a prompt made at run time
 // (view::Prompt), else the string's text before "\n". The table outlives
 // the lookup.

@@ -5,7 +5,7 @@
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
 #include "apps/common/wx/frame_bars.h"
-#include "apps/common/wx/key_indicators.h"
+#include "apps/common/wx/frame_status.h"
 #include "apps/common/wx/startup_job.h"
 #include "apps/common/wx/ui_build.h"
 #include "platform/wx/wx_host.h"
@@ -47,12 +47,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
   view::RegisterViewMenus();
   SetAcceleratorTable(ui::BuildAccelerators(spec_.accelerators));
 
-  auto* status = new platform::ProgressStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
-  const int widths[] = {-1, 40, 40, 40, 40};
-  status->SetFieldsCount(5, widths);
-  SetStatusBar(status);
-  SetStatusText(ui::FindString(spec_.strings, cmd::AFX_IDS_IDLEMESSAGE), 0);
-  keyPanes_ = std::make_unique<ui::KeyIndicators>(this, 1);
+  status_ = std::make_unique<ui::FrameStatus>(
+      this, ui::FindString(spec_.strings, cmd::AFX_IDS_IDLEMESSAGE));
   // Made once the status bar is there: the menus show their prompts in it.
   menus_ = std::make_unique<view::WxMenus>(this, menu_, this, ui::MenuPrompts(spec_.strings));
 
@@ -87,6 +83,7 @@ CMainFrame::~CMainFrame() {
   // The menus go before their owner.
   menus_.reset();
   menuOwner_.reset();
+  status_.reset();
 }
 
 void CMainFrame::CreateToolBars() {
@@ -106,6 +103,7 @@ void CMainFrame::CreateToolBars() {
     bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
     if (spec.controlId == cmd::ID_VIEW_TOOLBAR) bar->SetToolDropDown(wxID_OPEN, true);
     bar->Realize();
+    status_->AddToolBar(bar);
     wxAuiPaneInfo pane;
     pane.Name(std::to_wstring(spec.controlId)).Caption(spec.caption).ToolbarPane().Row(0);
     if (left)

@@ -31,7 +31,7 @@
 
 class WxViewWindow;
 namespace ui {
-class KeyIndicators;
+class FrameStatus;
 }
 
 // The view chain's commands (zoom, eye, display modes), which a document's
@@ -106,7 +106,7 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   view::Menu menu_;  // the menu shown in the bar
   std::unique_ptr<view::WxMenus> menus_;
   std::optional<view::ScopedMainMenuOwner> menuOwner_;
-  std::unique_ptr<ui::KeyIndicators> keyPanes_;
+  std::unique_ptr<ui::FrameStatus> status_;
   wxWeakRef<wxWindow> menuOf_;  // the child whose menu the bar shows
   bool showsChild_ = false;
   wxAuiManager aui_;

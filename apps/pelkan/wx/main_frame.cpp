@@ -5,7 +5,7 @@
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
 #include "apps/common/wx/frame_bars.h"
-#include "apps/common/wx/key_indicators.h"
+#include "apps/common/wx/frame_status.h"
 #include "apps/common/wx/startup_job.h"
 #include "apps/common/wx/ui_build.h"
 #include "apps/pelkan/pelkan_tables.h"
@@ -83,12 +83,8 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   menuOwner_.emplace(*this);
   SetAcceleratorTable(ui::BuildAccelerators(pelkan::Accelerators()));
 
-  auto* status = new platform::ProgressStatusBar(this, view::WxMenuId(cmd::ID_VIEW_STATUS_BAR));
-  const int widths[] = {-1, 40, 40, 40, 40};
-  status->SetFieldsCount(5, widths);
-  SetStatusBar(status);
-  SetStatusText(ui::FindString(pelkan::Strings(), cmd::AFX_IDS_IDLEMESSAGE), 0);
-  keyPanes_ = std::make_unique<ui::KeyIndicators>(this, 1);
+  status_ = std::make_unique<ui::FrameStatus>(
+      this, ui::FindString(pelkan::Strings(), cmd::AFX_IDS_IDLEMESSAGE));
 
   // Made once the status bar is there: the menus show their prompts in it.
   menus_ = std::make_unique<view::WxMenus>(this, menu_, this, ui::MenuPrompts(pelkan::Strings()));
@@ -122,7 +118,7 @@ MainFrame::~MainFrame() {
   aui_.UnInit();
   // The bars go with the frame; what fills them stops listening first.
   menus_.reset();
-  keyPanes_.reset();
+  status_.reset();
 }
 
 void MainFrame::CreateToolBars() {
@@ -145,6 +141,7 @@ void MainFrame::CreateToolBars() {
     bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
     if (spec.resource == pelkan::IDR_MAINFRAME) bar->SetToolDropDown(wxID_OPEN, true);
     bar->Realize();
+    status_->AddToolBar(bar);
     aui_.AddPane(bar, PaneFor(spec, 0, left ? leftPosition++ : topPosition++));
     bars_.push_back(bar);
   }

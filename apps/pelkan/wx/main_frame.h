@@ -5,7 +5,7 @@
 // not to, the usage ping and the daily update check on a worker thread.
 #pragma once
 
-#include "apps/common/wx/key_indicators.h"
+#include "apps/common/wx/frame_status.h"
 #include "net/startup_checks.h"
 #include "view/menu.h"
 #include "view/recent_file_mf.h"
@@ -34,7 +34,7 @@ class MainFrame : public wxDocParentFrame, public view::MenuOwner {
   // The recent files' pop-up of the Open button: an item for each entry.
   view::Menu RecentMenu() const;
   view::WxMenus& Menus() { return *menus_; }
-  ui::KeyIndicators& KeyPanes() { return *keyPanes_; }
+  ui::KeyIndicators& KeyPanes() { return status_->KeyPanes(); }
 
   // The menu's states from the command-update handlers, the framework's
   // recent files in the File menu.
@@ -55,7 +55,7 @@ class MainFrame : public wxDocParentFrame, public view::MenuOwner {
   view::Menu menu_;
   std::unique_ptr<view::WxMenus> menus_;
   std::optional<view::ScopedMainMenuOwner> menuOwner_;
-  std::unique_ptr<ui::KeyIndicators> keyPanes_;
+  std::unique_ptr<ui::FrameStatus> status_;
   wxAuiManager aui_;
   WxViewWindow* view_ = nullptr;
   std::vector<wxAuiToolBar*> bars_;

@@ -7,6 +7,7 @@
 #include "tests/support/test_data.h"
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_user.h"
 #include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
 #include "view/wx/menu_bar.h"
@@ -21,6 +22,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -173,6 +175,37 @@ TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
                     image.GetGreen(image.GetWidth() / 2, image.GetHeight() / 2),
                     image.GetBlue(image.GetWidth() / 2, image.GetHeight() / 2));
   EXPECT_TRUE(quenta_test::IsModelColour(at)) << at.GetAsString().ToStdString();
+}
+
+// The status bar as a user sees it: the idle message once the open's
+// progress is gone, the framework's and the view's prompts in the menus,
+// a button's prompt while the pointer is over it, the key panes in boxes.
+TEST_F(PelkanFrame, StatusBarShowsIdleMenuAndButtonPrompts) {
+  ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
+  Settle();
+  wxStatusBar* status = frame->GetStatusBar();
+  EXPECT_EQ(status->GetStatusText(0), L"ﾚﾃﾞｨ");
+  ASSERT_EQ(status->GetFieldsCount(), 5);
+  for (int field = 1; field < 5; ++field) EXPECT_EQ(status->GetStatusStyle(field), wxSB_SUNKEN);
+  EXPECT_GE(status->GetStatusWidth(4), status->GetTextExtent(L"SCRL").x);
+  EXPECT_EQ(PromptShown(frame, 57601), L"既存のファイルを開きます");
+  EXPECT_EQ(PromptShown(frame, 41010), L"上から見た視点に切替えます");
+  // Between items, the idle message comes back.
+  PromptShown(frame, 0);
+  Settle();
+  EXPECT_EQ(status->GetStatusText(0), L"ﾚﾃﾞｨ");
+
+  wxAuiToolBar* output = frame->ToolBar(416);
+  ASSERT_NE(output, nullptr);
+  const wxRect stl = output->GetToolRect(view::WxMenuId(32084));
+  wxUIActionSimulator user;
+  user.MouseMove(output->ClientToScreen(stl.GetPosition() + wxPoint(4, 4)));
+  quenta_test::Wait();
+  EXPECT_EQ(status->GetStatusText(0), L"STL 形式のファイルに変換します");
+  quenta_test::DisplayShot(*frame, PELKAN_SCREENSHOTS "/pelkan_button_prompt.png");
+  user.MouseMove(frame->ViewWindow()->GetScreenRect().GetPosition() + wxPoint(100, 100));
+  quenta_test::Wait();
+  EXPECT_EQ(status->GetStatusText(0), L"ﾚﾃﾞｨ");
 }
 
 TEST_F(PelkanFrame, KeyPanesFollowTheLocksWhenIdle) {
