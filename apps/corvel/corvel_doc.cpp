@@ -1,5 +1,6 @@
 #include "apps/corvel/corvel_doc.h"
 
+#include "apps/common/file_notices.h"
 #include "convert/convert3d.h"
 #include "formats/support/texture_export.h"
 #include "foundation/cache_file.h"
@@ -14,9 +15,8 @@
 
 namespace {
 
-constexpr wchar_t kCannotOpen[] = L"この形式はサポートしていません\n";
-constexpr wchar_t kCannotSaveType[] = L"この形式では保存できません\n";
-constexpr wchar_t kCannotWrite[] = L"保存できませんでした\n";
+// A writer that failed where a file could be written.
+constexpr wchar_t kNotSaved[] = L"保存できませんでした\n";
 constexpr wchar_t kOverwrite[] = L"\nは既にあります。上書きしますか?";
 
 // Adds to the application's recent files. Without a list (a program or test
@@ -26,10 +26,12 @@ bool AddRecent(const std::wstring& path, const std::wstring& preview) {
          view::App_AddRecentFile(path.c_str(), preview.c_str()) != 0;
 }
 
-bool Notice(const wchar_t* text, const std::wstring& path) {
-  LogMessageBox((text + path).c_str(), platform::mb_ok);
+bool Notice(const std::wstring& text) {
+  LogMessageBox(text.c_str(), platform::mb_ok);
   return false;
 }
+
+bool Notice(const wchar_t* text, const std::wstring& path) { return Notice(text + path); }
 
 }  // namespace
 
@@ -54,7 +56,7 @@ bool CCorvelDoc::OnOpenDocument(const std::wstring& path) {
   // merged into convex ones and given edges unless it has edges already.
   m_partsA = loaded.GetPartsA();
   m_folders = loaded.Folders();
-  if (IsEmpty()) Notice(kCannotOpen, path);
+  if (IsEmpty()) Notice(notices::OpenFailure(path));
   if (IsEmpty() || !AddRecent(path, loaded.MakeThumbnail(path.c_str()))) {
     // Nothing of a failed open stays: no half model, no path to save to.
     OnNewDocument();
@@ -65,15 +67,20 @@ bool CCorvelDoc::OnOpenDocument(const std::wstring& path) {
 }
 
 bool CCorvelDoc::OnSaveDocument(const std::wstring& path) {
-  if (!Convert3D::IsSupportSave(path.c_str())) return Notice(kCannotSaveType, path);
+  if (!Convert3D::IsSupportSave(path.c_str())) return Notice(notices::kCannotSaveType, path);
+  if (!notices::CanWrite(path)) return Notice(notices::kCannotWrite, path);
   // The textures go beside the output from a copy: saving never changes
-  // the document's own model.
+  // the document's own model. A failed save takes them away again.
+  const notices::FolderSnapshot before(path);
   d3D_PgonsA mesh = m_pgonsA;
   PgonsA_CopyTexture(&mesh, path);
   Convert3D exporter;
   exporter.SetPgonsA(std::move(mesh));
   exporter.SetPartsA(m_partsA);
-  if (exporter.Export(path.c_str(), 1) == 0) return Notice(kCannotWrite, path);
+  if (exporter.Export(path.c_str(), 1) == 0) {
+    before.RemoveAdded();
+    return Notice(kNotSaved, path);
+  }
   AddRecent(path, CacheFile::GetCF_Name(path.c_str(), 0));
   m_path = path;
   return true;

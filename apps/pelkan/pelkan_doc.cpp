@@ -1,5 +1,6 @@
 #include "apps/pelkan/pelkan_doc.h"
 
+#include "apps/common/file_notices.h"
 #include "apps/pelkan/pelkan_view.h"
 #include "convert/archive_convert.h"
 #include "convert/convert3d.h"
@@ -50,8 +51,6 @@ PartsA ViewDrawing(const d3D_PgonsA& mesh) {
   return parts;
 }
 
-constexpr wchar_t kCannotOpen[] = L"この形式はサポートしていません\n";
-constexpr wchar_t kCannotSave[] = L"この形式では保存できません\n";
 constexpr wchar_t kOverwrite[] = L"\nは既にあります。上書きしますか?";
 // The size of the bitmap and metafile outputs.
 constexpr int kPictureSide = 1000;
@@ -175,8 +174,7 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
   }
   bool opened = m_pgonsA.GetCount() > 0 || m_partsA.GetCount() > 0;
   if (!opened) {
-    if (!Convert3D_IsSupportOpen(path))
-      LogMessageBox((kCannotOpen + path).c_str(), platform::mb_ok);
+    LogMessageBox(notices::OpenFailure(path).c_str(), platform::mb_ok);
   } else {
     const std::wstring preview =
         m_pgonsA.GetCount() > 0 ? CacheFile::GetCF_Name(path.c_str(), 0) : std::wstring();
@@ -213,8 +211,8 @@ std::wstring CPelkanDoc::GetExportName(const std::wstring& extIn) const {
   return m_path + L"." + ext;
 }
 
-bool CPelkanDoc::CannotSave(const std::wstring& outPath) const {
-  platform::host().message_box(kCannotSave + outPath, L"Pelkan", platform::mb_ok);
+bool CPelkanDoc::CannotSave(const std::wstring& outPath, const wchar_t* notice) const {
+  platform::host().message_box(notice + outPath, L"Pelkan", platform::mb_ok);
   return false;
 }
 
@@ -257,6 +255,16 @@ bool CPelkanDoc::IsCommandEnabled(int id) const {
 
 bool CPelkanDoc::ConvertTo(const std::wstring& outPath) {
   if (m_path.empty()) return false;
+  // A place that takes no file fails every route alike: said at once, before
+  // any route copies textures there or waits on the file.
+  if (!notices::CanWrite(WrittenName(outPath))) return CannotSave(outPath, notices::kCannotWrite);
+  const notices::FolderSnapshot before(WrittenName(outPath));
+  if (WriteOutput(outPath)) return true;
+  before.RemoveAdded();
+  return CannotSave(outPath);
+}
+
+bool CPelkanDoc::WriteOutput(const std::wstring& outPath) {
   const std::wstring ext = Path_GetExtLow(outPath);
   const bool is2D = IsFlat() || Is2DExtension(ext);
 
@@ -267,8 +275,7 @@ bool CPelkanDoc::ConvertTo(const std::wstring& outPath) {
     }
   }
   if (ext == L"qpl") {
-    if (To_qpl(PartsA_ToPLF(m_partsA.GetDrawPartsA()), outPath, m_partsA.GetName())) return true;
-    return CannotSave(outPath);
+    return To_qpl(PartsA_ToPLF(m_partsA.GetDrawPartsA()), outPath, m_partsA.GetName());
   }
   if (!is2D) {
     // Textures are copied for the output from a copy: converting never
@@ -303,7 +310,10 @@ bool CPelkanDoc::ConvertTo(const std::wstring& outPath) {
 
 bool CPelkanDoc::Convert2D(const std::wstring& outPath, const std::wstring& ext) {
   CPelkanView* view = firstView ? firstView() : nullptr;
-  if (view == nullptr) return CannotSave(outPath);
+  // Only a flat output changes the display to the drawing it writes.
+  const bool isDrawing = ext == L"svg" || ext == L"dxf" || ext == L"qpx";
+  const bool isPicture = ext == L"png" || ext == L"bmp" || ext == L"emf";
+  if (view == nullptr || !(isDrawing || isPicture)) return false;
   const std::wstring mode = view->DrawModeName();
   if (HasVolume() && mode != kModeHide && mode != kModeHideDot)
     view->OnMessage(view::ViewMsg::Cmd(ID_DRAW_HIDE));
@@ -311,18 +321,18 @@ bool CPelkanDoc::Convert2D(const std::wstring& outPath, const std::wstring& ext)
   if (content.shaded) content.parts = m_partsA;
 
   bool written = false;
-  if (ext == L"svg" || ext == L"dxf" || ext == L"qpx") {
+  if (isDrawing) {
     PartsA_C3D drawing;
     drawing =
         ext == L"svg" && HasVolume() ? Proj2D_AxisOrder(content.parts, L"xz0") : content.parts;
     written = drawing.Export(outPath.c_str()) != 0;
-  } else if (ext == L"png" || ext == L"bmp" || ext == L"emf") {
+  } else {
     PartsA_To picture(content.parts);
     const platform::Size side{kPictureSide, kPictureSide};
     written = (ext == L"emf" ? picture.ToEMF(outPath.c_str(), content.eye, side)
                              : picture.ToPelkan(outPath.c_str(), content.eye, side)) != 0;
   }
-  return written || CannotSave(outPath);
+  return written;
 }
 
 std::wstring CPelkanDoc::ExportFilter() const {

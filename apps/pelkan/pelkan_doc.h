@@ -6,6 +6,7 @@
 // list, and shows its messages through the host's message boxes.
 #pragma once
 
+#include "apps/common/file_notices.h"
 #include "apps/common/read_ahead.h"
 #include "convert/owned_folder.h"
 #include "convert/parts_c3d.h"
@@ -121,8 +122,12 @@ class CPelkanDoc {
   bool Clear();
   // Writes the preview of the opened file when it still waits.
   void WritePendingPreview();
-  // The output was not written: the message and the path, false.
-  bool CannotSave(const std::wstring& outPath) const;
+  // The output was not written: the notice (by default that no route saves
+  // the format) and the path, false.
+  bool CannotSave(const std::wstring& outPath,
+                  const wchar_t* notice = notices::kCannotSaveType) const;
+  // The routes of ConvertTo; false when none wrote the output.
+  bool WriteOutput(const std::wstring& outPath);
   bool Convert2D(const std::wstring& outPath, const std::wstring& ext);
 
   PartsA_C3D m_partsA;

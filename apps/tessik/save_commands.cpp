@@ -1,5 +1,7 @@
 #include "apps/tessik/save_commands.h"
 
+#include "apps/common/file_notices.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -133,6 +135,7 @@ TessikOutcome Tessik_Save(TessikModel& model, const std::wstring& outPath, int s
   if (!package && !Convert3D::IsSupportSave(outPath.c_str()))
     return failed({kUnsupported + outPath});
   if (!may_write(outPath, confirm)) return with_result(TessikOutcome::cancelled);
+  if (!notices::CanWrite(outPath)) return failed({notices::kCannotWrite + outPath});
 
   bool ok = false;
   if (ext == L"zae") {
@@ -181,6 +184,7 @@ TessikOutcome Tessik_SaveWebPage(const TessikModel& model, const std::wstring& o
   const std::wstring page =
       ext == L"html" || ext == L"htm" ? outPath : Path_ChangeExt(outPath, std::wstring(L"html"));
   if (!may_write(page, confirm)) return with_result(TessikOutcome::cancelled);
+  if (!notices::CanWrite(page)) return failed({notices::kCannotWrite + page});
   d3D_PgonsA mesh = model.mesh;
   PgonsA_CopyTexture(&mesh, Path_ChangeExt(page, std::wstring(L"qmo")));
   if (!GonsA_ToWGL(To_GonsA(mesh), page.c_str())) return failed({kUnsupported + page});
@@ -192,6 +196,7 @@ TessikOutcome Tessik_SaveNocsi(const TessikModel& model, const std::wstring& out
   if (model.path.empty() || outPath.empty()) return with_result(TessikOutcome::nothing);
   const std::wstring zip = Path_GetExtLow(outPath) == L"zip" ? outPath : outPath + L".zip";
   if (!may_write(zip, confirm)) return with_result(TessikOutcome::cancelled);
+  if (!notices::CanWrite(zip)) return failed({notices::kCannotWrite + zip});
   if (!write_beside(zip, [&](const std::wstring& t) { return PgonsA_ToNocsi(model.mesh, t); }))
     return failed({kUnsupported + zip});
   return written(MakeTN(model.mesh, zip));

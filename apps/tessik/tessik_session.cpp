@@ -1,5 +1,7 @@
 #include "apps/tessik/tessik_session.h"
 
+#include "apps/common/file_notices.h"
+
 #include "apps/tessik/save_names.h"
 #include "convert/archive_convert.h"
 #include "foundation/cache_file.h"
@@ -12,7 +14,6 @@
 #include "settings/profile.h"
 #include "view/preview_image.h"
 
-const wchar_t kTessikUnsupported[] = L"この形式はサポートしていません\n";
 const wchar_t kTessikOpenFilter[] =
     L"3D 形式 |*.stl;*.3mf;*.amf;*.3ds;*.obj;*.wrl;*.x3d;*.dae;*.zae;*.mqo;*.ac;*.ply;*.dxf;"
     L"*.nxr;*.qpx;*.qmo;*.qx3;*.qg3|すべてのファイル (*.*)|*.*||";
@@ -33,7 +34,11 @@ TessikSession::TessikSession() {
 bool TessikSession::ReadFiles(const std::vector<std::wstring>& paths) {
   for (const std::wstring& dropped : paths) {
     const std::wstring path = LNK_Get_path(dropped);
-    if (path.empty() || !FileIsExist(path)) continue;
+    // A name that leads to no file is said and passed over.
+    if (path.empty() || !FileIsExist(path)) {
+      LogMessageBox((notices::kCannotRead + (path.empty() ? dropped : path)).c_str());
+      continue;
+    }
     Read(path);
   }
   return true;
@@ -61,7 +66,7 @@ bool TessikSession::Read(const std::wstring& path) {
   }
 
   if (convert_.Import(path.c_str(), 0) == 0) {
-    LogMessageBox((kTessikUnsupported + path).c_str());
+    LogMessageBox(notices::OpenFailure(path).c_str());
     model_ = TessikModel{};
     convert_.Clear();
     preview_.clear();

@@ -1,5 +1,6 @@
 #include "platform/wx/wx_host.h"
 
+#include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
@@ -255,7 +256,10 @@ int WxHost::message_box(const std::wstring& text, const std::wstring& caption, s
   if (!is_ui_thread()) {
     return HeadlessHost().message_box(text, caption, type);
   }
-  wxMessageDialog dialog(main_frame(), text, caption, message_style(type));
+  // A box without a caption of its own is titled with the program's name.
+  const wxString title =
+      !caption.empty() || wxTheApp == nullptr ? wxString(caption) : wxTheApp->GetAppDisplayName();
+  wxMessageDialog dialog(main_frame(), text, title, message_style(type));
   label_buttons(dialog, type);
   return answer_of(show_modal(dialog), type);
 }

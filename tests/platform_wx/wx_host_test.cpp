@@ -202,6 +202,23 @@ TEST(WxHostMessageBox, ButtonSetsAnsweredThroughTheDialogsButtons) {
   }
 }
 
+TEST(WxHostMessageBox, ABoxWithoutCaptionIsTitledWithTheProgramsName) {
+  auto* frame = new TestFrame(true);
+  FrameGuard guard{frame};
+  AnsweringHost host(frame);
+  wxString caption;
+  wxWindow* parent = nullptr;
+  host.answer = [&](wxDialog& dialog) {
+    caption = dynamic_cast<wxMessageDialog&>(dialog).GetCaption();
+    parent = dialog.GetParent();
+    return wxID_OK;
+  };
+  host.message_box(L"この形式はサポートしていません\n/tmp/a.xyz", L"", mb_ok);
+  EXPECT_FALSE(wxTheApp->GetAppDisplayName().empty());
+  EXPECT_EQ(caption, wxTheApp->GetAppDisplayName());
+  EXPECT_EQ(parent, frame);
+}
+
 TEST(WxHostMessageBox, OffTheUiThreadAnswersTheDefaultWithoutADialog) {
   AnsweringHost host;
   int answer = 0;

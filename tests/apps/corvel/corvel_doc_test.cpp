@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -130,6 +131,10 @@ TEST_F(CorvelDoc, AFileNothingReadsIsRefusedWithItsPath) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0], L"この形式はサポートしていません\n" + path);
   EXPECT_TRUE(doc.IsEmpty());
+  // A file that is not there cannot be read.
+  const std::wstring missing = (folder / "missing.stl").wstring();
+  EXPECT_FALSE(doc.OnOpenDocument(missing));
+  EXPECT_EQ(host.boxes.back(), L"ファイルを開くことができません......." + missing);
   EXPECT_TRUE(doc.GetPathName().empty());
   EXPECT_TRUE(recent.Entries().empty());
 }
@@ -238,16 +243,25 @@ TEST_F(CorvelDoc, SaveAsAsksBeforeReplacingAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(Read(folder / "kept.xyz"), "keep");
   EXPECT_EQ(doc.GetPathName(), (folder / "plain.qmo").wstring());
 
-  // A writer that cannot write (a folder stands in the file's place), after
-  // its 10 seconds of tries.
+  // A place that takes no file (a folder stands in the file's place, or in
+  // its folder's): said so, and nothing is left there.
   fs::create_directory(folder / "busy.stl");
-  host.boxes.clear();
+  std::ofstream(folder / "blocker") << "a file";
+  const auto listing = [this] {
+    std::set<fs::path> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path());
+    return names;
+  };
+  const auto before = listing();
   host.count_sleeps = true;
-  EXPECT_FALSE(doc.OnSaveDocument((folder / "busy.stl").wstring()));
-  EXPECT_EQ(host.slept_ms, 9900u);
-  ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0], L"保存できませんでした\n" + (folder / "busy.stl").wstring());
-  EXPECT_TRUE(fs::is_directory(folder / "busy.stl"));
+  for (const fs::path& place : {folder / "busy.stl", folder / "blocker" / "x.obj"}) {
+    host.boxes.clear();
+    EXPECT_FALSE(doc.OnSaveDocument(place.wstring()));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], L"ファイルに保存できません\n" + place.wstring());
+  }
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(host.slept_ms, 0u);  // said at once, without the writer's tries
 }
 
 TEST_F(CorvelDoc, SaveAsOffersTheDocumentTypeAndACancelWritesNothing) {

@@ -348,6 +348,28 @@ TEST_F(PelkanDoc, FailuresAreShownAndLeaveNothing) {
   }
   EXPECT_EQ(Listing(folder), before);
 
+  // A place that takes no file: said at once for every route, the display
+  // kept, nothing left behind (a file stands where a folder should).
+  std::ofstream(folder / "blocker") << "a file";
+  const auto withBlocker = Listing(folder);
+  for (const char* name : {"cube.stl", "cube.qpl", "cube.qpx", "cube.3ds", "cube.zae", "cube.zip",
+                           "cube.png", "cube.svg", "cube.obj"}) {
+    const std::wstring out = (folder / "blocker" / name).wstring();
+    EXPECT_FALSE(doc.ConvertTo(out)) << name;
+    EXPECT_EQ(host.boxes.back(), L"ファイルに保存できません\n" + out);
+  }
+  EXPECT_EQ(view.DrawModeName(), kModeWire);
+  EXPECT_EQ(Listing(folder), withBlocker);
+  // A folder in the output's place: the convert command says so too.
+  fs::create_directory(folder / "cube.stl.stl");
+  EXPECT_FALSE(doc.OnConvertCommand(32084));
+  EXPECT_EQ(host.boxes.back(), L"ファイルに保存できません\n" + (folder / "cube.stl.stl").wstring());
+
+  // A file that is not there cannot be read.
+  EXPECT_FALSE(Open((folder / "missing.stl").wstring()));
+  EXPECT_EQ(host.boxes.back(),
+            L"ファイルを開くことができません......." + (folder / "missing.stl").wstring());
+
   // A file nothing reads: the message, then an empty document without a path.
   std::ofstream(folder / "notes.xyz") << "just words\n";
   EXPECT_FALSE(Open((folder / "notes.xyz").wstring()));

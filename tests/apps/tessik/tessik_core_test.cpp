@@ -171,9 +171,16 @@ TEST_F(TessikSave, AsksBeforeReplacingAndRefusesWhatNoWriterTakes) {
   EXPECT_EQ(plain.result, TessikOutcome::failed);
   EXPECT_EQ(plain.notices,
             std::vector<std::wstring>{L"この形式はサポートしていません\n" + At("two_obj")});
-  // A folder that is not there: reported, nothing written anywhere.
-  const TessikOutcome missing = Tessik_Save(model, At("none/m.zip"), kSaveZae, {});
-  EXPECT_EQ(missing.result, TessikOutcome::failed);
+  // A place that takes no file (a folder that is not there, a file in the
+  // folder's place): said so for each output, nothing written anywhere.
+  std::ofstream(folder / "blocker") << "a file";
+  for (const char* name : {"none/m.zip", "blocker/m.stl", "blocker/m.zae", "blocker/m.obj"}) {
+    const TessikOutcome missing = Tessik_Save(model, At(name), kSaveZae, {});
+    EXPECT_EQ(missing.result, TessikOutcome::failed) << name;
+    EXPECT_EQ(missing.notices, std::vector<std::wstring>{L"ファイルに保存できません\n" + At(name)});
+  }
+  EXPECT_EQ(Tessik_SaveNocsi(model, At("blocker/n"), {}).notices,
+            std::vector<std::wstring>{L"ファイルに保存できません\n" + At("blocker/n.zip")});
   EXPECT_FALSE(fs::exists(folder / "none"));
   // Nothing loaded: nothing happens.
   TessikModel empty;

@@ -69,10 +69,12 @@ class TessikSessionTest : public ::testing::Test {
 
 TEST_F(TessikSessionTest, LoadsDropsInTurnAndReportsWhatNoReaderTakes) {
   TessikSession session;
-  // A missing file is skipped without a word; the last readable one stays.
+  // A missing file is said and passed over; the last readable one stays.
   ASSERT_TRUE(
       session.ReadFiles({W(folder / "gone.stl"), W(folder / "plan.dxf"), W(folder / "cube.stl")}));
-  EXPECT_TRUE(host.boxes.empty());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, L"ファイルを開くことができません......." + W(folder / "gone.stl"));
+  host.boxes.clear();
   EXPECT_EQ(session.GetPathName(), W(folder / "cube.stl"));
   EXPECT_GT(session.Model().mesh.GetCount(), 0);
   EXPECT_TRUE(session.PreviewFile().empty());
