@@ -76,6 +76,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
   if (spec_.runStartupChecks) {
     startupJob_ = StartNetworkJob(*this, spec_.startupChecks);
   }
+  SetTitle(spec_.title);
 }
 
 CMainFrame::~CMainFrame() {

@@ -76,6 +76,7 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, L"Pelkan", wxDefaultPosition, wxSize(900, 650)),
       placement_(this) {
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
+  SetTitle(wxString());
   if (wxFileHistory* history = manager->GetFileHistory()) LoadFileHistory(*history);
   menu_ = pelkan::MainMenu();
   // The view's context menu and the eye pop-ups come from here.
@@ -215,7 +216,12 @@ void MainFrame::OnAbout(wxCommandEvent&) {
 }
 
 void MainFrame::SetTitle(const wxString& title) {
-  wxDocParentFrame::SetTitle(Title_AddBuildStr(title.ToStdWstring(), L""));
+  // The framework's title of a document: its name, then the program's.
+  const std::wstring program = ui::FindString(pelkan::Strings(), cmd::AFX_IDS_APP_TITLE);
+  std::wstring text = title.ToStdWstring();
+  if (text.empty()) text = program;
+  if (text != program) text += L" - " + program;
+  wxDocParentFrame::SetTitle(Title_AddBuildStr(text, L""));
 }
 
 void MainFrame::OnClose(wxCloseEvent& event) {

@@ -41,7 +41,8 @@ class MainFrame : public wxDocParentFrame, public view::MenuOwner {
   void InitMenuPopup(view::Menu& menu) override;
   view::Menu* MainMenu() override { return &menu_; }
 
-  // The framework's title with the build text after it.
+  // The framework's title ("name - Pelkan", or the program's name alone
+  // without a document) with the build text after it.
   void SetTitle(const wxString& title) override;
 
  private:

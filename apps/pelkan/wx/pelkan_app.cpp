@@ -16,6 +16,8 @@ class PelkanDocManager : public wxDocManager {
   wxFileHistory* OnCreateFileHistory() override {
     return view::MakeFrameworkFileHistory().release();  // the manager owns it
   }
+  // The framework's name of a document not yet saved: one at a time.
+  wxString MakeNewDocumentName() override { return L"無題"; }
 };
 
 // All files: the converter offers no type of its own.

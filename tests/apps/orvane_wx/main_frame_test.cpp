@@ -1,6 +1,7 @@
 #include "apps/orvane/wx/mdi_frames.h"
 
 #include "apps/common/command_ids.h"
+#include "apps/common/title_text.h"
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_app.h"
 #include "apps/orvane/wx/orvane_document.h"
@@ -131,6 +132,7 @@ TEST_F(OrvaneFrame, StartsWithoutADocument) {
   EXPECT_EQ(bar->GetMenuLabel(0), L"ﾌｧｲﾙ(&F)");
   ASSERT_EQ(frame->ToolBar(cmd::ID_VIEW_TOOLBAR)->FindTool(wxID_OPEN)->HasDropDown(), true);
   EXPECT_NE(frame->ToolBar(411), nullptr);
+  EXPECT_EQ(frame->GetTitle(), L"Orvane" + Get_TitleBuildStr());
 }
 
 TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {

@@ -144,7 +144,7 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   EXPECT_TRUE(output3->GetToolEnabled(view::WxMenuId(32031)));
   EXPECT_EQ(output3->GetToolShortHelp(view::WxMenuId(32031)), L"3DS 変換");
   EXPECT_EQ(frame->ToolBar(59392)->FindTool(wxID_OPEN)->HasDropDown(), true);
-  EXPECT_NE(frame->GetTitle().Find(L"cube.stl"), wxNOT_FOUND);
+  EXPECT_TRUE(frame->GetTitle().StartsWith(L"cube.stl - Pelkan ")) << frame->GetTitle();
   EXPECT_TRUE(frame->GetTitle().EndsWith(Get_TitleBuildStr())) << frame->GetTitle();
 
   // The model in the view, seen on the screen in the shaded display.
@@ -206,6 +206,12 @@ TEST_F(PelkanFrame, StatusBarShowsIdleMenuAndButtonPrompts) {
   user.MouseMove(frame->ViewWindow()->GetScreenRect().GetPosition() + wxPoint(100, 100));
   quenta_test::Wait();
   EXPECT_EQ(status->GetStatusText(0), L"ﾚﾃﾞｨ");
+}
+
+TEST_F(PelkanFrame, ANewDocumentIsUntitled) {
+  EXPECT_EQ(frame->GetTitle(), L"Pelkan" + Get_TitleBuildStr());
+  ASSERT_TRUE(ProcessCommandLine(*manager, std::nullopt));
+  EXPECT_EQ(frame->GetTitle(), L"無題 - Pelkan" + Get_TitleBuildStr());
 }
 
 TEST_F(PelkanFrame, KeyPanesFollowTheLocksWhenIdle) {
