@@ -147,6 +147,46 @@ TEST_F(WxMenusTest, TheFrameworksRecentFilesTheWindowsHandlersAndPrompts) {
   EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString());
 }
 
+// The keys an item takes, as the toolkit holds them.
+int KeysOf(const wxMenuItem* item) {
+  GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
+  const int count = int(g_list_length(closures));
+  g_list_free(closures);
+  return count;
+}
+
+TEST_F(WxMenusTest, AnItemTakesOnlyTheKeysItsTextNames) {
+  Menu model{{MenuItem::kPopup,
+              L"ﾌｧｲﾙ(&F)",
+              {{57601, L"開く(&O)...\tCtrl+O"}, {57602, L"閉じる(&C)"}, {57665, L"終了(&X)"}}}};
+  WxMenus menus(frame, model, &owner);
+  wxMenu* menu = frame->GetMenuBar()->GetMenu(0);
+  EXPECT_EQ(KeysOf(menu->FindItem(wxID_OPEN)), 1);
+  // The toolkit's stock keys of close (Ctrl+W) and exit (Ctrl+Q) are gone.
+  EXPECT_EQ(KeysOf(menu->FindItem(wxID_CLOSE)), 0);
+  EXPECT_EQ(KeysOf(menu->FindItem(wxID_EXIT)), 0);
+  menus.Sync(menu);
+  EXPECT_EQ(KeysOf(menu->FindItem(wxID_EXIT)), 0);
+}
+
+// A menu whose items change as it opens keeps the height it was measured
+// with and scrolls: the bar takes the recent files before any menu opens.
+TEST_F(WxMenusTest, TheBarTakesTheRecentFilesBeforeAMenuOpens) {
+  Menu model{{MenuItem::kPopup, L"ﾌｧｲﾙ(&F)", {{57616, L"最近使ったﾌｧｲﾙ"}, {}, {57665, L"終了"}}}};
+  const std::unique_ptr<wxFileHistory> history = MakeFrameworkFileHistory();
+  history->AddFileToHistory("/tmp/a.stl");
+  owner.update = [&](Menu& m) { ShowFrameworkRecentFiles(m, *history, L"最近使ったﾌｧｲﾙ"); };
+  WxMenus menus(frame, model, &owner);
+  menus.FollowFileHistory(history.get());
+  wxMenu* menu = frame->GetMenuBar()->GetMenu(0);
+  EXPECT_EQ(menu->FindItem(WxMenuId(57616))->GetItemLabel(), wxString("&1 /tmp/a.stl"));
+  history->AddFileToHistory("/tmp/b.stl");
+  wxIdleEvent idle;
+  frame->ProcessWindowEvent(idle);
+  ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+  EXPECT_EQ(menu->FindItem(WxMenuId(57617))->GetItemLabel(), wxString("&2 /tmp/a.stl"));
+}
+
 TEST_F(WxMenusTest, PictureItemsShowTheirPictureWhateverTheDesktopSays) {
   Menu model{{MenuItem::kPopup, L"視点", {{41103, L"視点３"}, {41104, L"視点４"}}}};
   ODMRoot::ModifyMenuW(&model);

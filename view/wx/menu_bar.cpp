@@ -76,6 +76,26 @@ Look look_of(const MenuItem& item, ODMenu& odm) {
   return look;
 }
 
+gboolean same_closure(GtkAccelKey*, GClosure* closure, gpointer wanted) {
+  return closure == wanted;
+}
+
+// The toolkit gives a stock item (open, print, exit ...) its stock key when
+// its label names none: an item shows and takes only the keys its text
+// names.
+void drop_unnamed_keys(GtkWidget* widget) {
+  GList* closures = gtk_widget_list_accel_closures(widget);
+  for (GList* at = closures; at != nullptr; at = at->next) {
+    auto* closure = static_cast<GClosure*>(at->data);
+    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+    const GtkAccelKey* key =
+        group != nullptr ? gtk_accel_group_find(group, same_closure, closure) : nullptr;
+    if (key != nullptr)
+      gtk_widget_remove_accelerator(widget, group, key->accel_key, key->accel_mods);
+  }
+  g_list_free(closures);
+}
+
 // Settings the toolkit does not reach: a picture item shows its image
 // whatever the desktop's "gtk-menu-images" says, and a radio item draws a
 // round mark without joining a group (its state comes from the model).
@@ -87,6 +107,7 @@ void finish(wxMenuItem* item, const Look& look) {
   if (widget != nullptr && look.kind == wxITEM_CHECK && look.radio) {
     g_object_set(G_OBJECT(widget), "draw-as-radio", TRUE, nullptr);
   }
+  if (widget != nullptr && look.label.Find('\t') == wxNOT_FOUND) drop_unnamed_keys(widget);
   item->Enable(look.enabled);
   if (look.kind == wxITEM_CHECK) item->Check(look.checked);
 }
@@ -250,6 +271,7 @@ WxMenus::WxMenus(wxFrame* frame, Menu& menu, MenuOwner* owner, PromptLookup prom
       tree_(std::make_unique<MenuTree>()) {
   frame_->Bind(wxEVT_MENU_OPEN, &WxMenus::OnMenuOpen, this);
   frame_->Bind(wxEVT_MENU_HIGHLIGHT, &WxMenus::OnHighlight, this);
+  frame_->Bind(wxEVT_IDLE, &WxMenus::OnIdle, this);
   TakeDisplayMenuMetrics();
   Rebuild();
 }
@@ -258,6 +280,25 @@ WxMenus::~WxMenus() {
   if (!frame_) return;
   frame_->Unbind(wxEVT_MENU_OPEN, &WxMenus::OnMenuOpen, this);
   frame_->Unbind(wxEVT_MENU_HIGHLIGHT, &WxMenus::OnHighlight, this);
+  frame_->Unbind(wxEVT_IDLE, &WxMenus::OnIdle, this);
+}
+
+void WxMenus::FollowFileHistory(const wxFileHistory* history) {
+  history_ = history;
+  historyShown_.clear();
+}
+
+void WxMenus::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  if (history_ == nullptr || bar_ == nullptr) return;
+  std::vector<wxString> files;
+  for (std::size_t i = 0; i < history_->GetCount(); ++i)
+    files.push_back(history_->GetHistoryFile(i));
+  if (files == historyShown_) return;
+  historyShown_ = std::move(files);
+  // The menus take their new items while they are closed: one whose items
+  // change as it opens keeps the height it was measured with, and scrolls.
+  for (std::size_t i = 0; i < bar_->GetMenuCount(); ++i) Sync(bar_->GetMenu(i));
 }
 
 std::wstring WxMenus::Prompt(int command) const {
@@ -272,6 +313,9 @@ void WxMenus::Rebuild() {
   for (std::size_t i = 0; i < menu_.size(); ++i) {
     MenuItem& item = menu_[i];
     if (!item.IsPopup()) continue;
+    // Made with the items it will show: a menu whose items change as it
+    // opens keeps the height it was measured with, and scrolls.
+    if (owner_ != nullptr) owner_->InitMenuPopup(item.submenu);
     const Look look = look_of(item, odm);
     bar->Append(tree_->MakeMenu(item.submenu, {i}, odm), look.label);
   }

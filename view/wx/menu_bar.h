@@ -54,6 +54,10 @@ class WxMenus : public wxEvtHandler {
   // first; the model outlives it.
   static std::unique_ptr<wxMenu> MakePopup(Menu& menu);
 
+  // The framework's recent files that the menus show (null: none), which
+  // outlive this: when they change, the menus take them at idle time.
+  void FollowFileHistory(const wxFileHistory* history);
+
   wxMenuBar* Bar() const { return bar_; }
   // The command's prompt; empty without one.
   std::wstring Prompt(int command) const;
@@ -61,6 +65,7 @@ class WxMenus : public wxEvtHandler {
  private:
   void OnMenuOpen(wxMenuEvent& event);
   void OnHighlight(wxMenuEvent& event);
+  void OnIdle(wxIdleEvent& event);
 
   wxWeakRef<wxFrame> frame_;  // may go first
   Menu& menu_;
@@ -68,6 +73,8 @@ class WxMenus : public wxEvtHandler {
   PromptLookup prompts_;
   std::unique_ptr<MenuTree> tree_;
   wxMenuBar* bar_ = nullptr;  // owned by the frame
+  const wxFileHistory* history_ = nullptr;
+  std::vector<wxString> historyShown_;
 };
 
 // The framework's plain recent-file list: 16 files from command 57616.

@@ -51,6 +51,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
       this, ui::FindString(spec_.strings, cmd::AFX_IDS_IDLEMESSAGE));
   // Made once the status bar is there: the menus show their prompts in it.
   menus_ = std::make_unique<view::WxMenus>(this, menu_, this, ui::MenuPrompts(spec_.strings));
+  menus_->FollowFileHistory(manager->GetFileHistory());
 
   aui_.SetManagedWindow(this);
   aui_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(L"children").CenterPane());

@@ -89,6 +89,7 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
 
   // Made once the status bar is there: the menus show their prompts in it.
   menus_ = std::make_unique<view::WxMenus>(this, menu_, this, ui::MenuPrompts(pelkan::Strings()));
+  menus_->FollowFileHistory(manager->GetFileHistory());
 
   aui_.SetManagedWindow(this);
   view_ = new WxViewWindow(this);

@@ -126,12 +126,9 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return core_ ? Window() : nullptr; });
   Bind(wxEVT_MENU, &PelkanView::OnCopy, this, wxID_COPY);
-  // Printing is not offered yet: the view draws no printout.
+  // The view prints whatever it shows; the printer's set-up is the
+  // framework's page set-up.
   for (int id : {wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP})
-    Bind(
-        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
-  // The view prints whatever it shows.
-  for (int id : {wxID_PRINT, wxID_PREVIEW})
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
   SetFrame(wxTheApp->GetTopWindow());

@@ -110,6 +110,7 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   OpenMenus(frame);
   EXPECT_TRUE(bar->FindItem(view::WxMenuId(32100))->IsEnabled());
   EXPECT_TRUE(bar->FindItem(wxID_PRINT)->IsEnabled());
+  EXPECT_TRUE(bar->FindItem(wxID_PRINT_SETUP)->IsEnabled());
   EXPECT_TRUE(bar->FindItem(view::WxMenuId(32201))->IsEnabled());  // upload is always offered
   EXPECT_TRUE(bar->FindItem(view::WxMenuId(59393))->IsChecked());  // the status bar is shown
   // The framework's recent files stand in place of their grayed item.
