@@ -176,13 +176,16 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
   if (!opened) {
     LogMessageBox(notices::OpenFailure(path).c_str(), platform::mb_ok);
   } else {
-    const std::wstring preview =
-        m_pgonsA.GetCount() > 0 ? CacheFile::GetCF_Name(path.c_str(), 0) : std::wstring();
+    const std::wstring preview = CacheFile::GetCF_Name(path.c_str(), 0);
     if (!preview.empty()) {
-      // The mesh stays as it is until the document is emptied, which writes
-      // a preview still waiting first.
+      // The models stay as they are until the document is emptied, which
+      // writes a preview still waiting first. A flat drawing's preview is
+      // the drawing itself; a model's is its shaded mesh.
       *m_pendingPreview = [this, path, preview] {
-        PgonsA_MakeThumbnail(path.c_str(), preview.c_str(), m_pgonsA, 1);
+        if (IsFlat() || m_pgonsA.GetCount() == 0)
+          Convert3D::MakeThumbnail(m_partsA, path.c_str());
+        else
+          PgonsA_MakeThumbnail(path.c_str(), preview.c_str(), m_pgonsA, 1);
       };
       if (!runAfterShown) WritePendingPreview();
     }

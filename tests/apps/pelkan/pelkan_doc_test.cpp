@@ -389,6 +389,14 @@ TEST_F(PelkanDoc, FlatDrawingFacesTheViewerAndKeepsTo2DOutputs) {
          "0\nLINE\n8\n0\n10\n100\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n0\nENDSEC\n0\nEOF\n";
   ASSERT_TRUE(Open((folder / "plan.dxf").wstring()));
   EXPECT_TRUE(doc.IsFlat());
+  // Its preview is the drawing's own 2D picture, as the converter draws it.
+  const std::wstring plan = (folder / "plan.dxf").wstring();
+  const fs::path preview = CacheFile::GetCF_Name(plan.c_str(), 0);
+  const std::string written = Read(preview);
+  ASSERT_FALSE(written.empty());
+  fs::remove(preview);
+  EXPECT_EQ(Convert3D::MakeThumbnail(doc.Parts(), plan.c_str()), preview.wstring());
+  EXPECT_EQ(Read(preview), written);
   EXPECT_EQ(view.DrawModeName(), kModeWire);
   EXPECT_EQ(view.GetEye().eye.z, 10000);  // seen from above
   EXPECT_FALSE(doc.IsCommandEnabled(32031));
