@@ -1,11 +1,13 @@
 #include "apps/corvel/wx/corvel_app.h"
 
+#include "apps/common/wx/file_history.h"
 #include "apps/corvel/corvel_tables.h"
 #include "apps/corvel/wx/corvel_document.h"
 #include "platform/text_codec.h"
 
 std::unique_ptr<wxDocManager> MakeDocManager() {
-  auto manager = std::make_unique<wxDocManager>(0, true);
+  auto manager = std::make_unique<ui::FrameworkDocManager>();
+  manager->Initialize();
   // Owned by the manager. Every file is offered to the converter, which
   // reads by extension and content; Save As has the document type's own
   // dialog.

@@ -43,7 +43,9 @@ bool CorvelDocument::OnSaveDocument(const wxString& filename) {
 }
 
 bool CorvelDocument::Save() {
-  if (!core_.IsSaveEnabled()) return SaveAs();
+  // Save is there for the suite's own forms only; any other document is
+  // written with Save As, not by its key.
+  if (!core_.IsSaveEnabled()) return false;
   return OnSaveDocument(GetFilename());
 }
 

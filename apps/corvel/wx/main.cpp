@@ -34,7 +34,8 @@ class CCorvelApp : public wxApp {
     auto* frame = new CMainFrame(manager_.get(), CorvelFrameSpec(true));
     // Opens and saves go to the frame's list of recent files with previews.
     view::SetAppRecentFile(&frame->RecentFiles());
-    return StartMainFrame(*this, host_, *frame, *manager_, get_arg());
+    // Every file named on the command line opens in a window of its own.
+    return StartMainFrame(*this, host_, *frame, *manager_, get_arg(), true);
   }
 
   int OnExit() override {

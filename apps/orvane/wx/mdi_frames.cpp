@@ -4,6 +4,7 @@
 #include "apps/common/title_text.h"
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/file_history.h"
 #include "apps/common/wx/frame_bars.h"
 #include "apps/common/wx/frame_status.h"
 #include "apps/common/wx/startup_job.h"
@@ -42,6 +43,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
       menu_(spec_.menu),
       placement_(this) {
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
+  if (wxFileHistory* history = manager->GetFileHistory()) ui::LoadFileHistory(*history);
   menuOwner_.emplace(*this);
   // The views' context menu and the eye pop-ups come from here.
   view::RegisterViewMenus();
@@ -215,6 +217,8 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 void CMainFrame::OnClose(wxCloseEvent& event) {
   Profile profile(L"");
   SaveWinPosition(profile, &placement_, nullptr);
+  if (const wxFileHistory* history = GetDocumentManager()->GetFileHistory())
+    ui::SaveFileHistory(*history);
   startupJob_.reset();
   event.Skip();
 }

@@ -1,6 +1,7 @@
 #include "apps/orvane/wx/orvane_app.h"
 
 #include "apps/common/command_ids.h"
+#include "apps/common/wx/file_history.h"
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_document.h"
 #include "convert/parts_c3d.h"
@@ -16,15 +17,6 @@
 
 namespace {
 
-// The framework's recent-file list keeps 16 files.
-class OrvaneDocManager : public wxDocManager {
- public:
-  OrvaneDocManager() : wxDocManager(0, true) {}
-  wxFileHistory* OnCreateFileHistory() override {
-    return view::MakeFrameworkFileHistory().release();  // the manager owns it
-  }
-};
-
 // Files dropped on the frame open as documents, each in its own window.
 void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager) {
   frame.SetDropTarget(new view::WxFileDrops([&manager](const std::vector<std::wstring>& files) {
@@ -36,7 +28,8 @@ void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager) {
 }  // namespace
 
 std::unique_ptr<wxDocManager> MakeOrvaneDocManager() {
-  auto manager = std::make_unique<OrvaneDocManager>();
+  auto manager = std::make_unique<ui::FrameworkDocManager>();
+  manager->Initialize();
   // Owned by the manager. All files: the dispatch decides what it reads.
   new wxDocTemplate(manager.get(), L"Orvane", L"*", L"", L"", L"ORVANE.Document", L"ORVANE View",
                     CLASSINFO(OrvaneDocument), CLASSINFO(OrvaneView));
@@ -84,16 +77,17 @@ bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::ws
 }
 
 bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDocManager& manager,
-                    const std::vector<std::wstring>& arguments) {
+                    const std::vector<std::wstring>& arguments, bool everyFile) {
   host.set_main_frame(&frame);
   app.SetTopWindow(&frame);
   OpenDroppedFiles(frame, manager);
   // Shown before the file opens: GTK hands the menu bar to a tab's menu
   // only in a frame that is shown.
   frame.Show();
-  std::optional<std::wstring> file;
-  if (arguments.size() > 1) file = arguments[1];
-  if (ProcessOrvaneCommandLine(manager, file)) return true;
+  bool opened = arguments.size() <= 1;
+  for (std::size_t i = 1; i < arguments.size() && (i == 1 || everyFile); ++i)
+    opened = ProcessOrvaneCommandLine(manager, arguments[i]) || opened;
+  if (opened) return true;
   frame.Destroy();
   return false;
 }

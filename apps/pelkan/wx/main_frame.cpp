@@ -4,6 +4,7 @@
 #include "apps/common/title_text.h"
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/about_box.h"
+#include "apps/common/wx/file_history.h"
 #include "apps/common/wx/frame_bars.h"
 #include "apps/common/wx/frame_status.h"
 #include "apps/common/wx/startup_job.h"
@@ -28,29 +29,6 @@ namespace {
 // The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
-
-// The framework's recent files in the program's settings, as many as it keeps.
-constexpr wchar_t kRecentSection[] = L"Recent File List";
-constexpr int kFrameworkRecent = 16;
-
-void LoadFileHistory(wxFileHistory& history) {
-  Profile profile(L"");
-  for (int i = kFrameworkRecent; i >= 1; --i) {
-    const std::wstring entry = L"File" + std::to_wstring(i);
-    const std::wstring path = profile.GetStr(kRecentSection, entry.c_str(), L"");
-    if (!path.empty()) history.AddFileToHistory(path);
-  }
-}
-
-void SaveFileHistory(const wxFileHistory& history) {
-  Profile profile(L"");
-  for (int i = 1; i <= kFrameworkRecent; ++i) {
-    const std::wstring entry = L"File" + std::to_wstring(i);
-    const bool used = i <= int(history.GetCount());
-    const std::wstring path = used ? history.GetHistoryFile(i - 1).ToStdWstring() : std::wstring();
-    profile.SetStr(kRecentSection, entry.c_str(), used ? path.c_str() : nullptr);
-  }
-}
 
 // Commands of the frame's tables that the converter does not handle.
 constexpr int kUnhandled[] = {cmd::ID_FILE_SAVE,  cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
@@ -77,7 +55,7 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
       placement_(this) {
   SetIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON));
   SetTitle(wxString());
-  if (wxFileHistory* history = manager->GetFileHistory()) LoadFileHistory(*history);
+  if (wxFileHistory* history = manager->GetFileHistory()) ui::LoadFileHistory(*history);
   menu_ = pelkan::MainMenu();
   // The view's context menu and the eye pop-ups come from here.
   view::RegisterViewMenus();
@@ -229,7 +207,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
   Profile profile(L"");
   SaveWinPosition(profile, &placement_, nullptr);
   if (const wxFileHistory* history = GetDocumentManager()->GetFileHistory())
-    SaveFileHistory(*history);
+    ui::SaveFileHistory(*history);
   startupJob_.reset();
   event.Skip();
 }

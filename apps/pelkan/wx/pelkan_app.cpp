@@ -1,21 +1,17 @@
 #include "apps/pelkan/wx/pelkan_app.h"
 
 #include "apps/common/file_types.h"
+#include "apps/common/wx/file_history.h"
 #include "apps/pelkan/pelkan_tables.h"
 #include "apps/pelkan/wx/main_frame.h"
 #include "apps/pelkan/wx/pelkan_document.h"
 #include "platform/text_codec.h"
-#include "view/wx/menu_bar.h"
 
 namespace {
 
 // The framework's recent-file list keeps 16 files.
-class PelkanDocManager : public wxDocManager {
+class PelkanDocManager : public ui::FrameworkDocManager {
  public:
-  PelkanDocManager() : wxDocManager(0, false) {}
-  wxFileHistory* OnCreateFileHistory() override {
-    return view::MakeFrameworkFileHistory().release();  // the manager owns it
-  }
   // The framework's name of a document not yet saved: one at a time.
   wxString MakeNewDocumentName() override { return L"無題"; }
 };

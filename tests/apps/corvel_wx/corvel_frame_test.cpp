@@ -133,6 +133,10 @@ TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
 
   // Save is offered for the suite's own forms only.
   EXPECT_FALSE(Enabled(frame, wxID_SAVE));
+  // Not from its key either: no dialog, nothing written.
+  host.chosen = (folder / "box.qmo").wstring();
+  Command(frame, wxID_SAVE);
+  EXPECT_FALSE(fs::exists(folder / "box.qmo"));
   EXPECT_TRUE(Enabled(frame, wxID_SAVEAS));
   EXPECT_TRUE(Enabled(frame, wxID_NEW));
   for (int arrange : {57649, 57650, 57651})  // every child is a maximised tab
@@ -155,6 +159,31 @@ TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   EXPECT_EQ(static_cast<wxFrame*>(box->GetFirstView()->GetFrame())->GetTitle(), L"cube.stl");
   ASSERT_FALSE(host.shown.empty());
   EXPECT_NE(host.shown.back().find(L"上書きしますか"), std::wstring::npos);
+}
+
+// Several files named on the command line each open in a window of their
+// own, a missing one is said; the recent files are there at the next start.
+TEST_F(CorvelFrame, EveryFileOfTheCommandLineOpensAndTheRecentFilesStay) {
+  const std::wstring missing = (folder / "missing.stl").wstring();
+  ASSERT_TRUE(StartMainFrame(
+      *wxTheApp, host, *frame, *manager,
+      {L"Corvel", (folder / "cube.stl").wstring(), (folder / "box.obj").wstring(), missing}, true));
+  Settle();
+  EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_EQ(host.shown.back(), L"ファイルを開くことができません......." + missing);
+
+  manager->CloseDocuments(true);
+  frame->Close(true);
+  Settle();
+  manager = MakeDocManager();
+  frame = new CMainFrame(manager.get(), CorvelFrameSpec(false));
+  view::SetAppRecentFile(&frame->RecentFiles());
+  host.set_main_frame(frame);
+  const wxFileHistory* history = manager->GetFileHistory();
+  ASSERT_EQ(history->GetCount(), 2u);
+  EXPECT_EQ(history->GetHistoryFile(0), (folder / "box.obj").wstring());
+  EXPECT_EQ(history->GetMaxFiles(), 16u);
 }
 
 }  // namespace

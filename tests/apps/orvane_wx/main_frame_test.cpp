@@ -133,6 +133,7 @@ TEST_F(OrvaneFrame, StartsWithoutADocument) {
   ASSERT_EQ(frame->ToolBar(cmd::ID_VIEW_TOOLBAR)->FindTool(wxID_OPEN)->HasDropDown(), true);
   EXPECT_NE(frame->ToolBar(411), nullptr);
   EXPECT_EQ(frame->GetTitle(), L"Orvane" + Get_TitleBuildStr());
+  EXPECT_EQ(manager->GetFileHistory()->GetMaxFiles(), 16u);  // the framework's list
 }
 
 TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
