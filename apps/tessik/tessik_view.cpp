@@ -34,6 +34,8 @@ void TessikView::ModelChanged() {
     eye_.SetExtent(model.drawing.GetCount() > 0 ? model.drawing.GetExtent()
                                                 : model.mesh.GetExtent());
     GetZoom()->Init(GetWnd(), GetScale(), &eye_);
+    // Fitted anew: the zoom of the model before means nothing to this one.
+    GetZoom()->Reset();
   }
   GetWnd()->Invalidate();
 }

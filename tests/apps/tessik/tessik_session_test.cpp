@@ -17,6 +17,7 @@
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 #include "view/view_painter.h"
+#include "view/zoom.h"
 
 #include <cairo.h>
 
@@ -179,6 +180,24 @@ TEST_F(TessikSessionTest, DataFolderOpensInTheFileManager) {
   EXPECT_TRUE(host.boxes.empty());
 }
 
+// A cube of the side as an ASCII STL file.
+void WriteCube(const fs::path& path, double side) {
+  const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  std::ofstream out(path);
+  out << "solid cube\n";
+  for (const auto& f : faces) {
+    out << " facet normal 0 0 0\n  outer loop\n";
+    for (const int v : f)
+      out << "   vertex " << c[v][0] * side << " " << c[v][1] * side << " " << c[v][2] * side
+          << "\n";
+    out << "  endloop\n endfacet\n";
+  }
+  out << "endsolid cube\n";
+}
+
 // The picture area in its three states: the drop prompt, a flat drawing's
 // preview and the shaded model.
 TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
@@ -234,6 +253,39 @@ TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
   view.OnMessage(view::ViewMsg::Mouse(MsgKind::LButtonUp, {190, 110}));
   EXPECT_GT(window.invalidations, before);
   EXPECT_GT(look().first, 12000);
+}
+
+// Each model opened is fitted into the picture, whatever the zoom of the
+// one before.
+TEST_F(TessikSessionTest, EachModelIsFittedAnew) {
+  WriteCube(folder / "small.stl", 1);
+  WriteCube(folder / "large.stl", 500);
+  TessikSession session;
+  quenta_test::FakeWindow window(300, 200);
+  TessikView view(&window, session);
+  view.OnInitialUpdate();
+  view::ViewPainter painter;
+  view::FigureOverlay figures;
+  const auto scale = [&] {
+    painter.Invalidate();
+    painter.Paint(view, figures, 300, 200);
+    return view.GetScale()->S();
+  };
+  ASSERT_TRUE(session.Read(W(folder / "small.stl")));
+  view.ModelChanged();
+  const double small = scale();
+  // Zoomed in on the middle.
+  view.OnMessage(view::ViewMsg::Cmd(view::ID_ZOOM_IN1));
+  view.OnMessage(view::ViewMsg::Mouse(view::MsgKind::LButtonDown, {150, 100}));
+  view.OnMessage(view::ViewMsg::Mouse(view::MsgKind::LButtonUp, {150, 100}));
+  ASSERT_GT(scale(), small * 1.2);
+
+  ASSERT_TRUE(session.Read(W(folder / "large.stl")));
+  view.ModelChanged();
+  EXPECT_NEAR(scale() * 500, small, small * 1e-6);
+  ASSERT_TRUE(session.Read(W(folder / "small.stl")));
+  view.ModelChanged();
+  EXPECT_NEAR(scale(), small, small * 1e-6);
 }
 
 }  // namespace
