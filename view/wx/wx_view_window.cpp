@@ -314,7 +314,8 @@ void WxViewWindow::OnUpdateUi(wxUpdateUIEvent& event) {
     event.Skip();
     return;
   }
-  if (ui.Enabled()) event.Enable(*ui.Enabled());
+  // A command the view knows is enabled unless the view says otherwise.
+  event.Enable(ui.Enabled().value_or(true));
   if (ui.Check()) event.Check(*ui.Check() != 0);
   if (ui.Radio()) event.Check(*ui.Radio());
   if (ui.Text()) event.SetText(*ui.Text());

@@ -1,5 +1,6 @@
 #include "apps/corvel/wx/corvel_app.h"
 
+#include "apps/common/command_ids.h"
 #include "apps/common/wx/file_history.h"
 #include "apps/corvel/corvel_tables.h"
 #include "apps/corvel/wx/corvel_document.h"
@@ -27,6 +28,9 @@ FrameSpec CorvelFrameSpec(bool runStartupChecks) {
   spec.strings = corvel::Strings();
   spec.aboutBox = corvel::AboutBox();
   spec.startupChecks.usage_ping = false;
+  spec.documentCommands = {corvel::ID_SHOW_FOLDER,     cmd::ID_EDIT_COPY,      cmd::ID_FILE_PRINT,
+                           cmd::ID_FILE_PRINT_PREVIEW, cmd::ID_FILE_SEND_MAIL, cmd::ID_FILE_SAVE,
+                           cmd::ID_FILE_SAVE_AS};
   spec.runStartupChecks = runStartupChecks;
   return spec;
 }

@@ -73,6 +73,12 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
   ui::BindDisabled(*this, kArrange);
   Bind(wxEVT_MENU, &CMainFrame::OnNewWindow, this, view::WxMenuId(cmd::ID_WINDOW_NEW));
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNewWindow, this, view::WxMenuId(cmd::ID_WINDOW_NEW));
+  // Reached only when no document's view or document set the update:
+  // enabled while a document is open.
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDocumentCommand, this,
+       view::WxMenuId(kFirstViewCommand), view::WxMenuId(kLastViewCommand));
+  for (const int id : spec_.documentCommands)
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDocumentCommand, this, view::WxMenuId(id));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
 
@@ -176,6 +182,10 @@ void CMainFrame::OnNewWindow(wxCommandEvent&) {
 }
 
 void CMainFrame::OnUpdateNewWindow(wxUpdateUIEvent& event) {
+  event.Enable(GetDocumentManager()->GetCurrentDocument() != nullptr);
+}
+
+void CMainFrame::OnUpdateDocumentCommand(wxUpdateUIEvent& event) {
   event.Enable(GetDocumentManager()->GetCurrentDocument() != nullptr);
 }
 

@@ -51,6 +51,9 @@ struct FrameSpec {
   ui::DialogSpec aboutBox;
   // Commands of the tables that no window of the program handles.
   std::vector<int> disabled;
+  // Commands of a document (besides the view's), disabled while none is
+  // open.
+  std::vector<int> documentCommands;
   // Run when the frame is made (none in tests).
   StartupChecks startupChecks;
   bool runStartupChecks = true;
@@ -98,6 +101,7 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   void OnAbout(wxCommandEvent& event);
   void OnNewWindow(wxCommandEvent& event);
   void OnUpdateNewWindow(wxUpdateUIEvent& event);
+  void OnUpdateDocumentCommand(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
   // The bar shows the active child's menu, or the frame's own without one.
   void OnIdle(wxIdleEvent& event);

@@ -49,6 +49,14 @@ FrameSpec OrvaneFrameSpec(bool runStartupChecks) {
   // The viewer never writes the file it shows.
   spec.disabled = {cmd::ID_FILE_NEW,   cmd::ID_FILE_SAVE, cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
                    cmd::ID_EDIT_PASTE, cmd::ID_NEXT_PANE, cmd::ID_PREV_PANE};
+  spec.documentCommands = {ID_SHOW_FOLDER,
+                           ID_UPLOAD_COPY,
+                           ID_UPLOAD_MAIL,
+                           ID_UPLOAD_OPEN,
+                           cmd::ID_EDIT_COPY,
+                           cmd::ID_FILE_PRINT,
+                           cmd::ID_FILE_PRINT_PREVIEW,
+                           cmd::ID_FILE_SEND_MAIL};
   spec.runStartupChecks = runStartupChecks;
   return spec;
 }

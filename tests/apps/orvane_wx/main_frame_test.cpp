@@ -134,6 +134,22 @@ TEST_F(OrvaneFrame, StartsWithoutADocument) {
   EXPECT_NE(frame->ToolBar(411), nullptr);
   EXPECT_EQ(frame->GetTitle(), L"Orvane" + Get_TitleBuildStr());
   EXPECT_EQ(manager->GetFileHistory()->GetMaxFiles(), 16u);  // the framework's list
+  // Without a document the buttons of a document and of its view are off.
+  wxAuiToolBar* standard = frame->ToolBar(cmd::ID_VIEW_TOOLBAR);
+  wxAuiToolBar* eyes = frame->ToolBar(411);
+  standard->UpdateWindowUI();
+  eyes->UpdateWindowUI();
+  EXPECT_TRUE(standard->GetToolEnabled(wxID_OPEN));
+  for (const int id : {32203, 2579, 40931, 40932, 57634, 57607})
+    EXPECT_FALSE(standard->GetToolEnabled(view::WxMenuId(id))) << id;
+  EXPECT_FALSE(eyes->GetToolEnabled(view::WxMenuId(41010)));
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
+  Settle();
+  standard->UpdateWindowUI();
+  eyes->UpdateWindowUI();
+  for (const int id : {2579, 40931, 40932, 57634, 57607})
+    EXPECT_TRUE(standard->GetToolEnabled(view::WxMenuId(id))) << id;
+  EXPECT_TRUE(eyes->GetToolEnabled(view::WxMenuId(41010)));
 }
 
 TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
