@@ -6,6 +6,10 @@
 #include "tests/support/peer_programs.h"
 #include "tests/support/wx_environment.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/timer.h>
@@ -25,6 +29,33 @@ inline void Wait(int rounds = 20) {
     wxMilliSleep(10);
   }
 }
+
+// A window manager on the test's display for as long as this lives, as
+// a user's desktop has one: windows get frames and are placed by its rules.
+class WindowManager {
+ public:
+  WindowManager() {
+    const std::wstring program = platform::find_program(L"openbox");
+    if (program.empty()) {
+      ADD_FAILURE() << "openbox is not installed (tools/dev deps)";
+      return;
+    }
+    const std::string path = platform::to_utf8(program);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    wxMilliSleep(500);  // it takes over the display
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
 
 // What the display shows where the window stands, menus and boxes over it
 // included, as the display's own screenshot tool takes it; kept as a PNG

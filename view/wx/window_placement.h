@@ -5,14 +5,44 @@
 
 #include "settings/window_position.h"
 
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include <optional>
 #include <string>
+
+// Places a window where it was asked to stand once the desktop has put it
+// on the screen: an X11 window manager places a window by its own rules
+// when it maps it, whatever position the window asked for before, and the
+// size of the window's frame is known only then. The rectangle (none: where
+// the window stands) is kept on the work area of its monitor, frame
+// included.
+class ScreenPlacement : public wxEvtHandler {
+ public:
+  explicit ScreenPlacement(wxTopLevelWindow* window);
+  ~ScreenPlacement() override;
+  ScreenPlacement(const ScreenPlacement&) = delete;
+  ScreenPlacement& operator=(const ScreenPlacement&) = delete;
+
+  // A window not yet shown is placed as soon as it is shown and once more
+  // a moment later; one shown is placed at once.
+  void Request(std::optional<wxRect> rect);
+
+ private:
+  void OnShow(wxShowEvent& event);
+  void Place();
+
+  wxWeakRef<wxTopLevelWindow> window_;
+  std::optional<wxRect> wanted_;
+  bool pending_ = false;
+  wxTimer again_{this};
+};
 
 class WxPositionedWindow : public PositionedWindow {
  public:
-  // The window may be destroyed first: it then reads as missing.
+  // The window may be destroyed first: it then reads as missing. A window
+  // never placed is kept on the screen's work area when it shows.
   explicit WxPositionedWindow(wxTopLevelWindow* window);
 
   bool exists() const override;
@@ -24,6 +54,7 @@ class WxPositionedWindow : public PositionedWindow {
 
  private:
   wxWeakRef<wxTopLevelWindow> window_;
+  ScreenPlacement placement_;
 };
 
 // Follows the frame's moves and sizes from construction on, since the
@@ -48,4 +79,5 @@ class WxPositionedFrame : public PositionedFrame, public wxEvtHandler {
 
   wxWeakRef<wxTopLevelWindow> frame_;
   platform::Rect normal_;  // screen coordinates
+  ScreenPlacement placement_;
 };

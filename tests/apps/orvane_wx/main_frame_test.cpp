@@ -10,6 +10,7 @@
 #include "tests/support/test_data.h"
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_user.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -18,8 +19,11 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+
+#include <gtk/gtk.h>
 
 #include <cairo.h>
 
@@ -232,6 +236,35 @@ TEST_F(OrvaneFrame, UnreadableFileOnTheCommandLineFails) {
   EXPECT_EQ(host.shown.size(), 1u);
   EXPECT_TRUE(manager->GetDocumentsVector().empty());
   fs::remove(bad);
+}
+
+// On a desktop with a window manager, which places a new window by its own
+// rules: the frame comes back where it was closed.
+TEST(OrvaneOnADesktop, TheFrameComesBackWhereItWas) {
+  quenta_test::WindowManager desktop;
+  AppSettings app{L"Orvane", L"Quenta"};
+  ScopedAppSettings installedApp{app};
+  quenta_test::AnsweringHost host;
+  platform::ScopedHost scopedHost{host};
+  {
+    Profile profile(L"");
+    ASSERT_EQ(profile.SetRct(L"Position\\MainFrame", L"Position200208",
+                             platform::Rect{200, 150, 1102, 775}),
+              1);
+  }
+  std::unique_ptr<wxDocManager> manager = MakeOrvaneDocManager();
+  auto* frame = new CMainFrame(manager.get(), OrvaneFrameSpec(false));
+  ASSERT_TRUE(StartMainFrame(*wxTheApp, host, *frame, *manager, {L"Orvane"}));
+  quenta_test::Wait(80);
+  GdkRectangle framed{};
+  gdk_window_get_frame_extents(gtk_widget_get_window(frame->GetHandle()), &framed);
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  EXPECT_NEAR(framed.x, work.x + 200, 2);
+  EXPECT_NEAR(framed.y, work.y + 150, 30);
+  quenta_test::DisplayShot(*frame, ORVANE_SCREENSHOTS "/orvane_placed.png");
+  frame->Destroy();
+  quenta_test::Wait(5);
+  wxTheApp->SetTopWindow(nullptr);
 }
 
 }  // namespace
