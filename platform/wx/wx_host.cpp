@@ -8,6 +8,8 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+// After the toolkit's own box, whose base it needs.
+#include <wx/generic/msgdlgg.h>
 #include <wx/settings.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
@@ -162,7 +164,7 @@ long message_style(std::uint32_t type) {
 }
 
 // The sets the dialog lacks are shown on the buttons it has.
-void label_buttons(wxMessageDialog& dialog, std::uint32_t type) {
+void label_buttons(wxMessageDialogBase& dialog, std::uint32_t type) {
   switch (type & mb_button_mask) {
     case mb_abort_retry_ignore:
       dialog.SetYesNoCancelLabels(_("&Abort"), _("&Retry"), _("&Ignore"));
@@ -259,7 +261,17 @@ int WxHost::message_box(const std::wstring& text, const std::wstring& caption, s
   // A box without a caption of its own is titled with the program's name.
   const wxString title =
       !caption.empty() || wxTheApp == nullptr ? wxString(caption) : wxTheApp->GetAppDisplayName();
-  wxMessageDialog dialog(main_frame(), text, title, message_style(type));
+  // The toolkit's own box leaves its place to the desktop, which may put it
+  // in a corner of the screen: this one is centred on its window. It shows
+  // the icon asked for, or none.
+  long style = message_style(type);
+  if (style & wxICON_NONE) style &= ~wxICON_MASK;
+  wxGenericMessageDialog dialog(main_frame(), text, title, style);
+  // Over its window, which the document frames raise as they are made.
+  dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown()) dialog.CallAfter([&dialog] { dialog.Raise(); });
+  });
   label_buttons(dialog, type);
   return answer_of(show_modal(dialog), type);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/progress.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_user.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <wx/fontenum.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -183,7 +186,7 @@ TEST(WxHostMessageBox, ButtonSetsAnsweredThroughTheDialogsButtons) {
     std::wstring caption;
     wxString yes_label;
     host.answer = [&](wxDialog& dialog) {
-      auto& box = dynamic_cast<wxMessageDialog&>(dialog);
+      auto& box = dynamic_cast<wxMessageDialogBase&>(dialog);
       style = box.GetMessageDialogStyle();
       message = box.GetMessage().ToStdWstring();
       caption = box.GetCaption().ToStdWstring();
@@ -209,7 +212,7 @@ TEST(WxHostMessageBox, ABoxWithoutCaptionIsTitledWithTheProgramsName) {
   wxString caption;
   wxWindow* parent = nullptr;
   host.answer = [&](wxDialog& dialog) {
-    caption = dynamic_cast<wxMessageDialog&>(dialog).GetCaption();
+    caption = dynamic_cast<wxMessageDialogBase&>(dialog).GetCaption();
     parent = dialog.GetParent();
     return wxID_OK;
   };
@@ -217,6 +220,40 @@ TEST(WxHostMessageBox, ABoxWithoutCaptionIsTitledWithTheProgramsName) {
   EXPECT_FALSE(wxTheApp->GetAppDisplayName().empty());
   EXPECT_EQ(caption, wxTheApp->GetAppDisplayName());
   EXPECT_EQ(parent, frame);
+}
+
+// On a desktop with a window manager: the box stands over the middle of its
+// window, above it, and its default button answers.
+TEST(WxHostMessageBox, ABoxIsCentredOnItsWindowOnADesktop) {
+  quenta_test::WindowManager desktop;
+  auto* frame = new TestFrame(true);
+  FrameGuard guard{frame};
+  frame->SetSize(120, 80, 700, 500);
+  frame->Show();
+  quenta_test::Wait(50);
+  WxHost host(frame);
+  wxRect box;
+  wxImage shot;
+  wxTimer look;
+  look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxWindow* active = wxGetActiveWindow();
+    if (auto* dialog = dynamic_cast<wxDialog*>(active ? wxGetTopLevelParent(active) : nullptr)) {
+      box = dialog->GetScreenRect();
+      shot = quenta_test::DisplayShot(*frame, QUENTA_SCREENSHOTS "/message_box_centred.png");
+    }
+    wxUIActionSimulator().Char(WXK_RETURN);
+  });
+  look.StartOnce(800);
+  EXPECT_EQ(host.message_box(L"この形式はサポートしていません\n/tmp/a.xyz", L"", mb_ok), id_ok);
+  const wxRect owner = frame->GetScreenRect();
+  ASSERT_FALSE(box.IsEmpty());
+  EXPECT_NEAR(box.x + box.width / 2, owner.x + owner.width / 2, 30);
+  EXPECT_NEAR(box.y + box.height / 2, owner.y + owner.height / 2, 40);
+  // Above the window: the box's face, not the window's white, in its middle.
+  const wxPoint middle = box.GetPosition() - owner.GetPosition() + box.GetSize() / 2;
+  ASSERT_TRUE(shot.IsOk());
+  EXPECT_FALSE(shot.GetRed(middle.x, middle.y) == 255 && shot.GetGreen(middle.x, middle.y) == 255 &&
+               shot.GetBlue(middle.x, middle.y) == 255);
 }
 
 TEST(WxHostMessageBox, OffTheUiThreadAnswersTheDefaultWithoutADialog) {
