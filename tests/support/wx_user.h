@@ -12,6 +12,7 @@
 
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -81,15 +82,34 @@ inline void ChooseFromContextMenu(wxWindow& window, const wxPoint& client, int k
   wxUIActionSimulator user;
   user.MouseMove(window.ClientToScreen(client));
   Wait(5);
+  // The menu tells its window when it has opened and closed.
+  bool open = false, closed = false;
+  const auto opened = [&](wxMenuEvent& event) {
+    open = true;
+    event.Skip();
+  };
+  const auto done = [&](wxMenuEvent& event) {
+    closed = open;
+    event.Skip();
+  };
+  window.Bind(wxEVT_MENU_OPEN, opened);
+  window.Bind(wxEVT_MENU_CLOSE, done);
   wxTimer chooser;
+  bool chosen = false;
   chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!open || chosen) return;
+    chosen = true;
     if (whileOpen) whileOpen();
     user.Char(key);
   });
-  chooser.StartOnce(700);
+  chooser.Start(250);
   user.MouseClick(wxMOUSE_BTN_RIGHT);
   // The menu shows, is chosen from and closes while this waits.
-  for (int i = 0; i < 150 && chooser.IsRunning(); ++i) Wait(1);
+  for (int i = 0; i < 500 && !closed; ++i) Wait(1);
+  chooser.Stop();
+  window.Unbind(wxEVT_MENU_OPEN, opened);
+  window.Unbind(wxEVT_MENU_CLOSE, done);
+  EXPECT_TRUE(closed) << "the context menu did not open and close";
   Wait();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 #include "tests/support/wx_environment.h"
 #include "tests/support/wx_user.h"
+#include "tests/support/wx_view_user.h"
 #include "view/view_menus.h"
 
 #include <gtest/gtest.h>
@@ -191,15 +192,7 @@ wxImage Screenshot(wxWindow* window, const char* name) {
   return quenta_test::DisplayShot(*window, std::string(QUENTA_ARTIFACT_DIR) + "/" + name);
 }
 
-long DifferentPixels(const wxImage& a, const wxImage& b) {
-  if (a.GetSize() != b.GetSize()) return -1;
-  long count = 0;
-  const unsigned char* p = a.GetData();
-  const unsigned char* q = b.GetData();
-  for (long i = 0; i < long(a.GetWidth()) * a.GetHeight() * 3; i += 3)
-    if (p[i] != q[i] || p[i + 1] != q[i + 1] || p[i + 2] != q[i + 2]) ++count;
-  return count;
-}
+using quenta_test::DifferentPixels;
 
 // The shaded view of a cube in a real window on the display.
 class ShadedWindowTest : public ::testing::Test {

@@ -2,8 +2,10 @@
 #include "apps/corvel/wx/corvel_document.h"
 #include "apps/orvane/wx/orvane_app.h"
 #include "platform/wx/wx_host.h"
+#include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_view_user.h"
 #include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
@@ -184,6 +186,26 @@ TEST_F(CorvelFrame, EveryFileOfTheCommandLineOpensAndTheRecentFilesStay) {
   ASSERT_EQ(history->GetCount(), 2u);
   EXPECT_EQ(history->GetHistoryFile(0), (folder / "box.obj").wstring());
   EXPECT_EQ(history->GetMaxFiles(), 16u);
+}
+
+// As a user: a model another program wrote (the assimp test models) opens,
+// is zoomed in on, fitted again from the view's context menu, and saved as
+// STL, which assimp reads back.
+TEST_F(CorvelFrame, AUserOpensAnotherProgramsModelFitsItFromTheMenuAndSavesIt) {
+  fs::copy_file("/usr/share/assimp/models/PLY/Wuson.ply", folder / "wuson.ply");
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, (folder / "wuson.ply").wstring()));
+  Settle();
+  auto* document = static_cast<CorvelDocument*>(manager->GetCurrentDocument());
+  ASSERT_NE(document, nullptr);
+  WxViewWindow* window = static_cast<CorvelView*>(document->GetFirstView())->Window();
+  const quenta_test::ViewRound round =
+      quenta_test::ZoomThenFitFromTheMenu(*window, CORVEL_SCREENSHOTS "/corvel_user");
+  quenta_test::ExpectZoomedThenFitted(round);
+
+  host.chosen = (folder / "wuson.stl").wstring();
+  Command(frame, wxID_SAVEAS);
+  ASSERT_TRUE(fs::is_regular_file(folder / "wuson.stl"));
+  EXPECT_GT(AssimpCounts(folder / "wuson.stl")["Faces"], 1000);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
 #include "tests/support/wx_user.h"
+#include "tests/support/wx_view_user.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -236,6 +237,24 @@ TEST_F(OrvaneFrame, UnreadableFileOnTheCommandLineFails) {
   EXPECT_EQ(host.shown.size(), 1u);
   EXPECT_TRUE(manager->GetDocumentsVector().empty());
   fs::remove(bad);
+}
+
+// As a user: a model another program wrote (the assimp test models) opens,
+// is zoomed in on and fitted again from the view's context menu. The viewer
+// writes no model.
+TEST_F(OrvaneFrame, AUserOpensAnotherProgramsModelAndFitsItFromTheMenu) {
+  const fs::path model = fs::path(std::getenv("TMPDIR")) / "fels.3ds";
+  fs::copy_file("/usr/share/assimp/models/3DS/fels.3ds", model,
+                fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, model.wstring()));
+  Settle();
+  OrvaneView* view = ViewOf(model);
+  ASSERT_NE(view, nullptr);
+  const quenta_test::ViewRound round = quenta_test::ZoomThenFitFromTheMenu(
+      *view->Child()->ViewWindow(), ORVANE_SCREENSHOTS "/orvane_user");
+  quenta_test::ExpectZoomedThenFitted(round);
+  manager->CloseDocuments(true);
+  fs::remove(model);
 }
 
 // On a desktop with a window manager, which places a new window by its own

@@ -4,10 +4,12 @@
 #include "apps/pelkan/wx/pelkan_app.h"
 #include "apps/pelkan/wx/pelkan_document.h"
 #include "platform/wx/wx_host.h"
+#include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
 #include "tests/support/wx_user.h"
+#include "tests/support/wx_view_user.h"
 #include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
 #include "view/wx/menu_bar.h"
@@ -238,6 +240,35 @@ TEST_F(PelkanFrame, UnreadableFileOnTheCommandLineFails) {
   EXPECT_FALSE(ProcessCommandLine(*manager, bad.wstring()));
   EXPECT_EQ(host.shown.size(), 1u);
   fs::remove(bad);
+}
+
+// As a user: a model another program wrote (the assimp test models) opens,
+// is zoomed in on, fitted again from the view's context menu, and converted
+// to OBJ with its button, which assimp reads back.
+TEST_F(PelkanFrame, AUserOpensAnotherProgramsModelFitsItFromTheMenuAndConverts) {
+  const fs::path spider = fs::path(std::getenv("TMPDIR")) / "spider.stl";
+  fs::copy_file("/usr/share/assimp/models/STL/Spider_ascii.stl", spider,
+                fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(ProcessCommandLine(*manager, spider.wstring()));
+  Settle();
+  const quenta_test::ViewRound round =
+      quenta_test::ZoomThenFitFromTheMenu(*frame->ViewWindow(), PELKAN_SCREENSHOTS "/pelkan_user");
+  quenta_test::ExpectZoomedThenFitted(round);
+
+  wxAuiToolBar* output = frame->ToolBar(418);
+  const wxRect obj = output->GetToolRect(view::WxMenuId(32032));
+  wxUIActionSimulator user;
+  user.MouseMove(
+      output->ClientToScreen(obj.GetPosition() + wxPoint(obj.width / 2, obj.height / 2)));
+  quenta_test::Wait(5);
+  user.MouseClick();
+  quenta_test::Wait();
+  const fs::path written = fs::path(std::getenv("TMPDIR")) / "spider.obj";
+  ASSERT_TRUE(fs::is_regular_file(written));
+  EXPECT_GT(AssimpCounts(written)["Faces"], 1000);
+  manager->CloseDocuments(true);
+  fs::remove(spider);
+  fs::remove(written);
 }
 
 }  // namespace

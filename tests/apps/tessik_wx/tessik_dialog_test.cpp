@@ -4,9 +4,11 @@
 #include "apps/tessik/save_names.h"
 #include "apps/tessik/wx/tessik_app.h"
 #include "platform/wx/wx_host.h"
+#include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_view_user.h"
 #include "view/wx/wx_view_window.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,24 @@ TEST_F(TessikDialog, SavesThroughTheChosenNameAndAsksBeforeReplacing) {
   dialog->Command(CTessikDlg::kNocsi);
   EXPECT_EQ(host.requests.size(), 3u);
   EXPECT_FALSE(fs::exists(folder / "cube.zip"));
+}
+
+// As a user: a model another program wrote (the assimp test models) opens,
+// is zoomed in on, fitted again from the picture's context menu, and saved
+// as STL, which assimp reads back.
+TEST_F(TessikDialog, AUserOpensAnotherProgramsModelFitsItFromTheMenuAndSavesIt) {
+  fs::copy_file("/usr/share/assimp/models/OBJ/WusonOBJ.obj", folder / "wuson.obj");
+  ASSERT_TRUE(dialog->ReadFiles({(folder / "wuson.obj").wstring()}));
+  Settle();
+  const quenta_test::ViewRound round =
+      quenta_test::ZoomThenFitFromTheMenu(*dialog->ViewWindow(), TESSIK_SCREENSHOTS "/tessik_user");
+  quenta_test::ExpectZoomedThenFitted(round);
+
+  const fs::path out = folder / "wuson.stl";
+  host.chosen = std::vector<std::wstring>{out.wstring()};
+  dialog->Command(CTessikDlg::kSave);
+  ASSERT_TRUE(fs::is_regular_file(out));
+  EXPECT_GT(AssimpCounts(out)["Faces"], 1000);
 }
 
 // Escape is the key of the quit button, which ends the program.
