@@ -267,10 +267,16 @@ int WxHost::message_box(const std::wstring& text, const std::wstring& caption, s
   long style = message_style(type);
   if (style & wxICON_NONE) style &= ~wxICON_MASK;
   wxGenericMessageDialog dialog(main_frame(), text, title, style);
-  // Over its window, which the document frames raise as they are made.
+  // Over its window, which the document frames raise as they are made, and
+  // centred on where the window stands once shown: a window shown a moment
+  // ago may only now have been placed by the desktop.
   dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
     event.Skip();
-    if (event.IsShown()) dialog.CallAfter([&dialog] { dialog.Raise(); });
+    if (!event.IsShown()) return;
+    dialog.CallAfter([&dialog] {
+      dialog.CentreOnParent();
+      dialog.Raise();
+    });
   });
   label_buttons(dialog, type);
   return answer_of(show_modal(dialog), type);
