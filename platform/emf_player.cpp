@@ -34,6 +34,12 @@ int Round(double v) {
   return int(std::lround(v));
 }
 
+// The reference device's pixels to a millimetre along one side.
+double PixelsPerMm(int pixels, int millimeters, int micrometers) {
+  if (micrometers > 0) return pixels / (micrometers / 1000.0);
+  return pixels / std::max(1.0, double(millimeters));
+}
+
 // A coordinate or size of a source bitmap, kept within the same reach.
 int Clamped(std::int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
 
@@ -168,8 +174,10 @@ class Player {
   Player(DC& dc, Cursor& c, const Header& header, const Rect& target)
       : dc_(dc), c_(c), header_(header) {
     // The frame in the reference device's pixels, mapped onto the target.
-    const double px = double(header.device.cx) / std::max(1, header.millimeters.cx) / 100;
-    const double py = double(header.device.cy) / std::max(1, header.millimeters.cy) / 100;
+    const double px =
+        PixelsPerMm(header.device.cx, header.millimeters.cx, header.micrometers.cx) / 100;
+    const double py =
+        PixelsPerMm(header.device.cy, header.millimeters.cy, header.micrometers.cy) / 100;
     const Rect& f = header.frame;
     const Rect& b = header.bounds;
     double fl = f.left * px;
@@ -246,9 +254,9 @@ class Player {
       // Units per millimetre: 0.1 mm, 0.01 mm, 0.01 in, 0.001 in, 1/1440 in.
       static const double per_mm[] = {10, 100, 100 / 25.4, 1000 / 25.4, 1440 / 25.4};
       const double u = per_mm[m.mode - MM_LOMETRIC];
-      const double sx = header_.device.cx / std::max(1.0, double(header_.millimeters.cx)) / u;
-      const double sy =
-          -double(header_.device.cy) / std::max(1.0, double(header_.millimeters.cy)) / u;
+      const Header& h = header_;
+      const double sx = PixelsPerMm(h.device.cx, h.millimeters.cx, h.micrometers.cx) / u;
+      const double sy = -PixelsPerMm(h.device.cy, h.millimeters.cy, h.micrometers.cy) / u;
       page = {sx,
               0,
               0,
@@ -1020,6 +1028,7 @@ std::optional<Header> ReadEmfHeader(std::span<const std::uint8_t> bytes) {
   h.handles = c.U16(56);
   h.device = {c.I32(72), c.I32(76)};
   h.millimeters = {c.I32(80), c.I32(84)};
+  if (size >= 108) h.micrometers = {c.I32(100), c.I32(104)};
   const std::uint32_t chars = c.U32(60);
   const std::uint32_t at = c.U32(64);
   if (chars != 0 && at >= kMinHeader && at <= size && chars <= (size - at) / 2) {
