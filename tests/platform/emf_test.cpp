@@ -2,6 +2,7 @@
 #include "platform/emf_recorder.h"
 #include "platform/raster_dc.h"
 #include "platform/text_codec.h"
+#include "tests/platform/documented_rops.h"
 #include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 
@@ -476,6 +477,52 @@ TEST(EmfPlayer, TakesWhatOtherProgramsWrite) {
   RasterDC played(100, 100, kWhite);
   ASSERT_TRUE(PlayEnhMetaFile(played, emf.Bytes(), {0, 0, 99, 99}));
   EXPECT_EQ(Pixels(played), Pixels(direct));
+}
+
+// A bitmap drawn by every documented raster operation, the pattern being
+// the selected brush.
+TEST(EmfPlayer, BitmapsFollowTheDocumentedRasterOperations) {
+  for (const documented::Rop& rop : documented::kRops) {
+    SCOPED_TRACE(rop.rpn);
+    // A 1 x 1 bitmap of 24 bits after the record's 80 bytes and its header.
+    Emf emf({0, 0, 9, 9});
+    emf.Add(EMR_CREATEBRUSHINDIRECT, {2, BS_SOLID, int(documented::kPattern), 0})
+        .Add(EMR_SELECTOBJECT, {2})
+        .Add(EMR_STRETCHDIBITS, {0,
+                                 0,
+                                 3,
+                                 3,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 1,
+                                 1,
+                                 80,
+                                 40,
+                                 120,
+                                 4,
+                                 0,
+                                 int(rop.code),
+                                 4,
+                                 4,
+                                 40,
+                                 1,
+                                 1,
+                                 1 | 24 << 16,
+                                 0,
+                                 4,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 int(documented::kSource)});
+    RasterDC played(10, 10, documented::kDestination);
+    ASSERT_TRUE(PlayEnhMetaFile(played, emf.Bytes(), {0, 0, 9, 9}));
+    EXPECT_EQ(played.GetPixels().Row(2)[2] & 0xFFFFFF,
+              documented::Evaluate(rop.rpn, documented::kPattern, documented::kSource,
+                                   documented::kDestination));
+  }
 }
 
 TEST(EmfPlayer, EightBitTextIsReadInTheFontsCodePage) {
