@@ -230,6 +230,8 @@ CellMetrics Metrics(const LOGFONTW& font) {
   return m;
 }
 
+std::string FaceFamily(const LOGFONTW& font) { return FindFace(font).family; }
+
 Size Extent(const LOGFONTW& font, std::wstring_view text) {
   const CellMetrics m = Metrics(font);
   if (text.empty()) return {0, m.height};

@@ -38,6 +38,9 @@ struct CellMetrics {
 };
 
 CellMetrics Metrics(const LOGFONTW& font);
+// The fontconfig family of the face the font is drawn in (empty when none
+// is found).
+std::string FaceFamily(const LOGFONTW& font);
 // The width (whole pixels) and cell height of one line.
 Size Extent(const LOGFONTW& font, std::wstring_view text);
 // The advance of each character of one line as the layout places it (whole
