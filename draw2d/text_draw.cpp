@@ -2,7 +2,11 @@
 
 #include "model/parts.h"
 #include "model/truetype_text.h"
+#include "platform/text_engine.h"
 #include "settings/env.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <vector>
 
@@ -119,6 +123,24 @@ int DrawTextV(Parts& part, DC* dc, const Scale& scale) {
   if (part.GetDrawTextV() == 0 || part.GetTextVCount() == 0) return 1;
   return DrawTrueTypeTexts(part, dc, scale, 1, part.TextsV().Elements(),
                            [&](int i, const TextV& text) { part.SetTextV(i, text); });
+}
+
+P2A TextBox(const TextH& text, const P3& point, int tate) {
+  P2A box;
+  const double height = text.GetHeight();
+  if (text.IsChangeScale() == 0 || !(height > 0) || !std::isfinite(height)) return box;
+  // Measured at a large size and scaled down, so that whole pixels are fine
+  // enough.
+  constexpr int kMeasured = 1000;
+  const double per = height / kMeasured;
+  const double width = std::clamp(text.GetWidth() / per, 0.0, 1e6);
+  platform::LOGFONTW logFont;
+  GetTTLogFont(tate, kMeasured, int(width), 0, 0, text.GetFont(), kTextWeight, &logFont);
+  const platform::Size extent = platform::text::Extent(logFont, text.GetText());
+  // The device's angles turn with y down; the drawing's y points up.
+  GetTTTextExtent(P2(point.x, point.y), tate, P2(extent.cx * per, extent.cy * per), -text.GetIncX(),
+                  -text.GetIncY(), &box);
+  return box;
 }
 
 int DrawTTTextOut(DC* dc, const P2& point, int tate, const std::wstring& str, int ch, int cw,

@@ -321,6 +321,18 @@ TEST(SvgWriter, ViewBoxAndScale) {
   root = Load_xml_2018_12(W(file).c_str());
   EXPECT_EQ(Attr(root, L"viewBox"), L"0 0 600 800 ");
   EXPECT_EQ(Attr(root.GetChild(1).GetChild(0), L"stroke-width"), L"3.543307");
+
+  // A circle reaches past its positions (its rim point on the right): the
+  // view box holds it whole, while the scale stays that of the extent, a
+  // diagonal of 20.
+  Parts round;
+  round.SetCircle(P3(0, 0, 0), 10, 0);
+  round.SetLine(P3(-10, 0, 0), P3(10, 0, 0));
+  PartsA circled;
+  circled.Add(Parts1(round, 0, 0, L""));
+  ASSERT_EQ(PartsA_ToSVG(circled, W(file).c_str(), nullptr), 1);
+  root = Load_xml_2018_12(W(file).c_str());
+  EXPECT_EQ(Attr(root, L"viewBox"), L"0 -500 1000 1000 ");
   fs::remove(file);
 }
 
