@@ -440,7 +440,8 @@ class Player {
       }
     }
     const Rect mapped = MapBox(box);
-    dc_.ExtTextOut(ref.x, ref.y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_PDY),
+    dc_.ExtTextOut(ref.x, ref.y,
+                   options & (ETO_OPAQUE | ETO_CLIPPED | ETO_PDY | ETO_IGNORELANGUAGE),
                    (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &mapped : nullptr, text, dx);
   }
 

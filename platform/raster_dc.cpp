@@ -401,7 +401,7 @@ void RasterDC::DeviceStroke(const std::vector<Point>& points, bool closed, const
 void RasterDC::DeviceText(const TextRun& run) {
   clip_row_ = INT_MIN;
   const text::CellMetrics m = text::Metrics(run.font);
-  const Size extent = text::Extent(run.font, run.text);
+  const Size extent = text::Extent(run.font, run.text, run.advances);
   // The turned cell's box, with room for glyphs that reach outside it.
   const double rad = run.angle * std::numbers::pi / 180;
   const double c = std::cos(rad);
@@ -431,7 +431,7 @@ void RasterDC::DeviceText(const TextRun& run) {
   cairo_translate(cr, run.origin.x - left, run.origin.y - top);
   cairo_rotate(cr, -rad);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  text::Show(cr, run.font, run.text, run.underline);
+  text::Show(cr, run.font, run.text, run.underline, run.advances);
   cairo_destroy(cr);
   cairo_surface_flush(mask);
   const unsigned char* data = cairo_image_surface_get_data(mask);

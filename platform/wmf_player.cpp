@@ -216,8 +216,9 @@ void Player::Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint32
   }
   std::vector<int> dx = CharAdvances(chars, code_page, byte_advances, 1);
   if (dx.size() != text.size()) dx.clear();
-  options &= ETO_OPAQUE | ETO_CLIPPED;
-  dc_.ExtTextOut(x, y, options, options != 0 ? &rect : nullptr, text, dx);
+  const bool boxed = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+  options &= ETO_OPAQUE | ETO_CLIPPED | ETO_IGNORELANGUAGE;
+  dc_.ExtTextOut(x, y, options, boxed ? &rect : nullptr, text, dx);
 }
 
 void Player::Bitmap(int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
