@@ -48,6 +48,16 @@ bool UseOutlines(const DC* dc, int ch, bool changeScale) {
   return ch <= 500 && changeScale;
 }
 
+// Whether the face's own outlines show the text: other texts (characters
+// the face lacks, scripts that join or run right to left) go through the
+// device's text output, which shapes them and takes faces that have them.
+bool FaceOutlinesShow(int tate, int ch, int cw, const std::wstring& face,
+                      const std::wstring& text) {
+  platform::LOGFONTW logFont;
+  GetTTLogFont(tate, ch, cw, 0, 0, face, kTextWeight, &logFont);
+  return platform::text::OutlinesShow(logFont, text);
+}
+
 // Horizontal (tate 0) or vertical texts; TextV shares TextH's fields.
 template <typename Record, typename Store>
 int DrawTrueTypeTexts(Parts& part, DC* dc, const Scale& scale, int tate,
@@ -78,7 +88,7 @@ int DrawTrueTypeTexts(Parts& part, DC* dc, const Scale& scale, int tate,
     const Pi2 device = scale.Ps(projected.x, projected.z);
     const P2 point(device.x, device.y);
     std::wstring face = text.GetFont();
-    if (UseOutlines(dc, ch, changeScale)) {
+    if (UseOutlines(dc, ch, changeScale) && FaceOutlinesShow(tate, ch, cw, face, text.GetText())) {
       // Vertical faces ("@" and the name) are what the device's text output
       // takes; outlines lay the characters out themselves.
       if (tate != 0 && !face.empty() && face.front() == L'@') face.erase(0, 1);

@@ -3,7 +3,8 @@
 // TrueType faces with size, slant and rotation, drawn through the device's
 // text output or as filled glyph outlines. Outlines are used on plotters and
 // raster printers, and on other devices for texts that follow the view's
-// scale and are at most 500 pixels high. The box of a horizontal or vertical
+// scale and are at most 500 pixels high, when the face's own glyphs show
+// the text (it has them all, and none needs shaping). The box of a horizontal or vertical
 // text is computed at its first drawing and kept in the part.
 #pragma once
 
