@@ -16,7 +16,7 @@
 #include "platform/emf_player.h"
 #include "platform/raster_dc.h"
 #include "platform/text_codec.h"
-#include "tests/draw2d/rsvg_picture.h"
+#include "tests/draw2d/svg_peer_pictures.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -100,7 +100,7 @@ TEST(DrawingFrames, PicturesEmfFramesAndSvgViewBoxesHoldTheTexts) {
   ASSERT_EQ(PartsA_ToSVG(pa, platform::from_utf8(svg.string()).c_str(), nullptr), 1);
   const int width = 600;
   const int height = int(width * (picture.max.y - picture.min.y) / (picture.max.x - picture.min.x));
-  const std::vector<std::uint32_t> peer = RsvgPicture(svg, width, height);
+  const std::vector<std::uint32_t> peer = SvgPeerPicture(SvgPeer::kRsvg, svg, width, height);
   ASSERT_EQ(peer.size(), std::size_t(width) * height);
   const Ink seen =
       InkOf(width, height, [&](int x, int y) { return peer[std::size_t(y) * width + x]; });

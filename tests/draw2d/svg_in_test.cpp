@@ -13,7 +13,7 @@
 #include "document/xml_reader.h"
 #include "draw2d/svg_out.h"
 #include "platform/text_codec.h"
-#include "tests/draw2d/rsvg_picture.h"
+#include "tests/draw2d/svg_peer_pictures.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -509,7 +509,7 @@ TEST(SvgIn, InkscapesTigerReadsTheRightWayUp) {
     }
   }
   // The view box is 594 x 840: drawn at that size, a pixel is a unit.
-  const std::vector<std::uint32_t> picture = RsvgPicture(file, 594, 840);
+  const std::vector<std::uint32_t> picture = SvgPeerPicture(SvgPeer::kRsvg, file, 594, 840);
   ASSERT_EQ(picture.size(), 594u * 840u);
   std::vector<P3> ink;
   for (int y = 0; y < 840; ++y)

@@ -14,7 +14,7 @@
 #include "draw2d/parts_render.h"
 #include "draw2d/pbh.h"
 #include "tests/document/xmllint.h"
-#include "tests/draw2d/rsvg_picture.h"
+#include "tests/draw2d/svg_peer_pictures.h"
 #include "tests/support/peer_programs.h"
 
 namespace {
@@ -410,9 +410,9 @@ platform::Rect InkBox(const platform::Rect& within,
   return box;
 }
 
-// A text of a framed drawing lands in rsvg-convert's picture of the written
-// file where our own picture of the drawing puts it, at its size: its ink
-// the same share of the frame in both.
+// A text of a framed drawing lands in rsvg-convert's and Inkscape's
+// pictures of the written file where our own picture of the drawing puts
+// it, at its size: its ink the same share of the frame in each.
 TEST(SvgWriter, TextsLandWhereOurPictureDrawsThem) {
   struct Case {
     const wchar_t* font;
@@ -436,16 +436,19 @@ TEST(SvgWriter, TextsLandWhereOurPictureDrawsThem) {
         InkBox({frame.left + 3, frame.top + 3, frame.right - 3, frame.bottom - 3}, our_pixel);
     const fs::path svg = Temp(u8"text.svg");
     ASSERT_EQ(PartsA_ToSVG(pa, W(svg).c_str(), nullptr), 1);
-    const std::vector<std::uint32_t> peer = RsvgPicture(svg, 400, 200);
-    ASSERT_EQ(peer.size(), 400u * 200u);
-    const platform::Rect peer_ink =
-        InkBox({3, 3, 397, 197}, [&](int x, int y) { return peer[std::size_t(y) * 400 + x]; });
     auto across = [&](int x) { return double(x - frame.left) / frame.width(); };
     auto down = [&](int y) { return double(y - frame.top) / frame.height(); };
-    EXPECT_NEAR(peer_ink.left / 400.0, across(our_ink.left), 0.006);
-    EXPECT_NEAR(peer_ink.right / 400.0, across(our_ink.right), 0.006);
-    EXPECT_NEAR(peer_ink.top / 200.0, down(our_ink.top), 0.015);
-    EXPECT_NEAR(peer_ink.bottom / 200.0, down(our_ink.bottom), 0.015);
+    for (const SvgPeer peer : {SvgPeer::kRsvg, SvgPeer::kInkscape}) {
+      SCOPED_TRACE(peer == SvgPeer::kRsvg ? "rsvg-convert" : "Inkscape");
+      const std::vector<std::uint32_t> picture = SvgPeerPicture(peer, svg, 400, 200);
+      ASSERT_EQ(picture.size(), 400u * 200u);
+      const platform::Rect ink =
+          InkBox({3, 3, 397, 197}, [&](int x, int y) { return picture[std::size_t(y) * 400 + x]; });
+      EXPECT_NEAR(ink.left / 400.0, across(our_ink.left), 0.006);
+      EXPECT_NEAR(ink.right / 400.0, across(our_ink.right), 0.006);
+      EXPECT_NEAR(ink.top / 200.0, down(our_ink.top), 0.015);
+      EXPECT_NEAR(ink.bottom / 200.0, down(our_ink.bottom), 0.015);
+    }
     fs::remove(svg);
   }
 }
