@@ -144,6 +144,11 @@ const Face& FindFace(const LOGFONTW& font) {
   return *fonts.faces.emplace(key, std::move(face)).first->second;
 }
 
+// The largest size a face is laid out at, in pixels an em: FreeType takes
+// no size of 65536 or more, and cairo then keeps what it opened for the
+// face for ever.
+constexpr double kMaxLaidOutEm = 32767;
+
 PangoLayout* MakeLayout(PangoContext* context, const LOGFONTW& font, const text::CellMetrics& m,
                         std::wstring_view text, int underline) {
   const Face& face = FindFace(font);
@@ -153,7 +158,7 @@ PangoLayout* MakeLayout(PangoContext* context, const LOGFONTW& font, const text:
   pango_font_description_set_weight(
       desc, PangoWeight(std::clamp(font.lfWeight == 0 ? 400 : font.lfWeight, 100, 1000)));
   pango_font_description_set_style(desc, font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  pango_font_description_set_absolute_size(desc, m.em * PANGO_SCALE);
+  pango_font_description_set_absolute_size(desc, std::min(m.em, kMaxLaidOutEm) * PANGO_SCALE);
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
   const std::string utf8 = to_utf8(text);
