@@ -380,13 +380,18 @@ void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underli
                   if (first >= end) return;
                   double room = 0;
                   for (std::size_t c = c0; c < c1 && c < advances.size(); ++c) room += advances[c];
-                  int natural = 0;
+                  // In 64 bits and kept within 2^30 units: a face of a huge size
+                  // has glyphs as wide.
+                  std::int64_t natural = 0;
                   for (int g = first; g < end; ++g) natural += glyphs->glyphs[g].geometry.width;
-                  const double wanted = room / m.x_scale * PANGO_SCALE;
-                  const int delta = int(std::lround(std::clamp(wanted, -1e9, 1e9))) - natural;
-                  glyphs->glyphs[end - 1].geometry.width += delta;
+                  const double wanted = std::clamp(room / m.x_scale * PANGO_SCALE, -1e9, 1e9);
+                  const std::int64_t delta = std::llround(wanted) - natural;
+                  auto add = [delta](PangoGlyphUnit& v) {
+                    v = PangoGlyphUnit(std::clamp<std::int64_t>(v + delta, -(1 << 30), 1 << 30));
+                  };
+                  add(glyphs->glyphs[end - 1].geometry.width);
                   if (rtl)
-                    for (int g = first; g < end; ++g) glyphs->glyphs[g].geometry.x_offset += delta;
+                    for (int g = first; g < end; ++g) add(glyphs->glyphs[g].geometry.x_offset);
                 });
     cairo_move_to(cr, 0, m.ascent);
     if (PangoLayoutLine* line = pango_layout_get_line(layout, 0))
