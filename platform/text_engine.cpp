@@ -366,7 +366,9 @@ void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underli
   const CellMetrics m = Metrics(font);
   PangoContext* context = Fonts().For(font);
   cairo_save(cr);
-  cairo_scale(cr, m.x_scale, 1);
+  // The stretch is held to the same largest size of a face.
+  const double x_scale = std::min(m.x_scale, kMaxLaidOutEm / std::clamp(m.em, 1.0, kMaxLaidOutEm));
+  cairo_scale(cr, x_scale, 1);
   pango_cairo_update_context(cr, context);
   PangoLayout* layout = MakeLayout(context, font, m, text, underline);
   if (advances.size() == text.size() && !text.empty()) {
@@ -384,7 +386,7 @@ void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underli
                   // has glyphs as wide.
                   std::int64_t natural = 0;
                   for (int g = first; g < end; ++g) natural += glyphs->glyphs[g].geometry.width;
-                  const double wanted = std::clamp(room / m.x_scale * PANGO_SCALE, -1e9, 1e9);
+                  const double wanted = std::clamp(room / x_scale * PANGO_SCALE, -1e9, 1e9);
                   const std::int64_t delta = std::llround(wanted) - natural;
                   auto add = [delta](PangoGlyphUnit& v) {
                     v = PangoGlyphUnit(std::clamp<std::int64_t>(v + delta, -(1 << 30), 1 << 30));
