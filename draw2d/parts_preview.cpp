@@ -49,7 +49,7 @@ bool PartsA_IsLightColored(const PartsA& pa) {
 }
 
 PartsA PartsA_PreviewModel(const PartsA& pa) {
-  const E6 extent = pa.GetExtent();
+  const E6 extent = PartsA_PictureExtent(pa);
   if (PartsA_Is2D(pa) != 0) {
     return Behind(BackgroundBox(extent.min, extent.max, 0xFFFFFF, 0xFFFFFF), pa);
   }

@@ -1,6 +1,7 @@
 #include "draw2d/parts_render.h"
 
 #include "draw2d/parts_draw.h"
+#include "draw2d/text_draw.h"
 #include "foundation/file_status.h"
 #include "geometry/color.h"
 #include "image/dib_draw.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using platform::Size;
 
@@ -34,7 +36,71 @@ Prj FitProjection(const E6& extent, const Eye& eye) {
   return prj;
 }
 
+// Grows `box` (empty: `has` false) to hold p.
+void Hold(E6* box, bool* has, const P3& p) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+  if (*has) {
+    box->Extent(p);
+  } else {
+    *box = E6(p, p);
+    *has = true;
+  }
+}
+
+// The points of an arc's box in the x-y plane: its ends and the ends of the
+// axes it passes, counter-clockwise from s to e (a whole circle when they
+// are one position).
+void HoldArc(E6* box, bool* has, const P3& c, double r, const P3& s, const P3& e, bool whole) {
+  if (!(r > 0) || !std::isfinite(r)) return;
+  const double from = std::atan2(s.y - c.y, s.x - c.x);
+  double turn = std::atan2(e.y - c.y, e.x - c.x) - from;
+  while (turn <= 0) turn += 2 * std::numbers::pi;
+  if (whole) turn = 2 * std::numbers::pi;
+  if (!whole) {
+    Hold(box, has, s);
+    Hold(box, has, e);
+  }
+  for (int k = 0; k < 4; ++k) {
+    const double axis = k * std::numbers::pi / 2;
+    double ahead = axis - from;
+    while (ahead < 0) ahead += 2 * std::numbers::pi;
+    while (ahead >= 2 * std::numbers::pi) ahead -= 2 * std::numbers::pi;
+    if (ahead <= turn) Hold(box, has, P3(c.x + r * std::cos(axis), c.y + r * std::sin(axis), c.z));
+  }
+}
+
 }  // namespace
+
+E6 PartsA_PictureExtent(const PartsA& pa) {
+  E6 box;
+  bool has = false;
+  for (const Parts1& part : pa.PartList()) {
+    if (part.IsNothing()) continue;
+    const E6 own = part.GetExtent();
+    if (!own.IsEmpty()) {
+      Hold(&box, &has, own.min);
+      Hold(&box, &has, own.max);
+    }
+    for (int i = 0; i < part.GetCircleCount(); ++i) {
+      const Circle c = part.GetCircle(i);
+      const P3 s = part.GetPosition(c.GetArcS());
+      const P3 e = part.GetPosition(c.GetArcE());
+      HoldArc(&box, &has, part.GetPCircle(i), c.GetRadius(), s, e,
+              c.GetArcS() == c.GetArcE() || s == e);
+    }
+    auto texts = [&](const auto& records, int tate) {
+      for (const auto& text : records) {
+        const P3 at = part.GetPosition(text.GetPoint());
+        const P2A outline = TextBox(text, at, tate);
+        for (int k = 0; k < outline.GetCount(); ++k)
+          Hold(&box, &has, P3(outline.GetData()[k].x, outline.GetData()[k].y, at.z));
+      }
+    };
+    texts(part.TextsH().Elements(), 0);
+    texts(part.TextsV().Elements(), 1);
+  }
+  return has && !box.IsEmpty() ? box : pa.GetExtent();
+}
 
 Size PartsA_OutSize(Size outSize, Size fallback) {
   const int cx = outSize.cx;
@@ -45,7 +111,7 @@ Size PartsA_OutSize(Size outSize, Size fallback) {
 }
 
 PartsView PartsA_FitView(const PartsA& pa, const Eye& eye, Size outSize) {
-  const E6 extent = pa.GetExtent();
+  const E6 extent = PartsA_PictureExtent(pa);
   PartsView view{FitProjection(extent, eye), Scale(), {}};
   const R4 lbrt = view.prj.GetLBRT(extent.min, extent.max);
   const Size out = PartsA_OutSize(outSize, {100, 100});
@@ -106,7 +172,7 @@ int PartsA_SaveEMF(std::span<const std::uint8_t> emf, const std::wstring& emfNam
 }
 
 int PartsA_DrawFitted(PartsA& pa, platform::DC* dc, const platform::Rect& client) {
-  const E6 extent = pa.GetExtent();
+  const E6 extent = PartsA_PictureExtent(pa);
   const Prj prj = FitProjection(extent, Eye(extent.H() == 0 ? 'n' : 'R'));
   Scale scale;
   scale.Set(client.left, client.bottom, client.right, client.top,

@@ -17,6 +17,12 @@
 
 class PartsA;
 
+// What a picture of a drawing frames: the drawing's extent (its parts'
+// positions, as the model keeps it) grown by the boxes of its circles and
+// arcs and of its horizontal and vertical texts, which their points alone
+// leave out (a part of one text has no extent at all).
+E6 PartsA_PictureExtent(const PartsA& pa);
+
 // The picture size asked for, made usable: `fallback` for (0, 0); a side
 // below 10 takes the other side's value; 10 x 10 when both are below 10.
 platform::Size PartsA_OutSize(platform::Size outSize, platform::Size fallback);

@@ -10,6 +10,7 @@
 
 #include "document/utf8_text.h"
 #include "document/xml_reader.h"
+#include "draw2d/svg_out.h"
 #include "geometry/intersection.h"
 #include "model/parts_ops.h"
 
@@ -256,12 +257,12 @@ double LastNumber(const Xml_E& e, std::string_view name) {
   return n.Next(&v) ? v : 0;
 }
 
-P3A PointList(std::string_view text) {
+P3A PointList(std::string_view text, const SvgTransform& map) {
   P3A pa;
   Numbers n(text);
   double x = 0;
   double y = 0;
-  while (n.Next(&x) && n.Next(&y)) pa.Add(P3(x, y, 0));
+  while (n.Next(&x) && n.Next(&y)) pa.Add(map(x, y));
   return pa;
 }
 
@@ -371,10 +372,50 @@ bool IsOwnClip(std::string_view value) {
   return !digits.empty() && std::all_of(digits.begin(), digits.end(), IsDigit);
 }
 
+double Degrees(double radians) { return radians * 180 / std::numbers::pi; }
+
+// The scale a similar map gives to lengths.
+double LengthScale(const SvgTransform& map) { return std::sqrt(std::fabs(map.Det())); }
+
+// An ellipse through the ends of two conjugate axes, as the model's spline
+// makes it from five points.
+void MappedEllipse(Parts1* part, const SvgTransform& map, double cx, double cy, double rx,
+                   double ry) {
+  part->SetSpline(Points({map(cx - rx, cy), map(cx, cy - ry), map(cx + rx, cy), map(cx, cy + ry),
+                          map(cx - rx, cy)}),
+                  0);
+}
+
+// The arc about c of radius r from s to e as the model keeps arcs (a full
+// circle when s is e): counter-clockwise once the drawing is mirrored into
+// the model's y-up axes, so clockwise in SVG's own. Through the map: still
+// an arc where the map keeps it round (a mirror turning it the other way),
+// else a polyline through its mapped points.
+void MappedArc(Parts1* part, const SvgTransform& map, const P3& c, double r, const P3& s,
+               const P3& e) {
+  if (map.IsSimilar()) {
+    const bool mirrored = map.Det() < 0;
+    part->SetCircle(map(c), r * LengthScale(map), 0, map(mirrored ? e : s), map(mirrored ? s : e));
+    return;
+  }
+  const double from = std::atan2(s.y - c.y, s.x - c.x);
+  double turn = from - std::atan2(e.y - c.y, e.x - c.x);
+  if (!std::isfinite(turn)) return;
+  while (turn <= 1e-12) turn += 2 * std::numbers::pi;
+  constexpr int kStepsPerTurn = 64;
+  const int steps = std::max(2, int(std::ceil(turn / (2 * std::numbers::pi) * kStepsPerTurn)));
+  P3A points;
+  for (int i = 0; i <= steps; ++i) {
+    const double a = from - turn * i / steps;
+    points.Add(map(c.x + r * std::cos(a), c.y + r * std::sin(a)));
+  }
+  part->SetPolyline(points, 0);
+}
+
 // Path data into one part.
 class PathReader {
  public:
-  explicit PathReader(Parts1* part) : part_(part) {}
+  PathReader(Parts1* part, const SvgTransform& map) : part_(part), map_(map) {}
 
   void Read(std::string_view d) {
     Numbers n(d);
@@ -402,12 +443,12 @@ class PathReader {
   }
 
   void LineTo(const P3& to) {
-    part_->SetLine(cur_, to);
+    part_->SetLine(map_(cur_), map_(to));
     cur_ = to;
   }
 
   void Close() {
-    part_->SetLine(cur_, start_);
+    part_->SetLine(map_(cur_), map_(start_));
     cur_ = start_;
   }
 
@@ -442,10 +483,11 @@ class PathReader {
         return true;
       case 'c': {
         if (!take(6)) return false;
-        const P3A pts = Points({cur_, At(v[0], v[1]), At(v[2], v[3]), At(v[4], v[5])});
+        const P3 end = At(v[4], v[5]);
+        const P3A pts = Points({map_(cur_), map_(At(v[0], v[1])), map_(At(v[2], v[3])), map_(end)});
         part_->SetSpline(pts, 0);
         part_->SetPolyline(pts, 0);
-        cur_ = pts[3];
+        cur_ = end;
         return true;
       }
       case 's':
@@ -497,11 +539,12 @@ class PathReader {
     const bool useA = large == sweep;
     const P2 centre = useA ? a : b;
     const bool forward = sweep == 0;
-    part_->SetCircle(P3(centre.x, centre.y, 0), r, 0, forward ? cur_ : e, forward ? e : cur_);
+    MappedArc(part_, map_, P3(centre.x, centre.y, 0), r, forward ? cur_ : e, forward ? e : cur_);
     cur_ = e;
   }
 
   Parts1* part_;
+  const SvgTransform& map_;
   P3 cur_;
   P3 start_;
   char command_ = 0;
@@ -509,6 +552,66 @@ class PathReader {
 };
 
 }  // namespace
+
+SvgTransform SvgTransform::Of(const SvgTransform& n) const {
+  return {a * n.a + c * n.b, b * n.a + d * n.b,     a * n.c + c * n.d,
+          b * n.c + d * n.d, a * n.e + c * n.f + e, b * n.e + d * n.f + f};
+}
+
+bool SvgTransform::IsSimilar() const {
+  const double size = std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d);
+  const double tolerance = 1e-9 * size;
+  const bool turned = std::fabs(a - d) <= tolerance && std::fabs(b + c) <= tolerance;
+  const bool mirrored = std::fabs(a + d) <= tolerance && std::fabs(b - c) <= tolerance;
+  return size > 0 && (turned || mirrored);
+}
+
+SvgTransform SvgTransform::Parse(std::string_view list) {
+  SvgTransform map;
+  std::size_t at = 0;
+  auto skip = [&] {
+    while (at < list.size() && (IsSpace(list[at]) || list[at] == ',')) ++at;
+  };
+  for (skip(); at < list.size(); skip()) {
+    const std::size_t name_at = at;
+    while (at < list.size() && std::isalpha(static_cast<unsigned char>(list[at]))) ++at;
+    const std::string_view name = list.substr(name_at, at - name_at);
+    while (at < list.size() && IsSpace(list[at])) ++at;
+    const std::size_t close = list.find(')', at);
+    if (at >= list.size() || list[at] != '(' || close == std::string_view::npos) return {};
+    Numbers n(list.substr(at + 1, close - at - 1));
+    at = close + 1;
+    double v[6] = {};
+    int count = 0;
+    while (count < 6 && n.Next(&v[count])) ++count;
+    if (!n.AtEnd()) return {};
+    SvgTransform item;
+    if (name == "matrix" && count == 6) {
+      item = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    } else if (name == "translate" && (count == 1 || count == 2)) {
+      item.e = v[0];
+      item.f = v[1];
+    } else if (name == "scale" && (count == 1 || count == 2)) {
+      item.a = v[0];
+      item.d = count == 2 ? v[1] : v[0];
+    } else if (name == "rotate" && (count == 1 || count == 3)) {
+      const double t = v[0] * std::numbers::pi / 180;
+      const SvgTransform turn{std::cos(t), std::sin(t), -std::sin(t), std::cos(t), 0, 0};
+      // About (cx, cy): there, turned, and back.
+      item = SvgTransform{1, 0, 0, 1, v[1], v[2]}.Of(turn).Of({1, 0, 0, 1, -v[1], -v[2]});
+    } else if (name == "skewX" && count == 1) {
+      item.c = std::tan(v[0] * std::numbers::pi / 180);
+    } else if (name == "skewY" && count == 1) {
+      item.b = std::tan(v[0] * std::numbers::pi / 180);
+    } else {
+      return {};
+    }
+    map = map.Of(item);
+  }
+  for (const double x : {map.a, map.b, map.c, map.d, map.e, map.f})
+    if (!std::isfinite(x)) return {};
+  return map;
+}
 
 std::uint32_t SvgIn::String_ToRGB(const wchar_t* value) {
   std::string text = ToUtf8(value);
@@ -570,7 +673,8 @@ int SvgIn::Style_ToMPBH(MetricPBH* style, const Xml_E& e) {
   return *style != before ? 1 : 0;
 }
 
-bool SvgIn::ToPartsA(PartsA* pa, const Xml_E& e, const MetricPBH& inherited) {
+bool SvgIn::ToPartsA(PartsA* pa, const Xml_E& e, const MetricPBH& inherited,
+                     const SvgTransform& ctm) {
   std::string_view name = e.GetNameUtf8();
   if (name.starts_with("svg:")) name.remove_prefix(4);
   if (IsNotDrawn(name) || e.IsComment()) return false;
@@ -583,7 +687,10 @@ bool SvgIn::ToPartsA(PartsA* pa, const Xml_E& e, const MetricPBH& inherited) {
   MetricPBH style = inherited;
   Style_ToMPBH(&style, styled);
 
-  using Converter = int (*)(PartsA*, const Xml_E&, const MetricPBH&);
+  const std::string* own = LastAttribute(e, "transform");
+  const SvgTransform map = own != nullptr ? ctm.Of(SvgTransform::Parse(*own)) : ctm;
+
+  using Converter = int (*)(PartsA*, const Xml_E&, const MetricPBH&, const SvgTransform&);
   static constexpr std::pair<std::string_view, Converter> kShapes[] = {
       {"line", &SvgIn::Line}, {"polyline", &SvgIn::Polyline}, {"polygon", &SvgIn::Polygon},
       {"rect", &SvgIn::Rect}, {"circle", &SvgIn::Circle},     {"ellipse", &SvgIn::Ellipse},
@@ -591,16 +698,16 @@ bool SvgIn::ToPartsA(PartsA* pa, const Xml_E& e, const MetricPBH& inherited) {
   };
   for (const auto& [shape, convert] : kShapes) {
     if (name == shape) {
-      convert(pa, styled, style);
+      convert(pa, styled, style, map);
       return true;
     }
   }
-  if (name == "svg") SVG(pa, styled, style);
-  for (const Xml_E& child : e.GetChildren()) ToPartsA(pa, child, style);
+  if (name == "svg") SVG(pa, styled, style, map);
+  for (const Xml_E& child : e.GetChildren()) ToPartsA(pa, child, style, map);
   return true;
 }
 
-int SvgIn::SVG(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+int SvgIn::SVG(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
   const std::string* box = LastAttribute(e, "viewBox");
   if (box == nullptr) return 1;
   Numbers n(*box);
@@ -609,86 +716,119 @@ int SvgIn::SVG(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
     if (!n.Next(&x)) return 1;
   }
   Parts1& part = Target(pa, mpbh);
-  part.SetPoint(P3(v[0], v[1], 0));
-  part.SetPoint(P3(v[0] + v[2], v[1] + v[3], 0));
+  part.SetPoint(ctm(v[0], v[1]));
+  part.SetPoint(ctm(v[0] + v[2], v[1] + v[3]));
   return 1;
 }
 
-int SvgIn::Line(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+int SvgIn::Line(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
   Parts1& part = Target(pa, mpbh);
-  part.SetLine(P3(LastNumber(e, "x1"), LastNumber(e, "y1"), 0),
-               P3(LastNumber(e, "x2"), LastNumber(e, "y2"), 0));
+  part.SetLine(ctm(LastNumber(e, "x1"), LastNumber(e, "y1")),
+               ctm(LastNumber(e, "x2"), LastNumber(e, "y2")));
   return 1;
 }
 
-int SvgIn::Polyline(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
-  Parts1& part = Target(pa, mpbh);
-  const std::string* points = LastAttribute(e, "points");
-  part.SetPolyline(PointList(points != nullptr ? *points : std::string()), 0);
-  return 1;
-}
-
-int SvgIn::Polygon(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+int SvgIn::Polyline(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
   Parts1& part = Target(pa, mpbh);
   const std::string* points = LastAttribute(e, "points");
-  P3A pts = PointList(points != nullptr ? *points : std::string());
+  part.SetPolyline(PointList(points != nullptr ? *points : std::string(), ctm), 0);
+  return 1;
+}
+
+int SvgIn::Polygon(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
+  Parts1& part = Target(pa, mpbh);
+  const std::string* points = LastAttribute(e, "points");
+  P3A pts = PointList(points != nullptr ? *points : std::string(), ctm);
   if (pts.GetSize() > 2) pts.Add(P3(pts[0]));
   part.SetPolyline(pts, 0);
   return 1;
 }
 
-int SvgIn::Rect(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+int SvgIn::Rect(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
   const double x = LastNumber(e, "x");
   const double y = LastNumber(e, "y");
   const double w = LastNumber(e, "width");
   const double h = LastNumber(e, "height");
   Parts1& part = Target(pa, mpbh);
-  part.SetPolyline(
-      Points({P3(x, y, 0), P3(x + w, y, 0), P3(x + w, y + h, 0), P3(x, y + h, 0), P3(x, y, 0)}), 0);
+  part.SetPolyline(Points({ctm(x, y), ctm(x + w, y), ctm(x + w, y + h), ctm(x, y + h), ctm(x, y)}),
+                   0);
   return 1;
 }
 
-int SvgIn::Circle(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+int SvgIn::Circle(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
   Parts1& part = Target(pa, mpbh);
-  part.SetCircle(P3(LastNumber(e, "cx"), LastNumber(e, "cy"), 0), LastNumber(e, "r"), 0);
+  const double cx = LastNumber(e, "cx");
+  const double cy = LastNumber(e, "cy");
+  const double r = LastNumber(e, "r");
+  if (ctm.IsSimilar())
+    part.SetCircle(ctm(cx, cy), r * LengthScale(ctm), 0);
+  else
+    MappedEllipse(&part, ctm, cx, cy, r, r);
   return 1;
 }
 
-int SvgIn::Ellipse(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+int SvgIn::Ellipse(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
   const double cx = LastNumber(e, "cx");
   const double cy = LastNumber(e, "cy");
   const double rx = LastNumber(e, "rx");
   const double ry = LastNumber(e, "ry");
-  Parts1& part = Target(pa, mpbh);
-  part.SetSpline(Points({P3(cx - rx, cy, 0), P3(cx, cy - ry, 0), P3(cx + rx, cy, 0),
-                         P3(cx, cy + ry, 0), P3(cx - rx, cy, 0)}),
-                 0);
+  MappedEllipse(&Target(pa, mpbh), ctm, cx, cy, rx, ry);
   return 1;
 }
 
-int SvgIn::Text(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+int SvgIn::Text(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
   const double x = LastNumber(e, "x");
   const double y = LastNumber(e, "y");
-  if (x == 0 && y == 0) return 1;
-  const double size = LastAttribute(e, "font-size") != nullptr ? LastNumber(e, "font-size") : 1.5;
+  if (ctm(x, y) == P3()) return 1;
+  double size = LastAttribute(e, "font-size") != nullptr ? LastNumber(e, "font-size") : 1.5;
+  // The first family named, when it is one of the system fonts our writer
+  // names; other families leave the font to the drawing's default.
+  std::wstring font;
+  if (const std::string* families = LastAttribute(e, "font-family")) {
+    const std::string_view first = Trim(std::string_view(*families).substr(0, families->find(',')));
+    font = SvgOut::FontOfFamily(FromUtf8(std::string(first)));
+  }
+  // A text centred on its point has it in the middle of its box, above
+  // the baseline, as our pictures draw it.
+  P3 anchor(x, y, 0);
+  const std::string* align = LastAttribute(e, "text-anchor");
+  if (align != nullptr && Trim(*align) == "middle") {
+    const SvgOut::TextFit fit = SvgOut::FitText(font.c_str());
+    size /= fit.size;
+    anchor.y -= size * fit.baseline;
+  }
+  // The baseline's direction and the characters' slant and height as the
+  // map turns and stretches them.
+  const double along = std::hypot(ctm.a, ctm.b);
+  double turn = 0;
+  double slant = 0;
+  if (along > 0) {
+    const double across = ctm.Det() / along;
+    const double lean = (ctm.a * ctm.c + ctm.b * ctm.d) / along;
+    turn = -Degrees(std::atan2(ctm.b, ctm.a));
+    if (across != 0) slant = Degrees(std::atan(lean / across));
+    size *= std::fabs(across);
+  } else {
+    size = 0;
+  }
   Parts1& part = Target(pa, mpbh);
-  // Stored with no font name: the adding form would look the default font
-  // up in the settings for every text.
-  const int point = part.Search_Add(P3(x, y, 0), 1);
-  part.SetTextH(part.GetTextHCount(), TextH(point, TextOf(e), 0, size, 0, 0, L"", 1));
+  // Stored with no font name but the system fonts': the adding form would
+  // look the default font up in the settings for every text.
+  const int point = part.Search_Add(ctm(anchor), 1);
+  part.SetTextH(part.GetTextHCount(), TextH(point, TextOf(e), 0, size, turn, slant, font, 1));
   return 1;
 }
 
-int SvgIn::Path(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh) {
+int SvgIn::Path(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm) {
   if (Parts1* last = SameStyleLast(pa, mpbh)) {
     for (const Xml_Attribute& a : e.GetAttributes()) {
-      if (a.GetNameUtf8() == "d") PathReader(last).Read(a.GetValueUtf8());
+      if (a.GetNameUtf8() == "d") PathReader(last, ctm).Read(a.GetValueUtf8());
     }
     return 1;
   }
   Parts1 part = Layer(mpbh);
   for (const Xml_Attribute& a : e.GetAttributes()) {
-    if (a.GetNameUtf8() == "d") PathReader(&part).Read(a.GetValueUtf8());
+    if (a.GetNameUtf8() == "d") PathReader(&part, ctm).Read(a.GetValueUtf8());
   }
   if (part.GetPositionCount() > 0) pa->Add(std::move(part));
   return 1;

@@ -1,16 +1,37 @@
 // Reading SVG files into the drawing model: one drawing part per shape
 // (line, polyline, polygon, rect, circle, ellipse, text, path), with the pen
 // and brush that its presentation attributes and "style", inherited down
-// the tree, give. Coordinates are kept as they stand: transforms are not
-// applied. Nothing outside the file is loaded (the XML reader skips a
-// document type declaration whole and expands no entity of it).
+// the tree, give. Coordinates are mapped by the "transform" of the element
+// and of the groups around it. Nothing outside the file is loaded (the XML
+// reader skips a document type declaration whole and expands no entity of
+// it).
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "document/xml_element.h"
 #include "geometry/metric_pbh.h"
 #include "model/parts_array.h"
+
+// An affine map of SVG's coordinates: x' = a x + c y + e, y' = b x + d y + f.
+struct SvgTransform {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+  // The map of a "transform" list (matrix, translate, scale, rotate, skewX,
+  // skewY, applied to the coordinates from the last one to the first); the
+  // identity for a list that does not parse, as SVG asks.
+  static SvgTransform Parse(std::string_view list);
+  // `inner` first, then this one: a group's map of its child's coordinates.
+  SvgTransform Of(const SvgTransform& inner) const;
+  P3 operator()(double x, double y) const { return P3(a * x + c * y + e, b * x + d * y + f, 0); }
+  P3 operator()(const P3& p) const { return (*this)(p.x, p.y); }
+  double Det() const { return a * d - b * c; }
+  // Whether the map keeps angles (and so circles round): a turn, a mirror
+  // and one scale for both axes.
+  bool IsSimilar() const;
+  bool operator==(const SvgTransform&) const = default;
+};
 
 class SvgIn {
  public:
@@ -30,7 +51,9 @@ class SvgIn {
   // Adds the parts of element e and what lies below it to pa; false when
   // the element is left out (one of our own clipped fills, or a container
   // of definitions, metadata or styles).
-  static bool ToPartsA(PartsA* pa, const Xml_E& e, const MetricPBH& inherited);
+  // `ctm` maps the element's coordinates (after its own "transform").
+  static bool ToPartsA(PartsA* pa, const Xml_E& e, const MetricPBH& inherited,
+                       const SvgTransform& ctm = {});
   // A copy of e with the properties of its "style" appended as attributes,
   // names and values trimmed.
   static Xml_E Style_ToAttributes(const Xml_E& e);
@@ -44,18 +67,26 @@ class SvgIn {
 
   // The shape converters: each appends one part (the path and the root
   // only when they hold geometry), or adds its elements to the last part
-  // when that has the same style, and returns 1.
-  static int SVG(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
-  static int Line(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
-  static int Polyline(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
-  static int Polygon(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
-  static int Rect(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
-  static int Circle(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
-  static int Ellipse(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
-  static int Text(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
+  // when that has the same style, and returns 1. `ctm` maps the element's
+  // coordinates: a circle or arc that it does not keep round becomes a
+  // spline or polyline through its mapped points.
+  static int SVG(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm = {});
+  static int Line(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm = {});
+  static int Polyline(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh,
+                      const SvgTransform& ctm = {});
+  static int Polygon(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh,
+                     const SvgTransform& ctm = {});
+  static int Rect(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm = {});
+  static int Circle(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh,
+                    const SvgTransform& ctm = {});
+  static int Ellipse(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh,
+                     const SvgTransform& ctm = {});
+  // A text centred on its point ("text-anchor" "middle", as our writer puts
+  // them) is placed as our pictures centre it, by the metrics of its face.
+  static int Text(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm = {});
   // Path data: M, L, H, V, C, A and Z drawn (relative forms too); S, Q and
   // T move the current point without drawing.
-  static int Path(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh);
+  static int Path(PartsA* pa, const Xml_E& e, const MetricPBH& mpbh, const SvgTransform& ctm = {});
 };
 
 // The drawing of an SVG file as the model's import makes it: the parts of

@@ -8,6 +8,8 @@
 #include "draw2d/svg_out.h"
 #include "foundation/number_text.h"
 #include "foundation/time_text.h"
+#include "platform/text_codec.h"
+#include "platform/text_engine.h"
 #include "settings/profile.h"
 
 namespace {
@@ -184,20 +186,45 @@ Xml_E SvgOut::ClipPath(const Xml_E& clipP, int paint, const R4& rect, const Metr
 
 void SvgOut::ResetClipPathCounter() { clipPathCounter = 0; }
 
+SvgOut::TextFit SvgOut::FitText(const wchar_t* font) {
+  // A large cell, so that the whole pixels of the metrics are fine enough.
+  constexpr int kCell = 4096;
+  platform::LOGFONTW lf;
+  lf.lfHeight = kCell;
+  lf.SetFaceName(font != nullptr ? font : L"");
+  const platform::text::CellMetrics m = platform::text::Metrics(lf);
+  TextFit fit;
+  fit.family = platform::from_utf8(platform::text::FaceFamily(lf));
+  if (m.height <= 0) return fit;
+  fit.size = m.em / m.height;
+  fit.baseline = (m.ascent - m.height / 2.0) / m.height;
+  return fit;
+}
+
+std::wstring SvgOut::FontOfFamily(std::wstring_view family) {
+  for (const FontFamily& f : kFontFamilies) {
+    if (family == f.family) return f.font;
+  }
+  return {};
+}
+
 Xml_E SvgOut::Text(const P3& pnt, const wchar_t* txt, int tate, double chrH, double /*chrW*/,
                    double incX_, double incY_, const wchar_t* font) {
   const std::wstring fontName = font != nullptr ? font : L"";
-  const wchar_t* family = nullptr;
+  std::wstring family;
   for (const FontFamily& f : kFontFamilies) {
     if (fontName == f.font) family = f.family;
   }
+  // Viewers without the named font take the face our pictures draw in.
+  const TextFit fit = FitText(fontName.c_str());
+  if (!fit.family.empty()) family += (family.empty() ? L"" : L", ") + fit.family;
   Xml_E text(L"text", XmlChars(txt != nullptr ? txt : L"").c_str());
   if (tate != 0) text.AddAttribute(L"writing-mode", L"tb");
   text.AddAttribute(L"text-anchor", L"middle");
-  text.AddAttribute(L"font-size", _ToStringP(chrH * 0.9));
-  if (family != nullptr) text.AddAttribute(L"font-family", family);
+  text.AddAttribute(L"font-size", _ToStringP(chrH * fit.size));
+  if (!family.empty()) text.AddAttribute(L"font-family", family);
 
-  const double dy = tate != 0 ? 0 : chrH / 3;
+  const double dy = tate != 0 ? 0 : chrH * fit.baseline;
   const bool turned = std::fabs(incX_) > 1e-7;
   const bool slanted = std::fabs(incY_) > 1e-7;
   if (turned || slanted) {

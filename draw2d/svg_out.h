@@ -83,9 +83,24 @@ class SvgOut {
 
   // ---- Texts
 
-  // A "text" centred on pnt: tate non-zero writes vertically, chrH is the
-  // character height, incX_ the direction and incY_ the slant in degrees.
-  // The four Japanese system fonts get ASCII family names.
+  // How a text in the drawing font `font` sits in SVG where our pictures
+  // draw it: the family of the face they draw it in, and the font size and
+  // the baseline's distance below the middle of the text's box, both per
+  // unit of character height (which our pictures take as the face's cell).
+  struct TextFit {
+    std::wstring family;
+    double size = 0.9;
+    double baseline = 1.0 / 3;
+  };
+  static TextFit FitText(const wchar_t* font);
+  // The drawing font that an SVG family stands for: the four Japanese
+  // system fonts by the ASCII names the writer gives them; empty for others.
+  static std::wstring FontOfFamily(std::wstring_view family);
+
+  // A "text" centred on pnt as our pictures centre it: tate non-zero writes
+  // vertically, chrH is the character height, incX_ the direction and incY_
+  // the slant in degrees. The four Japanese system fonts get ASCII family
+  // names, followed by the family of the face our pictures draw in.
   static Xml_E Text(const P3& pnt, const wchar_t* txt, int tate, double chrH, double chrW,
                     double incX_, double incY_, const wchar_t* font);
 };

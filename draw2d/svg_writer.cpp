@@ -6,6 +6,7 @@
 
 #include "document/xml_writer.h"
 #include "draw2d/conversions.h"
+#include "draw2d/parts_render.h"
 #include "draw2d/svg_out.h"
 #include "foundation/number_text.h"
 #include "foundation/path.h"
@@ -161,15 +162,19 @@ int PartsA_ToSVG(const PartsA& partsAry, const wchar_t* outName, const wchar_t* 
   header += L"大きさ補正\t" + ToString(moved.max - moved.min, 6) + L"\t\t" + N15(s) + L"\r\n";
 
   E6 ext = pa.GetExtent();
-  if (ext.min.x == ext.max.x && ext.min.y == ext.max.y) {
-    ext.max.x += 1;
-    ext.max.y += 1;
+  // The view box frames the drawing with its texts and circles whole.
+  E6 view = PartsA_PictureExtent(pa);
+  for (E6* e : {&ext, &view}) {
+    if (e->min.x == e->max.x && e->min.y == e->max.y) {
+      e->max.x += 1;
+      e->max.y += 1;
+    }
   }
   // The view box is origin and size, so that a drawing away from the
   // origin is seen whole.
   Xml_E root(L"svg");
-  root.AddAttribute(L"viewBox", N15(ext.min.x) + L" " + N15(ext.min.y) + L" " + N15(ext.W()) +
-                                    L" " + N15(ext.D()) + L" ");
+  root.AddAttribute(L"viewBox", N15(view.min.x) + L" " + N15(view.min.y) + L" " + N15(view.W()) +
+                                    L" " + N15(view.D()) + L" ");
   root.AddAttribute(L"xmlns", L"http://www.w3.org/2000/svg");
 
   Xml_E head(L"g");

@@ -2,7 +2,11 @@
 
 #include "model/parts.h"
 #include "model/truetype_text.h"
+#include "platform/text_engine.h"
 #include "settings/env.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <vector>
 
@@ -44,6 +48,16 @@ bool UseOutlines(const DC* dc, int ch, bool changeScale) {
   return ch <= 500 && changeScale;
 }
 
+// Whether the face's own outlines show the text: other texts (characters
+// the face lacks, scripts that join or run right to left) go through the
+// device's text output, which shapes them and takes faces that have them.
+bool FaceOutlinesShow(int tate, int ch, int cw, const std::wstring& face,
+                      const std::wstring& text) {
+  platform::LOGFONTW logFont;
+  GetTTLogFont(tate, ch, cw, 0, 0, face, kTextWeight, &logFont);
+  return platform::text::OutlinesShow(logFont, text);
+}
+
 // Horizontal (tate 0) or vertical texts; TextV shares TextH's fields.
 template <typename Record, typename Store>
 int DrawTrueTypeTexts(Parts& part, DC* dc, const Scale& scale, int tate,
@@ -74,7 +88,7 @@ int DrawTrueTypeTexts(Parts& part, DC* dc, const Scale& scale, int tate,
     const Pi2 device = scale.Ps(projected.x, projected.z);
     const P2 point(device.x, device.y);
     std::wstring face = text.GetFont();
-    if (UseOutlines(dc, ch, changeScale)) {
+    if (UseOutlines(dc, ch, changeScale) && FaceOutlinesShow(tate, ch, cw, face, text.GetText())) {
       // Vertical faces ("@" and the name) are what the device's text output
       // takes; outlines lay the characters out themselves.
       if (tate != 0 && !face.empty() && face.front() == L'@') face.erase(0, 1);
@@ -119,6 +133,24 @@ int DrawTextV(Parts& part, DC* dc, const Scale& scale) {
   if (part.GetDrawTextV() == 0 || part.GetTextVCount() == 0) return 1;
   return DrawTrueTypeTexts(part, dc, scale, 1, part.TextsV().Elements(),
                            [&](int i, const TextV& text) { part.SetTextV(i, text); });
+}
+
+P2A TextBox(const TextH& text, const P3& point, int tate) {
+  P2A box;
+  const double height = text.GetHeight();
+  if (text.IsChangeScale() == 0 || !(height > 0) || !std::isfinite(height)) return box;
+  // Measured at a large size and scaled down, so that whole pixels are fine
+  // enough.
+  constexpr int kMeasured = 1000;
+  const double per = height / kMeasured;
+  const double width = std::clamp(text.GetWidth() / per, 0.0, 1e6);
+  platform::LOGFONTW logFont;
+  GetTTLogFont(tate, kMeasured, int(width), 0, 0, text.GetFont(), kTextWeight, &logFont);
+  const platform::Size extent = platform::text::Extent(logFont, text.GetText());
+  // The device's angles turn with y down; the drawing's y points up.
+  GetTTTextExtent(P2(point.x, point.y), tate, P2(extent.cx * per, extent.cy * per), -text.GetIncX(),
+                  -text.GetIncY(), &box);
+  return box;
 }
 
 int DrawTTTextOut(DC* dc, const P2& point, int tate, const std::wstring& str, int ch, int cw,

@@ -962,6 +962,7 @@ bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::ws
   std::vector<int> natural = text::Advances(lf, text);
   std::vector<Point> starts(text.size() + 1);
   bool as_laid_out = true;
+  bool along = true;  // every advance runs along the line
   if (!dx.empty()) {
     // Advances run along the text whatever way the mapping turns the axes.
     const double sx = std::abs(ScaleX());
@@ -975,6 +976,7 @@ bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::ws
       starts[i + 1] = {Round(double(lx) * sx), Round(double(ly) * sy)};
       at += natural[i];
       as_laid_out = as_laid_out && starts[i + 1] == Point{at, 0};
+      along = along && starts[i + 1].y == 0;
     }
   } else {
     for (std::size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + natural[i], 0};
@@ -1044,8 +1046,14 @@ bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::ws
     DeviceFill({cells}, ALTERNATE, Brush(state_.bk_color));
     state_.rop2 = rop2;
   }
+  const bool shaped = (options & (ETO_GLYPH_INDEX | ETO_IGNORELANGUAGE)) == 0;
   if (as_laid_out) {
     DeviceText(TextRun{std::wstring(text), lf, origin, angle, -1});
+  } else if (shaped && along) {
+    TextRun run{std::wstring(text), lf, origin, angle, -1};
+    run.advances.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) run.advances[i] = starts[i + 1].x - starts[i].x;
+    DeviceText(run);
   } else {
     for (std::size_t i = 0; i < text.size(); ++i) {
       DeviceText(

@@ -290,6 +290,10 @@ class DC {
   // background colour, ETO_CLIPPED keeps the text inside it. `dx`, when not
   // empty, holds each character's advance in logical units (x and y pairs
   // with ETO_PDY, y upwards); otherwise the layout's own advances apply.
+  // The line is shaped and ordered as the layout does (right-to-left runs,
+  // joined letters), its clusters placed by the advances in the order the
+  // line shows them; with ETO_GLYPH_INDEX or ETO_IGNORELANGUAGE, or with
+  // advances across the line, each character stands alone at its own.
   bool ExtTextOut(int x, int y, std::uint32_t options, const Rect* rect, std::wstring_view text,
                   std::span<const int> dx = {});
   // The advance of each character of `text` in the selected font as TextOut
@@ -368,6 +372,9 @@ class DC {
     Point origin;
     double angle = 0;
     int underline = -1;  // index of a character to underline
+    // Each character's advance (device pixels, in the text's order) that
+    // its cluster is placed by; empty for the layout's own.
+    std::vector<int> advances;
   };
   virtual void DeviceText(const TextRun& run) = 0;
   virtual void DeviceSetPixel(int x, int y, COLORREF color) = 0;

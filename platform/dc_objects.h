@@ -122,6 +122,7 @@ inline constexpr std::uint32_t TA_BASELINE = 24;
 inline constexpr std::uint32_t ETO_OPAQUE = 0x0002;
 inline constexpr std::uint32_t ETO_CLIPPED = 0x0004;
 inline constexpr std::uint32_t ETO_GLYPH_INDEX = 0x0010;
+inline constexpr std::uint32_t ETO_IGNORELANGUAGE = 0x1000;
 inline constexpr std::uint32_t ETO_PDY = 0x2000;
 
 // Text box layout flags.

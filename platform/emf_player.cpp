@@ -1,14 +1,15 @@
 #include "platform/emf_player.h"
 
+#include "platform/dib_decode.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/wmf_records.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 namespace platform {
@@ -32,6 +33,12 @@ int Round(double v) {
   if (!(v > -kReach)) return -(1 << 28);
   if (!(v < kReach)) return 1 << 28;
   return int(std::lround(v));
+}
+
+// The reference device's pixels to a millimetre along one side.
+double PixelsPerMm(int pixels, int millimeters, int micrometers) {
+  if (micrometers > 0) return pixels / (micrometers / 1000.0);
+  return pixels / std::max(1.0, double(millimeters));
 }
 
 // A coordinate or size of a source bitmap, kept within the same reach.
@@ -70,106 +77,15 @@ constexpr std::uint32_t RGN_DIFF = 4;
 
 using Object = std::variant<Pen, Brush, Font>;
 
-// A device-independent bitmap of a record turned into 32-bit pixels in the
-// DIB's own row order.
-struct DecodedDib {
-  std::vector<std::uint32_t> pixels;
-  DibView view;
-};
-
-// Decodes the BITMAPINFO at [info, info + info_size) and the bits at
-// [bits, bits + bits_size) of record `c`: 1, 4, 8, 16, 24 and 32 bits per
-// pixel, uncompressed or with bit fields. Nothing for what does not fit.
-std::optional<DecodedDib> DecodeDib(Cursor& c, std::size_t info, std::size_t info_size,
-                                    std::size_t bits, std::size_t bits_size) {
-  if (info_size < 40 || !c.Has(info, info_size) || !c.Has(bits, bits_size)) return std::nullopt;
-  const std::uint32_t header = c.U32(info);
-  const std::int32_t width = c.I32(info + 4);
-  const std::int32_t height = c.I32(info + 8);
-  const int bit_count = c.U16(info + 14);
-  const std::uint32_t compression = c.U32(info + 16);
-  if (header < 40 || header > info_size || width <= 0 || height == 0 || height == INT32_MIN)
-    return std::nullopt;
-  const std::uint64_t h = std::uint64_t(std::abs(std::int64_t(height)));
-  const std::uint64_t row = (std::uint64_t(width) * bit_count + 31) / 32 * 4;
-  if (row == 0 || h > bits_size / row || std::uint64_t(width) * h > kMaxPlayedDibPixels)
-    return std::nullopt;
-  // Bit fields follow a 40-byte header, or stand in a larger one.
-  std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-  if (bit_count == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-  if (compression == 3) {
-    if (!c.Has(info + 40, 12) || 52 > info_size) return std::nullopt;
-    for (int i = 0; i < 3; ++i) masks[i] = c.U32(info + 40 + 4 * i);
-  } else if (compression != 0) {
-    return std::nullopt;
-  }
-  std::vector<std::uint32_t> palette;
-  if (bit_count <= 8) {
-    if (bit_count != 1 && bit_count != 4 && bit_count != 8) return std::nullopt;
-    std::uint32_t used = c.U32(info + 32);
-    if (used == 0 || used > (1u << bit_count)) used = 1u << bit_count;
-    const std::size_t at = info + header;
-    const std::size_t fit = (info_size - header) / 4;
-    for (std::size_t i = 0; i < used && i < fit; ++i)
-      palette.push_back(c.U32(at + 4 * i) & 0xFFFFFF);
-    palette.resize(std::size_t(1) << bit_count, 0);
-  } else if (bit_count != 16 && bit_count != 24 && bit_count != 32) {
-    return std::nullopt;
-  }
-  // Each mask's value scaled to 8 bits.
-  auto channel = [](std::uint32_t v, std::uint32_t mask) -> std::uint32_t {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const std::uint32_t max = mask >> shift;
-    return ((v & mask) >> shift) * 255 / max;
-  };
-  DecodedDib out;
-  out.pixels.resize(std::size_t(width) * h);
-  const std::uint8_t* base = c.At(bits);
-  for (std::uint64_t y = 0; y < h; ++y) {
-    const std::uint8_t* src = base + row * y;
-    std::uint32_t* to = out.pixels.data() + std::size_t(width) * y;
-    for (std::int32_t x = 0; x < width; ++x) {
-      switch (bit_count) {
-        case 1:
-          to[x] = palette[(src[x / 8] >> (7 - x % 8)) & 1];
-          break;
-        case 4:
-          to[x] = palette[(src[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 15];
-          break;
-        case 8:
-          to[x] = palette[src[x]];
-          break;
-        case 16: {
-          const std::uint32_t v = src[2 * x] | src[2 * x + 1] << 8;
-          to[x] = channel(v, masks[0]) << 16 | channel(v, masks[1]) << 8 | channel(v, masks[2]);
-          break;
-        }
-        case 24:
-          to[x] = src[3 * x] | src[3 * x + 1] << 8 | std::uint32_t(src[3 * x + 2]) << 16;
-          break;
-        default: {
-          const std::uint32_t v = src[4 * x] | src[4 * x + 1] << 8 | src[4 * x + 2] << 16 |
-                                  std::uint32_t(src[4 * x + 3]) << 24;
-          to[x] = compression == 3 ? channel(v, masks[0]) << 16 | channel(v, masks[1]) << 8 |
-                                         channel(v, masks[2])
-                                   : v;
-          break;
-        }
-      }
-    }
-  }
-  out.view = {out.pixels.data(), width, height, 32};
-  return out;
-}
-
 class Player {
  public:
   Player(DC& dc, Cursor& c, const Header& header, const Rect& target)
       : dc_(dc), c_(c), header_(header) {
     // The frame in the reference device's pixels, mapped onto the target.
-    const double px = double(header.device.cx) / std::max(1, header.millimeters.cx) / 100;
-    const double py = double(header.device.cy) / std::max(1, header.millimeters.cy) / 100;
+    const double px =
+        PixelsPerMm(header.device.cx, header.millimeters.cx, header.micrometers.cx) / 100;
+    const double py =
+        PixelsPerMm(header.device.cy, header.millimeters.cy, header.micrometers.cy) / 100;
     const Rect& f = header.frame;
     const Rect& b = header.bounds;
     double fl = f.left * px;
@@ -217,7 +133,7 @@ class Player {
       const std::uint32_t size = c_.U32(at + 4);
       if (type == EMR_EOF) break;
       Record(type, at, size);
-      at += size;
+      at += size + std::exchange(taken_, 0);
     }
     dc_.RestoreDC(saved);
   }
@@ -246,9 +162,9 @@ class Player {
       // Units per millimetre: 0.1 mm, 0.01 mm, 0.01 in, 0.001 in, 1/1440 in.
       static const double per_mm[] = {10, 100, 100 / 25.4, 1000 / 25.4, 1440 / 25.4};
       const double u = per_mm[m.mode - MM_LOMETRIC];
-      const double sx = header_.device.cx / std::max(1.0, double(header_.millimeters.cx)) / u;
-      const double sy =
-          -double(header_.device.cy) / std::max(1.0, double(header_.millimeters.cy)) / u;
+      const Header& h = header_;
+      const double sx = PixelsPerMm(h.device.cx, h.millimeters.cx, h.micrometers.cx) / u;
+      const double sy = -PixelsPerMm(h.device.cy, h.millimeters.cy, h.micrometers.cy) / u;
       page = {sx,
               0,
               0,
@@ -524,7 +440,8 @@ class Player {
       }
     }
     const Rect mapped = MapBox(box);
-    dc_.ExtTextOut(ref.x, ref.y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_PDY),
+    dc_.ExtTextOut(ref.x, ref.y,
+                   options & (ETO_OPAQUE | ETO_CLIPPED | ETO_PDY | ETO_IGNORELANGUAGE),
                    (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &mapped : nullptr, text, dx);
   }
 
@@ -538,7 +455,7 @@ class Player {
     if (info_at > length || info_size > length - info_at || bits_at > length ||
         bits_size > length - bits_at)
       return std::nullopt;
-    return DecodeDib(c_, at + info_at, info_size, at + bits_at, bits_size);
+    return DecodeDib({c_.At(at + info_at), info_size}, {c_.At(at + bits_at), bits_size});
   }
 
   // BITBLT, STRETCHBLT and ALPHABLEND share their first fields.
@@ -561,16 +478,16 @@ class Player {
     const int sw = Clamped(type == EMR_BITBLT ? w : c_.I32(at + 100));
     const int sh = Clamped(type == EMR_BITBLT ? h : c_.I32(at + 104));
     // Source rows count from the top here, from the bottom for DIB calls.
-    const int bottom_sy = Round(std::abs(dib->view.height) - (double(sy) + sh));
+    const int bottom_sy = Round(dib->height - (double(sy) + sh));
     if (type == EMR_ALPHABLEND) {
       BLENDFUNCTION blend{std::uint8_t(rop), std::uint8_t(rop >> 8), std::uint8_t(rop >> 16),
                           std::uint8_t(rop >> 24)};
-      dc_.AlphaBlend(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, dib->view, sx,
+      dc_.AlphaBlend(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, dib->View(), sx,
                      bottom_sy, sw, sh, blend);
       return;
     }
     dc_.StretchDIBits(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, sx, bottom_sy,
-                      sw, sh, dib->view, rop);
+                      sw, sh, dib->View(), rop);
   }
 
   void StretchDib(std::size_t at, std::size_t end) {
@@ -583,8 +500,32 @@ class Player {
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 48);
     if (!dib) return;
     const Rect dst = MapBox(x, y, double(x) + w, double(y) + h);
+    if (rop == SRCPAINT && MaskedPair(at, end, *dib, dst, sx, sy, sw, sh)) return;
     dc_.StretchDIBits(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, sx, sy, sw, sh,
-                      dib->view, rop);
+                      dib->View(), rop);
+  }
+
+  // A mask drawn with SRCPAINT that the next record's picture, drawn with
+  // SRCAND to the same place, goes through: the picture blended by the
+  // mask's opacity, and the next record taken with it.
+  bool MaskedPair(std::size_t at, std::size_t next, const DecodedDib& mask, const Rect& dst, int sx,
+                  int sy, int sw, int sh) {
+    if (!c_.Has(next, 80) || c_.U32(next) != EMR_STRETCHDIBITS || c_.U32(next + 4) < 80 ||
+        c_.U32(next + 68) != SRCAND)
+      return false;
+    // The same place and source rectangle, field by field.
+    for (const std::size_t field : {24, 28, 32, 36, 40, 44, 72, 76})
+      if (c_.U32(next + field) != c_.U32(at + field)) return false;
+    if (dst.right <= dst.left || dst.bottom <= dst.top || sw <= 0 || sh <= 0) return false;
+    const std::optional<DecodedDib> picture = RecordDib(next, next + c_.U32(next + 4), next + 48);
+    if (!picture) return false;
+    const auto pixels = MaskedPicture(mask, *picture);
+    if (!pixels) return false;
+    dc_.AlphaBlend(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top,
+                   DibView{pixels->data(), picture->width, -picture->height, 32}, sx, sy, sw, sh,
+                   BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+    taken_ = c_.U32(next + 4);
+    return true;
   }
 
   void SetDibToDevice(std::size_t at, std::size_t end) {
@@ -598,7 +539,7 @@ class Player {
     // The bits hold the scan lines from start_scan on.
     const Rect dst = MapBox(x, y, double(x) + sw, double(y) + sh);
     dc_.StretchDIBits(dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, sx,
-                      Round(double(sy) - start_scan), sw, sh, dib->view, SRCCOPY);
+                      Round(double(sy) - start_scan), sw, sh, dib->View(), SRCCOPY);
   }
 
   void ClipRegion(std::size_t at, std::size_t end) {
@@ -986,6 +927,8 @@ class Player {
   Font font_;
   Region base_clip_;
   std::unordered_map<std::uint32_t, Object> objects_;
+  // The size of a record after the one playing that it drew too.
+  std::size_t taken_ = 0;
 };
 
 // The offset of the first record after the header, or 0 when the bytes are
@@ -1020,6 +963,7 @@ std::optional<Header> ReadEmfHeader(std::span<const std::uint8_t> bytes) {
   h.handles = c.U16(56);
   h.device = {c.I32(72), c.I32(76)};
   h.millimeters = {c.I32(80), c.I32(84)};
+  if (size >= 108) h.micrometers = {c.I32(100), c.I32(104)};
   const std::uint32_t chars = c.U32(60);
   const std::uint32_t at = c.U32(64);
   if (chars != 0 && at >= kMinHeader && at <= size && chars <= (size - at) / 2) {

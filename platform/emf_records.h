@@ -119,6 +119,9 @@ struct Header {
   std::uint16_t handles = 0;
   Size device;       // the reference device in pixels
   Size millimeters;  // and in millimetres
+  // The same in micrometres where the header has room for them (0 where
+  // not): whole millimetres distort a small reference device.
+  Size micrometers;
   std::wstring description;
 };
 

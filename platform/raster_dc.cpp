@@ -401,7 +401,7 @@ void RasterDC::DeviceStroke(const std::vector<Point>& points, bool closed, const
 void RasterDC::DeviceText(const TextRun& run) {
   clip_row_ = INT_MIN;
   const text::CellMetrics m = text::Metrics(run.font);
-  const Size extent = text::Extent(run.font, run.text);
+  const Size extent = text::Extent(run.font, run.text, run.advances);
   // The turned cell's box, with room for glyphs that reach outside it.
   const double rad = run.angle * std::numbers::pi / 180;
   const double c = std::cos(rad);
@@ -431,7 +431,7 @@ void RasterDC::DeviceText(const TextRun& run) {
   cairo_translate(cr, run.origin.x - left, run.origin.y - top);
   cairo_rotate(cr, -rad);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  text::Show(cr, run.font, run.text, run.underline);
+  text::Show(cr, run.font, run.text, run.underline, run.advances);
   cairo_destroy(cr);
   cairo_surface_flush(mask);
   const unsigned char* data = cairo_image_surface_get_data(mask);
@@ -559,10 +559,11 @@ bool RasterDC::DeviceBlend(const Rect& dst, const PixelGrid& source, const Rect&
   clip_row_ = INT_MIN;
   for (int y = std::max(dst.top, 0); y < std::min(dst.bottom, grid_.height); ++y) {
     std::uint32_t* row = grid_.Row(y);
-    const std::uint32_t* from = source.Row(src.top + (y - dst.top) * sh / dh);
+    // In 64 bits: a destination of 2^28 pixels times a source of a few.
+    const std::uint32_t* from = source.Row(src.top + int(std::int64_t(y - dst.top) * sh / dh));
     ForClippedRuns(y, dst.left, dst.right, [&](int a, int b) {
       for (int x = a; x < b; ++x) {
-        const std::uint32_t s = from[src.left + (x - dst.left) * sw / dw];
+        const std::uint32_t s = from[src.left + std::int64_t(x - dst.left) * sw / dw];
         const std::uint32_t d = row[x];
         // Source over: every byte (alpha included) is s' + d * (1 - a').
         const std::uint32_t sa = per_pixel ? (s >> 24) * constant / 255 : constant;

@@ -131,7 +131,7 @@ void RecordingDC::DeviceStroke(const std::vector<Point>& points, bool closed, co
 }
 
 void RecordingDC::DeviceText(const TextRun& run) {
-  const Size extent = text::Extent(run.font, run.text);
+  const Size extent = text::Extent(run.font, run.text, run.advances);
   const double rad = run.angle * std::numbers::pi / 180;
   const double c = std::cos(rad);
   const double s = std::sin(rad);

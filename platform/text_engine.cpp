@@ -11,6 +11,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -143,6 +144,11 @@ const Face& FindFace(const LOGFONTW& font) {
   return *fonts.faces.emplace(key, std::move(face)).first->second;
 }
 
+// The largest size a face is laid out at, in pixels an em: FreeType takes
+// no size of 65536 or more, and cairo then keeps what it opened for the
+// face for ever.
+constexpr double kMaxLaidOutEm = 32767;
+
 PangoLayout* MakeLayout(PangoContext* context, const LOGFONTW& font, const text::CellMetrics& m,
                         std::wstring_view text, int underline) {
   const Face& face = FindFace(font);
@@ -152,7 +158,7 @@ PangoLayout* MakeLayout(PangoContext* context, const LOGFONTW& font, const text:
   pango_font_description_set_weight(
       desc, PangoWeight(std::clamp(font.lfWeight == 0 ? 400 : font.lfWeight, 100, 1000)));
   pango_font_description_set_style(desc, font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  pango_font_description_set_absolute_size(desc, m.em * PANGO_SCALE);
+  pango_font_description_set_absolute_size(desc, std::min(m.em, kMaxLaidOutEm) * PANGO_SCALE);
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
   const std::string utf8 = to_utf8(text);
@@ -170,6 +176,84 @@ PangoLayout* MakeLayout(PangoContext* context, const LOGFONTW& font, const text:
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   return layout;
+}
+
+// Where each character of `text` starts in its UTF-8 form, and the end.
+std::vector<std::size_t> CharStarts(std::wstring_view text) {
+  std::vector<std::size_t> starts;
+  starts.reserve(text.size() + 1);
+  std::size_t at = 0;
+  for (const wchar_t c : text) {
+    starts.push_back(at);
+    const auto u = std::uint32_t(c);
+    at += u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
+  }
+  starts.push_back(at);
+  return starts;
+}
+
+// The character that the byte at `index` belongs to.
+std::size_t CharAt(const std::vector<std::size_t>& starts, int index) {
+  const auto it = std::upper_bound(starts.begin(), starts.end(), std::size_t(std::max(index, 0)));
+  return std::size_t(it - starts.begin()) - 1;
+}
+
+// Calls visit(glyphs, first, end, first_char, end_char, rtl) for each cluster
+// of the layout's first line, in the order the line shows them: the glyphs
+// [first, end) of the run's string (left to right) show the characters
+// [first_char, end_char).
+template <typename Visit>
+void ForClusters(PangoLayout* layout, const std::vector<std::size_t>& starts, Visit visit) {
+  PangoLayoutLine* line = pango_layout_get_line(layout, 0);
+  if (line == nullptr) return;
+  const char* utf8 = pango_layout_get_text(layout);
+  for (GSList* l = line->runs; l != nullptr; l = l->next) {
+    auto* run = static_cast<PangoGlyphItem*>(l->data);
+    const bool rtl = run->item->analysis.level % 2 == 1;
+    PangoGlyphItemIter it;
+    for (gboolean more = pango_glyph_item_iter_init_start(&it, run, utf8); more;
+         more = pango_glyph_item_iter_next_cluster(&it)) {
+      // Right to left, the iterator's glyphs run from start down past end.
+      const int first = it.start_glyph < it.end_glyph ? it.start_glyph : it.end_glyph + 1;
+      const int end = it.start_glyph < it.end_glyph ? it.end_glyph : it.start_glyph + 1;
+      visit(run->glyphs, first, end, CharAt(starts, it.start_index), CharAt(starts, it.end_index),
+            rtl);
+    }
+  }
+}
+
+// Whether letters of the script join, reorder or run right to left.
+bool IsComplexScript(GUnicodeScript script) {
+  switch (script) {
+    case G_UNICODE_SCRIPT_ARABIC:
+    case G_UNICODE_SCRIPT_HEBREW:
+    case G_UNICODE_SCRIPT_SYRIAC:
+    case G_UNICODE_SCRIPT_THAANA:
+    case G_UNICODE_SCRIPT_NKO:
+    case G_UNICODE_SCRIPT_SAMARITAN:
+    case G_UNICODE_SCRIPT_MANDAIC:
+    case G_UNICODE_SCRIPT_DEVANAGARI:
+    case G_UNICODE_SCRIPT_BENGALI:
+    case G_UNICODE_SCRIPT_GURMUKHI:
+    case G_UNICODE_SCRIPT_GUJARATI:
+    case G_UNICODE_SCRIPT_ORIYA:
+    case G_UNICODE_SCRIPT_TAMIL:
+    case G_UNICODE_SCRIPT_TELUGU:
+    case G_UNICODE_SCRIPT_KANNADA:
+    case G_UNICODE_SCRIPT_MALAYALAM:
+    case G_UNICODE_SCRIPT_SINHALA:
+    case G_UNICODE_SCRIPT_THAI:
+    case G_UNICODE_SCRIPT_LAO:
+    case G_UNICODE_SCRIPT_TIBETAN:
+    case G_UNICODE_SCRIPT_MYANMAR:
+    case G_UNICODE_SCRIPT_KHMER:
+    case G_UNICODE_SCRIPT_MONGOLIAN:
+    case G_UNICODE_SCRIPT_BALINESE:
+    case G_UNICODE_SCRIPT_JAVANESE:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -230,6 +314,8 @@ CellMetrics Metrics(const LOGFONTW& font) {
   return m;
 }
 
+std::string FaceFamily(const LOGFONTW& font) { return FindFace(font).family; }
+
 Size Extent(const LOGFONTW& font, std::wstring_view text) {
   const CellMetrics m = Metrics(font);
   if (text.empty()) return {0, m.height};
@@ -240,6 +326,13 @@ Size Extent(const LOGFONTW& font, std::wstring_view text) {
   return {int(std::lround(logical.width * m.x_scale)), m.height};
 }
 
+Size Extent(const LOGFONTW& font, std::wstring_view text, std::span<const int> advances) {
+  if (advances.empty()) return Extent(font, text);
+  long long width = 0;
+  for (const int a : advances) width += a;
+  return {int(std::clamp<long long>(width, INT_MIN / 2, INT_MAX / 2)), Metrics(font).height};
+}
+
 std::vector<int> Advances(const LOGFONTW& font, std::wstring_view text) {
   std::vector<int> advances(text.size(), 0);
   if (text.empty()) return advances;
@@ -248,38 +341,87 @@ std::vector<int> Advances(const LOGFONTW& font, std::wstring_view text) {
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   const int width = int(std::lround(logical.width * m.x_scale));
-  // Each character's left edge, from the byte index where it starts.
-  int index = 0;
-  int left = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int next_index = index + int(to_utf8(text.substr(i, 1)).size());
-    int right = width;
-    if (i + 1 < text.size()) {
-      PangoRectangle pos;
-      pango_layout_index_to_pos(layout, next_index, &pos);
-      right = int(std::lround((pos.x - logical.x * PANGO_SCALE) * m.x_scale / PANGO_SCALE));
-    }
-    advances[i] = right - left;
-    left = right;
-    index = next_index;
-  }
+  // Each cluster's width in Pango units goes to its first character.
+  std::vector<double> units(text.size(), 0);
+  const std::vector<std::size_t> starts = CharStarts(text);
+  ForClusters(layout, starts,
+              [&](PangoGlyphString* glyphs, int first, int end, std::size_t c, std::size_t, bool) {
+                for (int g = first; g < end; ++g) units[c] += glyphs->glyphs[g].geometry.width;
+              });
   g_object_unref(layout);
+  // Rounded as they add up, the last taking what is left of the width.
+  double sum = 0;
+  int placed = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    sum += units[i] * m.x_scale / PANGO_SCALE;
+    advances[i] = int(std::lround(sum)) - placed;
+    placed += advances[i];
+  }
+  advances.back() = width - placed;
   return advances;
 }
 
-void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline) {
+void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline,
+          std::span<const int> advances) {
   const CellMetrics m = Metrics(font);
   PangoContext* context = Fonts().For(font);
   cairo_save(cr);
-  cairo_scale(cr, m.x_scale, 1);
+  // The stretch is held to the same largest size of a face.
+  const double x_scale = std::min(m.x_scale, kMaxLaidOutEm / std::clamp(m.em, 1.0, kMaxLaidOutEm));
+  cairo_scale(cr, x_scale, 1);
   pango_cairo_update_context(cr, context);
   PangoLayout* layout = MakeLayout(context, font, m, text, underline);
-  const double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
-  cairo_move_to(cr, 0, m.ascent - baseline);
-  pango_cairo_show_layout(cr, layout);
+  if (advances.size() == text.size() && !text.empty()) {
+    // Each cluster's glyphs are given the room of its characters: the
+    // spare room after them, which is on their left when they run right
+    // to left.
+    const std::vector<std::size_t> starts = CharStarts(text);
+    ForClusters(layout, starts,
+                [&](PangoGlyphString* glyphs, int first, int end, std::size_t c0, std::size_t c1,
+                    bool rtl) {
+                  if (first >= end) return;
+                  double room = 0;
+                  for (std::size_t c = c0; c < c1 && c < advances.size(); ++c) room += advances[c];
+                  // In 64 bits and kept within 2^30 units: a face of a huge size
+                  // has glyphs as wide.
+                  std::int64_t natural = 0;
+                  for (int g = first; g < end; ++g) natural += glyphs->glyphs[g].geometry.width;
+                  const double wanted = std::clamp(room / x_scale * PANGO_SCALE, -1e9, 1e9);
+                  const std::int64_t delta = std::llround(wanted) - natural;
+                  auto add = [delta](PangoGlyphUnit& v) {
+                    v = PangoGlyphUnit(std::clamp<std::int64_t>(v + delta, -(1 << 30), 1 << 30));
+                  };
+                  add(glyphs->glyphs[end - 1].geometry.width);
+                  if (rtl)
+                    for (int g = first; g < end; ++g) add(glyphs->glyphs[g].geometry.x_offset);
+                });
+    cairo_move_to(cr, 0, m.ascent);
+    if (PangoLayoutLine* line = pango_layout_get_line(layout, 0))
+      pango_cairo_show_layout_line(cr, line);
+  } else {
+    const double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    cairo_move_to(cr, 0, m.ascent - baseline);
+    pango_cairo_show_layout(cr, layout);
+  }
   g_object_unref(layout);
   pango_context_set_matrix(context, nullptr);
   cairo_restore(cr);
+}
+
+bool OutlinesShow(const LOGFONTW& font, std::wstring_view text) {
+  const Face& face = FindFace(font);
+  if (face.ft == nullptr) return false;
+  for (const wchar_t c : text) {
+    const auto u = gunichar(c);
+    if (u < 0x20) continue;
+    if (IsComplexScript(g_unichar_get_script(u))) return false;
+    const GUnicodeType type = g_unichar_type(u);
+    if (type == G_UNICODE_NON_SPACING_MARK || type == G_UNICODE_SPACING_MARK ||
+        type == G_UNICODE_ENCLOSING_MARK)
+      return false;
+    if (FT_Get_Char_Index(face.ft, FT_ULong(u)) == 0) return false;
+  }
+  return true;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/rect.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,14 +39,32 @@ struct CellMetrics {
 };
 
 CellMetrics Metrics(const LOGFONTW& font);
-// The width (whole pixels) and cell height of one line.
+// The fontconfig family of the face the font is drawn in (empty when none
+// is found).
+std::string FaceFamily(const LOGFONTW& font);
+// The width (whole pixels) and cell height of one line; with `advances`,
+// their sum is the width.
 Size Extent(const LOGFONTW& font, std::wstring_view text);
+Size Extent(const LOGFONTW& font, std::wstring_view text, std::span<const int> advances);
 // The advance of each character of one line as the layout places it (whole
-// pixels); they add up to Extent's width.
+// pixels, in the text's order): a cluster's width goes to its first
+// character, the others of the cluster (a ligature's, a mark's) get 0.
+// They add up to Extent's width.
 std::vector<int> Advances(const LOGFONTW& font, std::wstring_view text);
 // Draws one line on `cr` with its cell's top-left at the current user-space
-// origin, in the source colour; `underline` marks one character.
-void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline);
+// origin, in the source colour; `underline` marks one character. The line
+// is shaped and ordered as the layout does (right-to-left runs, joined and
+// combined letters, faces that have the characters the font's face lacks);
+// with `advances` (one a character, in the text's order, device pixels)
+// each cluster takes the sum of its characters' advances, placed from left
+// to right in the order the line shows them, its glyphs at the start of
+// that room in their own direction.
+void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline,
+          std::span<const int> advances = {});
+// Whether the face's own glyph outlines show the text as its layout does:
+// the face has every character, and none is of a script whose letters join,
+// reorder or run right to left, nor a combining mark.
+bool OutlinesShow(const LOGFONTW& font, std::wstring_view text);
 // The native outline of one character (the format of TTPOLYGONHEADER
 // records) and its metrics; false when the font has no such glyph.
 bool GlyphOutline(const LOGFONTW& font, char32_t character, GLYPHMETRICS* metrics,

@@ -207,7 +207,7 @@ void VectorDC::DeviceText(const TextRun& run) {
   cairo_translate(cr_, run.origin.x, run.origin.y);
   cairo_rotate(cr_, -run.angle * std::numbers::pi / 180);
   SetColor(GetTextColor());
-  text::Show(cr_, run.font, run.text, run.underline);
+  text::Show(cr_, run.font, run.text, run.underline, run.advances);
   cairo_restore(cr_);
 }
 

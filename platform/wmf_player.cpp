@@ -1,5 +1,6 @@
 #include "platform/wmf_player.h"
 
+#include "platform/dib_decode.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/wmf_records.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -87,117 +89,6 @@ struct FileMapping {
   bool has_viewport_ext = false;
 };
 
-// A bitmap unpacked to 32-bit values, top row first.
-struct Dib {
-  std::vector<std::uint32_t> pixels;
-  int width = 0;
-  int height = 0;
-  bool top_down = false;
-};
-
-// The low bit and width of a colour mask, to scale its value to 8 bits.
-struct Mask {
-  std::uint32_t mask = 0;
-  int shift = 0;
-  int bits = 0;
-  explicit Mask(std::uint32_t m) : mask(m) {
-    if (m == 0) return;
-    while (((m >> shift) & 1) == 0) ++shift;
-    while (bits < 32 - shift && ((m >> (shift + bits)) & 1) != 0) ++bits;
-  }
-  std::uint32_t Of(std::uint32_t v) const {
-    if (bits == 0) return 0;
-    const std::uint32_t x = (v & mask) >> shift;
-    const std::uint32_t top = (std::uint32_t(1) << bits) - 1;
-    return (x * 255 + top / 2) / top;
-  }
-};
-
-std::optional<Dib> DecodeDib(std::span<const std::uint8_t> bytes, std::uint16_t usage) {
-  ByteReader r(bytes);
-  const std::uint32_t header_size = r.U32();
-  const std::int32_t width = std::int32_t(r.U32());
-  const std::int32_t height = std::int32_t(r.U32());
-  r.U16();  // planes
-  const int bit_count = r.U16();
-  const std::uint32_t compression = r.U32();
-  r.U32();
-  r.U32();
-  r.U32();
-  const std::uint32_t colours_used = r.U32();
-  if (!r.Good() || header_size < kBitmapInfoHeaderSize || header_size > bytes.size()) return {};
-  if (width <= 0 || height == 0 || height == INT32_MIN || usage != DIB_RGB_COLORS) return {};
-  const std::uint64_t rows = std::uint64_t(std::abs(std::int64_t(height)));
-  if (std::uint64_t(width) * rows > kMaxPlayedDibPixels) return {};
-  const bool fields = compression == BI_BITFIELDS && (bit_count == 16 || bit_count == 32);
-  if (compression != BI_RGB && !fields) return {};
-  if (bit_count != 1 && bit_count != 4 && bit_count != 8 && bit_count != 16 && bit_count != 24 &&
-      bit_count != 32)
-    return {};
-  ByteReader rest(bytes.subspan(kBitmapInfoHeaderSize));
-  Mask red(0x7C00), green(0x03E0), blue(0x001F);
-  if (bit_count == 32) red = Mask(0xFF0000), green = Mask(0xFF00), blue = Mask(0xFF);
-  if (fields) {
-    red = Mask(rest.U32());
-    green = Mask(rest.U32());
-    blue = Mask(rest.U32());
-  }
-  ByteReader table(bytes.subspan(header_size));
-  if (fields && header_size == kBitmapInfoHeaderSize) table.Take(12);
-  std::uint32_t entries = colours_used;
-  if (bit_count <= 8) {
-    const std::uint32_t most = std::uint32_t(1) << bit_count;
-    entries = entries == 0 || entries > most ? most : entries;
-  }
-  if (entries > 256) return {};
-  std::vector<std::uint32_t> palette(std::size_t(1) << std::min(bit_count, 8), 0);
-  for (std::uint32_t i = 0; i < entries; ++i) {
-    const std::uint32_t v = table.U32() & 0xFFFFFF;
-    if (i < palette.size()) palette[i] = v;
-  }
-  const std::size_t row_bytes = ((std::size_t(width) * bit_count + 31) / 32) * 4;
-  const std::span<const std::uint8_t> data = table.Take(row_bytes * rows);
-  if (!table.Good()) return {};
-  Dib dib;
-  dib.width = width;
-  dib.height = int(rows);
-  dib.top_down = height < 0;
-  dib.pixels.resize(std::size_t(width) * rows);
-  for (std::size_t y = 0; y < rows; ++y) {
-    // Stored bottom row first unless the height says otherwise.
-    const std::size_t stored = dib.top_down ? y : rows - 1 - y;
-    const std::uint8_t* row = data.data() + row_bytes * stored;
-    std::uint32_t* to = dib.pixels.data() + std::size_t(width) * y;
-    for (std::int32_t x = 0; x < width; ++x) {
-      switch (bit_count) {
-        case 1:
-        case 4:
-        case 8: {
-          const std::size_t bit = std::size_t(x) * bit_count;
-          const int index = (row[bit / 8] >> (8 - bit_count - bit % 8)) & ((1 << bit_count) - 1);
-          to[x] = palette[index];
-          break;
-        }
-        case 16:
-        case 32: {
-          const std::uint32_t v =
-              bit_count == 16
-                  ? std::uint32_t(row[2 * x] | row[2 * x + 1] << 8)
-                  : std::uint32_t(row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16 |
-                                  std::uint32_t(row[4 * x + 3]) << 24);
-          to[x] = red.Of(v) << 16 | green.Of(v) << 8 | blue.Of(v);
-          break;
-        }
-        default:
-          to[x] = std::uint32_t(row[3 * x]) | std::uint32_t(row[3 * x + 1]) << 8 |
-                  std::uint32_t(row[3 * x + 2]) << 16;
-          break;
-      }
-    }
-  }
-  return dib;
-}
-
 class Player {
  public:
   Player(DC& dc, const Rect& frame, const Rect& target) : dc_(dc), frame_(frame), target_(target) {}
@@ -205,6 +96,10 @@ class Player {
   void Start();
   void Finish() { dc_.RestoreDC(level_); }
   void Play(std::uint16_t function, std::span<const std::uint8_t> params, std::size_t record_size);
+  // A mask drawn by one META_STRETCHDIB with SRCPAINT that the next one's
+  // picture, drawn with SRCAND to the same place, goes through: the picture
+  // blended by the mask's opacity. False, drawing nothing, for another pair.
+  bool PlayMaskedPair(std::span<const std::uint8_t> mask, std::span<const std::uint8_t> picture);
 
  private:
   void ApplyMapping();
@@ -321,20 +216,46 @@ void Player::Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint32
   }
   std::vector<int> dx = CharAdvances(chars, code_page, byte_advances, 1);
   if (dx.size() != text.size()) dx.clear();
-  options &= ETO_OPAQUE | ETO_CLIPPED;
-  dc_.ExtTextOut(x, y, options, options != 0 ? &rect : nullptr, text, dx);
+  const bool boxed = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+  options &= ETO_OPAQUE | ETO_CLIPPED | ETO_IGNORELANGUAGE;
+  dc_.ExtTextOut(x, y, options, boxed ? &rect : nullptr, text, dx);
 }
 
 void Player::Bitmap(int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
                     bool from_top, std::span<const std::uint8_t> bytes, std::uint16_t usage,
                     std::uint32_t rop) {
-  const std::optional<Dib> dib = DecodeDib(bytes, usage);
+  if (usage != DIB_RGB_COLORS) return;
+  const std::optional<DecodedDib> dib = DecodePackedDib(bytes);
   if (!dib) return;
   // The context counts the source's rows from the bottom; a blit's source
   // and a top-down bitmap count them from the top.
   if (from_top || dib->top_down) sy = dib->height - (sy + sheight);
-  dc_.StretchDIBits(x, y, width, height, sx, sy, swidth, sheight,
-                    DibView{dib->pixels.data(), dib->width, -dib->height, 32}, rop);
+  dc_.StretchDIBits(x, y, width, height, sx, sy, swidth, sheight, dib->View(), rop);
+}
+
+bool Player::PlayMaskedPair(std::span<const std::uint8_t> mask,
+                            std::span<const std::uint8_t> picture) {
+  // rop, usage, then the source and destination rectangles as 16-bit words.
+  constexpr std::size_t kFields = 22;
+  if (mask.size() < kFields || picture.size() < kFields) return false;
+  ByteReader m(mask);
+  ByteReader p(picture);
+  if (m.U32() != SRCPAINT || p.U32() != SRCAND || m.U16() != DIB_RGB_COLORS ||
+      p.U16() != DIB_RGB_COLORS ||
+      !std::equal(mask.begin() + 6, mask.begin() + kFields, picture.begin() + 6))
+    return false;
+  const int sh = m.S16(), sw = m.S16(), sy = m.S16(), sx = m.S16();
+  const int h = m.S16(), w = m.S16(), y = m.S16(), x = m.S16();
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+  const std::optional<DecodedDib> mask_dib = DecodePackedDib(m.Rest());
+  const std::optional<DecodedDib> picture_dib = DecodePackedDib(picture.subspan(kFields));
+  if (!mask_dib || !picture_dib || mask_dib->top_down != picture_dib->top_down) return false;
+  const auto pixels = MaskedPicture(*mask_dib, *picture_dib);
+  if (!pixels) return false;
+  const int bottom_sy = picture_dib->top_down ? picture_dib->height - (sy + sh) : sy;
+  dc_.AlphaBlend(x, y, w, h, DibView{pixels->data(), picture_dib->width, -picture_dib->height, 32},
+                 sx, bottom_sy, sw, sh, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  return true;
 }
 
 void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
@@ -670,12 +591,24 @@ bool PlayMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& targe
   Player player(dc, frame, device);
   player.Start();
   std::size_t at = layout->first_record;
-  for (std::uint32_t i = 0; i < layout->info.records; ++i) {
+  auto record = [&](std::size_t at) {
     ByteReader head(bytes.subspan(at));
     const std::size_t size = std::size_t(head.U32()) * 2;
     const std::uint16_t function = head.U16();
-    player.Play(function, bytes.subspan(at + kRecordHead, size - kRecordHead), size);
+    return std::tuple(size, function, bytes.subspan(at + kRecordHead, size - kRecordHead));
+  };
+  for (std::uint32_t i = 0; i < layout->info.records; ++i) {
+    const auto [size, function, params] = record(at);
     at += size;
+    if (function == META_STRETCHDIB && i + 1 < layout->info.records) {
+      const auto [next_size, next_function, next_params] = record(at);
+      if (next_function == META_STRETCHDIB && player.PlayMaskedPair(params, next_params)) {
+        at += next_size;
+        ++i;
+        continue;
+      }
+    }
+    player.Play(function, params, size);
   }
   player.Finish();
   return true;

@@ -1,5 +1,6 @@
 #include "platform/wmf_recorder.h"
 
+#include "platform/dib_decode.h"
 #include "platform/emf_recorder.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"

@@ -104,9 +104,6 @@ enum Function : std::uint16_t {
 // Colour tables of device-independent bitmaps hold colours, not palette
 // indexes.
 inline constexpr std::uint16_t DIB_RGB_COLORS = 0;
-inline constexpr std::uint32_t BI_RGB = 0;
-inline constexpr std::uint32_t BI_BITFIELDS = 3;
-inline constexpr std::size_t kBitmapInfoHeaderSize = 40;
 
 // The 22-byte header in front of a placeable file: the picture's box in its
 // logical units and how many of those make an inch.

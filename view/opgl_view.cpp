@@ -1,5 +1,6 @@
 #include "view/opgl_view.h"
 
+#include "draw2d/parts_render.h"
 #include "image/dib_draw.h"
 #include "model/parts_mesh_convert.h"
 #include "settings/env.h"
@@ -87,7 +88,13 @@ void VOpGLView::OnInitialUpdate() {
 
 E6 VOpGLView::GetPartsExtent() {
   if (paintExtent_) return *paintExtent_;
-  return GetPgonsA()->IsEmpty() == 0 ? GetPgonsA()->GetExtent() : GetParts()->GetExtent();
+  // A drawing is framed with its texts and circles whole, beside the mesh
+  // made of it.
+  const PartsA& parts = *GetParts();
+  if (GetPgonsA()->IsEmpty() != 0) return PartsA_PictureExtent(parts);
+  E6 extent = GetPgonsA()->GetExtent();
+  if (parts.GetCount() > 0) extent.Extent(PartsA_PictureExtent(parts));
+  return extent;
 }
 
 VOpGLView::Mode VOpGLView::CurrentMode() {

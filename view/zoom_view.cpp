@@ -1,9 +1,10 @@
 #include "view/zoom_view.h"
 
+#include "draw2d/parts_draw.h"
+#include "draw2d/parts_render.h"
 #include "platform/emf_recorder.h"
 #include "platform/wmf_recorder.h"
 #include "view/menu_resource.h"
-#include "draw2d/parts_draw.h"
 
 namespace view {
 
@@ -95,7 +96,8 @@ int VZoomView::DrawParts(platform::DC* pDC, Scale* scale) {
   return 1;
 }
 
-E6 VZoomView::GetPartsExtent() { return GetParts()->GetExtent(); }
+// A drawing is framed with its texts and circles whole.
+E6 VZoomView::GetPartsExtent() { return PartsA_PictureExtent(*GetParts()); }
 
 int VZoomView::SetZoom(Zoom* zoom) {
   pZoom_ = zoom;

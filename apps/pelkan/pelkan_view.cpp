@@ -1,6 +1,7 @@
 #include "apps/pelkan/pelkan_view.h"
 
 #include "draw2d/parts_draw.h"
+#include "draw2d/parts_render.h"
 #include "foundation/progress.h"
 #include "platform/emf_recorder.h"
 #include "platform/wmf_recorder.h"
@@ -64,7 +65,8 @@ void CPelkanView::OnInitialUpdate() {
     preset.SetTarget(extent.M());
     eye->SetEye(preset);
     if (!IsWireFrame()) OnMessage(view::ViewMsg::Cmd(ID_DRAW_WIREFRAME));
-    eye->SetExtent(GetPgonsA()->GetExtent());
+    // A drawing is framed with its texts and circles whole.
+    eye->SetExtent(parts.GetCount() > 0 ? PartsA_PictureExtent(parts) : GetPgonsA()->GetExtent());
   }
   eye->Set_MouseEyeChange(parts.GetCount() > 0 ? 1 : 0);
 }
@@ -105,7 +107,7 @@ CPelkanView::Content CPelkanView::CurrentContent() {
 }
 
 Prj Clip_Projection(const PartsA& parts, const Eye& eye) {
-  const E6 extent = parts.GetExtent();
+  const E6 extent = PartsA_PictureExtent(parts);
   const double length = (extent.max - extent.min).Distance();
   // A drawing of one point keeps the eye's own distance: an eye on the
   // target has no direction.
@@ -113,7 +115,7 @@ Prj Clip_Projection(const PartsA& parts, const Eye& eye) {
 }
 
 void Clip_FitScale(Scale& scale, const PartsA& parts, const Eye& eye, platform::Rect& rect) {
-  const R4 projected = Clip_Projection(parts, eye).GetLBRT(parts.GetExtent());
+  const R4 projected = Clip_Projection(parts, eye).GetLBRT(PartsA_PictureExtent(parts));
   int r = rect.right - rect.left;
   int t = rect.bottom - rect.top;
   if (r == 0 && t == 0) r = t = 100;

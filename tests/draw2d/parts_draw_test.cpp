@@ -324,6 +324,23 @@ TEST_F(PartsDrawTest, TrueTypeTextMethodCases) {
   }
 }
 
+// Texts the face's own glyphs cannot show (characters it lacks, letters
+// that join or run right to left) go through the device's text output,
+// which shapes them in faces that have them, where outlines would serve.
+TEST_F(PartsDrawTest, TextsTheFaceCannotShowGoThroughTextOutput) {
+  for (const std::wstring text : {L"שלום", L"سلام", L"नमस्ते", L"日本 AB"}) {
+    Parts part;
+    part.SetTextH(P3(10, 10, 0), text, 5, 10, 0, 0, L"ＭＳ ゴシック", 1);
+    Scale scale;
+    scale.Set(0, 1000, 1000, 0, R4(0, 0, 1000.0 / 30, 1000.0 / 30));
+    RecordingDC dc(platform::DeviceCaps{platform::DT_RASPRINTER, 1000, 1000});
+    Draw(part, &dc, view.prj, scale, -1);
+    const bool outlined = text == L"日本 AB";
+    EXPECT_EQ(CountOf(dc, "PolyPolygon") > 0, outlined);
+    EXPECT_EQ(CountOf(dc, "TextOut") > 0, !outlined);
+  }
+}
+
 TEST_F(PartsDrawTest, TextBoxIsDrawnWhenSlantedOrTall) {
   struct Case {
     int ch;
@@ -341,12 +358,12 @@ TEST_F(PartsDrawTest, TextBoxIsDrawnWhenSlantedOrTall) {
 TEST_F(PartsDrawTest, VerticalOutlinesDropTheVerticalFaceMark) {
   RecordingDC dc(platform::DeviceCaps{platform::DT_RASPRINTER, 1000, 1000});
   Parts part;
-  part.SetTextV(P3(10, 10, 0), L"縦", 10, 10, 0, 0, L"@DejaVu Sans", 0);
+  part.SetTextV(P3(10, 10, 0), L"縦", 10, 10, 0, 0, L"@ＭＳ ゴシック", 0);
   Draw(part, &dc, view.prj, view.scale, -1);
   const auto fonts = CallsNamed(dc, "SelectObject(font)");
   ASSERT_FALSE(fonts.empty());
   EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
-                          [](const DcCall& c) { return c.text == L"DejaVu Sans"; }));
+                          [](const DcCall& c) { return c.text == L"ＭＳ ゴシック"; }));
   EXPECT_EQ(CountOf(dc, "PolyPolygon"), 1);
 }
 

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <numbers>
 #include <string>
 
 #include "document/xml_reader.h"
 #include "draw2d/svg_out.h"
 #include "platform/text_codec.h"
+#include "tests/draw2d/svg_peer_pictures.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -26,6 +30,22 @@ PartsA ReadFragment(const std::string& body) {
   SvgIn::ToPartsA(&pa, Element("<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>"),
                   MetricPBH());
   return pa;
+}
+
+// p turned about `about` as SVG's rotate turns it: clockwise on screen,
+// with y pointing down.
+P3 Turned(const P3& p, double degrees, const P3& about) {
+  const double t = degrees * std::numbers::pi / 180;
+  const double x = p.x - about.x;
+  const double y = p.y - about.y;
+  return P3(about.x + x * std::cos(t) - y * std::sin(t),
+            about.y + x * std::sin(t) + y * std::cos(t), 0);
+}
+
+void ExpectNear(const P3& got, const P3& expected, double tolerance = 1e-9) {
+  EXPECT_NEAR(got.x, expected.x, tolerance);
+  EXPECT_NEAR(got.y, expected.y, tolerance);
+  EXPECT_NEAR(got.z, expected.z, tolerance);
 }
 
 std::vector<P3> LineEnds(const PartsA& pa) {
@@ -222,6 +242,15 @@ TEST(SvgIn, WrittenDrawingsReadBack) {
   P3A pts;
   for (const P3& p : {P3(0, 0, 0), P3(10, 40, 0), P3(20, 10, 0)}) pts.Add(p);
   part.SetPolyline(pts, 0);
+  // Texts plain, and turned and slanted.
+  struct Written {
+    P3 at;
+    double height, turn, slant;
+    const wchar_t* font;
+  } const texts[] = {{P3(10, 10, 0), 4, 0, 0, L"ＭＳ 明朝"}, {P3(20, 30, 0), 3, 30, 10, L""}};
+  for (const Written& t : texts)
+    part.SetTextH(part.GetTextHCount(), TextH(part.Search_Add(t.at, 1), L"文字", 0, t.height,
+                                              t.turn, t.slant, t.font, 1));
   PartsA pa;
   Parts1 p1(part, 0x00336699, 0, L"");
   p1.SetBStyle(1);
@@ -248,6 +277,21 @@ TEST(SvgIn, WrittenDrawingsReadBack) {
     }
   }
   EXPECT_TRUE(sawColour);
+  // The texts where they were, at their sizes, angles and fonts.
+  ASSERT_EQ(back.GetTextHCount(), 2);
+  for (const Parts1& p : back.PartList()) {
+    for (int i = 0; i < p.GetTextHCount(); ++i) {
+      const TextH t = p.TextsH()[i];
+      const Written& w = texts[t.GetHeight() > 70 ? 0 : 1];
+      SCOPED_TRACE(w.height);
+      ExpectNear(p.GetPosition(t.GetPoint()), w.at * s, 1e-6);
+      EXPECT_NEAR(t.GetHeight(), w.height * s, 1e-6);
+      EXPECT_NEAR(t.GetIncX(), w.turn, 1e-9);
+      EXPECT_NEAR(t.GetIncY(), w.slant, 1e-9);
+      EXPECT_EQ(t.GetFont(), w.font);
+      EXPECT_EQ(t.GetText(), L"文字");
+    }
+  }
   fs::remove(file);
 }
 
@@ -277,8 +321,8 @@ TEST(SvgIn, ReadsOpenScadDrawings) {
 // named view and defs, a rectangle it turned, an ellipse it made a path of
 // four arcs in its compact form, a path it scaled as relative moves, a
 // circle with a dash style, a line in a turned group and a text. Each
-// becomes one part of its own style, with coordinates as they stand
-// (transforms are not applied).
+// becomes one part of its own style, its coordinates mapped by the
+// transforms of the element and its group.
 TEST(SvgIn, ReadsInkscapeDrawings) {
   const Xml_E root =
       SvgIn::Read(W(fs::path(quenta_test::test_data_folder) / "svg/inkscape_shapes.svg").c_str());
@@ -296,8 +340,10 @@ TEST(SvgIn, ReadsInkscapeDrawings) {
   EXPECT_EQ(box.GetPColor(), 0u);
   EXPECT_NEAR(box.GetPWidth(), 0.5 / 3.543307, 1e-9);
   ASSERT_EQ(box.GetPolylineCount(), 1);
-  EXPECT_EQ(box.GetPAPolyline(0)[0], P3(13.093158, 5.3549504, 0));
-  EXPECT_EQ(box.GetPAPolyline(0)[2], P3(43.093158, 25.3549504, 0));
+  // The rectangle's corners turned by its rotate(10).
+  const P3A corners = box.GetPAPolyline(0);
+  ExpectNear(corners[0], Turned(P3(13.093158, 5.3549504, 0), 10, P3()));
+  ExpectNear(corners[2], Turned(P3(43.093158, 25.3549504, 0), 10, P3()));
 
   const Parts1& ring = parts[2];
   EXPECT_EQ(ring.GetPColor(), 0xFF0000u);
@@ -330,16 +376,172 @@ TEST(SvgIn, ReadsInkscapeDrawings) {
   }
   EXPECT_EQ(parts[4].GetBColor(), 0x00FFFFu);
 
-  // The line of the turned group, untransformed.
+  // The line of the group turned by rotate(15 50 30).
   const Parts1& bar = parts[5];
   EXPECT_EQ(bar.GetPColor(), 0xFF00FFu);
   ASSERT_EQ(bar.GetLineCount(), 1);
-  EXPECT_EQ(bar.GetPLineS(0), P3(30, 35, 0));
-  EXPECT_EQ(bar.GetPLineE(0), P3(60, 35, 0));
+  ExpectNear(bar.GetPLineS(0), Turned(P3(30, 35, 0), 15, P3(50, 30, 0)));
+  ExpectNear(bar.GetPLineE(0), Turned(P3(60, 35, 0), 15, P3(50, 30, 0)));
 
   ASSERT_EQ(parts[6].GetTextHCount(), 1);
   EXPECT_EQ(parts[6].TextsH()[0].GetText(), L"Quenta");
   EXPECT_EQ(parts[6].TextsH()[0].GetHeight(), 6);
+}
+
+TEST(SvgIn, TransformListsAreParsed) {
+  struct Case {
+    const char* list;
+    P3 from;
+    P3 to;
+  } const cases[] = {
+      {"matrix(1 2 3 4 5 6)", P3(1, 1, 0), P3(9, 12, 0)},
+      {"translate(10)", P3(1, 1, 0), P3(11, 1, 0)},
+      {"translate(10,-5)", P3(1, 1, 0), P3(11, -4, 0)},
+      {"scale(2)", P3(1, 1, 0), P3(2, 2, 0)},
+      {"scale(2 3)", P3(1, 1, 0), P3(2, 3, 0)},
+      {"rotate(90)", P3(1, 0, 0), P3(0, 1, 0)},
+      {"rotate(90 1 1)", P3(2, 1, 0), P3(1, 2, 0)},
+      {"skewX(45)", P3(0, 1, 0), P3(1, 1, 0)},
+      {"skewY(45)", P3(1, 0, 0), P3(1, 1, 0)},
+      // The last item is applied first.
+      {" translate(10,0),scale(2) ", P3(1, 1, 0), P3(12, 2, 0)},
+      {"scale(2)translate(10,0)", P3(1, 1, 0), P3(22, 2, 0)},
+      // A list that does not parse is no transform at all.
+      {"scale(2) bogus(1)", P3(1, 1, 0), P3(1, 1, 0)},
+      {"rotate(1 2)", P3(1, 1, 0), P3(1, 1, 0)},
+      {"translate(1", P3(1, 1, 0), P3(1, 1, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    ExpectNear(SvgTransform::Parse(c.list)(c.from), c.to, 1e-12);
+  }
+}
+
+// Groups and elements map the coordinates of what they hold, nested; a
+// circle or an arc stays one where the map keeps it round.
+TEST(SvgIn, TransformsOfGroupsAndElementsNest) {
+  const PartsA nested = ReadFragment(
+      "<g transform='translate(10,0)'><g transform='scale(2)'>"
+      "<line x1='1' y1='1' x2='2' y2='1' transform='translate(0,5)'/></g></g>"
+      "<polygon points='0,0 1,0 1,1' transform='translate(1 1)'/>");
+  const std::vector<P3> ends = LineEnds(nested);
+  ASSERT_EQ(ends.size(), 2u);
+  ExpectNear(ends[0], P3(12, 12, 0));
+  ExpectNear(ends[1], P3(14, 12, 0));
+  ExpectNear(nested.PartList()[0].GetPAPolyline(0)[2], P3(2, 2, 0));
+
+  // Turned, mirrored and scaled alike: a circle of three times the radius.
+  const PartsA round =
+      ReadFragment("<g transform='rotate(90) scale(3,-3)'><circle cx='1' cy='0' r='2'/></g>");
+  ASSERT_EQ(round.GetCircleCount(), 1);
+  EXPECT_NEAR(round.PartList()[0].GetCircle(0).GetRadius(), 6, 1e-12);
+  ExpectNear(round.PartList()[0].GetPCircle(0), P3(0, 3, 0), 1e-12);
+  // Stretched: the circle becomes a spline through its stretched ends.
+  const PartsA oval = ReadFragment("<circle cx='0' cy='0' r='1' transform='scale(2,1)'/>");
+  EXPECT_EQ(oval.GetCircleCount(), 0);
+  ASSERT_EQ(oval.GetSplineCount(), 1);
+  ExpectNear(oval.PartList()[0].GetPASpline(0)[2], P3(2, 0, 0));
+
+  // A quarter arc from (1, 0) to (0, 1) about the origin, mirrored in y:
+  // the same arc from (0, -1) to (1, 0) as the model keeps arcs.
+  const char* arc = "<path d='M 1 0 A 1 1 0 0 1 0 1' transform='%s'/>";
+  char text[128];
+  std::snprintf(text, sizeof text, arc, "scale(1,-1)");
+  const PartsA mirrored = ReadFragment(text);
+  std::snprintf(text, sizeof text, arc, "scale(1,1)");
+  const PartsA plain = ReadFragment(text);
+  ASSERT_EQ(mirrored.GetCircleCount(), 1);
+  ASSERT_EQ(plain.GetCircleCount(), 1);
+  const Parts1& p = plain.PartList()[0];
+  const Parts1& m = mirrored.PartList()[0];
+  auto flip = [](const P3& q) { return P3(q.x, -q.y, q.z); };
+  ExpectNear(m.GetPCircle(0), P3());
+  const Circle pc = p.GetCircle(0);
+  const Circle mc = m.GetCircle(0);
+  ExpectNear(m.GetPosition(mc.GetArcS()), flip(p.GetPosition(pc.GetArcE())));
+  ExpectNear(m.GetPosition(mc.GetArcE()), flip(p.GetPosition(pc.GetArcS())));
+  // Stretched, the arc is a polyline from one mapped end to the other.
+  std::snprintf(text, sizeof text, arc, "scale(2,1)");
+  const PartsA stretched = ReadFragment(text);
+  EXPECT_EQ(stretched.GetCircleCount(), 0);
+  ASSERT_EQ(stretched.GetPolylineCount(), 1);
+  const P3A points = stretched.PartList()[0].GetPAPolyline(0);
+  const P3 s = p.GetPosition(pc.GetArcS());
+  const P3 e = p.GetPosition(pc.GetArcE());
+  ExpectNear(points[0], P3(2 * s.x, s.y, 0), 1e-9);
+  ExpectNear(points[points.GetSize() - 1], P3(2 * e.x, e.y, 0), 1e-9);
+  for (int i = 0; i < points.GetSize(); ++i)
+    EXPECT_NEAR(points[i].x * points[i].x / 4 + points[i].y * points[i].y, 1, 1e-9);
+
+  // A text turned and slanted by its map, its height across the baseline.
+  const PartsA turned =
+      ReadFragment("<text x='1' y='0' font-size='2' transform='rotate(30) scale(3)'>t</text>");
+  ASSERT_EQ(turned.GetTextHCount(), 1);
+  const TextH t = turned.PartList()[0].TextsH()[0];
+  EXPECT_NEAR(t.GetIncX(), -30, 1e-9);
+  EXPECT_NEAR(t.GetIncY(), 0, 1e-9);
+  EXPECT_NEAR(t.GetHeight(), 6, 1e-9);
+  ExpectNear(turned.PartList()[0].GetPosition(t.GetPoint()), Turned(P3(3, 0, 0), 30, P3()), 1e-9);
+  const PartsA slanted =
+      ReadFragment("<text x='1' y='1' font-size='2' transform='skewX(20)'>t</text>");
+  EXPECT_NEAR(slanted.PartList()[0].TextsH()[0].GetIncY(), 20, 1e-9);
+}
+
+// Inkscape's tiger draws its head through a group that turns it upside
+// down: read with it, the outline lies where rsvg-convert draws it, its ear
+// high on the right.
+TEST(SvgIn, InkscapesTigerReadsTheRightWayUp) {
+  const fs::path file = fs::path(quenta_test::test_data_folder) / "svg/inkscape_tiger_head.svg";
+  const Xml_E root = SvgIn::Read(W(file).c_str());
+  PartsA pa;
+  SvgIn::ToPartsA(&pa, root, MetricPBH());
+  ASSERT_GT(pa.GetSize(), 1);
+  // The points on the outline, in the page's coordinates: the ends of lines
+  // and of curves (whose control points stand off it).
+  std::vector<P3> on;
+  for (int k = 1; k < pa.GetSize(); ++k) {
+    const Parts1& part = pa.PartList()[k];
+    for (int i = 0; i < part.GetLineCount(); ++i) on.push_back(part.GetPLineS(i));
+    for (int i = 0; i < part.GetPolylineCount(); ++i) {
+      const P3A curve = part.GetPAPolyline(i);
+      on.push_back(curve[0]);
+      on.push_back(curve[curve.GetSize() - 1]);
+    }
+  }
+  // The view box is 594 x 840: drawn at that size, a pixel is a unit.
+  const std::vector<std::uint32_t> picture = SvgPeerPicture(SvgPeer::kRsvg, file, 594, 840);
+  ASSERT_EQ(picture.size(), 594u * 840u);
+  std::vector<P3> ink;
+  for (int y = 0; y < 840; ++y)
+    for (int x = 0; x < 594; ++x) {
+      const std::uint32_t p = picture[std::size_t(y) * 594 + x];
+      if (((p >> 16) & 0xFF) <= 200 || ((p >> 8) & 0xFF) <= 200 || (p & 0xFF) <= 200)
+        ink.push_back(P3(x + 0.5, y + 0.5, 0));
+    }
+  // The box of a set of points, and the top of its part right of 80% of it.
+  struct Box {
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9, ear = 1e9;
+  };
+  auto box_of = [](const std::vector<P3>& points) {
+    Box b;
+    for (const P3& q : points) {
+      b.left = std::min(b.left, q.x);
+      b.right = std::max(b.right, q.x);
+      b.top = std::min(b.top, q.y);
+      b.bottom = std::max(b.bottom, q.y);
+    }
+    for (const P3& q : points)
+      if (q.x > b.left + 0.8 * (b.right - b.left)) b.ear = std::min(b.ear, q.y);
+    return b;
+  };
+  const Box read = box_of(on);
+  const Box drawn = box_of(ink);
+  EXPECT_NEAR(read.left, drawn.left, 4);
+  EXPECT_NEAR(read.right, drawn.right, 4);
+  EXPECT_NEAR(read.top, drawn.top, 8);
+  EXPECT_NEAR(read.bottom, drawn.bottom, 4);
+  EXPECT_NEAR(read.ear, drawn.ear, 8);
+  EXPECT_LT(read.ear, read.top + 0.25 * (read.bottom - read.top));
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "document/xml_reader.h"
 #include "draw2d/conversions.h"
+#include "draw2d/parts_render.h"
 #include "draw2d/pbh.h"
 #include "tests/document/xmllint.h"
+#include "tests/draw2d/svg_peer_pictures.h"
 #include "tests/support/peer_programs.h"
 
 namespace {
@@ -202,21 +205,36 @@ TEST(SvgOut, HatchesFollowTheirFamilies) {
 }
 
 TEST(SvgOut, TextsArePlacedTurnedAndNamed) {
+  // Sized and placed by the face our pictures draw in: IPA Mincho's cell
+  // is 2257 of its 2048 units an em, its baseline 1802 below the top.
+  const SvgOut::TextFit mincho = SvgOut::FitText(L"ＭＳ 明朝");
+  EXPECT_EQ(mincho.family, L"IPAMincho");
+  EXPECT_NEAR(mincho.size, 2048.0 / 2257, 1e-3);
+  EXPECT_NEAR(mincho.baseline, (1802 - 2257 / 2.0) / 2257, 1e-3);
+  EXPECT_EQ(SvgOut::FontOfFamily(L"MS-Mincho"), L"ＭＳ 明朝");
+  EXPECT_EQ(SvgOut::FontOfFamily(L"IPAMincho"), L"");
   const Xml_E flat = SvgOut::Text(P3(10, 20, 0), L"abc", 0, 9, 0, 0, 0, L"ＭＳ 明朝");
   EXPECT_EQ(AttrNames(flat), L"text-anchor font-size font-family x y ");
-  EXPECT_EQ(Attr(flat, L"y"), L"23");
-  EXPECT_EQ(Attr(flat, L"font-family"), L"MS-Mincho");
-  EXPECT_EQ(Attr(SvgOut::Text(P3(), L"", 0, 10, 0, 0, 0, L""), L"font-size"), L"9");
+  EXPECT_EQ(Attr(flat, L"y"), SvgOut::_ToStringP(20 + 9 * mincho.baseline));
+  EXPECT_EQ(Attr(flat, L"font-size"), SvgOut::_ToStringP(9 * mincho.size));
+  EXPECT_EQ(Attr(flat, L"font-family"), L"MS-Mincho, IPAMincho");
+  const SvgOut::TextFit plain = SvgOut::FitText(L"");
+  EXPECT_EQ(plain.family, L"IPAPGothic");
+  const Xml_E unnamed = SvgOut::Text(P3(), L"", 0, 10, 0, 0, 0, L"");
+  EXPECT_EQ(Attr(unnamed, L"font-size"), SvgOut::_ToStringP(10 * plain.size));
+  EXPECT_EQ(Attr(unnamed, L"font-family"), L"IPAPGothic");
 
   const Xml_E tate = SvgOut::Text(P3(10, 20, 0), L"縦", 1, 9, 0, 0, 0, L"@ＭＳ Pゴシック");
   EXPECT_EQ(Attr(tate, L"writing-mode"), L"tb");
   EXPECT_EQ(Attr(tate, L"y"), L"20");
-  EXPECT_EQ(Attr(tate, L"font-family"), L"MS-PGothic");
+  EXPECT_TRUE(Attr(tate, L"font-family").starts_with(L"MS-PGothic, "));
 
   const Xml_E turned = SvgOut::Text(P3(1, 2, 0), L"t", 0, 9, 0, 30, 0, L"Arial");
-  EXPECT_EQ(Attr(turned, L"transform"), L"translate(1,2)\trotate(-30,0,0)\ttranslate(0,3)\t");
+  EXPECT_EQ(Attr(turned, L"transform"),
+            L"translate(1,2)\trotate(-30,0,0)\ttranslate(0," +
+                SvgOut::_ToStringP(9 * SvgOut::FitText(L"Arial").baseline) + L")\t");
   EXPECT_EQ(Attr(turned, L"x"), L"");
-  EXPECT_EQ(Attr(turned, L"font-family"), L"");
+  EXPECT_EQ(Attr(turned, L"font-family"), SvgOut::FitText(L"Arial").family);
   const Xml_E upright = SvgOut::Text(P3(1, 2, 0), L"t", 1, 9, 0, 30, 5, L"");
   EXPECT_EQ(Attr(upright, L"transform"), L"translate(1,2)\trotate(-30,0,0)\tskewX(5)\t");
 }
@@ -303,6 +321,18 @@ TEST(SvgWriter, ViewBoxAndScale) {
   root = Load_xml_2018_12(W(file).c_str());
   EXPECT_EQ(Attr(root, L"viewBox"), L"0 0 600 800 ");
   EXPECT_EQ(Attr(root.GetChild(1).GetChild(0), L"stroke-width"), L"3.543307");
+
+  // A circle reaches past its positions (its rim point on the right): the
+  // view box holds it whole, while the scale stays that of the extent, a
+  // diagonal of 20.
+  Parts round;
+  round.SetCircle(P3(0, 0, 0), 10, 0);
+  round.SetLine(P3(-10, 0, 0), P3(10, 0, 0));
+  PartsA circled;
+  circled.Add(Parts1(round, 0, 0, L""));
+  ASSERT_EQ(PartsA_ToSVG(circled, W(file).c_str(), nullptr), 1);
+  root = Load_xml_2018_12(W(file).c_str());
+  EXPECT_EQ(Attr(root, L"viewBox"), L"0 -500 1000 1000 ");
   fs::remove(file);
 }
 
@@ -363,6 +393,64 @@ TEST(SvgWriter, PeerPictureShowsFillsAndHatches) {
   fs::remove(svg);
   fs::remove(png);
   fs::remove(ppm);
+}
+
+// The box of the pixels of a picture inside `within` that are not white,
+// from their 0x00RRGGBB values.
+platform::Rect InkBox(const platform::Rect& within,
+                      const std::function<std::uint32_t(int, int)>& pixel) {
+  platform::Rect box{within.right, within.bottom, within.left, within.top};
+  for (int y = within.top; y < within.bottom; ++y)
+    for (int x = within.left; x < within.right; ++x) {
+      const std::uint32_t p = pixel(x, y);
+      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) continue;
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+             std::max(box.bottom, y + 1)};
+    }
+  return box;
+}
+
+// A text of a framed drawing lands in rsvg-convert's and Inkscape's
+// pictures of the written file where our own picture of the drawing puts
+// it, at its size: its ink the same share of the frame in each.
+TEST(SvgWriter, TextsLandWhereOurPictureDrawsThem) {
+  struct Case {
+    const wchar_t* font;
+    double angle;
+  } const cases[] = {{L"", 0}, {L"ＭＳ 明朝", 0}, {L"", 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    Parts part;
+    part.SetBoxLine(P3(0, 0, 0), P3(200, 100, 0));
+    const int at = part.Search_Add(P3(100, 50, 0), 1);
+    part.SetTextH(part.GetTextHCount(), TextH(at, L"HHHH", 0, 20, c.angle, 0, c.font, 1));
+    PartsA pa;
+    pa.Add(Parts1(part, 0, 0, L""));
+    const PartsView view = PartsA_FitView(pa, Eye('n'), {400, 200});
+    const q_DIB ours = PartsA_DrawDIB(pa, view);
+    const int w = ours.GetWidth(), h = ours.GetHeight();
+    auto our_pixel = [&](int x, int y) { return ours.GetPixel(x, h - 1 - y) & 0xFFFFFF; };
+    // Our picture has a margin round the frame.
+    const platform::Rect frame = InkBox({0, 0, w, h}, our_pixel);
+    const platform::Rect our_ink =
+        InkBox({frame.left + 3, frame.top + 3, frame.right - 3, frame.bottom - 3}, our_pixel);
+    const fs::path svg = Temp(u8"text.svg");
+    ASSERT_EQ(PartsA_ToSVG(pa, W(svg).c_str(), nullptr), 1);
+    auto across = [&](int x) { return double(x - frame.left) / frame.width(); };
+    auto down = [&](int y) { return double(y - frame.top) / frame.height(); };
+    for (const SvgPeer peer : {SvgPeer::kRsvg, SvgPeer::kInkscape}) {
+      SCOPED_TRACE(peer == SvgPeer::kRsvg ? "rsvg-convert" : "Inkscape");
+      const std::vector<std::uint32_t> picture = SvgPeerPicture(peer, svg, 400, 200);
+      ASSERT_EQ(picture.size(), 400u * 200u);
+      const platform::Rect ink =
+          InkBox({3, 3, 397, 197}, [&](int x, int y) { return picture[std::size_t(y) * 400 + x]; });
+      EXPECT_NEAR(ink.left / 400.0, across(our_ink.left), 0.006);
+      EXPECT_NEAR(ink.right / 400.0, across(our_ink.right), 0.006);
+      EXPECT_NEAR(ink.top / 200.0, down(our_ink.top), 0.015);
+      EXPECT_NEAR(ink.bottom / 200.0, down(our_ink.bottom), 0.015);
+    }
+    fs::remove(svg);
+  }
 }
 
 }  // namespace

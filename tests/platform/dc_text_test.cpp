@@ -2,6 +2,7 @@
 #include "platform/raster_dc.h"
 #include "platform/text_engine.h"
 
+#include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,109 @@ TEST(DcText, JapaneseLabelIsDrawnWithTheIpaGlyphs) {
     }
   EXPECT_GT(ink, 200);
   EXPECT_EQ(differ, 0) << "of " << ink << " ink pixels";
+}
+
+std::vector<std::uint32_t> PixelsOf(const RasterDC& dc) {
+  const PixelGrid grid = dc.GetPixels();
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < grid.height; ++y)
+    out.insert(out.end(), grid.Row(y), grid.Row(y) + grid.width);
+  return out;
+}
+
+// Each character's advance is its cluster's (0 for the rest of a cluster,
+// such as the alef of lam-alef), in the text's order, right to left too.
+TEST(DcText, AdvancesFollowClustersInTheTextsOrder) {
+  LOGFONTW lf;
+  lf.lfHeight = -24;
+  lf.SetFaceName(L"DejaVu Sans");
+  for (const std::wstring text : {L"שלום", L"سلام", L"abc"}) {
+    const std::vector<int> advances = text::Advances(lf, text);
+    int sum = 0;
+    for (const int a : advances) {
+      EXPECT_GE(a, 0);
+      sum += a;
+    }
+    EXPECT_EQ(sum, text::Extent(lf, text).cx);
+  }
+  const std::vector<int> lam_alef = text::Advances(lf, L"\u0644\u0627");
+  ASSERT_EQ(lam_alef.size(), 2u);
+  EXPECT_GT(lam_alef[0], 0);
+  EXPECT_EQ(lam_alef[1], 0);
+}
+
+// With advances of its own, a line is still shaped and ordered: Hebrew's
+// first letter stands right, each letter at the right of its room; joined
+// Arabic drawn at its own advances is the layout's picture. Without
+// language, each character stands alone in the text's order.
+TEST(DcText, GivenAdvancesPlaceTheShapedClustersInTheirOrder) {
+  const Font font = Face(L"DejaVu Sans", -24);
+  const std::wstring word = L"שלום";
+  RasterDC probe(1, 1, kWhite);
+  probe.SelectObject(font);
+  const std::vector<int> dx = {30, 30, 30, 30};
+  auto draw = [&](const std::function<void(DC&)>& paint) {
+    RasterDC dc(160, 40, kWhite);
+    dc.SelectObject(font);
+    dc.SetBkMode(TRANSPARENT);
+    paint(dc);
+    return PixelsOf(dc);
+  };
+  const auto spread = draw([&](DC& dc) { dc.ExtTextOut(10, 5, 0, nullptr, word, dx); });
+  const auto letters = draw([&](DC& dc) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const std::wstring letter(1, word[i]);
+      const int natural = probe.GetTextAdvances(letter)[0];
+      dc.TextOut(10 + int(word.size() - 1 - i) * 30 + 30 - natural, 5, letter);
+    }
+  });
+  EXPECT_EQ(spread, letters);
+  const auto alone =
+      draw([&](DC& dc) { dc.ExtTextOut(10, 5, ETO_IGNORELANGUAGE, nullptr, word, dx); });
+  const auto in_order = draw([&](DC& dc) {
+    for (std::size_t i = 0; i < word.size(); ++i)
+      dc.TextOut(10 + int(i) * 30, 5, std::wstring(1, word[i]));
+  });
+  EXPECT_EQ(alone, in_order);
+
+  // Joined Arabic placed at its own advances is the layout's picture; at
+  // wider ones its letters stay joined forms, not the letters alone.
+  const std::wstring arabic = L"سلام";
+  LOGFONTW lf = font.GetLogFont();
+  const std::vector<int> natural = text::Advances(lf, arabic);
+  auto shown = [&](std::span<const int> advances) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 160, 40);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, 10, 5);
+    text::Show(cr, lf, arabic, -1, advances);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> mask(data, data + cairo_image_surface_get_stride(surface) * 40);
+    cairo_surface_destroy(surface);
+    return mask;
+  };
+  EXPECT_EQ(shown(natural), shown({}));
+  std::vector<int> wider = natural;
+  for (int& a : wider) a += 3;
+  const auto joined = draw([&](DC& dc) { dc.ExtTextOut(10, 5, 0, nullptr, arabic, wider); });
+  const auto unjoined =
+      draw([&](DC& dc) { dc.ExtTextOut(10, 5, ETO_IGNORELANGUAGE, nullptr, arabic, wider); });
+  EXPECT_NE(joined, unjoined);
+}
+
+// The face's own outlines serve texts it has every character of, in
+// scripts that need no shaping.
+TEST(DcText, OutlinesShowWhatTheFaceHolds) {
+  LOGFONTW lf;
+  lf.lfHeight = -20;
+  lf.SetFaceName(L"ＭＳ ゴシック");
+  EXPECT_TRUE(text::OutlinesShow(lf, L"Plan 日本 café"));
+  EXPECT_FALSE(text::OutlinesShow(lf, L"שלום"));
+  EXPECT_FALSE(text::OutlinesShow(lf, L"e\u0301"));
+  lf.SetFaceName(L"DejaVu Sans");
+  EXPECT_FALSE(text::OutlinesShow(lf, L"سلام"));
+  EXPECT_TRUE(text::OutlinesShow(lf, L"Ωmega"));
 }
 
 }  // namespace

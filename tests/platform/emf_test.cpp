@@ -2,6 +2,7 @@
 #include "platform/emf_recorder.h"
 #include "platform/raster_dc.h"
 #include "platform/text_codec.h"
+#include "tests/platform/documented_rops.h"
 #include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
 
@@ -478,6 +479,52 @@ TEST(EmfPlayer, TakesWhatOtherProgramsWrite) {
   EXPECT_EQ(Pixels(played), Pixels(direct));
 }
 
+// A bitmap drawn by every documented raster operation, the pattern being
+// the selected brush.
+TEST(EmfPlayer, BitmapsFollowTheDocumentedRasterOperations) {
+  for (const documented::Rop& rop : documented::kRops) {
+    SCOPED_TRACE(rop.rpn);
+    // A 1 x 1 bitmap of 24 bits after the record's 80 bytes and its header.
+    Emf emf({0, 0, 9, 9});
+    emf.Add(EMR_CREATEBRUSHINDIRECT, {2, BS_SOLID, int(documented::kPattern), 0})
+        .Add(EMR_SELECTOBJECT, {2})
+        .Add(EMR_STRETCHDIBITS, {0,
+                                 0,
+                                 3,
+                                 3,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 1,
+                                 1,
+                                 80,
+                                 40,
+                                 120,
+                                 4,
+                                 0,
+                                 int(rop.code),
+                                 4,
+                                 4,
+                                 40,
+                                 1,
+                                 1,
+                                 1 | 24 << 16,
+                                 0,
+                                 4,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 int(documented::kSource)});
+    RasterDC played(10, 10, documented::kDestination);
+    ASSERT_TRUE(PlayEnhMetaFile(played, emf.Bytes(), {0, 0, 9, 9}));
+    EXPECT_EQ(played.GetPixels().Row(2)[2] & 0xFFFFFF,
+              documented::Evaluate(rop.rpn, documented::kPattern, documented::kSource,
+                                   documented::kDestination));
+  }
+}
+
 TEST(EmfPlayer, EightBitTextIsReadInTheFontsCodePage) {
   struct Case {
     std::uint8_t charset;
@@ -550,6 +597,69 @@ TEST(EmfPlayer, PlaysThePicturesOfOtherPrograms) {
     EXPECT_EQ(at(100, 50), kWhite);
     EXPECT_EQ(at(115, 15), kWhite);
   }
+}
+
+// LibreOffice's EMF of tests/platform/data/emf/hebrew.svg writes each word
+// as one EXTTEXTOUTW with its advances. Told to ignore the language, the
+// player draws each letter alone in the text's order; shaped, the Hebrew
+// word reads right to left: its first letter, exactly as drawn alone,
+// stands right of its last.
+TEST(EmfPlayer, HebrewInLibreOfficesEmfReadsRightToLeft) {
+  const std::string path =
+      std::string(quenta_test::test_data_folder) + "/emf/libreoffice_hebrew.emf";
+  const auto bytes = LoadEnhMetaFile(from_utf8(path));
+  ASSERT_TRUE(bytes);
+  constexpr int kWidth = 339, kHeight = 99;
+  auto play = [&](const std::vector<std::uint8_t>& file) {
+    RasterDC dc(kWidth, kHeight, kWhite);
+    EXPECT_TRUE(PlayEnhMetaFile(dc, file, {0, 0, kWidth - 1, kHeight - 1}));
+    std::vector<bool> ink;
+    for (const std::uint32_t p : Pixels(dc)) ink.push_back((p & 0xFFFFFF) != kWhite);
+    return ink;
+  };
+  std::vector<std::uint8_t> alone_file = *bytes;
+  int texts = 0;
+  for (const auto& [type, at] : Walk(alone_file)) {
+    if (type != EMR_EXTTEXTOUTW) continue;
+    alone_file[at + 53] |= 0x10;  // ETO_IGNORELANGUAGE in the options' second byte
+    ++texts;
+  }
+  ASSERT_EQ(texts, 2);
+  const std::vector<bool> shaped = play(*bytes);
+  const std::vector<bool> alone = play(alone_file);
+  // The Hebrew word lies in the left half; its letters drawn alone are
+  // runs of columns with ink between empty ones.
+  constexpr int kHalf = kWidth / 2;
+  auto column_inked = [&](const std::vector<bool>& ink, int x) {
+    for (int y = 0; y < kHeight; ++y)
+      if (ink[std::size_t(y) * kWidth + x]) return true;
+    return false;
+  };
+  std::vector<std::pair<int, int>> letters;
+  for (int x = 0; x < kHalf; ++x) {
+    if (!column_inked(alone, x)) continue;
+    const int start = x;
+    while (x < kHalf && column_inked(alone, x)) ++x;
+    letters.push_back({start, x});
+  }
+  ASSERT_EQ(letters.size(), 4u);
+  // Where a letter drawn alone stands in the shaped picture, pixel for pixel.
+  auto found_at = [&](std::pair<int, int> columns) {
+    for (int shift = -columns.first; shift + columns.second <= kHalf; ++shift) {
+      bool same = true;
+      for (int y = 0; y < kHeight && same; ++y)
+        for (int x = columns.first; x < columns.second && same; ++x)
+          same = alone[std::size_t(y) * kWidth + x] == shaped[std::size_t(y) * kWidth + x + shift];
+      if (same) return columns.first + shift;
+    }
+    return -1;
+  };
+  const int first = found_at(letters.front());
+  const int last = found_at(letters.back());
+  ASSERT_GE(first, 0);
+  ASSERT_GE(last, 0);
+  EXPECT_GT(first, last);
+  EXPECT_GT(first, letters[2].first);
 }
 
 // The picture of shapes.svg recorded by us.

@@ -67,6 +67,38 @@ TEST(TextCodec, OtherCodePagesByTheirIconvName) {
   EXPECT_EQ(platform::from_code_page("x", "NO-SUCH-PAGE"), std::nullopt);
 }
 
+// Every code page that metafile fonts and drawing files name: a text ending
+// in a letter that a combining decoder holds back until the end goes there
+// and back unchanged.
+TEST(TextCodec, EveryNamedCodePageKeepsItsLastCharacter) {
+  EXPECT_EQ(platform::from_code_page("\xF9\xEC\xE5\xED", "CP1255"), L"שלום");
+  EXPECT_EQ(platform::from_code_page("Vi\xEA\xF2t", "CP1258"), L"Việt");
+  EXPECT_EQ(platform::from_code_page("Vi\xEA\xF2", "CP1258"), L"Việ");
+  // A held letter before a byte that forms nothing stays before its mark.
+  EXPECT_EQ(platform::from_code_page("\xF9\xFF", "CP1255"), L"ש\uFFFD");
+  struct Case {
+    const char* page;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"CP1250", L"Łódź"},   {"CP1251", L"Москва"},     {"CP1252", L"café"},
+      {"CP1253", L"Αθήνα"},  {"CP1254", L"İstanbul ş"}, {"CP1255", L"שלום"},
+      {"CP1256", L"سلام"},   {"CP1257", L"Rīga ų"},     {"CP1258", L"Việt"},
+      {"CP874", L"ภาษาไทย"}, {"CP932", L"日本語ｶﾅ"},    {"CP936", L"中文字"},
+      {"CP949", L"한국어"},  {"CP950", L"中文字體"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const auto encoded = platform::to_code_page(c.text, c.page, "?");
+    EXPECT_FALSE(encoded.used_default);
+    EXPECT_EQ(platform::from_code_page(encoded.bytes, c.page), c.text);
+    std::vector<std::size_t> ends;
+    EXPECT_EQ(platform::to_code_page(c.text, c.page, "?", ends).bytes, encoded.bytes);
+    EXPECT_EQ(ends.size(), c.text.size());
+  }
+  EXPECT_EQ(from_cp932(to_cp932(L"図面ｶ").bytes), L"図面ｶ");
+}
+
 TEST(TextCodec, CharacterEndsFollowEachCharactersBytes) {
   std::vector<std::size_t> ends;
   const auto encoded = platform::to_code_page(L"a日😀b", "CP932", "?", ends);

@@ -3,6 +3,7 @@
 #include "platform/wmf_player.h"
 #include "platform/wmf_recorder.h"
 #include "platform/wmf_records.h"
+#include "tests/platform/documented_rops.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,39 @@ TEST(WmfPlayer, MappingPlaceholdersAndDeviceIndependentBitmaps) {
   // The bitmap: its 2 x 2 pixels stretched over 300 units from (1080, 60),
   // red and blue on the top row, blue and red below.
   EXPECT_EQ(std::string() + rows[4][37] + rows[4][44] + rows[10][37] + rows[10][44], "rbbr");
+}
+
+// Both bitmap blits of the format draw by every documented raster
+// operation, the pattern being the selected brush.
+TEST(WmfPlayer, BitmapBlitsFollowTheDocumentedRasterOperations) {
+  // A 1 x 1 bitmap of 24 bits: the source value.
+  Bytes dib;
+  wmf::ByteWriter d(dib);
+  for (std::uint32_t v : {40u, 1u, 1u}) d.U32(v);
+  d.U16(1);
+  d.U16(24);
+  for (int i = 0; i < 6; ++i) d.U32(0);
+  d.U32(documented::kSource);
+  const int pattern = int(documented::kPattern);
+  for (const documented::Rop& rop : documented::kRops) {
+    SCOPED_TRACE(rop.rpn);
+    const int low = int(rop.code & 0xFFFF), high = int(rop.code >> 16);
+    const Bytes file =
+        FileBuilder()
+            .Record(wmf::META_CREATEBRUSHINDIRECT, {BS_SOLID, pattern & 0xFFFF, pattern >> 16, 0})
+            .Record(wmf::META_SELECTOBJECT, {0})
+            .Record(wmf::META_STRETCHDIB, {low, high, 0, 1, 1, 0, 0, 2, 2, 0, 0}, dib)
+            .Record(wmf::META_DIBSTRETCHBLT, {low, high, 1, 1, 0, 0, 2, 2, 0, 2}, dib)
+            .File();
+    RasterDC dc(4, 2, documented::kDestination);
+    ASSERT_TRUE(PlayMetaFile(dc, file, {0, 0, 4, 2}));
+    const std::uint32_t expected = documented::Evaluate(
+        rop.rpn, documented::kPattern, documented::kSource, documented::kDestination);
+    EXPECT_EQ(expected, (rop.code >> 16) * 0x010101u);
+    const PixelGrid grid = dc.GetPixels();
+    EXPECT_EQ(grid.Row(1)[1] & 0xFFFFFF, expected) << "StretchDIB";
+    EXPECT_EQ(grid.Row(1)[3] & 0xFFFFFF, expected) << "DIBStretchBlt";
+  }
 }
 
 TEST(WmfPlayer, TextRecordsAndTheirCodePages) {

@@ -110,6 +110,28 @@ TEST_F(ViewChainTest, ZoomViewFitsUntilTheUserZoomsAndKeepsTheMappingAfter) {
   EXPECT_TRUE(*v.GetScale() == zoomed);
 }
 
+// A text wider than the drawing's frame, in a part of its own, is fitted
+// into the window whole.
+TEST_F(ViewChainTest, ZoomViewFitsTheDrawingsTextsWhole) {
+  view::VZoomView v(&window);
+  Parts frame;
+  frame.SetBoxLine(P3(0, 0, 0), P3(40, 20, 0));
+  Parts label;
+  label.SetTextH(label.GetTextHCount(), TextH(label.Search_Add(P3(20, 24, 0), 1),
+                                              L"A text wider than its frame", 0, 5, 0, 0, L"", 1));
+  v.GetParts()->Add(Parts1(frame, 0, 0, L""));
+  v.GetParts()->Add(Parts1(label, 0, 0, L""));
+  v.OnInitialUpdate();
+  platform::RasterDC dc(400, 300, 0xFFFFFFFF);
+  v.OnDraw(&dc);
+  const platform::Rect box = InkBox(dc);
+  ASSERT_FALSE(box.empty());
+  EXPECT_GT(box.left, 0);
+  EXPECT_LT(box.right, 400);
+  EXPECT_GT(box.top, 0);
+  EXPECT_LT(box.bottom, 300);
+}
+
 TEST_F(ViewChainTest, CopyPutsThePictureOrLeavesAHeldClipboardAlone) {
   FakeWindow empty(0, 0);
   view::VZoomView v(&empty);

@@ -294,6 +294,13 @@ TEST(DxfIn, TextsAreDecodedByTheFileVersionAndCodePage) {
       {{"9", "$ACADVER", "1", "AC1032"}, utf8, L"日本 25°"},
       {{"9", "$ACADVER", "1", "AC1015", "9", "$DWGCODEPAGE", "3", "ANSI_1252"}, "25\xB0", L"25°"},
       {{"9", "$DWGCODEPAGE", "3", "ANSI_1251", "9", "$ACADVER", "1", "AC1018"}, "\xC0", L"\u0410"},
+      // Code pages whose decoder holds the last letter for a combining mark.
+      {{"9", "$ACADVER", "1", "AC1015", "9", "$DWGCODEPAGE", "3", "ANSI_1255"},
+       "\xF9\xEC\xE5\xED",
+       L"שלום"},
+      {{"9", "$ACADVER", "1", "AC1015", "9", "$DWGCODEPAGE", "3", "ANSI_1258"},
+       "Vi\xEA\xF2t",
+       L"Việt"},
       {{"9", "$ACADVER", "1", "AC1009"}, cp932, L"日本"},
       {{"9", "$ACADVER", "1", "AC1009", "9", "$DWGCODEPAGE", "3", "ANSI_932"}, cp932, L"日本"},
       {{"9", "$DWGCODEPAGE", "3", "ANSI_99999"}, cp932, L"日本"},

@@ -1,7 +1,8 @@
 # Writes the DXF fixtures of these tests with ezdxf (Debian's python3-ezdxf):
 #   /usr/bin/python3 make_fixtures.py
-# Every file holds the same drawing, so that the tests expect one content of
-# the three versions.
+# The three ezdxf_<version>.dxf files hold the same drawing, so that the
+# tests expect one content of the three versions; ezdxf_texts_r12.dxf is a
+# frame with a text above and one below it, reaching past its corners.
 import ezdxf
 
 # R12 in code page 932, R2000 in 1252 (so Japanese as \\U+XXXX), R2018 in UTF-8.
@@ -44,3 +45,16 @@ def drawing(version):
 
 for version in ("R12", "R2000", "R2018"):
     drawing(version).saveas(f"ezdxf_{version.lower()}.dxf")
+
+
+def texts():
+    doc = ezdxf.new("R12")
+    msp = doc.modelspace()
+    for start, end in (((0, 0), (40, 0)), ((40, 0), (40, 20)), ((40, 20), (0, 20)), ((0, 20), (0, 0))):
+        msp.add_line(start, end)
+    msp.add_text("Quenta drawing text", dxfattribs={"insert": (-4, 22), "height": 5})
+    msp.add_text("Below", dxfattribs={"insert": (10, -7), "height": 5})
+    return doc
+
+
+texts().saveas("ezdxf_texts_r12.dxf")
