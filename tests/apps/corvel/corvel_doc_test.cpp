@@ -188,6 +188,36 @@ TEST_F(CorvelDoc, SaveAsWritesEveryFormatTheDispatchSaves) {
   EXPECT_EQ(Read(folder / "cube.stl"), Read(quenta_test::source_root() / kCubeStl));
 }
 
+// Several parts on one texture: each part names it, and each gets it back
+// from the saved 3MF package, not only the first that names it.
+TEST_F(CorvelDoc, EveryPartOfA3mfSaveKeepsItsTexture) {
+  Fixture("tests/convert/data/wood.png", "wood.png");
+  Write("boards.mtl", "newmtl Wood\nKd 1 1 1\nmap_Kd wood.png\n");
+  std::string obj = "mtllib boards.mtl\nvt 0 0\nvt 1 0\nvt 1 1\n";
+  for (int board = 0; board < 3; ++board) {
+    const std::string x = std::to_string(2 * board);
+    obj += "v " + x + " 0 0\nv " + x + ".5 0 0\nv " + x + ".5 1 " + x + "\n";
+    obj += "o Board" + x + "\nusemtl Wood\n";
+    const std::string n = std::to_string(3 * board + 1);
+    obj += "f " + n + "/1 " + std::to_string(3 * board + 2) + "/2 " +
+           std::to_string(3 * board + 3) + "/3\n";
+  }
+  CCorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(Write("boards.obj", obj)));
+  ASSERT_EQ(doc.Mesh().GetCount(), 3);
+  const std::wstring saved = (folder / "boards.3mf").wstring();
+  ASSERT_TRUE(doc.SaveAs(saved));
+  CCorvelDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(saved));
+  ASSERT_EQ(back.Mesh().GetCount(), 3);
+  for (int i = 0; i < back.Mesh().GetCount(); ++i) {
+    const std::wstring texture = back.Mesh()[i].GetTexture();
+    EXPECT_EQ(fs::path(texture).filename(), "wood.png") << i;
+    EXPECT_TRUE(fs::is_regular_file(texture)) << i;
+  }
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST_F(CorvelDoc, SaveIsEnabledOnlyForTheSuitesOwnForms) {
   CCorvelDoc doc;
   EXPECT_FALSE(doc.IsSaveEnabled());  // a new document has no file
