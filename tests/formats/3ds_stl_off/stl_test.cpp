@@ -124,6 +124,57 @@ TEST(StlRead, BinaryReadsOnlyWholeRecordsUpToTheCount) {
   EXPECT_EQ(stl.GetName(), L"solid name");
 }
 
+// A zero or unfinished normal is no normal: the facet gets its corners'
+// unit normal, in either encoding and in every reading (the solid, the
+// mesh, the stream a preview is drawn from); a real one, unit or not, stays.
+TEST(StlRead, ZeroOrUnfiniteNormalsAreMadeFromTheCorners) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Corners (0,0,0), (2,0,0), (0,3,0): counter-clockwise seen from +z.
+  const auto record = [](float nx, float ny, float nz, float z2 = 0) {
+    return F32(nx) + F32(ny) + F32(nz) + F32(0) + F32(0) + F32(0) + F32(2) + F32(0) + F32(0) +
+           F32(0) + F32(3) + F32(z2) + U16(0);
+  };
+  const Vector3<double> up(0, 0, 1);
+  const Vector3<double> kept(0, 0, -2);
+  const std::string binary =
+      Binary("", 5, record(0, 0, 0) + record(nan, 0, 0) + record(0, inf, 0) + record(0, 0, -2));
+  const std::string ascii =
+      "solid s\n"
+      "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 3 0\nendloop\n"
+      "endfacet\n"
+      "facet normal nan 0 0\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 3 0\nendloop\n"
+      "endfacet\n"
+      "facet\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 3 0\nendloop\nendfacet\n"
+      "facet normal 0 0 -2\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 3 0\nendloop\n"
+      "endfacet\nendsolid\n";
+  for (const std::string& bytes : {binary, ascii}) {
+    const STL_solid stl = STL_Read(bytes);
+    ASSERT_EQ(stl.facets.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(stl.facets[i].GetNormal(), up) << i;
+    EXPECT_EQ(stl.facets[3].GetNormal(), kept);
+    const GonsA mesh = STL_ToGonsA(std::string_view(bytes));
+    ASSERT_EQ(mesh.size(), 1u);
+    EXPECT_EQ(mesh[0].Normals(), (std::vector<Vector3<double>>{up, kept}));
+  }
+  // A facet without area keeps a zero normal; nothing else is made up.
+  const STL_solid flat =
+      STL_Read(Binary("", 1, record(0, 0, 0).substr(0, 36) + F32(4) + F32(0) + F32(0) + U16(0)));
+  ASSERT_EQ(flat.facets.size(), 1u);
+  EXPECT_EQ(flat.facets[0].GetNormal(), Vector3<double>());
+
+  TempDir dir;
+  WriteBytes(dir / "zero.stl", Binary("", 1, record(0, 0, 0)));
+  const std::unique_ptr<TriangleStream> stream =
+      STL_ToTriangleStream(Wide(dir / "zero.stl").c_str());
+  ASSERT_TRUE(stream);
+  std::vector<float> normals;
+  stream->ForEachBatch([&](const TriangleBatch& batch) {
+    normals.insert(normals.end(), batch.normals.begin(), batch.normals.end());
+  });
+  EXPECT_EQ(normals, (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
 TEST(StlToGonsA, PartsFollowRunsOfColour) {
   const std::uint16_t a = To_STL_Color(0x0000FF), b = To_STL_Color(0x00FF00);
   const std::string records = Facet(U16(a)) + Facet(U16(b)) + Facet(U16(b)) + Facet(U16(a));
@@ -169,7 +220,9 @@ TEST(StlToGonsA, LargePartsNumberByFirstUse) {
       };
       Expected& e = expected[part];
       for (std::size_t f = 0; f < counts[part]; ++f) {
-        const Vector3<double> normal = value();
+        // Never zero, which would be no normal.
+        Vector3<double> normal = value();
+        normal.x += 1;
         const std::int32_t n = number(&normals, &e.normals, normal);
         records += F32(float(normal.x)) + F32(float(normal.y)) + F32(float(normal.z));
         PolyCorners poly;
