@@ -30,8 +30,10 @@ void STL_MendNormal(BasicStlFacet<T>* facet);
 // over, its normal mended (STL_MendNormal); "endfacet" and "endsolid" close
 // their levels. Keywords are whole tokens in any case; numbers read as far
 // as they go.
+// True when the text ends outside every solid ("endsolid" closed the last
+// one), false for a text cut off inside one.
 template <typename Visit>
-void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit);
+bool STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit);
 
 // One 50-byte record of a binary file: in single precision as stored, or
 // widened to double; its normal mended (STL_MendNormal).

@@ -84,7 +84,7 @@ void STL_MendNormal(BasicStlFacet<T>* facet) {
 }
 
 template <typename Visit>
-void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
+bool STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
   using namespace stl_scan;
   enum class Level { File, Solid, Facet, Loop };
   Level level = Level::File;
@@ -130,6 +130,7 @@ void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
         break;
     }
   }
+  return level == Level::File;
 }
 
 template <typename T>

@@ -56,6 +56,57 @@ TEST(StlType, SizeFirstThenSolidThenBinary) {
   for (const Case& c : cases) EXPECT_EQ(STL_IsBinary(c.bytes), c.binary) << c.bytes;
 }
 
+// Files are what their bytes say, not their names: a picture named .stl is
+// not STL and gives nothing; a binary file cut short, or an ASCII one cut
+// off inside its solid, gives what it holds and says so.
+TEST(StlForm, FilesThatAreNotWhatTheirNamesSay) {
+  const std::string cube = ReadBytes(DataPath("admesh_cube_binary.stl"));
+  const std::string text = ReadBytes(DataPath("assimp_cube_ascii.stl"));
+  const std::string solidHeader = "solid cube" + cube.substr(10);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    STL_Form form;
+    STL_Fault fault;
+    std::size_t facets;
+  } cases[] = {
+      {"binary", cube, STL_Form::binary, STL_Fault::none, 12},
+      {"ascii", text, STL_Form::ascii, STL_Fault::none, 12},
+      {"records past the count", cube + cube.substr(84, 50), STL_Form::binary, STL_Fault::none, 12},
+      {"binary cut short", cube.substr(0, 84 + 50 * 5 + 20), STL_Form::binary, STL_Fault::cut_short,
+       5},
+      {"header of solid, cut short", solidHeader.substr(0, 84 + 50 * 7), STL_Form::binary,
+       STL_Fault::cut_short, 7},
+      {"ascii cut off", text.substr(0, text.find("endloop", text.size() / 2) + 9), STL_Form::ascii,
+       STL_Fault::cut_short, 7},
+      {"ascii without endsolid", text.substr(0, text.rfind("endsolid")), STL_Form::ascii,
+       STL_Fault::cut_short, 12},
+      {"jpeg", ReadBytes(quenta_test::source_root() / "tests/image/data/jpeg420.jpg"),
+       STL_Form::not_stl, STL_Fault::not_stl, 0},
+      {"png", ReadBytes(DataPath("wood.png")), STL_Form::not_stl, STL_Fault::not_stl, 0},
+      {"text", ReadBytes(DataPath("src.obj")), STL_Form::not_stl, STL_Fault::not_stl, 0},
+      {"empty", "", STL_Form::not_stl, STL_Fault::not_stl, 0},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(STL_FormOf(c.bytes), c.form);
+    EXPECT_EQ(STL_Read(c.bytes).facets.size(), c.facets);
+    WriteBytes(dir / "model.stl", c.bytes);
+    STL_Fault fault = STL_Fault::none;
+    const GonsA mesh = STL_ToGonsA(Wide(dir / "model.stl").c_str(), &fault);
+    EXPECT_EQ(fault, c.fault);
+    EXPECT_EQ(mesh.empty() ? 0u : mesh[0].Polys().size(), c.facets);
+    EXPECT_EQ(bool(STL_ToTriangleStream(Wide(dir / "model.stl").c_str())), c.facets > 0);
+  }
+  const std::wstring path = L"/m/photo.stl";
+  EXPECT_EQ(STL_FaultText(STL_Fault::not_stl, path),
+            L"STL ファイルでない可能性があります... " + path);
+  EXPECT_EQ(STL_FaultText(STL_Fault::cut_short, path),
+            L"STL ファイルが途中で終わっています。読めたところまでを開きます... " + path);
+  EXPECT_EQ(STL_FaultText(STL_Fault::none, path), L"");
+}
+
 TEST(StlRead, FixturesOfOtherProgramsReadAsOneCube) {
   for (const char* name : {"assimp_cube_ascii.stl", "assimp_cube_binary.stl",
                            "admesh_cube_ascii.stl", "admesh_cube_binary.stl"}) {
@@ -413,7 +464,6 @@ TEST(StlToTriangleStream, HoldsTheMeshOfTheFile) {
       {"trailing.stl", Binary("", 4, records(4, {0x801F}) + "tail")},
       {"ascii.stl", ReadBytes(DataPath("admesh_cube_ascii.stl"))},
       {"empty.stl", Binary("", 0, "")},
-      {"nothing.stl", ""},
   };
   for (const Case& c : cases) {
     WriteBytes(dir / c.name, c.bytes);
@@ -440,6 +490,9 @@ TEST(StlToTriangleStream, HoldsTheMeshOfTheFile) {
     // A second walk gives the same again.
     EXPECT_TRUE(Flatten(*stream, &read) == Flatten(mesh)) << c.name;
   }
+  // Nothing is drawn of an empty file, which is not STL.
+  WriteBytes(dir / "nothing.stl", "");
+  EXPECT_EQ(STL_ToTriangleStream(Wide(dir / "nothing.stl").c_str()), nullptr);
   EXPECT_EQ(STL_ToTriangleStream(Wide(dir / "missing.stl").c_str()), nullptr);
   EXPECT_EQ(STL_ToTriangleStream(Wide(dir.Path()).c_str()), nullptr);
 }
