@@ -1,5 +1,6 @@
 #include "apps/corvel/corvel_doc.h"
 
+#include "apps/common/open_notices.h"
 #include "convert/convert3d.h"
 #include "formats/support/texture_export.h"
 #include "foundation/cache_file.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr wchar_t kCannotOpen[] = L"この形式はサポートしていません\n";
 constexpr wchar_t kCannotSaveType[] = L"この形式では保存できません\n";
 constexpr wchar_t kCannotWrite[] = L"保存できませんでした\n";
 constexpr wchar_t kOverwrite[] = L"\nは既にあります。上書きしますか?";
@@ -54,7 +54,7 @@ bool CCorvelDoc::OnOpenDocument(const std::wstring& path) {
   // merged into convex ones and given edges unless it has edges already.
   m_partsA = loaded.GetPartsA();
   m_folders = loaded.Folders();
-  if (IsEmpty()) Notice(kCannotOpen, path);
+  ShowOpenNotices(loaded.Notices(), path, IsEmpty());
   if (IsEmpty() || !AddRecent(path, loaded.MakeThumbnail(path.c_str()))) {
     // Nothing of a failed open stays: no half model, no path to save to.
     OnNewDocument();

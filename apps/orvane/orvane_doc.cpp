@@ -3,6 +3,7 @@
 #include "apps/common/command_ids.h"
 #include "apps/common/early_message.h"
 #include "apps/common/file_types.h"
+#include "apps/common/open_notices.h"
 #include "convert/convert3d.h"
 #include "convert/svg_views.h"
 #include "formats/native/qpl_reader.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr wchar_t kCannotOpen[] = L"この形式はサポートしていません\n";
 // Files below this size may always be uploaded.
 constexpr std::uint64_t kSmallFile = 2 * 1024 * 1024;
 
@@ -52,11 +52,10 @@ bool COrvaneDoc::OnOpenDocument(const std::wstring& path) {
     // The preview below shows what the fallback read.
     loaded.SetPartsA(m_partsA);
   }
-  if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) {
-    progress.Reset();
-    LogMessageBox((kCannotOpen + path).c_str(), platform::mb_ok);
-    return false;
-  }
+  const bool nothingRead = m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0;
+  if (nothingRead || !loaded.Notices().empty()) progress.Reset();
+  ShowOpenNotices(loaded.Notices(), path, nothingRead);
+  if (nothingRead) return false;
   SER_RegExt(path);
   m_path = path;
   // The upload is offered by the file's size alone: opening sends nothing.

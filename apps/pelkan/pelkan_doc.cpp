@@ -1,5 +1,6 @@
 #include "apps/pelkan/pelkan_doc.h"
 
+#include "apps/common/open_notices.h"
 #include "apps/pelkan/pelkan_view.h"
 #include "convert/archive_convert.h"
 #include "convert/convert3d.h"
@@ -50,7 +51,6 @@ PartsA ViewDrawing(const d3D_PgonsA& mesh) {
   return parts;
 }
 
-constexpr wchar_t kCannotOpen[] = L"この形式はサポートしていません\n";
 constexpr wchar_t kCannotSave[] = L"この形式では保存できません\n";
 constexpr wchar_t kOverwrite[] = L"\nは既にあります。上書きしますか?";
 // The size of the bitmap and metafile outputs.
@@ -133,6 +133,7 @@ std::optional<OpenedMesh> ReadOpenedMesh(const std::wstring& path) {
   PartsA_Fnc_ClearFacePaint(&opened.drawing);
   opened.mesh = PgonsA_CalcTexUV(std::move(opened.mesh), 0);
   opened.folders = std::move(scope.folders);
+  opened.notices = std::move(scope.notices);
   return opened;
 }
 
@@ -148,12 +149,14 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
   Message progress(L"");
   Clear();
   if (!read) read = ReadOpenedMesh(path);
+  std::vector<std::wstring> notices;
   if (read) {
     m_pgonsA = std::move(read->mesh);
     // Moved into the emptied model: the drawing model's own assignment from
     // a PartsA would copy it.
     static_cast<PartsA&>(m_partsA) = std::move(read->drawing);
     m_folders = std::move(read->folders);
+    notices = std::move(read->notices);
   }
   if (m_pgonsA.GetCount() == 0) {
     Convert3D second;
@@ -167,6 +170,7 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
     m_partsA = second.GetPartsA();
     m_folders = archiveScope.folders;
     m_folders.insert(m_folders.end(), second.Folders().begin(), second.Folders().end());
+    notices = second.Notices();
   }
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) {
     const std::wstring ext = Path_GetExtLow(path);
@@ -174,10 +178,8 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
     if (Path_GetExt(path) == L"qnp") m_partsA = qnp_ToPartsA(path, -1, -1);
   }
   bool opened = m_pgonsA.GetCount() > 0 || m_partsA.GetCount() > 0;
-  if (!opened) {
-    if (!Convert3D_IsSupportOpen(path))
-      LogMessageBox((kCannotOpen + path).c_str(), platform::mb_ok);
-  } else {
+  ShowOpenNotices(notices, path, !opened);
+  if (opened) {
     const std::wstring preview =
         m_pgonsA.GetCount() > 0 ? CacheFile::GetCF_Name(path.c_str(), 0) : std::wstring();
     if (!preview.empty()) {

@@ -1,5 +1,6 @@
 #include "apps/tessik/tessik_session.h"
 
+#include "apps/common/open_notices.h"
 #include "apps/tessik/save_names.h"
 #include "convert/archive_convert.h"
 #include "foundation/cache_file.h"
@@ -12,7 +13,6 @@
 #include "settings/profile.h"
 #include "view/preview_image.h"
 
-const wchar_t kTessikUnsupported[] = L"この形式はサポートしていません\n";
 const wchar_t kTessikOpenFilter[] =
     L"3D 形式 |*.stl;*.3mf;*.amf;*.3ds;*.obj;*.wrl;*.x3d;*.dae;*.zae;*.mqo;*.ac;*.ply;*.dxf;"
     L"*.nxr;*.qpx;*.qmo;*.qx3;*.qg3|すべてのファイル (*.*)|*.*||";
@@ -55,13 +55,15 @@ bool TessikSession::Read(const std::wstring& path) {
   }
   TakeModels();
   if (model_.mesh.GetCount() > 0) {
+    ShowOpenNotices(convert_.Notices(), path, false);
     preview_.clear();
     recent_.Add(path.c_str(), convert_.MakeThumbnail(path.c_str()).c_str());
     return true;
   }
 
-  if (convert_.Import(path.c_str(), 0) == 0) {
-    LogMessageBox((kTessikUnsupported + path).c_str());
+  const bool nothingRead = convert_.Import(path.c_str(), 0) == 0;
+  ShowOpenNotices(convert_.Notices(), path, nothingRead);
+  if (nothingRead) {
     model_ = TessikModel{};
     convert_.Clear();
     preview_.clear();

@@ -15,9 +15,6 @@
 #include "convert/owned_folder.h"
 #include "view/recent_file_mf.h"
 
-// "この形式はサポートしていません\n": the notice of a file that no reader
-// or writer takes.
-extern const wchar_t kTessikUnsupported[];
 // The open dialog's filter.
 extern const wchar_t kTessikOpenFilter[];
 // The recent files' command numbers: the first and how many.

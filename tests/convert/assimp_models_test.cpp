@@ -35,7 +35,6 @@ constexpr const char* kInputs[] = {
     "STL/Spider_binary.stl",
     "STL/triangle_with_two_solids.stl",
     "OFF/Cube.off",
-    "X3D/HelloX3dTrademark.x3d",
 };
 
 // Left out: AC3D, whose files of ours assimp refuses for their comment
@@ -83,6 +82,20 @@ TEST_F(AssimpModels, ConvertWithCountsAssimpAgrees) {
       EXPECT_LE(theirs, ours.all);
       EXPECT_GE(theirs, ours.all - ours.repeating);
     }
+  }
+}
+
+// Models of elements our readers pass over (X3D's Sphere, Text and
+// Extrusion, a DXF block's polyface mesh) are nothing read, which the
+// programs say, not empty parts that open to a blank window.
+TEST_F(AssimpModels, ModelsOfElementsWePassOverAreNothingRead) {
+  for (const char* input :
+       {"X3D/HelloX3dTrademark.x3d", "X3D/ComputerKeyboard.x3d", "DXF/wuson.dxf"}) {
+    SCOPED_TRACE(input);
+    Convert3D convert;
+    EXPECT_EQ(convert.Import((kModels / input).wstring().c_str(), 0), 0);
+    EXPECT_EQ(convert.GetPgonsA().GetCount(), 0);
+    EXPECT_EQ(convert.GetPartsA().GetCount(), 0);
   }
 }
 

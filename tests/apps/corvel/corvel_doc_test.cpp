@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "settings/profile.h"
 #include "tests/support/answering_host.h"
+#include "tests/support/files_with_notices.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 #include "view/eye_change.h"
@@ -132,6 +133,19 @@ TEST_F(CorvelDoc, AFileNothingReadsIsRefusedWithItsPath) {
   EXPECT_TRUE(doc.IsEmpty());
   EXPECT_TRUE(doc.GetPathName().empty());
   EXPECT_TRUE(recent.Entries().empty());
+}
+
+// A file that is not what its name says, is cut short, or holds nothing
+// the readers take: one message each, and only what was read opens.
+TEST_F(CorvelDoc, FilesThatAreNotWhatTheirNamesSayGetTheirMessage) {
+  for (const quenta_test::FileWithNotice& file : quenta_test::WriteFilesWithNotices(folder)) {
+    SCOPED_TRACE(file.path);
+    host.boxes.clear();
+    CCorvelDoc doc;
+    EXPECT_EQ(doc.OnOpenDocument(file.path.wstring()), file.opens);
+    EXPECT_EQ(host.boxes, std::vector<std::wstring>{file.notice});
+    EXPECT_EQ(doc.IsEmpty(), !file.opens);
+  }
 }
 
 // The drawing model of a solid gets convex faces and edges on open; one
