@@ -45,7 +45,10 @@ bool CCorvelDoc::OnNewDocument() {
   return Clear();
 }
 
-bool CCorvelDoc::OnOpenDocument(const std::wstring& path) {
+bool CCorvelDoc::OnOpenDocument(const std::wstring& typed) {
+  // One name for the file however it was typed (the recent files and the
+  // preview cache are kept by it).
+  const std::wstring path = Path_Absolute(typed);
   OnNewDocument();
   Convert3D loaded;
   loaded.Import(path.c_str(), 0);

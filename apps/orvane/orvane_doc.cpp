@@ -38,7 +38,10 @@ bool IsUploadableSize(std::uint64_t size, std::uint64_t limit) {
   return size < kSmallFile || size < limit;
 }
 
-bool COrvaneDoc::OnOpenDocument(const std::wstring& path) {
+bool COrvaneDoc::OnOpenDocument(const std::wstring& typed) {
+  // One name for the file however it was typed (the recent files and the
+  // preview cache are kept by it).
+  const std::wstring path = Path_Absolute(typed);
   early::Message progress;
   Convert3D loaded;
   loaded.Import(path.c_str(), 0);

@@ -143,7 +143,10 @@ PelkanReadAhead::PelkanReadAhead(std::wstring path)
         return ReadOpenedMesh(file);
       }) {}
 
-bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
+bool CPelkanDoc::OnOpenDocument(const std::wstring& typed) {
+  // One name for the file however it was typed (the recent files and the
+  // preview cache are kept by it).
+  const std::wstring path = Path_Absolute(typed);
   // Waits for a read ahead still under way.
   std::optional<OpenedMesh> read = takeReadAhead ? takeReadAhead(path) : std::nullopt;
   Message progress(L"");

@@ -39,7 +39,10 @@ bool TessikSession::ReadFiles(const std::vector<std::wstring>& paths) {
   return true;
 }
 
-bool TessikSession::Read(const std::wstring& path) {
+bool TessikSession::Read(const std::wstring& typed) {
+  // One name for the file however it was typed (the recent files and the
+  // preview cache are kept by it).
+  const std::wstring path = Path_Absolute(typed);
   model_ = TessikModel{};
   convert_.Clear();
   folders_.clear();

@@ -4,6 +4,7 @@
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_document.h"
 #include "convert/parts_c3d.h"
+#include "foundation/path.h"
 #include "platform/text_codec.h"
 #include "platform/wx/wx_host.h"
 #include "view/owner_draw_menu.h"
@@ -91,9 +92,11 @@ bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDoc
   // Shown before the file opens: GTK hands the menu bar to a tab's menu
   // only in a frame that is shown.
   frame.Show();
+  // One name for the file however it was typed: the recent files and the
+  // preview cache are kept by it. A file that does not open has said why,
+  // and the program goes on without it.
   std::optional<std::wstring> file;
-  if (arguments.size() > 1) file = arguments[1];
-  if (ProcessOrvaneCommandLine(manager, file)) return true;
-  frame.Destroy();
-  return false;
+  if (arguments.size() > 1) file = Path_Absolute(arguments[1]);
+  ProcessOrvaneCommandLine(manager, file);
+  return true;
 }

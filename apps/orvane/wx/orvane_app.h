@@ -40,7 +40,7 @@ bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::ws
 // The last steps of Orvane's and Corvel's start-up: the frame becomes the
 // host's main window and the application's top window, takes dropped files
 // and is shown; then the file named after the program's name in
-// `arguments` opens. False, with the frame gone, when it could not be
-// opened.
+// `arguments`, made absolute, opens. True: a file that does not open has
+// shown its message, and the program goes on without it.
 bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDocManager& manager,
                     const std::vector<std::wstring>& arguments);

@@ -5,6 +5,7 @@
 #include "apps/corvel/corvel_view.h"
 #include "convert/convert3d.h"
 #include "convert/save_dispatch.h"
+#include "foundation/cache_file.h"
 #include "platform/host.h"
 #include "settings/profile.h"
 #include "tests/support/answering_host.h"
@@ -146,6 +147,23 @@ TEST_F(CorvelDoc, FilesThatAreNotWhatTheirNamesSayGetTheirMessage) {
     EXPECT_EQ(host.boxes, std::vector<std::wstring>{file.notice});
     EXPECT_EQ(doc.IsEmpty(), !file.opens);
   }
+}
+
+// A file typed relative to the current folder is kept by its one absolute
+// name: in the document, the recent files and the preview cache alike.
+TEST_F(CorvelDoc, ARelativeNameIsKeptAbsolute) {
+  const std::wstring cube = Fixture(kCubeStl, "cube.stl");
+  const fs::path before = fs::current_path();
+  fs::create_directories(folder / "sub");
+  fs::current_path(folder / "sub");
+  CCorvelDoc doc;
+  const bool opened = doc.OnOpenDocument(L"./../sub/../cube.stl");
+  fs::current_path(before);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(doc.GetPathName(), cube);
+  ASSERT_EQ(recent.Entries().size(), 1u);
+  EXPECT_EQ(recent.Entries()[0].data, cube);
+  EXPECT_EQ(recent.Entries()[0].emf, CacheFile::GetCF_Name(cube.c_str(), 0));
 }
 
 // The drawing model of a solid gets convex faces and edges on open; one
