@@ -136,6 +136,26 @@ TEST_F(AssimpModels, ConvertWithCountsAssimpAgrees) {
   }
 }
 
+// duck.zae names its texture by a URI, "./duck%20zaeCM.png": the duck is
+// drawn with it, and an OBJ export names the copy beside the OBJ, never a
+// file of the archive's work folder, which goes with the model.
+TEST_F(AssimpModels, AUriTextureIsFoundAndCopiedBesideTheExport) {
+  Convert3D convert;
+  ASSERT_EQ(convert.Import((kModels / "Collada/duck.zae").wstring().c_str(), 0), 1);
+  const d3D_PgonsA mesh = convert.GetPgonsA();
+  ASSERT_GT(mesh.GetCount(), 0);
+  const fs::path texture = platform::to_utf8(mesh[0].GetTexture());
+  EXPECT_EQ(texture.filename(), "duck zaeCM.png");
+  EXPECT_TRUE(fs::is_regular_file(texture));
+  ASSERT_EQ(convert.Export(At("duck.obj").c_str(), 1), 1);
+  std::ifstream mtl(folder / "duck.mtl");
+  std::string line, map;
+  while (std::getline(mtl, line))
+    if (line.starts_with("map_Kd ")) map = line.substr(7, line.find_last_not_of("\r") - 6);
+  EXPECT_EQ(map, "duck_zaeCM.png");
+  EXPECT_TRUE(fs::is_regular_file(folder / map));
+}
+
 // Models of elements our readers pass over (X3D's Sphere, Text and
 // Extrusion, a DXF block's polyface mesh) are nothing read, which the
 // programs say, not empty parts that open to a blank window.
