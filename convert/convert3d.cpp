@@ -145,6 +145,14 @@ bool listed(const List& list, std::wstring_view ext) {
   return false;
 }
 
+// Whether a load gave nothing to show: parts without a position (a file
+// of elements the readers pass over) count as none.
+bool holds_nothing(const d3D_PgonsA& mesh, const PartsA& drawing) {
+  for (int i = 0; i < mesh.GetCount(); ++i)
+    if (mesh[i].GetPositionCount() > 0) return false;
+  return drawing.GetPositionCount() == 0 && drawing.GetTextCount() == 0;
+}
+
 bool has_face(const GonsA& mesh) {
   for (const Gons1& part : mesh)
     if (part.GetCountPoly() > 0) return true;
@@ -298,6 +306,7 @@ bool Convert3D::Clear() {
   m_readPath.clear();
   m_readMeshPreview = false;
   m_meshPicture = q_DIB();
+  m_notices.clear();
   return true;
 }
 
@@ -367,12 +376,17 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   // Normals are made here when something needs them (a preview only of
   // the triangles it shows, an STL file none).
   const bool normalsWhenNeeded = std::exchange(scope.normalsWhenNeeded, true);
+  const std::size_t noticesBefore = scope.notices.size();
   GonsA read = To_GonsA(path, scope);
   scope.normalsWhenNeeded = normalsWhenNeeded;
+  m_notices.assign(scope.notices.begin() + std::ptrdiff_t(noticesBefore), scope.notices.end());
   // Only a mesh with faces has normals left out.
   std::function<void(GonsA&)> readNormals = std::exchange(scope.normalsLater, nullptr);
   m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
   const std::wstring ext = Path_GetExtLow(path);
+  // A reader that said what is wrong with a file it read nothing of has
+  // said all there is: no other reader takes it up.
+  if (read.empty() && !m_notices.empty()) return 0;
 
   // A mesh with faces is kept as read: its normals, its array form and its
   // texture coordinates are made when something needs them.
@@ -449,7 +463,12 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
       drawingPreviewed = !m_readMeshPreview;
     }
   }
-  if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) return 0;
+  if (holds_nothing(m_pgonsA, m_partsA)) {
+    std::vector<std::wstring> notices = std::move(m_notices);
+    Clear();
+    m_notices = std::move(notices);
+    return 0;
+  }
   ImportPreview(path, ext, drawingPreviewed, std::move(rendering));
   return 1;
 }

@@ -52,8 +52,8 @@ class Convert3D {
   // is being drawn.
   void FinishPreview() const;
   // Replaces the content by the file's; non-zero when afterwards the mesh or
-  // the drawing model holds a part. A non-zero isWire asks for the drawing
-  // model as well (built from the mesh when the file gave none).
+  // the drawing model holds something (a part with a position or a text). A non-zero isWire asks
+  // for the drawing model as well (built from the mesh when the file gave none).
   virtual int Import(const wchar_t* pathName, int isWire);
   // The same within a load that is under way (members of an archive): the
   // folders unpacked go to `scope` too.
@@ -92,6 +92,9 @@ class Convert3D {
   int GetPartCount() const;
   // The folders the content was unpacked into, if any.
   const std::vector<std::shared_ptr<const OwnedFolder>>& Folders() const { return m_folders; }
+  // What the readers of the last Import found wrong with the file, for the
+  // caller to show (LoadScope::notices); kept when Import returned 0.
+  const std::vector<std::wstring>& Notices() const { return m_notices; }
 
  private:
   // How the drawing model still to be built comes from the mesh.
@@ -186,4 +189,5 @@ class Convert3D {
   // The mesh's preview picture, once rendered: the same for every file
   // written from the same mesh.
   q_DIB m_meshPicture;
+  std::vector<std::wstring> m_notices;
 };

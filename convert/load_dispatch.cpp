@@ -1,5 +1,6 @@
 #include "convert/load_dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -48,7 +49,12 @@ GonsA read_3ds(const std::wstring& path, LoadScope& scope) {
 GonsA read_qx3(const std::wstring& path, LoadScope&) { return qx3_ToGonsA(path.c_str()); }
 GonsA read_dae(const std::wstring& path, LoadScope&) { return DAE_ToGonsA(path.c_str()); }
 GonsA read_zae(const std::wstring& path, LoadScope& scope) { return ZAE_ToGonsA(path, scope); }
-GonsA read_stl(const std::wstring& path, LoadScope&) { return STL_ToGonsA(path.c_str()); }
+GonsA read_stl(const std::wstring& path, LoadScope& scope) {
+  STL_Fault fault = STL_Fault::none;
+  GonsA model = STL_ToGonsA(path.c_str(), &fault);
+  if (fault != STL_Fault::none) scope.Notice(STL_FaultText(fault, path));
+  return model;
+}
 GonsA read_qpl(const std::wstring& path, LoadScope&) { return qpl_ToGonsA(path, false); }
 GonsA read_ply(const std::wstring& path, LoadScope&) { return PLY_ToGonsA(path); }
 GonsA read_mqo(const std::wstring& path, LoadScope&) { return MQO_ToGonsA(path); }
@@ -132,14 +138,29 @@ std::wstring Check_InText(const std::wstring& path) { return check_file(path, tr
 
 std::wstring CheckInText(const std::wstring& path) { return check_file(path, false); }
 
+void LoadScope::Notice(std::wstring text) {
+  if (std::find(notices.begin(), notices.end(), text) == notices.end())
+    notices.push_back(std::move(text));
+}
+
 GonsA To_GonsA(const std::wstring& path, LoadScope& scope) {
   const std::wstring ext = Path_GetExtLow(path);
+  const std::size_t noticesBefore = scope.notices.size();
   GonsA model;
   if (const Reader read = DispatchFind(kByExtension, ext))
     model = read(path, scope);
   else if (File_Is_ZIP(path.c_str()))
     model = ZIP_ToGonsA(path, scope);
-  if (model.empty() && File_Is_Text(path.c_str())) model = read_by_content(path, ext, scope);
+  if (model.empty() && File_Is_Text(path.c_str())) {
+    // What the reader by extension said of a text gives way to a reader
+    // that reads it by its content.
+    const std::vector<std::wstring> said(scope.notices.begin() + std::ptrdiff_t(noticesBefore),
+                                         scope.notices.end());
+    scope.notices.resize(noticesBefore);
+    model = read_by_content(path, ext, scope);
+    if (model.empty())
+      for (const std::wstring& text : said) scope.Notice(text);
+  }
   return model;
 }
 

@@ -44,10 +44,18 @@ class LoadScope {
   // else changes it. Empty otherwise.
   std::function<void(GonsA&)> normalsLater;
   std::uint64_t bytesLeft = kByteBudget;
+  // What the readers found wrong with the files, for the caller to show
+  // once each (a file cut short, one that is not what its name says), in
+  // the order found. A file a reader said this of is tried by no other
+  // reader of the same name.
+  std::vector<std::wstring> notices;
+  // Adds a notice that is not there yet.
+  void Notice(std::wstring text);
 };
 
 // The model of the file; a mesh without parts when nothing could read it.
-// Never reports an error itself.
+// Never reports an error itself: what is wrong with the file goes to the
+// scope's notices.
 GonsA To_GonsA(const std::wstring& path);
 // The same, leaving the folders it unpacked to `scope`.
 GonsA To_GonsA(const std::wstring& path, LoadScope& scope);

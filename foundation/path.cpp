@@ -3,7 +3,10 @@
 #include "foundation/charset.h"
 #include "foundation/string_edit.h"
 #include "foundation/string_split.h"
+#include "platform/text_codec.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -149,6 +152,17 @@ std::wstring Path_Normalize(const std::wstring& path_, wchar_t sp) {
 }
 std::wstring Path_Normalize(const wchar_t* path_, wchar_t sp) {
   return Path_Normalize(To_tstring(path_), sp);
+}
+
+std::wstring Path_Absolute(const std::wstring& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(platform::to_utf8(path), error);
+  if (error) return path;
+  std::string normal = absolute.lexically_normal().string();
+  // "/a/b/" stays a folder's name without its last separator, as elsewhere.
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return platform::from_utf8(normal);
 }
 
 std::wstring Path_GetAbbreviate(const std::wstring& path_name_, unsigned len_max) {

@@ -44,6 +44,10 @@ std::wstring Path_GetDrive(const wchar_t* pathName_);
 // leading separators and the root survive. Dots are not resolved.
 std::wstring Path_Normalize(const std::wstring& path_, wchar_t sp = L'/');
 std::wstring Path_Normalize(const wchar_t* path_, wchar_t sp = L'/');
+// The path as one name for the file wherever it was typed: made absolute
+// against the current folder, with "." and ".." resolved and separators
+// made single (links are not followed). An empty path stays empty.
+std::wstring Path_Absolute(const std::wstring& path);
 // A display form of at most len_max characters, e.g. /home/.../docs/file.txt.
 std::wstring Path_GetAbbreviate(const std::wstring& path_name_, unsigned len_max);
 std::wstring Path_GetAbbreviate(const wchar_t* path_name_, unsigned len_max);

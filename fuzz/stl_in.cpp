@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream->ForEachBatch([](const TriangleBatch&) {});
   }
   StlIn in;
-  if (STL_IsBinary(bytes)) {
-    in.ReadBinary(bytes);
-  } else {
+  if (STL_FormOf(bytes) == STL_Form::ascii) {
     in.ReadASCII(bytes);
+  } else {
+    in.ReadBinary(bytes);
   }
   return 0;
 }

@@ -4,6 +4,9 @@
 
 #include <system_error>
 
+#include "foundation/trace_log.h"
+#include "platform/host.h"
+
 namespace notices {
 
 namespace {
@@ -34,6 +37,12 @@ bool CanWrite(const std::wstring& path) {
 
 std::wstring OpenFailure(const std::wstring& path) {
   return (CanRead(path) ? kNotSupported : kCannotRead) + path;
+}
+
+void ShowOpenNotices(const std::vector<std::wstring>& found, const std::wstring& path,
+                     bool nothingRead) {
+  for (const std::wstring& notice : found) LogMessageBox(notice.c_str(), platform::mb_ok);
+  if (nothingRead && found.empty()) LogMessageBox(OpenFailure(path).c_str(), platform::mb_ok);
 }
 
 FolderSnapshot::FolderSnapshot(const std::wstring& output) : folder_(FolderOf(output)) {

@@ -1,13 +1,14 @@
 // What the programs tell the user when a file does not open or save, by
-// its cause: a file that cannot be read, a format that no reader takes, a
-// format that no writer makes, a place where no file can be written. Each
-// text is followed by the file's path. And the files a failed save leaves
-// beside its output, which go again.
+// its cause and by what the readers found wrong with it: a file that cannot be read, a format that
+// no reader takes, a format that no writer makes, a place where no file can be written. Each text
+// is followed by the file's path. And the files a failed save leaves beside its output, which go
+// again.
 #pragma once
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace notices {
 
@@ -26,6 +27,13 @@ bool CanWrite(const std::wstring& path);
 // The notice of an open that read nothing: the file cannot be read, or its
 // format is not supported; with the path.
 std::wstring OpenFailure(const std::wstring& path);
+
+// What a program tells the user once it opened a file: each of the readers'
+// notices (a file cut short, one that is not what its name says) in the
+// logged message box; then, when nothing was read and no notice said why,
+// the open's failure notice.
+void ShowOpenNotices(const std::vector<std::wstring>& found, const std::wstring& path,
+                     bool nothingRead);
 
 // The files of a save's folder as they were before the save: a failed save
 // removes what it added there (textures copied beside the output, a

@@ -47,7 +47,10 @@ bool CCorvelDoc::OnNewDocument() {
   return Clear();
 }
 
-bool CCorvelDoc::OnOpenDocument(const std::wstring& path) {
+bool CCorvelDoc::OnOpenDocument(const std::wstring& typed) {
+  // One name for the file however it was typed (the recent files and the
+  // preview cache are kept by it).
+  const std::wstring path = Path_Absolute(typed);
   OnNewDocument();
   Convert3D loaded;
   loaded.Import(path.c_str(), 0);
@@ -56,7 +59,7 @@ bool CCorvelDoc::OnOpenDocument(const std::wstring& path) {
   // merged into convex ones and given edges unless it has edges already.
   m_partsA = loaded.GetPartsA();
   m_folders = loaded.Folders();
-  if (IsEmpty()) Notice(notices::OpenFailure(path));
+  notices::ShowOpenNotices(loaded.Notices(), path, IsEmpty());
   if (IsEmpty() || !AddRecent(path, loaded.MakeThumbnail(path.c_str()))) {
     // Nothing of a failed open stays: no half model, no path to save to.
     OnNewDocument();

@@ -2,7 +2,9 @@
 
 #include <iostream>
 
+#include "apps/common/file_notices.h"
 #include "apps/lunbri/lunbri_tables.h"
+#include "convert/save_dispatch.h"
 #include "foundation/file_ops.h"
 #include "foundation/string_edit.h"
 #include "foundation/suite_folders.h"
@@ -23,7 +25,13 @@ LunbriDialog::LunbriDialog(view::ViewWindow& window, ThumbSession::Post post, Fr
                    m_progress.clear();
                    m_window.Invalidate();
                  },
-                 [this](bool drop) { OnDone(drop); }}) {}
+                 [this](bool drop) { OnDone(drop); },
+                 // A dropped file of a format the suite reads gives its
+                 // message when nothing was read of it; other files of a
+                 // dropped folder pass quietly.
+                 [](const std::wstring& file) {
+                   if (Convert3D_IsSupportOpen(file)) notices::ShowOpenNotices({}, file, true);
+                 }}) {}
 
 void LunbriDialog::OnDropFiles(const std::vector<std::wstring>& names) {
   if (m_frame.order) m_frame.order(false);

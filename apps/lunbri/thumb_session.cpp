@@ -167,6 +167,11 @@ class ThumbSession::Worker {
         });
       }
       std::wstring preview = m_maker(file);
+      if (!job.watch && preview.empty()) {
+        Tell([file](State& s) {
+          if (s.display.unread) s.display.unread(file);
+        });
+      }
       const bool current = Thumb_IsCurrent(file, *stamp);
       Tell([file, stamp = *stamp, preview = std::move(preview), current](State& s) {
         if (current) {

@@ -59,6 +59,8 @@ class ThumbSession {
     // The work of a drop (or of a watch pass) is done; the next pass is due
     // at NextPass().
     std::function<void(bool drop)> done;
+    // A dropped file of which no preview came (the watch pass tells none).
+    std::function<void(const std::wstring& file)> unread;
   };
 
   static constexpr std::chrono::milliseconds kWatchPeriod{5000};

@@ -2,6 +2,7 @@
 
 #include "apps/common/command_ids.h"
 #include "apps/common/early_message.h"
+#include "apps/common/file_notices.h"
 #include "apps/common/file_types.h"
 #include "convert/convert3d.h"
 #include "convert/svg_views.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr wchar_t kCannotOpen[] = L"この形式はサポートしていません\n";
 // Files below this size may always be uploaded.
 constexpr std::uint64_t kSmallFile = 2 * 1024 * 1024;
 
@@ -38,7 +38,10 @@ bool IsUploadableSize(std::uint64_t size, std::uint64_t limit) {
   return size < kSmallFile || size < limit;
 }
 
-bool COrvaneDoc::OnOpenDocument(const std::wstring& path) {
+bool COrvaneDoc::OnOpenDocument(const std::wstring& typed) {
+  // One name for the file however it was typed (the recent files and the
+  // preview cache are kept by it).
+  const std::wstring path = Path_Absolute(typed);
   early::Message progress;
   Convert3D loaded;
   loaded.Import(path.c_str(), 0);
@@ -52,11 +55,10 @@ bool COrvaneDoc::OnOpenDocument(const std::wstring& path) {
     // The preview below shows what the fallback read.
     loaded.SetPartsA(m_partsA);
   }
-  if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) {
-    progress.Reset();
-    LogMessageBox((kCannotOpen + path).c_str(), platform::mb_ok);
-    return false;
-  }
+  const bool nothingRead = m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0;
+  if (nothingRead || !loaded.Notices().empty()) progress.Reset();
+  notices::ShowOpenNotices(loaded.Notices(), path, nothingRead);
+  if (nothingRead) return false;
   SER_RegExt(path);
   m_path = path;
   // The upload is offered by the file's size alone: opening sends nothing.

@@ -132,6 +132,7 @@ std::optional<OpenedMesh> ReadOpenedMesh(const std::wstring& path) {
   PartsA_Fnc_ClearFacePaint(&opened.drawing);
   opened.mesh = PgonsA_CalcTexUV(std::move(opened.mesh), 0);
   opened.folders = std::move(scope.folders);
+  opened.notices = std::move(scope.notices);
   return opened;
 }
 
@@ -141,18 +142,23 @@ PelkanReadAhead::PelkanReadAhead(std::wstring path)
         return ReadOpenedMesh(file);
       }) {}
 
-bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
+bool CPelkanDoc::OnOpenDocument(const std::wstring& typed) {
+  // One name for the file however it was typed (the recent files and the
+  // preview cache are kept by it).
+  const std::wstring path = Path_Absolute(typed);
   // Waits for a read ahead still under way.
   std::optional<OpenedMesh> read = takeReadAhead ? takeReadAhead(path) : std::nullopt;
   Message progress(L"");
   Clear();
   if (!read) read = ReadOpenedMesh(path);
+  std::vector<std::wstring> notices;
   if (read) {
     m_pgonsA = std::move(read->mesh);
     // Moved into the emptied model: the drawing model's own assignment from
     // a PartsA would copy it.
     static_cast<PartsA&>(m_partsA) = std::move(read->drawing);
     m_folders = std::move(read->folders);
+    notices = std::move(read->notices);
   }
   if (m_pgonsA.GetCount() == 0) {
     Convert3D second;
@@ -166,6 +172,7 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
     m_partsA = second.GetPartsA();
     m_folders = archiveScope.folders;
     m_folders.insert(m_folders.end(), second.Folders().begin(), second.Folders().end());
+    notices = second.Notices();
   }
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) {
     const std::wstring ext = Path_GetExtLow(path);
@@ -173,9 +180,8 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& path) {
     if (Path_GetExt(path) == L"qnp") m_partsA = qnp_ToPartsA(path, -1, -1);
   }
   bool opened = m_pgonsA.GetCount() > 0 || m_partsA.GetCount() > 0;
-  if (!opened) {
-    LogMessageBox(notices::OpenFailure(path).c_str(), platform::mb_ok);
-  } else {
+  notices::ShowOpenNotices(notices, path, !opened);
+  if (opened) {
     const std::wstring preview = CacheFile::GetCF_Name(path.c_str(), 0);
     if (!preview.empty()) {
       // The models stay as they are until the document is emptied, which

@@ -27,6 +27,8 @@ struct OpenedMesh {
   d3D_PgonsA mesh;
   PartsA drawing;
   std::vector<std::shared_ptr<const OwnedFolder>> folders;
+  // What the readers found wrong with the file (LoadScope::notices).
+  std::vector<std::wstring> notices;
 };
 
 // The file's mesh by the load dispatch and its drawing, as the document's

@@ -44,7 +44,10 @@ bool TessikSession::ReadFiles(const std::vector<std::wstring>& paths) {
   return true;
 }
 
-bool TessikSession::Read(const std::wstring& path) {
+bool TessikSession::Read(const std::wstring& typed) {
+  // One name for the file however it was typed (the recent files and the
+  // preview cache are kept by it).
+  const std::wstring path = Path_Absolute(typed);
   model_ = TessikModel{};
   convert_.Clear();
   folders_.clear();
@@ -60,13 +63,15 @@ bool TessikSession::Read(const std::wstring& path) {
   }
   TakeModels();
   if (model_.mesh.GetCount() > 0) {
+    notices::ShowOpenNotices(convert_.Notices(), path, false);
     preview_.clear();
     recent_.Add(path.c_str(), convert_.MakeThumbnail(path.c_str()).c_str());
     return true;
   }
 
-  if (convert_.Import(path.c_str(), 0) == 0) {
-    LogMessageBox(notices::OpenFailure(path).c_str());
+  const bool nothingRead = convert_.Import(path.c_str(), 0) == 0;
+  notices::ShowOpenNotices(convert_.Notices(), path, nothingRead);
+  if (nothingRead) {
     model_ = TessikModel{};
     convert_.Clear();
     preview_.clear();

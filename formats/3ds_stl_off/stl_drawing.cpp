@@ -130,19 +130,21 @@ int StlIn::Read(const wchar_t* fileName) {
   const auto bytes = Load_ReportedBytes(path, true);
   if (!bytes) return 0;
   SetFileName(path);
-  if (STL_IsBinary(*bytes)) {
-    if (bytes->size() < 80) {
-      LogMessageBox((L"STL ファイルでない可能性があります... " + path).c_str());
-      return 0;
-    }
-    return ReadBinary(std::string_view(*bytes));
+  switch (STL_FormOf(*bytes)) {
+    case STL_Form::binary:
+      return ReadBinary(std::string_view(*bytes));
+    case STL_Form::ascii:
+      return ReadASCII(std::string_view(*bytes));
+    case STL_Form::not_stl:
+      break;
   }
-  return ReadASCII(std::string_view(*bytes));
+  LogMessageBox(STL_FaultText(STL_Fault::not_stl, path).c_str());
+  return 0;
 }
 
 int StlIn::IsBinary(const wchar_t* fileName) {
   const auto bytes = Load_FileBytes(fileName == nullptr ? L"" : fileName);
-  return bytes && STL_IsBinary(*bytes) ? 1 : 0;
+  return bytes && STL_FormOf(*bytes) != STL_Form::ascii ? 1 : 0;
 }
 
 int StlIn::IsASCII(const wchar_t* fileName) { return IsBinary(fileName) == 0 ? 1 : 0; }
@@ -158,7 +160,7 @@ int StlIn::ReadBinary(const wchar_t* fileName) {
   const auto bytes = Load_ReportedBytes(path, false);
   if (!bytes) return 0;
   if (bytes->size() < 80) {
-    LogMessageBox((L"STL ファイルでない可能性があります... " + path).c_str());
+    LogMessageBox(STL_FaultText(STL_Fault::not_stl, path).c_str());
     return 0;
   }
   return ReadBinary(std::string_view(*bytes));

@@ -71,8 +71,8 @@ class StlIn {
   virtual ~StlIn() = default;
 
   // Nonzero when the file was read: a missing file is logged, one that
-  // cannot be opened or a binary one shorter than its header is reported
-  // in a logged message box.
+  // cannot be opened or is not STL (STL_FormOf) is reported in a logged
+  // message box.
   virtual int Read(const wchar_t* fileName);
   // Keywords are matched at the start of a trimmed line without case; a
   // loop keeps all its "vertex" lines; malformed lines go to the trace log.
@@ -84,7 +84,7 @@ class StlIn {
   virtual PartsA GetPartsA() const;
   // The facets and the solid to the trace log.
   virtual int Dump();
-  // The rule of every STL reader (STL_IsBinary); a file that cannot be
+  // The rule of every STL reader (STL_FormOf); a file that cannot be
   // read counts as ASCII.
   virtual int IsASCII(const wchar_t* fileName);
   virtual int IsBinary(const wchar_t* fileName);

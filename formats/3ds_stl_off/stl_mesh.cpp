@@ -1,6 +1,7 @@
 #include "formats/3ds_stl_off/stl_mesh.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <span>
@@ -185,18 +186,67 @@ std::size_t BinaryRecords(std::string_view bytes) {
              : std::min<std::size_t>(Get_U32(bytes.data() + 80), (bytes.size() - 84) / 50);
 }
 
-// Every facet of a file's bytes in either encoding.
+// Whether a binary file's bytes hold fewer records than its count says.
+bool CutShort(std::string_view bytes) {
+  return bytes.size() < 84 || (bytes.size() - 84) / 50 < Get_U32(bytes.data() + 80);
+}
+
+// A corner's coordinate as a model has it: zero, or finite and neither
+// vanishingly small nor huge. The bytes of a picture or a text, taken for
+// floats, rarely give a few dozen of them in a row.
+bool PlausibleCoordinate(float v) {
+  const float a = std::fabs(v);
+  return a == 0.0f || (a > 1e-20f && a < 1e20f);
+}
+
+// Whether the first records after a binary header hold corners a model can
+// have (their normals are not looked at: writers put anything there).
+bool PlausibleRecords(std::string_view bytes) {
+  constexpr std::size_t kLooked = 16;
+  if (bytes.size() < 84 + 50) return false;
+  const std::size_t records = std::min<std::size_t>((bytes.size() - 84) / 50, kLooked);
+  for (std::size_t r = 0; r < records; ++r) {
+    const char* corners = bytes.data() + 84 + 50 * r + 12;
+    for (int k = 0; k < 9; ++k)
+      if (!PlausibleCoordinate(Get_F32(corners + 4 * k))) return false;
+  }
+  return true;
+}
+
+// Whether the word "facet" stands anywhere in the text, in any case.
+bool HoldsFacet(std::string_view text) {
+  for (std::size_t at = 0; at + 5 <= text.size(); ++at) {
+    if ((text[at] | 0x20) == 'f' && stl_scan::Is(text.substr(at, 5), "facet")) return true;
+  }
+  return false;
+}
+
+// Every facet of a file's bytes in the form STL_FormOf gives them; *fault
+// says what was wrong.
 template <typename Visit>
-void ScanBytes(std::string_view bytes, Visit&& visit) {
-  if (STL_IsBinary(bytes)) {
-    STL_ScanBinary(bytes, visit);
-  } else {
-    STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, visit);
+void ScanBytes(std::string_view bytes, Visit&& visit, STL_Fault* fault) {
+  *fault = STL_Fault::none;
+  switch (STL_FormOf(bytes)) {
+    case STL_Form::binary:
+      if (CutShort(bytes)) *fault = STL_Fault::cut_short;
+      STL_ScanBinary(bytes, visit);
+      break;
+    case STL_Form::ascii:
+      if (!STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, visit)) *fault = STL_Fault::cut_short;
+      break;
+    case STL_Form::not_stl:
+      *fault = STL_Fault::not_stl;
+      break;
   }
 }
 
-AnyFacets ScanFacets(std::string_view bytes) {
-  if (STL_IsBinary(bytes)) {
+AnyFacets ScanFacets(std::string_view bytes, STL_Fault* fault) {
+  STL_Fault ignored = STL_Fault::none;
+  if (fault == nullptr) fault = &ignored;
+  const STL_Form form = STL_FormOf(bytes);
+  *fault = form == STL_Form::not_stl ? STL_Fault::not_stl : STL_Fault::none;
+  if (form == STL_Form::binary) {
+    if (CutShort(bytes)) *fault = STL_Fault::cut_short;
     MergedFacets<float> facets;
     // Reserved for the records the file holds, never for the count alone.
     const std::size_t records = BinaryRecords(bytes);
@@ -205,8 +255,11 @@ AnyFacets ScanFacets(std::string_view bytes) {
     return facets;
   }
   MergedFacets<double> facets;
-  STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor,
-                [&facets](const StlFacet& f) { facets.Add(f.normal, f.vertex.data(), f.color); });
+  if (form == STL_Form::ascii &&
+      !STL_ScanASCII(WithoutUtf8Mark(bytes), kAsciiColor, [&facets](const StlFacet& f) {
+        facets.Add(f.normal, f.vertex.data(), f.color);
+      }))
+    *fault = STL_Fault::cut_short;
   return facets;
 }
 
@@ -240,6 +293,8 @@ class StlTriangles final : public TriangleStream {
       m_bytes.resize(std::size_t(*size));
       if (!m_file.seek(0) || !ReadExactly(m_file, m_bytes.data(), m_bytes.size())) return false;
       m_file.close();
+      // Nothing is drawn of a file that is not STL.
+      if (STL_FormOf(m_bytes) == STL_Form::not_stl) return false;
     }
     // The extent and the colour runs, as STL_ToGonsA makes its parts.
     bool first = true;
@@ -299,7 +354,8 @@ class StlTriangles final : public TriangleStream {
   template <typename Visit>
   bool ForEachFacet(Visit&& visit) {
     if (!m_file) {
-      ScanBytes(m_bytes, visit);
+      STL_Fault fault;
+      ScanBytes(m_bytes, visit, &fault);
       return true;
     }
     if (!m_file.seek(84)) return false;
@@ -333,17 +389,17 @@ std::string Bytes(const wchar_t* pathName) {
 // read, so that it is never held whole (a fresh copy of a large file costs
 // more than its scan); any other is read whole. Nothing when the file
 // cannot be read to its end.
-AnyFacets ReadFacets(const wchar_t* pathName) {
+AnyFacets ReadFacets(const wchar_t* pathName, STL_Fault* fault) {
   const std::wstring path = pathName == nullptr ? L"" : pathName;
   const F_Stat stat(path);
-  if (path.empty() || stat.IsError() || !stat.IsRegular() || stat.GetSize() < 84 ||
-      stat.GetSize() >= std::numeric_limits<std::uint32_t>::max())
-    return ScanFacets(Bytes(pathName));
+  if (path.empty() || stat.IsError() || !stat.IsRegular()) return {};
+  if (stat.GetSize() < 84 || stat.GetSize() >= std::numeric_limits<std::uint32_t>::max())
+    return ScanFacets(Bytes(pathName), fault);
   platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
   if (!file) return {};
   std::string head(84, '\0');
   if (!ReadExactly(file, head.data(), 84)) return {};
-  if (!WholeRecords(head, stat.GetSize())) return ScanFacets(Bytes(pathName));
+  if (!WholeRecords(head, stat.GetSize())) return ScanFacets(Bytes(pathName), fault);
   std::optional<MergedFacets<float>> facets =
       ReadRecords(Get_U32(head.data() + 80),
                   [&file](char* to, std::size_t size) { return ReadExactly(file, to, size); });
@@ -391,6 +447,25 @@ std::uint32_t STL_Color_To(std::uint16_t c_15) {
   return (r << 3) | (g << 3) << 8 | (b << 3) << 16;
 }
 
+STL_Form STL_FormOf(std::string_view bytes) {
+  if (WholeRecords(bytes, bytes.size())) return STL_Form::binary;
+  const bool records = PlausibleRecords(bytes);
+  if (!STL_IsBinary(bytes) && (!records || HoldsFacet(bytes))) return STL_Form::ascii;
+  return records ? STL_Form::binary : STL_Form::not_stl;
+}
+
+std::wstring STL_FaultText(STL_Fault fault, const std::wstring& path) {
+  switch (fault) {
+    case STL_Fault::none:
+      break;
+    case STL_Fault::cut_short:
+      return L"STL ファイルが途中で終わっています。読めたところまでを開きます... " + path;
+    case STL_Fault::not_stl:
+      return L"STL ファイルでない可能性があります... " + path;
+  }
+  return {};
+}
+
 bool STL_IsBinary(std::string_view bytes) {
   if (bytes.size() >= 84 && bytes.size() - 84 == std::uint64_t(Get_U32(bytes.data() + 80)) * 50)
     return true;
@@ -400,7 +475,15 @@ bool STL_IsBinary(std::string_view bytes) {
 }
 
 STL_solid STL_Read(std::string_view bytes) {
-  return STL_IsBinary(bytes) ? STL_Read_Binary(bytes) : STL_Read_ASCII(bytes);
+  switch (STL_FormOf(bytes)) {
+    case STL_Form::binary:
+      return STL_Read_Binary(bytes);
+    case STL_Form::ascii:
+      return STL_Read_ASCII(bytes);
+    case STL_Form::not_stl:
+      break;
+  }
+  return {};
 }
 
 STL_solid STL_Read_ASCII(std::string_view bytes) {
@@ -441,14 +524,14 @@ GonsA STL_ToGonsA(const STL_solid& stl) {
   return std::move(facets).ToGonsA();
 }
 
-GonsA STL_ToGonsA(std::string_view bytes) {
+GonsA STL_ToGonsA(std::string_view bytes, STL_Fault* fault) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  return ToGonsA(ScanFacets(bytes));
+  return ToGonsA(ScanFacets(bytes, fault));
 }
 
 GonsA STL_ToGonsA(std::string&& bytes) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  AnyFacets facets = ScanFacets(std::string(std::move(bytes)));
+  AnyFacets facets = ScanFacets(std::string(std::move(bytes)), nullptr);
   return ToGonsA(std::move(facets));
 }
 
@@ -469,9 +552,12 @@ GonsA STL_ToGonsA(std::uint64_t size, const STL_ByteSource& read) {
   return STL_ToGonsA(std::move(bytes));
 }
 
-GonsA STL_ToGonsA(const wchar_t* pathName) {
+GonsA STL_ToGonsA(const wchar_t* pathName, STL_Fault* fault) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
-  GonsA gnsa = ToGonsA(ReadFacets(pathName));
+  STL_Fault ignored = STL_Fault::none;
+  if (fault == nullptr) fault = &ignored;
+  *fault = STL_Fault::none;
+  GonsA gnsa = ToGonsA(ReadFacets(pathName, fault));
   gnsa.SetName(pathName == nullptr ? L"" : pathName);
   gnsa.SetVisible(true);
   return gnsa;

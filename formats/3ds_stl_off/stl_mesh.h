@@ -28,7 +28,26 @@ std::uint32_t STL_Color_To(std::uint16_t c_15);
 // and a UTF-8 mark); else binary.
 bool STL_IsBinary(std::string_view bytes);
 
-// Never fail: an unreadable file gives a solid without facets.
+// How a file's bytes are read: binary when the size is exactly that of
+// the records its count declares; else ASCII when STL_IsBinary says so,
+// unless no "facet" follows and the bytes hold binary records (a binary
+// header that begins with "solid", cut short); else binary when its first
+// records hold corners a model can have (finite, zero or of a magnitude
+// between 1e-20 and 1e20); else it is not STL.
+enum class STL_Form { binary, ascii, not_stl };
+STL_Form STL_FormOf(std::string_view bytes);
+
+// What reading found wrong with a file as STL.
+enum class STL_Fault {
+  none,
+  cut_short,  // it ends inside a solid or before the records its count declares
+  not_stl,    // STL_FormOf: nothing is read
+};
+// What the user is told of a fault, with the path; empty for none.
+std::wstring STL_FaultText(STL_Fault fault, const std::wstring& path);
+
+// Never fail: an unreadable file gives a solid without facets, and so does
+// one that is not STL.
 STL_solid STL_Read(const wchar_t* pathName);
 STL_solid STL_Read_ASCII(const wchar_t* pathName);
 STL_solid STL_Read_Binary(const wchar_t* pathName);
@@ -46,9 +65,10 @@ STL_solid STL_Read_Binary(std::string_view bytes);
 // exactly equal, every corner (position, normal, -1). A lone part of colour
 // 0 becomes 0xC08040.
 GonsA STL_ToGonsA(const STL_solid& stl);
-// The file read into the mesh, named pathName and visible.
-GonsA STL_ToGonsA(const wchar_t* pathName);
-GonsA STL_ToGonsA(std::string_view bytes);
+// The file read into the mesh, named pathName and visible; *fault, when
+// given, says what was wrong with it.
+GonsA STL_ToGonsA(const wchar_t* pathName, STL_Fault* fault = nullptr);
+GonsA STL_ToGonsA(std::string_view bytes, STL_Fault* fault = nullptr);
 // The same, giving the bytes back once they are scanned, before the parts
 // are made.
 GonsA STL_ToGonsA(std::string&& bytes);

@@ -18,16 +18,25 @@ struct BasicStlFacet {
 // A facet in double precision, as the text walk reads it.
 using StlFacet = BasicStlFacet<double>;
 
+// A facet normal that is zero or not finite (many writers put 0 0 0 in
+// every facet) is no normal: the facet's own, the unit normal of its corners
+// in their order, takes its place (zero still for a facet without area).
+template <typename T>
+void STL_MendNormal(BasicStlFacet<T>* facet);
+
 // The ASCII walk of the vector-mesh reader: "solid" opens a block, "facet"
 // (with "normal" and three numbers) a facet, "outer loop" its loop, whose
 // first three "vertex" lines are the corners, and "endloop" hands the facet
-// over; "endfacet" and "endsolid" close their levels. Keywords are whole
-// tokens in any case; numbers read as far as they go.
+// over, its normal mended (STL_MendNormal); "endfacet" and "endsolid" close
+// their levels. Keywords are whole tokens in any case; numbers read as far
+// as they go.
+// True when the text ends outside every solid ("endsolid" closed the last
+// one), false for a text cut off inside one.
 template <typename Visit>
-void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit);
+bool STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit);
 
 // One 50-byte record of a binary file: in single precision as stored, or
-// widened to double.
+// widened to double; its normal mended (STL_MendNormal).
 template <typename T>
 void STL_DecodeRecord(const char* record, BasicStlFacet<T>* facet);
 

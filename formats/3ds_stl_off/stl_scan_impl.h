@@ -2,8 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "formats/3ds_stl_off/byte_io.h"
 #include "foundation/number_text.h"
@@ -60,8 +62,29 @@ inline Vector3<double> Vector(const Line& line, std::size_t first) {
 
 }  // namespace stl_scan
 
+template <typename T>
+void STL_MendNormal(BasicStlFacet<T>* facet) {
+  const Vector3<T>& n = facet->normal;
+  // One test for zero, NaN and infinity alike: only a finite length above
+  // zero passes.
+  const T length2 = n.x * n.x + n.y * n.y + n.z * n.z;
+  if (length2 > T(0) && length2 < std::numeric_limits<T>::infinity()) return;
+  const Vector3<double> a(facet->vertex[0].x, facet->vertex[0].y, facet->vertex[0].z);
+  const Vector3<double> b(facet->vertex[1].x, facet->vertex[1].y, facet->vertex[1].z);
+  const Vector3<double> c(facet->vertex[2].x, facet->vertex[2].y, facet->vertex[2].z);
+  const Vector3<double> u = b - a;
+  const Vector3<double> v = c - a;
+  const Vector3<double> cross(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+  const double length = std::sqrt(cross.x * cross.x + cross.y * cross.y + cross.z * cross.z);
+  if (!(length > 0.0 && length < std::numeric_limits<double>::infinity())) {
+    facet->normal = Vector3<T>();
+    return;
+  }
+  facet->normal = Vector3<T>(T(cross.x / length), T(cross.y / length), T(cross.z / length));
+}
+
 template <typename Visit>
-void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
+bool STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
   using namespace stl_scan;
   enum class Level { File, Solid, Facet, Loop };
   Level level = Level::File;
@@ -98,6 +121,7 @@ void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
           if (line.count >= 4 && corners < 3)
             facet.vertex[std::size_t(corners++)] = Vector(line, 1);
         } else if (Is(first, "endloop")) {
+          STL_MendNormal(&facet);
           visit(facet);
           facet = StlFacet();
           facet.color = color;
@@ -106,6 +130,7 @@ void STL_ScanASCII(std::string_view text, std::uint16_t color, Visit&& visit) {
         break;
     }
   }
+  return level == Level::File;
 }
 
 template <typename T>
@@ -116,6 +141,7 @@ void STL_DecodeRecord(const char* p, BasicStlFacet<T>* facet) {
   facet->normal = vec(0);
   for (int k = 0; k < 3; ++k) facet->vertex[std::size_t(k)] = vec(k + 1);
   facet->color = Get_U16(p + 48);
+  STL_MendNormal(facet);
 }
 
 template <typename T, typename Visit>

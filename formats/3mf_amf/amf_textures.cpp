@@ -27,6 +27,11 @@ Xml_E channel_element(const std::wstring& id, const q_DIB& image, int shift) {
   element.AddAttribute(L"id", id);
   element.AddAttribute(L"width", std::to_wstring(image.GetWidth()));
   element.AddAttribute(L"height", std::to_wstring(image.GetHeight()));
+  // The AMF standard's texture is one channel of grey levels and requires
+  // its type; readers that hold to it refuse a texture without one.
+  element.AddAttribute(L"depth", L"1");
+  element.AddAttribute(L"tiled", L"false");
+  element.AddAttribute(L"type", L"grayscale");
   element.SetTextUtf8(std::string(text.begin(), text.end()));
   return element;
 }

@@ -91,8 +91,10 @@ std::unique_ptr<ZipMemberStream> ZippedDocument::TakeStream(std::uint64_t* size)
 std::wstring ZippedDocument::Keep(const std::wstring& file) {
   if (!unpacked || unpacked->Path().empty()) return file;
   const std::wstring folder = Path_AddLastSP(unpacked->Path());
-  if (!file.starts_with(folder) || !F_Stat(file).IsRegular()) return file;
+  if (!file.starts_with(folder)) return file;
+  // Looked up first: the file is no longer where it was once it is kept.
   if (const auto found = kept.find(file); found != kept.end()) return found->second;
+  if (!F_Stat(file).IsRegular()) return file;
   if (keptFolder.empty()) keptFolder = Get_convert_tmp(L"read.textures");
   if (keptFolder.empty()) return {};
   namespace fs = std::filesystem;

@@ -37,9 +37,10 @@ void Head(TextOut& out, const HeaderRequest& header, const std::vector<PartText>
   out << "#\t";
   out.End() << "#\t";
   out.End() << "OBJECT world";
+  // The format has the objects that "kids" counts follow it directly:
+  // readers that hold to it take a line between for a broken object.
   out.End() << "kids ";
-  out.Int(std::int64_t(parts.size())).End() << "#\t";
-  out.End();
+  out.Int(std::int64_t(parts.size())).End();
 }
 
 void ObjectStart(TextOut& out, const PartText& p) {
@@ -72,7 +73,6 @@ void Corner(TextOut& out, std::int32_t position, const V2& uv) {
 
 void ObjectEnd(TextOut& out) {
   out << "kids 0";
-  out.End() << "#\t";
   out.End();
 }
 

@@ -73,17 +73,17 @@ class CopyNames {
     }
   }
 
-  // A free name for a copy named `name`. A file of the folder is never
-  // given out to be overwritten; one that already holds `same` (the copy of
-  // an earlier export) is the copy when given.
-  std::wstring Take(const std::wstring& name, const std::vector<std::uint8_t>* same) {
+  // A free name for a copy named `name` that holds `bytes`. A file of the
+  // folder is never given out to be overwritten; one that already holds
+  // the bytes (the copy of an earlier export) is the copy.
+  std::wstring Take(const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
     const std::wstring ext = Path_GetExt(name);
     std::wstring chosen = name;
     for (unsigned n = 1;; ++n) {
       if (!m_taken.contains(String_ToLower(chosen))) {
         const std::wstring path = m_folder + chosen;
         if (!Exists(path)) break;
-        if (same != nullptr && HoldsBytes(path, *same)) {
+        if (HoldsBytes(path, bytes)) {
           Reserve(chosen);
           return path;
         }
@@ -148,12 +148,11 @@ struct Shipped {
 };
 
 // Ships `file` into the folder as the copy `name` (through `names`, reusing
-// an earlier export's copy of the very bytes when `reuse` is set): the
-// copy, or empty when the file was left out or could not be written. A
-// file that already is its copy is neither written over itself nor encoded
-// again.
+// an earlier export's copy of the very bytes, converted or not): the copy,
+// or empty when the file was left out or could not be written. A file that
+// already is its copy is neither written over itself nor encoded again.
 std::wstring ShipInto(CopyNames& names, const std::wstring& folder, const std::wstring& file,
-                      const std::wstring& name, bool reuse, Shipped& shipped) {
+                      const std::wstring& name, Shipped& shipped) {
   const std::wstring wanted = folder + name;
   if (SameFile(wanted, file)) {
     if (Texture_IsShippable(file)) return wanted;
@@ -162,7 +161,7 @@ std::wstring ShipInto(CopyNames& names, const std::wstring& folder, const std::w
   }
   const std::vector<std::uint8_t> bytes = Texture_ShipBytes(file, name);
   if (bytes.empty()) return {};
-  const std::wstring copy = names.Take(name, reuse ? &bytes : nullptr);
+  const std::wstring copy = names.Take(name, bytes);
   if (IsFile(copy)) return copy;
   if (!(folder.empty() || Folder_Create(folder)) || !WriteBytes(copy, bytes)) return {};
   shipped.made.push_back(copy);
@@ -178,7 +177,7 @@ Shipped ShipAll(const std::vector<std::wstring>& textures, const std::wstring& f
   CopyNames names(folder, textures);
   for (const std::wstring& texture : textures) {
     const auto [file, name] = choose(texture);
-    shipped.Add(texture, ShipInto(names, folder, file, name, true, shipped));
+    shipped.Add(texture, ShipInto(names, folder, file, name, shipped));
   }
   return shipped;
 }
@@ -318,7 +317,7 @@ int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wch
   for (const std::wstring& texture : textures) {
     std::wstring name = Texture_ShipName(texture);
     if (convert && Path_GetExtLow(name) != type) name = Path_GetTitle(name) + L"." + type;
-    made.Add(texture, ShipInto(names, folder, texture, name, !convert, made));
+    made.Add(texture, ShipInto(names, folder, texture, name, made));
   }
 
   for (int i = 0; i < pgsa->GetCount(); ++i) {
@@ -334,8 +333,14 @@ int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wch
   return 1;
 }
 
+bool Texture_FormatHolds(const std::wstring& fileName) {
+  const std::wstring ext = Path_GetExtLow(fileName);
+  return ext != L"stl" && ext != L"off" && ext != L"dxf" && ext != L"svg";
+}
+
 int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName) {
   const std::wstring ext = Path_GetExtLow(fileName);
+  if (!Texture_FormatHolds(fileName)) return 1;
   if (ext == L"amf") {
     const std::wstring folder = ExportFolder(L"Export.AMF");
     if (folder.empty()) return 0;

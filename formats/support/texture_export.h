@@ -91,7 +91,11 @@ bool PgonsA_IsExistFace(const d3D_PgonsA& pgsa);
 // folder does not exist; else 1.
 int PgonsA_CopyTexture(d3D_PgonsA* pgsa, const std::wstring& fileName, const wchar_t* texType,
                        std::vector<std::wstring>* shipped = nullptr);
-// By the extension of fileName: "amf" makes 32-bit BMP textures of at most
+// Whether a file of the output's format names textures: STL, OFF, DXF and
+// SVG name none.
+bool Texture_FormatHolds(const std::wstring& fileName);
+// By the extension of fileName: nothing for a format that names no texture
+// (Texture_FormatHolds); "amf" makes 32-bit BMP textures of at most
 // 256 x 256 pixels in a fresh work folder of this call below the minute's
 // folder in the program's temporary folder ("Export.AMF/yymmdd/HHMM/...")
 // and answers 1; "3mf" makes PNG textures in such a folder below

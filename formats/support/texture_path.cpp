@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "foundation/file_ops.h"
 #include "foundation/path.h"
 #include "foundation/string_edit.h"
+#include "foundation/suite_folders.h"
 #include "model/gons.h"
 #include "platform/text_codec.h"
 
@@ -26,12 +28,47 @@ bool may_walk_into(const std::wstring& entry) {
   return ::lstat(platform::to_utf8(Path_DelLastSP(entry)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether the file lies in the suite's temporary tree (an archive's work
+// folder, a read's kept textures), which goes when the program or the
+// document does.
+bool in_suite_temp(const std::wstring& file) {
+  const std::wstring root = Path_GetDir(Path_DelLastSP(Get_Quenta_tmp_Path()));
+  return !root.empty() && file.starts_with(Path_AddLastSP(root));
+}
+
 std::wstring save_reference(const std::wstring& docPath, const std::wstring& ref) {
   if (ref.empty()) return {};
   const std::wstring folder = FolderBeside(docPath);
   if (!folder.empty() && ref.size() > folder.size() && ref.starts_with(folder))
     return Path_Normalize(ref.substr(folder.size()), L'/');
+  // A file of the suite's temporary tree is named as its copy beside the
+  // output would be: the tree is gone by the time the file is read.
+  if (in_suite_temp(ref)) return Path_GetName(ref);
   return ref;
+}
+
+int hex_digit(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return c - L'0';
+  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+  return -1;
+}
+
+// The text after a "file:" scheme, as a path: "file:///a" and
+// "file://localhost/a" are "/a" (another host's file is no file here and
+// keeps its name); "file:a" stays relative.
+std::wstring without_file_scheme(const std::wstring& ref) {
+  constexpr std::wstring_view kScheme = L"file:";
+  if (ref.size() < kScheme.size() || String_ToLower(ref.substr(0, kScheme.size())) != kScheme)
+    return ref;
+  std::wstring rest = ref.substr(kScheme.size());
+  if (rest.starts_with(L"//")) {
+    const std::size_t path = rest.find(L'/', 2);
+    const std::wstring host = rest.substr(2, path == std::wstring::npos ? path : path - 2);
+    if (!host.empty() && String_ToLower(host) != L"localhost") return ref;
+    rest = path == std::wstring::npos ? std::wstring() : rest.substr(path);
+  }
+  return rest;
 }
 
 template <typename Change>
@@ -60,7 +97,35 @@ std::wstring TextureResolver::FullPath(const std::wstring& tex_Path) {
   return Resolve(tex_Path, true);
 }
 
+std::wstring Texture_UriPath(const std::wstring& ref) {
+  const std::wstring path = without_file_scheme(ref);
+  if (path.find(L'%') == std::wstring::npos) return path;
+  // The escapes stand for UTF-8 bytes; the rest is wide text already.
+  std::string bytes;
+  bytes.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const int high = i + 2 < path.size() && path[i] == L'%' ? hex_digit(path[i + 1]) : -1;
+    const int low = high >= 0 ? hex_digit(path[i + 2]) : -1;
+    if (low >= 0) {
+      bytes += char(high * 16 + low);
+      i += 2;
+    } else {
+      bytes += platform::to_utf8(std::wstring_view(&path[i], 1));
+    }
+  }
+  return platform::from_utf8(bytes);
+}
+
 std::wstring TextureResolver::Resolve(const std::wstring& ref, bool firstInTree) {
+  const std::wstring stored = ResolveAsStored(ref, firstInTree);
+  if (File_IsExist(stored)) return stored;
+  const std::wstring uri = Texture_UriPath(ref);
+  if (uri.empty() || uri == ref) return stored;
+  const std::wstring named = ResolveAsStored(uri, firstInTree);
+  return File_IsExist(named) ? named : stored;
+}
+
+std::wstring TextureResolver::ResolveAsStored(const std::wstring& ref, bool firstInTree) {
   const std::wstring name = Path_GetName(ref);
   const std::wstring beside = m_folder + name;
   const std::wstring relative = Path_Normalize(m_folder + ref, L'/');

@@ -25,10 +25,17 @@ std::wstring FolderBeside(const std::wstring& file);
 // below the model's folder (shallower folders first). Otherwise the fourth,
 // which does not exist. GetTexturePath takes a file found below the folder
 // only when it is the only one of that name; GetTextureFullPath takes the
-// first. Each call walks the tree anew: a reader resolves through one
-// TextureResolver.
+// first. A reference none of these finds is tried once more as the file its
+// URI names (Texture_UriPath), the reference as stored coming first. Each
+// call walks the tree anew: a reader resolves through one TextureResolver.
 std::wstring GetTexturePath(const std::wstring& docPath, const std::wstring& tex_Path);
 std::wstring GetTextureFullPath(const std::wstring& docPath, const std::wstring& tex_Path);
+
+// The file a URI reference names (COLLADA's init_from, the url of X3D and
+// VRML): a "file:" scheme taken off ("file:///a", "file://localhost/a" and
+// "file:/a" name "/a"), then every %XX escape decoded as UTF-8 bytes. Other
+// text is kept as it stands; a reference that is no URI comes back as it is.
+std::wstring Texture_UriPath(const std::wstring& ref);
 
 // The texture references of one model file resolved as above, the model's
 // folder tree walked at most once (when a reference is first found by none
@@ -46,6 +53,7 @@ class TextureResolver {
 
  private:
   std::wstring Resolve(const std::wstring& ref, bool firstInTree);
+  std::wstring ResolveAsStored(const std::wstring& ref, bool firstInTree);
   void Walk();
 
   std::wstring m_docPath;
@@ -58,7 +66,9 @@ class TextureResolver {
 // The reference to store for the model file docPath: a texture in the
 // model's folder or below it as its path relative to that folder with "/"
 // ("wood.png", "tex/wood.png"), which every program resolves next to the
-// model; any other as it is; empty for empty.
+// model; one in the suite's temporary tree, which is gone when the file is
+// read, as its bare name, the name of its copy beside the model; any other
+// as it is; empty for empty.
 std::wstring GetSaveTextureName(const std::wstring& docPath, const std::wstring& tex_Path);
 std::wstring GetSaveTexturePath(const std::wstring& docPath, const std::wstring& tex_Path);
 

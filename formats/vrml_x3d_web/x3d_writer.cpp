@@ -375,8 +375,11 @@ bool PgonsA_ToX3D(const d3D_PgonsA& pgonsA, const wchar_t* outName, const wchar_
     if (!texture.empty()) {
       s.AddChild(indexed_face_set(points, faces, ToVd2A(part.TexUVs()), kFile, true, nullptr));
     } else {
-      add_line_shape(scene, s,
-                     line_set(points, line_index_text(pairs_of(part.Lines()), kFile), kFile));
+      // A line set needs its lines: one without, which the standard lets
+      // stand, readers refuse.
+      if (part.Lines().GetCount() > 0)
+        add_line_shape(scene, s,
+                       line_set(points, line_index_text(pairs_of(part.Lines()), kFile), kFile));
       s.AddChild(indexed_face_set(points, faces, {}, kFile, true, nullptr));
     }
     scene.AddChild(std::move(s));

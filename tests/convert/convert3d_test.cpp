@@ -29,6 +29,7 @@
 #include "platform/gl_context.h"
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/sample_gons.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -178,6 +179,32 @@ TEST_F(Convert3DTest, NormalsLeftOutOnImportAreTheReadersOwn) {
   ASSERT_TRUE(PgonsA_ToPLY(read, At("reader/m.ply")));
   EXPECT_EQ(Timeless(folder / "import" / "m.ply"), Timeless(folder / "reader" / "m.ply"));
   EXPECT_EQ(Timeless(folder / "copy" / "m.ply"), Timeless(folder / "reader" / "m.ply"));
+}
+
+// Parts on one texture keep it through a 3MF package, each of them.
+TEST_F(Convert3DTest, EveryPartOnOneTextureGetsItBackFrom3mf) {
+  fs::copy_file(fs::path(quenta_test::test_data_folder) / "wood.png", folder / "wood.png");
+  GonsA boards;
+  for (int i = 0; i < 3; ++i) {
+    Gons1 board = WoodBoard(At("wood.png"));
+    board.SetName(L"Board" + std::to_wstring(i));
+    std::vector<Vector3<double>> positions = board.Positions();
+    for (Vector3<double>& p : positions) p.x += 200.0 * i;
+    board.SetPosition(std::move(positions));
+    boards.push_back(std::move(board));
+  }
+  ASSERT_TRUE(GonsA_To(boards, At("boards.obj")));
+  Convert3D convert;
+  ASSERT_EQ(convert.Import(At("boards.obj").c_str(), 0), 1);
+  ASSERT_EQ(convert.Export(At("boards.3mf").c_str(), 1), 1);
+  Convert3D back;
+  ASSERT_EQ(back.Import(At("boards.3mf").c_str(), 0), 1);
+  const d3D_PgonsA mesh = back.GetPgonsA();
+  ASSERT_EQ(mesh.GetCount(), 3);
+  for (int i = 0; i < mesh.GetCount(); ++i) {
+    EXPECT_EQ(fs::path(platform::to_utf8(mesh[i].GetTexture())).filename(), "wood.png") << i;
+    EXPECT_TRUE(fs::is_regular_file(platform::to_utf8(mesh[i].GetTexture()))) << i;
+  }
 }
 
 std::chrono::sys_seconds Seconds(const fs::path& file) {

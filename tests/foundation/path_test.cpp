@@ -1,6 +1,9 @@
 #include "foundation/path.h"
+#include "platform/text_codec.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -170,6 +173,24 @@ TEST(PathNormalize, CollapsesSeparatorsAndDropsTrailingOnes) {
     EXPECT_EQ(Path_Normalize(c.path, c.sp), c.expected);
     EXPECT_EQ(Path_Normalize(std::wstring(c.path), c.sp), c.expected);
   }
+}
+
+// One file has one name however it was typed: relative names are taken
+// from the current folder, dots resolved.
+TEST(PathAbsolute, RelativeTypedNamesBecomeOneAbsoluteName) {
+  const std::wstring here = platform::from_utf8(std::filesystem::current_path().string());
+  const struct {
+    std::wstring typed, absolute;
+  } cases[] = {
+      {L"bad/photo.stl", here + L"/bad/photo.stl"},
+      {L"./work/../work//c2/spider.obj", here + L"/work/c2/spider.obj"},
+      {L"/m/./a/../b.obj", L"/m/b.obj"},
+      {L"/m/folder/", L"/m/folder"},
+      {L"/", L"/"},
+      {L"", L""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Path_Absolute(c.typed), c.absolute) << platform::to_utf8(c.typed);
 }
 
 TEST(PathAbbreviate, KeepsHeadAndAsMuchTailAsFits) {

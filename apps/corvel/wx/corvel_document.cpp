@@ -28,7 +28,7 @@ bool CorvelDocument::OnNewDocument() {
 
 bool CorvelDocument::OnOpenDocument(const wxString& filename) {
   if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(filename, true);
+  SetFilename(core_.GetPathName(), true);
   Modify(false);
   SetDocumentSaved(true);
   UpdateAllViews();

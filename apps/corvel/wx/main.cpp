@@ -35,7 +35,8 @@ class CCorvelApp : public wxApp {
     // Opens and saves go to the frame's list of recent files with previews.
     view::SetAppRecentFile(&frame->RecentFiles());
     // Every file named on the command line opens in a window of its own.
-    return StartMainFrame(*this, host_, *frame, *manager_, get_arg(), true);
+    StartMainFrame(*this, host_, *frame, *manager_, get_arg(), true);
+    return true;
   }
 
   int OnExit() override {

@@ -30,7 +30,8 @@ class COrvaneApp : public wxApp {
         RegisterOrvaneFileTypes(std::filesystem::read_symlink("/proc/self/exe", ec).wstring());
     auto* frame = new CMainFrame(manager_.get(), OrvaneFrameSpec(true));
     SetUpOrvaneFrame(*frame);
-    return StartMainFrame(*this, host_, *frame, *manager_, get_arg());
+    StartMainFrame(*this, host_, *frame, *manager_, get_arg());
+    return true;
   }
 
   int OnExit() override {

@@ -5,6 +5,7 @@
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_document.h"
 #include "convert/parts_c3d.h"
+#include "foundation/path.h"
 #include "platform/text_codec.h"
 #include "platform/wx/wx_host.h"
 #include "view/owner_draw_menu.h"
@@ -84,7 +85,7 @@ bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::ws
   return manager.CreateDocument(*file, wxDOC_SILENT) != nullptr;
 }
 
-bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDocManager& manager,
+void StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDocManager& manager,
                     const std::vector<std::wstring>& arguments, bool everyFile) {
   host.set_main_frame(&frame);
   app.SetTopWindow(&frame);
@@ -92,10 +93,9 @@ bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDoc
   // Shown before the file opens: GTK hands the menu bar to a tab's menu
   // only in a frame that is shown.
   frame.Show();
-  bool opened = arguments.size() <= 1;
+  // One name for a file however it was typed: the recent files and the
+  // preview cache are kept by it. A file that does not open has said why,
+  // and the program goes on without it.
   for (std::size_t i = 1; i < arguments.size() && (i == 1 || everyFile); ++i)
-    opened = ProcessOrvaneCommandLine(manager, arguments[i]) || opened;
-  if (opened) return true;
-  frame.Destroy();
-  return false;
+    ProcessOrvaneCommandLine(manager, Path_Absolute(arguments[i]));
 }

@@ -37,7 +37,7 @@ OrvaneDocument::OrvaneDocument() {
 
 bool OrvaneDocument::OnOpenDocument(const wxString& filename) {
   if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(filename, true);
+  SetFilename(core_.GetPathName(), true);
   Modify(false);
   SetDocumentSaved(true);
   UpdateAllViews();

@@ -5,6 +5,7 @@
 #include "apps/pelkan/wx/main_frame.h"
 #include "apps/pelkan/wx/pelkan_app.h"
 #include "foundation/command_line.h"
+#include "foundation/path.h"
 #include "platform/allocator.h"
 #include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
@@ -90,7 +91,9 @@ int main(int argc, char** argv) {
   UseModuleIni();
   const std::vector<std::wstring> arguments = get_arg();
   std::optional<std::wstring> file;
-  if (arguments.size() > 1) file = arguments[1];
+  // One name for the file however it was typed: the recent files and the
+  // preview cache are kept by it.
+  if (arguments.size() > 1) file = Path_Absolute(arguments[1]);
   // The model of the file named is read while the toolkit starts and the
   // window is made; the document takes it when it opens the file. Waited
   // for before the program ends.

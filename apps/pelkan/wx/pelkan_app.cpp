@@ -58,6 +58,8 @@ std::unique_ptr<desktop::BackgroundRegistration> RegisterDesktopFileTypes(
 }
 
 bool ProcessCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file) {
-  if (!file) return manager.CreateNewDocument() != nullptr;
-  return manager.CreateDocument(*file, wxDOC_SILENT) != nullptr;
+  // A file that does not open has said why: the program goes on with an
+  // empty document, as without a file, never ends for a bad file.
+  if (file && manager.CreateDocument(*file, wxDOC_SILENT) != nullptr) return true;
+  return manager.CreateNewDocument() != nullptr;
 }

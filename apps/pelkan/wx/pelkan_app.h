@@ -25,6 +25,7 @@ void RegisterFileTypes();
 // object waits for.
 std::unique_ptr<desktop::BackgroundRegistration> RegisterDesktopFileTypes(const std::wstring& exec);
 
-// Opens the file named on the command line, or a new document; false when
-// the file could not be opened.
+// Opens the file named on the command line, or a new document when there
+// is none or it does not open (its message has said why); false only when
+// not even the new document could be made.
 bool ProcessCommandLine(wxDocManager& manager, const std::optional<std::wstring>& file);

@@ -77,7 +77,7 @@ bool PelkanDocument::OnNewDocument() {
 
 bool PelkanDocument::OnOpenDocument(const wxString& filename) {
   if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(filename, true);
+  SetFilename(core_.GetPathName(), true);
   Modify(false);
   SetDocumentSaved(true);
   UpdateAllViews();

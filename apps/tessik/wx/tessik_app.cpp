@@ -4,6 +4,7 @@
 #include "apps/tessik/library_profile.h"
 #include "apps/tessik/wx/tessik_dialog.h"
 #include "convert/parts_c3d.h"
+#include "foundation/path.h"
 #include "platform/wx/wx_host.h"
 
 void Tessik_Start() {
@@ -19,7 +20,10 @@ CTessikDlg* Tessik_MakeDialog(platform::WxHost& host, const std::vector<std::wst
   auto* dialog = new CTessikDlg(networkChecks);
   host.set_main_frame(dialog);
   dialog->Show();
-  if (arguments.size() > 1)
-    dialog->ReadFiles(std::vector<std::wstring>(arguments.begin() + 1, arguments.end()));
+  // One name for each file however it was typed: the recent files and the
+  // preview cache are kept by it.
+  std::vector<std::wstring> files;
+  for (std::size_t i = 1; i < arguments.size(); ++i) files.push_back(Path_Absolute(arguments[i]));
+  if (!files.empty()) dialog->ReadFiles(files);
   return dialog;
 }

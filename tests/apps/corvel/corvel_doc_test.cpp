@@ -5,9 +5,11 @@
 #include "apps/corvel/corvel_view.h"
 #include "convert/convert3d.h"
 #include "convert/save_dispatch.h"
+#include "foundation/cache_file.h"
 #include "platform/host.h"
 #include "settings/profile.h"
 #include "tests/support/answering_host.h"
+#include "tests/support/files_with_notices.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 #include "view/eye_change.h"
@@ -139,6 +141,36 @@ TEST_F(CorvelDoc, AFileNothingReadsIsRefusedWithItsPath) {
   EXPECT_TRUE(recent.Entries().empty());
 }
 
+// A file that is not what its name says, is cut short, or holds nothing
+// the readers take: one message each, and only what was read opens.
+TEST_F(CorvelDoc, FilesThatAreNotWhatTheirNamesSayGetTheirMessage) {
+  for (const quenta_test::FileWithNotice& file : quenta_test::WriteFilesWithNotices(folder)) {
+    SCOPED_TRACE(file.path);
+    host.boxes.clear();
+    CCorvelDoc doc;
+    EXPECT_EQ(doc.OnOpenDocument(file.path.wstring()), file.opens);
+    EXPECT_EQ(host.boxes, std::vector<std::wstring>{file.notice});
+    EXPECT_EQ(doc.IsEmpty(), !file.opens);
+  }
+}
+
+// A file typed relative to the current folder is kept by its one absolute
+// name: in the document, the recent files and the preview cache alike.
+TEST_F(CorvelDoc, ARelativeNameIsKeptAbsolute) {
+  const std::wstring cube = Fixture(kCubeStl, "cube.stl");
+  const fs::path before = fs::current_path();
+  fs::create_directories(folder / "sub");
+  fs::current_path(folder / "sub");
+  CCorvelDoc doc;
+  const bool opened = doc.OnOpenDocument(L"./../sub/../cube.stl");
+  fs::current_path(before);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(doc.GetPathName(), cube);
+  ASSERT_EQ(recent.Entries().size(), 1u);
+  EXPECT_EQ(recent.Entries()[0].data, cube);
+  EXPECT_EQ(recent.Entries()[0].emf, CacheFile::GetCF_Name(cube.c_str(), 0));
+}
+
 // The drawing model of a solid gets convex faces and edges on open; one
 // without depth, without faces or with edges already is kept as read.
 TEST_F(CorvelDoc, DrawingModelIsMergedOnlyForASolidWithoutEdges) {
@@ -191,6 +223,36 @@ TEST_F(CorvelDoc, SaveAsWritesEveryFormatTheDispatchSaves) {
   EXPECT_TRUE(host.boxes.empty());
   // Saving never changes the opened file.
   EXPECT_EQ(Read(folder / "cube.stl"), Read(quenta_test::source_root() / kCubeStl));
+}
+
+// Several parts on one texture: each part names it, and each gets it back
+// from the saved 3MF package, not only the first that names it.
+TEST_F(CorvelDoc, EveryPartOfA3mfSaveKeepsItsTexture) {
+  Fixture("tests/convert/data/wood.png", "wood.png");
+  Write("boards.mtl", "newmtl Wood\nKd 1 1 1\nmap_Kd wood.png\n");
+  std::string obj = "mtllib boards.mtl\nvt 0 0\nvt 1 0\nvt 1 1\n";
+  for (int board = 0; board < 3; ++board) {
+    const std::string x = std::to_string(2 * board);
+    obj += "v " + x + " 0 0\nv " + x + ".5 0 0\nv " + x + ".5 1 " + x + "\n";
+    obj += "o Board" + x + "\nusemtl Wood\n";
+    const std::string n = std::to_string(3 * board + 1);
+    obj += "f " + n + "/1 " + std::to_string(3 * board + 2) + "/2 " +
+           std::to_string(3 * board + 3) + "/3\n";
+  }
+  CCorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(Write("boards.obj", obj)));
+  ASSERT_EQ(doc.Mesh().GetCount(), 3);
+  const std::wstring saved = (folder / "boards.3mf").wstring();
+  ASSERT_TRUE(doc.SaveAs(saved));
+  CCorvelDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(saved));
+  ASSERT_EQ(back.Mesh().GetCount(), 3);
+  for (int i = 0; i < back.Mesh().GetCount(); ++i) {
+    const std::wstring texture = back.Mesh()[i].GetTexture();
+    EXPECT_EQ(fs::path(texture).filename(), "wood.png") << i;
+    EXPECT_TRUE(fs::is_regular_file(texture)) << i;
+  }
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(CorvelDoc, SaveIsEnabledOnlyForTheSuitesOwnForms) {

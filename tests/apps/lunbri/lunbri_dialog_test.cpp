@@ -22,6 +22,7 @@
 #include "platform/tick.h"
 #include "tests/apps/lunbri/posted_calls.h"
 #include "tests/foundation/title_host.h"
+#include "tests/support/answering_host.h"
 #include "tests/view/fake_window.h"
 
 namespace {
@@ -148,6 +149,17 @@ TEST_F(LunbriDialogTest, ADropPaintsThePreviewAndArmsTheWatch) {
 
 // The timer runs the watch pass when it is due and is armed again for the
 // next; a file added meanwhile is shown.
+// A dropped model of which nothing was read says so, once; a file of a type
+// the suite does not read passes quietly (a dropped folder holds many).
+TEST_F(LunbriDialogTest, ADroppedModelOfWhichNothingWasReadSaysSo) {
+  quenta_test::AnsweringHost host;
+  platform::ScopedHost scoped(host);
+  const std::wstring bad = Write("m/bad.obj");
+  dialog.OnDropFiles({bad, Write("m/bad.txt"), Write("m/model.obj")});
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(host.boxes, std::vector<std::wstring>{L"この形式はサポートしていません\n" + bad});
+}
+
 TEST_F(LunbriDialogTest, TheWatchTimerRunsThePassAndRearms) {
   dialog.OnDropFiles({Write("w/a.obj")});
   ASSERT_TRUE(Settle());

@@ -5,6 +5,7 @@
 #include "apps/orvane/orvane_view.h"
 #include "platform/host.h"
 #include "platform/raster_dc.h"
+#include "tests/support/files_with_notices.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 
@@ -133,6 +134,15 @@ TEST_F(OrvaneDoc, FileNothingReadsFailsWithTheMessageAndThePath) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0], L"この形式はサポートしていません\n" + junk.wstring());
   EXPECT_TRUE(recent.empty());
+}
+
+TEST_F(OrvaneDoc, FilesThatAreNotWhatTheirNamesSayGetTheirMessage) {
+  for (const quenta_test::FileWithNotice& file : quenta_test::WriteFilesWithNotices(folder)) {
+    SCOPED_TRACE(file.path);
+    host.boxes.clear();
+    EXPECT_EQ(Open(file.path.wstring()) != nullptr, file.opens);
+    EXPECT_EQ(host.boxes, std::vector<std::wstring>{file.notice});
+  }
 }
 
 TEST_F(OrvaneDoc, SelectedPartIsDrawnOverTheModelUntilTheEmptyLine) {

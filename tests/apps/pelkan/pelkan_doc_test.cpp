@@ -11,6 +11,7 @@
 #include "tests/net/net_fixture.h"
 #include "tests/platform/fake_host.h"
 #include "tests/support/answering_host.h"
+#include "tests/support/files_with_notices.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 
@@ -380,6 +381,25 @@ TEST_F(PelkanDoc, FailuresAreShownAndLeaveNothing) {
   EXPECT_TRUE(doc.GetPathName().empty());
   EXPECT_FALSE(doc.IsCommandEnabled(32085));
   EXPECT_FALSE(doc.ConvertTo((folder / "after.dxf").wstring()));
+}
+
+// Also what the read ahead read: its notices come with its model.
+TEST_F(PelkanDoc, FilesThatAreNotWhatTheirNamesSayGetTheirMessage) {
+  for (const quenta_test::FileWithNotice& file : quenta_test::WriteFilesWithNotices(folder)) {
+    for (const bool ahead : {false, true}) {
+      SCOPED_TRACE(file.path.string() + (ahead ? " read ahead" : ""));
+      host.boxes.clear();
+      CPelkanDoc opened;
+      std::optional<OpenedMesh> read;
+      if (ahead) {
+        read = ReadOpenedMesh(file.path.wstring());
+        opened.takeReadAhead = [&read](const std::wstring&) { return std::move(read); };
+      }
+      EXPECT_EQ(opened.OnOpenDocument(file.path.wstring()), file.opens);
+      EXPECT_EQ(host.boxes, std::vector<std::wstring>{file.notice});
+      EXPECT_EQ(opened.Mesh().GetCount() > 0, file.opens);
+    }
+  }
 }
 
 TEST_F(PelkanDoc, FlatDrawingFacesTheViewerAndKeepsTo2DOutputs) {

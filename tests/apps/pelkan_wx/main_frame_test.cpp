@@ -234,12 +234,27 @@ TEST_F(PelkanFrame, KeyPanesFollowTheLocksWhenIdle) {
   EXPECT_EQ(panes(), (std::vector<wxString>{L"", L"", L"NUM", L"SCRL"}));
 }
 
-TEST_F(PelkanFrame, UnreadableFileOnTheCommandLineFails) {
-  const fs::path bad = fs::path(std::getenv("TMPDIR")) / "bad.xyz";
+// A bad file is refused with its message, and the program goes on with an
+// empty document instead of ending; so for a file of a format the
+// converter reads from which nothing was read.
+TEST_F(PelkanFrame, UnreadableFileOnTheCommandLineLeavesAnEmptyDocument) {
+  const fs::path folder = std::getenv("TMPDIR");
+  const fs::path bad = folder / "bad.xyz";
+  const fs::path empty = folder / "empty.obj";
   { std::ofstream(bad) << "nothing"; }
-  EXPECT_FALSE(ProcessCommandLine(*manager, bad.wstring()));
-  EXPECT_EQ(host.shown.size(), 1u);
+  { std::ofstream(empty) << "# no vertices\n"; }
+  for (const fs::path& file : {bad, empty}) {
+    SCOPED_TRACE(file);
+    host.shown.clear();
+    EXPECT_TRUE(ProcessCommandLine(*manager, file.wstring()));
+    EXPECT_EQ(host.shown.size(), 1u);
+    auto* document = dynamic_cast<PelkanDocument*>(manager->GetCurrentDocument());
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->Core().GetPathName().empty());
+    EXPECT_EQ(document->Core().Mesh().GetCount(), 0);
+  }
   fs::remove(bad);
+  fs::remove(empty);
 }
 
 // As a user: a model another program wrote (the assimp test models) opens,

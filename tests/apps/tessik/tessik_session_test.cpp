@@ -14,6 +14,7 @@
 #include "platform/text_codec.h"
 #include "tests/platform/fake_host.h"
 #include "tests/platform/stand_in_programs.h"
+#include "tests/support/files_with_notices.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 #include "view/view_painter.h"
@@ -95,6 +96,18 @@ TEST_F(TessikSessionTest, LoadsDropsInTurnAndReportsWhatNoReaderTakes) {
   EXPECT_EQ(host.boxes[0].text, L"この形式はサポートしていません\n" + W(folder / "bad.xyz"));
   EXPECT_TRUE(session.GetPathName().empty());
   EXPECT_TRUE(session.PreviewFile().empty());
+}
+
+TEST_F(TessikSessionTest, FilesThatAreNotWhatTheirNamesSayGetTheirMessage) {
+  for (const quenta_test::FileWithNotice& file : quenta_test::WriteFilesWithNotices(folder)) {
+    SCOPED_TRACE(file.path);
+    host.boxes.clear();
+    TessikSession session;
+    EXPECT_EQ(session.Read(W(file.path)), file.opens);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, file.notice);
+    EXPECT_EQ(session.Model().mesh.GetCount() > 0, file.opens);
+  }
 }
 
 TEST_F(TessikSessionTest, SaveAsksForANameAndShowsTheOutputsPreview) {

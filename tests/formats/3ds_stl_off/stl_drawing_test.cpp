@@ -3,6 +3,7 @@
 #include "formats/3ds_stl_off/stl_drawing.h"
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "tests/formats/3ds_stl_off/test_files.h"
+#include "tests/support/answering_host.h"
 
 TEST(StlIn, FixturesAndLooseAscii) {
   for (const char* name : {"assimp_cube_ascii.stl", "assimp_cube_binary.stl",
@@ -29,6 +30,20 @@ TEST(StlIn, FixturesAndLooseAscii) {
   EXPECT_EQ(in.GetStlSolid().GetFace(0).GetColor(), To_STL_Color(0x40C040));
   EXPECT_EQ(in.GetStlSolid().GetFace(7).GetVertCount(), 0);
   EXPECT_EQ(StlIn().Read(Wide(DataPath("missing.stl")).c_str()), 0);
+}
+
+// A picture named .stl is refused in the logged message box, not read as
+// facets of noise.
+TEST(StlIn, AFileThatIsNotStlIsRefusedWithItsPath) {
+  quenta_test::AnsweringHost host;
+  platform::ScopedHost scoped(host);
+  TempDir dir;
+  fs::copy_file(quenta_test::source_root() / "tests/image/data/jpeg420.jpg", dir / "photo.stl");
+  const std::wstring path = Wide(dir / "photo.stl");
+  StlIn in;
+  EXPECT_EQ(in.Read(path.c_str()), 0);
+  EXPECT_EQ(in.GetFaceCount(), 0u);
+  EXPECT_EQ(host.boxes, std::vector<std::wstring>{L"STL ファイルでない可能性があります... " + path});
 }
 
 TEST(StlIn, DrawingModelFollowsColourRuns) {

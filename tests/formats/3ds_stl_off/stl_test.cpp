@@ -56,6 +56,57 @@ TEST(StlType, SizeFirstThenSolidThenBinary) {
   for (const Case& c : cases) EXPECT_EQ(STL_IsBinary(c.bytes), c.binary) << c.bytes;
 }
 
+// Files are what their bytes say, not their names: a picture named .stl is
+// not STL and gives nothing; a binary file cut short, or an ASCII one cut
+// off inside its solid, gives what it holds and says so.
+TEST(StlForm, FilesThatAreNotWhatTheirNamesSay) {
+  const std::string cube = ReadBytes(DataPath("admesh_cube_binary.stl"));
+  const std::string text = ReadBytes(DataPath("assimp_cube_ascii.stl"));
+  const std::string solidHeader = "solid cube" + cube.substr(10);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    STL_Form form;
+    STL_Fault fault;
+    std::size_t facets;
+  } cases[] = {
+      {"binary", cube, STL_Form::binary, STL_Fault::none, 12},
+      {"ascii", text, STL_Form::ascii, STL_Fault::none, 12},
+      {"records past the count", cube + cube.substr(84, 50), STL_Form::binary, STL_Fault::none, 12},
+      {"binary cut short", cube.substr(0, 84 + 50 * 5 + 20), STL_Form::binary, STL_Fault::cut_short,
+       5},
+      {"header of solid, cut short", solidHeader.substr(0, 84 + 50 * 7), STL_Form::binary,
+       STL_Fault::cut_short, 7},
+      {"ascii cut off", text.substr(0, text.find("endloop", text.size() / 2) + 9), STL_Form::ascii,
+       STL_Fault::cut_short, 7},
+      {"ascii without endsolid", text.substr(0, text.rfind("endsolid")), STL_Form::ascii,
+       STL_Fault::cut_short, 12},
+      {"jpeg", ReadBytes(quenta_test::source_root() / "tests/image/data/jpeg420.jpg"),
+       STL_Form::not_stl, STL_Fault::not_stl, 0},
+      {"png", ReadBytes(DataPath("wood.png")), STL_Form::not_stl, STL_Fault::not_stl, 0},
+      {"text", ReadBytes(DataPath("src.obj")), STL_Form::not_stl, STL_Fault::not_stl, 0},
+      {"empty", "", STL_Form::not_stl, STL_Fault::not_stl, 0},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(STL_FormOf(c.bytes), c.form);
+    EXPECT_EQ(STL_Read(c.bytes).facets.size(), c.facets);
+    WriteBytes(dir / "model.stl", c.bytes);
+    STL_Fault fault = STL_Fault::none;
+    const GonsA mesh = STL_ToGonsA(Wide(dir / "model.stl").c_str(), &fault);
+    EXPECT_EQ(fault, c.fault);
+    EXPECT_EQ(mesh.empty() ? 0u : mesh[0].Polys().size(), c.facets);
+    EXPECT_EQ(bool(STL_ToTriangleStream(Wide(dir / "model.stl").c_str())), c.facets > 0);
+  }
+  const std::wstring path = L"/m/photo.stl";
+  EXPECT_EQ(STL_FaultText(STL_Fault::not_stl, path),
+            L"STL ファイルでない可能性があります... " + path);
+  EXPECT_EQ(STL_FaultText(STL_Fault::cut_short, path),
+            L"STL ファイルが途中で終わっています。読めたところまでを開きます... " + path);
+  EXPECT_EQ(STL_FaultText(STL_Fault::none, path), L"");
+}
+
 TEST(StlRead, FixturesOfOtherProgramsReadAsOneCube) {
   for (const char* name : {"assimp_cube_ascii.stl", "assimp_cube_binary.stl",
                            "admesh_cube_ascii.stl", "admesh_cube_binary.stl"}) {
@@ -124,6 +175,57 @@ TEST(StlRead, BinaryReadsOnlyWholeRecordsUpToTheCount) {
   EXPECT_EQ(stl.GetName(), L"solid name");
 }
 
+// A zero or unfinished normal is no normal: the facet gets its corners'
+// unit normal, in either encoding and in every reading (the solid, the
+// mesh, the stream a preview is drawn from); a real one, unit or not, stays.
+TEST(StlRead, ZeroOrUnfiniteNormalsAreMadeFromTheCorners) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Corners (0,0,0), (2,0,0), (0,3,0): counter-clockwise seen from +z.
+  const auto record = [](float nx, float ny, float nz, float z2 = 0) {
+    return F32(nx) + F32(ny) + F32(nz) + F32(0) + F32(0) + F32(0) + F32(2) + F32(0) + F32(0) +
+           F32(0) + F32(3) + F32(z2) + U16(0);
+  };
+  const Vector3<double> up(0, 0, 1);
+  const Vector3<double> kept(0, 0, -2);
+  const std::string binary =
+      Binary("", 5, record(0, 0, 0) + record(nan, 0, 0) + record(0, inf, 0) + record(0, 0, -2));
+  const std::string ascii =
+      "solid s\n"
+      "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 3 0\nendloop\n"
+      "endfacet\n"
+      "facet normal nan 0 0\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 3 0\nendloop\n"
+      "endfacet\n"
+      "facet\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 3 0\nendloop\nendfacet\n"
+      "facet normal 0 0 -2\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 3 0\nendloop\n"
+      "endfacet\nendsolid\n";
+  for (const std::string& bytes : {binary, ascii}) {
+    const STL_solid stl = STL_Read(bytes);
+    ASSERT_EQ(stl.facets.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(stl.facets[i].GetNormal(), up) << i;
+    EXPECT_EQ(stl.facets[3].GetNormal(), kept);
+    const GonsA mesh = STL_ToGonsA(std::string_view(bytes));
+    ASSERT_EQ(mesh.size(), 1u);
+    EXPECT_EQ(mesh[0].Normals(), (std::vector<Vector3<double>>{up, kept}));
+  }
+  // A facet without area keeps a zero normal; nothing else is made up.
+  const STL_solid flat =
+      STL_Read(Binary("", 1, record(0, 0, 0).substr(0, 36) + F32(4) + F32(0) + F32(0) + U16(0)));
+  ASSERT_EQ(flat.facets.size(), 1u);
+  EXPECT_EQ(flat.facets[0].GetNormal(), Vector3<double>());
+
+  TempDir dir;
+  WriteBytes(dir / "zero.stl", Binary("", 1, record(0, 0, 0)));
+  const std::unique_ptr<TriangleStream> stream =
+      STL_ToTriangleStream(Wide(dir / "zero.stl").c_str());
+  ASSERT_TRUE(stream);
+  std::vector<float> normals;
+  stream->ForEachBatch([&](const TriangleBatch& batch) {
+    normals.insert(normals.end(), batch.normals.begin(), batch.normals.end());
+  });
+  EXPECT_EQ(normals, (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
 TEST(StlToGonsA, PartsFollowRunsOfColour) {
   const std::uint16_t a = To_STL_Color(0x0000FF), b = To_STL_Color(0x00FF00);
   const std::string records = Facet(U16(a)) + Facet(U16(b)) + Facet(U16(b)) + Facet(U16(a));
@@ -169,7 +271,9 @@ TEST(StlToGonsA, LargePartsNumberByFirstUse) {
       };
       Expected& e = expected[part];
       for (std::size_t f = 0; f < counts[part]; ++f) {
-        const Vector3<double> normal = value();
+        // Never zero, which would be no normal.
+        Vector3<double> normal = value();
+        normal.x += 1;
         const std::int32_t n = number(&normals, &e.normals, normal);
         records += F32(float(normal.x)) + F32(float(normal.y)) + F32(float(normal.z));
         PolyCorners poly;
@@ -360,7 +464,6 @@ TEST(StlToTriangleStream, HoldsTheMeshOfTheFile) {
       {"trailing.stl", Binary("", 4, records(4, {0x801F}) + "tail")},
       {"ascii.stl", ReadBytes(DataPath("admesh_cube_ascii.stl"))},
       {"empty.stl", Binary("", 0, "")},
-      {"nothing.stl", ""},
   };
   for (const Case& c : cases) {
     WriteBytes(dir / c.name, c.bytes);
@@ -387,6 +490,9 @@ TEST(StlToTriangleStream, HoldsTheMeshOfTheFile) {
     // A second walk gives the same again.
     EXPECT_TRUE(Flatten(*stream, &read) == Flatten(mesh)) << c.name;
   }
+  // Nothing is drawn of an empty file, which is not STL.
+  WriteBytes(dir / "nothing.stl", "");
+  EXPECT_EQ(STL_ToTriangleStream(Wide(dir / "nothing.stl").c_str()), nullptr);
   EXPECT_EQ(STL_ToTriangleStream(Wide(dir / "missing.stl").c_str()), nullptr);
   EXPECT_EQ(STL_ToTriangleStream(Wide(dir.Path()).c_str()), nullptr);
 }

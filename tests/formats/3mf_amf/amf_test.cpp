@@ -181,6 +181,10 @@ TEST(AmfTextures, ChannelsOfATwoByTwoImage) {
   ASSERT_EQ(listing.GetElements().size(), 3u);  // opaque: no alpha channel
   EXPECT_TRUE(listing.GetA_ID().empty());
   EXPECT_EQ(listing.GetElements()[0].GetAttribute(L"width"), L"2");
+  // As the AMF standard has a texture: one grey channel, not tiled.
+  EXPECT_EQ(listing.GetElements()[0].GetAttribute(L"depth"), L"1");
+  EXPECT_EQ(listing.GetElements()[0].GetAttribute(L"type"), L"grayscale");
+  EXPECT_EQ(listing.GetElements()[0].GetAttribute(L"tiled"), L"false");
   EXPECT_EQ(listing.GetElements()[0].GetText(), L"EBAQEA==");
   EXPECT_EQ(std::stoi(listing.GetG_ID()), std::stoi(listing.GetR_ID()) + 1);
 }
@@ -199,6 +203,14 @@ TEST(AmfWriter, GoldenFileAndReadBackByUsAndAssimp) {
 
   const std::wstring two = scratch.path("two.amf");
   ASSERT_TRUE(GonsA_ToAMF(TwoParts(DataFile("wood.png")), two.c_str()));
+  // With its textures too; assimp reads only the first volume of a mesh
+  // (its own test7.amf of two volumes gives it half the triangles), so the
+  // textured part goes first.
+  GonsA woodFirst = TwoParts(DataFile("wood.png"));
+  std::swap(woodFirst[0], woodFirst[1]);
+  const std::wstring textured = scratch.path("textured.amf");
+  ASSERT_TRUE(GonsA_ToAMF(woodFirst, textured.c_str()));
+  EXPECT_EQ(AssimpCounts(platform::to_utf8(textured)).at("Faces"), 1);
   const GonsA back = AMF_ToGonsA(two.c_str());
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].GetName(), L"Box");

@@ -143,23 +143,20 @@ TEST_F(Ac3d, WritersMatchTheirGoldenFilesAndReadBack) {
   EXPECT_EQ(AC3_ToPgonsA(Path("array.ac")).PartList()[1].GetName(), L"pa_int");
 }
 
-// assimp refuses the "#" lines of the comment header and the separators
-// (its AC3D reader knows no comments); the file without them it reads with
-// our counts. OpenSceneGraph's reader takes the file as it is.
+// Both writers' files as they are, with their comment header: the objects
+// that "kids" counts follow it directly, as the format has them (assimp
+// took a line between for a broken object and refused the file).
 TEST_F(Ac3d, PeersReadOurFiles) {
   const GonsA model = SmallModel(dir_.wstring());
   ASSERT_TRUE(GonsA_ToAC3(model, Path("small.ac")));
-  std::string text = Read("small.ac");
-  std::string bare;
-  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
-    end = text.find('\n', at);
-    if (text[at] != '#') bare += text.substr(at, end - at + 1);
+  ASSERT_TRUE(PgonsA_ToAC3(To_PgonsA(model), Path("array.ac")));
+  for (const char* name : {"small.ac", "array.ac"}) {
+    SCOPED_TRACE(name);
+    std::map<std::string, long> counts = AssimpCounts(Path(name));
+    EXPECT_EQ(counts["Meshes"], 2);
+    EXPECT_EQ(counts["Faces"], 3);
+    EXPECT_EQ(counts["Vertices"], 7);
   }
-  Write("bare.ac", bare);
-  std::map<std::string, long> counts = AssimpCounts(Path("bare.ac"));
-  EXPECT_EQ(counts["Meshes"], 2);
-  EXPECT_EQ(counts["Faces"], 3);
-  EXPECT_EQ(counts["Vertices"], 7);
 
   platform::StartRequest run;
   run.program = platform::find_program(L"osgconv");

@@ -281,6 +281,43 @@ TEST_F(TextureExport, ShippingWritesOnlyDecodedPixels) {
   EXPECT_EQ(Texture_ShipName(L"/m/Wood.JPG"), L"Wood.JPG");
 }
 
+// Exports again into one folder use the copies there already, encoded or
+// not, instead of numbering new ones; a format that names no textures gets
+// no copies at all.
+TEST_F(TextureExport, CopiesOfAnEarlierExportServeAgain) {
+  const std::wstring wood = Picture(scratch.path("m/wood.png"), 0xFF808080u);
+  const std::wstring bark = Picture(scratch.path("m/bark.jpg"), 0xFF404040u);
+  for (int time = 0; time < 3; ++time) {
+    for (const char* name : {"house.obj", "house.ply"}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(time));
+      d3D_PgonsA model;
+      model.Add(Part(wood));
+      model.Add(Part(bark));
+      ASSERT_EQ(PgonsA_CopyTexture(&model, Out(name)), 1);
+      EXPECT_EQ(model.Get(0).GetTexture(), Out("wood.png"));
+      EXPECT_EQ(model.Get(1).GetTexture(), Out("bark.png"));
+      d3D_PgonsA plain;
+      plain.Add(Part(bark));
+      ASSERT_EQ(PgonsA_CopyTexture(&plain, Out(name), nullptr), 1);
+      EXPECT_EQ(plain.Get(0).GetTexture(), Out("bark.jpg"));
+    }
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(platform::to_utf8(out)))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"bark.jpg", "bark.png", "wood.png"}));
+
+  for (const char* name : {"solid.stl", "solid.off", "plan.dxf", "plan.svg"}) {
+    d3D_PgonsA model;
+    model.Add(Part(wood));
+    const std::wstring folder = scratch.folder(std::string("none_") + name);
+    ASSERT_EQ(PgonsA_CopyTexture(&model, folder + L"/" + platform::from_utf8(name)), 1);
+    EXPECT_EQ(model.Get(0).GetTexture(), wood) << name;
+    EXPECT_TRUE(fs::is_empty(platform::to_utf8(folder))) << name;
+  }
+}
+
 TEST_F(TextureExport, AmfTexturesBecomeSmallBitmaps) {
   const std::wstring large = Picture(scratch.path("m/large.png"), 0x80FF0000u, 1024, 512);
   const std::wstring small = Picture(scratch.path("m/small.png"), 0xFF00FF00u, 256, 256);

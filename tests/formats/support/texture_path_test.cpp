@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "foundation/file_ops.h"
+#include "foundation/suite_folders.h"
 #include "model/gons.h"
+#include "platform/text_codec.h"
 #include "tests/foundation/scratch_folder.h"
 
 namespace {
@@ -85,6 +87,30 @@ TEST_F(TexturePath, AResolverWalksTheTreeOnceWithinItsBounds) {
   EXPECT_EQ(TextureResolver(Model()).FullPath(L"late.png"), late);
 }
 
+// COLLADA's init_from and the urls of X3D and VRML are URIs: the file a
+// reference names with %XX escapes or a file: scheme is found when the
+// reference as stored is not; a file named like the escaped text comes first.
+TEST_F(TexturePath, AUriNamesItsFileWhenTheStoredTextDoesNot) {
+  const std::wstring spaced = Put("m/duck zaeCM.png");
+  const std::wstring accented = Put("m/caf\u00e9.png");
+  const std::wstring absolute = Put("maps/stone.png");
+  for (auto resolve : {GetTexturePath, GetTextureFullPath}) {
+    EXPECT_TRUE(std::filesystem::equivalent(
+        platform::to_utf8(resolve(Model(), L"./duck%20zaeCM.png")), platform::to_utf8(spaced)));
+    EXPECT_EQ(resolve(Model(), L"caf%C3%A9.png"), accented);
+    EXPECT_EQ(resolve(Model(), L"file://" + absolute), absolute);
+    EXPECT_EQ(resolve(Model(), L"file://localhost" + absolute), absolute);
+    EXPECT_EQ(resolve(Model(), L"FILE:duck%20zaeCM.png"), spaced);
+  }
+  const std::wstring literal = Put("m/duck%20zaeCM.png");
+  EXPECT_EQ(GetTexturePath(Model(), L"duck%20zaeCM.png"), literal);
+  // Another host's file is no file of this machine; a broken escape stays.
+  EXPECT_EQ(Texture_UriPath(L"file://server/share/a.png"), L"file://server/share/a.png");
+  EXPECT_EQ(Texture_UriPath(L"file:///a%2"), L"/a%2");
+  EXPECT_EQ(Texture_UriPath(L"100%zz.png"), L"100%zz.png");
+  EXPECT_EQ(Texture_UriPath(L"plain.png"), L"plain.png");
+}
+
 TEST_F(TexturePath, NothingFoundGivesTheRelativeCandidate) {
   for (auto resolve : {GetTexturePath, GetTextureFullPath}) {
     EXPECT_EQ(resolve(Model(), L"sub\\none.png"), folder_.path("m") + L"/sub/none.png");
@@ -105,6 +131,11 @@ TEST_F(TexturePath, SaveRuleWritesReferencesBesideTheOutput) {
     EXPECT_EQ(save(out, L"/output/wood.png"), L"/output/wood.png");
     EXPECT_EQ(save(out, L""), L"");
   }
+  // A texture of the suite's temporary tree (an archive's work folder),
+  // which is gone by the time the file is read, is named as its copy
+  // beside the output.
+  const std::wstring work = Get_Quenta_tmp_Path() + L"../convert/zae/1/2/./duck zaeCM.png";
+  EXPECT_EQ(GetSaveTextureName(out, work), L"duck zaeCM.png");
   // What is written resolves again next to the written model.
   const std::wstring texture = Put("m/tex/wood.png");
   EXPECT_EQ(GetTexturePath(Model(), GetSaveTexturePath(Model(), texture)), texture);

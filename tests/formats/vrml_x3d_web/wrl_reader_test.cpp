@@ -196,6 +196,18 @@ TEST_F(WrlReader, NamesColoursAndTextureReferences) {
   EXPECT_EQ(model[2].GetTexture(), L"");      // the url list is a nested group
 }
 
+// An url is a URI, also with a file: scheme.
+TEST_F(WrlReader, AnUrlNamesItsFileByItsEscapes) {
+  Write("wood grain.png", "png");
+  const std::string body =
+      "Shape { appearance Appearance { texture ImageTexture { url \"file:wood%20grain.png\" } }\n"
+      " geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] }"
+      " coordIndex [ 0 1 2 -1 ] } }\n";
+  const GonsA model = WRL_ToGonsA(Write("u.wrl", Vrml2(body, "K.Orlent")).c_str());
+  ASSERT_EQ(model.size(), 1u);
+  EXPECT_EQ(model[0].GetTexture(), Path("wood grain.png"));
+}
+
 TEST_F(WrlReader, Vrml1Separators) {
   const std::string text =
       "#VRML V1.0 ascii\n"

@@ -111,6 +111,19 @@ TEST_F(X3dReader, ShapesNormalsLinesAndUrls) {
   EXPECT_EQ(model[1].GetCountPosition(), 0);  // no Coordinate: an empty part
 }
 
+// An url is a URI: its %XX escapes name the file when the text as stored
+// names none; the stored text stays as read until the name is resolved.
+TEST_F(X3dReader, AnUrlNamesItsFileByItsEscapes) {
+  Write("wood grain.png", "png");
+  const std::string scene =
+      "<Shape><Appearance><ImageTexture url='\"wood%20grain.png\"'/></Appearance>"
+      "<IndexedFaceSet coordIndex='0 1 2 -1'><Coordinate point='0 0 0 1 0 0 1 1 0'/>"
+      "</IndexedFaceSet></Shape>";
+  const GonsA model = X3D_ToGonsA(Write("u.x3d", X3d(scene)).c_str());
+  ASSERT_EQ(model.size(), 1u);
+  EXPECT_EQ(model[0].GetTexture(), Path("wood grain.png"));
+}
+
 TEST_F(X3dReader, ListsReadFromTheTextGiveWhatTheTreeGives) {
   // The long lists are read from the text before the tree is made; the
   // tree alone must give the same parts, also past a document type, in
