@@ -183,8 +183,8 @@ desktop::Program DesktopProgram(const std::filesystem::path& exec) {
   program.comment = "View 3D models and 2D drawings";
   program.exec = exec;
   program.types = desktop::ModelFileTypes();
-  program.types.push_back({"qpl", "application/x-quenta-qpl", "qpl polygon list"});
-  program.types.push_back({"qnp", "application/x-quenta-qnp", "qnp polygon input"});
+  program.types.push_back({"qpl", "application/x-quenta-qpl", "qpl polygon list", true});
+  program.types.push_back({"qnp", "application/x-quenta-qnp", "qnp polygon input", true});
   program.icon_svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\">"
       "<rect x=\"4\" y=\"8\" width=\"40\" height=\"32\" rx=\"3\" fill=\"#2e7d5b\"/>"
