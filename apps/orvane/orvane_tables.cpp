@@ -122,6 +122,14 @@ const std::vector<ui::ToolbarSpec>& Toolbars() {
   return bars;
 }
 
+std::span<const ui::ToolFace> ToolFaces() {
+  static constexpr ui::ToolFace faces[] = {
+      {2579, "folder-open", nullptr},
+      {32203, "web-browser", nullptr},
+  };
+  return faces;
+}
+
 std::span<const ui::StringEntry> Strings() {
   static const std::vector<ui::StringEntry> strings = {
       {128, L"Orvane"},

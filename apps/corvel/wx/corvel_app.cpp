@@ -23,6 +23,7 @@ FrameSpec CorvelFrameSpec(bool runStartupChecks) {
   spec.accelerators = corvel::Accelerators();
   spec.toolbars = {corvel::Toolbar()};
   spec.strings = corvel::Strings();
+  spec.toolFaces = corvel::ToolFaces();
   spec.aboutBox = corvel::AboutBox();
   spec.startupChecks.usage_ping = false;
   spec.runStartupChecks = runStartupChecks;

@@ -52,6 +52,7 @@ FrameSpec OrvaneFrameSpec(bool runStartupChecks) {
   spec.accelerators = orvane::Accelerators();
   spec.toolbars = orvane::Toolbars();
   spec.strings = orvane::Strings();
+  spec.toolFaces = orvane::ToolFaces();
   spec.aboutBox = orvane::AboutBox();
   // The viewer never writes the file it shows.
   spec.disabled = {cmd::ID_FILE_NEW,   cmd::ID_FILE_SAVE, cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,

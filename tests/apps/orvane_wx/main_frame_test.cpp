@@ -9,6 +9,7 @@
 #include "tests/support/test_data.h"
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_toolbars.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -213,6 +214,20 @@ TEST_F(OrvaneFrame, UnreadableFileOnTheCommandLineFails) {
   EXPECT_EQ(host.shown.size(), 1u);
   EXPECT_TRUE(manager->GetDocumentsVector().empty());
   fs::remove(bad);
+}
+
+TEST_F(OrvaneFrame, ToolbarsShowAPictureOfEachCommand) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
+  Settle();
+  std::vector<const wxAuiToolBar*> bars;
+  std::vector<int> ids;
+  for (const ui::ToolbarSpec& spec : orvane::Toolbars()) {
+    bars.push_back(frame->ToolBar(spec.controlId));
+    ids.push_back(spec.controlId);
+    ASSERT_NE(bars.back(), nullptr) << spec.controlId;
+    quenta_test::ExpectToolPictures(*bars.back(), spec);
+  }
+  quenta_test::KeepToolbarShots(*frame, bars, ids, ORVANE_SCREENSHOTS "/orvane_toolbar_");
 }
 
 }  // namespace
