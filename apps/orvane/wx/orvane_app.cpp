@@ -12,7 +12,12 @@
 #include "view/wx/wx_file_drops.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filehistory.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,6 +36,21 @@ void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager) {
     for (const std::wstring& file : files) manager.CreateDocument(file, wxDOC_SILENT);
     return !files.empty();
   }));
+}
+
+// Runs `work` from the main loop once the frame is on the screen: the
+// window comes up at once, and shows what `work` reports.
+void OnceOnScreen(wxFrame& frame, std::function<void()> work) {
+  auto pending = std::make_shared<std::function<void()>>(std::move(work));
+  frame.Bind(wxEVT_IDLE, [&frame, pending](wxIdleEvent& event) {
+    event.Skip();
+    if (!*pending) return;
+    if (!frame.IsShownOnScreen()) {
+      event.RequestMore();
+      return;
+    }
+    frame.CallAfter(std::exchange(*pending, nullptr));
+  });
 }
 
 }  // namespace
@@ -90,11 +110,15 @@ bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDoc
   app.SetTopWindow(&frame);
   OpenDroppedFiles(frame, manager);
   // Shown before the file opens: GTK hands the menu bar to a tab's menu
-  // only in a frame that is shown.
+  // only in a frame that is shown. A large model takes seconds to read: the
+  // window comes up first and shows the reading's progress.
   frame.Show();
-  std::optional<std::wstring> file;
-  if (arguments.size() > 1) file = arguments[1];
-  if (ProcessOrvaneCommandLine(manager, file)) return true;
-  frame.Destroy();
-  return false;
+  if (arguments.size() <= 1) return true;
+  OnceOnScreen(frame, [&frame, &manager, file = arguments[1]] {
+    if (ProcessOrvaneCommandLine(manager, file)) return;
+    // As a start that failed: the program ends once the document has told why.
+    frame.Destroy();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->Exit(255);
+  });
+  return true;
 }

@@ -39,8 +39,8 @@ bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::ws
 
 // The last steps of Orvane's and Corvel's start-up: the frame becomes the
 // host's main window and the application's top window, takes dropped files
-// and is shown; then the file named after the program's name in
-// `arguments` opens. False, with the frame gone, when it could not be
-// opened.
+// and is shown; once it is on the screen, the file named after the
+// program's name in `arguments` opens from the main loop, and when it
+// cannot be opened the frame goes and the main loop ends with status 255.
 bool StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDocManager& manager,
                     const std::vector<std::wstring>& arguments);

@@ -180,6 +180,21 @@ TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
   EXPECT_EQ(PaintedHighlightPixels(window, "orvane_view_empty_line.png"), 0);
 }
 
+// A large model takes seconds to read: the window is on the screen first,
+// and the file opens from the main loop, where the window shows the
+// reading's progress.
+TEST_F(OrvaneFrame, TheWindowComesUpBeforeTheFileOfTheCommandLineOpens) {
+  ASSERT_TRUE(StartMainFrame(*wxTheApp, host, *frame, *manager, {L"Orvane", cube.wstring()}));
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_TRUE(manager->GetDocumentsVector().empty());
+  for (int i = 0; i < 200 && manager->GetDocumentsVector().empty(); ++i) {
+    wxTheApp->ProcessIdle();
+    Settle();
+  }
+  ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+  EXPECT_EQ(manager->GetDocumentsVector()[0]->GetFilename(), cube.wstring());
+}
+
 TEST_F(OrvaneFrame, TheActiveDocumentsMenuIsInTheBar) {
   ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
   Settle();
