@@ -1,6 +1,8 @@
 // The thumbnail maker's watch pass over an unchanged tree of 10,000 files
-// whose previews are all current: it lists the tree and tests names and
-// times, reading no model and handing nothing to the worker.
+// whose previews are all current, after the drop's first pass: where the
+// kernel reports the tree's changes (inotify) it reads that nothing changed;
+// without, it lists the tree and tests names and times. It reads no model
+// and hands nothing to the worker.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>

@@ -141,6 +141,19 @@ bool LogMessages(const std::vector<std::wstring>& texts) {
   return q_Trace(bytes);
 }
 
+void UseTraceLogForDiagnostics() {
+  platform::set_diagnostic_sink([](std::wstring_view text) {
+    std::vector<std::wstring> lines;
+    for (std::size_t from = 0; from < text.size();) {
+      std::size_t end = text.find(L'\n', from);
+      if (end == std::wstring_view::npos) end = text.size();
+      if (end > from) lines.emplace_back(text.substr(from, end - from));
+      from = end + 1;
+    }
+    LogMessages(lines);
+  });
+}
+
 bool q_Trace(const std::wstring& tStr_) { return q_Trace(entry_line(tStr_)); }
 
 bool q_Trace(const std::vector<char>& text) {

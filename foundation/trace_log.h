@@ -14,6 +14,11 @@ bool LogMessage(const wchar_t* lpszText);
 // reports many findings opens the file once instead of once per line.
 bool LogMessages(const std::vector<std::wstring>& texts);
 
+// Sends the suite's diagnostic lines (platform/error_stream.h) to the trace
+// log, a trace line for each line of text: what a desktop program, which has
+// no terminal, gives its debug output. Called at the start of main.
+void UseTraceLogForDiagnostics();
+
 // Writes one trace line without the mutex: the time, a tab, the program's
 // file name, a tab, the text with every CR and every LF as a tab, CR LF.
 bool q_Trace(const std::wstring& tStr_);

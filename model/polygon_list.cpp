@@ -1,11 +1,11 @@
 #include "model/polygon_list.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include "foundation/progress.h"
 #include "geometry/array_convert.h"
+#include "platform/error_stream.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ Gons1 PLF_ToGons(const std::vector<PLF>& v_plf, bool line_to_face) {
     bar.SetBarInc();
     if (plf.GetPoints().empty()) continue;
     if (!plf.Is_PLF()) {
-      std::fputs("not PLF\n", stdout);
+      platform::write_output(L"not PLF\n");
       continue;
     }
     const std::int32_t first = std::int32_t(positions.size());

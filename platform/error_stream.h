@@ -13,4 +13,11 @@ void write_error(std::wstring_view text);
 // other output goes through the narrow or the wide C++ stream.
 void write_output(std::wstring_view text);
 
+// Where both streams go instead: a desktop program's debug output is no
+// terminal, so it sends these lines to its trace log. Set once at start,
+// before other threads run; null gives the terminal back. A line the sink
+// writes while it runs (its own failure) goes to the terminal.
+using DiagnosticSink = void (*)(std::wstring_view text);
+void set_diagnostic_sink(DiagnosticSink sink);
+
 }  // namespace platform

@@ -73,6 +73,11 @@ std::vector<MenuItem> UserPointMenu(int first) {
 
 }  // namespace
 
+const wchar_t* PresetEyeName(int command) {
+  const Preset* preset = FindPreset(command);
+  return preset ? preset->name : nullptr;
+}
+
 EyeChange::EyeChange() { useMWheel_ = int(Profile(L"").GetInt(kSection, L"UseMWheel", 0)); }
 
 int EyeChange::Init(ViewWindow* wnd, const Eye& eye) {

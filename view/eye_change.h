@@ -46,6 +46,10 @@ inline constexpr int kEyeRotateTimer = 10;
 inline constexpr int ID_VIEW_WIRE = 40931;
 inline constexpr int ID_VIEW_CLEAR_HIDDEN = 40909;
 
+// The name of a preset eye command's eye for EnvEye::GetEye ("PlnF" for
+// 41010, ...); null for any other command.
+const wchar_t* PresetEyeName(int command);
+
 class EyeChange {
  public:
   // 1 is never entered here; the command state of the eye dialog looks at it.

@@ -1,9 +1,7 @@
 #include "apps/common/app_profile.h"
 
-#include "platform/text_codec.h"
+#include "platform/error_stream.h"
 #include "settings/registry_accessors.h"
-
-#include <iostream>
 
 int App_SetProfileToINI(AppSettings* app, const std::wstring& appName) {
   if (app == nullptr) return 0;
@@ -13,8 +11,7 @@ int App_SetProfileToINI(AppSettings* app, const std::wstring& appName) {
     app->registry_key = key;
     if (app->profile_name != appName) {
       app->profile_name = appName;
-      std::cout << "org=" << platform::to_utf8(old) << "\nnew=" << platform::to_utf8(key)
-                << std::endl;
+      platform::write_output(L"org=" + old + L"\nnew=" + key + L"\n");
     }
   }
   return 1;

@@ -17,6 +17,8 @@ namespace desktop {
 namespace {
 
 constexpr char kPackageName[] = "quenta.xml";
+// The desktop files of the suite's programs begin so.
+constexpr char kSuitePrefix[] = "quenta-";
 
 // Larger files are none of the desktop's databases or of ours.
 constexpr std::uint64_t kReadLimit = 64u << 20;
@@ -164,6 +166,10 @@ Folders Folders::FromEnvironment() {
   folders.config_home = config && *config == '/' ? fs::path(config) : home / ".config";
   folders.data_dirs = PathList(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
   folders.config_dirs = PathList(std::getenv("XDG_CONFIG_DIRS"), "/etc/xdg");
+  const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+  std::istringstream names(desktops ? Lowered(desktops) : std::string());
+  for (std::string name; std::getline(names, name, ':');)
+    if (!name.empty()) folders.desktops.push_back(name);
   return folders;
 }
 
@@ -270,48 +276,85 @@ Registration WritePlan(const Plan& plan, const Folders& folders) {
   return reg;
 }
 
-bool HasOtherHandler(const Folders& folders, const std::string& mime,
-                     const std::string& desktopId) {
-  const std::string own = desktopId + ".desktop";
-  auto other = [&own](const std::vector<std::string>& entries) {
-    for (const std::string& entry : entries)
-      if (entry != own) return true;
-    return false;
-  };
-  std::vector<fs::path> lists = {folders.config_home / "mimeapps.list"};
-  for (const fs::path& dir : folders.config_dirs) lists.push_back(dir / "mimeapps.list");
-  lists.push_back(folders.data_home / "applications/mimeapps.list");
-  for (const fs::path& dir : folders.data_dirs) lists.push_back(dir / "applications/mimeapps.list");
-  for (const fs::path& list : lists)
-    if (other(KeyFileEntries(list, "Default Applications", mime))) return true;
+std::optional<Handler> CurrentHandler(const Folders& folders, const std::string& mime) {
   std::vector<fs::path> apps = {folders.data_home / "applications"};
   for (const fs::path& dir : folders.data_dirs) apps.push_back(dir / "applications");
   std::error_code ec;
-  for (const fs::path& dir : apps) {
-    const fs::path cache = dir / "mimeinfo.cache";
-    if (fs::exists(cache, ec)) {
-      if (other(KeyFileEntries(cache, "MIME Cache", mime))) return true;
-      continue;
+  const auto installed = [&apps, &ec](const std::string& file) {
+    for (const fs::path& dir : apps) {
+      if (fs::exists(dir / file, ec)) return true;
+      // "vendor-name.desktop" may stand as vendor/name.desktop.
+      const auto dash = file.find('-');
+      if (dash != std::string::npos &&
+          fs::exists(dir / file.substr(0, dash) / file.substr(dash + 1), ec))
+        return true;
     }
-    // Without the database, the programs' own files say what they open.
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-      const fs::path& file = entry.path();
-      if (file.extension() != ".desktop" || file.filename() == own) continue;
-      for (const std::string& type : KeyFileEntries(file, "Desktop Entry", "MimeType"))
-        if (type == mime) return true;
+    return false;
+  };
+  std::vector<fs::path> listDirs = {folders.config_home};
+  listDirs.insert(listDirs.end(), folders.config_dirs.begin(), folders.config_dirs.end());
+  listDirs.insert(listDirs.end(), apps.begin(), apps.end());
+  for (const fs::path& dir : listDirs) {
+    std::vector<std::string> names;
+    for (const std::string& desktop : folders.desktops) names.push_back(desktop + "-mimeapps.list");
+    names.push_back("mimeapps.list");
+    for (const std::string& name : names)
+      for (const std::string& entry : KeyFileEntries(dir / name, "Default Applications", mime))
+        if (installed(entry)) return Handler{entry, true};
+  }
+  // What nobody chose: the first program the databases name that is not one
+  // of ours.
+  const auto other = [](const std::vector<std::string>& entries) -> std::optional<Handler> {
+    for (const std::string& entry : entries)
+      if (entry.compare(0, std::size(kSuitePrefix) - 1, kSuitePrefix) != 0) return Handler{entry};
+    return std::nullopt;
+  };
+  for (const fs::path& dir : apps) {
+    if (auto found = other(KeyFileEntries(dir / "defaults.list", "Default Applications", mime)))
+      return found;
+    if (auto found = other(KeyFileEntries(dir / "mimeinfo.cache", "MIME Cache", mime)))
+      return found;
+  }
+  // Without the databases, the programs' own files say what they open.
+  for (const fs::path& dir : apps) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      if (entry.path().extension() == ".desktop") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      const auto types = KeyFileEntries(file, "Desktop Entry", "MimeType");
+      if (std::find(types.begin(), types.end(), mime) == types.end()) continue;
+      if (auto found = other({file.filename().string()})) return found;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+Defaults PlanDefaults(const Program& program, const std::vector<std::string>& mimeTypes,
+                      const Folders& folders) {
+  Defaults defaults;
+  const std::string own = program.id + ".desktop";
+  for (std::size_t i = 0; i < mimeTypes.size(); ++i) {
+    const std::optional<Handler> handler = CurrentHandler(folders, mimeTypes[i]);
+    if (handler && handler->chosen) continue;
+    const bool suiteForm = i < program.types.size() && program.types[i].suite_form;
+    defaults[handler && !suiteForm ? handler->desktop_file : own].push_back(mimeTypes[i]);
+  }
+  return defaults;
 }
 
 Registration RunRegistration(const Program& program, const Plan& plan, const Folders& folders) {
-  std::vector<std::wstring> setDefault = {L"default", platform::from_utf8(program.id + ".desktop")};
-  for (const std::string& type : plan.mime_types)
-    if (!HasOtherHandler(folders, type, program.id))
-      setDefault.push_back(platform::from_utf8(type));
+  // What opens each type now, before our files change that.
+  const Defaults defaults = PlanDefaults(program, plan.mime_types, folders);
   const Registration reg = WritePlan(plan, folders);
   const std::wstring xdgMime = platform::find_program(L"xdg-mime");
-  if (!xdgMime.empty() && setDefault.size() > 2) Run(xdgMime, setDefault);
+  if (!xdgMime.empty()) {
+    for (const auto& [desktopFile, types] : defaults) {
+      std::vector<std::wstring> setDefault = {L"default", platform::from_utf8(desktopFile)};
+      for (const std::string& type : types) setDefault.push_back(platform::from_utf8(type));
+      Run(xdgMime, setDefault);
+    }
+  }
   if (reg.mime_package_changed) {
     const std::wstring update = platform::find_program(L"update-mime-database");
     if (!update.empty()) Run(update, {platform::from_utf8((folders.data_home / "mime").string())});

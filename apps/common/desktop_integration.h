@@ -1,13 +1,15 @@
 // The freedesktop form of a program's file types: a shared-mime-info package
 // for the extensions the system's database does not know, one .desktop file
 // whose Exec names the program where it runs now, a scalable hicolor icon,
-// and, for the types nobody handles yet, the program as their default
-// application. Files are written only when their content changed, so a
-// second start changes nothing; defaults other programs hold are kept.
+// and the program as the default application of the types nobody handles
+// yet and of the suite's own forms. Files are written only when their content
+// changed, so a second start changes nothing; the program that opens a type
+// now keeps it.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +21,8 @@ struct FileType {
   std::string extension;  // lower case, without the dot
   std::string mime;       // the type we name when the system knows none
   std::string comment;
+  // A form of the suite itself: ours by default unless a default is chosen.
+  bool suite_form = false;
 };
 
 struct Program {
@@ -38,6 +42,9 @@ struct Folders {
   std::vector<std::filesystem::path> data_dirs;
   std::filesystem::path config_home;
   std::vector<std::filesystem::path> config_dirs;
+  // XDG_CURRENT_DESKTOP in lower case, whose "NAME-mimeapps.list" files come
+  // before the plain ones.
+  std::vector<std::string> desktops;
   static Folders FromEnvironment();
 };
 
@@ -79,18 +86,33 @@ std::string MimePackageText(const std::vector<FileType>& unknown);
 // format asks.
 std::string DesktopExecArgument(const std::string& argument);
 
-// Whether some program other than `desktopId` handles the type already: a
-// default in a mimeapps.list, or an installed program that lists it (the
-// desktop databases' mimeinfo.cache).
-bool HasOtherHandler(const Folders& folders, const std::string& mime, const std::string& desktopId);
+// The program that opens a type, found in the desktop's order: the first
+// installed default of the mimeapps.list files (`chosen`), else the first
+// program of the desktop databases (defaults.list, mimeinfo.cache), else of
+// the installed programs' own files. Where no default is chosen, the suite's
+// programs are passed over: a program's own desktop file in the user's
+// folder comes first in that order only because it is the user's.
+struct Handler {
+  std::string desktop_file;  // "name.desktop"
+  bool chosen = false;
+};
+std::optional<Handler> CurrentHandler(const Folders& folders, const std::string& mime);
+
+// The default applications a registration sets: for each program, its types.
+using Defaults = std::map<std::string, std::vector<std::string>>;
+// Per type: a chosen default stays; a program that opens it without being
+// chosen is chosen, since our desktop file would come before it from now on
+// (a form of the suite's own is ours instead); a type nobody opens is ours.
+Defaults PlanDefaults(const Program& program, const std::vector<std::string>& mimeTypes,
+                      const Folders& folders);
 
 Plan PlanDesktopFiles(const Program& program, const Folders& folders);
 // Writes the planned files (beside, then renamed).
 Registration WritePlan(const Plan& plan, const Folders& folders);
 
 // The whole registration of a plan, blocking while the commands run: writes
-// the files, makes the program the default of the types no other program
-// handles (one xdg-mime call) and refreshes the MIME and desktop databases
+// the files, sets the defaults of PlanDefaults before (one xdg-mime call a
+// program) and refreshes the MIME and desktop databases
 // where those commands exist. All commands run with argument vectors.
 Registration RunRegistration(const Program& program, const Plan& plan, const Folders& folders);
 

@@ -1,11 +1,9 @@
 #include "apps/common/module_ini.h"
 
 #include "foundation/path.h"
-#include "platform/text_codec.h"
+#include "platform/error_stream.h"
 #include "settings/app_settings.h"
 #include "settings/registry_accessors.h"
-
-#include <iostream>
 
 std::wstring INI_get_module_ini() {
   return Path_ChangeExt(INI_get_product_full() + L"/" + RI_get_module_name(), L"ini");
@@ -19,5 +17,5 @@ void UseModuleIni() {
   if (current && old == ini) return;
   settings.profile_name = ini;
   set_app_settings(&settings);
-  std::cout << "org=" << platform::to_utf8(old) << "\nnew=" << platform::to_utf8(ini) << std::endl;
+  platform::write_output(L"org=" + old + L"\nnew=" + ini + L"\n");
 }

@@ -31,6 +31,15 @@ struct ToolbarSpec {
   std::vector<int> buttons;
 };
 
+// What a program's own toolbar button shows where the view has no picture
+// for it: an icon of the desktop's theme (a freedesktop name), else a short
+// label, such as the name of the format a button writes.
+struct ToolFace {
+  int id;
+  const char* icon;  // null: the label
+  const wchar_t* label;
+};
+
 // The framework's accelerators of a document program (new, open, save,
 // print, the edit keys and the pane keys), as the programs' tables hold them.
 std::span<const Accelerator> FrameworkAccelerators();

@@ -98,6 +98,11 @@ const ui::ToolbarSpec& Toolbar() {
   return bar;
 }
 
+std::span<const ui::ToolFace> ToolFaces() {
+  static constexpr ui::ToolFace faces[] = {{ID_SHOW_FOLDER, "folder-open", nullptr}};
+  return faces;
+}
+
 std::span<const ui::StringEntry> Strings() {
   static const std::vector<ui::StringEntry> strings = [] {
     std::vector<ui::StringEntry> table = {

@@ -30,6 +30,8 @@ const view::Menu& RecentFileMenu();
 std::span<const ui::Accelerator> Accelerators();
 // Toolbar 128, "標準".
 const ui::ToolbarSpec& Toolbar();
+// The theme icons of the converter's own buttons.
+std::span<const ui::ToolFace> ToolFaces();
 std::span<const ui::StringEntry> Strings();
 const ui::DialogSpec& AboutBox();
 

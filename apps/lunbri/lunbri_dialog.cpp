@@ -1,7 +1,5 @@
 #include "apps/lunbri/lunbri_dialog.h"
 
-#include <iostream>
-
 #include "apps/common/file_notices.h"
 #include "apps/lunbri/lunbri_tables.h"
 #include "convert/save_dispatch.h"
@@ -10,6 +8,7 @@
 #include "foundation/suite_folders.h"
 #include "foundation/version_info.h"
 #include "platform/dc_objects.h"
+#include "platform/error_stream.h"
 
 LunbriDialog::LunbriDialog(view::ViewWindow& window, ThumbSession::Post post, Frame frame,
                            ThumbSession::Maker maker, ThumbSession::Clock clock)
@@ -105,7 +104,7 @@ void LunbriDialog::OnDone(bool drop) {
 void Lunbri_SetAboutTexts(const std::function<void(int item, const std::wstring& text)>& setItem) {
   const std::wstring module = Get_module_name();
   if (module.empty()) {
-    std::cerr << "::get_arv() ... empty" << std::endl;
+    platform::write_error(L"::get_arv() ... empty\n");
     return;
   }
   FVersion version(module.c_str());

@@ -11,8 +11,9 @@
 
 #include "apps/lunbri/drop_list.h"
 #include "apps/lunbri/thumb_name.h"
-#include "foundation/file_enum.h"
+#include "apps/lunbri/watch_tree.h"
 #include "foundation/progress.h"
+#include "platform/folder_watch.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -66,6 +67,10 @@ struct ThumbSession::State {
   std::map<std::wstring, FileStamp> settled;
   // Counts the files of the pending job.
   std::unique_ptr<MessageMFC> reporter;
+  // What changed in the watched tree, where the kernel tells; the first pass
+  // after a drop, and any pass after lost events, lists the whole tree.
+  std::unique_ptr<platform::FolderWatch> changes;
+  bool listWholeTree = true;
 
   void Arm() { nextPass = clock() + kWatchPeriod; }
   // A new job with its reporter; the job's number.
@@ -214,7 +219,13 @@ std::vector<std::wstring> ThumbSession::Drop(const std::vector<std::wstring>& dr
   std::vector<std::wstring> files = Files_ExpandFolders(DropFiles_GetNames(dropped), L"*");
   s.lastListFile = ListFile_Name(std::chrono::system_clock::now());
   ListFile_Save(s.lastListFile, files);
-  if (!files.empty()) s.watchFolder = Watch_FolderOf(files.back());
+  if (!files.empty()) {
+    s.watchFolder = Watch_FolderOf(files.back());
+    s.changes = std::make_unique<platform::FolderWatch>(platform::to_utf8(s.watchFolder),
+                                                        Watch_IsSuiteFolder);
+    if (!s.changes->ok()) s.changes.reset();
+    s.listWholeTree = true;
+  }
   m_worker->Add({s.Start(L"found files ...", files.size()), files, false});
   return files;
 }
@@ -231,8 +242,20 @@ std::size_t ThumbSession::WatchPass() {
   s.nextPass.reset();
   std::vector<std::wstring> missing;
   if (!s.watchFolder.empty()) {
+    std::vector<std::wstring> candidates;
+    platform::FolderWatch::Changes changed;
+    // Taken before the tree is listed, so that nothing falls between.
+    if (s.changes) changed = s.changes->Take();
+    if (s.changes && changed.complete && !s.listWholeTree) {
+      for (const auto& file : changed.files)
+        if (!Watch_IsSuiteFolder(file.parent_path()))
+          candidates.push_back(platform::from_utf8(file.string()));
+    } else {
+      candidates = Watch_ListTree(s.watchFolder);
+    }
+    s.listWholeTree = false;
     const std::wstring cacheFolder = Thumb_CacheFolder();
-    for (std::wstring& file : EnumFilesTree(s.watchFolder.c_str(), L"*")) {
+    for (std::wstring& file : candidates) {
       const std::optional<FileStamp> stamp = File_Stamp(file);
       if (!stamp || Thumb_IsCurrent(file, *stamp, cacheFolder)) continue;
       const auto settled = s.settled.find(file);

@@ -1,7 +1,11 @@
 // The thumbnail maker's work without its window: a drop becomes a list of
 // files whose previews a worker thread makes one after another, and after
 // the drop a watch pass every 5 seconds looks for files of the watched
-// folder tree whose preview is missing or older than the file.
+// folder tree whose preview is missing or older than the file. The first
+// pass after a drop lists the whole tree; later passes look only at the
+// files the kernel reports changed, and list the tree again only where it
+// cannot tell (no watch, lost events). The suite's own folders are never
+// entered.
 //
 // While a drop's files are made, a progress reporter counts them ("found
 // files ..."), and one counts the files a watch pass hands over ("watch
@@ -77,8 +81,9 @@ class ThumbSession {
   std::vector<std::wstring> Drop(const std::vector<std::wstring>& dropped);
   // Runs the watch pass when it is due; true when one ran.
   bool Tick();
-  // The watch pass itself: lists the watched tree and hands the files that
-  // need a preview to the worker; the number handed over.
+  // The watch pass itself: lists the watched tree (or takes what changed in
+  // it) and hands the files that need a preview to the worker; the number
+  // handed over.
   std::size_t WatchPass();
 
   // When the next watch pass is due; nothing while work is under way or

@@ -122,6 +122,14 @@ const std::vector<ui::ToolbarSpec>& Toolbars() {
   return bars;
 }
 
+std::span<const ui::ToolFace> ToolFaces() {
+  static constexpr ui::ToolFace faces[] = {
+      {2579, "folder-open", nullptr},
+      {32203, "web-browser", nullptr},
+  };
+  return faces;
+}
+
 std::span<const ui::StringEntry> Strings() {
   static const std::vector<ui::StringEntry> strings = {
       {128, L"Orvane"},
@@ -183,8 +191,8 @@ desktop::Program DesktopProgram(const std::filesystem::path& exec) {
   program.comment = "View 3D models and 2D drawings";
   program.exec = exec;
   program.types = desktop::ModelFileTypes();
-  program.types.push_back({"qpl", "application/x-quenta-qpl", "qpl polygon list"});
-  program.types.push_back({"qnp", "application/x-quenta-qnp", "qnp polygon input"});
+  program.types.push_back({"qpl", "application/x-quenta-qpl", "qpl polygon list", true});
+  program.types.push_back({"qnp", "application/x-quenta-qnp", "qnp polygon input", true});
   program.icon_svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\">"
       "<rect x=\"4\" y=\"8\" width=\"40\" height=\"32\" rx=\"3\" fill=\"#2e7d5b\"/>"

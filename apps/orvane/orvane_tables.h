@@ -33,6 +33,8 @@ view::Menu DocumentMenu();
 view::Menu RecentFileMenu();
 std::span<const ui::Accelerator> Accelerators();
 const std::vector<ui::ToolbarSpec>& Toolbars();
+// The theme icons of the viewer's own buttons.
+std::span<const ui::ToolFace> ToolFaces();
 std::span<const ui::StringEntry> Strings();
 const ui::DialogSpec& AboutBox();
 // The file types registered at start, in order.

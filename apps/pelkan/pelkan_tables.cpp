@@ -88,6 +88,29 @@ const std::vector<ui::ToolbarSpec>& Toolbars() {
   return bars;
 }
 
+std::span<const ui::ToolFace> ToolFaces() {
+  static constexpr ui::ToolFace faces[] = {
+      {32100, "document-save-as", nullptr},
+      {2579, "folder-open", nullptr},
+      {32088, nullptr, L"DIB"},
+      {32089, nullptr, L"EMF"},
+      {32084, nullptr, L"STL"},
+      {32047, nullptr, L"NCS"},
+      {32066, nullptr, L"qpl"},
+      {32067, nullptr, L"qpx"},
+      {32068, nullptr, L"qmo"},
+      {32069, nullptr, L"qx3"},
+      {32087, nullptr, L"SVG"},
+      {32085, nullptr, L"DXF"},
+      {32031, nullptr, L"3DS"},
+      {32032, nullptr, L"OBJ"},
+      {32033, nullptr, L"X3D"},
+      {32048, nullptr, L"ZAE"},
+      {32049, nullptr, L"ZIP"},
+  };
+  return faces;
+}
+
 std::span<const ui::StringEntry> Strings() {
   static const std::vector<ui::StringEntry> strings = [] {
     std::vector<ui::StringEntry> table = {

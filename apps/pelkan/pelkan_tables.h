@@ -18,6 +18,9 @@ inline constexpr int kRecentCount = 30;
 const view::Menu& MainMenu();
 std::span<const ui::Accelerator> Accelerators();
 const std::vector<ui::ToolbarSpec>& Toolbars();
+// The pictures of the buttons that are the converter's own: theme icons and
+// the names of the formats the output bars write.
+std::span<const ui::ToolFace> ToolFaces();
 std::span<const ui::StringEntry> Strings();
 // Menu 169: the recent files' pop-up with its 30 items in columns of five.
 const view::Menu& RecentFileMenu();

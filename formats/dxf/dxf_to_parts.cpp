@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <span>
@@ -21,7 +20,7 @@
 #include "foundation/progress.h"
 #include "foundation/trace_log.h"
 #include "model/parts_array.h"
-#include "platform/text_codec.h"
+#include "platform/error_stream.h"
 
 namespace {
 
@@ -290,7 +289,7 @@ int DxfArc::GetPartsA(PartsA* partsA, const DxfInsert& insert) const {
 
 int DxfInsert::GetParts(Parts*, const DxfBlocks& blocks) const {
   if (blocks.GetBlock(name) != nullptr) {
-    std::fputs(("Block(" + platform::to_utf8(name) + ") No Support\n").c_str(), stdout);
+    platform::write_output(L"Block(" + name + L") No Support\n");
   }
   return 1;
 }

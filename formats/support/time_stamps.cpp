@@ -1,12 +1,9 @@
 #include "formats/support/time_stamps.h"
 
-#include <cstdio>
-
-#include "document/utf8_text.h"
-
 #include "foundation/suite_folders.h"
 #include "foundation/text_file.h"
 #include "foundation/time_text.h"
+#include "platform/error_stream.h"
 
 std::wstring TS_to_Time_string(const wchar_t* dtStr, const wchar_t* fmt, const wchar_t* p_fmt) {
   return Time_Format(Parse_time(dtStr, p_fmt), fmt);
@@ -36,8 +33,7 @@ std::wstring element_to_tstring(const Xml_E& element) {
 bool dump_dae_xml(const Xml_E& element) {
   const std::wstring text = element_to_tstring(element);
   if (text.empty()) return false;
-  const std::string line = ToUtf8(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  platform::write_error(text + L"\n");
   return true;
 }
 

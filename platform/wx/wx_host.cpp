@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 // After the toolkit's own box, whose base it needs.
@@ -30,6 +31,15 @@ int dpi_of(const wxWindow* window) {
 }
 
 namespace {
+
+// Every window of the tree that is to be shown is on the screen: none was
+// made since the loop last laid the tree out.
+bool laid_out(const wxWindow* window) {
+  if (!window->IsShownOnScreen()) return false;
+  for (const wxWindow* child : window->GetChildren())
+    if (child->IsShown() && !child->IsTopLevel() && !laid_out(child)) return false;
+  return true;
+}
 
 // Fills kept at most per bar; a reporter's fills cover each other, so only
 // a long run of partial fills ever reaches it.
@@ -341,6 +351,15 @@ void WxHost::pump_messages() {
     frame->Update();
     if (wxStatusBar* bar = status_bar()) {
       bar->Update();
+    }
+    // GTK paints on its frame clock, from its own loop: what the work
+    // reported shows only when that loop runs. Paints, sizes and moves only:
+    // no input reaches a window in the middle of the work.
+    // A window made by the work that has no size yet is left alone until
+    // the work returns to the loop, which lays it out first.
+    if (is_ui_thread() && laid_out(frame)) {
+      const wxEventLoopGuarantor loop;  // a loop of its own before the main one runs
+      wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
     }
   }
 }

@@ -3,10 +3,12 @@
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
 #include "foundation/time_text.h"
+#include "platform/error_stream.h"
 #include "platform/host.h"
 #include "platform/text_codec.h"
 #include "platform/time_now.h"
 #include "tests/platform/fake_host.h"
+#include "tests/support/captured_stderr.h"
 #include "trace_reader.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,22 @@ TEST(TraceLog, SeveralTextsAreTheLinesThatOneTextAtATimeGives) {
   start_fresh_file();
   ASSERT_TRUE(LogMessages({L"one", L"two\r\nlines"}));
   EXPECT_EQ(read_trace_bytes(), single);
+}
+
+TEST(TraceLog, DiagnosticLinesOfADesktopProgramGoThereAndNotToTheTerminal) {
+  platform::ScopedTimeSource clock([] { return hour(10); });
+  start_fresh_file();
+  UseTraceLogForDiagnostics();
+  CapturedStderr terminal;
+  platform::write_error(L"address\terror\n");
+  platform::write_output(L"org=\nnew=Pelkan.ini\n");
+  platform::set_diagnostic_sink(nullptr);
+  platform::write_error(L"back on the terminal\n");
+  EXPECT_EQ(terminal.text(), "back on the terminal\n");
+  const std::vector<std::wstring> lines = read_trace_lines();
+  const std::wstring lead = stamp() + L"\t" + program_name() + L"\t";
+  EXPECT_EQ(lines, (std::vector<std::wstring>{header(), lead + L"address\terror", lead + L"org=",
+                                              lead + L"new=Pelkan.ini"}));
 }
 
 TEST(TraceLog, NameIsMonthDayAndHourOfTheLocalTime) {

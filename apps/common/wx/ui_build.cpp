@@ -2,11 +2,12 @@
 
 #include "apps/common/command_ids.h"
 #include "view/prompt.h"
+#include "view/tool_pictures.h"
 #include "view/view_menus.h"
 #include "view/wx/command_id.h"
+#include "view/wx/wx_bitmap.h"
 
 #include <wx/artprov.h>
-#include <wx/dcmemory.h>
 
 namespace ui {
 namespace {
@@ -34,23 +35,21 @@ int WxFlags(unsigned modifiers) {
   return flags;
 }
 
-wxArtID StockArt(int id) {
-  switch (id) {
-    case cmd::ID_FILE_NEW:
-      return wxART_NEW;
-    case cmd::ID_FILE_OPEN:
-      return wxART_FILE_OPEN;
-    case cmd::ID_FILE_SAVE:
-      return wxART_FILE_SAVE;
-    case cmd::ID_FILE_PRINT:
-      return wxART_PRINT;
-    case cmd::ID_EDIT_COPY:
-      return wxART_COPY;
-    case cmd::ID_APP_ABOUT:
-      return wxART_HELP;
-    default:
-      return {};
-  }
+// The framework's commands in the desktop's icon theme.
+constexpr ToolFace kStandardFaces[] = {
+    {cmd::ID_FILE_NEW, "document-new", nullptr},
+    {cmd::ID_FILE_OPEN, "document-open", nullptr},
+    {cmd::ID_FILE_SAVE, "document-save", nullptr},
+    {cmd::ID_FILE_SAVE_AS, "document-save-as", nullptr},
+    {cmd::ID_FILE_PRINT, "document-print", nullptr},
+    {cmd::ID_EDIT_COPY, "edit-copy", nullptr},
+    {cmd::ID_APP_ABOUT, "help-about", nullptr},
+};
+
+const ToolFace* FindFace(std::span<const ToolFace> faces, int id) {
+  for (const ToolFace& face : faces)
+    if (face.id == id) return &face;
+  return nullptr;
 }
 
 }  // namespace
@@ -76,35 +75,24 @@ wxAcceleratorTable BuildAccelerators(std::span<const Accelerator> table) {
   return wxAcceleratorTable(int(entries.size()), entries.data());
 }
 
-wxBitmap CommandBitmap(int id, const std::wstring& toolTip, const wxSize& size) {
-  const wxArtID art = StockArt(id);
-  if (!art.empty()) {
-    wxBitmap stock = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, size);
-    if (stock.IsOk()) return stock;
+wxBitmap CommandBitmap(int id, const std::wstring& toolTip, const wxSize& size,
+                       std::span<const ToolFace> faces) {
+  const ToolFace* face = FindFace(faces, id);
+  if (face == nullptr) face = FindFace(kStandardFaces, id);
+  if (face != nullptr && face->icon != nullptr) {
+    const wxBitmap icon = wxArtProvider::GetBitmap(face->icon, wxART_TOOLBAR, size);
+    if (icon.IsOk()) return icon;
   }
-  wxBitmap bitmap(size.x, size.y, 32);
-  bitmap.UseAlpha();
-  wxMemoryDC dc(bitmap);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  dc.SetPen(*wxGREY_PEN);
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(0, 0, size.x, size.y);
-  std::wstring label = toolTip.substr(0, toolTip.find_first_of(L" 　"));
-  if (label.empty()) label = std::to_wstring(id % 100);
-  if (label.size() > 3) label.resize(3);
-  wxFont font(wxFontInfo(7));
-  dc.SetFont(font);
-  dc.SetTextForeground(*wxBLACK);
-  const wxSize text = dc.GetTextExtent(label);
-  dc.DrawText(label, (size.x - text.x) / 2, (size.y - text.y) / 2);
-  dc.SelectObject(wxNullBitmap);
-  return bitmap;
+  if (auto picture = view::ToolPicture(id, platform::Size{size.x, size.y}))
+    return ToWxBitmap(*picture);
+  std::wstring label = face != nullptr && face->label != nullptr ? face->label : toolTip;
+  label = label.substr(0, label.find_first_of(L" 　"));
+  return ToWxBitmap(view::LabelPicture(label, size.y, size.x));
 }
 
 wxAuiToolBar* BuildToolBar(wxWindow* parent, const ToolbarSpec& spec,
                            std::span<const StringEntry> strings, const wxSize& imageSize,
-                           long style) {
+                           long style, std::span<const ToolFace> faces) {
   auto* bar = new wxAuiToolBar(parent, view::WxMenuId(spec.controlId), wxDefaultPosition,
                                wxDefaultSize, style);
   bar->SetName(spec.caption);
@@ -116,7 +104,8 @@ wxAuiToolBar* BuildToolBar(wxWindow* parent, const ToolbarSpec& spec,
     }
     const std::wstring text = CommandString(strings, id);
     const std::wstring tip = ToolTipOf(text);
-    bar->AddTool(view::WxMenuId(id), tip, CommandBitmap(id, tip, imageSize), tip, wxITEM_NORMAL);
+    bar->AddTool(view::WxMenuId(id), tip, CommandBitmap(id, tip, imageSize, faces), tip,
+                 wxITEM_NORMAL);
     bar->SetToolLongHelp(view::WxMenuId(id), PromptOf(text));
   }
   bar->Realize();

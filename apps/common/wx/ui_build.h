@@ -28,13 +28,17 @@ std::wstring CommandString(std::span<const StringEntry> strings, int id);
 view::PromptLookup MenuPrompts(std::span<const StringEntry> strings);
 wxAcceleratorTable BuildAccelerators(std::span<const Accelerator> table);
 
-// A toolbar picture for a command: a stock picture for the standard commands,
-// else the first letters of its tool tip drawn on a button-sized bitmap.
-wxBitmap CommandBitmap(int id, const std::wstring& toolTip, const wxSize& size);
+// A toolbar picture for a command: the desktop theme's icon of a standard
+// command or of the program's face, the view's own picture of an eye or
+// display-mode command, else a label (the face's, or the tool tip's first
+// word) as wide as it needs at the picture's height.
+wxBitmap CommandBitmap(int id, const std::wstring& toolTip, const wxSize& size,
+                       std::span<const ToolFace> faces = {});
 
-// The toolbar's buttons, their tool tips and prompts from the strings.
+// The toolbar's buttons, their pictures, tool tips and prompts from the
+// strings.
 wxAuiToolBar* BuildToolBar(wxWindow* parent, const ToolbarSpec& spec,
                            std::span<const StringEntry> strings, const wxSize& imageSize,
-                           long style);
+                           long style, std::span<const ToolFace> faces = {});
 
 }  // namespace ui

@@ -26,6 +26,7 @@ FrameSpec CorvelFrameSpec(bool runStartupChecks) {
   spec.accelerators = corvel::Accelerators();
   spec.toolbars = {corvel::Toolbar()};
   spec.strings = corvel::Strings();
+  spec.toolFaces = corvel::ToolFaces();
   spec.aboutBox = corvel::AboutBox();
   spec.startupChecks.usage_ping = false;
   spec.documentCommands = {corvel::ID_SHOW_FOLDER,     cmd::ID_EDIT_COPY,      cmd::ID_FILE_PRINT,

@@ -7,6 +7,7 @@
 #include "apps/lunbri/library_profile.h"
 #include "apps/lunbri/lunbri_tables.h"
 #include "apps/lunbri/wx/lunbri_dlg.h"
+#include "foundation/trace_log.h"
 #include "platform/allocator.h"
 #include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
@@ -19,6 +20,7 @@ class CLunbriApp : public wxApp {
  public:
   bool OnInit() override {
     platform::setup_allocator();
+    UseTraceLogForDiagnostics();
     SetAppName(ui::FindString(lunbri::Strings(), cmd::AFX_IDS_APP_TITLE));
     platform::set_host(&host_);
     UseModuleIni();

@@ -5,6 +5,7 @@
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_app.h"
 #include "foundation/command_line.h"
+#include "foundation/trace_log.h"
 #include "platform/allocator.h"
 #include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
@@ -19,6 +20,7 @@ class COrvaneApp : public wxApp {
  public:
   bool OnInit() override {
     platform::setup_allocator();
+    UseTraceLogForDiagnostics();
     platform::set_host(&host_);
     set_app_settings(&settings_);
     App_SetProfileToINI(&settings_, L"Orvane");

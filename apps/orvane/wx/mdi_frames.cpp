@@ -109,7 +109,7 @@ void CMainFrame::CreateToolBars() {
     const bool left = IsLeftBar(spec);
     wxAuiToolBar* bar =
         ui::BuildToolBar(this, spec, spec_.strings, wxSize(fit.imageWidth, fit.imageHeight),
-                         left ? style | wxAUI_TB_VERTICAL : style);
+                         left ? style | wxAUI_TB_VERTICAL : style, spec_.toolFaces);
     bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
     if (spec.controlId == cmd::ID_VIEW_TOOLBAR) bar->SetToolDropDown(wxID_OPEN, true);
     bar->Realize();

@@ -48,6 +48,7 @@ struct FrameSpec {
   std::span<const ui::Accelerator> accelerators;
   std::vector<ui::ToolbarSpec> toolbars;
   std::span<const ui::StringEntry> strings;
+  std::span<const ui::ToolFace> toolFaces;
   ui::DialogSpec aboutBox;
   // Commands of the tables that no window of the program handles.
   std::vector<int> disabled;

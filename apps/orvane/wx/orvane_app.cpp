@@ -16,6 +16,10 @@
 #include <wx/app.h>
 #include <wx/filehistory.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 namespace {
 
 // Files dropped on the frame open as documents, each in its own window.
@@ -24,6 +28,21 @@ void OpenDroppedFiles(CMainFrame& frame, wxDocManager& manager) {
     for (const std::wstring& file : files) manager.CreateDocument(file, wxDOC_SILENT);
     return !files.empty();
   }));
+}
+
+// Runs `work` from the main loop once the frame is on the screen: the
+// window comes up at once, and shows what `work` reports.
+void OnceOnScreen(wxFrame& frame, std::function<void()> work) {
+  auto pending = std::make_shared<std::function<void()>>(std::move(work));
+  frame.Bind(wxEVT_IDLE, [&frame, pending](wxIdleEvent& event) {
+    event.Skip();
+    if (!*pending) return;
+    if (!frame.IsShownOnScreen()) {
+      event.RequestMore();
+      return;
+    }
+    frame.CallAfter(std::exchange(*pending, nullptr));
+  });
 }
 
 }  // namespace
@@ -46,6 +65,7 @@ FrameSpec OrvaneFrameSpec(bool runStartupChecks) {
   spec.accelerators = orvane::Accelerators();
   spec.toolbars = orvane::Toolbars();
   spec.strings = orvane::Strings();
+  spec.toolFaces = orvane::ToolFaces();
   spec.aboutBox = orvane::AboutBox();
   // The viewer never writes the file it shows.
   spec.disabled = {cmd::ID_FILE_NEW,   cmd::ID_FILE_SAVE, cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
@@ -91,11 +111,17 @@ void StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDoc
   app.SetTopWindow(&frame);
   OpenDroppedFiles(frame, manager);
   // Shown before the file opens: GTK hands the menu bar to a tab's menu
-  // only in a frame that is shown.
+  // only in a frame that is shown. A large model takes seconds to read: the
+  // window comes up first and shows the reading's progress.
   frame.Show();
   // One name for a file however it was typed: the recent files and the
   // preview cache are kept by it. A file that does not open has said why,
   // and the program goes on without it.
+  std::vector<std::wstring> files;
   for (std::size_t i = 1; i < arguments.size() && (i == 1 || everyFile); ++i)
-    ProcessOrvaneCommandLine(manager, Path_Absolute(arguments[i]));
+    files.push_back(Path_Absolute(arguments[i]));
+  if (files.empty()) return;
+  OnceOnScreen(frame, [&manager, files = std::move(files)] {
+    for (const std::wstring& file : files) ProcessOrvaneCommandLine(manager, file);
+  });
 }

@@ -39,9 +39,9 @@ bool ProcessOrvaneCommandLine(wxDocManager& manager, const std::optional<std::ws
 
 // The last steps of Orvane's and Corvel's start-up: the frame becomes the
 // host's main window and the application's top window, takes dropped files
-// and is shown; then the file named after the program's name in
-// `arguments` opens, or with `everyFile` each file named there, each made
-// absolute. A file that does not open has shown its message, and the
-// program goes on without it.
+// and is shown; once it is on the screen, the file named after the
+// program's name in `arguments` opens from the main loop, or with
+// `everyFile` each file named there, each made absolute. A file that does
+// not open has shown its message, and the program goes on without it.
 void StartMainFrame(wxApp& app, platform::WxHost& host, CMainFrame& frame, wxDocManager& manager,
                     const std::vector<std::wstring>& arguments, bool everyFile = false);

@@ -6,6 +6,7 @@
 #include "apps/pelkan/wx/pelkan_app.h"
 #include "foundation/command_line.h"
 #include "foundation/path.h"
+#include "foundation/trace_log.h"
 #include "platform/allocator.h"
 #include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
@@ -87,6 +88,7 @@ class CPelkanApp : public wxApp {
 
 int main(int argc, char** argv) {
   platform::setup_allocator();
+  UseTraceLogForDiagnostics();
   // The settings file is chosen before any other thread runs.
   UseModuleIni();
   const std::vector<std::wstring> arguments = get_arg();

@@ -117,7 +117,7 @@ void MainFrame::CreateToolBars() {
     const bool left = spec.controlId == 411 || spec.controlId == 414;
     wxAuiToolBar* bar =
         ui::BuildToolBar(this, spec, pelkan::Strings(), wxSize(fit.imageWidth, fit.imageHeight),
-                         left ? style | wxAUI_TB_VERTICAL : style);
+                         left ? style | wxAUI_TB_VERTICAL : style, pelkan::ToolFaces());
     bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
     if (spec.resource == pelkan::IDR_MAINFRAME) bar->SetToolDropDown(wxID_OPEN, true);
     bar->Realize();

@@ -3,6 +3,7 @@
 #include "apps/tessik/wx/tessik_app.h"
 #include "apps/tessik/wx/tessik_dialog.h"
 #include "foundation/command_line.h"
+#include "foundation/trace_log.h"
 #include "platform/allocator.h"
 #include "platform/leftovers.h"
 #include "platform/wx/wx_host.h"
@@ -15,6 +16,7 @@ class CTessikApp : public wxApp {
  public:
   bool OnInit() override {
     platform::setup_allocator();
+    UseTraceLogForDiagnostics();
     platform::set_host(&host_);
     UseModuleIni();
     platform::start_leftover_watch();

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -101,42 +103,124 @@ TEST_F(DesktopFiles, PackageGoesWhenTheSystemKnowsEveryType) {
   EXPECT_FALSE(fs::exists(folders.data_home / "mime/packages/quenta.xml"));
 }
 
-TEST_F(DesktopFiles, DefaultsOnlyWhereNoneExists) {
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+std::string DesktopEntry(const std::string& types) {
+  // xdg-mime counts a program only while its command exists.
+  return "[Desktop Entry]\nType=Application\nName=App\nExec=/bin/true %f\nMimeType=" + types + "\n";
+}
+
+TEST_F(DesktopFiles, HandlerInTheDesktopsOrder) {
+  folders.config_dirs = {root / "xdg"};
+  folders.desktops = {"gnome"};
+  const fs::path system = root / "system/applications";
+  WriteFile(system / "viewer.desktop", DesktopEntry("model/stl;"));
+  WriteFile(system / "vendor/tool.desktop", DesktopEntry("model/obj;"));
+  WriteFile(system / "mimeinfo.cache",
+            "[MIME Cache]\nmodel/stl=quenta-pelkan.desktop;viewer.desktop;\n");
+  WriteFile(folders.data_home / "applications/quenta-test.desktop", DesktopEntry("model/x-ply;"));
+  WriteFile(root / "xdg/mimeapps.list",
+            "[Default Applications]\nmodel/obj=gone.desktop;vendor-tool.desktop\n");
+  WriteFile(root / "xdg/gnome-mimeapps.list",
+            "[Added Associations]\nmodel/x-ply=viewer.desktop\n"
+            "[Default Applications]\nmodel/x-3mf=quenta-pelkan.desktop\n");
+  WriteFile(system / "quenta-pelkan.desktop", DesktopEntry(""));
+  struct Case {
+    std::string mime;
+    std::optional<desktop::Handler> handler;
+  };
+  const Case cases[] = {
+      // A chosen default that is not installed is passed over.
+      {"model/obj", desktop::Handler{"vendor-tool.desktop", true}},
+      // A suite program that was chosen stays; one that is only listed does not count.
+      {"model/x-3mf", desktop::Handler{"quenta-pelkan.desktop", true}},
+      {"model/stl", desktop::Handler{"viewer.desktop", false}},
+      {"model/x-ply", std::nullopt},
+      {"image/svg+xml", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto found = desktop::CurrentHandler(folders, c.mime);
+    ASSERT_EQ(found.has_value(), c.handler.has_value()) << c.mime;
+    if (!found) continue;
+    EXPECT_EQ(found->desktop_file, c.handler->desktop_file) << c.mime;
+    EXPECT_EQ(found->chosen, c.handler->chosen) << c.mime;
+  }
+  // Without a database, the programs' files are read.
+  fs::remove(system / "mimeinfo.cache");
+  WriteFile(folders.data_home / "applications/zz.desktop", DesktopEntry("image/svg+xml;"));
+  EXPECT_EQ(desktop::CurrentHandler(folders, "image/svg+xml")->desktop_file, "zz.desktop");
+}
+
+std::string QueryDefault(const std::string& mime) {
+  const std::string command = "xdg-mime query default '" + mime + "' 2>/dev/null";
+  std::string answer;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) answer += buffer;
+    ::pclose(pipe);
+  }
+  while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+  return answer;
+}
+
+// As the desktop answers `xdg-mime query default` before and after a first
+// start: the programs that opened a type keep it, although the user's desktop
+// database (update-desktop-database) now lists ours first.
+TEST_F(DesktopFiles, FirstStartLeavesTheDesktopsDefaults) {
   if (std::system("command -v xdg-mime >/dev/null") != 0) GTEST_SKIP() << "xdg-utils missing";
   ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
+  ScopedEnv configDirs("XDG_CONFIG_DIRS", (root / "xdg").string());
   ScopedEnv data("XDG_DATA_HOME", folders.data_home.string());
   ScopedEnv dirs("XDG_DATA_DIRS", (root / "system").string());
   ScopedEnv desktopEnv("XDG_CURRENT_DESKTOP", std::nullopt);
-  fs::create_directories(root / "config");
-  std::ofstream(root / "config/mimeapps.list")
-      << "[Default Applications]\nmodel/stl=other.desktop\n";
-  // xdg-mime counts a default only while its program is installed.
-  fs::create_directories(folders.data_home / "applications");
-  std::ofstream(folders.data_home / "applications/other.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\nMimeType=model/stl;\n";
-  // An installed program that handles OBJ files keeps them too.
-  fs::create_directories(root / "system/applications");
-  std::ofstream(root / "system/applications/mimeinfo.cache")
-      << "[MIME Cache]\napplication/x-tgif=tgif.desktop;\n";
-  EXPECT_TRUE(desktop::HasOtherHandler(folders, "model/stl", "quenta-test"));
-  EXPECT_TRUE(desktop::HasOtherHandler(folders, "application/x-tgif", "quenta-test"));
-  EXPECT_FALSE(desktop::HasOtherHandler(folders, "application/x-quenta-qpx", "quenta-test"));
-  // Where the database is missing, the programs' files are read.
-  EXPECT_FALSE(desktop::HasOtherHandler(folders, "model/x-other", "quenta-test"));
-  std::ofstream(folders.data_home / "applications/viewer.desktop")
-      << "[Desktop Entry]\nType=Application\nMimeType=model/x-other;\n";
-  EXPECT_TRUE(desktop::HasOtherHandler(folders, "model/x-other", "quenta-test"));
+  folders.config_dirs = {root / "xdg"};
+  std::ofstream(root / "system/mime/globs2", std::ios::app)
+      << "50:image/svg+xml:*.svg\n50:model/x-ply:*.ply\n";
+  program.types = {{"stl", "model/stl", "STL"},
+                   {"svg", "image/svg+xml", "SVG"},
+                   {"obj", "model/obj", "OBJ"},
+                   {"ply", "model/x-ply", "PLY"},
+                   {"qpx", "application/x-quenta-qpx", "qpx drawing", true},
+                   {"qmo", "application/x-quenta-qmo", "qmo model", true}};
+  // The system's programs, with the database the system made of them.
+  const fs::path system = root / "system/applications";
+  WriteFile(system / "svgeditor.desktop", DesktopEntry("image/svg+xml;"));
+  WriteFile(system / "stlviewer.desktop", DesktopEntry("model/stl;application/x-quenta-qmo;"));
+  WriteFile(system / "objeditor.desktop", DesktopEntry("model/obj;"));
+  WriteFile(system / "mimeinfo.cache",
+            "[MIME Cache]\nimage/svg+xml=svgeditor.desktop;\nmodel/stl=stlviewer.desktop;\n"
+            "model/obj=objeditor.desktop;\napplication/x-quenta-qmo=stlviewer.desktop;\n");
+  WriteFile(root / "config/mimeapps.list", "[Default Applications]\nmodel/obj=objeditor.desktop\n");
+  ASSERT_EQ(QueryDefault("image/svg+xml"), "svgeditor.desktop");
+  ASSERT_EQ(QueryDefault("model/stl"), "stlviewer.desktop");
+
   {
     desktop::BackgroundRegistration start(program, folders);
     EXPECT_TRUE(start.started());
   }  // waits for the commands
   EXPECT_FALSE(desktop::BackgroundRegistration(program, folders).started());
-  const std::string list = Read(root / "config/mimeapps.list");
-  EXPECT_NE(list.find("model/stl=other.desktop"), std::string::npos) << list;
-  EXPECT_NE(list.find("application/x-quenta-qpx=quenta-test.desktop"), std::string::npos) << list;
-  EXPECT_EQ(list.find("application/x-tgif"), std::string::npos) << list;
-  if (std::system("command -v update-mime-database >/dev/null") == 0)
+
+  const std::string desktopText = Read(folders.data_home / "applications/quenta-test.desktop");
+  EXPECT_NE(desktopText.find("MimeType=model/stl;image/svg+xml;model/obj;model/x-ply;"),
+            std::string::npos)
+      << desktopText;
+  const std::pair<const char*, const char*> expected[] = {
+      {"image/svg+xml", "svgeditor.desktop"},
+      {"model/stl", "stlviewer.desktop"},
+      {"model/obj", "objeditor.desktop"},
+      {"model/x-ply", "quenta-test.desktop"},  // nobody opened it
+      {"application/x-quenta-qpx", "quenta-test.desktop"},
+      {"application/x-quenta-qmo", "quenta-test.desktop"},  // the suite's own form
+  };
+  for (const auto& [mime, handler] : expected) {
+    EXPECT_EQ(QueryDefault(mime), handler) << mime;
+  }
+  if (std::system("command -v update-mime-database >/dev/null") == 0) {
     EXPECT_TRUE(fs::exists(folders.data_home / "mime/mime.cache"));
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "apps/corvel/corvel_tables.h"
 #include "apps/corvel/wx/corvel_app.h"
 #include "apps/corvel/wx/corvel_document.h"
 #include "apps/orvane/wx/orvane_app.h"
@@ -6,6 +7,7 @@
 #include "tests/support/test_data.h"
 #include "tests/support/wx_environment.h"
 #include "tests/support/wx_view_user.h"
+#include "tests/support/wx_toolbars.h"
 #include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
@@ -100,6 +102,16 @@ class CorvelFrame : public ::testing::Test {
   view::RecentFileMF* previousRecent = nullptr;
   fs::path folder;
 };
+
+TEST_F(CorvelFrame, ToolbarShowsAPictureOfEachCommand) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, (folder / "cube.stl").wstring()));
+  Settle();
+  const wxAuiToolBar* bar = frame->ToolBar(corvel::Toolbar().controlId);
+  ASSERT_NE(bar, nullptr);
+  quenta_test::ExpectToolPictures(*bar, corvel::Toolbar());
+  quenta_test::KeepToolbarShots(*frame, {bar}, {corvel::Toolbar().controlId},
+                                CORVEL_SCREENSHOTS "/corvel_toolbar_");
+}
 
 TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, (folder / "cube.stl").wstring()));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -35,6 +38,15 @@ std::wstring W(const fs::path& p) { return platform::from_utf8(p.string()); }
 void write_file(const fs::path& p, const std::string& bytes = "x") {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void SetTimes(const fs::path& p, fs::file_time_type time) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::file_clock::to_sys(time).time_since_epoch())
+                      .count();
+  const timespec t{time_t(ns / 1000000000), long(ns % 1000000000)};
+  const timespec both[2] = {t, t};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), both, 0), 0);
 }
 
 // A folder of its own below the test program's private temporary folder.
@@ -267,14 +279,61 @@ TEST(ThumbSession, WatchPassMakesOnlyNewChangedAndUntriedFiles) {
   // A new file, a source newer than its preview, and a failed file that
   // changed are made in the next pass.
   write_file(s / "m/new/d.stl");
-  const auto later = fs::last_write_time(P(Thumb_GetName(W(s / "m/a.obj")))) + 10s;
-  fs::last_write_time(s / "m/a.obj", later);
+  // Both times set, as touch and copies that keep times do (the mtime alone
+  // is a write to the kernel's watch, which waits for the file's close).
+  SetTimes(s / "m/a.obj", fs::last_write_time(P(Thumb_GetName(W(s / "m/a.obj")))) + 10s);
   write_file(s / "m/bad.obj", "longer now");
   EXPECT_EQ(rig.Pass(), 2u);
   EXPECT_EQ(rig.maker.Calls(s / "m/new/d.stl"), 1);
   EXPECT_EQ(rig.maker.Calls(s / "m/a.obj"), 2);
   EXPECT_EQ(rig.maker.Calls(s / "m/bad.obj"), 2);
   EXPECT_EQ(rig.Pass(), 0u);
+}
+
+// A file dropped from the folder that holds the suite's temporary tree, as
+// one dropped from the home folder: the previews of that tree, the trace
+// log and the list files are never looked at.
+TEST(ThumbSession, TheWatchNeverEntersTheSuitesOwnFolders) {
+  const fs::path tmp = P(GetTmpPath());
+  const fs::path suite = P(platform::suite_temp_folder());
+  ASSERT_EQ(platform::suite_temp_folder().rfind(GetTmpPath(), 0), 0u);  // it lies below
+  write_file(tmp / "top.obj");
+  write_file(suite / "Rescue/left.stl");
+  SessionRig rig;
+  rig.session.Drop({W(tmp / "top.obj")});
+  ASSERT_TRUE(rig.Settle());
+  EXPECT_EQ(rig.session.WatchFolder(), W((tmp / "top.obj").parent_path()));
+  rig.Pass();
+  write_file(suite / "Rescue/later.stl");
+  write_file(tmp / "later.obj");
+  rig.Pass();
+  for (const auto& [file, calls] : rig.maker.calls)
+    EXPECT_NE(file.rfind(platform::suite_temp_folder(), 0), 0u) << platform::to_utf8(file);
+  EXPECT_EQ(rig.maker.Calls(tmp / "later.obj"), 1);
+  fs::remove(tmp / "top.obj");
+  fs::remove(tmp / "later.obj");
+  fs::remove_all(suite / "Rescue");
+}
+
+// Once the first pass has listed the tree, the kernel says what changed: a
+// pass over an idle tree reads nothing, so a preview taken from the cache
+// behind the watch's back is made again only when its file changes.
+TEST(ThumbSession, LaterPassesLookOnlyAtWhatChanged) {
+  Scratch s;
+  write_file(s / "m/a.obj");
+  write_file(s / "m/b.obj");
+  SessionRig rig;
+  rig.session.Drop({W(s / "m/a.obj")});
+  ASSERT_TRUE(rig.Settle());
+  EXPECT_EQ(rig.Pass(), 1u);  // the first pass lists the whole tree
+  EXPECT_EQ(rig.maker.Calls(s / "m/b.obj"), 1);
+  fs::remove(P(Thumb_GetName(W(s / "m/b.obj"))));
+  EXPECT_EQ(rig.Pass(), 0u);
+  write_file(s / "m/b.obj", "changed");
+  write_file(s / "m/deep/er/c.obj");
+  EXPECT_EQ(rig.Pass(), 2u);
+  EXPECT_EQ(rig.maker.Calls(s / "m/b.obj"), 2);
+  EXPECT_EQ(rig.maker.Calls(s / "m/deep/er/c.obj"), 1);
 }
 
 TEST(ThumbSession, ADropStopsAPendingPass) {

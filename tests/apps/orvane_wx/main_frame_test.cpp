@@ -12,6 +12,7 @@
 #include "tests/support/wx_environment.h"
 #include "tests/support/wx_user.h"
 #include "tests/support/wx_view_user.h"
+#include "tests/support/wx_toolbars.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -203,6 +204,21 @@ TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
   EXPECT_EQ(PaintedHighlightPixels(window, "orvane_view_empty_line.png"), 0);
 }
 
+// A large model takes seconds to read: the window is on the screen first,
+// and the file opens from the main loop, where the window shows the
+// reading's progress.
+TEST_F(OrvaneFrame, TheWindowComesUpBeforeTheFileOfTheCommandLineOpens) {
+  ASSERT_TRUE(StartMainFrame(*wxTheApp, host, *frame, *manager, {L"Orvane", cube.wstring()}));
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_TRUE(manager->GetDocumentsVector().empty());
+  for (int i = 0; i < 200 && manager->GetDocumentsVector().empty(); ++i) {
+    wxTheApp->ProcessIdle();
+    Settle();
+  }
+  ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+  EXPECT_EQ(manager->GetDocumentsVector()[0]->GetFilename(), cube.wstring());
+}
+
 TEST_F(OrvaneFrame, TheActiveDocumentsMenuIsInTheBar) {
   ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
   Settle();
@@ -284,6 +300,20 @@ TEST(OrvaneOnADesktop, TheFrameComesBackWhereItWas) {
   frame->Destroy();
   quenta_test::Wait(5);
   wxTheApp->SetTopWindow(nullptr);
+}
+
+TEST_F(OrvaneFrame, ToolbarsShowAPictureOfEachCommand) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
+  Settle();
+  std::vector<const wxAuiToolBar*> bars;
+  std::vector<int> ids;
+  for (const ui::ToolbarSpec& spec : orvane::Toolbars()) {
+    bars.push_back(frame->ToolBar(spec.controlId));
+    ids.push_back(spec.controlId);
+    ASSERT_NE(bars.back(), nullptr) << spec.controlId;
+    quenta_test::ExpectToolPictures(*bars.back(), spec);
+  }
+  quenta_test::KeepToolbarShots(*frame, bars, ids, ORVANE_SCREENSHOTS "/orvane_toolbar_");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "apps/pelkan/wx/main_frame.h"
 
 #include "apps/common/title_text.h"
+#include "apps/pelkan/pelkan_tables.h"
 #include "apps/pelkan/wx/pelkan_app.h"
 #include "apps/pelkan/wx/pelkan_document.h"
 #include "platform/wx/wx_host.h"
@@ -10,6 +11,7 @@
 #include "tests/support/wx_environment.h"
 #include "tests/support/wx_user.h"
 #include "tests/support/wx_view_user.h"
+#include "tests/support/wx_toolbars.h"
 #include "view/recent_file_mf.h"
 #include "view/wx/command_id.h"
 #include "view/wx/menu_bar.h"
@@ -163,6 +165,23 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   const wxColour at(image.GetRed(centre.x, centre.y), image.GetGreen(centre.x, centre.y),
                     image.GetBlue(centre.x, centre.y));
   EXPECT_TRUE(quenta_test::IsModelColour(at)) << at.GetAsString().ToStdString();
+}
+
+TEST_F(PelkanFrame, ToolbarsShowAPictureOfEachCommand) {
+  ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
+  Settle();
+  std::set<int> labels;
+  for (const ui::ToolFace& face : pelkan::ToolFaces())
+    if (face.label != nullptr) labels.insert(face.id);
+  std::vector<const wxAuiToolBar*> bars;
+  std::vector<int> ids;
+  for (const ui::ToolbarSpec& spec : pelkan::Toolbars()) {
+    bars.push_back(frame->ToolBar(spec.controlId));
+    ids.push_back(spec.controlId);
+    ASSERT_NE(bars.back(), nullptr) << spec.controlId;
+    quenta_test::ExpectToolPictures(*bars.back(), spec, labels);
+  }
+  quenta_test::KeepToolbarShots(*frame, bars, ids, PELKAN_SCREENSHOTS "/pelkan_toolbar_");
 }
 
 TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
