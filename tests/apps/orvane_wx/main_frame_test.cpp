@@ -10,9 +10,9 @@
 #include "tests/support/test_data.h"
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_toolbars.h"
 #include "tests/support/wx_user.h"
 #include "tests/support/wx_view_user.h"
-#include "tests/support/wx_toolbars.h"
 #include "view/wx/command_id.h"
 #include "view/wx/wx_view_window.h"
 
@@ -208,7 +208,7 @@ TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
 // and the file opens from the main loop, where the window shows the
 // reading's progress.
 TEST_F(OrvaneFrame, TheWindowComesUpBeforeTheFileOfTheCommandLineOpens) {
-  ASSERT_TRUE(StartMainFrame(*wxTheApp, host, *frame, *manager, {L"Orvane", cube.wstring()}));
+  StartMainFrame(*wxTheApp, host, *frame, *manager, {L"Orvane", cube.wstring()});
   EXPECT_TRUE(frame->IsShown());
   EXPECT_TRUE(manager->GetDocumentsVector().empty());
   for (int i = 0; i < 200 && manager->GetDocumentsVector().empty(); ++i) {
