@@ -29,8 +29,22 @@ struct ViewRound {
   wxImage before, zoomed, menu, fitted;
 };
 
+// The desktop places a new frame a moment after it is mapped (and may size
+// it then): a round starts once the view's size has held for longer than
+// that.
+inline void WaitForASteadySize(wxWindow& window) {
+  wxSize last = window.GetClientSize();
+  for (int held = 0, round = 0; held < 45 && round < 300; ++round) {
+    Wait(1);
+    const wxSize now = window.GetClientSize();
+    held = now == last ? held + 1 : 0;
+    last = now;
+  }
+}
+
 inline ViewRound ZoomThenFitFromTheMenu(WxViewWindow& view, const std::string& keep) {
   ViewRound round;
+  WaitForASteadySize(view);
   view.Refresh();
   Wait();
   round.before = DisplayShot(view, keep + "_before.png");
