@@ -17,6 +17,7 @@
 #include "geometry/array_convert.h"
 #include "geometry/exact_index.h"
 #include "geometry/normal.h"
+#include "model/crowded_normals.h"
 #include "model/mesh_read.h"
 #include "model/normal_26.h"
 
@@ -86,24 +87,6 @@ struct CornerTable {
   }
   std::size_t Polygons() const { return start.size() - 1; }
   std::size_t Corners() const { return start.back(); }
-};
-
-// What blending asks of a face, kept together so that a comparison reads
-// one cache line per face.
-struct BlendFace {
-  V3 unit;
-  int code = 0;
-  int axis = 0;
-
-  static BlendFace Of(const V3& n) {
-    const auto [code, axis] = V3_DirectionCodes(n);
-    return {n.Normalized(), code, axis};
-  }
-  // The same direction code or the same axis class, and no further apart
-  // than the least cosine allows.
-  bool Blends(const BlendFace& b, double leastCos) const {
-    return (code == b.code || axis == b.axis) && unit.Dot(b.unit) >= leastCos;
-  }
 };
 
 // The least cosine of faces that blend at the smoothing angle: the extra
@@ -231,6 +214,8 @@ class TableNormalFaces {
     m_blends = blends.data();
   }
   const V3& Normal(std::size_t i) const { return m_normals[std::size_t(m_e[i].face)]; }
+  const BlendFace& Blend(std::size_t i) const { return m_blends[i]; }
+  double LeastCos() const { return m_leastCos; }
   bool Compatible(std::size_t i, std::size_t j) const {
     return m_blends[i].Blends(m_blends[j], m_leastCos);
   }
@@ -293,6 +278,8 @@ class LocalFaces {
     m_faces = faces.data();
   }
   const V3& Normal(std::size_t i) const { return m_faces[i].normal; }
+  const BlendFace& Blend(std::size_t i) const { return m_faces[i].blend; }
+  double LeastCos() const { return m_leastCos; }
   bool Compatible(std::size_t i, std::size_t j) const {
     return m_faces[i].blend.Blends(m_faces[j].blend, m_leastCos);
   }
@@ -302,21 +289,62 @@ class LocalFaces {
   const MadeFace* m_faces = nullptr;
 };
 
+// The pairs of corners a position's steps below go through, one for each
+// corner of a face for each pair of a corner there and a corner of that
+// face: the sum of the squares of the faces' corner counts, times n. Past
+// this many a corner, the position is crowded.
+constexpr std::uint64_t kPairsPerCorner = 1024;
+
+bool Crowded(const CornerOnPosition* e, std::size_t n) {
+  std::uint64_t pairs = 0;
+  for (std::size_t first = 0; first < n;) {
+    std::size_t end = first + 1;
+    while (end < n && e[end].face == e[first].face) ++end;
+    pairs += std::uint64_t(end - first) * (end - first);
+    if (pairs > kPairsPerCorner) return true;
+    first = end;
+  }
+  return false;
+}
+
+// The normals of a crowded position by CrowdedPositionNormals: the same
+// faces with the same weights, summed in another order.
+template <typename Faces>
+void CrowdedNormals(const CornerOnPosition* e, std::size_t n, const Faces& faces, V3* out) {
+  thread_local std::vector<FaceAtPosition> at;
+  thread_local std::vector<V3> made;
+  at.clear();
+  for (std::size_t first = 0; first < n;) {
+    std::size_t end = first + 1;
+    while (end < n && e[end].face == e[first].face) ++end;
+    at.push_back({faces.Normal(first), faces.Blend(first), std::uint32_t(end - first)});
+    first = end;
+  }
+  made.resize(at.size());
+  CrowdedPositionNormals(at, faces.LeastCos(), made.data());
+  for (std::size_t f = 0; f < at.size(); ++f) out = std::fill_n(out, at[f].corners, made[f]);
+}
+
 // The unit normals of the n corners on one position (e, in corner order)
 // into out[0..n): for each corner in turn, every compatible pair with a
 // corner there adds each face's normal to the other corner, from both
 // sides, and a corner left with nothing takes its own face's normal. Only
 // corners on one position meet, so positions are done apart and in any
-// order, each in exactly these steps.
+// order, each in exactly these steps; a crowded position (see Crowded) is
+// made with the same faces and weights in fewer steps.
 // The faces are asked by the corners' places in e: faces.Normal(i) is the
-// normal of corner i's face, faces.Compatible(i, j) whether the faces of
-// corners i and j blend. Where wanted(i) is false, out[i] may be left
-// unmade.
+// normal of corner i's face, faces.Blend(i) its blending and
+// faces.Compatible(i, j) whether the faces of corners i and j blend. Where
+// wanted(i) is false, out[i] may be left unmade.
 template <typename Faces, typename Wanted = EveryCorner>
 void PositionNormals(const CornerOnPosition* e, std::size_t n, const Faces& faces, V3* out,
                      Wanted wanted = {}) {
   constexpr std::size_t kAsked = 16;
   const bool asked = n <= kAsked;
+  if (!asked && Crowded(e, n)) {
+    CrowdedNormals(e, n, faces, out);
+    return;
+  }
   // Mostly every face has one corner here: then each corner's sum is made
   // at once, from copies of the face normals, in the order the pairs add
   // into it (corner i's turn gives corner k face i; k's own turn gives it
@@ -560,14 +588,34 @@ class CornerMarks {
   std::vector<std::uint32_t> m_before;
 };
 
-// The first of the n normals equal to normal i (exactly, as the packing of
-// geometry/exact_index.h compares; a normal holding NaN equals none).
-std::size_t FirstEqual(const V3* normals, std::size_t i) {
-  for (std::size_t j = 0; j < i; ++j) {
-    if (normals[j] == normals[i]) return j;
+// For each of the n normals, the first of them equal to it (exactly, as
+// the packing of geometry/exact_index.h compares; a normal holding NaN
+// equals none). A few are looked back over; many, which a crowded position
+// may have all distinct, go through a table.
+class FirstEquals {
+ public:
+  FirstEquals(const V3* normals, std::size_t n) : m_normals(normals) {
+    if (n > kLookBack) m_seen = std::make_unique<ExactIndex>(3);
   }
-  return i;
-}
+  // Asked for i = 0, 1, ... in turn.
+  std::size_t Of(std::size_t i) {
+    if (m_seen) {
+      const ExactKey<3> key = KeyOf(m_normals[i]);
+      const std::int32_t first = m_seen->First(key);
+      m_seen->Add(key);
+      return first < 0 ? i : std::size_t(first);
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (m_normals[j] == m_normals[i]) return j;
+    }
+    return i;
+  }
+
+ private:
+  static constexpr std::size_t kLookBack = 32;
+  const V3* m_normals;
+  std::unique_ptr<ExactIndex> m_seen;
+};
 
 // The positions are shared out among threads in blocks of this many.
 constexpr std::size_t kBlockPositions = 4096;
@@ -647,8 +695,9 @@ std::vector<V3> SmoothPackedNormals(const std::vector<V3>& positions, Polygons& 
       const std::size_t n = at.start[p + 1] - at.start[p];
       V3* local = PositionBuffer(n);
       PositionNormals(e, n, LocalFaces(e, n, recent, leastCos), local);
+      FirstEquals equals(local, n);
       for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t first = FirstEqual(local, i);
+        const std::size_t first = equals.Of(i);
         numberOf(e[i]) = e[first].corner;
         if (first != i) continue;
         firsts.Mark(std::size_t(e[i].corner));

@@ -306,6 +306,27 @@ Gons1 Fan(int n) {
   return MakePart(pos, polys);
 }
 
+// Parts with a position where so many corners meet that pairs of them
+// would cost too much: a face going round four positions forty times, a
+// fan whose apex one face comes back to again and again, and a flat fan
+// of faces of one direction with such a face.
+std::vector<std::pair<const char*, Gons1>> CrowdedParts() {
+  Polys looped(1);
+  for (int k = 0; k < 160; ++k) looped[0].push_back(C(k % 4));
+  Gons1 ring = Fan(200);
+  Polys mixed = ring.Polys();
+  mixed.emplace_back();
+  for (int k = 0; k < 33; ++k) {
+    mixed.back().push_back(C(0));
+    mixed.back().push_back(C(1 + 6 * k));
+  }
+  std::vector<V3> level = ring.Positions();
+  for (std::size_t i = 1; i < level.size(); ++i) level[i].z = 0.0;
+  return {{"looped", MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.1}, {0, 1, 0}}, looped)},
+          {"mixed", MakePart(ring.Positions(), mixed)},
+          {"level", MakePart(level, mixed)}};
+}
+
 TEST(GonsCalcPackedNormal, SameAsNormalsThenMerged) {
   // A flat grid has one normal on every position; a cube's corners keep
   // three apart; the odd part has a zero-area face, a corner off the
@@ -324,11 +345,14 @@ TEST(GonsCalcPackedNormal, SameAsNormalsThenMerged) {
   std::vector<V3> level = flat.Positions();
   for (V3& p : level) p.z = 2.0;
   flat.SetPosition(level);
-  const std::vector<std::pair<const char*, Gons1>> parts = {{"cube", Cube()},
-                                                            {"odd", odd},
-                                                            {"flat", flat},
-                                                            {"fan", Fan(40)},
-                                                            {"wavy", WavyGrid(220, 110, 0.4)}};
+  // Crowded positions, whose normals are mostly distinct there.
+  const std::vector<std::pair<const char*, Gons1>> crowded = CrowdedParts();
+  std::vector<std::pair<const char*, Gons1>> parts = {{"cube", Cube()},
+                                                      {"odd", odd},
+                                                      {"flat", flat},
+                                                      {"fan", Fan(40)},
+                                                      {"wavy", WavyGrid(220, 110, 0.4)}};
+  parts.insert(parts.end(), crowded.begin(), crowded.end());
   const int before = omp_get_max_threads();
   for (const auto& [name, part] : parts) {
     for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89), std::uint16_t(179)}) {
@@ -447,6 +471,30 @@ std::vector<std::pair<const char*, Gons1>> SmoothingParts() {
           {"small apart", Apart(Fan(5))}};
 }
 
+TEST(GonsCornerNormals, CrowdedPositionsBlendAsThePlainStepsToRounding) {
+  for (const auto& [name, part] : CrowdedParts()) {
+    for (const std::uint16_t angle : {std::uint16_t(30), std::uint16_t(89), std::uint16_t(179)}) {
+      SCOPED_TRACE(testing::Message() << name << " at " << angle);
+      const std::vector<V3> plain = PlainSmoothNormals(part, angle);
+      const std::vector<V3> made = Gons_CornerNormals(part, angle);
+      ASSERT_EQ(made.size(), plain.size());
+      for (std::size_t k = 0; k < made.size(); ++k) ExpectNear(made[k], plain[k]);
+    }
+  }
+}
+
+TEST(GonsCalcPackedNormal, FaceRoundFourPositionsThousandsOfTimes) {
+  // 8,000 corners on four positions: every pair of corners there asked,
+  // with every corner of each face, took minutes.
+  Polys polys(1);
+  for (int k = 0; k < 8000; ++k) polys[0].push_back(C(k % 4));
+  Gons1 part = MakePart({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, polys);
+  ASSERT_TRUE(Gons_CalcPackedNormal(&part, 30));
+  ASSERT_EQ(part.Normals().size(), 1u);
+  ExpectNear(part.Normals()[0], {0, 0, 1});
+  for (const VL3& c : part.Polys()[0]) ASSERT_EQ(c.y, 0);
+}
+
 TEST(GonsCornerNormals, SameAsThePlainSteps) {
   const std::vector<std::pair<const char*, Gons1>> parts = SmoothingParts();
   for (const auto& [name, part] : parts) {
@@ -466,7 +514,8 @@ bool SameBytes(const std::vector<V3>& a, const std::vector<V3>& b) {
 }
 
 TEST(GonsKeptCornerNormals, SameAsAllNormalsOfTheKeptPolygons) {
-  const std::vector<std::pair<const char*, Gons1>> parts = SmoothingParts();
+  std::vector<std::pair<const char*, Gons1>> parts = SmoothingParts();
+  for (auto& crowded : CrowdedParts()) parts.push_back(std::move(crowded));
   // None dropped, every other one, all but a few (as a large model seen
   // whole), and all.
   const std::vector<std::pair<const char*, std::function<bool(std::size_t)>>> drops = {
