@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -136,6 +138,119 @@ TEST(Poly1Triangulation, SelfCrossingPolygonEnds) {
   // One ear is cut off; what is left crosses itself and ends the walk.
   EXPECT_EQ(V3_Triangulation(bowtie, {0, 1, 2, 3}),
             (std::vector<std::vector<std::int32_t>>{{2, 3, 0}}));
+}
+
+// Large closed lists of every kind the ear clipper meets.
+struct LargeCase {
+  const char* name;
+  std::vector<Vector2<double>> points;
+  std::vector<std::int32_t> index;
+};
+
+std::vector<LargeCase> LargeCases() {
+  std::uint64_t seed = 12345;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return std::uint32_t(seed >> 33) % below;
+  };
+  const auto round = [](int n, double radius, int k, double r) {
+    const double a = 2 * std::numbers::pi * k / n;
+    return Vector2<double>(std::round(radius * r * std::cos(a)),
+                           std::round(radius * r * std::sin(a)));
+  };
+  std::vector<LargeCase> cases;
+  const auto close = [](LargeCase c) {
+    c.index.push_back(c.index.front());
+    return c;
+  };
+  LargeCase circle{"circle", {}, {}};
+  for (int k = 0; k < 3000; ++k) {
+    circle.points.push_back(round(3000, 100000, k, 1.0));
+    circle.index.push_back(k);
+  }
+  cases.push_back(close(circle));
+  LargeCase star{"star", {}, {}};
+  for (int k = 0; k < 1200; ++k) {
+    star.points.push_back(round(1200, 1000, k, k % 2 == 0 ? 1.0 : 0.4));
+    star.index.push_back(k);
+  }
+  cases.push_back(close(star));
+  LargeCase jagged{"jagged", {}, {}};
+  for (int k = 0; k < 400; ++k) {
+    jagged.points.push_back(round(400, 1000, k, 0.2 + next(800) / 1000.0));
+    jagged.index.push_back(k);
+  }
+  cases.push_back(close(jagged));
+  LargeCase eight{"figure eight", {}, {}};
+  for (int k = 0; k < 600; ++k) {
+    const double t = 2 * std::numbers::pi * k / 600;
+    eight.points.push_back({std::round(1000 * std::cos(t)), std::round(500 * std::sin(2 * t))});
+    eight.index.push_back(k);
+  }
+  cases.push_back(close(eight));
+  LargeCase winding{"winding", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}};
+  for (int k = 0; k < 8000; ++k) winding.index.push_back(k % 4);
+  cases.push_back(close(winding));
+  LargeCase spiked{"spiked", {}, {}};
+  for (int k = 0; k < 600; ++k) {
+    spiked.points.push_back(round(600, 1000, k, 1.0));
+    spiked.index.push_back(k);
+    if (k % 5 == 4) spiked.index.insert(spiked.index.end(), {k - 1, k});
+  }
+  cases.push_back(close(spiked));
+  LargeCase repeats{"repeats", {}, {}};
+  for (int k = 0; k < 300; ++k) {
+    repeats.points.push_back(round(300, 100, k, 1.0));
+    repeats.index.push_back(k);
+    if (next(5) == 0) repeats.index.push_back(k);
+  }
+  cases.push_back(close(repeats));
+  return cases;
+}
+
+std::uint64_t HashOf(const std::vector<std::vector<std::int32_t>>& tris) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const auto& t : tris)
+    for (const std::int32_t v : t) h = (h ^ std::uint32_t(v)) * 1099511628211ull;
+  return h;
+}
+
+TEST(Poly1_2DTriangulation, LargeListsGiveTheTrianglesOfPassesOverTheWholeList) {
+  // Counts and hashes of the triangles of the clipper that went through
+  // the whole list at every pass.
+  const std::map<std::string, std::pair<std::size_t, std::uint64_t>> expected = {
+      {"circle", {2998, 0x96da76f3d51ad207ull}},  {"star", {1198, 0xba0e1b93347e5c15ull}},
+      {"jagged", {398, 0x0c9d15b1c6072385ull}},   {"figure eight", {413, 0xaa3313b8f4054977ull}},
+      {"winding", {4000, 0xab36ecbe743e7843ull}}, {"spiked", {598, 0x16752e7297ef41c4ull}},
+      {"repeats", {298, 0xc3b070d639704de9ull}}};
+  for (const LargeCase& c : LargeCases()) {
+    SCOPED_TRACE(c.name);
+    const Tris tris = Poly_1_2D(c.points, c.index).Triangulation();
+    EXPECT_EQ(tris.size(), expected.at(c.name).first);
+    EXPECT_EQ(HashOf(tris), expected.at(c.name).second);
+  }
+}
+
+TEST(Poly1_2DTriangulation, CircleOfTwentyThousandCorners) {
+  // Every pass through the whole list took minutes.
+  const int n = 20000;
+  std::vector<V2> points;
+  std::vector<std::int32_t> index;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * std::numbers::pi * k / n;
+    points.push_back({std::round(1e6 * std::cos(a)), std::round(1e6 * std::sin(a))});
+    index.push_back(k);
+  }
+  index.push_back(0);
+  const Tris tris = Poly_1_2D(points, index).Triangulation();
+  ASSERT_EQ(tris.size(), std::size_t(n - 2));
+  double area = 0.0;
+  for (const auto& t : tris) {
+    const double twice = (points[t[1]] - points[t[0]]).Cross(points[t[2]] - points[t[0]]);
+    ASSERT_GT(twice, 0.0);
+    area += twice / 2;
+  }
+  EXPECT_NEAR(area, std::numbers::pi * 1e12, 1e12 * 1e-6);
 }
 
 TEST(Poly1_2D, AccessorsAndAddPosition) {
