@@ -118,6 +118,7 @@ ZippedDocument ZippedDocument_Open(const std::wstring& file, const wchar_t* exte
   const std::wstring& folder = document.unpacked->Path();
   if (folder.empty()) return document;
   ZipLimits limits;
+  limits.maxTotalBytes = Zip_LoadBudget(file);
   limits.maxRatio = kMaxRatio;
   const std::wstring pattern = std::wstring(L"*") + extension;
   // Opened and checked once for the listing, the unpacking and the read.

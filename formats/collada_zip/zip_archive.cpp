@@ -28,6 +28,7 @@
 #include "formats/collada_zip/block_deflate.h"
 #include "formats/collada_zip/zip_output.h"
 #include "platform/leftovers.h"
+#include "platform/machine_room.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/unique_fd.h"
@@ -172,7 +173,11 @@ ZipResult check_members(zip_t* za, const ZipLimits& limits, std::vector<CheckedM
       m.member.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
       m.member.packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
     }
-    if (m.member.size > limits.maxTotalBytes - total) return failure(L"archive unpacks too large");
+    if (m.member.size > limits.maxTotalBytes - total) {
+      return failure(L"archive unpacks too large: to " + std::to_wstring(total + m.member.size) +
+                     L" bytes or more, over the " + std::to_wstring(limits.maxTotalBytes) +
+                     L" it may take");
+    }
     if (limits.maxRatio != 0 && m.member.size > kZipRatioFloor &&
         m.member.size / std::max<std::uint64_t>(m.member.packedSize, 1) > limits.maxRatio) {
       return failure(L"member unpacks far beyond its packed size: " + wide(name));
@@ -955,6 +960,21 @@ ZipResult Zip_Create(const std::wstring& source, const std::wstring& archive, co
   return success();
 }
 
+std::uint64_t Zip_LoadBudget(std::uint64_t archiveBytes, std::uint64_t machineBytes) {
+  const std::uint64_t times = archiveBytes > kZipLoadCeiling / kZipLoadTimes
+                                  ? kZipLoadCeiling
+                                  : archiveBytes * kZipLoadTimes;
+  std::uint64_t budget = std::min(kZipLoadCeiling, std::max(kZipLoadFloor, times));
+  if (machineBytes > 0) budget = std::min(budget, machineBytes / 4);
+  return budget;
+}
+
+std::uint64_t Zip_LoadBudget(const std::wstring& archive) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(native(archive), ec);
+  return Zip_LoadBudget(ec ? 0 : std::uint64_t(size), platform::physical_memory());
+}
+
 ZipReader::ZipReader(const std::wstring& archive, const ZipLimits& limits)
     : m_opened(std::make_unique<Opened>()) {
   open_checked(archive, limits, m_opened.get());
@@ -996,6 +1016,15 @@ ZipResult ZipReader::Extract(const std::wstring& folder, const ZipStop& stop, co
   if (!target.has_filename()) target = target.parent_path();
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
+  std::uint64_t bytes = 0;
+  for (const CheckedMember& m : o.checked)
+    if (!pick || pick(m.member)) bytes += m.member.size;
+  const std::optional<std::uint64_t> room =
+      platform::free_disk(wide(target.parent_path().string()));
+  if (room && (*room < kZipDiskReserve || *room - kZipDiskReserve < bytes)) {
+    return failure(L"not enough free disk to unpack: " + std::to_wstring(bytes) + L" bytes, " +
+                   std::to_wstring(*room) + L" free");
+  }
   const Staging staging(target);
   if (!staging.valid()) return failure(L"cannot make a folder beside " + wide(target.string()));
 

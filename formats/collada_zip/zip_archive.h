@@ -43,6 +43,21 @@ struct ZipLimits {
 
 inline constexpr std::uint64_t kZipRatioFloor = std::uint64_t{1} << 20;
 
+// What an archive read as a model may unpack in all, into memory or a
+// folder: kZipLoadTimes its own size (a zip bomb unpacks to a thousand
+// times), at least kZipLoadFloor (a small archive of plain text may pack
+// well), and never more than kZipLoadCeiling or a quarter of the machine's
+// memory (0: not known).
+inline constexpr std::uint64_t kZipLoadTimes = 32;
+inline constexpr std::uint64_t kZipLoadFloor = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kZipLoadCeiling = std::uint64_t{2} << 30;
+std::uint64_t Zip_LoadBudget(std::uint64_t archiveBytes, std::uint64_t machineBytes);
+// The same for an archive file on this machine.
+std::uint64_t Zip_LoadBudget(const std::wstring& archive);
+
+// Unpacking into a folder leaves at least this much of its file system free.
+inline constexpr std::uint64_t kZipDiskReserve = std::uint64_t{64} << 20;
+
 // A member as the archive declares it.
 struct ZipMember {
   std::wstring name;  // relative, "/"-separated, without a trailing "/"
@@ -94,7 +109,8 @@ using ZipPick = std::function<bool(const ZipMember&)>;
 
 // Unpacks every member (that `pick` takes) into `folder`, which is made
 // with its parents when missing; members already there of the same name
-// are replaced.
+// are replaced. Refused, before anything is written, when the members
+// would leave less than kZipDiskReserve free on the folder's file system.
 ZipResult Zip_Extract(const std::wstring& archive, const std::wstring& folder,
                       const ZipLimits& limits = {}, const ZipStop& stop = {},
                       const ZipPick& pick = {});

@@ -17,6 +17,7 @@
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/peer_programs.h"
 #include "tests/support/test_data.h"
+#include "tests/support/zip_bomb.h"
 
 namespace {
 
@@ -204,12 +205,52 @@ TEST(ZipArchive, LimitsAreCheckedBeforeUnpacking) {
             L"too many members");
   ZipLimits bytes;
   bytes.maxTotalBytes = 60000;
-  EXPECT_EQ(Zip_Extract(scratch.path("a.zip"), scratch.path("out"), bytes).error,
-            L"archive unpacks too large");
+  const std::wstring why = Zip_Extract(scratch.path("a.zip"), scratch.path("out"), bytes).error;
+  EXPECT_TRUE(why.starts_with(L"archive unpacks too large: to ")) << why;
+  EXPECT_NE(why.find(L"over the 60000 it may take"), std::wstring::npos) << why;
   std::string read;
-  EXPECT_EQ(Zip_ReadMember(scratch.path("a.zip"), L"model.dae", bytes, &read).error,
-            L"archive unpacks too large");
+  EXPECT_EQ(Zip_ReadMember(scratch.path("a.zip"), L"model.dae", bytes, &read).error, why);
   EXPECT_FALSE(fs::exists(scratch.native("out")));
+}
+
+TEST(ZipArchive, LoadBudgetIsASmallMultipleOfTheArchiveWithinTheMachine) {
+  constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+  constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+  const struct {
+    std::uint64_t archive, machine, budget;
+  } cases[] = {
+      {0, 0, 64 * MiB},                 // at least the floor
+      {2 * MiB, 16 * GiB, 64 * MiB},    // a 2 MB bomb of 2 GiB
+      {10 * MiB, 16 * GiB, 320 * MiB},  // 32 times the archive
+      {100 * MiB, 16 * GiB, 2 * GiB},   // never past the ceiling
+      {100 * MiB, 4 * GiB, 1 * GiB},    // nor a quarter of the memory
+      {~std::uint64_t{0}, 0, 2 * GiB},  // no overflow
+      {1 * MiB, 128 * MiB, 32 * MiB},   // a small machine's quarter
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Zip_LoadBudget(c.archive, c.machine), c.budget) << c.archive << " " << c.machine;
+  }
+}
+
+TEST(ZipArchive, UnpackingThatWouldFillTheDiskIsRefusedFirst) {
+  ScratchFolder scratch;
+  // An archive that claims a TiB: no disk here has it.
+  ASSERT_TRUE(quenta_test::WriteZipBomb(scratch.native("tib.zip").string(), "model.stl", 1,
+                                        std::uint64_t{1} << 40));
+  ZipLimits any;
+  any.maxTotalBytes = ~std::uint64_t{0};
+  const ZipListing listing = Zip_List(scratch.path("tib.zip"), any);
+  ASSERT_TRUE(listing.result) << listing.result.error;
+  ASSERT_EQ(listing.members.size(), 1u);
+  EXPECT_EQ(listing.members[0].size, std::uint64_t{1} << 40);
+  const ZipResult unpacked = Zip_Extract(scratch.path("tib.zip"), scratch.path("out"), any);
+  EXPECT_TRUE(unpacked.error.starts_with(L"not enough free disk to unpack: 1099511627776 bytes"))
+      << unpacked.error;
+  // Not even the staging folder was made.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(scratch.native("")))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"tib.zip"});
 }
 
 // An archive whose member holds more than it declares is cut off and
