@@ -162,21 +162,40 @@ bool WholeRecords(std::string_view head, std::uint64_t size) {
   return head.size() >= 84 && size - 84 == std::uint64_t(Get_U32(head.data() + 80)) * 50;
 }
 
+// The next count records of a binary file merged into facets a block at a
+// time as `read` fills the block; false when it cannot fill one.
+template <typename Read>
+bool AddRecordsRead(MergedFacets<float>& facets, std::size_t count, Read&& read) {
+  constexpr std::size_t kBlockRecords = 1 << 14;
+  std::vector<char> block(std::min<std::size_t>(count, kBlockRecords) * 50);
+  for (std::size_t left = count; left > 0;) {
+    const std::size_t records = std::min(left, kBlockRecords);
+    if (!read(block.data(), records * 50)) return false;
+    facets.AddRecords(std::string_view(block.data(), records * 50));
+    left -= records;
+  }
+  return true;
+}
+
 // The count records after a binary header merged a block at a time as
 // `read` fills the block; nothing when it cannot fill one.
 template <typename Read>
 std::optional<MergedFacets<float>> ReadRecords(std::uint32_t count, Read&& read) {
-  constexpr std::size_t kBlockRecords = 1 << 14;
   MergedFacets<float> facets;
   facets.Reserve(count);
-  std::vector<char> block(std::min<std::size_t>(count, kBlockRecords) * 50);
-  for (std::size_t left = count; left > 0;) {
-    const std::size_t records = std::min(left, kBlockRecords);
-    if (!read(block.data(), records * 50)) return std::nullopt;
-    facets.AddRecords(std::string_view(block.data(), records * 50));
-    left -= records;
-  }
+  if (!AddRecordsRead(facets, count, read)) return std::nullopt;
   return facets;
+}
+
+// Whether a file of `size` bytes that begins with `head` (its first 84 at
+// least) is binary by STL_IsBinary's rule, where the head tells it: nothing
+// when white space runs to the head's end.
+std::optional<bool> BinaryByHead(std::string_view head, std::uint64_t size) {
+  if (WholeRecords(head, size)) return true;
+  std::string_view text = WithoutUtf8Mark(head);
+  while (!text.empty() && stl_scan::IsSpace(text.front())) text.remove_prefix(1);
+  if (text.size() < 5) return std::nullopt;
+  return !stl_scan::Is(text.substr(0, 5), "solid");
 }
 
 // The records a binary file's bytes hold, never more than its count says.
@@ -199,12 +218,13 @@ bool PlausibleCoordinate(float v) {
   return a == 0.0f || (a > 1e-20f && a < 1e20f);
 }
 
-// Whether the first records after a binary header hold corners a model can
-// have (their normals are not looked at: writers put anything there).
+// Whether the first kLookedRecords records after a binary header hold
+// corners a model can have (their normals are not looked at: writers put
+// anything there).
+constexpr std::size_t kLookedRecords = 16;
 bool PlausibleRecords(std::string_view bytes) {
-  constexpr std::size_t kLooked = 16;
   if (bytes.size() < 84 + 50) return false;
-  const std::size_t records = std::min<std::size_t>((bytes.size() - 84) / 50, kLooked);
+  const std::size_t records = std::min<std::size_t>((bytes.size() - 84) / 50, kLookedRecords);
   for (std::size_t r = 0; r < records; ++r) {
     const char* corners = bytes.data() + 84 + 50 * r + 12;
     for (int k = 0; k < 9; ++k)
@@ -539,12 +559,35 @@ GonsA STL_ToGonsA(std::uint64_t size, const STL_ByteSource& read) {
   MessageMFC msg(L"STL_ToGonsA ...", 0);
   std::string bytes(std::size_t(std::min<std::uint64_t>(size, 84)), '\0');
   if (!read(bytes)) return {};
+  const auto fill = [&read](char* to, std::size_t n) { return read({to, n}); };
   if (WholeRecords(bytes, size)) {
-    std::optional<MergedFacets<float>> facets =
-        ReadRecords(Get_U32(bytes.data() + 80), [&read](char* to, std::size_t n) {
-          return read({to, n});
-        });
+    std::optional<MergedFacets<float>> facets = ReadRecords(Get_U32(bytes.data() + 80), fill);
     return facets ? std::move(*facets).ToGonsA() : GonsA();
+  }
+  // A binary file of another size has its whole records merged as they
+  // come, no more than its count says, and the rest read past unkept: a
+  // large member of little else (a zip bomb's zeros) is never held. Its
+  // first records tell it from other bytes, as STL_FormOf does.
+  if (bytes.size() == 84 && BinaryByHead(bytes, size).value_or(false)) {
+    const std::uint64_t held = (size - 84) / 50;
+    const std::size_t records =
+        std::size_t(std::min<std::uint64_t>(Get_U32(bytes.data() + 80), held));
+    const std::size_t looked = std::size_t(std::min<std::uint64_t>(held, kLookedRecords));
+    bytes.resize(84 + 50 * looked);
+    if (looked > 0 && !read(std::span(bytes).subspan(84))) return {};
+    if (!PlausibleRecords(bytes)) return {};
+    MergedFacets<float> facets;
+    facets.Reserve(records);
+    const std::size_t first = std::min(records, looked);
+    facets.AddRecords(std::string_view(bytes).substr(84, 50 * first));
+    if (!AddRecordsRead(facets, records - first, fill)) return {};
+    std::vector<char> past(std::size_t(std::min<std::uint64_t>(size, 1 << 16)));
+    for (std::uint64_t rest = size - 84 - 50 * std::max(records, looked); rest > 0;) {
+      const std::size_t n = std::size_t(std::min<std::uint64_t>(rest, past.size()));
+      if (!fill(past.data(), n)) return {};
+      rest -= n;
+    }
+    return std::move(facets).ToGonsA();
   }
   const std::size_t head = bytes.size();
   bytes.resize(std::size_t(size));

@@ -384,6 +384,11 @@ TEST(StlToGonsA, APieceAtATimeAsFromTheBytes) {
        "endloop\nendfacet\nendsolid t\n"},
       {"count beyond the records", Binary("", 9, Facet(U16(a)) + Facet(U16(b)))},
       {"bytes after the records", Binary("", 1, Facet(U16(b))) + "xyz"},
+      {"other bytes of another size", std::string(84, 'x') + std::string(2000, '\xff')},
+      {"white space past the head",
+       std::string(100, ' ') +
+           "solid t\nfacet normal 0 0 1\nouter loop\nvertex 7 0 0\nvertex 8 0 0\nvertex 7 1 "
+           "0\nendloop\nendfacet\nendsolid t\n"},
       {"header alone", Binary("", 0, "")},
       {"shorter than a header", "solid"},
       {"empty", ""},
@@ -394,6 +399,21 @@ TEST(StlToGonsA, APieceAtATimeAsFromTheBytes) {
     if (!bytes.empty())
       EXPECT_TRUE(STL_ToGonsA(bytes.size(), Pieces(bytes, bytes.size() - 1)).empty()) << name;
   }
+}
+
+// A binary file of another size than its count's (a zip bomb's member of a
+// header and zeros) is taken as it comes, never asked for whole.
+TEST(StlToGonsA, ABinaryFileOfAnotherSizeIsNeverHeldWhole) {
+  const std::string bytes =
+      Binary("", 2, Facet(U16(0x8000)) + Facet(U16(0x8000))) + std::string(8 << 20, '\0');
+  std::size_t largest = 0;
+  const STL_ByteSource pieces = Pieces(bytes, bytes.size());
+  const GonsA read = STL_ToGonsA(bytes.size(), [&](std::span<char> into) {
+    largest = std::max(largest, into.size());
+    return pieces(into);
+  });
+  ExpectSameMesh(read, STL_ToGonsA(std::string_view(bytes)), "header and zeros");
+  EXPECT_LE(largest, std::size_t(1) << 20);
 }
 
 namespace {
