@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
   const std::wstring out = platform::from_utf8(argv[2]);
   Convert3D convert;
   if (convert.Import(in.c_str(), 0) == 0) {
-    std::fprintf(stderr, "bench_convert: nothing read from %s\n", argv[1]);
+    const std::string why = platform::to_utf8(convert.Refusal());
+    std::fprintf(stderr, "bench_convert: nothing read from %s%s%s\n", argv[1],
+                 why.empty() ? "" : ": ", why.c_str());
     return 1;
   }
   std::printf("read %s: %d parts\n", argv[1], convert.GetPartCount());

@@ -1,5 +1,6 @@
 #include "convert/archive_load.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "foundation/file_ops.h"
 #include "foundation/file_status.h"
 #include "foundation/text_file.h"
+#include "foundation/trace_log.h"
 
 namespace {
 
@@ -56,8 +58,38 @@ GonsA search_folder(const std::wstring& folder, const std::array<const wchar_t*,
   return result;
 }
 
-// The limits of unpacking within the load's byte budget.
-ZipLimits limits_of(const LoadScope& scope) { return {ZipLimits{}.maxMembers, scope.bytesLeft}; }
+// The limits of unpacking the archive within the load's byte budget and
+// its own.
+ZipLimits limits_of(const std::wstring& path, const LoadScope& scope) {
+  return {ZipLimits{}.maxMembers, std::min(scope.bytesLeft, Zip_LoadBudget(path))};
+}
+
+// The load's entry of the archive, new when the load has not opened it.
+std::size_t entry_of(LoadScope& scope, const std::wstring& path) {
+  for (std::size_t k = 0; k < scope.archives.size(); ++k)
+    if (scope.archives[k].path == path) return k;
+  scope.archives.push_back({path, nullptr, {}, false});
+  return scope.archives.size() - 1;
+}
+
+// Records why the archive is refused, for the load's message and in the
+// trace log.
+void refuse(LoadScope& scope, std::size_t entry, const std::wstring& why) {
+  LoadScope::Archive& archive = scope.archives[entry];
+  archive.refusal = why;
+  if (scope.refusal.empty()) scope.refusal = why;
+  LogMessage((archive.path + L": " + why).c_str());
+}
+
+// The folder the load unpacked the archive into already, again among the
+// load's folders (a route that keeps the model keeps it); empty when the
+// archive was not unpacked.
+std::wstring unpacked_before(LoadScope& scope, std::size_t entry) {
+  const std::shared_ptr<const OwnedFolder> folder = scope.archives[entry].folder;
+  if (folder == nullptr) return {};
+  scope.folders.push_back(folder);
+  return folder->Path();
+}
 
 bool may_unpack(const std::wstring& archive, const LoadScope& scope) {
   return !scope.insideArchive && File_Is_ZIP(archive.c_str());
@@ -98,16 +130,35 @@ std::optional<GonsA> read_in_memory(const std::wstring& path, ZipReader& archive
   return std::nullopt;
 }
 
-// The archive unpacked into a fresh folder that the scope then owns; empty
-// when it could not be unpacked whole.
-std::wstring unpack(const std::wstring& path, ZipReader& archive, LoadScope& scope) {
+// The archive unpacked into a fresh folder that the scope then owns; empty,
+// and no folder left, when it could not be unpacked whole.
+std::wstring unpack(ZipReader& archive, LoadScope& scope, std::size_t entry) {
   std::uint64_t bytes = 0;
   for (const ZipMember& member : archive.Members()) bytes += member.size;
-  auto folder = OwnedFolder::Make(path);
-  if (folder == nullptr || !archive.Extract(folder->Path())) return {};
+  auto folder = OwnedFolder::Make(scope.archives[entry].path);
+  if (folder == nullptr) {
+    refuse(scope, entry, L"no work folder could be made");
+    return {};
+  }
+  if (const ZipResult unpacked = archive.Extract(folder->Path()); !unpacked) {
+    refuse(scope, entry, unpacked.error);
+    return {};
+  }
   scope.bytesLeft -= bytes;
+  scope.archives[entry].folder = folder;
   scope.folders.push_back(folder);
   return folder->Path();
+}
+
+// The archive opened and checked for the load, once: nothing when it is
+// refused (now or before).
+std::unique_ptr<ZipReader> open_for_load(LoadScope& scope, std::size_t entry) {
+  if (!scope.archives[entry].refusal.empty()) return nullptr;
+  const std::wstring& path = scope.archives[entry].path;
+  auto archive = std::make_unique<ZipReader>(path, limits_of(path, scope));
+  if (archive->Result()) return archive;
+  refuse(scope, entry, archive->Result().error);
+  return nullptr;
 }
 
 // A file is unpacked, a folder is taken as an unpacked archive.
@@ -117,12 +168,17 @@ GonsA load_packed(const std::wstring& path, const std::array<const wchar_t*, N>&
   if (path.empty() || !File_IsExist(path)) return {};
   if (!F_Stat(path).IsRegular()) return search(path, scope);
   if (!may_unpack(path, scope)) return {};
+  const std::size_t entry = entry_of(scope, path);
+  if (const std::wstring folder = unpacked_before(scope, entry); !folder.empty())
+    return search(folder, scope);
   // Opened and checked once for the read in memory and the unpacking.
-  ZipReader archive(path, limits_of(scope));
-  if (!archive.Result()) return {};
-  if (std::optional<GonsA> model = read_in_memory(path, archive, order, scope))
-    return std::move(*model);
-  const std::wstring folder = unpack(path, archive, scope);
+  const std::unique_ptr<ZipReader> archive = open_for_load(scope, entry);
+  if (archive == nullptr) return {};
+  if (!std::exchange(scope.archives[entry].triedInMemory, true)) {
+    if (std::optional<GonsA> model = read_in_memory(path, *archive, order, scope))
+      return std::move(*model);
+  }
+  const std::wstring folder = unpack(*archive, scope, entry);
   return folder.empty() ? GonsA() : search(folder, scope);
 }
 
@@ -130,8 +186,10 @@ GonsA load_packed(const std::wstring& path, const std::array<const wchar_t*, N>&
 
 std::wstring Unpack_ForLoad(const std::wstring& archive, LoadScope& scope) {
   if (!may_unpack(archive, scope)) return {};
-  ZipReader reader(archive, limits_of(scope));
-  return reader.Result() ? unpack(archive, reader, scope) : std::wstring();
+  const std::size_t entry = entry_of(scope, archive);
+  if (std::wstring folder = unpacked_before(scope, entry); !folder.empty()) return folder;
+  const std::unique_ptr<ZipReader> reader = open_for_load(scope, entry);
+  return reader == nullptr ? std::wstring() : unpack(*reader, scope, entry);
 }
 
 GonsA unzae_ToGonsA(const std::wstring& folder, LoadScope& scope) {

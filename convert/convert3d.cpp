@@ -301,6 +301,7 @@ bool Convert3D::Clear() {
   m_readPending = false;
   m_readNormals = nullptr;
   m_folders.clear();
+  m_refusal.clear();
   m_pending = Pending::none;
   m_texPending = false;
   m_readPath.clear();
@@ -377,16 +378,24 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   // the triangles it shows, an STL file none).
   const bool normalsWhenNeeded = std::exchange(scope.normalsWhenNeeded, true);
   const std::size_t noticesBefore = scope.notices.size();
+  const std::size_t saidBefore = scope.noticesSaid;
   GonsA read = To_GonsA(path, scope);
   scope.normalsWhenNeeded = normalsWhenNeeded;
   m_notices.assign(scope.notices.begin() + std::ptrdiff_t(noticesBefore), scope.notices.end());
   // Only a mesh with faces has normals left out.
   std::function<void(GonsA&)> readNormals = std::exchange(scope.normalsLater, nullptr);
   m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
+  m_refusal = scope.refusal;
   const std::wstring ext = Path_GetExtLow(path);
+  // A read that gives nothing keeps no folder it unpacked.
+  const auto nothing = [this] {
+    m_folders.clear();
+    return 0;
+  };
   // A reader that said what is wrong with a file it read nothing of has
-  // said all there is: no other reader takes it up.
-  if (read.empty() && !m_notices.empty()) return 0;
+  // said all there is (here or in an earlier route of the load): no other
+  // reader takes it up.
+  if (read.empty() && scope.noticesSaid != saidBefore) return nothing();
 
   // A mesh with faces is kept as read: its normals, its array form and its
   // texture coordinates are made when something needs them.
@@ -422,7 +431,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_partsA = PgonsA_ToPartsA(PgonsWithTexUV());
     flat = zero_along_any_axis(m_partsA.GetExtent());
   } else {
-    if (!ReadDrawing(path, ext, cacheWritten)) return 0;
+    if (!ReadDrawing(path, ext, cacheWritten)) return nothing();
     m_pgonsA = PartsA_ToPgonsA(m_partsA);
     m_texPending = false;
     flat = PartsA_Is2D(m_partsA) != 0;
@@ -465,8 +474,10 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   }
   if (holds_nothing(m_pgonsA, m_partsA)) {
     std::vector<std::wstring> notices = std::move(m_notices);
+    std::wstring refusal = std::move(m_refusal);
     Clear();
     m_notices = std::move(notices);
+    m_refusal = std::move(refusal);
     return 0;
   }
   ImportPreview(path, ext, drawingPreviewed, std::move(rendering));

@@ -95,6 +95,9 @@ class Convert3D {
   // What the readers of the last Import found wrong with the file, for the
   // caller to show (LoadScope::notices); kept when Import returned 0.
   const std::vector<std::wstring>& Notices() const { return m_notices; }
+  // Why the last Import refused an archive (see LoadScope::refusal); empty
+  // when it refused none; kept when Import returned 0.
+  const std::wstring& Refusal() const { return m_refusal; }
 
  private:
   // How the drawing model still to be built comes from the mesh.
@@ -181,6 +184,7 @@ class Convert3D {
   // called before anything makes normals of it or changes it.
   std::function<void(GonsA&)> m_readNormals;
   std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
+  std::wstring m_refusal;
   Pending m_pending = Pending::none;
   bool m_texPending = false;
   std::wstring m_readPath;

@@ -139,6 +139,7 @@ std::wstring Check_InText(const std::wstring& path) { return check_file(path, tr
 std::wstring CheckInText(const std::wstring& path) { return check_file(path, false); }
 
 void LoadScope::Notice(std::wstring text) {
+  ++noticesSaid;
   if (std::find(notices.begin(), notices.end(), text) == notices.end())
     notices.push_back(std::move(text));
 }

@@ -9,9 +9,13 @@
 // refer to files there (its textures), so a caller that keeps the model
 // keeps the folder through its LoadScope; otherwise the folder is removed
 // when To_GonsA returns. Archives found inside an unpacked archive are never
-// opened, and all the archives of one load share one byte budget.
+// opened, and all the archives of one load share one byte budget; one
+// archive may take no more than Zip_LoadBudget of its size. A load unpacks
+// an archive once: its other routes to the same archive read the folder
+// unpacked already, or meet the same refusal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +55,22 @@ class LoadScope {
   std::vector<std::wstring> notices;
   // Adds a notice that is not there yet.
   void Notice(std::wstring text);
+  // How many notices were said, again or not: a route of the load that
+  // reads a file again hears its readers say what they said before.
+  std::size_t noticesSaid = 0;
+
+  // An archive this load opened: the folder it was unpacked into (none
+  // while it is not unpacked), or why it was refused.
+  struct Archive {
+    std::wstring path;
+    std::shared_ptr<const OwnedFolder> folder;
+    std::wstring refusal;
+    bool triedInMemory = false;
+  };
+  std::vector<Archive> archives;
+  // Why an archive of this load was refused (its size, the room it would
+  // need), for the message of a load that read nothing; empty otherwise.
+  std::wstring refusal;
 };
 
 // The model of the file; a mesh without parts when nothing could read it.

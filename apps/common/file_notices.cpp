@@ -35,14 +35,16 @@ bool CanWrite(const std::wstring& path) {
   return fs::is_regular_file(fs::status(file, ec)) && ::access(file.c_str(), W_OK) == 0;
 }
 
-std::wstring OpenFailure(const std::wstring& path) {
-  return (CanRead(path) ? kNotSupported : kCannotRead) + path;
+std::wstring OpenFailure(const std::wstring& path, const std::wstring& refusal) {
+  return (CanRead(path) ? kNotSupported : kCannotRead) + path +
+         (refusal.empty() ? std::wstring() : L"\n" + refusal);
 }
 
 void ShowOpenNotices(const std::vector<std::wstring>& found, const std::wstring& path,
-                     bool nothingRead) {
+                     bool nothingRead, const std::wstring& refusal) {
   for (const std::wstring& notice : found) LogMessageBox(notice.c_str(), platform::mb_ok);
-  if (nothingRead && found.empty()) LogMessageBox(OpenFailure(path).c_str(), platform::mb_ok);
+  if (nothingRead && found.empty())
+    LogMessageBox(OpenFailure(path, refusal).c_str(), platform::mb_ok);
 }
 
 FolderSnapshot::FolderSnapshot(const std::wstring& output) : folder_(FolderOf(output)) {

@@ -25,15 +25,16 @@ bool CanRead(const std::wstring& path);
 bool CanWrite(const std::wstring& path);
 
 // The notice of an open that read nothing: the file cannot be read, or its
-// format is not supported; with the path.
-std::wstring OpenFailure(const std::wstring& path);
+// format is not supported; with the path, and why an archive was refused
+// when one was (LoadScope::refusal).
+std::wstring OpenFailure(const std::wstring& path, const std::wstring& refusal = {});
 
 // What a program tells the user once it opened a file: each of the readers'
 // notices (a file cut short, one that is not what its name says) in the
 // logged message box; then, when nothing was read and no notice said why,
-// the open's failure notice.
+// the open's failure notice (with why an archive was refused, if one was).
 void ShowOpenNotices(const std::vector<std::wstring>& found, const std::wstring& path,
-                     bool nothingRead);
+                     bool nothingRead, const std::wstring& refusal = {});
 
 // The files of a save's folder as they were before the save: a failed save
 // removes what it added there (textures copied beside the output, a

@@ -59,7 +59,8 @@ bool CCorvelDoc::OnOpenDocument(const std::wstring& typed) {
   // merged into convex ones and given edges unless it has edges already.
   m_partsA = loaded.GetPartsA();
   m_folders = loaded.Folders();
-  notices::ShowOpenNotices(loaded.Notices(), path, IsEmpty());
+  // A refused archive says why.
+  notices::ShowOpenNotices(loaded.Notices(), path, IsEmpty(), loaded.Refusal());
   if (IsEmpty() || !AddRecent(path, loaded.MakeThumbnail(path.c_str()))) {
     // Nothing of a failed open stays: no half model, no path to save to.
     OnNewDocument();

@@ -57,7 +57,8 @@ bool COrvaneDoc::OnOpenDocument(const std::wstring& typed) {
   }
   const bool nothingRead = m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0;
   if (nothingRead || !loaded.Notices().empty()) progress.Reset();
-  notices::ShowOpenNotices(loaded.Notices(), path, nothingRead);
+  // A refused archive says why.
+  notices::ShowOpenNotices(loaded.Notices(), path, nothingRead, loaded.Refusal());
   if (nothingRead) return false;
   SER_RegExt(path);
   m_path = path;

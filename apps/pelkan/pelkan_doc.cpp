@@ -117,29 +117,26 @@ bool CPelkanDoc::HasVolume() const {
 
 bool CPelkanDoc::IsFlat() const { return !HasVolume(); }
 
-std::optional<OpenedMesh> ReadOpenedMesh(const std::wstring& path) {
-  LoadScope scope;
-  GonsA read = To_GonsA(path, scope);
+OpenedMesh ReadOpenedMesh(const std::wstring& path) {
+  OpenedMesh opened;
+  GonsA read = To_GonsA(path, *opened.load);
   // A part with a polygon, as PgonsA_IsExistFace asks of the array mesh,
   // without the copy.
   if (std::none_of(read.begin(), read.end(),
                    [](const Gons1& part) { return !part.Polys().empty(); }))
-    return std::nullopt;
-  OpenedMesh opened;
+    return opened;
   opened.mesh = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
-  if (opened.mesh.GetCount() == 0) return std::nullopt;
+  if (opened.mesh.GetCount() == 0) return opened;
   opened.drawing = ViewDrawing(opened.mesh);
   PartsA_Fnc_ClearFacePaint(&opened.drawing);
   opened.mesh = PgonsA_CalcTexUV(std::move(opened.mesh), 0);
-  opened.folders = std::move(scope.folders);
-  opened.notices = std::move(scope.notices);
   return opened;
 }
 
 PelkanReadAhead::PelkanReadAhead(std::wstring path)
     : ReadAhead(std::move(path), [](const std::wstring& file) {
         omp_set_num_threads(1);  // this thread's loops only
-        return ReadOpenedMesh(file);
+        return std::optional(ReadOpenedMesh(file));
       }) {}
 
 bool CPelkanDoc::OnOpenDocument(const std::wstring& typed) {
@@ -151,28 +148,24 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& typed) {
   Message progress(L"");
   Clear();
   if (!read) read = ReadOpenedMesh(path);
-  std::vector<std::wstring> notices;
-  if (read) {
+  // Every route reads within this one load: an archive is unpacked once,
+  // or refused once.
+  const std::shared_ptr<LoadScope> load = read->load;
+  if (read->mesh.GetCount() > 0) {
     m_pgonsA = std::move(read->mesh);
     // Moved into the emptied model: the drawing model's own assignment from
     // a PartsA would copy it.
     static_cast<PartsA&>(m_partsA) = std::move(read->drawing);
-    m_folders = std::move(read->folders);
-    notices = std::move(read->notices);
   }
   if (m_pgonsA.GetCount() == 0) {
     Convert3D second;
-    LoadScope archiveScope;
-    d3D_PgonsA packed = path.empty() ? d3D_PgonsA() : Zxx_ToPgonsA(path, archiveScope);
+    d3D_PgonsA packed = path.empty() ? d3D_PgonsA() : Zxx_ToPgonsA(path, *load);
     if (packed.GetCount() == 0)
-      second.Import(path.c_str(), 1);
+      second.Import(path.c_str(), 1, *load);
     else
       second.SetPgonsA(std::move(packed));
     m_pgonsA = second.GetPgonsA();
     m_partsA = second.GetPartsA();
-    m_folders = archiveScope.folders;
-    m_folders.insert(m_folders.end(), second.Folders().begin(), second.Folders().end());
-    notices = second.Notices();
   }
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) {
     const std::wstring ext = Path_GetExtLow(path);
@@ -180,8 +173,16 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& typed) {
     if (Path_GetExt(path) == L"qnp") m_partsA = qnp_ToPartsA(path, -1, -1);
   }
   bool opened = m_pgonsA.GetCount() > 0 || m_partsA.GetCount() > 0;
-  notices::ShowOpenNotices(notices, path, !opened);
+  if (!opened) {
+    // Nothing the load unpacked outlasts it, not even while its messages
+    // are shown.
+    load->archives.clear();
+    load->folders.clear();
+  }
+  // A refused archive says why.
+  notices::ShowOpenNotices(load->notices, path, !opened, load->refusal);
   if (opened) {
+    m_folders = load->folders;
     const std::wstring preview = CacheFile::GetCF_Name(path.c_str(), 0);
     if (!preview.empty()) {
       // The models stay as they are until the document is emptied, which

@@ -8,6 +8,7 @@
 
 #include "apps/common/file_notices.h"
 #include "apps/common/read_ahead.h"
+#include "convert/load_dispatch.h"
 #include "convert/owned_folder.h"
 #include "convert/parts_c3d.h"
 #include "model/pgons.h"
@@ -22,20 +23,22 @@ class CPelkanView;
 
 // What the open makes of a file that holds a mesh: the mesh as read (with
 // its texture coordinates), the drawing model the view shows of it, and the
-// folders an archive was unpacked into, which its textures lie in.
+// load it was read by: the folders an archive was unpacked into, which its
+// textures lie in, and what the open's other routes to the same archive
+// read again instead of unpacking it anew.
 struct OpenedMesh {
   d3D_PgonsA mesh;
   PartsA drawing;
-  std::vector<std::shared_ptr<const OwnedFolder>> folders;
-  // What the readers found wrong with the file (LoadScope::notices).
-  std::vector<std::wstring> notices;
+  // The load (LoadScope::notices: what the readers found wrong with the
+  // file).
+  std::shared_ptr<LoadScope> load = std::make_shared<LoadScope>();
 };
 
 // The file's mesh by the load dispatch and its drawing, as the document's
-// open makes them; nothing when no part of what was read has a polygon (the
-// open then tries its other routes). Shows no message of its own, so it may
-// run ahead on a worker thread.
-std::optional<OpenedMesh> ReadOpenedMesh(const std::wstring& path);
+// open makes them; no part when no part of what was read has a polygon (the
+// open then tries its other routes in the same load). Shows no message of
+// its own, so it may run ahead on a worker thread.
+OpenedMesh ReadOpenedMesh(const std::wstring& path);
 
 // The model of a file named on the command line, read ahead by
 // ReadOpenedMesh on a worker thread without parallel loops of its own: they

@@ -53,28 +53,33 @@ bool TessikSession::Read(const std::wstring& typed) {
   folders_.clear();
   model_.path = path;
 
+  // Every route reads within this one load: an archive is unpacked once,
+  // or refused once.
   LoadScope scope;
   d3D_PgonsA archived = Zxx_ToPgonsA(path, scope);
   if (archived.GetCount() > 0) {
-    folders_ = std::move(scope.folders);
+    folders_ = scope.folders;
     convert_.SetPgonsA(std::move(archived));
   } else {
-    convert_.Import(path.c_str(), 1);
+    convert_.Import(path.c_str(), 1, scope);
   }
   TakeModels();
   if (model_.mesh.GetCount() > 0) {
-    notices::ShowOpenNotices(convert_.Notices(), path, false);
+    notices::ShowOpenNotices(scope.notices, path, false);
     preview_.clear();
     recent_.Add(path.c_str(), convert_.MakeThumbnail(path.c_str()).c_str());
     return true;
   }
 
-  const bool nothingRead = convert_.Import(path.c_str(), 0) == 0;
-  notices::ShowOpenNotices(convert_.Notices(), path, nothingRead);
-  if (nothingRead) {
+  if (convert_.Import(path.c_str(), 0, scope) == 0) {
+    // Nothing the load unpacked outlasts it, not even while its messages
+    // are shown; a refused archive says why.
     model_ = TessikModel{};
     convert_.Clear();
     preview_.clear();
+    scope.archives.clear();
+    scope.folders.clear();
+    notices::ShowOpenNotices(scope.notices, path, true, scope.refusal);
     return false;
   }
   TakeModels();

@@ -17,6 +17,7 @@
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/sample_gons.h"
 #include "tests/support/test_data.h"
+#include "tests/support/zip_bomb.h"
 
 namespace {
 
@@ -109,6 +110,50 @@ TEST_F(ArchiveLoad, ArchivesOfOneLoadShareOneByteBudget) {
   EXPECT_FALSE(ZIP_ToGonsA(At("model.zip"), enough).empty());
   EXPECT_LT(enough.bytesLeft, LoadScope::kByteBudget);
   ASSERT_EQ(enough.folders.size(), 1u);
+}
+
+// A 2 MB archive of a 2 GiB STL member: refused on its listing, before
+// anything is inflated or unpacked (it was inflated into memory whole,
+// then unpacked to disk), by every route, with the reason given.
+TEST_F(ArchiveLoad, AZipBombIsRefusedBeforeAnythingIsInflated) {
+  const int before = WorkFilesLeft();
+  ASSERT_TRUE(quenta_test::WriteZipBomb((folder / "bomb.zip").string(), "model.stl", 2048));
+  ASSERT_LT(fs::file_size(folder / "bomb.zip"), std::uintmax_t(4) << 20);
+  LoadScope scope;
+  EXPECT_TRUE(ZIP_ToGonsA(At("bomb.zip"), scope).empty());
+  EXPECT_TRUE(scope.refusal.starts_with(L"archive unpacks too large: to 2147483648 bytes"))
+      << scope.refusal;
+  EXPECT_EQ(scope.bytesLeft, LoadScope::kByteBudget);
+  EXPECT_TRUE(scope.folders.empty());
+  EXPECT_EQ(Zxx_ToPgonsA(At("bomb.zip"), scope).GetCount(), 0);
+  Convert3D convert;
+  EXPECT_EQ(convert.Import(At("bomb.zip").c_str(), 0), 0);
+  EXPECT_EQ(convert.Refusal(), scope.refusal);
+  EXPECT_TRUE(convert.Folders().empty());
+  EXPECT_EQ(WorkFilesLeft(), before);
+}
+
+// The routes of one load to one archive (the vector mesh, the array mesh
+// through Convert3D, its wire reading) unpack it once between them: each
+// unpacked it anew.
+TEST_F(ArchiveLoad, OneLoadUnpacksAnArchiveOnce) {
+  const int before = WorkFilesLeft();
+  // Its member is found, and nothing reads it.
+  Write("broken/model.mbl", "no model\n");
+  Zip("broken", "broken.zip");
+  {
+    LoadScope scope;
+    EXPECT_TRUE(To_GonsA(At("broken.zip"), scope).empty());
+    EXPECT_EQ(Zxx_ToPgonsA(At("broken.zip"), scope).GetCount(), 0);
+    Convert3D convert;
+    EXPECT_EQ(convert.Import(At("broken.zip").c_str(), 1, scope), 0);
+    // The one folder the load unpacked is the same in every route.
+    ASSERT_FALSE(scope.folders.empty());
+    for (const auto& unpacked : scope.folders) EXPECT_EQ(unpacked, scope.folders.front());
+    EXPECT_TRUE(convert.Folders().empty());
+    EXPECT_TRUE(scope.refusal.empty());
+  }
+  EXPECT_EQ(WorkFilesLeft(), before);
 }
 
 // An archive's one STL file at its root is read in memory: the same model

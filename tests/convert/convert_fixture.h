@@ -42,18 +42,23 @@ class ConvertTest : public ::testing::Test {
 
   // The files in the work folders of conversions (some writers leave theirs
   // to the program's end: compare counts before and after).
-  static int WorkFilesLeft() {
-    const fs::path root =
-        fs::path(platform::to_utf8(Get_Quenta_tmp_Path())).parent_path().parent_path() / "convert";
-    int files = 0;
-    if (fs::exists(root))
-      for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (!entry.is_directory()) ++files;
-    return files;
-  }
+  static int WorkFilesLeft();
 
   fs::path folder;
 };
+
+// The files in the suite's work folders of conversions.
+inline int ConversionWorkFiles() {
+  const fs::path root =
+      fs::path(platform::to_utf8(Get_Quenta_tmp_Path())).parent_path().parent_path() / "convert";
+  int files = 0;
+  if (fs::exists(root))
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (!entry.is_directory()) ++files;
+  return files;
+}
+
+inline int ConvertTest::WorkFilesLeft() { return ConversionWorkFiles(); }
 
 // One triangle whose first corner lies at x (which tells models apart).
 inline std::string TriangleObj(int x) {

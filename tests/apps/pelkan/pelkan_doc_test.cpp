@@ -2,17 +2,22 @@
 
 #include "apps/pelkan/pelkan_view.h"
 #include "convert/convert3d.h"
+#include "formats/collada_zip/zip_archive.h"
 #include "foundation/archive.h"
 #include "foundation/cache_file.h"
+#include "foundation/suite_folders.h"
 #include "model/parts_ops.h"
 #include "net/upload_transport.h"
 #include "platform/host.h"
 #include "platform/raster_dc.h"
+#include "platform/text_codec.h"
+#include "tests/convert/convert_fixture.h"
 #include "tests/net/net_fixture.h"
 #include "tests/platform/fake_host.h"
 #include "tests/support/answering_host.h"
 #include "tests/support/files_with_notices.h"
 #include "tests/support/test_data.h"
+#include "tests/support/zip_bomb.h"
 #include "tests/view/fake_window.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +405,47 @@ TEST_F(PelkanDoc, FilesThatAreNotWhatTheirNamesSayGetTheirMessage) {
       EXPECT_EQ(opened.Mesh().GetCount() > 0, file.opens);
     }
   }
+}
+
+// A host that counts the work files while its message box is shown.
+class CountingHost : public quenta_test::AnsweringHost {
+ public:
+  int message_box(const std::wstring& text, const std::wstring& caption,
+                  std::uint32_t type) override {
+    filesWhileShown.push_back(ConversionWorkFiles());
+    return AnsweringHost::message_box(text, caption, type);
+  }
+  std::vector<int> filesWhileShown;
+};
+
+// A zip bomb (a 2 GiB member in 2 MB) is refused before anything is
+// inflated, and the message says why; an archive nothing reads is unpacked
+// once and gone before the message is shown (both stayed in the temporary
+// folder, twice, while it was).
+TEST_F(PelkanDoc, ArchivesThatGiveNothingLeaveNothingAndSayWhy) {
+  CountingHost counting;
+  const platform::ScopedHost shown(counting);
+  const int before = ConversionWorkFiles();
+  ASSERT_TRUE(quenta_test::WriteZipBomb((folder / "bomb.zip").string(), "model.stl", 2048));
+  const std::wstring bomb = (folder / "bomb.zip").wstring();
+  EXPECT_FALSE(Open(bomb));
+  ASSERT_EQ(counting.boxes.size(), 1u);
+  EXPECT_TRUE(counting.boxes[0].starts_with(L"この形式はサポートしていません\n" + bomb +
+                                            L"\narchive unpacks too large: to 2147483648 bytes"))
+      << counting.boxes[0];
+  EXPECT_EQ(counting.filesWhileShown, std::vector<int>{before});
+
+  fs::create_directories(folder / "nothing");
+  std::ofstream(folder / "nothing" / "model.mbl") << "no model\n";
+  ASSERT_TRUE(Zip_Create((folder / "nothing").wstring(), (folder / "nothing.zip").wstring()));
+  PelkanReadAhead readAhead((folder / "nothing.zip").wstring());
+  doc.takeReadAhead = [&readAhead](const std::wstring& file) { return readAhead.Take(file); };
+  EXPECT_FALSE(Open((folder / "nothing.zip").wstring()));
+  ASSERT_EQ(counting.boxes.size(), 2u);
+  EXPECT_EQ(counting.boxes[1],
+            L"この形式はサポートしていません\n" + (folder / "nothing.zip").wstring());
+  EXPECT_EQ(counting.filesWhileShown.back(), before);
+  EXPECT_EQ(ConversionWorkFiles(), before);
 }
 
 TEST_F(PelkanDoc, FlatDrawingFacesTheViewerAndKeepsTo2DOutputs) {
