@@ -245,10 +245,14 @@ struct EveryCorner {
 // than the few positions asked, this one stays in a core's cache.
 class RecentFaces {
  public:
+  // No more slots than the part has faces: a model of many small parts
+  // would clear the whole table for each.
   RecentFaces(const std::vector<V3>& positions, const PolyList& polys)
-      : m_positions(positions), m_polys(polys), m_slots(kSlots) {}
+      : m_positions(positions),
+        m_polys(polys),
+        m_slots(std::min(kSlots, std::bit_ceil(std::max<std::size_t>(polys.size(), 1)))) {}
   const MadeFace& Of(std::int32_t face) {
-    Slot& s = m_slots[std::size_t(face) & (kSlots - 1)];
+    Slot& s = m_slots[std::size_t(face) & (m_slots.size() - 1)];
     if (s.face != face) {
       const V3 normal = UnitFaceNormal(m_positions, m_polys[std::size_t(face)]);
       s = {face, {normal, BlendFace::Of(normal)}};
