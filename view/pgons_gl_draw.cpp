@@ -213,10 +213,21 @@ class TriangleArrays {
     glNormalPointer(GL_FLOAT, 0, normals.data());
     if (!uvs.empty()) glTexCoordPointer(2, GL_FLOAT, 0, uvs.data());
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(positions.size() / 3));
-    // A software driver keeps every triangle drawn until a flush (some
-    // 20 MB for a million): one after each batch lets it rasterize them and
-    // reuse that room, for the same picture.
+    FlushNowAndThen(positions.size() / 9);
+  }
+
+ private:
+  // A software driver keeps every triangle drawn until a flush (some 20 MB
+  // for a million): one once a batch's worth has gathered on the thread
+  // lets it rasterize them and reuse that room, for the same picture. One
+  // after every batch of a few triangles (a model of a hundred thousand
+  // small parts) woke every thread of the driver each time.
+  static void FlushNowAndThen(std::size_t triangles) {
+    thread_local std::size_t unflushed = 0;
+    unflushed += triangles;
+    if (unflushed < kBatchTriangles) return;
     glFlush();
+    unflushed = 0;
   }
 };
 
