@@ -3,9 +3,11 @@
 #include "foundation/path.h"
 #include "foundation/progress.h"
 #include "platform/host.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +30,15 @@ std::optional<platform::FileAccess> access_of(std::wstring_view mode) {
   }
 }
 
+// A folder or a device is never read as a file, however long it is waited
+// for: a model that named one as its material library waited a minute.
+bool NeverAFile(const std::wstring& path) {
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::status(platform::to_utf8(path), error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 }  // namespace
 
 platform::SharedFile Open_File(const wchar_t* pathName, const wchar_t* nMode, int wait_sec) {
@@ -44,7 +55,7 @@ platform::SharedFile Open_File(const wchar_t* pathName, const wchar_t* nMode, in
   for (int attempt = 1; attempt <= tries; ++attempt) {
     if (file.open(path, *access) == platform::OpenResult::opened) break;
     // No pause after the last try: nothing would be tried after it.
-    if (attempt == tries) break;
+    if (attempt == tries || (*access == platform::FileAccess::read && NeverAFile(path))) break;
     platform::host().sleep(kTryPause);
     reporter.SetBarInc();
   }

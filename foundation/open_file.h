@@ -10,6 +10,6 @@
 // retried every 100 ms for wait_sec seconds (at least one try), with
 // "::Open_File ..." shown in a fresh outermost progress reporter meanwhile.
 // The result is closed when every try failed, the name is empty or the mode
-// is unknown. A replacement takes effect only when the caller closes the
-// result and close() says true.
+// is unknown; a folder or device to read is not waited for. A replacement
+// takes effect only when the caller closes the result and close() says true.
 platform::SharedFile Open_File(const wchar_t* pathName, const wchar_t* nMode, int wait_sec);

@@ -185,6 +185,9 @@ TEST_F(FileWaitTest, OpenFileModes) {
   EXPECT_FALSE(Open_File(path.c_str(), L"x", 0).is_open());
   EXPECT_FALSE(Open_File(L"", L"rb", 10).is_open());
   EXPECT_FALSE(Open_File(nullptr, L"rb", 10).is_open());
+  // A folder is never read as a file: it is not waited for (a model naming
+  // one as its material library waited a minute).
+  EXPECT_FALSE(Open_File(folder.path().c_str(), L"rb", 60).is_open());
   EXPECT_TRUE(host.sleeps.empty());
 }
 
