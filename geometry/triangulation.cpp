@@ -142,8 +142,10 @@ std::vector<std::size_t> SkipKept(const std::vector<T>& w) {
 // Beyond what the list's tests take as touching (the geometric tolerance
 // on both axes), with room for the rounding of a box's bounds.
 constexpr double kReach = 4 * kGeomTolerance;
-// An edge over more cells than this is asked by every query instead.
-constexpr std::size_t kWideCells = 32;
+// An edge is kept in the cells its box covers at the finest level of the
+// grid (each level's cells two by two of the one below) where they are no
+// more than this many.
+constexpr std::size_t kEdgeCells = 16;
 // A corner's test of lying inside an ear rounds by about the ear's
 // thinness (its extent squared over twice its area) times its extent times
 // the precision of a double: a corner farther from the ear's box than this
@@ -165,7 +167,8 @@ std::size_t CellOf(double v, double min, double scale, std::size_t n) {
 // ring of its corners that keeps up, as corners are cut, what the checks of
 // a candidate ear ask of the whole list: the corners that may lie in the
 // ear (in a grid of cells about one a corner), the edges that may cross its
-// diagonal and the runs of three corners. A candidate then costs what lies
+// diagonal (in that grid and coarser ones, by their boxes) and the runs of
+// three corners. A candidate then costs what lies
 // near it instead of a pass over the list, with the same answers as the
 // list's own checks. The list it stands for is closed: its corners from the
 // head round, then the head's again.
@@ -252,8 +255,11 @@ class EarRing {
   std::vector<std::uint32_t> m_pointStart;  // by cell, then the end
   std::vector<std::uint32_t> m_pointIds;
   std::vector<std::uint32_t> m_loosePoints;  // not finite: asked always
-  std::vector<std::vector<std::uint32_t>> m_edgeCells;
-  std::vector<std::uint32_t> m_wideEdges;      // over many cells: asked always
+  // By level, then cell: the edges whose boxes cover it; and how many
+  // edges a level holds, so that the empty ones are passed over.
+  std::vector<std::vector<std::vector<std::uint32_t>>> m_edgeCells;
+  std::vector<std::size_t> m_edgesAt;
+  std::vector<std::uint32_t> m_looseEdges;     // not finite: asked always
   mutable std::vector<std::uint32_t> m_asked;  // by edge: the query that asked it last
   mutable std::uint32_t m_query = 0;
 };
@@ -325,7 +331,11 @@ EarRing::EarRing(const std::vector<Vector2<double>>& pnts, const Index& w) {
   std::vector<std::uint32_t> fill(m_pointStart.begin(), m_pointStart.end() - 1);
   for (std::uint32_t id = 0; id < ids; ++id)
     if (Finite(m_point[id])) m_pointIds[fill[cellOf(m_point[id])]++] = id;
-  m_edgeCells.resize(m_nx * m_ny);
+  for (std::size_t level = 0;; ++level) {
+    m_edgeCells.emplace_back((((m_nx - 1) >> level) + 1) * (((m_ny - 1) >> level) + 1));
+    if (m_edgeCells.back().size() == 1) break;
+  }
+  m_edgesAt.assign(m_edgeCells.size(), 0);
 
   m_triples.reserve(2 * m);
   m_edgeOf.reserve(2 * m);
@@ -355,11 +365,19 @@ void EarRing::CountEdge(std::uint32_t from, std::uint32_t to, int by) {
     const Vector2<double>& e = m_point[to];
     const CellRange r =
         CellsOf(std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y));
-    if (r.everywhere || (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kWideCells) {
-      m_wideEdges.push_back(index);
+    if (r.everywhere) {
+      m_looseEdges.push_back(index);
     } else {
-      for (std::size_t y = r.y0; y <= r.y1; ++y)
-        for (std::size_t x = r.x0; x <= r.x1; ++x) m_edgeCells[y * m_nx + x].push_back(index);
+      std::size_t level = 0;
+      while (level + 1 < m_edgeCells.size() &&
+             ((r.x1 >> level) - (r.x0 >> level) + 1) * ((r.y1 >> level) - (r.y0 >> level) + 1) >
+                 kEdgeCells)
+        ++level;
+      const std::size_t across = ((m_nx - 1) >> level) + 1;
+      for (std::size_t y = r.y0 >> level; y <= r.y1 >> level; ++y)
+        for (std::size_t x = r.x0 >> level; x <= r.x1 >> level; ++x)
+          m_edgeCells[level][y * across + x].push_back(index);
+      ++m_edgesAt[level];
     }
   }
   m_edges[it->second].count += by;
@@ -503,19 +521,23 @@ bool EarRing::OtherCross(std::uint32_t a, std::uint32_t c) const {
       if (crosses(index)) return true;
     return false;
   }
-  for (const std::uint32_t index : m_wideEdges)
+  for (const std::uint32_t index : m_looseEdges)
     if (crosses(index)) return true;
   // An edge over several of the cells is asked once.
   if (++m_query == 0) {
     std::fill(m_asked.begin(), m_asked.end(), 0);
     m_query = 1;
   }
-  for (std::size_t y = r.y0; y <= r.y1; ++y) {
-    for (std::size_t x = r.x0; x <= r.x1; ++x) {
-      for (const std::uint32_t index : m_edgeCells[y * m_nx + x]) {
-        if (m_asked[index] == m_query) continue;
-        m_asked[index] = m_query;
-        if (crosses(index)) return true;
+  for (std::size_t level = 0; level < m_edgeCells.size(); ++level) {
+    if (m_edgesAt[level] == 0) continue;
+    const std::size_t across = ((m_nx - 1) >> level) + 1;
+    for (std::size_t y = r.y0 >> level; y <= r.y1 >> level; ++y) {
+      for (std::size_t x = r.x0 >> level; x <= r.x1 >> level; ++x) {
+        for (const std::uint32_t index : m_edgeCells[level][y * across + x]) {
+          if (m_asked[index] == m_query) continue;
+          m_asked[index] = m_query;
+          if (crosses(index)) return true;
+        }
       }
     }
   }
