@@ -1,6 +1,9 @@
 // Reads back the trace log of the current hour, as the tests' writes left it.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
+
 #include "foundation/path.h"
 #include "foundation/suite_folders.h"
 #include "foundation/time_text.h"
@@ -42,11 +45,21 @@ inline std::vector<std::wstring> read_trace_lines(const std::wstring& file = cur
   return lines;
 }
 
-// The last line that contains `part`; empty when none does.
+// The last line that contains `part`; empty when none does. Every hour's
+// file of the run is read, newest last, so that a test running across the
+// hour still finds what it wrote before.
 inline std::wstring last_trace_line_with(const std::wstring& part) {
-  const std::vector<std::wstring> lines = read_trace_lines();
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    if (it->find(part) != std::wstring::npos) return *it;
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  const fs::path folder = fs::path(platform::to_utf8(current_trace_file())).parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".txt") files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  for (auto file = files.rbegin(); file != files.rend(); ++file) {
+    const std::vector<std::wstring> lines = read_trace_lines(platform::from_utf8(file->string()));
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+      if (it->find(part) != std::wstring::npos) return *it;
   }
   return {};
 }
