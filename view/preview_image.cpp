@@ -56,12 +56,12 @@ ModelDrawer mesh_drawer(const d3D_PgonsA& pgsa) {
 
 // The rendering with a transparent background: every drawn pixel is opaque
 // (no blending), so the clear's alpha alone tells the model from the
-// background.
+// background, which is all 0 bits.
 q_DIB render_alpha(const E6& extent, const ModelDrawer& draw, const platform::Rect& rect,
                    const Prj& prj) {
   const int width = rect.width();
   const int height = rect.height() < 1 ? width : rect.height();
-  q_DIB picture = render(extent, draw, width, height, prj, 0x808080, 0.0f);
+  q_DIB picture = render(extent, draw, width, height, prj, 0x000000, 0.0f);
   for (std::uint32_t& pixel : picture.Pixels()) {
     pixel = (pixel >> 24) == 0 ? 0u : (pixel | 0xFF000000u);
   }

@@ -58,9 +58,11 @@ void multiply(const double a[4][4], const double b[4][4], double out[4][4]) {
   }
 }
 
+// 0 to 1 as 0 to 255, rounded; below 0 and not a number as 0, above 1 as
+// 255.
 std::uint32_t to_byte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 1.0f) return 255;
+  v = 0.0f < v ? v : 0.0f;
+  v = v < 1.0f ? v : 1.0f;
   return std::uint32_t(v * 255.0f + 0.5f);
 }
 
@@ -100,8 +102,8 @@ std::int64_t centre_of(std::int64_t pixel) {
 // A triangle snapped to the subpixel grid and facing the eye
 // (counter-clockwise with y up), with the box of the pixel centres it may
 // cover within the drawn pixels. Its edges' functions are positive inside;
-// a centre on an edge belongs to the triangle on the edge's left or lower
-// side only, so that of two triangles sharing the edge one fills it.
+// a centre on an edge is the triangle's only where that is its left or
+// bottom edge, so that of two triangles sharing the edge one fills it.
 struct Snapped {
   std::int64_t x[3];
   std::int64_t y[3];
@@ -212,7 +214,7 @@ PreviewRaster::PreviewRaster(int width, int height, const Eye& eye, const E6& ex
     const std::uint32_t clear =
         to_byte(alpha) << 24 | (back & 0xFF) << 16 | (back & 0xFF00) | (back >> 16 & 0xFF);
     m_picture.Create(width, height);
-    std::fill(m_picture.Pixels().begin(), m_picture.Pixels().end(), clear);
+    if (clear != 0) std::fill(m_picture.Pixels().begin(), m_picture.Pixels().end(), clear);
     m_depth.assign(m_picture.Pixels().size(), 1.0f);
   } catch (const std::bad_alloc&) {
     m_picture.Clear();
@@ -520,6 +522,9 @@ void PreviewRaster::Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
     }
   }
   const bool textured = m_texels != nullptr;
+  // Seen in parallel, every corner has the same w, and so every pixel.
+  const bool parallel = a.window.invW == b.window.invW && a.window.invW == c.window.invW;
+  const double perW = 1.0 / a.window.invW;
   for (std::int64_t j = s.y0; j <= s.y1; ++j) {
     // The row's run of covered centres, from each edge's function, which
     // falls or rises by a whole step a pixel.
@@ -540,26 +545,31 @@ void PreviewRaster::Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
       }
     }
     if (first > last) continue;
-    const double rows = double(j - s.y0);
-    double row[kValues];
-    for (int n = 0; n < kValues; ++n) row[n] = at[n] + rows * up[n];
+    // The values at the run's first centre, stepped across it.
+    const double rows = double(j - s.y0), columns = double(first - s.x0);
+    double value[kValues];
+    for (int n = 0; n < kValues; ++n) value[n] = at[n] + rows * up[n] + columns * across[n];
     std::uint32_t* pixels = m_picture.Pixels().data() + std::size_t(j) * std::size_t(m_width);
     float* depths = m_depth.data() + std::size_t(j) * std::size_t(m_width);
     for (std::int64_t i = first; i <= last; ++i) {
-      const double columns = double(i - s.x0);
-      const float z = float(std::clamp(row[0] + columns * across[0], 0.0, 1.0));
-      if (!(z < depths[i])) continue;
-      const double w = 1.0 / (row[1] + columns * across[1]);
-      float rgba[4];
-      for (int ch = 0; ch < 4; ++ch) rgba[ch] = float((row[2 + ch] + columns * across[2 + ch]) * w);
-      if (textured) {
-        float texel[4];
-        Texel((row[6] + columns * across[6]) * w, (row[7] + columns * across[7]) * w, texel);
-        for (int ch = 0; ch < 4; ++ch) rgba[ch] *= texel[ch];
+      // Below 0 as 0, above 1 and not a number as 1, which never passes.
+      double depth = 0.0 < value[0] ? value[0] : 0.0;
+      depth = depth < 1.0 ? depth : 1.0;
+      const float z = float(depth);
+      if (z < depths[i]) {
+        const double w = parallel ? perW : 1.0 / value[1];
+        float rgba[4];
+        for (int ch = 0; ch < 4; ++ch) rgba[ch] = float(value[2 + ch] * w);
+        if (textured) {
+          float texel[4];
+          Texel(value[6] * w, value[7] * w, texel);
+          for (int ch = 0; ch < 4; ++ch) rgba[ch] *= texel[ch];
+        }
+        depths[i] = z;
+        pixels[i] = to_byte(rgba[3]) << 24 | to_byte(rgba[0]) << 16 | to_byte(rgba[1]) << 8 |
+                    to_byte(rgba[2]);
       }
-      depths[i] = z;
-      pixels[i] = to_byte(rgba[3]) << 24 | to_byte(rgba[0]) << 16 | to_byte(rgba[1]) << 8 |
-                  to_byte(rgba[2]);
+      for (int n = 0; n < kValues; ++n) value[n] += across[n];
     }
   }
 }
