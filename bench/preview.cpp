@@ -4,15 +4,13 @@
 // preview is drawn straight from the file (STL_MakeThumbnail); --mesh
 // reads the file into the array mesh first, as the programs that keep the
 // model do. Without a model it first writes bench/peers' 1M-triangle sphere
-// as binary STL (not timed). Meant to run pinned to two cores; the software
-// renderer (Mesa 22.3) starts one thread per core the process may run on:
+// as binary STL (not timed). Meant to run pinned to two cores:
 //   taskset -c 0,1 build/release/bench/bench_preview
 #include "bench_support.h"
 
 #include "convert/stl_preview.h"
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "model/mesh_convert.h"
-#include "platform/gl_context.h"
 #include "platform/text_codec.h"
 #include "view/preview_image.h"
 
@@ -31,20 +29,13 @@ double ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The thread's context is made by the first rendering; made apart, its
-// set-up shows apart from the drawing.
-Clock::time_point make_context() {
-  platform::GlContext::for_this_thread();
-  return Clock::now();
-}
-
 bool from_stream(const std::wstring& model, const std::wstring& out) {
   const auto start = Clock::now();
   const bool written = STL_MakeThumbnail(model, out) == out;
   const auto done = Clock::now();
   std::printf(
-      "preview drawn from the STL file: %.0f ms in all (the extent pass beside the OpenGL "
-      "set-up, then the drawing and the PNG); peak %.0f MiB%s\n",
+      "preview drawn from the STL file: %.0f ms in all (the extent pass, then the drawing and "
+      "the PNG); peak %.0f MiB%s\n",
       ms(start, done), MaxRssMiB(), written ? "" : ", FAILED");
   return written;
 }
@@ -57,17 +48,15 @@ bool from_mesh(const std::wstring& model, const std::wstring& out) {
   read = GonsA();
   const auto converted = Clock::now();
   const double readPeak = MaxRssMiB();
-  const auto context = make_context();
   const bool written = !RenderModelPreview(model, out, mesh, 1).empty();
   const auto done = Clock::now();
   std::int64_t triangles = 0;
   for (const d3D_Pgons1& part : mesh.PartList()) triangles += std::int64_t(part.Polys().size());
   std::printf(
       "preview of %lld triangles through the array mesh: %.0f ms in all (STL read %.0f ms, to the "
-      "array mesh %.0f ms, OpenGL context %.0f ms, drawing and PNG %.0f ms); peak %.0f MiB (%.0f "
-      "MiB after the read)%s\n",
+      "array mesh %.0f ms, drawing and PNG %.0f ms); peak %.0f MiB (%.0f MiB after the read)%s\n",
       static_cast<long long>(triangles), ms(start, done), ms(start, parsed), ms(parsed, converted),
-      ms(converted, context), ms(context, done), MaxRssMiB(), readPeak, written ? "" : ", FAILED");
+      ms(converted, done), MaxRssMiB(), readPeak, written ? "" : ", FAILED");
   return written;
 }
 

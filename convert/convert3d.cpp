@@ -279,10 +279,8 @@ bool Convert3D::DrawingBeside::WaitForPicture(const std::wstring& preview) const
 
 void Convert3D::DrawingBeside::Finish() const {
   Begin();
-  // The driver's memory of the drawing goes before the caller's next
-  // arrays are made.
   if (m_rendering) {
-    m_rendering->End();
+    m_rendering->Wait();
     m_rendering.reset();
   }
   m_pictured = {};
@@ -371,7 +369,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   const std::wstring path = pathName != nullptr ? pathName : L"";
   if (path.empty()) return 0;
   m_readPath = path;
-  // A model's preview is drawn at the end: the drawing gets ready beside the read.
+  // A model's preview is drawn at the end, beside the caller's next steps.
   auto rendering = std::make_unique<PreviewRendering>(isWire == 0 && reads_mesh(path));
   const std::size_t foldersBefore = scope.folders.size();
   // Normals are made here when something needs them (a preview only of

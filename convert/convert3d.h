@@ -163,7 +163,7 @@ class Convert3D {
     // rendering's thread and writes no file named `preview`, which the
     // caller may then write beside it.
     bool WaitForPicture(const std::wstring& preview) const;
-    // Begins the drawing held, waits for it and ends the rendering.
+    // Begins the drawing held and waits for it.
     void Finish() const;
 
    private:

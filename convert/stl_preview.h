@@ -7,6 +7,5 @@
 
 // Writes the preview PgonsA_MakeThumbnail writes of the file's mesh into
 // imageName, and returns imageName; an empty name when the file could not
-// be read or nothing was written. The file is read for its extent on a
-// second thread while the calling thread sets up its rendering context.
+// be read or nothing was written.
 std::wstring STL_MakeThumbnail(const std::wstring& stlName, const std::wstring& imageName);

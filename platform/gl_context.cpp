@@ -136,29 +136,9 @@ GlContext* GlContext::for_this_thread(std::wstring* error) {
   return mine.context.get();
 }
 
-std::unique_ptr<GlContext> GlContext::hand_over() {
-  ThreadContext& mine = thread_context;
-  if (!mine.context) return nullptr;
-  if (eglGetCurrentContext() == mine.context->context_) {
-    eglMakeCurrent(Display::get().handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  }
-  mine.tried = false;
-  return std::move(mine.context);
-}
-
-void GlContext::adopt(std::unique_ptr<GlContext> context) {
-  ThreadContext& mine = thread_context;
-  if (!context || mine.tried) return;
-  mine.tried = true;
-  mine.used = true;
-  mine.context = std::move(context);
-}
-
 int GlContext::setup_count() { return contexts_made.load(); }
 
 bool GlContext::is_current_in_thread() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
-
-bool GlContext::tried_in_this_thread() { return thread_context.tried; }
 
 GlContext::~GlContext() {
   EGLDisplay display = Display::get().handle();

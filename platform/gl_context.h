@@ -18,22 +18,10 @@ class GlContext {
   // calls make it current again. Null when no context can be had (no EGL,
   // no driver), with the reason in *error when given.
   static GlContext* for_this_thread(std::wstring* error = nullptr);
-  // Takes the calling thread's context, made by for_this_thread, away from
-  // it, no longer current, for another thread to adopt: a thread can then
-  // start the driver and draw a first picture beside the other's work. Null
-  // when the thread has none.
-  static std::unique_ptr<GlContext> hand_over();
-  // Makes the context the calling thread's own, as for_this_thread makes
-  // one, unless the thread has tried to make one already: then the context
-  // is dropped. A null context changes nothing.
-  static void adopt(std::unique_ptr<GlContext> context);
   // How many contexts this process has set up so far, on all threads.
   static int setup_count();
   // Whether any context is current in the calling thread.
   static bool is_current_in_thread();
-  // Whether the calling thread has tried to have its context (by
-  // for_this_thread or adopt), made or not; asks nothing of the driver.
-  static bool tried_in_this_thread();
 
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;

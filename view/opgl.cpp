@@ -2,6 +2,7 @@
 
 #include "image/dib_draw.h"
 #include "view/picture_output.h"
+#include "view/scene_setup.h"
 
 #include "foundation/path.h"
 #include "geometry/color.h"
@@ -56,22 +57,6 @@ void install_error_queue() {
   std::call_once(once, [] { Error::SetGlErrorQueue(&queue); });
 }
 
-// The square viewport overhangs the shorter side of a client area that is
-// not square, so a picture that fills the square on the model's longer side
-// would lose the model's ends on that side. This is how much wider the
-// picture must be for the model's projected box to fit the client area in
-// both directions, as the line display's fitting does; 1 when it fits already.
-double OverhangFactor(const R4& box, const platform::Rect& rect) {
-  const double w = rect.right - rect.left;
-  const double h = rect.bottom - rect.top;
-  const double bw = box.r - box.l;
-  const double bh = box.t - box.b;
-  const double side = std::max(bw, bh);
-  if (w <= 0 || h <= 0 || !(side > 0)) return 1.0;
-  const double square = std::max(w, h);
-  return std::max({1.0, bw / side * square / w, bh / side * square / h});
-}
-
 // The clear colour is shared by every OpGL of the process, as the views
 // expect; threads that render at once take turns with it.
 struct ClearColour {
@@ -82,12 +67,6 @@ struct ClearColour {
 ClearColour& clear_colour() {
   static ClearColour colour;
   return colour;
-}
-
-// The display options, read once per process from the suite-wide settings.
-EnvOpenGL& display_options() {
-  static EnvOpenGL env(Profile::GetReg_Common().c_str());
-  return env;
 }
 
 P3 cross(const P3& a, const P3& b) {
@@ -224,7 +203,7 @@ const q_DIB& OpGL::GetMemDIB() {
 
 platform::Rect OpGL::GetImageRect(const platform::Rect& rect, int isPrint) {
   platform::Rect out = rect.empty() ? platform::Rect{0, 0, 10, 10} : rect;
-  EnvOpenGL& env = display_options();
+  EnvOpenGL& env = Scene_DisplayOptions();
   unsigned size = isPrint != 0 ? env.GetImageSizePrint() : env.GetImageSizeFile();
   const int square = isPrint != 0 ? env.IsImageSquarePrint() : env.IsImageSquareFile();
   if (size == 0 || size == 1) size = 100;
@@ -307,45 +286,19 @@ int OpGL::OnEndPrinting(platform::DC*, view::PrintInfo*) {
 int OpGL::Projection_0(const Eye&, const E6&, const platform::Rect& rect, double) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  const int w = rect.right - rect.left;
-  const int h = rect.bottom - rect.top;
-  int x = 0, y = 0, width = 0, height = 0;
-  if (w >= h) {
-    x = rect.left;
-    y = h / 2 - w / 2;
-    width = rect.right - x;
-    height = (w / 2 + h / 2) - y;
-  } else {
-    x = w / 2 - h / 2;
-    y = rect.top;
-    width = (w / 2 + h / 2) - x;
-    height = rect.bottom - y;
-  }
-  glViewport(x, y, width, height);
+  const SceneViewport v = Scene_Viewport(rect);
+  glViewport(v.x, v.y, v.width, v.height);
   return 1;
 }
 
 int OpGL::Projection_1(const Eye& eye, const E6& extent, const platform::Rect& rect,
                        double scaleExt) {
-  const P3 centre = extent.M();
-  const double diagonal = extent.min.Distance(extent.max);
-  const double distance = eye.eye.Distance(centre);
-  double nearPlane = distance - diagonal;
-  double farPlane = distance + diagonal;
-  if (nearPlane <= 0) nearPlane = 0.1;
-  if (farPlane <= 0) farPlane = diagonal;
-  const double zoom = display_options().GetExtentZoomF() * scaleExt;
-  const E6 scaled = extent.Zoom(zoom, centre);
-  const R4 lbrt = Prj(eye).GetLBRT(scaled);
-  const double overhang = OverhangFactor(lbrt, rect);
-  if (eye.type == 'P') {
-    // A square about the box's middle, of its longer side.
-    const double half = std::max(lbrt.r - lbrt.l, lbrt.t - lbrt.b) / 2 * overhang;
-    const double middleX = (lbrt.l + lbrt.r) / 2, middleY = (lbrt.b + lbrt.t) / 2;
-    glOrtho(middleX - half, middleX + half, middleY - half, middleY + half, nearPlane, farPlane);
+  const SceneVolume volume = Scene_Volume(eye, extent, rect, scaleExt);
+  if (volume.parallel) {
+    glOrtho(volume.left, volume.right, volume.bottom, volume.top, volume.nearPlane,
+            volume.farPlane);
   } else {
-    const double halfAngle = std::atan(std::tan(eye.GetViewAngle(scaled) / 2) * overhang);
-    gluPerspective(2 * halfAngle * 180.0 / 3.141592653589793, 1.0, nearPlane, farPlane);
+    gluPerspective(volume.fovyDegrees, 1.0, volume.nearPlane, volume.farPlane);
   }
   return 1;
 }
@@ -360,11 +313,9 @@ int OpGL::Projection(const Eye& eye, const E6& extent, const platform::Rect& rec
 int OpGL::LookAt(const Eye& eye, const E6& extent) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  P3 target = eye.target;
-  if (eye.type == 'P') target = target - extent.M();
-  const P3 up = eye.eye.x == 0 && eye.eye.y == 0 ? P3(0, 1, 0) : P3(0, 0, 1);
-  const P3 camera = eye.eye + target;
-  gluLookAt(camera.x, camera.y, camera.z, target.x, target.y, target.z, up.x, up.y, up.z);
+  const SceneCamera camera = Scene_Camera(eye, extent);
+  gluLookAt(camera.from.x, camera.from.y, camera.from.z, camera.to.x, camera.to.y, camera.to.z,
+            camera.up.x, camera.up.y, camera.up.z);
   return 1;
 }
 
@@ -408,24 +359,8 @@ int OpGL::ClearBack(std::uint32_t clearColor, float alpha) {
 }
 
 int OpGL::BaseLight(const P3* lPosition) {
-  Profile own(L"");
-  auto read = [&](const wchar_t* key, double def) {
-    return float(own.GetFlt(kSection981020, key, def));
-  };
-  const float ambient[4] = {read(L"Light0AmbientR", 0.6), read(L"Light0AmbientG", 0.6),
-                            read(L"Light0AmbientB", 0.6), read(L"Light0AmbientA", 1.0)};
-  const float diffuse[4] = {read(L"Light0DiffuseR", 1.0), read(L"Light0DiffuseG", 1.0),
-                            read(L"Light0DiffuseB", 1.0), read(L"Light0DiffuseA", 1.0)};
-  float position[4] = {read(L"Light0PositionX", 1.0), read(L"Light0PositionY", 1.0),
-                       read(L"Light0PositionZ", 1.0), read(L"Light0PositionW", 0.0)};
-  if (lPosition != nullptr) {
-    position[0] = float(lPosition->x);
-    position[1] = float(lPosition->y);
-    position[2] = float(lPosition->z);
-  }
-  const bool onAxis = (position[0] == 0 && (position[1] == 0 || position[2] == 0)) ||
-                      (position[1] == 0 && position[2] == 0);
-  if (onAxis) {
+  const SceneLight light = Scene_Light(lPosition);
+  if (!light.specular) {
     const float none[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
   } else {
@@ -433,9 +368,9 @@ int OpGL::BaseLight(const P3* lPosition) {
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
   }
-  glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, light.ambient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, light.diffuse);
+  glLightfv(GL_LIGHT0, GL_POSITION, light.position);
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
   return 1;

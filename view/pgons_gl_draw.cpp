@@ -1,12 +1,9 @@
 #include "view/pgons_gl_draw.h"
 
-#include "foundation/file_status.h"
 #include "foundation/progress.h"
 #include "image/texture.h"
-#include "image/texture_copy.h"
-#include "model/mesh_convert.h"
-#include "model/mesh_triangulation.h"
 #include "view/opgl.h"
+#include "view/pgons_drawing.h"
 
 #include <GL/gl.h>
 
@@ -19,33 +16,12 @@
 namespace {
 
 constexpr short kWhite = 15;
-constexpr std::uint32_t kFolderAttribute = 0x10;
-// Triangles handed to the driver at a time: small enough that the arrays
-// stay in a core's cache and the driver's copies stay small.
-constexpr std::size_t kBatchTriangles = 16384;
+// Triangles a thread gathers in the driver before it flushes them.
+constexpr std::size_t kFlushTriangles = 16384;
 
 template <typename T>
 std::span<const T> items(const ElementArray<T>& list) {
   return {list.GetData(), std::size_t(list.GetCount())};
-}
-
-bool all_triangles(const d3D_PgonsA& mesh) {
-  for (const d3D_Pgons1& part : mesh.PartList()) {
-    for (const Pi3A& poly : part.Polys()) {
-      if (poly.GetCount() != 3) return false;
-    }
-  }
-  return true;
-}
-
-bool lacks_tex_uv(const d3D_Polygons& part) {
-  return !part.Polys().empty() && part.Polys()[0].GetCount() > 0 && part.Polys()[0][0].z < 0;
-}
-
-P3 face_normal(const d3D_Polygons& part, const Pi3A& poly) {
-  P3 sum;
-  for (const Pi3& corner : items(poly)) sum = sum + part.Normals()[corner.y];
-  return sum.Uni();
 }
 
 // Tells the triangles of which the driver would draw nothing, so that they
@@ -225,7 +201,7 @@ class TriangleArrays {
   static void FlushNowAndThen(std::size_t triangles) {
     thread_local std::size_t unflushed = 0;
     unflushed += triangles;
-    if (unflushed < kBatchTriangles) return;
+    if (unflushed < kFlushTriangles) return;
     glFlush();
     unflushed = 0;
   }
@@ -234,60 +210,11 @@ class TriangleArrays {
 // The full drawing of a part of triangles, as arrays: each corner with the
 // normal and texture coordinate the immediate drawing would give it.
 void draw_triangles(const d3D_Polygons& part, bool smooth, bool textured) {
-  std::vector<float> positions, normals, uvs;
-  positions.reserve(kBatchTriangles * 9);
-  normals.reserve(kBatchTriangles * 9);
-  if (textured) uvs.reserve(kBatchTriangles * 6);
   const TriangleArrays arrays(textured);
-  const auto flush = [&] {
-    TriangleArrays::Draw(positions, normals, uvs);
-    positions.clear();
-    normals.clear();
-    uvs.clear();
-  };
-  const auto push3 = [](std::vector<float>& out, const P3& p) {
-    out.insert(out.end(), {float(p.x), float(p.y), float(p.z)});
-  };
   const UnseenTriangles unseen;
-  const std::vector<char> dropped =
-      unseen.Active()
-          ? TriangleSieve_Dropped(unseen,
-                                  std::span<const P3>(part.Positions().GetData(),
-                                                      std::size_t(part.Positions().GetCount())),
-                                  part.Polys(), [](const Pi3A& poly) { return poly.GetCount(); })
-          : std::vector<char>();
-  for (std::size_t f = 0; f < part.Polys().size(); ++f) {
-    if (!dropped.empty() && dropped[f] != 0) continue;
-    const Pi3A& poly = part.Polys()[f];
-    for (const Pi3& corner : items(poly)) push3(positions, part.Positions()[corner.x]);
-    const P3 flat = smooth ? P3() : face_normal(part, poly);
-    for (const Pi3& corner : items(poly)) {
-      push3(normals, smooth ? part.Normals()[corner.y] : flat);
-      if (textured) {
-        const P2 uv = part.TexUVs()[corner.z];
-        uvs.insert(uvs.end(), {float(uv.x), float(uv.y)});
-      }
-    }
-    if (positions.size() >= kBatchTriangles * 9) flush();
-  }
-  flush();
-}
-
-// The normals of a batch for flat shading: each corner gets its triangle's
-// face normal, as face_normal gives it.
-void flat_normals(std::span<const float> normals, std::vector<float>* out) {
-  out->resize(normals.size());
-  for (std::size_t t = 0; t + 9 <= normals.size(); t += 9) {
-    P3 sum;
-    for (std::size_t c = t; c < t + 9; c += 3)
-      sum = sum + P3(normals[c], normals[c + 1], normals[c + 2]);
-    const P3 face = sum.Uni();
-    for (std::size_t c = t; c < t + 9; c += 3) {
-      (*out)[c] = float(face.x);
-      (*out)[c + 1] = float(face.y);
-      (*out)[c + 2] = float(face.z);
-    }
-  }
+  PgonsA_ForEachCornerBatch(part, smooth, textured,
+                            unseen.Active() ? PgonsA_Dropped(part, unseen) : std::vector<char>(),
+                            TriangleArrays::Draw);
 }
 
 // The polygons as stored, one group each; while dragging, faces turned
@@ -298,7 +225,7 @@ void draw_polygons(const d3D_Polygons& part, bool smooth, bool interactive, bool
   int drawn = 0;
   for (const Pi3A& poly : part.Polys()) {
     if (poly.GetCount() == 0) continue;
-    const P3 normal = face_normal(part, poly);
+    const P3 normal = PgonsA_FaceNormal(part, poly);
     if (interactive) {
       const double d = std::clamp(
           normal.x * eyeDirection.x + normal.y * eyeDirection.y + normal.z * eyeDirection.z, -1.0,
@@ -341,59 +268,14 @@ void draw_lines(const d3D_Polygons& part) {
 
 }  // namespace
 
-void PgonsA_PartColour(std::uint32_t colorRef, float rgb[3]) {
-  for (int i = 0; i < 3; ++i) rgb[i] = float((colorRef >> (8 * i)) & 0xFF) / 255.0f;
-  const float sum = rgb[0] + rgb[1] + rgb[2];
-  for (int i = 0; i < 3; ++i) {
-    if (sum < 0.6f) rgb[i] = std::max(rgb[i], 0.2f);
-    if (sum > 2.4f) rgb[i] = std::min(rgb[i], 0.8f);
-  }
-}
-
-bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL) {
-  oGL->Material(kWhite);
-  GLint shadeModel = GL_SMOOTH;
-  glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
-  const bool smooth = shadeModel == GL_SMOOTH;
-  std::vector<float> flat;
-  const UnseenTriangles unseen;
-  bool read = true;
-  {
-    const TriangleArrays arrays(false);
-    const auto draw = [&](const TriangleBatch& batch) {
-      float rgb[3];
-      PgonsA_PartColour(batch.color, rgb);
-      oGL->Material(rgb[0], rgb[1], rgb[2], 1.0f);
-      oGL->SetTexture(nullptr, P2(1, 1));
-      std::span<const float> n = batch.normals;
-      if (!smooth) {
-        flat_normals(n, &flat);
-        n = flat;
-      }
-      TriangleArrays::Draw(batch.positions, n, {});
-    };
-    read = unseen.Active() ? stream.ForEachSeenBatch(unseen, draw) : stream.ForEachBatch(draw);
-  }
-  oGL->Material(kWhite);
-  oGL->SetTexture(nullptr, P2(1, 1));
-  glFlush();
-  return read;
-}
-
 int PgonsA_Draw(const d3D_PgonsA& pgsa_, OpGL* oGL, const Prj& prj, int checkMMove,
                 const CursorReader& cursor) {
   // The full drawing splits polygons into triangles; a mesh of triangles
   // alone is drawn as it is, which gives the same picture without a copy.
   const bool interactive = checkMMove != 0;
-  const bool triangles = all_triangles(pgsa_);
   d3D_PgonsA split;
-  const d3D_PgonsA* mesh = &pgsa_;
-  if (!interactive && !triangles) {
-    split = To_PgonsA(GonsA_Triangulation(To_GonsA(pgsa_)));
-    mesh = &split;
-  }
-  const bool asTriangles = !interactive && (mesh == &pgsa_ || all_triangles(split));
-  TextureAry* textures = TextureAry::Get();
+  const d3D_PgonsA* mesh = interactive ? &pgsa_ : &PgonsA_InTriangles(pgsa_, &split);
+  const bool asTriangles = !interactive && (mesh == &pgsa_ || PgonsA_AllTriangles(split));
   const bool polled = interactive && cursor;
   const Pi2 start = polled ? cursor() : Pi2();
   oGL->Material(kWhite);
@@ -409,15 +291,13 @@ int PgonsA_Draw(const d3D_PgonsA& pgsa_, OpGL* oGL, const Prj& prj, int checkMMo
     const d3D_Pgons1* part = &stored;
     d3D_Pgons1 withUV;
     bool textured = false;
-    if (!moved && !stored.GetTexture().empty()) {
-      const std::wstring file = TextureCopy::GetDrawName(stored.GetTexture());
-      if (FileIsExist(file) && (GetFileAttribute(file) & kFolderAttribute) == 0) {
-        const Texture texture = textures->GetTexture(file, 0, Color4M());
+    if (!moved) {
+      if (const std::optional<Texture> texture = PgonsA_PartTexture(stored)) {
         oGL->Material(kWhite);
-        oGL->SetTexture(&texture, P2(1, 1));
+        oGL->SetTexture(&*texture, P2(1, 1));
         textured = true;
         // Generated coordinates matter only where a texture shows them.
-        if (lacks_tex_uv(stored)) {
+        if (PgonsA_LacksTexUV(stored)) {
           withUV = stored;
           withUV.CalcTexUV(P2(100, 100));
           part = &withUV;

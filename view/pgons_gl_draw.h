@@ -6,7 +6,7 @@
 #include "geometry/eye.h"
 #include "geometry/point.h"
 #include "model/pgons.h"
-#include "model/triangle_stream.h"
+#include "view/pgons_drawing.h"
 
 #include <functional>
 
@@ -23,14 +23,3 @@ using CursorReader = std::function<Pi2()>;
 // shading and culling are the caller's. Returns 1.
 int PgonsA_Draw(const d3D_PgonsA& pgsa_, OpGL* oGL, const Prj& prj, int checkMMove,
                 const CursorReader& cursor = {});
-
-// The stream's triangles drawn as PgonsA_Draw's full drawing draws a mesh
-// of them: each batch in its colour (as PgonsA_PartColour makes it), with
-// its normals, or for flat shading each triangle with its face normal.
-// False when the stream failed on the way.
-bool TriangleStream_Draw(TriangleStream& stream, OpGL* oGL);
-
-// The colour a part is drawn in when untextured: channels of a very dark
-// colour (sum below 0.6) raised to 0.2, of a very light one (sum above
-// 2.4) lowered to 0.8, red first.
-void PgonsA_PartColour(std::uint32_t colorRef, float rgb[3]);

@@ -6,12 +6,8 @@
 #include "foundation/file_status.h"
 #include "foundation/path.h"
 #include "image/image.h"
-#include "platform/gl_context.h"
 #include "settings/error_collector.h"
-#include "view/opgl.h"
-#include "view/pgons_gl_draw.h"
-
-#include <GL/gl.h>
+#include "view/preview_raster.h"
 
 #include <functional>
 #include <system_error>
@@ -21,38 +17,21 @@ namespace {
 
 constexpr int kPreviewSide = 500;
 
-// Draws a model into the current rendering; false when it failed.
-using ModelDrawer = std::function<bool(OpGL&)>;
+// Draws a model into a picture; false when it failed.
+using ModelDrawer = std::function<bool(PreviewRaster&)>;
 
-// One rendering of a model of the given extent over a clear of the colour
+// One picture of a model of the given extent over a clear of the colour
 // and alpha given.
 q_DIB render(const E6& extent, const ModelDrawer& draw, int width, int height, const Prj& prj,
              std::uint32_t back, float alpha) {
-  const Eye eye = prj.GetEye();
-  OpGL gl;
-  if (gl.InitMemDC(width, height) == 0) {
-    gl.TermMemDC();
-    return {};
+  PreviewRaster raster(width, height, prj.GetEye(), extent, back, alpha);
+  q_DIB picture;
+  if (!raster.Ready()) {
+    EM.Set(L"PgonsA_Draw: " + raster.Failure());
+  } else if (draw(raster)) {
+    picture = raster.TakePicture();
   }
-  gl.ClearBack(back, alpha);
-  gl.Projection(eye, extent, platform::Rect{0, 0, width, height}, 1.0);
-  gl.LookAt(eye, extent);
-  gl.BaseLight(&eye.eye);
-  glShadeModel(GL_SMOOTH);
-  glEnable(GL_CULL_FACE);
-  const bool drawn = draw(gl);
-  // A driver that ran out of memory leaves a picture with parts missing.
-  if (const GLenum error = glGetError(); error == GL_OUT_OF_MEMORY) {
-    EM.Set(L"PgonsA_Draw: OpenGL ran out of memory");
-    gl.TermMemDC();
-    return {};
-  }
-  if (!drawn) {
-    gl.TermMemDC();
-    return {};
-  }
-  q_DIB picture = gl.GetMemDIB();
-  gl.TermMemDC();
+  EM.Flush();
   return picture;
 }
 
@@ -68,18 +47,21 @@ bool save_picture(const q_DIB& picture, const std::wstring& name) {
   return DIB_SaveAs(picture, name);
 }
 
-ModelDrawer mesh_drawer(const d3D_PgonsA& pgsa, const Prj& prj) {
-  return [&pgsa, &prj](OpGL& gl) { return PgonsA_Draw(pgsa, &gl, prj, 0) != 0; };
+ModelDrawer mesh_drawer(const d3D_PgonsA& pgsa) {
+  return [&pgsa](PreviewRaster& raster) {
+    raster.DrawMesh(pgsa);
+    return true;
+  };
 }
 
 // The rendering with a transparent background: every drawn pixel is opaque
 // (no blending), so the clear's alpha alone tells the model from the
-// background.
+// background, which is all 0 bits.
 q_DIB render_alpha(const E6& extent, const ModelDrawer& draw, const platform::Rect& rect,
                    const Prj& prj) {
   const int width = rect.width();
   const int height = rect.height() < 1 ? width : rect.height();
-  q_DIB picture = render(extent, draw, width, height, prj, 0x808080, 0.0f);
+  q_DIB picture = render(extent, draw, width, height, prj, 0x000000, 0.0f);
   for (std::uint32_t& pixel : picture.Pixels()) {
     pixel = (pixel >> 24) == 0 ? 0u : (pixel | 0xFF000000u);
   }
@@ -96,8 +78,8 @@ Prj preview_eye(const E6& extent, const P3& direction, double distance) {
 q_DIB preview_picture(const d3D_PgonsA& pgsa, const P3& direction, double distance) {
   const E6 extent = pgsa.GetExtent();
   const Prj prj = preview_eye(extent, direction, distance);
-  return render_alpha(extent, mesh_drawer(pgsa, prj),
-                      platform::Rect{0, 0, kPreviewSide, kPreviewSide}, prj);
+  return render_alpha(extent, mesh_drawer(pgsa), platform::Rect{0, 0, kPreviewSide, kPreviewSide},
+                      prj);
 }
 
 std::wstring write_thumbnail(const wchar_t* fileName, const std::wstring& outName,
@@ -118,85 +100,42 @@ const P3 kPreviewDirection(-600, -1000, 700);
 q_DIB stream_picture(TriangleStream& stream, int side) {
   const E6 extent = stream.GetExtent();
   return render_alpha(
-      extent, [&stream](OpGL& gl) { return TriangleStream_Draw(stream, &gl); },
+      extent, [&stream](PreviewRaster& raster) { return raster.DrawStream(stream); },
       platform::Rect{0, 0, side, side}, preview_eye(extent, kPreviewDirection, 1.0));
 }
 
-// The side of the first picture drawn to make a rendering ready: the
-// driver's shaders for it do not depend on the size, and a small picture
-// spares the thread the set-up of a preview-sized one that is thrown away.
-constexpr int kFirstSide = 8;
-
-// One small triangle, drawn as a preview draws a mesh of triangles.
-class FirstTriangle : public TriangleStream {
- public:
-  E6 GetExtent() const override { return E6(P3(0, 0, 0), P3(1, 1, 1)); }
-  bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override {
-    static constexpr float kCorners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 1};
-    static constexpr float kNormals[9] = {0, -1, 0, 0, -1, 0, 0, -1, 0};
-    take(TriangleBatch{0x808080, kCorners, kNormals});
-    return true;
-  }
-};
-
 }  // namespace
 
-PreviewRendering::PreviewRendering(bool start) {
-  // Asking the driver here would load it on this thread.
-  if (!start || platform::GlContext::tried_in_this_thread()) return;
-  try {
-    m_ready = std::async(
-        std::launch::async,
-        [drawing = m_drawing.get_future()]() mutable -> std::unique_ptr<platform::GlContext> {
-          // A failure of the rendering is met again by the drawing given,
-          // or else by the calling thread, and reported once, where it is
-          // seen.
-          try {
-            std::wstring why;
-            if (platform::GlContext::for_this_thread(&why) != nullptr) {
-              FirstTriangle first;
-              stream_picture(first, kFirstSide);
-            }
-          } catch (...) {
-            // The drawing given still runs, and meets the failure itself.
-          }
-          try {
-            if (const std::function<void()> draw = drawing.get()) draw();
-            return platform::GlContext::hand_over();
-          } catch (...) {
-            return nullptr;
-          }
-        });
-  } catch (const std::system_error&) {
-    // No second thread: the calling thread starts the rendering itself.
-  }
-}
-
 bool PreviewRendering::DrawBeside(std::function<void()> draw) {
-  if (!m_ready.valid() || m_drawingGiven) return false;
+  if (!Beside()) return false;
+  try {
+    m_drawn = std::async(std::launch::async, [draw = std::move(draw)] {
+      // A failure of the drawing is reported by the drawing itself, where
+      // it is seen.
+      try {
+        draw();
+      } catch (...) {
+      }
+    });
+  } catch (const std::system_error&) {
+    // No second thread: the caller draws itself.
+    return false;
+  }
   m_drawingGiven = true;
-  m_drawing.set_value(std::move(draw));
   return true;
 }
 
-std::unique_ptr<platform::GlContext> PreviewRendering::Ended() {
-  if (!m_ready.valid()) return nullptr;
-  if (!std::exchange(m_drawingGiven, true)) m_drawing.set_value(nullptr);
-  return m_ready.get();
+void PreviewRendering::Wait() {
+  if (m_drawn.valid()) m_drawn.get();
 }
-
-void PreviewRendering::Wait() { platform::GlContext::adopt(Ended()); }
-
-void PreviewRendering::End() { Ended(); }
 
 q_DIB PgonsA_Draw_DC(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj,
                      std::uint32_t back) {
-  return render(pgsa.GetExtent(), mesh_drawer(pgsa, prj), rect.width(), rect.height(), prj, back,
-                1.0f);
+  return render(pgsa.GetExtent(), mesh_drawer(pgsa), rect.width(), rect.height(), prj, back, 1.0f);
 }
 
 q_DIB PgonsA_Draw_DIB(const d3D_PgonsA& pgsa, const platform::Rect& rect, const Prj& prj) {
-  return render_alpha(pgsa.GetExtent(), mesh_drawer(pgsa, prj), rect, prj);
+  return render_alpha(pgsa.GetExtent(), mesh_drawer(pgsa), rect, prj);
 }
 
 q_DIB TriangleStream_ThumbnailPicture(TriangleStream& stream) {

@@ -1,7 +1,9 @@
-// Preview pictures of meshes: the mesh rendered offscreen into a 32-bit
-// picture whose background is transparent, and preview files written from
-// it for the preview cache, web pages and uploads. A preview file carries
-// its source's modification time, by which the cache knows it is current.
+// Preview pictures of meshes: the mesh rendered offscreen (by the preview
+// renderer, view/preview_raster.h, as the views' OpenGL would draw it) into
+// a 32-bit picture whose background is transparent, and preview files
+// written from it for the preview cache, web pages and uploads. A preview
+// file carries its source's modification time, by which the cache knows it
+// is current.
 #pragma once
 
 #include "geometry/eye.h"
@@ -13,12 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
-#include <memory>
 #include <string>
-
-namespace platform {
-class GlContext;
-}
 
 // The mesh seen through prj onto the background colour back (0x00BBGGRR),
 // opaque; an empty picture when the rendering failed.
@@ -50,44 +47,29 @@ std::wstring PgonsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfNa
 q_DIB TriangleStream_ThumbnailPicture(TriangleStream& stream);
 std::wstring TriangleStream_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                           TriangleStream& stream);
-// A preview's rendering made ready on a second thread while the calling
-// thread goes on with its work (reads the model): the driver started, a
-// context made and a first picture drawn with the drawing's shaders, which
-// together take longer than reading many models. The thread can then draw
-// the model's preview too, beside what the calling thread does next (saves
-// the model). Its end hands the context over to the calling thread, whose
-// previews then start at once and are the same pictures. Nothing is started
-// when `start` is false or the calling thread has tried to have its context
-// already.
+// A preview drawn on a second thread beside what the calling thread does
+// next (saves the model), the same picture as the calling thread's own.
+// Nothing is drawn beside when `start` is false.
 class PreviewRendering {
  public:
-  explicit PreviewRendering(bool start);
-  // Has the thread draw with the rendering once it is ready: `draw` runs
-  // there, and must not share what it reads with a writer until Wait. False,
-  // with nothing run, when no thread was started or it was given its drawing
-  // already: the caller then draws itself.
+  explicit PreviewRendering(bool start) : m_start(start) {}
+  // Has a second thread run `draw`, which must not share what it reads with
+  // a writer until Wait. False, with nothing run, when no thread was meant
+  // or could be started, or it was given its drawing already: the caller
+  // then draws itself.
   bool DrawBeside(std::function<void()> draw);
   // Whether DrawBeside would take a drawing now.
-  bool Beside() const { return m_ready.valid() && !m_drawingGiven; }
-  // Waits for the rendering to be ready and for the drawing it was given to
-  // end, and hands the rendering over; once.
+  bool Beside() const { return m_start && !m_drawingGiven; }
+  // Waits for the drawing given to end.
   void Wait();
-  // Waits as Wait does, then lets the context go instead of handing it over:
-  // the driver frees what the drawing took (some 20 MB after a million
-  // triangles) for the caller's next arrays. The calling thread's next
-  // rendering is then made ready beside it again (some 10 ms once the driver
-  // is loaded); once.
-  void End();
   ~PreviewRendering() { Wait(); }
   PreviewRendering(const PreviewRendering&) = delete;
   PreviewRendering& operator=(const PreviewRendering&) = delete;
 
  private:
-  std::unique_ptr<platform::GlContext> Ended();
-
-  std::promise<std::function<void()>> m_drawing;
+  bool m_start = false;
   bool m_drawingGiven = false;
-  std::future<std::unique_ptr<platform::GlContext>> m_ready;
+  std::future<void> m_drawn;
 };
 
 // The same for a model written for a web page, seen from (700, -1000, 400),

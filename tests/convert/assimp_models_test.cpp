@@ -14,8 +14,13 @@
 #include "convert/convert3d.h"
 #include "convert/load_dispatch.h"
 #include "formats/support/texture_export.h"
+#include "model/mesh_convert.h"
+#include "model/vector_mesh_ops.h"
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/peer_programs.h"
+#include "tests/view/gl_preview.h"
+#include "tests/view/preview_models.h"
+#include "view/preview_image.h"
 
 namespace {
 
@@ -167,6 +172,23 @@ TEST_F(AssimpModels, ModelsOfElementsWePassOverAreNothingRead) {
     EXPECT_EQ(convert.Import((kModels / input).wstring().c_str(), 0), 0);
     EXPECT_EQ(convert.GetPgonsA().GetCount(), 0);
     EXPECT_EQ(convert.GetPartsA().GetCount(), 0);
+  }
+}
+
+// Their previews, drawn by the preview renderer, stay within the bound of
+// OpenGL's pictures of them: textured, in several parts, of quadrilaterals.
+TEST_F(AssimpModels, PreviewsStayWithinTheBoundOfOpenGLs) {
+  ASSERT_TRUE(fs::exists(kModels)) << "assimp-testmodels is not installed (tools/dev deps)";
+  for (const char* input : {"OBJ/spider.obj", "Collada/duck.dae", "AC/SphereWithLight.ac",
+                            "3DS/test1.3ds", "3DS/cube_with_diffuse_texture.3DS", "PLY/cube_uv.ply",
+                            "STL/Spider_binary.stl", "3MF/box.3mf"}) {
+    SCOPED_TRACE(input);
+    const d3D_PgonsA mesh =
+        To_PgonsA(GonsA_CalcNormal(To_GonsA((kModels / input).wstring()), false));
+    ASSERT_GT(mesh.GetCount(), 0);
+    const q_DIB gl = view_test::gl_preview(mesh, {0, 0, 500, 500}, view_test::preview_eye(mesh));
+    EXPECT_TRUE(
+        view_test::within_bound(PgonsA_ThumbnailPicture(mesh), gl, view_test::shows_texture(mesh)));
   }
 }
 

@@ -26,8 +26,8 @@
 #include "model/mesh_convert.h"
 #include "model/mesh_triangulation.h"
 #include "model/vector_mesh_ops.h"
-#include "platform/gl_context.h"
 #include "tests/convert/convert_fixture.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/sample_gons.h"
 #include "tests/support/test_data.h"
 
@@ -265,6 +265,33 @@ TEST_F(Convert3DTest, ConversionLeavesThePreviewsOfSourceAndOutputs) {
   EXPECT_NE(metafile.GetWidth(), 500u);
 }
 
+// A conversion without a window writes its previews without an OpenGL
+// driver: none of Mesa's, nor the compiler its software renderer starts, is
+// mapped into the process afterwards.
+TEST_F(Convert3DTest, DISABLED_PreviewsLoadNoOpenGLDriver) {
+  QUENTA_FRESH_PROCESS_ONLY();
+  Write("cube.obj", CubeObj());
+  {
+    Convert3D convert;
+    ASSERT_EQ(convert.Import(At("cube.obj").c_str(), 0), 1);
+    ASSERT_EQ(convert.Export(At("out.stl").c_str(), 1), 1);
+  }
+  ExpectMeshPreview(At("cube.obj"));
+  ExpectMeshPreview(At("out.stl"));
+  std::ifstream maps("/proc/self/maps");
+  std::vector<std::string> drivers;
+  for (std::string line; std::getline(maps, line);) {
+    for (const char* driver : {"libLLVM", "/dri/", "libEGL_mesa", "libglapi", "libgbm"})
+      if (line.find(driver) != std::string::npos) drivers.push_back(line);
+  }
+  EXPECT_TRUE(drivers.empty()) << drivers.front();
+}
+
+TEST_F(Convert3DTest, PreviewsLoadNoOpenGLDriver) {
+  EXPECT_TRUE(
+      quenta_test::run_in_fresh_process("Convert3DTest.DISABLED_PreviewsLoadNoOpenGLDriver"));
+}
+
 // A sphere of triangles, enough of them for its preview to take a while.
 std::string SphereObj() {
   constexpr int kRings = 48;
@@ -287,24 +314,22 @@ std::string SphereObj() {
   return text.str();
 }
 
-// The preview Import writes is drawn beside what follows (in a thread whose
-// rendering is not made yet, the first Import's case): Import returns before
-// the thread has its rendering, and the preview is the one the caller draws,
-// written once FinishPreview, Clear, a copy, a move, the next Import or the
-// end return, also with exports read from the mesh meanwhile, the STL one
-// first or last (the others make the normals the sphere's drawing waits
-// for). A mesh of triangles is drawn from the mesh as read, the cube's
-// squares from the array mesh. The rendering's context is let go once the
-// drawing is waited for, not kept by the caller's thread.
+// The preview Import writes is drawn beside what follows: Import returns
+// while it is drawn, and the preview is the same whatever follows, written
+// once FinishPreview, Clear, a copy, a move, the next Import or the end
+// return, also with exports read from the mesh meanwhile, the STL one first
+// or last (the others make the normals the sphere's drawing waits for). A
+// mesh of triangles is drawn from the mesh as read, the cube's squares from
+// the array mesh.
 TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
   Write("sphere.obj", SphereObj());
   Write("cube.obj", CubeObj());
   const std::vector<std::string> outputs{"out.stl", "out.ply", "out.obj"};
   std::map<std::string, std::string> previews, written;
-  platform::GlContext::for_this_thread();
   for (const char* model : {"sphere.obj", "cube.obj"}) {
     Convert3D here;
     ASSERT_EQ(here.Import(At(model).c_str(), 0), 1);
+    here.FinishPreview();
     previews[model] = Text(PreviewOf(At(model)));
     ASSERT_FALSE(previews[model].empty()) << model;
     for (const std::string& out : outputs) {
@@ -343,9 +368,7 @@ TEST_F(Convert3DTest, PreviewDrawnBesideIsTheCallersOnceWaitedFor) {
       std::thread fresh([&] {
         std::optional<Convert3D> convert(std::in_place);
         ASSERT_EQ(convert->Import(At(model).c_str(), 0), 1);
-        EXPECT_FALSE(platform::GlContext::tried_in_this_thread());
         step(convert);
-        EXPECT_FALSE(platform::GlContext::tried_in_this_thread());
         EXPECT_EQ(Text(PreviewOf(At(model))), previews[model]);
         if (std::string_view(name).starts_with("exports"))
           for (const std::string& out : outputs) {

@@ -11,8 +11,8 @@
 #include "model/triangle_stream.h"
 #include "model/vector_mesh_ops.h"
 #include "platform/emf_player.h"
-#include "platform/gl_context.h"
 #include "platform/raster_dc.h"
+#include "preview_models.h"
 #include "view/pgons_gl_draw.h"
 
 #include <GL/gl.h>
@@ -30,47 +30,15 @@
 
 namespace {
 
+using view_test::box;
+using view_test::corner_arrays;
+using view_test::fine_sphere;
+using view_test::MeshTriangles;
 using view_test::near_colour;
-
-// A box of quadrilaterals (outward normals) with one edge as a line, in
-// the colour given, moved by offset.
-d3D_Pgons1 box(std::uint32_t colour, const P3& offset, const P3& size) {
-  d3D_Pgons1 part;
-  part.SetColor(colour);
-  const auto corner = [&](int x, int y, int z) {
-    return offset + P3(x * size.x, y * size.y, z * size.z);
-  };
-  const int faces[6][4][3] = {
-      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-      {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
-  for (const auto& face : faces) {
-    P3A points;
-    for (const auto& c : face) points.Add(corner(c[0], c[1], c[2]));
-    part.Add(points);
-  }
-  part.AddLine(corner(0, 0, 1), corner(1, 1, 1));
-  return part;
-}
-
-// Boxes in middle grey, white, black and red: the grey and white ones are
-// the colours of the two backgrounds of the two-pass method.
-d3D_PgonsA scene() {
-  d3D_PgonsA mesh;
-  mesh.Add(box(0x808080, P3(0, 0, 0), P3(2, 2, 2)));
-  mesh.Add(box(0xFFFFFF, P3(3, 0, 0), P3(1, 2, 1)));
-  mesh.Add(box(0x000000, P3(0, 3, 0), P3(2, 1, 3)));
-  mesh.Add(box(0x0000FF, P3(3, 3, 1), P3(1, 1, 1)));
-  return mesh;
-}
+using view_test::preview_eye;
+using view_test::scene;
 
 const platform::Rect kRect{0, 0, 120, 90};
-
-Prj preview_eye(const d3D_PgonsA& mesh) {
-  const E6 extent = mesh.GetExtent();
-  const double d = extent.min.Distance(extent.max);
-  return Prj(P3(-600, -1000, 700) * d, 'P', extent.M());
-}
 
 std::size_t count_opaque(const q_DIB& picture) {
   std::size_t opaque = 0;
@@ -115,8 +83,8 @@ TEST(PgonsDrawTest, OnePassOverATransparentClearGivesTheTwoPassPicture) {
   EXPECT_LT(model, 120u * 90u / 2);
   // A height below 1 takes the width.
   EXPECT_EQ(PgonsA_Draw_DIB(mesh, {0, 0, 40, 0}, prj).GetHeight(), 40);
-  // A picture wider than the driver draws (16384 for the software renderer
-  // the tests run on) gives none at all.
+  // A picture wider than the renderer draws (16384, the side of the OpenGL
+  // framebuffers it stands in for) gives none at all.
   EXPECT_TRUE(PgonsA_Draw_DIB(mesh, {0, 0, 19999, 1}, prj).IsEmpty());
 }
 
@@ -206,76 +174,6 @@ TEST(PgonsDrawTest, TexturedPartsShowTheirPictureAndMissingOnesTheirColour) {
   std::filesystem::remove_all(folder);
 }
 
-// A sphere of triangles with vertex normals, far smaller than a pixel of
-// the pictures here where it is seen whole.
-d3D_PgonsA fine_sphere(std::uint32_t colour) {
-  constexpr int kSlices = 160, kStacks = 80;
-  d3D_Pgons1 part;
-  part.SetColor(colour);
-  P3A points;
-  for (int i = 0; i <= kStacks; ++i) {
-    for (int j = 0; j < kSlices; ++j) {
-      const double theta = 3.141592653589793 * i / kStacks;
-      const double phi = 2 * 3.141592653589793 * j / kSlices;
-      points.Add(
-          P3(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)));
-    }
-  }
-  std::vector<Pi3A> polys;
-  const auto at = [](int i, int j) { return i * kSlices + j % kSlices; };
-  const auto triangle = [&](int a, int b, int c) {
-    Pi3A poly;
-    for (const int k : {a, b, c}) poly.Add(Pi3(k, k, -1));
-    polys.push_back(poly);
-  };
-  for (int i = 0; i < kStacks; ++i) {
-    for (int j = 0; j < kSlices; ++j) {
-      triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-      triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-    }
-  }
-  part.SetPosition(points);
-  part.SetNormal(points);
-  part.SetPoly(polys);
-  d3D_PgonsA mesh;
-  mesh.Add(part);
-  return mesh;
-}
-
-// Every corner's position and normal, as the driver takes them.
-void corner_arrays(const d3D_Polygons& part, std::vector<float>* positions,
-                   std::vector<float>* normals) {
-  for (const Pi3A& poly : part.Polys()) {
-    for (int k = 0; k < poly.GetCount(); ++k) {
-      const P3 p = part.Positions()[poly[k].x];
-      const P3 n = part.Normals()[poly[k].y];
-      positions->insert(positions->end(), {float(p.x), float(p.y), float(p.z)});
-      normals->insert(normals->end(), {float(n.x), float(n.y), float(n.z)});
-    }
-  }
-}
-
-// The triangles of a mesh, as a stream a preview is drawn from.
-class MeshTriangles : public TriangleStream {
- public:
-  explicit MeshTriangles(const d3D_PgonsA& mesh) : m_mesh(mesh) {}
-  E6 GetExtent() const override { return m_mesh.GetExtent(); }
-  bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override {
-    for (const d3D_Pgons1& part : m_mesh.PartList()) {
-      std::vector<float> positions, normals;
-      corner_arrays(part, &positions, &normals);
-      // Two batches a part, as a stream may hand them.
-      const std::size_t half = positions.size() / 18 * 9;
-      take({part.GetColor(), std::span(positions).first(half), std::span(normals).first(half)});
-      take({part.GetColor(), std::span(positions).subspan(half), std::span(normals).subspan(half)});
-    }
-    return true;
-  }
-
- private:
-  const d3D_PgonsA& m_mesh;
-};
-
 // A rendering of kRect's size seen through eye and lit from it, the rest
 // of the state and the drawing the callback's.
 q_DIB lit_rendering(const Eye& eye, const E6& extent, const std::function<void(OpGL&)>& draw) {
@@ -312,19 +210,6 @@ TEST(PgonsDrawTest, StreamedTrianglesGiveTheMeshsPicture) {
     const q_DIB streamed = TriangleStream_ThumbnailPicture(stream);
     EXPECT_GT(count_opaque(streamed), 1000u);
     expect_same_pixels(streamed, PgonsA_ThumbnailPicture(mesh), "preview");
-    // Flat shading gives each triangle its face normal in both.
-    const E6 extent = mesh.GetExtent();
-    const Eye eye(P3(-6, -10, 7) * extent.min.Distance(extent.max), 'P', extent.M());
-    const auto flat = [&](const std::function<void(OpGL&)>& draw) {
-      return lit_rendering(eye, extent, [&](OpGL& gl) {
-        glShadeModel(GL_FLAT);
-        glEnable(GL_CULL_FACE);
-        draw(gl);
-      });
-    };
-    expect_same_pixels(flat([&](OpGL& gl) { TriangleStream_Draw(stream, &gl); }),
-                       flat([&](OpGL& gl) { PgonsA_Draw(mesh, &gl, Prj(eye), 0); }), "flat");
-    glDisable(GL_CULL_FACE);
   }
 }
 
@@ -468,102 +353,39 @@ TEST(PgonsDrawTest, VectorMeshOfManyPartsHandsEachAsAlone) {
   expect_same_triangles(sievedTogether, sievedAlone);
 }
 
-// A thread whose rendering was made ready on another takes that one over
-// (no context of its own) and draws the same preview.
-TEST(PgonsDrawTest, RenderingMadeReadyBesideGivesTheSamePreview) {
-  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
-  GonsA_TriangleStream here(sphere);
-  const q_DIB expected = TriangleStream_ThumbnailPicture(here);
-  q_DIB picture;
-  int madeThere = -1;
-  std::thread fresh([&] {
-    PreviewRendering rendering(true);
-    rendering.Wait();
-    const int before = platform::GlContext::setup_count();
-    GonsA_TriangleStream stream(sphere);
-    picture = TriangleStream_ThumbnailPicture(stream);
-    madeThere = platform::GlContext::setup_count() - before;
-  });
-  fresh.join();
-  EXPECT_EQ(madeThere, 0);
-  EXPECT_GT(count_opaque(picture), 1000u);
-  expect_same_pixels(picture, expected, "made ready beside");
-}
-
-// The thread that made the rendering ready draws the preview given it there,
-// beside the caller, and the same picture; once. Where no thread was
-// started, the caller is told to draw itself.
-TEST(PgonsDrawTest, PreviewDrawnBesideByTheRenderingsThread) {
+// The preview given to draw beside is drawn on another thread, the same
+// picture as the caller's own; once. Where no thread was meant, the caller
+// is told to draw itself.
+TEST(PgonsDrawTest, PreviewDrawnBesideOnAnotherThread) {
   const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
   GonsA_TriangleStream here(sphere);
   const q_DIB expected = TriangleStream_ThumbnailPicture(here);
   q_DIB picture;
   std::thread::id drawnOn;
-  bool givenTwice = true;
-  bool adopted = false;
-  std::thread::id caller;
-  std::thread fresh([&] {
-    caller = std::this_thread::get_id();
+  {
     PreviewRendering rendering(true);
+    EXPECT_TRUE(rendering.Beside());
     const bool given = rendering.DrawBeside([&] {
       drawnOn = std::this_thread::get_id();
       GonsA_TriangleStream stream(sphere);
       picture = TriangleStream_ThumbnailPicture(stream);
     });
     ASSERT_TRUE(given);
-    givenTwice = rendering.DrawBeside([] {});
+    EXPECT_FALSE(rendering.Beside());
+    EXPECT_FALSE(rendering.DrawBeside([] {}));
     rendering.Wait();
-    adopted = platform::GlContext::tried_in_this_thread();
-  });
-  fresh.join();
-  EXPECT_FALSE(givenTwice);
-  EXPECT_TRUE(adopted);
+  }
   EXPECT_NE(drawnOn, std::thread::id());
-  EXPECT_NE(drawnOn, caller);
+  EXPECT_NE(drawnOn, std::this_thread::get_id());
   EXPECT_GT(count_opaque(picture), 1000u);
   expect_same_pixels(picture, expected, "drawn beside");
 
-  // This thread has its rendering already: nothing is started.
-  PreviewRendering none(true);
+  PreviewRendering none(false);
   bool ran = false;
+  EXPECT_FALSE(none.Beside());
   EXPECT_FALSE(none.DrawBeside([&] { ran = true; }));
   none.Wait();
   EXPECT_FALSE(ran);
-}
-
-// A rendering ended instead of waited for leaves the calling thread without
-// a context: its next rendering is made ready beside it again, and draws the
-// same preview there, as many times as it is ended.
-TEST(PgonsDrawTest, EndedRenderingIsMadeReadyBesideAgain) {
-  const GonsA sphere = To_GonsA(fine_sphere(0x3080F0));
-  GonsA_TriangleStream here(sphere);
-  const q_DIB expected = TriangleStream_ThumbnailPicture(here);
-  std::vector<q_DIB> pictures(2);
-  std::vector<bool> drawnBeside(pictures.size(), false);
-  bool triedAfterEnd = true;
-  std::thread fresh([&] {
-    const std::thread::id caller = std::this_thread::get_id();
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-      PreviewRendering rendering(true);
-      std::thread::id drawnOn = caller;
-      const bool given = rendering.DrawBeside([&, i] {
-        drawnOn = std::this_thread::get_id();
-        GonsA_TriangleStream stream(sphere);
-        pictures[i] = TriangleStream_ThumbnailPicture(stream);
-      });
-      rendering.End();
-      drawnBeside[i] = given && drawnOn != caller;
-    }
-    triedAfterEnd = platform::GlContext::tried_in_this_thread();
-  });
-  fresh.join();
-  EXPECT_FALSE(triedAfterEnd);
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const std::string label = "ended, drawing " + std::to_string(i + 1);
-    EXPECT_TRUE(drawnBeside[i]) << label;
-    EXPECT_GT(count_opaque(pictures[i]), 1000u) << label;
-    expect_same_pixels(pictures[i], expected, label);
-  }
 }
 
 // Triangles the driver would draw nothing of (turned away, or between pixel
@@ -668,6 +490,11 @@ TEST(PgonsDrawTest, ACornerOfNoPositionIsSievedAtTheOrigin) {
   const q_DIB drawn = picture(withBad);
   glDisable(GL_CULL_FACE);
   expect_same_pixels(drawn, expected, "corners of no position");
+  // The preview renderer's own sieve reads the origin for them too.
+  const Prj prj(eye);
+  const q_DIB preview = PgonsA_Draw_DIB(withOrigin, kRect, prj);
+  EXPECT_GT(count_opaque(preview), 500u);
+  expect_same_pixels(PgonsA_Draw_DIB(withBad, kRect, prj), preview, "preview");
 }
 
 // Selection reports a triangle that draws no pixel: none is left out there.
