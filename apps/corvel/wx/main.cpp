@@ -15,6 +15,8 @@
 
 #include <wx/app.h>
 
+#include <optional>
+
 #include <filesystem>
 
 namespace {
@@ -24,7 +26,7 @@ class CCorvelApp : public wxApp {
   bool OnInit() override {
     platform::setup_allocator();
     UseTraceLogForDiagnostics();
-    platform::set_host(&host_);
+    installed_.emplace(host_);
     set_app_settings(&settings_);
     App_SetProfileToINI(&settings_, L"Corvel");
     platform::start_leftover_watch();
@@ -50,6 +52,9 @@ class CCorvelApp : public wxApp {
 
  private:
   platform::WxHost host_;
+  // Uninstalled before host_ goes: what runs after the program (files
+  // deleted at exit) answers to the headless host.
+  std::optional<platform::ScopedHost> installed_;
   AppSettings settings_;
   std::unique_ptr<wxDocManager> manager_;
   std::unique_ptr<desktop::BackgroundRegistration> registration_;

@@ -14,6 +14,8 @@
 
 #include <wx/app.h>
 
+#include <optional>
+
 namespace {
 
 class CLunbriApp : public wxApp {
@@ -22,7 +24,7 @@ class CLunbriApp : public wxApp {
     platform::setup_allocator();
     UseTraceLogForDiagnostics();
     SetAppName(ui::FindString(lunbri::Strings(), cmd::AFX_IDS_APP_TITLE));
-    platform::set_host(&host_);
+    installed_.emplace(host_);
     UseModuleIni();
     platform::start_leftover_watch();
     Lunbri_InstallLibraryProfile();
@@ -41,6 +43,9 @@ class CLunbriApp : public wxApp {
 
  private:
   platform::WxHost host_;
+  // Uninstalled before host_ goes: what runs after the program (files
+  // deleted at exit) answers to the headless host.
+  std::optional<platform::ScopedHost> installed_;
 };
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <wx/app.h>
 
+#include <optional>
+
 #include <filesystem>
 
 namespace {
@@ -21,7 +23,7 @@ class COrvaneApp : public wxApp {
   bool OnInit() override {
     platform::setup_allocator();
     UseTraceLogForDiagnostics();
-    platform::set_host(&host_);
+    installed_.emplace(host_);
     set_app_settings(&settings_);
     App_SetProfileToINI(&settings_, L"Orvane");
     platform::start_leftover_watch();
@@ -44,6 +46,9 @@ class COrvaneApp : public wxApp {
 
  private:
   platform::WxHost host_;
+  // Uninstalled before host_ goes: what runs after the program (files
+  // deleted at exit) answers to the headless host.
+  std::optional<platform::ScopedHost> installed_;
   AppSettings settings_;
   std::unique_ptr<wxDocManager> manager_;
   std::unique_ptr<desktop::BackgroundRegistration> registration_;

@@ -32,7 +32,7 @@ class CPelkanApp : public wxApp {
       : file_(std::move(file)), readAhead_(readAhead), noToolkitGl_(noToolkitGl) {}
 
   bool OnInit() override {
-    platform::set_host(&host_);
+    installed_.emplace(host_);
     ui::RegisterProgramIcon(pelkan::DesktopProgram({}).icon_svg);
     manager_ = MakeDocManager(readAhead_);
     auto* frame = new MainFrame(manager_.get(), true);
@@ -79,6 +79,9 @@ class CPelkanApp : public wxApp {
   std::optional<std::wstring> file_;
   PelkanReadAhead* readAhead_;
   platform::WxHost host_;
+  // Uninstalled before host_ goes: what runs after the program (files
+  // deleted at exit) answers to the headless host.
+  std::optional<platform::ScopedHost> installed_;
   std::unique_ptr<wxDocManager> manager_;
   std::unique_ptr<desktop::BackgroundRegistration> registration_;
   bool noToolkitGl_;

@@ -10,6 +10,8 @@
 
 #include <wx/app.h>
 
+#include <optional>
+
 namespace {
 
 class CTessikApp : public wxApp {
@@ -17,7 +19,7 @@ class CTessikApp : public wxApp {
   bool OnInit() override {
     platform::setup_allocator();
     UseTraceLogForDiagnostics();
-    platform::set_host(&host_);
+    installed_.emplace(host_);
     UseModuleIni();
     platform::start_leftover_watch();
     Tessik_Start();
@@ -27,6 +29,9 @@ class CTessikApp : public wxApp {
 
  private:
   platform::WxHost host_;
+  // Uninstalled before host_ goes: what runs after the program (files
+  // deleted at exit) answers to the headless host.
+  std::optional<platform::ScopedHost> installed_;
 };
 
 }  // namespace
