@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 
@@ -31,6 +33,16 @@ constexpr std::int64_t kMostCentresTested = 16;
 // Below this twice area in square pixels a triangle's values are
 // interpolated over its snapped corners: its own are too close to a line.
 constexpr double kLeastPlaneArea = 1e-6;
+// Triangles whose box holds this many pixel centres are looked up among
+// those filled before: for smaller ones the look costs more than filling.
+constexpr std::int64_t kLargeBox = 1024;
+constexpr std::size_t kFilledKept = 256;
+
+std::array<double, 12> places_of_none() {
+  std::array<double, 12> none;
+  none.fill(std::numeric_limits<double>::quiet_NaN());
+  return none;
+}
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -482,6 +494,7 @@ void PreviewRaster::Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
   const double wy[3] = {a.window.y, b.window.y, c.window.y};
   Snapped s;
   if (!s.Make(wx, wy, m_left, m_bottom, m_right, m_top)) return;
+  if ((s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1) >= kLargeBox && FilledBefore(a, b, c)) return;
   // What is interpolated, each over w for the perspective: depth (not over
   // w), 1 / w, the colour's four channels and the texture coordinate.
   constexpr int kValues = 8;
@@ -572,6 +585,26 @@ void PreviewRaster::Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
       for (int n = 0; n < kValues; ++n) value[n] += across[n];
     }
   }
+}
+
+bool PreviewRaster::FilledBefore(const Vertex& a, const Vertex& b, const Vertex& c) {
+  std::array<double, 12> places;
+  double* at = places.data();
+  for (const Vertex* v : {&a, &b, &c}) {
+    for (const double value : {v->window.x, v->window.y, v->window.z, v->window.invW})
+      *at++ = value;
+  }
+  // FNV-1a over the places' bytes: equal bytes, not equal numbers, tell
+  // the same fill.
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(places.data());
+  for (std::size_t i = 0; i < sizeof(places); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  // Slots start at places no fill has.
+  if (m_filled.empty()) m_filled.assign(kFilledKept, places_of_none());
+  std::array<double, 12>& slot = m_filled[hash % kFilledKept];
+  if (std::memcmp(slot.data(), places.data(), sizeof(places)) == 0) return true;
+  slot = places;
+  return false;
 }
 
 void PreviewRaster::Line(const P3& s, const P3& e) {

@@ -13,6 +13,7 @@
 #include "model/pgons.h"
 #include "model/triangle_stream.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -70,12 +71,20 @@ class PreviewRaster {
   // The texel at u, v as red, green, blue, alpha of 0 to 1.
   void Texel(double u, double v, float rgba[4]) const;
   void Put(int x, int y, double depth, const float rgba[4]);
+  // Whether a triangle of these corners' places was filled already; if
+  // not, it is noted as filled.
+  bool FilledBefore(const Vertex& a, const Vertex& b, const Vertex& c);
 
   int m_width = 0;
   int m_height = 0;
   std::wstring m_failure;
   q_DIB m_picture;
   std::vector<float> m_depth;
+  // Large triangles filled, by their corners' places on the picture.
+  // Filling one again changes no pixel, whatever its colour: each of its
+  // depths fails against its own. A model that repeats a face over and
+  // over (a polygon winding round the same corners) filled it each time.
+  std::vector<std::array<double, 12>> m_filled;
   // Model to clip coordinates (rows), the viewport, and the pixels drawn.
   double m_clip[4][4] = {};
   double m_viewX = 0, m_viewY = 0, m_viewW = 1, m_viewH = 1;

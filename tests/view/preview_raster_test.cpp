@@ -226,6 +226,36 @@ TEST(PreviewRasterTest, LeavingOutUnseenTrianglesKeepsThePicture) {
   }
 }
 
+// A large face drawn over and over, in other colours too, draws as once;
+// met again nearer, it is drawn again there.
+TEST(PreviewRasterTest, AFaceDrawnAgainDrawsAsOnceUnlessNearer) {
+  const auto part = [](std::uint32_t colour, double z, int times) {
+    d3D_Pgons1 face;
+    face.SetColor(colour);
+    for (int i = 0; i < times; ++i) {
+      P3A points;
+      for (const P3& p : {P3(0, 0, z), P3(4, 0, z), P3(0, 3, z)}) points.Add(p);
+      face.Add(points);
+    }
+    return face;
+  };
+  const auto picture = [](std::initializer_list<d3D_Pgons1> parts) {
+    d3D_PgonsA mesh;
+    for (const d3D_Pgons1& p : parts) mesh.Add(p);
+    mesh = triangles_only(mesh);
+    PreviewRaster raster(200, 150, Eye(P3(0, 0, 10), 'P', P3()), E6(P3(0, 0, 0), P3(4, 3, 1)),
+                         0x000000, 0.0f);
+    raster.DrawMesh(mesh);
+    const q_DIB drawn = raster.TakePicture();
+    return std::vector<std::uint32_t>(drawn.Pixels().begin(), drawn.Pixels().end());
+  };
+  const auto once = picture({part(0x2060C0, 0, 1)});
+  EXPECT_TRUE(once == picture({part(0x2060C0, 0, 40), part(0x40A040, 0, 3)}));
+  const auto nearer = picture({part(0x40A040, 1, 1)});
+  EXPECT_FALSE(once == nearer);
+  EXPECT_TRUE(nearer == picture({part(0x2060C0, 0, 5), part(0x40A040, 1, 2)}));
+}
+
 // Corners of no number, of infinity or far beyond any picture (a hostile
 // file's) are met without a fault: the picture is made, and a triangle of
 // such corners drawn where it is a triangle at all.
