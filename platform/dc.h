@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,13 +80,20 @@ struct DeviceCaps {
   bool paths = true;
 };
 
-// An area of device pixels: no clipping at all, or a set of rectangles
-// (possibly none, which clips everything away).
+// An area of pixels: no clipping at all, or a set of rectangles (possibly
+// none, which clips everything away). The rectangles are kept in bands, as
+// the classic drawing layer keeps its regions: rows of rectangles that share
+// a top and a bottom, sorted by top and then by left, neither overlapping
+// nor touching within a row, neighbouring rows with the same spans joined.
+// So two regions that cover the same pixels are equal.
 class Region {
  public:
   // No clipping.
   Region() = default;
   static Region FromRect(const Rect& rect);
+  // The union of the rectangles, in any order; nothing when it would take
+  // more than kMaxRegionRects rectangles or too much work to find.
+  static std::optional<Region> FromRects(std::span<const Rect> rects);
   // The pixels whose centres lie inside the polygons by the fill mode.
   static Region FromPolygons(const std::vector<std::vector<Point>>& polygons, int fill_mode);
 
@@ -96,14 +104,28 @@ class Region {
   Rect Box() const;
   const std::vector<Rect>& Rects() const { return rects_; }
   bool Contains(int x, int y) const;
+  // This area combined with `other`: RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF
+  // (this without other) or RGN_COPY (other). An unlimited area stands for
+  // the whole plane: AND and OR keep it exact, XOR and DIFF take it as
+  // Box(). Nothing for another mode, or when the result would take more than
+  // kMaxRegionRects rectangles or too much work to find.
+  std::optional<Region> Combine(const Region& other, int mode) const;
+  // Combine by RGN_AND; an empty area when that fails.
   Region Intersect(const Region& other) const;
+  // Moved by (dx, dy), coordinates held within the limits of Box().
+  Region Offset(int dx, int dy) const;
   // The rectangles cover the pixels of the y-th row from left to right.
   std::vector<std::pair<int, int>> RowSpans(int y) const;
+  bool operator==(const Region&) const = default;
 
  private:
   bool unlimited_ = true;
-  std::vector<Rect> rects_;  // disjoint, sorted by top then left
+  std::vector<Rect> rects_;
 };
+
+// The most rectangles a region made by combining others may hold, so that a
+// file's clipping records cannot grow one without bound.
+inline constexpr std::size_t kMaxRegionRects = std::size_t(1) << 20;
 
 // One call made on a context, as a recorder lists it: the member's name and
 // its arguments in logical units, as given. Objects and modes selected show
@@ -115,8 +137,12 @@ struct DcCall {
   std::vector<int> counts;  // PolyPolygon's figure sizes
   std::wstring text;
   const DC* source = nullptr;  // the source context of a blit
-  DibView dib;                 // the pixels of StretchDIBits
+  // The pixels of StretchDIBits, or of the pattern of a fill's own brush.
+  DibView dib;
   bool operator==(const DcCall& other) const;
+  // The brush of a fill of its own: its style, colour and hatch at
+  // args[at], and its pattern's pixels in `dib`.
+  Brush NotedBrush(std::size_t at) const;
 };
 
 // The text of a text box line after its prefix characters are taken out:
@@ -196,6 +222,9 @@ class DC {
   void LPtoDP(Point* points, int count) const;
   void DPtoLP(Point* points, int count) const;
   Point LPtoDP(Point p) const;
+  // A region of logical units in device pixels; nothing when the mapped
+  // rectangles make too complex a region.
+  std::optional<Region> LPtoDP(const Region& logical) const;
 
   // ---- device ------------------------------------------------------------
   int GetDeviceCaps(int index) const;
@@ -249,6 +278,13 @@ class DC {
   // FillRect in a solid colour (the background colour is set to it, as the
   // window library's helper of that name does).
   void FillSolidRect(const Rect& rect, COLORREF color);
+  // Regions in logical units (each rectangle mapped by the mapping): filled
+  // with a brush or the selected one, inverted, or framed by a border of
+  // width x height logical units inside the region, drawn with the brush.
+  bool FillRgn(const Region& region, const Brush& brush);
+  bool PaintRgn(const Region& region);
+  bool InvertRgn(const Region& region);
+  bool FrameRgn(const Region& region, const Brush& brush, int width, int height);
   // The pixel's colour after the setting; CLR_INVALID outside the device.
   COLORREF SetPixel(int x, int y, COLORREF color);
   COLORREF GetPixel(int x, int y) const;
@@ -262,16 +298,26 @@ class DC {
   bool FillPath();
   bool StrokePath();
   bool StrokeAndFillPath();
-  // Combines the closed path (by the fill mode) with the clipping area by
-  // RGN_AND or RGN_COPY; the path is used up.
+  // Combines the closed path (by the fill mode) with the clipping area as
+  // ExtSelectClipRgn does; the path is used up.
   bool SelectClipPath(int mode);
-  // Returns the kind of the clipping area that is left.
+  // Each returns the kind of the clipping area that is left, RGN_ERROR when
+  // it failed (and left the area as it was).
   int IntersectClipRect(int left, int top, int right, int bottom);
   int IntersectClipRect(const Rect& r) {
     return IntersectClipRect(r.left, r.top, r.right, r.bottom);
   }
+  // Takes the rectangle (logical units) out of the clipping area.
+  int ExcludeClipRect(int left, int top, int right, int bottom);
+  // Moves the clipping area by a distance in logical units.
+  int OffsetClipRgn(int dx, int dy);
   // Without a region, clipping is removed.
   int SelectClipRgn(const Region* region = nullptr);
+  // Combines `region` (device pixels) with the clipping area by RGN_AND,
+  // RGN_OR, RGN_XOR, RGN_DIFF or RGN_COPY; without clipping the area is the
+  // whole device. A null region goes only with RGN_COPY, which removes
+  // clipping. Fails for another mode and for a result too complex to hold.
+  int ExtSelectClipRgn(const Region* region, int mode);
   // The clipping area's box in logical units, and its kind.
   int GetClipBox(Rect* rect) const;
   const Region& GetClipRegion() const { return state_.clip; }
@@ -436,6 +482,12 @@ class DC {
   void DrawOpen(std::vector<Point>&& line);
   void StrokeOrAdd(std::vector<Point>&& line, bool closed);
   void FillFigures(const std::vector<std::vector<Point>>& figures);
+  // Fills the pixels of a region (device pixels) with the brush.
+  void FillDeviceRegion(const Region& region, const Brush& brush);
+  int CombineClip(const Region& area, int mode);
+  static DcCall RegionCall(const char* name, const Region& region, const Brush* brush, Size frame);
+  // The brush of a fill of its own, as a recorder takes it back.
+  static void NoteBrush(DcCall& call, const Brush& brush);
   // Adds device points to the path's figure that ends at `from` (or a new
   // one starting there), or strokes from `from` through them.
   void ContinueFrom(Point from, std::vector<Point>&& points);

@@ -1,6 +1,7 @@
 #include "platform/dc_objects.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -44,6 +45,21 @@ Brush GetStockBrush(int index) {
   }
   brush.stock_ = index;
   return brush;
+}
+
+Brush Brush::Pattern(BrushPattern pattern) {
+  if (pattern.width <= 0 || pattern.height <= 0 ||
+      pattern.pixels.size() != std::size_t(pattern.width) * std::size_t(pattern.height))
+    return Brush(RGB(0, 0, 0));
+  Brush brush(LOGBRUSH{BS_DIBPATTERN, 0, 0});
+  brush.pattern_ = std::make_shared<const BrushPattern>(std::move(pattern));
+  return brush;
+}
+
+bool Brush::operator==(const Brush& other) const {
+  if (log_ != other.log_ || stock_ != other.stock_) return false;
+  if (pattern_ == other.pattern_) return true;
+  return pattern_ != nullptr && other.pattern_ != nullptr && *pattern_ == *other.pattern_;
 }
 
 Font GetStockFont(int index) {

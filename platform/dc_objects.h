@@ -8,6 +8,7 @@
 #include "platform/rect.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,7 @@ inline constexpr std::uint32_t BS_SOLID = 0;
 inline constexpr std::uint32_t BS_NULL = 1;
 inline constexpr std::uint32_t BS_HOLLOW = BS_NULL;
 inline constexpr std::uint32_t BS_HATCHED = 2;
+inline constexpr std::uint32_t BS_DIBPATTERN = 5;
 inline constexpr int HS_HORIZONTAL = 0;  // -----
 inline constexpr int HS_VERTICAL = 1;    // |||||
 inline constexpr int HS_FDIAGONAL = 2;   // \\\\\ (top-left to bottom-right)
@@ -149,6 +151,8 @@ inline constexpr int MM_ANISOTROPIC = 8;
 // Clipping: how a new area combines with the old, and what is left.
 inline constexpr int RGN_AND = 1;
 inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
 inline constexpr int RGN_COPY = 5;
 inline constexpr int RGN_ERROR = 0;
 inline constexpr int NULLREGION = 1;
@@ -389,6 +393,16 @@ class Pen {
   int stock_ = -1;
 };
 
+// The pixels of a pattern brush: 0x00RRGGBB, the top row first. The pattern
+// is tiled from the device origin, one of its pixels to a device pixel,
+// whatever the mapping.
+struct BrushPattern {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  bool operator==(const BrushPattern&) const = default;
+};
+
 class Brush {
  public:
   Brush() = default;
@@ -399,14 +413,21 @@ class Brush {
   static Brush Hatch(int hatch, COLORREF color) {
     return Brush(LOGBRUSH{BS_HATCHED, color, std::uintptr_t(hatch)});
   }
+  // A brush of BS_DIBPATTERN that fills with the pattern; a pattern whose
+  // pixels do not fill its size gives the black solid brush.
+  static Brush Pattern(BrushPattern pattern);
   const LOGBRUSH& GetLogBrush() const { return log_; }
+  // The pattern of a BS_DIBPATTERN brush, null for the others.
+  const BrushPattern* GetPattern() const { return pattern_.get(); }
   int StockId() const { return stock_; }
-  bool operator==(const Brush&) const = default;
+  // Patterns compare by their pixels.
+  bool operator==(const Brush& other) const;
 
  private:
   friend Brush GetStockBrush(int index);
   LOGBRUSH log_;
   int stock_ = -1;
+  std::shared_ptr<const BrushPattern> pattern_;
 };
 
 class Font {
