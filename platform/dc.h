@@ -309,6 +309,7 @@ class DC {
   }
   // Takes the rectangle (logical units) out of the clipping area.
   int ExcludeClipRect(int left, int top, int right, int bottom);
+  int ExcludeClipRect(const Rect& r) { return ExcludeClipRect(r.left, r.top, r.right, r.bottom); }
   // Moves the clipping area by a distance in logical units.
   int OffsetClipRgn(int dx, int dy);
   // Without a region, clipping is removed.
@@ -338,13 +339,20 @@ class DC {
   // with ETO_PDY, y upwards); otherwise the layout's own advances apply.
   // The line is shaped and ordered as the layout does (right-to-left runs,
   // joined letters), its clusters placed by the advances in the order the
-  // line shows them; with ETO_GLYPH_INDEX or ETO_IGNORELANGUAGE, or with
-  // advances across the line, each character stands alone at its own.
+  // line shows them; with ETO_IGNORELANGUAGE, or with advances across the
+  // line, each character stands alone at its own. With ETO_GLYPH_INDEX the
+  // characters are numbers of the font's glyphs, drawn as they stand, each
+  // by its advance (the glyph's own without `dx`).
   bool ExtTextOut(int x, int y, std::uint32_t options, const Rect* rect, std::wstring_view text,
                   std::span<const int> dx = {});
   // The advance of each character of `text` in the selected font as TextOut
   // lays it out, in logical units.
   std::vector<int> GetTextAdvances(std::wstring_view text) const;
+  // The numbers of the selected font's glyphs for the characters (0 for a
+  // character its face lacks), as ExtTextOut takes them with
+  // ETO_GLYPH_INDEX, and the advance of each such glyph in logical units.
+  std::vector<std::uint16_t> GetGlyphIndices(std::wstring_view text) const;
+  std::vector<int> GetGlyphAdvances(std::wstring_view glyphs) const;
   // Draws `text` into `rect` (logical units) by the DT_ flags and returns
   // the height of the text; with DT_CALCRECT it only measures, widening or
   // shrinking the rectangle's right and bottom to the text.
@@ -421,6 +429,9 @@ class DC {
     // Each character's advance (device pixels, in the text's order) that
     // its cluster is placed by; empty for the layout's own.
     std::vector<int> advances;
+    // The characters are numbers of the face's glyphs (ETO_GLYPH_INDEX),
+    // each placed by its advance.
+    bool glyphs = false;
   };
   virtual void DeviceText(const TextRun& run) = 0;
   virtual void DeviceSetPixel(int x, int y, COLORREF color) = 0;
@@ -477,6 +488,8 @@ class DC {
   double ScaleY() const;
   int LengthToDevice(int length, bool vertical) const;
   LOGFONTW DeviceFont() const;
+  // Device advances as logical ones that add up to the logical width.
+  std::vector<int> LogicalAdvances(std::vector<int> advances) const;
   // Draws (or adds to the path) a closed outline with the brush and the pen.
   void DrawClosed(std::vector<Point>&& fill, std::vector<Point>&& outline);
   void DrawOpen(std::vector<Point>&& line);

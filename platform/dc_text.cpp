@@ -100,8 +100,19 @@ std::uint32_t DC::GetGlyphOutline(std::uint32_t character, std::uint32_t format,
   return std::uint32_t(native.size());
 }
 
+std::vector<std::uint16_t> DC::GetGlyphIndices(std::wstring_view text) const {
+  return text::GlyphIndices(DeviceFont(), text);
+}
+
 std::vector<int> DC::GetTextAdvances(std::wstring_view text) const {
-  std::vector<int> advances = text::Advances(DeviceFont(), text);
+  return LogicalAdvances(text::Advances(DeviceFont(), text));
+}
+
+std::vector<int> DC::GetGlyphAdvances(std::wstring_view glyphs) const {
+  return LogicalAdvances(text::GlyphAdvances(DeviceFont(), glyphs));
+}
+
+std::vector<int> DC::LogicalAdvances(std::vector<int> advances) const {
   // Logical advances that add up to the logical width, whatever the scale.
   const double sx = std::abs(ScaleX());
   int device = 0;
@@ -141,7 +152,8 @@ bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::ws
   const text::CellMetrics m = text::Metrics(lf);
   // Where each character starts along the line (and across it, with
   // ETO_PDY) in device pixels, and the line's width.
-  std::vector<int> natural = text::Advances(lf, text);
+  const bool glyphs = (options & ETO_GLYPH_INDEX) != 0;
+  std::vector<int> natural = glyphs ? text::GlyphAdvances(lf, text) : text::Advances(lf, text);
   std::vector<Point> starts(text.size() + 1);
   bool as_laid_out = true;
   bool along = true;  // every advance runs along the line
@@ -229,7 +241,13 @@ bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::ws
     state_.rop2 = rop2;
   }
   const bool shaped = (options & (ETO_GLYPH_INDEX | ETO_IGNORELANGUAGE)) == 0;
-  if (as_laid_out) {
+  if (glyphs && along) {
+    TextRun run{std::wstring(text), lf, origin, angle, -1};
+    run.glyphs = true;
+    run.advances.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) run.advances[i] = starts[i + 1].x - starts[i].x;
+    DeviceText(run);
+  } else if (as_laid_out && !glyphs) {
     DeviceText(TextRun{std::wstring(text), lf, origin, angle, -1});
   } else if (shaped && along) {
     TextRun run{std::wstring(text), lf, origin, angle, -1};
@@ -238,8 +256,12 @@ bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::ws
     DeviceText(run);
   } else {
     for (std::size_t i = 0; i < text.size(); ++i) {
-      DeviceText(
-          TextRun{std::wstring(1, text[i]), lf, turned(starts[i].x, starts[i].y), angle, -1});
+      TextRun run{std::wstring(1, text[i]), lf, turned(starts[i].x, starts[i].y), angle, -1};
+      if (glyphs) {
+        run.glyphs = true;
+        run.advances = {natural[i]};
+      }
+      DeviceText(run);
     }
   }
   state_.clip = clip;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -239,6 +240,23 @@ std::optional<DecodedDib> DecodePackedDib(std::span<const std::uint8_t> packed) 
   if ((h->compression == BI_RLE8 || h->compression == BI_RLE4) && h->image_size != 0)
     bits = bits.first(std::min<std::size_t>(bits.size(), h->image_size));
   return Decode(*h, packed.first(bits_at), bits);
+}
+
+Brush PatternBrushOf(const DecodedDib& dib, std::size_t record_size) {
+  constexpr std::uint64_t kMaxPatternPixels = std::uint64_t(1) << 22;
+  const std::uint64_t n = dib.pixels.size();
+  if (n == 0) return Brush(RGB(0, 0, 0));
+  if (n <= kMaxPatternPixels && n <= 16 * std::uint64_t(record_size) + 4096) {
+    BrushPattern pattern{dib.width, dib.height, {}};
+    pattern.pixels.reserve(n);
+    for (std::uint32_t p : dib.pixels) pattern.pixels.push_back(p & 0xFFFFFF);
+    return Brush::Pattern(std::move(pattern));
+  }
+  std::uint64_t sum[3] = {0, 0, 0};
+  for (std::uint32_t p : dib.pixels)
+    for (int k = 0; k < 3; ++k) sum[k] += (p >> (8 * k)) & 0xFF;
+  // Pixels are 0x00RRGGBB; a colour reference is 0x00BBGGRR.
+  return Brush(RGB(int(sum[2] / n), int(sum[1] / n), int(sum[0] / n)));
 }
 
 std::optional<std::vector<std::uint32_t>> MaskedPicture(const DecodedDib& mask,

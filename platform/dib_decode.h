@@ -47,6 +47,12 @@ std::optional<DecodedDib> DecodeDib(std::span<const std::uint8_t> info,
 // bits follow the colour table.
 std::optional<DecodedDib> DecodePackedDib(std::span<const std::uint8_t> packed);
 
+// The brush a metafile's pattern brush record makes of its bitmap: the
+// pattern, or, for one far larger than the record that held it (run-length
+// codes grow) or larger than 2^22 pixels, a solid brush of its pixels' mean
+// colour, so that the brushes a file keeps stay within a bound of its size.
+Brush PatternBrushOf(const DecodedDib& dib, std::size_t record_size);
+
 // A picture that its writer draws through a mask as a pair of blits, the
 // mask ORed onto the destination (SRCPAINT), then the picture ANDed onto it
 // (SRCAND): white in the mask shows the picture, black leaves the

@@ -1,6 +1,7 @@
 #include "platform/emf_player.h"
 
 #include "platform/dib_decode.h"
+#include "platform/emf_fields.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/wmf_records.h"
@@ -72,8 +73,6 @@ struct Mapping {
 // MM_LOMETRIC .. MM_TWIPS: fixed units, y up.
 constexpr int MM_LOMETRIC = 2;
 constexpr int MM_TWIPS = 6;
-constexpr std::uint32_t ETO_NO_RECT = 0x100;
-constexpr std::uint32_t RGN_DIFF = 4;
 
 using Object = std::variant<Pen, Brush, Font>;
 
@@ -282,29 +281,6 @@ class Player {
     objects_.insert_or_assign(handle, std::move(object));
   }
 
-  LOGFONTW ReadFont(std::size_t at) {
-    LOGFONTW lf;
-    lf.lfHeight = c_.I32(at);
-    lf.lfWidth = c_.I32(at + 4);
-    lf.lfEscapement = c_.I32(at + 8);
-    lf.lfOrientation = c_.I32(at + 12);
-    lf.lfWeight = c_.I32(at + 16);
-    const std::uint8_t* b = c_.At(at + 20);
-    lf.lfItalic = b[0];
-    lf.lfUnderline = b[1];
-    lf.lfStrikeOut = b[2];
-    lf.lfCharSet = b[3];
-    lf.lfOutPrecision = b[4];
-    lf.lfClipPrecision = b[5];
-    lf.lfQuality = b[6];
-    lf.lfPitchAndFamily = b[7];
-    std::size_t n = 0;
-    while (n < 32 && c_.U16(at + 28 + 2 * n) != 0) ++n;
-    lf.SetFaceName(
-        from_utf16le(std::string_view(reinterpret_cast<const char*>(c_.At(at + 28)), 2 * n)));
-    return lf;
-  }
-
   // ---- records --------------------------------------------------------------
 
   std::vector<Point> ReadPoints(std::size_t at, std::size_t count, bool small) {
@@ -373,55 +349,17 @@ class Player {
   }
 
   void Text(std::size_t at, std::size_t end, bool wide) {
-    if (end - at < 76) return;
-    const Point ref = Map(c_.I32(at + 36), c_.I32(at + 40));
-    const std::uint32_t chars = c_.U32(at + 44);
-    const std::uint32_t string_at = c_.U32(at + 48);
-    std::uint32_t options = c_.U32(at + 52);
-    const Rect box = c_.RectL(at + 56);
-    const std::uint32_t dx_at = c_.U32(at + 72);
-    const std::size_t unit = wide ? 2 : 1;
-    if (chars > (end - at) || string_at > end - at || chars * unit > end - at - string_at) return;
-    const std::string_view bytes(reinterpret_cast<const char*>(c_.At(at + string_at)),
-                                 chars * unit);
+    // 8-bit text is in the font's code page, as the classic desktop reads it.
+    std::optional<EmfText> read = ReadEmfText(
+        c_, at, end, wide, wmf::CodePageOf(dc_.GetCurrentFont().GetLogFont().lfCharSet));
+    if (!read) return;
+    const Point ref = Map(read->reference.x, read->reference.y);
+    const std::uint32_t options = read->options;
     const bool pdy = (options & ETO_PDY) != 0;
-    // The advances, one (or two) per unit; those of a pair of surrogates add.
-    std::vector<int> units_dx;
-    if (dx_at != 0 && dx_at <= end - at && c_.HasItems(at + dx_at, chars, pdy ? 8 : 4) &&
-        at + dx_at + chars * (pdy ? 8 : 4) <= end) {
-      for (std::size_t i = 0; i < chars * (pdy ? 2 : 1); ++i)
-        units_dx.push_back(c_.I32(at + dx_at + 4 * i));
-    }
-    std::wstring text;
-    std::vector<int> dx;
     const std::size_t per = pdy ? 2 : 1;
-    if (wide) {
-      for (std::size_t i = 0; i < chars; ++i) {
-        const std::uint16_t u = c_.U16(at + string_at + 2 * i);
-        const bool pair = u >= 0xD800 && u < 0xDC00 && i + 1 < chars &&
-                          c_.U16(at + string_at + 2 * i + 2) >= 0xDC00 &&
-                          c_.U16(at + string_at + 2 * i + 2) < 0xE000;
-        const std::size_t n = pair ? 2 : 1;
-        text += from_utf16le(bytes.substr(2 * i, 2 * n));
-        if (!units_dx.empty()) {
-          for (std::size_t k = 0; k < per; ++k) {
-            std::int64_t sum = 0;
-            for (std::size_t j = 0; j < n; ++j) sum += units_dx[(i + j) * per + k];
-            dx.push_back(Round(double(sum)));
-          }
-        }
-        i += n - 1;
-      }
-    } else {
-      // In the font's code page, as the classic desktop reads them; a
-      // double-byte character takes the advances of both its bytes.
-      const char* code_page = wmf::CodePageOf(dc_.GetCurrentFont().GetLogFont().lfCharSet);
-      text = wmf::DecodeText(bytes, code_page);
-      dx = wmf::CharAdvances(bytes, code_page, units_dx, per);
-    }
-    if (text.size() != dx.size() / per) dx.clear();
-    if (options & ETO_GLYPH_INDEX) text.clear();  // glyph numbers are no characters
-    if (options & ETO_NO_RECT) options &= ~(ETO_OPAQUE | ETO_CLIPPED);
+    std::vector<int>& dx = read->dx;
+    const std::wstring& text = read->text;
+    const Rect& box = read->box;
     // Advances along the baseline, mapped with whole-unit positions.
     if (!dx.empty() && !Unscaled()) {
       double along = 0;
@@ -440,9 +378,10 @@ class Player {
       }
     }
     const Rect mapped = MapBox(box);
-    dc_.ExtTextOut(ref.x, ref.y,
-                   options & (ETO_OPAQUE | ETO_CLIPPED | ETO_PDY | ETO_IGNORELANGUAGE),
-                   (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &mapped : nullptr, text, dx);
+    dc_.ExtTextOut(
+        ref.x, ref.y,
+        options & (ETO_OPAQUE | ETO_CLIPPED | ETO_PDY | ETO_IGNORELANGUAGE | ETO_GLYPH_INDEX),
+        (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &mapped : nullptr, text, dx);
   }
 
   // A bitmap of a record at the given offsets of its fields.
@@ -542,36 +481,98 @@ class Player {
                       Round(double(sy) - start_scan), sw, sh, dib->View(), SRCCOPY);
   }
 
-  void ClipRegion(std::size_t at, std::size_t end) {
-    const std::uint32_t data_size = c_.U32(at + 8);
-    const std::uint32_t mode = c_.U32(at + 12);
-    if (data_size == 0 || (mode == RGN_COPY && data_size < 32)) {
-      if (mode == RGN_COPY) dc_.SelectClipRgn(&base_clip_);
-      return;
-    }
-    const std::size_t data = at + 16;
-    if (data_size > end - data || data_size < 32) return;
-    const std::uint32_t count = c_.U32(data + 8);
-    if (count > (data_size - 32) / 16) return;
-    // The rectangles are in the reference device's pixels: only the frame
-    // maps them, into the target's device pixels.
-    std::vector<std::vector<Point>> figures;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const Rect r = c_.RectL(data + 32 + 16 * i);
-      Point corners[4] = {{Round(frame_.X(r.left, r.top)), Round(frame_.Y(r.left, r.top))},
-                          {Round(frame_.X(r.right, r.top)), Round(frame_.Y(r.right, r.top))},
-                          {Round(frame_.X(r.right, r.bottom)), Round(frame_.Y(r.right, r.bottom))},
-                          {Round(frame_.X(r.left, r.bottom)), Round(frame_.Y(r.left, r.bottom))}};
-      dc_.LPtoDP(corners, 4);
-      figures.push_back({corners, corners + 4});
-    }
-    const Region area = Region::FromPolygons(figures, WINDING);
+  // The file's clipping combined with `area` (device pixels of dc) by the
+  // mode, kept inside the caller's clipping.
+  void CombineClip(const Region& area, int mode) {
     if (mode == RGN_COPY) {
       const Region clip = base_clip_.Intersect(area);
       dc_.SelectClipRgn(&clip);
-    } else if (mode == RGN_AND) {
-      const Region clip = dc_.GetClipRegion().Intersect(area);
-      dc_.SelectClipRgn(&clip);
+      return;
+    }
+    dc_.ExtSelectClipRgn(&area, mode);
+    KeepInsideBase(mode);
+  }
+
+  // AND and DIFF stay inside what they start from; OR, XOR and a move of
+  // the clipping may reach outside the caller's.
+  void KeepInsideBase(int mode) {
+    if (mode != RGN_AND && mode != RGN_DIFF && !base_clip_.IsUnlimited())
+      dc_.ExtSelectClipRgn(&base_clip_, RGN_AND);
+  }
+
+  void ClipRegion(std::size_t at, std::size_t end) {
+    const std::uint32_t data_size = c_.U32(at + 8);
+    const int mode = int(c_.U32(at + 12));
+    if (mode == RGN_COPY && data_size < 32) {
+      dc_.SelectClipRgn(&base_clip_);
+      return;
+    }
+    const std::optional<std::vector<Rect>> rects = ReadEmfRegion(c_, at + 16, data_size, end);
+    if (!rects || mode < RGN_AND || mode > RGN_COPY) return;
+    // The rectangles are in the reference device's pixels: only the frame
+    // maps them, into the target's device pixels.
+    std::vector<Rect> device;
+    device.reserve(rects->size());
+    for (const Rect& r : *rects) {
+      Point corners[2] = {{Round(frame_.X(r.left, r.top)), Round(frame_.Y(r.left, r.top))},
+                          {Round(frame_.X(r.right, r.bottom)), Round(frame_.Y(r.right, r.bottom))}};
+      dc_.LPtoDP(corners, 2);
+      device.push_back({corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+    }
+    if (const std::optional<Region> area = Region::FromRects(device)) CombineClip(*area, mode);
+  }
+
+  void SelectClipPath(int mode) {
+    if (mode == RGN_COPY) {
+      dc_.SelectClipRgn(&base_clip_);
+      mode = RGN_AND;
+    }
+    if (dc_.SelectClipPath(mode)) KeepInsideBase(mode);
+  }
+
+  void OffsetClip(int dx, int dy) {
+    const Point o = Map(0, 0);
+    const Point d = Map(dx, dy);
+    dc_.OffsetClipRgn(d.x - o.x, d.y - o.y);
+    KeepInsideBase(RGN_OR);
+  }
+
+  // The brush of a handle: a stock brush or one the file made.
+  std::optional<Brush> BrushOf(std::uint32_t handle) const {
+    if (handle & kStockObject) {
+      const int stock = int(handle & ~kStockObject);
+      if (stock >= WHITE_BRUSH && stock <= NULL_BRUSH) return GetStockBrush(stock);
+      return std::nullopt;
+    }
+    const auto found = objects_.find(handle);
+    if (found == objects_.end()) return std::nullopt;
+    if (const Brush* brush = std::get_if<Brush>(&found->second)) return *brush;
+    return std::nullopt;
+  }
+
+  // FILLRGN, FRAMERGN, INVERTRGN and PAINTRGN: a region of the file's
+  // logical units (each rectangle mapped as a box), drawn as the record says.
+  void DrawRegion(std::uint32_t type, std::size_t at, std::size_t end) {
+    const std::size_t data = type == EMR_FRAMERGN ? 40 : type == EMR_FILLRGN ? 32 : 28;
+    if (end - at < data) return;
+    const std::optional<std::vector<Rect>> rects =
+        ReadEmfRegion(c_, at + data, c_.U32(at + 24), end);
+    if (!rects) return;
+    std::vector<Rect> mapped;
+    mapped.reserve(rects->size());
+    for (const Rect& r : *rects) mapped.push_back(MapBox(r));
+    const std::optional<Region> region = Region::FromRects(mapped);
+    if (!region) return;
+    if (type == EMR_INVERTRGN) {
+      dc_.InvertRgn(*region);
+    } else if (type == EMR_PAINTRGN) {
+      dc_.PaintRgn(*region);
+    } else if (const std::optional<Brush> brush = BrushOf(c_.U32(at + 28))) {
+      if (type == EMR_FILLRGN)
+        dc_.FillRgn(*region, *brush);
+      else
+        dc_.FrameRgn(*region, *brush, MapLength(c_.I32(at + 32), false),
+                     MapLength(c_.I32(at + 36), true));
     }
   }
 
@@ -751,7 +752,7 @@ class Player {
         if (length >= 32) PatternBrush(at, end);
         break;
       case EMR_EXTCREATEFONTINDIRECTW:
-        if (length >= 104) Keep(std::uint32_t(i32(8)), Font(ReadFont(at + 12)));
+        if (length >= 104) Keep(std::uint32_t(i32(8)), Font(ReadEmfFont(c_, at + 12)));
         break;
       case EMR_DELETEOBJECT:
         objects_.erase(std::uint32_t(i32(8)));
@@ -790,17 +791,22 @@ class Player {
         dc_.AbortPath();
         break;
       case EMR_SELECTCLIPPATH:
-        if (i32(8) == RGN_COPY) {
-          dc_.SelectClipRgn(&base_clip_);
-          dc_.SelectClipPath(RGN_AND);
-        } else if (i32(8) != int(RGN_DIFF)) {
-          dc_.SelectClipPath(RGN_AND);
-        } else {
-          dc_.AbortPath();
-        }
+        SelectClipPath(i32(8));
         break;
       case EMR_EXTSELECTCLIPRGN:
         if (length >= 16) ClipRegion(at, end);
+        break;
+      case EMR_EXCLUDECLIPRECT:
+        dc_.ExcludeClipRect(MapBox(box()));
+        break;
+      case EMR_OFFSETCLIPRGN:
+        OffsetClip(i32(8), i32(12));
+        break;
+      case EMR_FILLRGN:
+      case EMR_FRAMERGN:
+      case EMR_INVERTRGN:
+      case EMR_PAINTRGN:
+        DrawRegion(type, at, end);
         break;
       case EMR_BITBLT:
       case EMR_STRETCHBLT:
@@ -896,16 +902,9 @@ class Player {
     dc_.Polygon(points);
   }
 
-  // A pattern brush fills with the mean colour of its pattern.
   void PatternBrush(std::size_t at, std::size_t end) {
     const std::optional<DecodedDib> dib = RecordDib(at, end, at + 16);
-    if (!dib || dib->pixels.empty()) return;
-    std::uint64_t sum[3] = {0, 0, 0};
-    for (std::uint32_t p : dib->pixels)
-      for (int k = 0; k < 3; ++k) sum[k] += (p >> (8 * k)) & 0xFF;
-    const std::uint64_t n = dib->pixels.size();
-    // Pixels are 0x00RRGGBB; a colour reference is 0x00BBGGRR.
-    Keep(c_.U32(at + 8), Brush(RGB(int(sum[2] / n), int(sum[1] / n), int(sum[0] / n))));
+    if (dib) Keep(c_.U32(at + 8), PatternBrushOf(*dib, end - at));
   }
 
   struct Saved {

@@ -1,5 +1,6 @@
 #include "platform/emf_recorder.h"
 
+#include "platform/dib_decode.h"
 #include "platform/shared_file.h"
 #include "platform/smooth_fill.h"
 #include "platform/text_codec.h"
@@ -129,6 +130,8 @@ const std::unordered_map<std::string_view, PlainCall>& PlainCalls() {
       {"SetPixel", {EMR_SETPIXELV, 3}},
       {"IntersectClipRect", {EMR_INTERSECTCLIPRECT, 4}},
       {"SelectClipPath", {EMR_SELECTCLIPPATH, 1}},
+      {"ExcludeClipRect", {EMR_EXCLUDECLIPRECT, 4}},
+      {"OffsetClipRgn", {EMR_OFFSETCLIPRGN, 2}},
       {"BeginPath", {EMR_BEGINPATH, 0}},
       {"EndPath", {EMR_ENDPATH, 0}},
       {"AbortPath", {EMR_ABORTPATH, 0}},
@@ -332,6 +335,55 @@ std::string BrushPayload(const LOGBRUSH& brush) {
   return p.str();
 }
 
+// The record that makes the brush, and its fields after the handle: a
+// pattern brush as a 32-bit DIB with its rows bottom-up.
+std::pair<std::uint32_t, std::string> BrushCreate(const Brush& brush) {
+  const BrushPattern* pattern = brush.GetPattern();
+  if (pattern == nullptr) return {EMR_CREATEBRUSHINDIRECT, BrushPayload(brush.GetLogBrush())};
+  const auto bits_size = std::uint32_t(pattern->pixels.size() * 4);
+  Payload p;
+  // DIB_RGB_COLORS, then where the header and the bits lie in the record.
+  p.U32(0).U32(32).U32(kBitmapInfoHeaderSize).U32(72).U32(bits_size);
+  p.U32(kBitmapInfoHeaderSize).U32(std::uint32_t(pattern->width));
+  p.U32(std::uint32_t(pattern->height)).U32(1 | 32 << 16).U32(BI_RGB).U32(bits_size);
+  p.bytes().Zeros(16);
+  for (int y = pattern->height - 1; y >= 0; --y)
+    for (int x = 0; x < pattern->width; ++x)
+      p.U32(pattern->pixels[std::size_t(y) * pattern->width + x]);
+  return {EMR_CREATEDIBPATTERNBRUSHPT, p.str()};
+}
+
+}  // namespace
+
+namespace {
+
+// A region's data: a 32-byte header (with the rectangles' box) and the
+// rectangles.
+void PutRegionData(Bytes& out, const std::vector<Rect>& rects) {
+  out.U32(32);
+  out.U32(1);  // RDH_RECTANGLES
+  out.U32(std::uint32_t(rects.size()));
+  out.U32(std::uint32_t(16 * rects.size()));
+  Rect box{0, 0, 0, 0};
+  if (!rects.empty()) {
+    box = rects.front();
+    for (const Rect& r : rects)
+      box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+             std::max(box.bottom, r.bottom)};
+  }
+  PutRect(out, box);
+  for (const Rect& r : rects) PutRect(out, r);
+}
+
+// The rectangles of a call that names a region by its corner pairs.
+std::vector<Rect> CallRects(const DcCall& call) {
+  std::vector<Rect> rects;
+  for (std::size_t i = 0; i + 1 < call.points.size(); i += 2)
+    rects.push_back(
+        {call.points[i].x, call.points[i].y, call.points[i + 1].x, call.points[i + 1].y});
+  return rects;
+}
+
 }  // namespace
 
 void EmfRecordingDC::ClipRegion() {
@@ -344,13 +396,46 @@ void EmfRecordingDC::ClipRegion() {
     const std::vector<Rect>& rects = clip.Rects();
     records_.U32(std::uint32_t(32 + 16 * rects.size()));
     records_.U32(RGN_COPY);
-    records_.U32(32);
-    records_.U32(1);  // RDH_RECTANGLES
-    records_.U32(std::uint32_t(rects.size()));
-    records_.U32(std::uint32_t(16 * rects.size()));
-    PutRect(records_, clip.Box());
-    for (const Rect& r : rects) PutRect(records_, r);
+    PutRegionData(records_, rects);
   }
+  records_.End(at);
+  ++count_;
+}
+
+void EmfRecordingDC::ClipRegion(const DcCall& call) {
+  const std::vector<Rect> rects = CallRects(call);
+  const std::size_t at = records_.Begin(EMR_EXTSELECTCLIPRGN);
+  const bool given = call.args[1] != 0;
+  records_.U32(given ? std::uint32_t(32 + 16 * rects.size()) : 0);
+  records_.U32(std::uint32_t(call.args[0]));
+  if (given) PutRegionData(records_, rects);
+  records_.End(at);
+  ++count_;
+}
+
+void EmfRecordingDC::DrawnRegion(const DcCall& call) {
+  const std::vector<Rect> rects = CallRects(call);
+  const std::string& name = call.name;
+  const bool with_brush = name == "FillRgn" || name == "FrameRgn";
+  std::uint32_t brush = 0;
+  if (with_brush) {
+    const auto [type, payload] = BrushCreate(call.NotedBrush(0));
+    brush = Acquire(type, payload);
+  }
+  const std::uint32_t type = name == "FillRgn"    ? EMR_FILLRGN
+                             : name == "FrameRgn" ? EMR_FRAMERGN
+                             : name == "PaintRgn" ? EMR_PAINTRGN
+                                                  : EMR_INVERTRGN;
+  const std::size_t at = records_.Begin(type);
+  std::vector<Point> corners = call.points;
+  PutRect(records_, InclusiveBox(corners));
+  records_.U32(std::uint32_t(32 + 16 * rects.size()));
+  if (with_brush) records_.U32(brush);
+  if (type == EMR_FRAMERGN) {
+    records_.I32(call.args[3]);
+    records_.I32(call.args[4]);
+  }
+  PutRegionData(records_, rects);
   records_.End(at);
   ++count_;
 }
@@ -359,9 +444,21 @@ void EmfRecordingDC::Text(const DcCall& call, bool given_advances) {
   const std::wstring& text = call.text;
   const std::uint32_t options = given_advances ? std::uint32_t(call.args[2]) : 0;
   const bool pdy = (options & ETO_PDY) != 0;
-  std::vector<int> advances = given_advances ? call.counts : GetTextAdvances(text);
-  if (advances.size() < text.size() * (pdy ? 2 : 1)) advances = GetTextAdvances(text);
-  const std::string units = to_utf16le(text);
+  const bool glyphs = (options & ETO_GLYPH_INDEX) != 0;
+  auto own = [&] { return glyphs ? GetGlyphAdvances(text) : GetTextAdvances(text); };
+  std::vector<int> advances = given_advances ? call.counts : own();
+  if (advances.size() < text.size() * (pdy ? 2 : 1)) advances = own();
+  // Glyph numbers are 16-bit units as they stand.
+  std::string units;
+  if (glyphs) {
+    units.reserve(2 * text.size());
+    for (const wchar_t g : text) {
+      units.push_back(char(std::uint32_t(g) & 0xFF));
+      units.push_back(char((std::uint32_t(g) >> 8) & 0xFF));
+    }
+  } else {
+    units = to_utf16le(text);
+  }
   const std::size_t n = units.size() / 2;
   const std::size_t per = pdy ? 2 : 1;
   // One advance per UTF-16 unit: a character outside the basic plane gives
@@ -370,7 +467,7 @@ void EmfRecordingDC::Text(const DcCall& call, bool given_advances) {
   dx.reserve(n * per);
   for (std::size_t i = 0; i < text.size(); ++i) {
     for (std::size_t k = 0; k < per; ++k) dx.push_back(advances[i * per + k]);
-    if (text[i] > 0xFFFF)
+    if (text[i] > 0xFFFF && !glyphs)
       for (std::size_t k = 0; k < per; ++k) dx.push_back(0);
   }
   const Rect rect = call.points.size() == 2 ? Rect{call.points[0].x, call.points[0].y,
@@ -533,8 +630,8 @@ void EmfRecordingDC::Note(const DcCall& call) {
   if (name == "SelectObject(pen)") {
     Select(kPen, GetCurrentPen().StockId(), EMR_CREATEPEN, PenPayload(GetCurrentPen().GetLogPen()));
   } else if (name == "SelectObject(brush)") {
-    Select(kBrush, GetCurrentBrush().StockId(), EMR_CREATEBRUSHINDIRECT,
-           BrushPayload(GetCurrentBrush().GetLogBrush()));
+    const auto [type, payload] = BrushCreate(GetCurrentBrush());
+    Select(kBrush, GetCurrentBrush().StockId(), type, payload);
   } else if (name == "SelectObject(font)") {
     Select(kFont, GetCurrentFont().StockId(), EMR_EXTCREATEFONTINDIRECTW,
            FontPayload(GetCurrentFont().GetLogFont()));
@@ -558,10 +655,8 @@ void EmfRecordingDC::Note(const DcCall& call) {
   } else if (name == "FillRect") {
     // A fill with a brush of its own: the brush is selected for a pattern
     // copy, then the selected one comes back.
-    const std::uint32_t handle =
-        Acquire(EMR_CREATEBRUSHINDIRECT,
-                BrushPayload(LOGBRUSH{std::uint32_t(a[4]), COLORREF(a[5]), std::uintptr_t(a[6])}));
-    SelectHandle(handle);
+    const auto [type, payload] = BrushCreate(call.NotedBrush(4));
+    SelectHandle(Acquire(type, payload));
     Dib(EMR_BITBLT, {a[0], a[1], a[2], a[3]}, DibView{}, 0, 0, 0, 0, PATCOPY);
     const Brush& brush = GetCurrentBrush();
     if (brush.StockId() >= 0)
@@ -596,6 +691,10 @@ void EmfRecordingDC::Note(const DcCall& call) {
     Simple(EMR_STROKEANDFILLPATH, {0, 0, -1, -1});
   } else if (name == "SelectClipRgn") {
     ClipRegion();
+  } else if (name == "ExtSelectClipRgn") {
+    ClipRegion(call);
+  } else if (name == "FillRgn" || name == "FrameRgn" || name == "PaintRgn" || name == "InvertRgn") {
+    DrawnRegion(call);
   } else if (name == "SaveDC") {
     saved_.push_back(selected_);
     Simple(EMR_SAVEDC, {});

@@ -63,7 +63,11 @@ class EmfRecordingDC : public RecordingDC {
   // sheight) or, without bits, a pattern operation.
   void Dib(std::uint32_t type, const Rect& dest, const DibView& dib, int sx, int sy, int swidth,
            int sheight, std::uint32_t rop_or_blend);
+  // The clipping area as it now is, by RGN_COPY.
   void ClipRegion();
+  // An ExtSelectClipRgn call as given: its mode and region.
+  void ClipRegion(const DcCall& call);
+  void DrawnRegion(const DcCall& call);
 
   std::string description_;  // UTF-16LE
   Rect frame_;

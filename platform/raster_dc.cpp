@@ -172,7 +172,8 @@ struct RasterDC::Paint {
   std::uint32_t color = 0;  // pixel form
   bool hatched = false;
   const std::uint8_t* pattern = nullptr;
-  std::uint32_t back = 0;  // pixel form, for opaque hatches
+  const BrushPattern* dib = nullptr;  // a pattern brush's pixels
+  std::uint32_t back = 0;             // pixel form, for opaque hatches
   bool opaque = false;
   int rop2 = R2_COPYPEN;
 };
@@ -255,6 +256,13 @@ void RasterDC::ForClippedRuns(int y, int x0, int x1, Run&& run) {
 void RasterDC::PaintSpan(int y, int x0, int x1, const Paint& paint) {
   ForClippedRuns(y, x0, x1, [&](int a, int b) {
     std::uint32_t* row = grid_.Row(y);
+    if (paint.dib != nullptr) {
+      const BrushPattern& p = *paint.dib;
+      const std::uint32_t* tile = p.pixels.data() + std::size_t(y % p.height) * p.width;
+      for (int x = a; x < b; ++x)
+        row[x] = (BinaryRop(paint.rop2, tile[x % p.width], row[x]) & 0xFFFFFF) | spare_;
+      return;
+    }
     if (!paint.hatched) {
       if (paint.rop2 == R2_COPYPEN) {
         std::fill(row + a, row + b, paint.color | spare_);
@@ -283,6 +291,7 @@ void RasterDC::DeviceFill(const std::vector<std::vector<Point>>& polygons, int f
   Paint paint;
   paint.color = ToPixel(lb.lbColor);
   paint.rop2 = GetROP2();
+  paint.dib = brush.GetPattern();
   if (lb.lbStyle == BS_HATCHED) {
     paint.hatched = true;
     paint.pattern = HatchPattern(int(lb.lbHatch));
@@ -431,7 +440,10 @@ void RasterDC::DeviceText(const TextRun& run) {
   cairo_translate(cr, run.origin.x - left, run.origin.y - top);
   cairo_rotate(cr, -rad);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  text::Show(cr, run.font, run.text, run.underline, run.advances);
+  if (run.glyphs)
+    text::ShowGlyphs(cr, run.font, run.text, run.advances);
+  else
+    text::Show(cr, run.font, run.text, run.underline, run.advances);
   cairo_destroy(cr);
   cairo_surface_flush(mask);
   const unsigned char* data = cairo_image_surface_get_data(mask);
@@ -491,6 +503,7 @@ bool RasterDC::DeviceBlt(const Rect& dst, const PixelGrid* source, const Rect& s
   const std::uint32_t pattern_color = ToPixel(lb.lbColor);
   const std::uint32_t back = ToPixel(GetBkColor());
   const std::uint8_t* hatch = lb.lbStyle == BS_HATCHED ? HatchPattern(int(lb.lbHatch)) : nullptr;
+  const BrushPattern* tile = GetCurrentBrush().GetPattern();
   const bool halftone = GetStretchBltMode() == HALFTONE;
   const Rect box{std::min(dst.left, dst.right), std::min(dst.top, dst.bottom),
                  std::max(dst.left, dst.right), std::max(dst.top, dst.bottom)};
@@ -536,6 +549,8 @@ bool RasterDC::DeviceBlt(const Rect& dst, const PixelGrid* source, const Rect& s
       for (int x = a; x < b; ++x) {
         std::uint32_t p = pattern_color;
         if (hatch != nullptr) p = ((hatch[y & 7] >> (7 - (x & 7))) & 1) ? pattern_color : back;
+        if (tile != nullptr)
+          p = tile->pixels[std::size_t(y % tile->height) * tile->width + x % tile->width];
         const std::uint32_t s = source != nullptr ? sample(x, y) : 0;
         row[x] = (TernaryRop(rop, p, s, row[x]) & 0xFFFFFF) | spare_;
       }

@@ -149,16 +149,23 @@ const Face& FindFace(const LOGFONTW& font) {
 // face for ever.
 constexpr double kMaxLaidOutEm = 32767;
 
-PangoLayout* MakeLayout(PangoContext* context, const LOGFONTW& font, const text::CellMetrics& m,
-                        std::wstring_view text, int underline) {
+// The description Pango lays the font out by: the face fontconfig found,
+// its weight, slant and size. The caller frees it.
+PangoFontDescription* DescriptionOf(const LOGFONTW& font, const text::CellMetrics& m) {
   const Face& face = FindFace(font);
-  PangoLayout* layout = pango_layout_new(context);
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, face.family.empty() ? "IPAPGothic" : face.family.c_str());
   pango_font_description_set_weight(
       desc, PangoWeight(std::clamp(font.lfWeight == 0 ? 400 : font.lfWeight, 100, 1000)));
   pango_font_description_set_style(desc, font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(desc, std::min(m.em, kMaxLaidOutEm) * PANGO_SCALE);
+  return desc;
+}
+
+PangoLayout* MakeLayout(PangoContext* context, const LOGFONTW& font, const text::CellMetrics& m,
+                        std::wstring_view text, int underline) {
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* desc = DescriptionOf(font, m);
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
   const std::string utf8 = to_utf8(text);
@@ -404,6 +411,90 @@ void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underli
     pango_cairo_show_layout(cr, layout);
   }
   g_object_unref(layout);
+  pango_context_set_matrix(context, nullptr);
+  cairo_restore(cr);
+}
+
+namespace {
+
+// The face the layout draws the font's first choice in, as a font of the
+// context; the caller unrefs it.
+PangoFont* LoadFont(PangoContext* context, const LOGFONTW& font, const CellMetrics& m) {
+  PangoFontDescription* desc = DescriptionOf(font, m);
+  PangoFont* loaded = pango_font_map_load_font(Fonts().font_map, context, desc);
+  pango_font_description_free(desc);
+  return loaded;
+}
+
+unsigned GlyphCount(PangoFont* font) {
+  hb_font_t* hb = font != nullptr ? pango_font_get_hb_font(font) : nullptr;
+  return hb != nullptr ? hb_face_get_glyph_count(hb_font_get_face(hb)) : 0;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> GlyphIndices(const LOGFONTW& font, std::wstring_view text) {
+  std::vector<std::uint16_t> indices(text.size(), 0);
+  PangoFont* loaded = LoadFont(Fonts().context, font, Metrics(font));
+  hb_font_t* hb = loaded != nullptr ? pango_font_get_hb_font(loaded) : nullptr;
+  if (hb != nullptr) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      hb_codepoint_t glyph = 0;
+      if (hb_font_get_nominal_glyph(hb, hb_codepoint_t(text[i]), &glyph) && glyph <= 0xFFFF)
+        indices[i] = std::uint16_t(glyph);
+    }
+  }
+  if (loaded != nullptr) g_object_unref(loaded);
+  return indices;
+}
+
+std::vector<int> GlyphAdvances(const LOGFONTW& font, std::wstring_view glyphs) {
+  std::vector<int> advances(glyphs.size(), 0);
+  const CellMetrics m = Metrics(font);
+  PangoFont* loaded = LoadFont(Fonts().context, font, m);
+  const unsigned count = GlyphCount(loaded);
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    if (std::uint32_t(glyphs[i]) >= count) continue;
+    PangoRectangle logical;
+    pango_font_get_glyph_extents(loaded, PangoGlyph(glyphs[i]), nullptr, &logical);
+    advances[i] = int(std::lround(double(logical.width) / PANGO_SCALE * m.x_scale));
+  }
+  if (loaded != nullptr) g_object_unref(loaded);
+  return advances;
+}
+
+void ShowGlyphs(cairo_t* cr, const LOGFONTW& font, std::wstring_view glyphs,
+                std::span<const int> advances) {
+  if (glyphs.empty()) return;
+  const CellMetrics m = Metrics(font);
+  const std::vector<int> own =
+      advances.size() == glyphs.size() ? std::vector<int>() : GlyphAdvances(font, glyphs);
+  if (advances.size() != glyphs.size()) advances = own;
+  PangoContext* context = Fonts().context;
+  cairo_save(cr);
+  const double x_scale = std::min(m.x_scale, kMaxLaidOutEm / std::clamp(m.em, 1.0, kMaxLaidOutEm));
+  cairo_scale(cr, x_scale, 1);
+  pango_cairo_update_context(cr, context);
+  PangoFont* loaded = LoadFont(context, font, m);
+  const unsigned count = GlyphCount(loaded);
+  if (loaded != nullptr && count > 0) {
+    PangoGlyphString* string = pango_glyph_string_new();
+    pango_glyph_string_set_size(string, int(glyphs.size()));
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      PangoGlyphInfo& g = string->glyphs[i];
+      // A number the face has no glyph for takes its room and shows nothing.
+      g.glyph = std::uint32_t(glyphs[i]) < count ? PangoGlyph(glyphs[i]) : PANGO_GLYPH_EMPTY;
+      g.geometry.width = PangoGlyphUnit(
+          std::clamp(std::llround(advances[i] / x_scale * PANGO_SCALE), -(1LL << 30), 1LL << 30));
+      g.geometry.x_offset = 0;
+      g.geometry.y_offset = 0;
+      g.attr.is_cluster_start = 1;
+    }
+    cairo_move_to(cr, 0, m.ascent);
+    pango_cairo_show_glyph_string(cr, loaded, string);
+    pango_glyph_string_free(string);
+  }
+  if (loaded != nullptr) g_object_unref(loaded);
   pango_context_set_matrix(context, nullptr);
   cairo_restore(cr);
 }

@@ -61,6 +61,16 @@ std::vector<int> Advances(const LOGFONTW& font, std::wstring_view text);
 // that room in their own direction.
 void Show(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, int underline,
           std::span<const int> advances = {});
+// Text given as the numbers of the glyphs of the face the layout draws the
+// font in (each character of `glyphs` one number, as ExtTextOut takes them
+// with ETO_GLYPH_INDEX): the number of each character's glyph (0 for one
+// the face lacks), each glyph's own advance (whole pixels), and the glyphs
+// drawn as Show draws a line, each placed by `advances` (its own when they
+// are not one a glyph). A number beyond the face's glyphs shows nothing.
+std::vector<std::uint16_t> GlyphIndices(const LOGFONTW& font, std::wstring_view text);
+std::vector<int> GlyphAdvances(const LOGFONTW& font, std::wstring_view glyphs);
+void ShowGlyphs(cairo_t* cr, const LOGFONTW& font, std::wstring_view glyphs,
+                std::span<const int> advances = {});
 // Whether the face's own glyph outlines show the text as its layout does:
 // the face has every character, and none is of a script whose letters join,
 // reorder or run right to left, nor a combining mark.

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace platform {
@@ -125,6 +126,28 @@ void VectorDC::FillWithBrush(const Brush& brush, int fill_rule) {
   const LOGBRUSH& lb = brush.GetLogBrush();
   cairo_set_fill_rule(cr_,
                       fill_rule == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  if (const BrushPattern* pattern = brush.GetPattern()) {
+    // The pattern's pixels repeated from the device origin.
+    cairo_surface_t* tile =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, pattern->width, pattern->height);
+    cairo_surface_flush(tile);
+    unsigned char* data = cairo_image_surface_get_data(tile);
+    const int stride = cairo_image_surface_get_stride(tile);
+    if (data != nullptr)
+      for (int y = 0; y < pattern->height; ++y)
+        std::memcpy(data + std::ptrdiff_t(stride) * y,
+                    pattern->pixels.data() + std::size_t(y) * pattern->width,
+                    std::size_t(pattern->width) * 4);
+    cairo_surface_mark_dirty(tile);
+    cairo_pattern_t* source = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(source, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr_, source);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(source);
+    cairo_surface_destroy(tile);
+    return;
+  }
   if (lb.lbStyle != BS_HATCHED) {
     SetColor(lb.lbColor);
     cairo_fill(cr_);
@@ -207,7 +230,10 @@ void VectorDC::DeviceText(const TextRun& run) {
   cairo_translate(cr_, run.origin.x, run.origin.y);
   cairo_rotate(cr_, -run.angle * std::numbers::pi / 180);
   SetColor(GetTextColor());
-  text::Show(cr_, run.font, run.text, run.underline, run.advances);
+  if (run.glyphs)
+    text::ShowGlyphs(cr_, run.font, run.text, run.advances);
+  else
+    text::Show(cr_, run.font, run.text, run.underline, run.advances);
   cairo_restore(cr_);
 }
 

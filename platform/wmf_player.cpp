@@ -75,7 +75,34 @@ std::optional<Layout> ReadLayout(std::span<const std::uint8_t> bytes) {
 
 int NonZero(long v, int sign) { return v != 0 ? int(v) : sign; }
 
-using Object = std::variant<std::monostate, Pen, Brush, Font>;
+using Object = std::variant<std::monostate, Pen, Brush, Font, Region>;
+
+// A region object: a header (its size, the number of scans, the bounds),
+// then scans of a top, a bottom and pairs of left and right edges, in the
+// file's logical units. Nothing when a scan runs past the record or the
+// rectangles make too complex a region.
+Object ReadRegion(ByteReader& r) {
+  r.Take(10);  // next in chain, object type, object count, region size
+  const std::size_t scans = r.U16();
+  r.Take(10);  // the largest scan and the bounds
+  std::vector<Rect> rects;
+  for (std::size_t i = 0; i < scans && r.Good(); ++i) {
+    const std::size_t count = r.U16();
+    const int top = r.S16();
+    const int bottom = r.S16();
+    if (count % 2 != 0 || count * 2 + 2 > r.Left()) return std::monostate{};
+    for (std::size_t k = 0; k < count; k += 2) {
+      const int left = r.S16();
+      const int right = r.S16();
+      rects.push_back({left, top, right, bottom});
+    }
+    r.U16();  // the count again
+  }
+  if (!r.Good()) return std::monostate{};
+  std::optional<Region> region = Region::FromRects(rects);
+  if (!region) return std::monostate{};
+  return std::move(*region);
+}
 
 // The mapping the file has set: its map mode, window and viewport as the
 // classic drawing layer keeps them.
@@ -105,6 +132,15 @@ class Player {
   void ApplyMapping();
   void Create(Object object);
   void Select(int index);
+  // The object at `index`, when it is one of type T.
+  template <typename T>
+  const T* Get(int index) const {
+    if (index < 0 || index >= int(objects_.size()) || !used_[index]) return nullptr;
+    return std::get_if<T>(&objects_[index]);
+  }
+  // A region of the file (logical units) as the clipping area, inside the
+  // caller's; without one, the caller's clipping alone.
+  void ClipTo(const Region* region);
   void Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint32_t options,
             const Rect& rect, std::span<const std::uint8_t> byte_dx);
   void Bitmap(int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
@@ -115,6 +151,7 @@ class Player {
   Rect frame_;
   Rect target_;
   int level_ = 0;
+  Region base_clip_;
   std::vector<Object> objects_;
   std::vector<bool> used_;
   std::set<int> free_;
@@ -124,6 +161,7 @@ class Player {
 
 void Player::Start() {
   level_ = dc_.SaveDC();
+  base_clip_ = dc_.GetClipRegion();
   // The file starts from the context's defaults, whatever the caller had.
   dc_.SelectObject(GetStockPen(BLACK_PEN));
   dc_.SelectObject(GetStockBrush(WHITE_BRUSH));
@@ -201,6 +239,14 @@ void Player::Select(int index) {
   if (const Pen* pen = std::get_if<Pen>(&object)) dc_.SelectObject(*pen);
   if (const Brush* brush = std::get_if<Brush>(&object)) dc_.SelectObject(*brush);
   if (const Font* font = std::get_if<Font>(&object)) dc_.SelectObject(*font);
+  if (const Region* region = std::get_if<Region>(&object)) ClipTo(region);
+}
+
+void Player::ClipTo(const Region* region) {
+  dc_.SelectClipRgn(&base_clip_);
+  if (region == nullptr) return;
+  if (const std::optional<Region> device = dc_.LPtoDP(*region))
+    dc_.ExtSelectClipRgn(&*device, RGN_AND);
 }
 
 void Player::Text(int x, int y, std::span<const std::uint8_t> bytes, std::uint32_t options,
@@ -346,15 +392,63 @@ void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
     }
     case META_RECTANGLE:
     case META_ELLIPSE:
-    case META_INTERSECTCLIPRECT: {
+    case META_INTERSECTCLIPRECT:
+    case META_EXCLUDECLIPRECT: {
       const int b = r.S16(), right = r.S16(), t = r.S16(), l = r.S16();
       if (!r.Good()) break;
       if (function == META_RECTANGLE)
         dc_.Rectangle(l, t, right, b);
       else if (function == META_ELLIPSE)
         dc_.Ellipse(l, t, right, b);
-      else
+      else if (function == META_INTERSECTCLIPRECT)
         dc_.IntersectClipRect(l, t, right, b);
+      else
+        dc_.ExcludeClipRect(l, t, right, b);
+      break;
+    }
+    case META_OFFSETCLIPRGN: {
+      const int y = r.S16();
+      const int x = r.S16();
+      if (!r.Good()) break;
+      // The file's clipping moves; the caller's stays where it is.
+      dc_.OffsetClipRgn(x, y);
+      if (!base_clip_.IsUnlimited()) dc_.ExtSelectClipRgn(&base_clip_, RGN_AND);
+      break;
+    }
+    case META_SELECTCLIPREGION: {
+      const int index = r.U16();
+      if (r.Good()) ClipTo(Get<Region>(index));
+      break;
+    }
+    case META_FILLREGION:
+    case META_FRAMEREGION: {
+      // The region and then the brush; writers that put them the other way
+      // round are read as well.
+      const int first = r.U16();
+      const int second = r.U16();
+      const Region* region = Get<Region>(first);
+      const Brush* brush = Get<Brush>(second);
+      if (region == nullptr && brush == nullptr) {
+        region = Get<Region>(second);
+        brush = Get<Brush>(first);
+      }
+      const int height = r.S16();
+      const int width = r.S16();
+      if (region == nullptr || brush == nullptr) break;
+      if (function == META_FILLREGION)
+        dc_.FillRgn(*region, *brush);
+      else if (r.Good())
+        dc_.FrameRgn(*region, *brush, width, height);
+      break;
+    }
+    case META_PAINTREGION:
+    case META_INVERTREGION: {
+      const Region* region = Get<Region>(r.U16());
+      if (region == nullptr || !r.Good()) break;
+      if (function == META_PAINTREGION)
+        dc_.PaintRgn(*region);
+      else
+        dc_.InvertRgn(*region);
       break;
     }
     case META_ROUNDRECT: {
@@ -496,10 +590,22 @@ void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
       Create(Font(lf));
       break;
     }
-    case META_CREATEPALETTE:
+    case META_DIBCREATEPATTERNBRUSH: {
+      r.U16();  // the style: the bitmap says what it holds
+      const std::uint16_t usage = r.U16();
+      const std::optional<DecodedDib> dib =
+          r.Good() && usage == DIB_RGB_COLORS ? DecodePackedDib(r.Rest()) : std::nullopt;
+      if (dib)
+        Create(PatternBrushOf(*dib, record_size));
+      else
+        Create(std::monostate{});
+      break;
+    }
     case META_CREATEREGION:
+      Create(ReadRegion(r));
+      break;
+    case META_CREATEPALETTE:
     case META_CREATEPATTERNBRUSH:
-    case META_DIBCREATEPATTERNBRUSH:
       Create(std::monostate{});
       break;
     case META_TEXTOUT: {
@@ -563,8 +669,8 @@ void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
       break;
     }
     default:
-      // Escapes, palettes, regions and the older device-dependent blits
-      // draw nothing here.
+      // Escapes, palettes and the older device-dependent blits draw
+      // nothing here.
       break;
   }
 }

@@ -256,12 +256,25 @@ void WmfRecordingDC::SelectBrush(const Brush& brush) {
   if (current_.slot[kBrush] >= 0 && current_.brush == brush) return;
   const int slot = NewSlot();
   const LOGBRUSH& lb = brush.GetLogBrush();
-  const std::size_t start = Begin(META_CREATEBRUSHINDIRECT);
-  ByteWriter w(body_);
-  w.U16(std::uint16_t(lb.lbStyle));
-  w.U32(lb.lbColor & 0xFFFFFF);
-  w.U16(std::uint16_t(lb.lbHatch));
-  End(start);
+  if (const BrushPattern* pattern = brush.GetPattern()) {
+    // The pattern as a packed 32-bit DIB, its rows bottom-up.
+    const std::size_t start = Begin(META_DIBCREATEPATTERNBRUSH);
+    ByteWriter w(body_);
+    w.U16(std::uint16_t(BS_DIBPATTERN));
+    w.U16(DIB_RGB_COLORS);
+    PutDibHeader(w, pattern->width, pattern->height, 32, std::uint32_t(pattern->pixels.size() * 4));
+    for (int y = pattern->height - 1; y >= 0; --y)
+      for (int x = 0; x < pattern->width; ++x)
+        w.U32(pattern->pixels[std::size_t(y) * pattern->width + x]);
+    End(start);
+  } else {
+    const std::size_t start = Begin(META_CREATEBRUSHINDIRECT);
+    ByteWriter w(body_);
+    w.U16(std::uint16_t(lb.lbStyle));
+    w.U32(lb.lbColor & 0xFFFFFF);
+    w.U16(std::uint16_t(lb.lbHatch));
+    End(start);
+  }
   current_.brush = brush;
   Selected(kBrush, slot);
 }
@@ -372,7 +385,7 @@ void WmfRecordingDC::FillRect(const DcCall& call) {
   // pattern copy.
   const auto& a = call.args;
   const Brush keep = GetCurrentBrush();
-  SelectBrush(Brush(LOGBRUSH{std::uint32_t(a[4]), COLORREF(a[5]), std::uintptr_t(a[6])}));
+  SelectBrush(call.NotedBrush(4));
   PatBlt(a[0], a[1], a[2] - a[0], a[3] - a[1], PATCOPY);
   SelectBrush(keep);
 }

@@ -89,6 +89,32 @@ TEST_F(VectorDCTest, PdfPageHoldsTheDrawing) {
   EXPECT_GT(grey(60, 100), 100);  // the hatched ellipse is mostly paper
 }
 
+// A pattern brush tiles its pixels from the device origin, one to a device
+// unit: columns of black and white on a page rasterised a pixel a unit.
+TEST_F(VectorDCTest, PatternBrushesTileTheirPixels) {
+  const fs::path pdf = folder_ / "pattern.pdf";
+  auto dc = VectorDC::Create(VectorDC::Kind::pdf, from_utf8(pdf.string()), 72, 72, 72);
+  ASSERT_NE(dc, nullptr);
+  dc->SelectObject(GetStockPen(NULL_PEN));
+  dc->SelectObject(Brush::Pattern({2, 1, {0x000000, 0xFFFFFF}}));
+  dc->Rectangle(10, 10, 50, 50);
+  EXPECT_TRUE(dc->EndPage());
+  ASSERT_TRUE(dc->EndDoc());
+  const fs::path ppm = folder_ / "pattern";
+  ASSERT_TRUE(RunPeer(L"pdftoppm", {L"-r", L"72", L"-gray", L"-singlefile", from_utf8(pdf.string()),
+                                    from_utf8(ppm.string())}));
+  const std::string pgm = ReadAll(folder_ / "pattern.pgm");
+  int width = 0;
+  int height = 0;
+  int maxval = 0;
+  int consumed = 0;
+  ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &consumed), 3);
+  const unsigned char* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+  auto grey = [&](int x, int y) { return int(pixels[y * width + x]); };
+  for (int x = 20; x < 30; ++x) EXPECT_EQ(grey(x, 30) < 128, x % 2 == 0) << x;
+  EXPECT_GT(grey(5, 5), 240);
+}
+
 // PostScript pages, two of them; an abandoned document leaves the old file.
 TEST_F(VectorDCTest, PostScriptPagesAndAbandonedDocuments) {
   const fs::path ps = folder_ / "pages.ps";
