@@ -208,11 +208,12 @@ int Dxf3dface::Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int n
 
 int DxfText::Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
                   const DxfInsert& insert) const {
-  const P2 a = prj.P3to2(insert.InsertPoint(point1));
+  const Placement p = Place();
+  const P2 a = prj.P3to2(insert.InsertPoint(P3(p.anchor.x, p.anchor.y, point1.z)));
   platform::LOGFONTW log;
-  log.lfHeight = truncated(scale.S() * height, kMaxFontPixels);
-  log.lfWidth = truncated(scale.S() * height * width, kMaxFontPixels);
-  log.lfEscapement = truncated(rotate * 10.0);
+  log.lfHeight = truncated(scale.S() * p.height, kMaxFontPixels);
+  log.lfWidth = truncated(scale.S() * p.height * p.width, kMaxFontPixels);
+  log.lfEscapement = truncated(p.rotate * 10.0);
   log.lfOrientation = truncated(italic * 10.0);
   log.lfWeight = 100;
   log.lfCharSet = platform::SHIFTJIS_CHARSET;
@@ -221,8 +222,14 @@ int DxfText::Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nop
   std::optional<platform::COLORREF> previousColor;
   if (nopPen == 0) previousColor = pDC->SetTextColor(GetColor());
   pDC->SetBkMode(platform::TRANSPARENT);
-  const Pi2 at = scale.Ps(a.Spin(P2(a.x, a.y + height), radians(rotate)));
+  // The top of the box above the anchor, at the side the justification
+  // holds.
+  const Pi2 at = scale.Ps(a.Spin(P2(a.x, a.y + p.top), radians(p.rotate)));
+  const std::uint32_t align = pDC->SetTextAlign(p.side == -1  ? platform::TA_LEFT
+                                                : p.side == 0 ? platform::TA_CENTER
+                                                              : platform::TA_RIGHT);
   pDC->TextOut(at.x, at.y, text);
+  pDC->SetTextAlign(align);
   pDC->SelectObject(previousFont);
   if (previousColor) pDC->SetTextColor(*previousColor);
   return 1;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "formats/dxf/dxf_number.h"
+#include "foundation/display_width.h"
 #include "geometry/color.h"
 
 namespace {
@@ -101,6 +102,61 @@ void Dxf3dface::GetExtents(P3& extMin, P3& extMax) const {
   DxfLine::GetExtents(extMin, extMax);
   widen(extMin, extMax, point3);
   widen(extMin, extMax, point4);
+}
+
+DxfText::Placement DxfText::Place() const {
+  // The proportions of the fallback face: descenders and lower-case letters
+  // as parts of the character height.
+  constexpr double kDescender = 0.285;
+  constexpr double kLowerCase = 0.75;
+  const double w = width == 0.0 ? 0.5 : width;
+  const double cells = GetLengthB(text);
+  Placement p{P2(point1.x, point1.y), P2(), rotate, height, width, height * w * cells, -1, 0.0};
+  const bool known = horPos >= 0 && horPos <= 5 && verPos >= 0 && verPos <= 3 &&
+                     (horPos < 3 || horPos == 4 || verPos == 0);
+  double baseline = 0.0;  // the baseline above the anchor
+  if (known && (horPos == 3 || horPos == 5)) {
+    const P2 a(point1.x, point1.y);
+    const P2 b(point2.x, point2.y);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double span = std::hypot(dx, dy);
+    p.anchor = P2((a.x + b.x) / 2, (a.y + b.y) / 2);
+    p.side = 0;
+    if (span > 1e-12 && std::isfinite(span)) {
+      p.rotate = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+      if (p.length > 0.0) {
+        const double stretch = span / p.length;
+        if (horPos == 3)
+          p.height = height * stretch;
+        else
+          p.width = w * stretch;
+        p.length = span;
+      }
+    }
+  } else if (known && (horPos != 0 || verPos != 0)) {
+    p.anchor = P2(point2.x, point2.y);
+    p.side = horPos == 2 ? 1 : horPos == 0 ? -1 : 0;
+    switch (verPos) {
+      case 1:
+        baseline = kDescender * height;
+        break;
+      case 2:
+        baseline = -height / 2;
+        break;
+      case 3:
+        baseline = -height;
+        break;
+      default:
+        if (horPos == 4) baseline = -kLowerCase * height / 2;
+        break;
+    }
+  }
+  p.top = baseline + p.height;
+  const double across = p.side == -1 ? p.length / 2 : p.side == 1 ? -p.length / 2 : 0.0;
+  p.centre = p.anchor.Spin(P2(p.anchor.x + across, p.anchor.y + baseline + p.height / 2),
+                           p.rotate * std::numbers::pi / 180.0);
+  return p;
 }
 
 void DxfText::SetHorPos(std::wstring_view value) { horPos = DxfToInt(value); }

@@ -248,18 +248,38 @@ struct DxfText : DxfLine {
   void SetWidth(std::wstring_view value);
   void SetRotate(std::wstring_view value);
   void SetItalic(std::wstring_view value);
-  // A horizontal text centred on its box: characters of height `height`
-  // and width height x width (half the height when the file gave no width
-  // factor) from point1, turned by the rotation; z, justification and
-  // extrusion are not used. 1.
+  // Where the justification puts the text's box (`height` tall from the
+  // baseline up, height x width factor (half the height without one) a
+  // character cell wide), in the entity's x and y before the rotation.
+  // Left and baseline (72 and 73 both 0) hold point1; aligned and fit (72 =
+  // 3 or 5, 73 = 0) run from point1 to point2, turned their way, an aligned
+  // text growing in height and a fitted one in width; every other
+  // justification holds point2: 72 the box's left, centre or right (1 and
+  // 4 centre), 73 its baseline, the bottom of descenders (0.285 of the
+  // height below the baseline), its middle or its top, and "middle" (72 =
+  // 4, 73 = 0) the middle of lower-case letters (0.75 of the height tall),
+  // the proportions of the sans-serif face drawings fall back on.
+  struct Placement {
+    P2 anchor;      // the point the justification holds
+    P2 centre;      // the box's centre, turned about the anchor
+    double rotate;  // degrees
+    double height;
+    double width;   // the width factor; 0 when the file gave none
+    double length;  // the box's width
+    int side;       // the box's side at the anchor: -1 left, 0 centre, 1 right
+    double top;     // the box's top above the anchor, before turning
+  };
+  Placement Place() const;
+  // A horizontal text centred on its box as Place() puts it: characters of
+  // height `height` and width height x width (0 when the file gave no width
+  // factor), turned by the rotation; z and extrusion are not used. 1.
   int GetParts(Parts* parts, const DxfInsert& insert) const;
   int GetPartsA(PartsA* partsA, const DxfInsert& insert) const;
   // The text in a font of the scaled height (the cell height; width by the
   // width factor, turned by the rotation, the oblique angle as the
-  // characters' orientation) with the top left of its cell a height above
-  // point1 through the insertion, turned about it; on a transparent
-  // background, which stays set. Justification and the second alignment
-  // point are not used.
+  // characters' orientation), the top of its cell at the top of the box
+  // that Place() puts through the insertion, held at the side the
+  // justification holds; on a transparent background, which stays set.
   int Draw(platform::DC* pDC, const Prj& prj, const Scale& scale, int nopPen,
            const DxfInsert& insert) const;
 };

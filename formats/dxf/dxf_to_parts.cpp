@@ -147,14 +147,9 @@ int polyface(Parts* parts, const std::vector<DxfVertex>& vertices, int positions
 // model's default).
 void add_text(const DxfText& text, Parts* parts, const DxfInsert& insert,
               const std::wstring& font) {
-  const double w = text.width == 0.0 ? 0.5 : text.width;
-  const double cells = GetLengthB(text.text);
-  const P2 origin(text.point1.x, text.point1.y);
-  const P2 centre =
-      origin.Spin(P2(origin.x + text.height * w * cells * 0.5, origin.y + text.height * 0.5),
-                  radians(text.rotate));
-  parts->SetTextH(insert.InsertPoint(P3(centre.x, centre.y, 0.0)), text.text,
-                  text.height * text.width, text.height, text.rotate, -text.italic, font, 1);
+  const DxfText::Placement p = text.Place();
+  parts->SetTextH(insert.InsertPoint(P3(p.centre.x, p.centre.y, 0.0)), text.text,
+                  p.height * p.width, p.height, p.rotate, -text.italic, font, 1);
 }
 
 // One conversion into the drawing model. It reads what the conversion takes

@@ -239,6 +239,21 @@ TEST(DxfDraw, TextFontFollowsTheScaleAndTheRotation) {
   EXPECT_EQ(out[0].args, (std::vector<int>{int(100 - 25 * 0.5),
                                            int(1000 - 200 - 25 * std::cos(std::numbers::pi / 6))}));
 
+  // Justified on its second point (middle centre): the cell's top centre a
+  // half height above it, held centred.
+  text.horPos = 1;
+  text.verPos = 2;
+  text.point2 = P3(10, 20, 0);
+  text.rotate = 0;
+  RecordingDC centred;
+  text.Draw(&centred, kPlan, TenPixelsAUnit(), 0, DxfInsert());
+  const auto aligns = CallsNamed(centred, "SetTextAlign");
+  ASSERT_EQ(aligns.size(), 2u);
+  EXPECT_EQ(aligns[0].args[0], int(platform::TA_CENTER));
+  EXPECT_EQ(centred.GetTextAlign(), platform::TA_LEFT | platform::TA_TOP);
+  EXPECT_EQ(CallsNamed(centred, "TextOut")[0].args, (std::vector<int>{100, int(1000 - 212.5)}));
+  text.horPos = text.verPos = 0;
+
   // A file's meaningless sizes give a font no larger than a big device.
   text.height = 1e300;
   text.width = -1e300;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "formats/dxf/dxf_to_parts.h"
 #include "geometry/color.h"
 #include "model/parts_array.h"
+#include "platform/process.h"
 #include "platform/text_codec.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/support/test_data.h"
@@ -314,6 +316,70 @@ TEST(DxfToParts, MeshCountsThatDoNotFitTheirVerticesAreLeftOut) {
     const PartsA parts = converted(entities);
     ASSERT_EQ(parts.GetSize(), 1);  // its part, empty
     EXPECT_EQ(parts[0].GetPositionCount(), 0);
+  }
+}
+
+// ezdxf writes justified texts with their second alignment point; each
+// lands where ezdxf's own drawing add-on puts it: the point of its box at
+// mid-height on the side its justification holds.
+TEST(DxfToParts, JustifiedTextsLandWhereEzdxfDrawsThem) {
+  ScratchFolder scratch;
+  platform::StartRequest request;
+  request.program = platform::from_utf8(QUENTA_PYTHON3);
+  request.arguments = {
+      platform::from_utf8(std::string(quenta_test::test_data_folder) + "/ezdxf_text_places.py"),
+      fixture("ezdxf_aligned_texts.dxf"), scratch.path("places.txt")};
+  request.error_file = scratch.path("errors.txt");
+  ASSERT_EQ(platform::run_and_wait(request), 0) << file_bytes(scratch.path("errors.txt"));
+  std::istringstream places(file_bytes(scratch.path("places.txt")));
+
+  Dxf dxf;
+  ASSERT_EQ(DxfIn().Read(fixture("ezdxf_aligned_texts.dxf"), &dxf), 1);
+  ASSERT_EQ(dxf.entities.texts.size(), 8u);
+  for (const DxfText& text : dxf.entities.texts) {
+    std::string side;
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(places >> side >> x >> y);
+    const DxfText::Placement p = text.Place();
+    EXPECT_EQ(side, p.side == -1 ? "left" : p.side == 0 ? "centre" : "right");
+    const double a = p.rotate * std::numbers::pi / 180;
+    const double from_centre = p.side * p.length / 2;
+    const P2 ours(p.centre.x + from_centre * std::cos(a), p.centre.y + from_centre * std::sin(a));
+    EXPECT_NEAR(ours.x, x, 0.01 * p.height) << platform::to_utf8(text.text);
+    EXPECT_NEAR(ours.y, y, 0.01 * p.height) << platform::to_utf8(text.text);
+    // The drawing model holds the box's centre.
+    Parts part;
+    text.GetParts(&part, DxfInsert());
+    EXPECT_TRUE(near(part.GetPosition(part.GetTextH(0).GetPoint()), P3(p.centre.x, p.centre.y, 0)));
+  }
+}
+
+TEST(DxfToParts, AlignedTextsFillTheirTwoPointsAndUnknownJustificationsHoldTheFirst) {
+  struct Case {
+    int hor, ver;
+    P2 centre;
+    double height, width, rotate;
+  } const cases[] = {
+      {3, 0, P2(10, -10), 20, 0, -90},   // aligned: twice as tall, turned down
+      {5, 0, P2(5, -10), 10, 1.0, -90},  // fit: twice as wide a character
+      {3, 1, P2(5, 5), 10, 0, 0},        // aligned needs the baseline
+      {7, 0, P2(5, 5), 10, 0, 0},        // no such justification
+  };
+  for (const Case& c : cases) {
+    DxfText text;
+    text.text = L"AB";
+    text.height = 10;
+    text.point1 = P3(0, 0, 0);
+    text.point2 = P3(0, -20, 0);
+    text.horPos = c.hor;
+    text.verPos = c.ver;
+    const DxfText::Placement p = text.Place();
+    EXPECT_NEAR(p.centre.x, c.centre.x, 1e-9) << c.hor << " " << c.ver;
+    EXPECT_NEAR(p.centre.y, c.centre.y, 1e-9) << c.hor << " " << c.ver;
+    EXPECT_DOUBLE_EQ(p.height, c.height);
+    EXPECT_DOUBLE_EQ(p.width, c.width);
+    EXPECT_DOUBLE_EQ(p.rotate, c.rotate);
   }
 }
 

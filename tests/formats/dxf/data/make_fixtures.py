@@ -58,3 +58,26 @@ def texts():
 
 
 texts().saveas("ezdxf_texts_r12.dxf")
+
+
+def aligned_texts():
+    # Texts justified on their second alignment point (72 and 73 with 11 and
+    # 21), and one fitted between its two points.
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for text, halign, valign, point, rotation in (
+            ("Centre", 1, 0, (50, 10), 0),
+            ("Middle", 4, 0, (50, 30), 0),
+            ("Middle centre", 1, 2, (50, 50), 30),
+            ("Top centre", 1, 3, (50, 70), 0),
+            ("Bottom centre", 1, 1, (50, 90), 0),
+            ("Middle right", 2, 2, (90, 130), 0),
+            ("Top left", 0, 3, (10, 150), 0)):
+        msp.add_text(text, dxfattribs={"insert": (0, 0), "height": 5, "rotation": rotation,
+                                       "halign": halign, "valign": valign, "align_point": point})
+    msp.add_text("Fit", dxfattribs={"insert": (10, 110), "height": 4, "halign": 5,
+                                    "align_point": (90, 110)})
+    return doc
+
+
+aligned_texts().saveas("ezdxf_aligned_texts.dxf")
