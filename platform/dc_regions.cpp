@@ -128,7 +128,18 @@ void AddBand(std::vector<Rect>& rects, std::size_t& last_band, int top, int bott
   for (const auto& s : spans) rects.push_back({s.first, top, s.second, bottom});
 }
 
-std::vector<int> Breaks(std::vector<int> ys) {
+// The rows where the rectangles or bands of the lists start or end, sorted.
+template <typename... Lists>
+std::vector<int> Breaks(const Lists&... lists) {
+  std::vector<int> ys;
+  ys.reserve(2 * (lists.size() + ...));
+  auto add = [&ys](const auto& list) {
+    for (const auto& item : list) {
+      ys.push_back(item.top);
+      ys.push_back(item.bottom);
+    }
+  };
+  (add(lists), ...);
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   return ys;
@@ -154,13 +165,7 @@ std::optional<Region> Region::FromRects(std::span<const Rect> given) {
     if (!n.empty()) rects.push_back(n);
   }
   std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
-  std::vector<int> ys;
-  ys.reserve(rects.size() * 2);
-  for (const Rect& r : rects) {
-    ys.push_back(r.top);
-    ys.push_back(r.bottom);
-  }
-  ys = Breaks(std::move(ys));
+  const std::vector<int> ys = Breaks(rects);
   Region region;
   region.unlimited_ = false;
   std::size_t last_band = 0;
@@ -251,14 +256,7 @@ std::optional<Region> Region::Combine(const Region& other, int mode) const {
   }
   const std::vector<Band> a = BandsOf(rects_);
   const std::vector<Band> b = BandsOf(other.rects_);
-  std::vector<int> ys;
-  ys.reserve(2 * (a.size() + b.size()));
-  for (const auto* bands : {&a, &b})
-    for (const Band& band : *bands) {
-      ys.push_back(band.top);
-      ys.push_back(band.bottom);
-    }
-  ys = Breaks(std::move(ys));
+  const std::vector<int> ys = Breaks(a, b);
   Region result;
   result.unlimited_ = false;
   std::size_t last_band = 0;

@@ -1,5 +1,6 @@
 #include "platform/dc.h"
 #include "platform/raster_dc.h"
+#include "tests/platform/raster_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,6 @@ namespace platform {
 namespace {
 
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
-
-// The rows of a picture as text, '#' for pixels other than white.
-std::vector<std::string> Picture(const RasterDC& dc) {
-  std::vector<std::string> rows;
-  const PixelGrid grid = dc.GetPixels();
-  for (int y = 0; y < grid.height; ++y) {
-    std::string row;
-    for (int x = 0; x < grid.width; ++x) row += grid.Row(y)[x] == kWhite ? '.' : '#';
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // The rows of a region's pixels over (0, 0) .. (w, h).
 std::vector<std::string> Pixels(const Region& region, int w, int h) {

@@ -1,6 +1,7 @@
 #include "platform/dc.h"
 #include "platform/raster_dc.h"
 #include "platform/recording_dc.h"
+#include "tests/platform/raster_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,6 @@ RasterDC White(int width, int height) { return RasterDC(width, height, kWhite); 
 
 // The pixel (x, y) counted from the top, as the context's device sees it.
 std::uint32_t At(const RasterDC& dc, int x, int y) { return dc.GetPixels().Row(y)[x]; }
-
-// The rows of a picture as text, '#' for pixels other than white.
-std::vector<std::string> Picture(const RasterDC& dc) {
-  std::vector<std::string> rows;
-  const PixelGrid grid = dc.GetPixels();
-  for (int y = 0; y < grid.height; ++y) {
-    std::string row;
-    for (int x = 0; x < grid.width; ++x) row += grid.Row(y)[x] == kWhite ? '.' : '#';
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 TEST(RasterDC, RectangleCoversLeftToRightMinusOne) {
   RasterDC dc = White(6, 5);

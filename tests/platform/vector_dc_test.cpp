@@ -19,6 +19,30 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A grey page as pdftoppm writes it (binary PGM); no width when it is not
+// one.
+struct Grey {
+  std::string bytes;
+  int width = 0;
+  int height = 0;
+  std::size_t start = 0;
+  int At(int x, int y) const {
+    return static_cast<unsigned char>(bytes[start + std::size_t(y) * width + x]);
+  }
+};
+Grey ReadGrey(const fs::path& path) {
+  Grey page{ReadAll(path)};
+  int maxval = 0;
+  int consumed = 0;
+  if (std::sscanf(page.bytes.c_str(), "P5 %d %d %d%n", &page.width, &page.height, &maxval,
+                  &consumed) != 3 ||
+      page.width <= 0 || page.height <= 0 ||
+      page.bytes.size() < std::size_t(consumed) + 1 + std::size_t(page.width) * page.height)
+    return {};
+  page.start = std::size_t(consumed) + 1;
+  return page;
+}
+
 // Runs a poppler tool on the document; false when it is missing or fails.
 bool RunPeer(const wchar_t* tool, std::vector<std::wstring> arguments) {
   const std::wstring program = find_program(tool);
@@ -74,16 +98,10 @@ TEST_F(VectorDCTest, PdfPageHoldsTheDrawing) {
   const fs::path ppm = folder_ / "page";
   ASSERT_TRUE(RunPeer(L"pdftoppm", {L"-r", L"30", L"-gray", L"-singlefile", from_utf8(pdf.string()),
                                     from_utf8(ppm.string())}));
-  const std::string pgm = ReadAll(folder_ / "page.pgm");
-  ASSERT_EQ(pgm.substr(0, 2), "P5");
-  int width = 0;
-  int height = 0;
-  int maxval = 0;
-  int consumed = 0;
-  ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &consumed), 3);
-  const unsigned char* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
-  EXPECT_EQ(width, 175);
-  auto grey = [&](int x, int y) { return int(pixels[y * width + x]); };
+  const Grey page = ReadGrey(folder_ / "page.pgm");
+  ASSERT_GT(page.width, 0);
+  EXPECT_EQ(page.width, 175);
+  auto grey = [&](int x, int y) { return page.At(x, y); };
   EXPECT_LT(grey(60, 45), 16);    // inside the black rectangle
   EXPECT_GT(grey(20, 20), 240);   // paper
   EXPECT_GT(grey(60, 100), 100);  // the hatched ellipse is mostly paper
@@ -103,14 +121,9 @@ TEST_F(VectorDCTest, PatternBrushesTileTheirPixels) {
   const fs::path ppm = folder_ / "pattern";
   ASSERT_TRUE(RunPeer(L"pdftoppm", {L"-r", L"72", L"-gray", L"-singlefile", from_utf8(pdf.string()),
                                     from_utf8(ppm.string())}));
-  const std::string pgm = ReadAll(folder_ / "pattern.pgm");
-  int width = 0;
-  int height = 0;
-  int maxval = 0;
-  int consumed = 0;
-  ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &consumed), 3);
-  const unsigned char* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
-  auto grey = [&](int x, int y) { return int(pixels[y * width + x]); };
+  const Grey page = ReadGrey(folder_ / "pattern.pgm");
+  ASSERT_GT(page.width, 0);
+  auto grey = [&](int x, int y) { return page.At(x, y); };
   for (int x = 20; x < 30; ++x) EXPECT_EQ(grey(x, 30) < 128, x % 2 == 0) << x;
   EXPECT_GT(grey(5, 5), 240);
 }
