@@ -20,6 +20,13 @@ using dc_geometry::Round;
 
 constexpr double kPi = std::numbers::pi;
 
+// A position along a line held within 2^29 pixels, so that the steps
+// between two of them stay inside an int whatever advances a file gives.
+int Held(double v) {
+  constexpr double reach = double(1 << 29);
+  return Round(std::clamp(v, -reach, reach));
+}
+
 // One line of a text box: its text as shown (prefixes taken out unless told
 // not to), its width and where it starts by the box's alignment.
 struct PlacedLine {
@@ -115,11 +122,11 @@ std::vector<int> DC::GetGlyphAdvances(std::wstring_view glyphs) const {
 std::vector<int> DC::LogicalAdvances(std::vector<int> advances) const {
   // Logical advances that add up to the logical width, whatever the scale.
   const double sx = std::abs(ScaleX());
-  int device = 0;
+  long long device = 0;
   int logical = 0;
   for (int& a : advances) {
     device += a;
-    const int next = Round(device / sx);
+    const int next = Held(double(device) / sx);
     a = next - logical;
     logical = next;
   }
@@ -163,17 +170,21 @@ bool DC::ShowLine(int x, int y, std::uint32_t options, const Rect* rect, std::ws
     const double sy = std::abs(ScaleY());
     long long lx = 0;
     long long ly = 0;
-    int at = 0;
+    long long at = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       lx += dx[pdy ? 2 * i : i];
       if (pdy) ly -= dx[2 * i + 1];
-      starts[i + 1] = {Round(double(lx) * sx), Round(double(ly) * sy)};
+      starts[i + 1] = {Held(double(lx) * sx), Held(double(ly) * sy)};
       at += natural[i];
-      as_laid_out = as_laid_out && starts[i + 1] == Point{at, 0};
+      as_laid_out = as_laid_out && starts[i + 1] == Point{Held(double(at)), 0};
       along = along && starts[i + 1].y == 0;
     }
   } else {
-    for (std::size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + natural[i], 0};
+    long long at = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      at += natural[i];
+      starts[i + 1] = {Held(double(at)), 0};
+    }
   }
   const int width = starts.back().x;
   const double angle = lf.lfEscapement / 10.0;

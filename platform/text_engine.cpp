@@ -457,7 +457,10 @@ std::vector<int> GlyphAdvances(const LOGFONTW& font, std::wstring_view glyphs) {
     if (std::uint32_t(glyphs[i]) >= count) continue;
     PangoRectangle logical;
     pango_font_get_glyph_extents(loaded, PangoGlyph(glyphs[i]), nullptr, &logical);
-    advances[i] = int(std::lround(double(logical.width) / PANGO_SCALE * m.x_scale));
+    // A stretched face of a huge size is that wide: held far inside an int so
+    // that the advances of a line add up without overflow.
+    advances[i] =
+        int(std::lround(std::clamp(double(logical.width) / PANGO_SCALE * m.x_scale, -1e7, 1e7)));
   }
   if (loaded != nullptr) g_object_unref(loaded);
   return advances;
