@@ -2,6 +2,7 @@
 
 #include "platform/emf_fields.h"
 #include "platform/emf_playback.h"
+#include "platform/metafile_state.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 
@@ -54,17 +55,9 @@ Player::Player(DC& dc, Cursor& c, const Header& header, const Rect& target)
 
 void Player::Play(std::size_t first) {
   base_clip_ = dc_.GetClipRegion();
-  const int saved = dc_.SaveDC();
-  dc_.SetBkColor(RGB(255, 255, 255));
-  dc_.SetTextColor(0);
-  dc_.SetBkMode(OPAQUE);
-  dc_.SetROP2(R2_COPYPEN);
-  dc_.SetPolyFillMode(ALTERNATE);
-  dc_.SetStretchBltMode(BLACKONWHITE);
-  dc_.SetTextAlign(TA_LEFT | TA_TOP);
-  dc_.SelectObject(GetStockBrush(WHITE_BRUSH));
-  SelectPen(GetStockPen(BLACK_PEN));
-  SelectFont(GetStockFont(SYSTEM_FONT));
+  const int saved = StartMetafileState(dc_);
+  pen_ = GetStockPen(BLACK_PEN);
+  font_ = GetStockFont(SYSTEM_FONT);
   dc_.MoveTo(Map(0, 0));
   for (std::size_t at = first; at + 8 <= c_.size();) {
     const std::uint32_t type = c_.U32(at);

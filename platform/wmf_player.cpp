@@ -1,6 +1,7 @@
 #include "platform/wmf_player.h"
 
 #include "platform/dib_decode.h"
+#include "platform/metafile_state.h"
 #include "platform/shared_file.h"
 #include "platform/text_codec.h"
 #include "platform/wmf_records.h"
@@ -160,19 +161,8 @@ class Player {
 };
 
 void Player::Start() {
-  level_ = dc_.SaveDC();
   base_clip_ = dc_.GetClipRegion();
-  // The file starts from the context's defaults, whatever the caller had.
-  dc_.SelectObject(GetStockPen(BLACK_PEN));
-  dc_.SelectObject(GetStockBrush(WHITE_BRUSH));
-  dc_.SelectObject(GetStockFont(SYSTEM_FONT));
-  dc_.SetTextColor(0);
-  dc_.SetBkColor(0xFFFFFF);
-  dc_.SetBkMode(OPAQUE);
-  dc_.SetROP2(R2_COPYPEN);
-  dc_.SetPolyFillMode(ALTERNATE);
-  dc_.SetStretchBltMode(BLACKONWHITE);
-  dc_.SetTextAlign(TA_LEFT | TA_TOP);
+  level_ = StartMetafileState(dc_);
   ApplyMapping();
   dc_.MoveTo(0, 0);
 }
