@@ -67,6 +67,21 @@ Rect Fit(const Rect& rect, double w, double h, int margin) {
   return {cx - half_w + margin, cy - half_h + margin, cx + half_w - margin, cy + half_h - margin};
 }
 
+// The size a picture without one of its own is fitted by: the device's.
+platform::Size DeviceSize(platform::DC& dc) {
+  if (!dc.HasAttribDC()) return {1024, 768};
+  return {dc.GetDeviceCaps(platform::HORZRES), dc.GetDeviceCaps(platform::VERTRES)};
+}
+
+// The picture of `w` x `h` fitted into `rect` as MetaFile::Draw fits it,
+// a margin of a hundredth of the rectangle's sides in; nothing for a
+// picture without area.
+std::optional<Rect> DrawTarget(const Rect& rect, double w, double h) {
+  if (int(w) == 0 || int(h) == 0) return std::nullopt;
+  const int margin = ((rect.right - rect.left) + (rect.bottom - rect.top)) / 100 + 1;
+  return Fit(rect, w, h, margin);
+}
+
 std::wstring ModuleTitle() { return GetFileTitle(GetModuleFileNameW()); }
 
 }  // namespace
@@ -168,44 +183,14 @@ int MetaFile::Play(MetaFileWindow* wnd, const wchar_t* fn) {
 
 int MetaFile::Draw(platform::DC* pDC, const Rect& rect) {
   if (pDC == nullptr || fileName.empty() || !FileIsExist(fileName)) return 0;
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(fileName);
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(fileName);
   if (!bytes) return 1;
-  // The size to fit: the picture's own, else the device's.
-  double w = 1024;
-  double h = 768;
-  if (pDC->HasAttribDC()) {
-    w = pDC->GetDeviceCaps(platform::HORZRES);
-    h = pDC->GetDeviceCaps(platform::VERTRES);
-  }
   if (isWmf) {
-    const std::optional<platform::WmfInfo> info = platform::ReadWmfInfo(*bytes);
-    if (!info) return 1;
-    if (info->placeable) {
-      w = info->size.cx;
-      h = info->size.cy;
-    }
-  } else if (const std::optional<platform::emf::Header> header = platform::ReadEmfHeader(*bytes)) {
-    if (Env_GetInt(L"Draw", L"MetaFile_Draw_UseBounds", 1) != 0) {
-      w = header->bounds.right - header->bounds.left;
-      h = header->bounds.bottom - header->bounds.top;
-    } else {
-      const float hr = float(pDC->GetDeviceCaps(platform::HORZRES));
-      const float vr = float(pDC->GetDeviceCaps(platform::VERTRES));
-      const float hs = float(pDC->GetDeviceCaps(platform::HORZSIZE)) * 100;
-      const float vs = float(pDC->GetDeviceCaps(platform::VERTSIZE)) * 100;
-      if (hs > 0 && vs > 0) {
-        w = std::trunc(header->frame.right * hr / hs) - std::trunc(header->frame.left * hr / hs);
-        h = std::trunc(header->frame.bottom * vr / vs) - std::trunc(header->frame.top * vr / vs);
-      }
-    }
+    if (const auto file = platform::WmfFile::Check(std::move(*bytes)))
+      DrawMetafile(*pDC, rect, *file);
+  } else if (const auto file = platform::EmfFile::Check(std::move(*bytes))) {
+    DrawMetafile(*pDC, rect, *file);
   }
-  if (int(w) == 0 || int(h) == 0) return 1;
-  const int margin = ((rect.right - rect.left) + (rect.bottom - rect.top)) / 100 + 1;
-  const Rect target = Fit(rect, w, h, margin);
-  if (isWmf)
-    platform::PlayMetaFile(*pDC, *bytes, target);
-  else
-    platform::PlayEnhMetaFile(*pDC, *bytes, target);
   return 1;
 }
 
@@ -235,6 +220,37 @@ std::wstring MetaFile::GetAPMFile(const wchar_t* fn) {
 int MetaFile::SetAPMFName(const wchar_t* apn) {
   apmName = apn != nullptr ? apn : L"";
   return 1;
+}
+
+void DrawMetafile(platform::DC& dc, const Rect& rect, const platform::WmfFile& file) {
+  const platform::WmfInfo& info = file.GetInfo();
+  const platform::Size size = info.placeable ? info.size : DeviceSize(dc);
+  if (const std::optional<Rect> target = DrawTarget(rect, size.cx, size.cy))
+    platform::PlayMetaFile(dc, file, *target);
+}
+
+void DrawMetafile(platform::DC& dc, const Rect& rect, const platform::EmfFile& file) {
+  const platform::emf::Header& header = file.GetHeader();
+  double w = 0;
+  double h = 0;
+  if (Env_GetInt(L"Draw", L"MetaFile_Draw_UseBounds", 1) != 0) {
+    w = header.bounds.right - header.bounds.left;
+    h = header.bounds.bottom - header.bounds.top;
+  } else {
+    const platform::Size device = DeviceSize(dc);
+    w = device.cx;
+    h = device.cy;
+    const float hr = float(dc.GetDeviceCaps(platform::HORZRES));
+    const float vr = float(dc.GetDeviceCaps(platform::VERTRES));
+    const float hs = float(dc.GetDeviceCaps(platform::HORZSIZE)) * 100;
+    const float vs = float(dc.GetDeviceCaps(platform::VERTSIZE)) * 100;
+    if (hs > 0 && vs > 0) {
+      w = std::trunc(header.frame.right * hr / hs) - std::trunc(header.frame.left * hr / hs);
+      h = std::trunc(header.frame.bottom * vr / vs) - std::trunc(header.frame.top * vr / vs);
+    }
+  }
+  if (const std::optional<Rect> target = DrawTarget(rect, w, h))
+    platform::PlayEnhMetaFile(dc, file, *target);
 }
 
 std::wstring GetWMF_DeleteAPM_FH(const wchar_t* fileName) {
@@ -446,16 +462,16 @@ int EnhMetaF::SetNameEMF(const wchar_t* emfName) {
 
 int EnhMetaF::Draw(platform::DC* pDC, const Rect& rect) {
   if (pDC == nullptr || name.empty() || !FileIsExist(name)) return 0;
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(name);
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(name);
   if (!bytes) return 0;
-  double w = rect.right - rect.left;
-  double h = rect.bottom - rect.top;
-  if (const std::optional<platform::emf::Header> header = platform::ReadEmfHeader(*bytes)) {
-    w = header->bounds.right - header->bounds.left;
-    h = header->bounds.bottom - header->bounds.top;
-  }
+  const std::optional<platform::EmfFile> file = platform::EmfFile::Check(std::move(*bytes));
+  if (!file) return 0;
+  const platform::Rect& bounds = file->GetHeader().bounds;
+  const double w = bounds.right - bounds.left;
+  const double h = bounds.bottom - bounds.top;
   const Rect target = int(w) != 0 && int(h) != 0 ? Fit(rect, w, h, 0) : rect;
-  return platform::PlayEnhMetaFile(*pDC, *bytes, target) ? 1 : 0;
+  platform::PlayEnhMetaFile(*pDC, *file, target);
+  return 1;
 }
 
 int EnhMetaF::Draw(MetaFileWindow* wnd, const wchar_t* emfName) {

@@ -19,7 +19,9 @@
 #include <string>
 
 namespace platform {
+class EmfFile;
 class EmfRecordingDC;
+class WmfFile;
 class WmfRecordingDC;
 }  // namespace platform
 
@@ -95,6 +97,12 @@ class MetaFile {
 // end. Every call makes a copy of its own name, so that copies of files of
 // the same name never meet. Empty when no copy could be made.
 std::wstring GetWMF_DeleteAPM_FH(const wchar_t* fileName);
+
+// Plays a metafile read and checked before fitted into `rect` as
+// MetaFile::Draw plays its file, so that a file played more than once is
+// read and checked once.
+void DrawMetafile(platform::DC& dc, const platform::Rect& rect, const platform::EmfFile& file);
+void DrawMetafile(platform::DC& dc, const platform::Rect& rect, const platform::WmfFile& file);
 
 class MetaFileSE : public MetaFile {
  public:

@@ -27,25 +27,39 @@ bool IsMetaName(const std::wstring& name, bool emf_only) {
   return ext == L"emf" || (!emf_only && ext == L"wmf");
 }
 
-// The size a metafile's picture takes: its bounds (inclusive) or its
-// placeable box at 96 DPI; nothing when the file tells none.
-std::optional<platform::Size> MetafileSize(const std::wstring& file) {
-  const auto bytes = platform::ReadWholeFile(file, kMaxMetafile);
-  if (!bytes) return std::nullopt;
+// A metafile file read once: the size its picture takes (its bounds,
+// inclusive, or its placeable box at 96 DPI; nothing when the file tells
+// none) and the file checked as the kind its name gives, when it is whole.
+struct ReadMetafile {
+  std::optional<platform::Size> size;
+  std::optional<platform::EmfFile> emf;
+  std::optional<platform::WmfFile> wmf;
+};
+
+ReadMetafile ReadMeta(const std::wstring& file) {
+  ReadMetafile read;
+  std::optional<std::vector<std::uint8_t>> bytes = platform::ReadWholeFile(file, kMaxMetafile);
+  if (!bytes) return read;
+  const std::wstring ext = Path_GetExtLow(file);
   if (const auto header = platform::ReadEmfHeader(*bytes)) {
     const platform::Rect& b = header->bounds;
-    if (b.right < b.left || b.bottom < b.top) return std::nullopt;
-    return platform::Size{b.right - b.left + 1, b.bottom - b.top + 1};
+    if (b.right >= b.left && b.bottom >= b.top)
+      read.size = platform::Size{b.right - b.left + 1, b.bottom - b.top + 1};
+    if (ext == L"emf") read.emf = platform::EmfFile::Check(std::move(*bytes));
+  } else if (auto wmf = platform::WmfFile::Check(std::move(*bytes))) {
+    if (wmf->GetInfo().placeable) read.size = wmf->GetInfo().size;
+    if (ext == L"wmf") read.wmf = std::move(wmf);
   }
-  if (const auto info = platform::ReadWmfInfo(*bytes); info && info->placeable) return info->size;
-  return std::nullopt;
+  return read;
 }
 
-// Plays `file` into (0, 0, width, height) of dc, as loading does.
-void PlayInto(platform::DC& dc, const std::wstring& file, int width, int height) {
-  MetaFile mf(0);
-  mf.SetFileName(file.c_str());
-  mf.Draw(&dc, {0, 0, width, height});
+// Plays the file into (0, 0, width, height) of dc, as loading does.
+void PlayInto(platform::DC& dc, const ReadMetafile& read, int width, int height) {
+  const Rect rect{0, 0, width, height};
+  if (read.emf)
+    DrawMetafile(dc, rect, *read.emf);
+  else if (read.wmf)
+    DrawMetafile(dc, rect, *read.wmf);
 }
 
 // The debug switch and side of the conversion to bitmaps, read once.
@@ -110,10 +124,11 @@ int ImageDMF::Load(const std::wstring& file_) {
   if (IsMetaName(file, false)) {
     // The picture's own size, painted white, with the metafile played on
     // it; a metafile that tells no size is taken by name only.
-    if (const std::optional<platform::Size> size = MetafileSize(file)) {
+    const ReadMetafile read = ReadMeta(file);
+    if (const std::optional<platform::Size> size = read.size) {
       platform::RasterDC dc(size->cx, size->cy, 0xFFFFFFFF);
       dc.Rectangle(-1, -1, size->cx + 2, size->cy + 2);
-      PlayInto(dc, file, size->cx, size->cy);
+      PlayInto(dc, read, size->cx, size->cy);
       Image::Clear();
       SetWidth(unsigned(size->cx));
       SetHeight(unsigned(size->cy));
@@ -146,8 +161,9 @@ Image ImageDMF__MFPelkan(ImageDMF* pthis, const wchar_t* file) {
   platform::RasterDC white(width, height, 0xFF000000);
   white.Rectangle(-1, -1, width + 2, height + 2);
   platform::RasterDC black(width, height, 0xFF000000);
-  PlayInto(white, pthis->GetOriginalName(), width, height);
-  PlayInto(black, pthis->GetOriginalName(), width, height);
+  const ReadMetafile read = ReadMeta(pthis->GetOriginalName());
+  PlayInto(white, read, width, height);
+  PlayInto(black, read, width, height);
   const std::wstring dump = file != nullptr ? file : L"";
   if (Pelkan().limit) {
     DIB_Save(ToPelkan(white.Bits().data(), 32, width, height), (dump + L"1.dib").c_str());

@@ -491,6 +491,28 @@ std::size_t CheckRecords(std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
+// The header of a whole EMF and where its records start, the records
+// walked once.
+struct Checked {
+  Header header;
+  std::size_t first = 0;
+};
+std::optional<Checked> CheckWhole(std::span<const std::uint8_t> bytes) {
+  const std::size_t first = CheckRecords(bytes);
+  if (first == 0) return std::nullopt;
+  const std::optional<Header> header = ReadEmfHeader(bytes);
+  if (!header) return std::nullopt;
+  return Checked{*header, first};
+}
+
+// Plays the records of a whole EMF from the first after its header.
+void Play(DC& dc, std::span<const std::uint8_t> bytes, const Header& header, std::size_t first,
+          const Rect& target) {
+  Cursor c(bytes.data(), bytes.size());
+  emf_playback::Player player(dc, c, header, target);
+  player.Play(first);
+}
+
 }  // namespace
 
 std::optional<Header> ReadEmfHeader(std::span<const std::uint8_t> bytes) {
@@ -520,13 +542,9 @@ std::optional<Header> ReadEmfHeader(std::span<const std::uint8_t> bytes) {
 bool IsWholeEmf(std::span<const std::uint8_t> bytes) { return CheckRecords(bytes) != 0; }
 
 bool PlayEnhMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target) {
-  const std::size_t first = CheckRecords(bytes);
-  if (first == 0) return false;
-  const std::optional<Header> header = ReadEmfHeader(bytes);
-  if (!header) return false;
-  Cursor c(bytes.data(), bytes.size());
-  emf_playback::Player player(dc, c, *header, target);
-  player.Play(first);
+  const std::optional<Checked> checked = CheckWhole(bytes);
+  if (!checked) return false;
+  Play(dc, bytes, checked->header, checked->first, target);
   return true;
 }
 
@@ -534,6 +552,22 @@ std::optional<std::vector<std::uint8_t>> LoadEnhMetaFile(const std::wstring& pat
   std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxFileSize);
   if (!bytes || !IsWholeEmf(*bytes)) return std::nullopt;
   return bytes;
+}
+
+std::optional<EmfFile> EmfFile::Check(std::vector<std::uint8_t> bytes) {
+  const std::optional<Checked> checked = CheckWhole(bytes);
+  if (!checked) return std::nullopt;
+  return EmfFile(std::move(bytes), checked->header, checked->first);
+}
+
+std::optional<EmfFile> EmfFile::Load(const std::wstring& path) {
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxFileSize);
+  if (!bytes) return std::nullopt;
+  return Check(std::move(*bytes));
+}
+
+void PlayEnhMetaFile(DC& dc, const EmfFile& file, const Rect& target) {
+  Play(dc, file.Bytes(), file.header_, file.first_record_, target);
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -33,7 +34,32 @@ bool IsWholeEmf(std::span<const std::uint8_t> bytes);
 bool PlayEnhMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target);
 
 // The bytes of an EMF file; nothing when it cannot be read or is not a
-// whole EMF.
+// whole EMF. To play a file, EmfFile::Load reads and checks it once.
 std::optional<std::vector<std::uint8_t>> LoadEnhMetaFile(const std::wstring& path);
+
+// An EMF checked whole once, with its header: playing it checks nothing
+// again.
+class EmfFile {
+ public:
+  // Nothing when the bytes are not a whole EMF.
+  static std::optional<EmfFile> Check(std::vector<std::uint8_t> bytes);
+  // Nothing when the file cannot be read or is not a whole EMF.
+  static std::optional<EmfFile> Load(const std::wstring& path);
+
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
+  const emf::Header& GetHeader() const { return header_; }
+
+ private:
+  friend void PlayEnhMetaFile(DC& dc, const EmfFile& file, const Rect& target);
+  EmfFile(std::vector<std::uint8_t> bytes, const emf::Header& header, std::size_t first)
+      : bytes_(std::move(bytes)), header_(header), first_record_(first) {}
+
+  std::vector<std::uint8_t> bytes_;
+  emf::Header header_;
+  std::size_t first_record_ = 0;
+};
+
+// Plays a checked EMF as PlayEnhMetaFile plays its bytes.
+void PlayEnhMetaFile(DC& dc, const EmfFile& file, const Rect& target);
 
 }  // namespace platform

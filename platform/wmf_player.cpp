@@ -665,6 +665,41 @@ void Player::Play(std::uint16_t function, std::span<const std::uint8_t> params,
   }
 }
 
+// Plays the records of a whole WMF as its layout gives them.
+void Play(DC& dc, std::span<const std::uint8_t> bytes, const Layout& layout, const Rect& target) {
+  // The target in the context's device pixels: the file's mapping replaces
+  // the caller's while it plays.
+  Point corners[2] = {{target.left, target.top}, {target.right, target.bottom}};
+  dc.LPtoDP(corners, 2);
+  const Rect device{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  if (device.width() == 0 || device.height() == 0) return;
+  Rect frame{0, 0, std::abs(device.width()), std::abs(device.height())};
+  if (layout.info.placeable && !layout.info.box.empty()) frame = layout.info.box;
+  Player player(dc, frame, device);
+  player.Start();
+  std::size_t at = layout.first_record;
+  auto record = [&](std::size_t at) {
+    ByteReader head(bytes.subspan(at));
+    const std::size_t size = std::size_t(head.U32()) * 2;
+    const std::uint16_t function = head.U16();
+    return std::tuple(size, function, bytes.subspan(at + kRecordHead, size - kRecordHead));
+  };
+  for (std::uint32_t i = 0; i < layout.info.records; ++i) {
+    const auto [size, function, params] = record(at);
+    at += size;
+    if (function == META_STRETCHDIB && i + 1 < layout.info.records) {
+      const auto [next_size, next_function, next_params] = record(at);
+      if (next_function == META_STRETCHDIB && player.PlayMaskedPair(params, next_params)) {
+        at += next_size;
+        ++i;
+        continue;
+      }
+    }
+    player.Play(function, params, size);
+  }
+  player.Finish();
+}
+
 }  // namespace
 
 std::optional<WmfInfo> ReadWmfInfo(std::span<const std::uint8_t> bytes) {
@@ -676,37 +711,7 @@ std::optional<WmfInfo> ReadWmfInfo(std::span<const std::uint8_t> bytes) {
 bool PlayMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target) {
   const std::optional<Layout> layout = ReadLayout(bytes);
   if (!layout) return false;
-  // The target in the context's device pixels: the file's mapping replaces
-  // the caller's while it plays.
-  Point corners[2] = {{target.left, target.top}, {target.right, target.bottom}};
-  dc.LPtoDP(corners, 2);
-  const Rect device{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-  if (device.width() == 0 || device.height() == 0) return true;
-  Rect frame{0, 0, std::abs(device.width()), std::abs(device.height())};
-  if (layout->info.placeable && !layout->info.box.empty()) frame = layout->info.box;
-  Player player(dc, frame, device);
-  player.Start();
-  std::size_t at = layout->first_record;
-  auto record = [&](std::size_t at) {
-    ByteReader head(bytes.subspan(at));
-    const std::size_t size = std::size_t(head.U32()) * 2;
-    const std::uint16_t function = head.U16();
-    return std::tuple(size, function, bytes.subspan(at + kRecordHead, size - kRecordHead));
-  };
-  for (std::uint32_t i = 0; i < layout->info.records; ++i) {
-    const auto [size, function, params] = record(at);
-    at += size;
-    if (function == META_STRETCHDIB && i + 1 < layout->info.records) {
-      const auto [next_size, next_function, next_params] = record(at);
-      if (next_function == META_STRETCHDIB && player.PlayMaskedPair(params, next_params)) {
-        at += next_size;
-        ++i;
-        continue;
-      }
-    }
-    player.Play(function, params, size);
-  }
-  player.Finish();
+  Play(dc, bytes, *layout, target);
   return true;
 }
 
@@ -714,6 +719,22 @@ std::optional<std::vector<std::uint8_t>> LoadMetaFile(const std::wstring& path) 
   std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxFileSize);
   if (!bytes || !ReadLayout(*bytes)) return std::nullopt;
   return bytes;
+}
+
+std::optional<WmfFile> WmfFile::Check(std::vector<std::uint8_t> bytes) {
+  const std::optional<Layout> layout = ReadLayout(bytes);
+  if (!layout) return std::nullopt;
+  return WmfFile(std::move(bytes), layout->info, layout->first_record);
+}
+
+std::optional<WmfFile> WmfFile::Load(const std::wstring& path) {
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxFileSize);
+  if (!bytes) return std::nullopt;
+  return Check(std::move(*bytes));
+}
+
+void PlayMetaFile(DC& dc, const WmfFile& file, const Rect& target) {
+  Play(dc, file.Bytes(), Layout{file.info_, file.first_record_}, target);
 }
 
 }  // namespace platform

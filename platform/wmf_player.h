@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -43,7 +44,32 @@ std::optional<WmfInfo> ReadWmfInfo(std::span<const std::uint8_t> bytes);
 bool PlayMetaFile(DC& dc, std::span<const std::uint8_t> bytes, const Rect& target);
 
 // The bytes of a WMF file; nothing when it cannot be read or is not a whole
-// WMF.
+// WMF. To play a file, WmfFile::Load reads and checks it once.
 std::optional<std::vector<std::uint8_t>> LoadMetaFile(const std::wstring& path);
+
+// A WMF checked whole once, with its headers: playing it checks nothing
+// again.
+class WmfFile {
+ public:
+  // Nothing when the bytes are not a whole, well-formed WMF.
+  static std::optional<WmfFile> Check(std::vector<std::uint8_t> bytes);
+  // Nothing when the file cannot be read or is not a whole WMF.
+  static std::optional<WmfFile> Load(const std::wstring& path);
+
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
+  const WmfInfo& GetInfo() const { return info_; }
+
+ private:
+  friend void PlayMetaFile(DC& dc, const WmfFile& file, const Rect& target);
+  WmfFile(std::vector<std::uint8_t> bytes, const WmfInfo& info, std::size_t first)
+      : bytes_(std::move(bytes)), info_(info), first_record_(first) {}
+
+  std::vector<std::uint8_t> bytes_;
+  WmfInfo info_;
+  std::size_t first_record_ = 0;
+};
+
+// Plays a checked WMF as PlayMetaFile plays its bytes.
+void PlayMetaFile(DC& dc, const WmfFile& file, const Rect& target);
 
 }  // namespace platform

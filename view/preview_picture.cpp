@@ -13,12 +13,10 @@ std::optional<q_DIB> LoadPreviewPicture(const std::wstring& path, platform::Size
     return std::nullopt;
   }
   // Only a whole metafile plays: a short or damaged one gives no picture.
-  const std::optional<std::vector<std::uint8_t>> bytes = platform::LoadEnhMetaFile(path);
-  if (!bytes) return std::nullopt;
+  const std::optional<platform::EmfFile> file = platform::EmfFile::Load(path);
+  if (!file) return std::nullopt;
   platform::RasterDC dc(size.cx, size.cy, 0xFF000000 | background);
-  if (!platform::PlayEnhMetaFile(dc, *bytes, platform::Rect{0, 0, size.cx, size.cy})) {
-    return std::nullopt;
-  }
+  platform::PlayEnhMetaFile(dc, *file, platform::Rect{0, 0, size.cx, size.cy});
   q_DIB picture;
   picture.Create(size.cx, size.cy);
   // The memory context keeps its rows bottom-up, as the picture does.

@@ -69,12 +69,12 @@ std::wstring Thumb_Make(const std::wstring& fileName) {
 }
 
 bool EMF_DrawFit(platform::DC& dc, const std::wstring& emfName, const platform::Rect& rect) {
-  const auto bytes = platform::LoadEnhMetaFile(emfName);
-  if (!bytes) return false;
+  const auto file = platform::EmfFile::Load(emfName);
+  if (!file) return false;
   platform::Rect target = rect;
-  const auto header = platform::ReadEmfHeader(*bytes);
-  const double width = header ? double(header->bounds.right - header->bounds.left) : 0;
-  const double height = header ? double(header->bounds.bottom - header->bounds.top) : 0;
+  const platform::Rect& bounds = file->GetHeader().bounds;
+  const double width = double(bounds.right - bounds.left);
+  const double height = double(bounds.bottom - bounds.top);
   if (int(width) != 0 && int(height) != 0) {
     double w = rect.right - rect.left;
     double h = rect.bottom - rect.top;
@@ -87,7 +87,8 @@ bool EMF_DrawFit(platform::DC& dc, const std::wstring& emfName, const platform::
     const int cy = (rect.top + rect.bottom) / 2;
     target = {cx - int(w * 0.5), cy - int(h * 0.5), cx + int(w * 0.5), cy + int(h * 0.5)};
   }
-  return platform::PlayEnhMetaFile(dc, *bytes, target);
+  platform::PlayEnhMetaFile(dc, *file, target);
+  return true;
 }
 
 bool Wnd_DrawEMF(view::ViewWindow* wnd, const std::wstring& emfName) {

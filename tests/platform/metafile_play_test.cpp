@@ -256,5 +256,41 @@ TEST(MetafilePlay, WmfPatternBrushesFillWithTheirPattern) {
   EXPECT_EQ(Pixels(played)[51 * kWidth + 61], want);
 }
 
+// A file checked once plays as its bytes do, as often as asked; bytes cut
+// short are refused before anything plays.
+TEST(MetafilePlay, CheckedFilesPlayAsTheirBytes) {
+  EmfRecordingDC emf;
+  Scene(emf);
+  WmfRecordingDC wmf({0, 0, kWidth, kHeight});
+  wmf.SelectObject(Brush::Pattern(Tile()));
+  wmf.Ellipse(10, 10, 150, 120);
+  const std::vector<std::uint8_t> emf_bytes = emf.Bytes();
+  const std::vector<std::uint8_t> wmf_bytes = wmf.Bytes();
+  const std::optional<EmfFile> emf_file = EmfFile::Check(emf_bytes);
+  const std::optional<WmfFile> wmf_file = WmfFile::Check(wmf_bytes);
+  ASSERT_TRUE(emf_file && wmf_file);
+  EXPECT_EQ(emf_file->GetHeader().bounds, ReadEmfHeader(emf_bytes)->bounds);
+  EXPECT_EQ(wmf_file->GetInfo().size, ReadWmfInfo(wmf_bytes)->size);
+  const Rect target{0, 0, kWidth, kHeight};
+  RasterDC emf_direct(kWidth, kHeight, kWhite);
+  RasterDC wmf_direct(kWidth, kHeight, kWhite);
+  ASSERT_TRUE(PlayEnhMetaFile(emf_direct, emf_bytes, target));
+  ASSERT_TRUE(PlayMetaFile(wmf_direct, wmf_bytes, target));
+  for (int round = 0; round < 2; ++round) {
+    RasterDC emf_played(kWidth, kHeight, kWhite);
+    RasterDC wmf_played(kWidth, kHeight, kWhite);
+    PlayEnhMetaFile(emf_played, *emf_file, target);
+    PlayMetaFile(wmf_played, *wmf_file, target);
+    EXPECT_EQ(Pixels(emf_played), Pixels(emf_direct));
+    EXPECT_EQ(Pixels(wmf_played), Pixels(wmf_direct));
+  }
+  for (const std::size_t cut : {std::size_t(10), emf_bytes.size() - 4})
+    EXPECT_FALSE(EmfFile::Check({emf_bytes.begin(), emf_bytes.begin() + cut})) << cut;
+  for (const std::size_t cut : {std::size_t(10), wmf_bytes.size() - 4})
+    EXPECT_FALSE(WmfFile::Check({wmf_bytes.begin(), wmf_bytes.begin() + cut})) << cut;
+  EXPECT_FALSE(EmfFile::Load(L"/nonexistent/picture.emf"));
+  EXPECT_FALSE(WmfFile::Load(L"/nonexistent/picture.wmf"));
+}
+
 }  // namespace
 }  // namespace platform
