@@ -43,7 +43,8 @@ float FloatUp(double v) {
 
 void BoxGrid::Clear() { *this = BoxGrid(); }
 
-void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids) {
+void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids,
+                    std::span<const double> nearest) {
   Clear();
   m_built = true;
   double x0 = 0.0, x1 = 0.0, z0 = 0.0, z1 = 0.0;
@@ -106,7 +107,9 @@ void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids
       continue;
     }
     const R4& b = boxes[k];
-    const Item item{FloatDown(b.l), FloatDown(b.b), FloatUp(b.r), FloatUp(b.t), ids[k]};
+    const float depth =
+        k < nearest.size() ? FloatDown(nearest[k]) : -std::numeric_limits<float>::infinity();
+    const Item item{FloatDown(b.l), FloatDown(b.b), FloatUp(b.r), FloatUp(b.t), ids[k], depth};
     forCells(b, [&](std::size_t g) { m_items[m_start[g]++] = item; });
   }
   for (std::size_t g = kGroups * cells - 1; g > 0; --g) m_start[g] = m_start[g - 1];

@@ -26,34 +26,28 @@ class BoxGrid {
  public:
   BoxGrid() = default;
 
-  // Indexes boxes[k] under the number ids[k]; ids ascend.
-  void Build(std::span<const R4> boxes, std::span<const std::int32_t> ids);
+  // Indexes boxes[k] under the number ids[k]; ids ascend. nearest, when
+  // given, holds each box's nearest depth, which look-ups can ask to reach.
+  void Build(std::span<const R4> boxes, std::span<const std::int32_t> ids,
+             std::span<const double> nearest = {});
   void Clear();
   bool IsBuilt() const { return m_built; }
 
-  // The numbers whose boxes may meet box and that keep(number) accepts,
-  // ascending and without repeats, in buffer. Each number whose box meets
-  // box is looked at once (and some whose boxes miss it by less than a
-  // float's rounding); keep tells which of them the caller wants at all,
-  // so that only those are sorted.
-  template <typename Keep>
-  const std::vector<std::int32_t>& Find(const R4& box, std::vector<std::int32_t>* buffer,
-                                        Keep&& keep) const {
-    buffer->clear();
-    for (const std::int32_t n : m_wide) {
-      if (keep(n)) buffer->push_back(n);
-    }
-    if (m_start.empty()) return *buffer;
+  // Calls visit(number) once for each number whose box may meet box and
+  // whose nearest depth may reach farther: each one that does (and some
+  // that miss by less than a float's rounding), in no particular order.
+  template <typename Visit>
+  void ForEachNear(const R4& box, double farther, Visit&& visit) const {
+    for (const std::int32_t n : m_wide) visit(n);
+    if (m_start.empty()) return;
     const int cx0 = CellX(box.l), cx1 = CellX(box.r), cz0 = CellZ(box.b), cz1 = CellZ(box.t);
-    // Runs of ascending numbers, one per group that gave any.
-    int runs = m_wide.empty() || buffer->empty() ? 0 : 1;
     auto take = [&](std::uint32_t from, std::uint32_t to) {
-      const std::size_t before = buffer->size();
       for (const Item* it = m_items.data() + from; it != m_items.data() + to; ++it) {
-        if (!(it->l <= box.r && box.l <= it->r && it->b <= box.t && box.b <= it->t)) continue;
-        if (keep(it->id)) buffer->push_back(it->id);
+        if (it->l <= box.r && box.l <= it->r && it->b <= box.t && box.b <= it->t &&
+            !(it->nearest > farther)) {
+          visit(it->id);
+        }
       }
-      if (buffer->size() > before) ++runs;
     };
     // A box over several cells is taken in the first of them that the
     // look-up covers, so that it comes once: in the look-up's first column
@@ -70,7 +64,22 @@ class BoxGrid {
         for (std::size_t k = first; k < last; ++k) take(g[k], g[k + 1]);
       }
     }
-    if (runs > 1) std::sort(buffer->begin(), buffer->end());
+  }
+
+  // The numbers of ForEachNear that keep(number) accepts, ascending, in
+  // buffer; keep tells which of them the caller wants at all, so that only
+  // those are sorted.
+  template <typename Keep>
+  const std::vector<std::int32_t>& Find(const R4& box, double farther,
+                                        std::vector<std::int32_t>* buffer, Keep&& keep) const {
+    buffer->clear();
+    bool ascending = true;
+    ForEachNear(box, farther, [&](std::int32_t n) {
+      if (!keep(n)) return;
+      if (!buffer->empty() && n < buffer->back()) ascending = false;
+      buffer->push_back(n);
+    });
+    if (!ascending) std::sort(buffer->begin(), buffer->end());
     return *buffer;
   }
 
@@ -107,6 +116,8 @@ class BoxGrid {
   struct Item {
     float l, b, r, t;
     std::int32_t id;
+    // Rounded down; -infinity where no depths were given.
+    float nearest;
   };
   // Group g of cell c holds m_items[m_start[4c + g] .. m_start[4c + g + 1]),
   // ascending.

@@ -253,18 +253,13 @@ void PartsCnv::TakeDrawForm() {
 
 void PartsCnv::ClearWorkData() {
   marks.clear();
-  faceMin.clear();
-  faceMax.clear();
   extent2d = E6();
-  faceNormal.clear();
-  facePoints.clear();
-  faceStart.clear();
   faceBox.clear();
-  front.clear();
+  faceWork.clear();
+  facePoints.clear();
   frontFaces.clear();
   grid.Clear();
   sides.clear();
-  sideStart.clear();
   sidesReady = false;
 }
 
@@ -289,44 +284,59 @@ int PartsCnv::PrepareFaceData(const Prj& prj, bool withGrid) {
   sidesReady = false;
   const std::vector<Face>& fs = faces.Elements();
   const std::size_t n = fs.size();
-  const bool current = prj.GetEye() == eye && faceMin.size() == n && faceMax.size() == n &&
-                       faceNormal.size() == n && faceStart.size() == n + 1;
+  const bool current = prj.GetEye() == eye && faceWork.size() == n;
   if (!current) {
     const P3A& projected = positions2D;
-    faceStart.assign(n + 1, 0);
-    for (std::size_t f = 0; f < n; ++f) faceStart[f + 1] = faceStart[f] + fs[f].GetCountV();
-    facePoints.resize(std::size_t(faceStart[n]));
-    faceMin.assign(n, P3());
-    faceMax.assign(n, P3());
-    faceNormal.assign(n, P3());
+    faceBox.resize(n);
+    faceWork.assign(n, FaceWork());
+    std::int64_t total = 0;
+    for (std::size_t f = 0; f < n; ++f) {
+      faceWork[f].points = total;
+      faceWork[f].count = fs[f].GetCountV();
+      total += faceWork[f].count;
+    }
+    facePoints.resize(std::size_t(total));
     ParallelSteps(std::int64_t(n), nullptr, [&](std::int64_t f) {
       const std::span<const std::int32_t> v = fs[std::size_t(f)].VertNos();
-      P3* q = facePoints.data() + faceStart[std::size_t(f)];
+      FaceWork& w = faceWork[std::size_t(f)];
+      P3* q = facePoints.data() + w.points;
       for (std::size_t i = 0; i < v.size(); ++i) q[i] = v[i] < 0 ? P3() : projected[v[i]];
       const E6 ext = P3_GetExtent(q, int(v.size()));
-      faceMin[std::size_t(f)] = ext.min;
-      faceMax[std::size_t(f)] = ext.max;
-      faceNormal[std::size_t(f)] = P3_GetFaceNormal(q, int(v.size())).Uni();
+      faceBox[std::size_t(f)] = R4(ext.min.x, ext.min.z, ext.max.x, ext.max.z);
+      w.nearest = ext.min.y;
+      w.farthest = ext.max.y;
+      w.normal = P3_GetFaceNormal(q, int(v.size())).Uni();
+      w.front = w.normal.y < kFrontLimit;
     });
-    const E6 mins = P3_GetExtent(faceMin.data(), int(n));
-    const E6 maxs = P3_GetExtent(faceMax.data(), int(n));
-    extent2d = E6(mins.min.ExtMin(maxs.min), mins.max.ExtMax(maxs.max));
-
-    faceBox.resize(n);
-    front.assign(n, 0);
+    // The extent of the faces' smallest and largest corners.
+    E6 mins, maxs;
     frontFaces.clear();
     grid.Clear();
     for (std::size_t f = 0; f < n; ++f) {
-      faceBox[f] = R4(faceMin[f].x, faceMin[f].z, faceMax[f].x, faceMax[f].z);
-      front[f] = faceNormal[f].y < kFrontLimit;
-      if (front[f]) frontFaces.push_back(std::int32_t(f));
+      const FaceWork& w = faceWork[f];
+      const R4& b = faceBox[f];
+      const P3 lo(b.l, w.nearest, b.b), hi(b.r, w.farthest, b.t);
+      if (f == 0) {
+        mins = E6(lo, lo);
+        maxs = E6(hi, hi);
+      } else {
+        mins.Extent(lo);
+        maxs.Extent(hi);
+      }
+      if (w.front) frontFaces.push_back(std::int32_t(f));
     }
+    extent2d = E6(mins.min.ExtMin(maxs.min), mins.max.ExtMax(maxs.max));
   }
   if (withGrid && !grid.IsBuilt()) {
     std::vector<R4> boxes;
+    std::vector<double> nearest;
     boxes.reserve(frontFaces.size());
-    for (const std::int32_t f : frontFaces) boxes.push_back(faceBox[std::size_t(f)]);
-    grid.Build(boxes, frontFaces);
+    nearest.reserve(frontFaces.size());
+    for (const std::int32_t f : frontFaces) {
+      boxes.push_back(faceBox[std::size_t(f)]);
+      nearest.push_back(faceWork[std::size_t(f)].nearest);
+    }
+    grid.Build(boxes, frontFaces, nearest);
   }
   return 1;
 }
@@ -391,40 +401,32 @@ int PartsCnv::MakeOutline(PartsA* drawn) {
 // ---- Work data
 
 bool PartsCnv::IsFrontFace(int face) const {
-  return face >= 0 && std::size_t(face) < front.size() && front[std::size_t(face)] != 0;
+  const FaceWork* w = Work(face);
+  return w != nullptr && w->front;
 }
 
 P3A PartsCnv::GetFacePoints2d(int face) const {
   P3A out;
-  if (face < 0 || std::size_t(face) + 1 >= faceStart.size()) return out;
-  for (std::int64_t k = faceStart[std::size_t(face)]; k < faceStart[std::size_t(face) + 1]; ++k) {
-    out.Add(facePoints[std::size_t(k)]);
-  }
+  const FaceWork* w = Work(face);
+  if (w == nullptr) return out;
+  for (std::int32_t k = 0; k < w->count; ++k) out.Add(PointsOf(*w)[k]);
   return out;
 }
 
 P3 PartsCnv::GetFaceNormal2d(int face) const {
-  if (face < 0 || std::size_t(face) >= faceNormal.size()) return P3();
-  const P3& n = faceNormal[std::size_t(face)];
-  if (n != P3()) return n;
-  return GetFacePoints2d(face).GetFaceNormal().Uni();
+  const FaceWork* w = Work(face);
+  return w != nullptr ? w->normal : P3();
 }
 
 R4 PartsCnv::GetFaceBox2d(int face) const {
-  if (face < 0 || std::size_t(face) >= faceBox.size()) return R4();
-  const R4& box = faceBox[std::size_t(face)];
-  if (box.l != box.r || box.b != box.t) return box;
-  const E6 ext = GetFacePoints2d(face).GetExtent();
-  return R4(ext.min.x, ext.min.z, ext.max.x, ext.max.z);
+  const FaceWork* w = Work(face);
+  return w != nullptr ? faceBox[std::size_t(face)] : R4();
 }
 
 double PartsCnv::GetFaceDepth(int face, bool nearest) const {
-  if (face < 0 || std::size_t(face) >= faceMin.size()) return nearest ? -FLT_MAX : FLT_MAX;
-  const double lo = faceMin[std::size_t(face)].y;
-  const double hi = faceMax[std::size_t(face)].y;
-  if (lo != hi) return nearest ? lo : hi;
-  const E6 ext = GetFacePoints2d(face).GetExtent();
-  return nearest ? ext.min.y : ext.max.y;
+  const FaceWork* w = Work(face);
+  if (w == nullptr) return nearest ? -FLT_MAX : FLT_MAX;
+  return nearest ? w->nearest : w->farthest;
 }
 
 R4 PartsCnv::GetExtent2d() const {
@@ -539,10 +541,9 @@ int PartsCnv::DrawHidden(PartsA* drawn, const Prj& prj) {
   MakeFaceEdge();
   const int faceCount = GetFaceCount();
   for (int f = 0; f < faceCount; ++f) {
-    const std::int64_t first = faceStart[std::size_t(f)];
-    for (std::int64_t k = first + 1; k < faceStart[std::size_t(f) + 1]; ++k) {
-      DrawLine(drawn, kFaceOutlinePen, facePoints[std::size_t(k - 1)], facePoints[std::size_t(k)]);
-    }
+    const FaceWork& w = faceWork[std::size_t(f)];
+    const P3* q = PointsOf(w);
+    for (std::int32_t k = 1; k < w.count; ++k) DrawLine(drawn, kFaceOutlinePen, q[k - 1], q[k]);
   }
   MakeOutline(drawn);
   ClearMarks();
@@ -658,49 +659,38 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
     }
   }
 
-  // The parts whose boxes may meet a ridge's box, in array order; a part
-  // may hide a ridge when its box meets the ridge's and it reaches nearer
-  // than the ridge's farther end (MayHide, from copies at hand).
+  // The parts in array order, for the plain walk.
   std::vector<std::int32_t> all(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) all[i] = std::int32_t(i);
-  struct Reach {
-    R4 box;
-    double nearest;
-  };
-  std::vector<Reach> reaches;
-  for (const PartsCnv& p : parts) reaches.push_back(Reach{p.GetExtent2d(), p.GetDepth(true)});
-  BoxGrid partGrid;
   // The front faces of all parts in one grid, numbered by part and within
-  // a part by face: one look-up per ridge finds the faces of every part
-  // near it, in the order in which a walk over the parts meets them.
-  // The grid's look-ups need only keep every face that the exact tests
-  // after them take: a face's nearest depth is rounded down to a float.
+  // a part by face, so that ascending numbers are the order in which a walk
+  // over the parts meets them.
   struct FrontRef {
-    float nearest;
     std::int32_t part;
     std::int32_t face;
   };
   std::vector<FrontRef> fronts;
   BoxGrid faceGrid;
   if (useGrid) {
-    std::vector<R4> boxes;
-    for (const Reach& r : reaches) boxes.push_back(r.box);
-    partGrid.Build(boxes, all);
     std::size_t count = 0;
     for (const PartsCnv& p : parts) count += p.frontFaces.size();
     fronts.reserve(count);
-    boxes.clear();
+    std::vector<R4> boxes;
+    std::vector<double> nearest;
     boxes.reserve(count);
+    nearest.reserve(count);
     for (std::size_t q = 0; q < parts.size(); ++q) {
       const PartsCnv& p = parts[q];
       for (const std::int32_t f : p.frontFaces) {
-        fronts.push_back(FrontRef{FloatDown(p.faceMin[std::size_t(f)].y), std::int32_t(q), f});
+        const PartsCnv::FaceWork& w = p.faceWork[std::size_t(f)];
+        fronts.push_back(FrontRef{std::int32_t(q), f});
         boxes.push_back(p.faceBox[std::size_t(f)]);
+        nearest.push_back(w.nearest);
       }
     }
     std::vector<std::int32_t> ids(count);
     for (std::size_t g = 0; g < count; ++g) ids[g] = std::int32_t(g);
-    faceGrid.Build(boxes, ids);
+    faceGrid.Build(boxes, ids, nearest);
   }
 
   MessageMFC bar(L"", 0);
@@ -719,14 +709,14 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       if (!p.IsDrawnEdge(ridges[std::size_t(r)])) return;
       P3 p1, p2;
       p.EdgeEnds(int(r), &p1, &p2);
-      thread_local std::vector<std::int32_t> nearParts;
-      thread_local std::vector<char> hides;
       // The faces near the ridge, per part that may hide it: looked up once
       // for both the cutting and the hiding.
       thread_local std::vector<std::int32_t> nearFaces;
       thread_local std::vector<std::int32_t> faceNumbers;
       thread_local std::vector<std::vector<std::int32_t>> buffers;
       thread_local std::vector<std::pair<std::int32_t, std::span<const std::int32_t>>> reach;
+      thread_local CutParams crossings;
+      thread_local std::vector<PartsCnv::FaceCut> cuts;
       thread_local CutParams params;
       thread_local CutFlags flags;
       params.clear();
@@ -735,23 +725,33 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       const R4 box(std::min(p1.x, p2.x), std::min(p1.z, p2.z), std::max(p1.x, p2.x),
                    std::max(p1.z, p2.z));
       const double farther = std::max(p1.y, p2.y);
-      bool anyHides = false;
       if (useGrid) {
-        // Parts whose boxes miss the ridge's, or that lie wholly behind it,
-        // neither cut nor hide it; nor do such faces.
-        if (hides.size() < parts.size()) hides.resize(parts.size(), 0);
-        const std::vector<std::int32_t>& near = partGrid.Find(box, &nearParts, [&](std::int32_t q) {
-          const Reach& r = reaches[std::size_t(q)];
-          return BoxesMeet(r.box, box) && !(r.nearest > farther);
+        // Only the faces that meet the ridge's box and reach nearer than
+        // its farther end cut or hide it, whichever part they belong to.
+        nearFaces.clear();
+        faceGrid.ForEachNear(box, farther, [&](std::int32_t g) {
+          const FrontRef& f = fronts[std::size_t(g)];
+          if (parts[std::size_t(f.part)].MayCut(f.face, box, farther)) nearFaces.push_back(g);
         });
-        for (const std::int32_t q : near) hides[std::size_t(q)] = 1;
-        anyHides = !near.empty();
-        if (anyHides) {
-          faceGrid.Find(box, &nearFaces, [&](std::int32_t g) {
-            const FrontRef& f = fronts[std::size_t(g)];
-            return hides[std::size_t(f.part)] != 0 && !(f.nearest > farther);
-          });
-          for (const std::int32_t q : near) hides[std::size_t(q)] = 0;
+        // Every face's crossings at once; where they lie apart, they are
+        // what merging them part by part and face by face gives.
+        crossings.clear();
+        cuts.resize(nearFaces.size());
+        bool few = true;
+        for (std::size_t k = 0; k < nearFaces.size(); ++k) {
+          const FrontRef& f = fronts[std::size_t(nearFaces[k])];
+          const std::size_t before = crossings.size();
+          parts[std::size_t(f.part)].AppendCrossings(p1, p2, f.face, &crossings);
+          few = PartsCnv::SummarizeCut(
+                    f.part, nearFaces[k],
+                    std::span<const double>(crossings.data() + before, crossings.size() - before),
+                    &cuts[k]) &&
+                few;
+        }
+        if (!few || !PartsCnv::UniteCuts(&crossings, &cuts, &params)) {
+          // Merged part by part as the walk over the parts does.
+          params.clear();
+          std::sort(nearFaces.begin(), nearFaces.end());
           faceNumbers.resize(nearFaces.size());
           for (std::size_t k = 0; k < nearFaces.size();) {
             const std::int32_t q = fronts[std::size_t(nearFaces[k])].part;
@@ -759,8 +759,22 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
             for (; k < nearFaces.size() && fronts[std::size_t(nearFaces[k])].part == q; ++k) {
               faceNumbers[k] = fronts[std::size_t(nearFaces[k])].face;
             }
-            reach.emplace_back(
-                q, std::span<const std::int32_t>(faceNumbers.data() + first, k - first));
+            parts[std::size_t(q)].CrossFaces(
+                p1, p2, std::span<const std::int32_t>(faceNumbers.data() + first, k - first),
+                &params, true);
+          }
+        }
+        // Each piece is hidden where any of the faces hides it, in whatever
+        // order they come.
+        flags.assign(params.size(), 1);
+        if (!nearFaces.empty()) {
+          thread_local std::vector<P3> mids;
+          PartsCnv::Midpoints(p1, p2, params, &mids);
+          std::ptrdiff_t inView = std::ptrdiff_t(mids.size());
+          for (const std::int32_t g : nearFaces) {
+            const FrontRef& f = fronts[std::size_t(g)];
+            parts[std::size_t(f.part)].HidePieces(p1, p2, f.face, mids, &flags, &inView);
+            if (inView == 0) break;
           }
         }
       } else {
@@ -770,17 +784,17 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
           if (!other.MayHide(box, farther)) continue;
           reach.emplace_back(q, other.FacesNear(box, farther, &buffers[reach.size()]));
         }
-      }
-      for (const auto& [q, faces] : reach)
-        parts[std::size_t(q)].CrossFaces(p1, p2, faces, &params, true);
-      if (params.empty()) {
-        // No part's faces cross the ridge (or no part's box meets it):
-        // nothing cuts it.
-        params = {0.0, 1.0};
-        flags = {1, 1};
-      }
-      for (const auto& [q, faces] : reach) {
-        if (parts[std::size_t(q)].HideByFaces(p1, p2, faces, &params, &flags) == 0) break;
+        for (const auto& [q, faces] : reach)
+          parts[std::size_t(q)].CrossFaces(p1, p2, faces, &params, true);
+        if (params.empty()) {
+          // No part's faces cross the ridge (or no part's box meets it):
+          // nothing cuts it.
+          params = {0.0, 1.0};
+          flags = {1, 1};
+        }
+        for (const auto& [q, faces] : reach) {
+          if (parts[std::size_t(q)].HideByFaces(p1, p2, faces, &params, &flags) == 0) break;
+        }
       }
       p.SplitPieces(p1, p2, params, flags, pieces);
     };

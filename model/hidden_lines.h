@@ -160,6 +160,18 @@ class PartsCnv : public Parts1 {
 
  private:
   friend class PartsCnvA;
+  // The work data of one face besides its box: its depths, its unit
+  // normal, and where its points start (and, for a front face while
+  // sidesReady, its sides). A cache line each.
+  struct alignas(64) FaceWork {
+    double nearest = 0.0;
+    double farthest = 0.0;
+    P3 normal;
+    std::int64_t points = 0;
+    std::int64_t sides = -1;
+    std::int32_t count = 0;
+    bool front = false;
+  };
   // The lines of one cut segment, hidden and visible, in drawing order.
   struct Pieces {
     std::vector<std::pair<P3, P3>> hidden;
@@ -189,6 +201,42 @@ class PartsCnv : public Parts1 {
   // Whether the part's box meets box and reaches nearer than farther: else
   // it neither cuts nor hides a segment of that box and farthest depth.
   bool MayHide(const R4& box, double farther) const;
+  // The same of one front face: the test by which CrossFaces and
+  // HideByFaces take the faces near a segment.
+  bool MayCut(int face, const R4& box, double farther) const {
+    return BoxesMeet(faceBox[std::size_t(face)], box) &&
+           !(faceWork[std::size_t(face)].nearest > farther);
+  }
+  // What one face's crossings (AppendCrossings) bring to the cut of a
+  // segment by several faces (see UniteCuts): part and order tell where
+  // the face comes in the walk over the parts and their faces.
+  struct FaceCut {
+    std::int32_t part;
+    std::int32_t order;
+    // Crossings kept apart from both ends.
+    bool inner;
+    // The smallest crossing within the tolerance below 1, or 1.
+    double tail;
+  };
+  // A face with more crossings than this may sort them in another order.
+  static constexpr std::size_t kFewCrossings = 14;
+  // The FaceCut of a face whose crossings are these; false when they are
+  // more than kFewCrossings.
+  static bool SummarizeCut(std::int32_t part, std::int32_t order, std::span<const double> crossings,
+                           FaceCut* cut);
+  // The cut of a segment that merging the crossings of several faces gives
+  // as CrossFaces merges them, face by face and part by part into an empty
+  // list, from all the faces' crossings at once and in any order. Every
+  // list merged starts with 0 and ends with 1: crossings within the
+  // tolerance above 0 are thinned away, and of each run of crossings
+  // closer than the tolerance the smallest stays, where no run is longer
+  // than the tolerance (else false, params undefined). The run at the end
+  // is the exception: merging two lists of two keeps the first, so its
+  // crossing follows the faces' order. Sorts crossings, and cuts where the
+  // end's run needs it.
+  static bool UniteCuts(CutParams* crossings, std::vector<FaceCut>* cuts, CutParams* params);
+  // The midpoints of the pieces between the parameters.
+  static void Midpoints(const P3& p1, const P3& p2, const CutParams& params, std::vector<P3>* mids);
   // CrossPart and HideSegment over the faces near the segment (FacesNear),
   // for a part that MayHide it.
   // paramsMerged: params is as merging leaves a list (ascending, thinned,
@@ -211,6 +259,12 @@ class PartsCnv : public Parts1 {
   // segment is one of the face's sides, which it leaves alone.
   bool HidePieces(const P3& p1, const P3& p2, int face, std::span<const P3> mids, CutFlags* flags,
                   std::ptrdiff_t* inView) const;
+  // IsInFace and IsVisibleAt of a face in the work data.
+  bool InFace(int face, double x, double z) const;
+  bool VisibleAt(int face, const P3& m) const;
+  // The pieces in view whose midpoints the face hides: their flags cleared
+  // and inView counted down.
+  void HideMids(int face, std::span<const P3> mids, CutFlags* flags, std::ptrdiff_t* inView) const;
   // ConvertEdge without its drawing: the ridge's pieces, or false when it
   // is marked already.
   bool ConvertEdgeInto(int edge, Pieces* pieces);
@@ -227,40 +281,26 @@ class PartsCnv : public Parts1 {
   // ridge changes; sidesReady is cleared again after them.
   void MakeSides();
 
-  // GetFaceBox2d and GetFaceNormal2d for the inner loops, inline where the
-  // face data holds them.
-  R4 FaceBox(int face) const {
-    if (std::size_t(face) < faceBox.size()) {
-      const R4& box = faceBox[std::size_t(face)];
-      if (box.l != box.r || box.b != box.t) return box;
-    }
-    return GetFaceBox2d(face);
+  // The work data of face, or nullptr for a number outside it.
+  const FaceWork* Work(int face) const {
+    return face >= 0 && std::size_t(face) < faceWork.size() ? &faceWork[std::size_t(face)]
+                                                            : nullptr;
   }
-  P3 FaceNormal(int face) const {
-    if (std::size_t(face) < faceNormal.size() && faceNormal[std::size_t(face)] != P3()) {
-      return faceNormal[std::size_t(face)];
-    }
-    return GetFaceNormal2d(face);
-  }
+  const P3* PointsOf(const FaceWork& w) const { return facePoints.data() + w.points; }
 
   // Ridge marks: kDone for a ridge handled in this conversion or drawing.
   std::vector<std::uint32_t> marks;
-  std::vector<P3> faceMin;
-  std::vector<P3> faceMax;
   E6 extent2d;
-  std::vector<P3> faceNormal;
-  // The outline points of face f: facePoints[faceStart[f] .. faceStart[f + 1]).
-  std::vector<P3> facePoints;
-  std::vector<std::int64_t> faceStart;
-  // Derived from the lists above in MakeFaceData.
+  // The boxes apart, so that walks over the faces read only them.
   std::vector<R4> faceBox;
-  std::vector<char> front;
+  std::vector<FaceWork> faceWork;
+  // The outline points of every face, face by face.
+  std::vector<P3> facePoints;
   std::vector<std::int32_t> frontFaces;
   BoxGrid grid;
-  // The front faces' sides while sidesReady, face f's from sideStart[f]
-  // (-1 for other faces) as many as it has points.
+  // The front faces' sides while sidesReady, as many as it has points
+  // from each face's first.
   std::vector<Side> sides;
-  std::vector<std::int64_t> sideStart;
   bool sidesReady = false;
   bool useGrid = true;
   std::int32_t visibleStyle = 0;

@@ -134,9 +134,7 @@ std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box, double farther,
   if (!useGrid || !grid.IsBuilt()) return frontFaces;
   // Faces whose boxes miss the segment's, or that lie wholly behind it, are
   // skipped by every caller.
-  return grid.Find(box, buffer, [&](std::int32_t f) {
-    return BoxesMeet(faceBox[std::size_t(f)], box) && !(faceMin[std::size_t(f)].y > farther);
-  });
+  return grid.Find(box, farther, buffer, [&](std::int32_t f) { return MayCut(f, box, farther); });
 }
 
 bool PartsCnv::MayHide(const R4& box, double farther) const {
@@ -195,7 +193,7 @@ void PartsCnv::ForEachSide(int face, Visit&& visit) const {
   const Face& f = faces.Elements()[std::size_t(face)];
   const std::span<const std::int32_t> v = f.VertNos();
   const std::span<const std::int32_t> en = f.EdgeNos();
-  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+  const P3* q = PointsOf(faceWork[std::size_t(face)]);
   const std::vector<Edge1>& ridges = edges.Elements();
   const P3* projected = positions2D.GetData();
   const std::int32_t count = positions2D.GetCount();
@@ -215,32 +213,34 @@ void PartsCnv::ForEachSide(int face, Visit&& visit) const {
 
 void PartsCnv::MakeSides() {
   sidesReady = false;
-  const std::size_t n = faces.Elements().size();
-  if (faceStart.size() != n + 1 || std::size_t(faceStart[n]) != facePoints.size() ||
-      front.size() != n) {
-    return;
-  }
+  const std::vector<Face>& fs = faces.Elements();
+  const std::size_t n = fs.size();
+  if (faceWork.size() != n) return;
   sides.clear();
-  sideStart.assign(n, -1);
   std::int64_t count = 0;
-  for (const std::int32_t f : frontFaces)
-    count += faceStart[std::size_t(f) + 1] - faceStart[std::size_t(f)];
-  sides.reserve(std::size_t(count));
   for (std::size_t f = 0; f < n; ++f) {
-    if (std::int64_t(faces.Elements()[f].VertNos().size()) != faceStart[f + 1] - faceStart[f]) {
+    FaceWork& w = faceWork[f];
+    w.sides = -1;
+    if (w.points + w.count > std::int64_t(facePoints.size()) ||
+        std::int64_t(fs[f].VertNos().size()) != w.count) {
       return;
     }
+    if (w.front) count += w.count;
+  }
+  sides.reserve(std::size_t(count));
+  for (std::size_t f = 0; f < n; ++f) {
     // Only front faces cut anything in the drivers.
-    if (front[f] == 0) continue;
-    sideStart[f] = std::int64_t(sides.size());
+    if (!faceWork[f].front) continue;
+    faceWork[f].sides = std::int64_t(sides.size());
     ForEachSide(int(f), [&](const Side& side) { sides.push_back(side); });
   }
   sidesReady = true;
 }
 
 void PartsCnv::AppendCrossings(const P3& p1, const P3& p2, int face, CutParams* params) const {
-  if (face < 0 || std::size_t(face) >= faceNormal.size() || face >= GetFaceCount()) return;
-  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
+  const FaceWork* w = Work(face);
+  if (w == nullptr || face >= GetFaceCount()) return;
+  const P3* q = PointsOf(*w);
   const R4 box = SegmentBox(p1, p2);
   const double dx = p2.x - p1.x;
   const double dz = p2.z - p1.z;
@@ -259,10 +259,9 @@ void PartsCnv::AppendCrossings(const P3& p1, const P3& p2, int face, CutParams* 
     if (0.0 <= u && u <= 1.0 && 0.0 <= at && at <= 1.0) params->push_back(at);
   };
   std::size_t count = 0;
-  if (sidesReady && sideStart[std::size_t(face)] >= 0) {
-    const std::int64_t first = sideStart[std::size_t(face)];
-    count = std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
-    for (const Side& side : std::span<const Side>(sides.data() + first, count)) cut(side);
+  if (sidesReady && w->sides >= 0) {
+    count = std::size_t(w->count);
+    for (const Side& side : std::span<const Side>(sides.data() + w->sides, count)) cut(side);
   } else {
     count = faces.Elements()[std::size_t(face)].VertNos().size();
     ForEachSide(face, cut);
@@ -271,9 +270,9 @@ void PartsCnv::AppendCrossings(const P3& p1, const P3& p2, int face, CutParams* 
   // the face: across its outline, or wholly inside it (then no side cuts
   // it, and without the passage a segment piercing the face would be
   // judged whole by its midpoint).
-  const bool meets = params->size() > before || (count != 0 && IsInFace(face, p1.x, p1.z) != 0);
+  const bool meets = params->size() > before || (count != 0 && InFace(face, p1.x, p1.z));
   double through = 0.0;
-  if (meets && GetLineFaceX(p1, p2, FaceNormal(face), q[0], &through) != 0 && 0.0 < through &&
+  if (meets && GetLineFaceX(p1, p2, w->normal, q[0], &through) != 0 && 0.0 < through &&
       through < 1.0) {
     params->push_back(through);
   }
@@ -342,8 +341,7 @@ void PartsCnv::CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32
   // without NaN, so that merging into it need not look it through.
   bool scratchMerged = true;
   for (const std::int32_t f : near) {
-    if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
-    if (faceMin[std::size_t(f)].y > farther) continue;
+    if (!MayCut(f, box, farther)) continue;
     fresh.clear();
     const bool plain = CrossFaceInto(p1, p2, f, &fresh);
     if (IsBareCut(fresh) && AbsorbsBareCut(scratch)) continue;
@@ -371,10 +369,10 @@ void PartsCnv::CrossFaces(const P3& p1, const P3& p2, std::span<const std::int32
 }
 
 bool PartsCnv::IsFaceSide(const P3& p1, const P3& p2, int face) const {
-  if (face < 0 || std::size_t(face) + 1 >= faceStart.size()) return false;
-  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
-  const std::size_t n =
-      std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
+  const FaceWork* w = Work(face);
+  if (w == nullptr) return false;
+  const P3* q = PointsOf(*w);
+  const std::size_t n = std::size_t(w->count);
   for (std::size_t i = 0; i < n; ++i) {
     const P3& a = q[i];
     const P3& b = q[(i + 1) % n];
@@ -384,13 +382,17 @@ bool PartsCnv::IsFaceSide(const P3& p1, const P3& p2, int face) const {
 }
 
 int PartsCnv::IsInFace(int face, double x, double z) const {
-  if (face < 0 || std::size_t(face) + 1 >= faceStart.size()) return 0;
-  const R4 box = FaceBox(face);
-  if (box.W() != 0.0 && (x < box.l || x > box.r)) return 0;
-  if (box.H() != 0.0 && (z < box.b || z > box.t)) return 0;
-  const P3* q = facePoints.data() + faceStart[std::size_t(face)];
-  const std::size_t n =
-      std::size_t(faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)]);
+  const FaceWork* w = Work(face);
+  return Work(face) != nullptr && InFace(face, x, z) ? 1 : 0;
+}
+
+bool PartsCnv::InFace(int face, double x, double z) const {
+  const FaceWork& w = faceWork[std::size_t(face)];
+  const R4& box = faceBox[std::size_t(face)];
+  if (box.W() != 0.0 && (x < box.l || x > box.r)) return false;
+  if (box.H() != 0.0 && (z < box.b || z > box.t)) return false;
+  const P3* q = PointsOf(w);
+  const std::size_t n = std::size_t(w.count);
   // The point is in the face when it lies inside one of the fan's
   // triangles or on one of their sides: the cheap inside tests of all
   // triangles come first. A triangle with two corners at one place, or with
@@ -413,45 +415,46 @@ int PartsCnv::IsInFace(int face, double x, double z) const {
     if (!(positive ? along > 0.0 && across > 0.0 : along < 0.0 && across < 0.0)) continue;
     const double alpha = along / det;
     const double beta = across / det;
-    if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return 1;
+    if (alpha > 0.0 && beta > 0.0 && alpha + beta < 1.0) return true;
   }
   for (std::size_t i = 2; i < n; ++i) {
     const P3& a = q[0];
     const P3& b = q[i - 1];
     const P3& c = q[i];
-    if (OnFanSide(x, z, a, b)) return 1;
-    if (PointOnLine(P2(x, z), b.XZ(), c.XZ()) || PointOnLine(P2(x, z), c.XZ(), a.XZ())) return 1;
+    if (OnFanSide(x, z, a, b)) return true;
+    if (PointOnLine(P2(x, z), b.XZ(), c.XZ()) || PointOnLine(P2(x, z), c.XZ(), a.XZ())) return true;
   }
-  return 0;
+  return false;
 }
 
 int PartsCnv::IsVisibleAt(int face, const P3& m) const {
-  // Bad numbers and faces of fewer than three points hide nothing.
-  if (face < 0 || std::size_t(face) + 1 >= faceStart.size() ||
-      faceStart[std::size_t(face) + 1] - faceStart[std::size_t(face)] < 3) {
-    return 1;
-  }
+  const FaceWork* w = Work(face);
+  return Work(face) == nullptr || VisibleAt(face, m) ? 1 : 0;
+}
+
+bool PartsCnv::VisibleAt(int face, const P3& m) const {
+  const FaceWork& w = faceWork[std::size_t(face)];
+  // Faces of fewer than three points hide nothing.
+  if (w.count < 3) return true;
   // The depth of the face's plane at m first: where the plane does not
   // pass in front of m, m is visible whether or not it lies in the face.
-  const P3 v = facePoints[std::size_t(faceStart[std::size_t(face)])];
-  const P3 n = FaceNormal(face);
+  const P3 v = PointsOf(w)[0];
+  const P3& n = w.normal;
   double d = v.y;
   if (n.y != 0.0) d += ((v.z - m.z) * n.z + (v.x - m.x) * n.x) / n.y;
-  if (std::fabs(d - m.y) < kGeomTolerance || d >= m.y) return 1;
-  return IsInFace(face, m.x, m.z) == 0 ? 1 : 0;
+  if (std::fabs(d - m.y) < kGeomTolerance || d >= m.y) return true;
+  return !InFace(face, m.x, m.z);
 }
 
 int PartsCnv::HideByFace(const P3& p1, const P3& p2, int face, const CutParams& params,
                          CutFlags* flags) const {
-  const R4 box = FaceBox(face);
-  for (std::size_t i = 0; i + 1 < params.size(); ++i) {
-    if (i >= flags->size()) flags->push_back(1);
-    if ((*flags)[i] == 0) continue;
-    const P3 m = PointAt(p1, p2, (params[i] + params[i + 1]) / 2);
-    const bool inX = box.W() == 0.0 || (box.l <= m.x && m.x <= box.r);
-    const bool inZ = box.H() == 0.0 || (box.b <= m.z && m.z <= box.t);
-    if (inX && inZ) (*flags)[i] = IsVisibleAt(face, m);
-  }
+  // Pieces without a flag start in view; the parameter after the last
+  // piece repeats the last piece's flag as hiding left it.
+  if (params.size() > flags->size() + 1) flags->resize(params.size() - 1, 1);
+  thread_local std::vector<P3> mids;
+  Midpoints(p1, p2, params, &mids);
+  std::ptrdiff_t inView = 0;
+  HideMids(face, mids, flags, &inView);
   PadFlags(flags, params.size());
   return 1;
 }
@@ -476,12 +479,9 @@ int PartsCnv::HideByFaces(const P3& p1, const P3& p2, std::span<const std::int32
   mids.clear();
   std::ptrdiff_t inView = -1;
   for (const std::int32_t f : near) {
-    if (!BoxesMeet(faceBox[std::size_t(f)], box)) continue;
-    if (faceMin[std::size_t(f)].y > farther) continue;
+    if (!MayCut(f, box, farther)) continue;
     if (inView < 0) {
-      const CutParams& p = *params;
-      for (std::size_t i = 0; i + 1 < p.size(); ++i)
-        mids.push_back(PointAt(p1, p2, (p[i] + p[i + 1]) / 2));
+      Midpoints(p1, p2, *params, &mids);
       inView = flags->size() < 2 ? 1
                                  : std::count_if(flags->begin(), flags->end() - 1,
                                                  [](std::int32_t g) { return g != 0; });
@@ -500,7 +500,15 @@ bool PartsCnv::HidePieces(const P3& p1, const P3& p2, int face, std::span<const 
     return p.x < fb.l || p.x > fb.r || p.z < fb.b || p.z > fb.t;
   };
   if (!outside(p1) && !outside(p2) && IsFaceSide(p1, p2, face)) return false;
-  const R4 area = FaceBox(face);
+  HideMids(face, mids, flags, inView);
+  return true;
+}
+
+void PartsCnv::HideMids(int face, std::span<const P3> mids, CutFlags* flags,
+                        std::ptrdiff_t* inView) const {
+  // A bad number hides nothing.
+  if (Work(face) == nullptr) return;
+  const R4& area = faceBox[std::size_t(face)];
   const bool anyX = area.W() == 0.0;
   const bool anyZ = area.H() == 0.0;
   CutFlags& shown = *flags;
@@ -509,10 +517,78 @@ bool PartsCnv::HidePieces(const P3& p1, const P3& p2, int face, std::span<const 
     const P3& m = mids[i];
     const bool inX = anyX || (area.l <= m.x && m.x <= area.r);
     const bool inZ = anyZ || (area.b <= m.z && m.z <= area.t);
-    if (!(inX && inZ)) continue;
-    shown[i] = IsVisibleAt(face, m);
-    if (shown[i] == 0) --*inView;
+    if (!(inX && inZ) || VisibleAt(face, m)) continue;
+    shown[i] = 0;
+    --*inView;
   }
+}
+
+void PartsCnv::Midpoints(const P3& p1, const P3& p2, const CutParams& params,
+                         std::vector<P3>* mids) {
+  mids->clear();
+  for (std::size_t i = 0; i + 1 < params.size(); ++i)
+    mids->push_back(PointAt(p1, p2, (params[i] + params[i + 1]) / 2));
+}
+
+bool PartsCnv::SummarizeCut(std::int32_t part, std::int32_t order,
+                            std::span<const double> crossings, FaceCut* cut) {
+  *cut = FaceCut{part, order, false, 1.0};
+  for (const double v : crossings) {
+    if (1.0 - v < kGeomTolerance) {
+      cut->tail = std::min(cut->tail, v);
+    } else if (!(v < kGeomTolerance)) {
+      cut->inner = true;
+    }
+  }
+  return crossings.size() <= kFewCrossings;
+}
+
+bool PartsCnv::UniteCuts(CutParams* crossings, std::vector<FaceCut>* cuts, CutParams* params) {
+  crossings->push_back(1.0);
+  std::sort(crossings->begin(), crossings->end());
+  params->assign(1, 0.0);
+  double first = 0.0;
+  double previous = 0.0;
+  for (const double v : *crossings) {
+    // Negative zeros too: each list's 0 comes first and stays.
+    if (v < kGeomTolerance) continue;
+    if (params->size() > 1 && std::fabs(v - previous) < kGeomTolerance) {
+      if (!(std::fabs(v - first) < kGeomTolerance)) return false;
+      previous = v;
+      continue;
+    }
+    params->push_back(v);
+    first = previous = v;
+  }
+  if (params->back() == 1.0) return true;
+  // Merged as CrossFaces merges them: a list of two (0 and its end) merged
+  // into another list of two leaves that one as it is.
+  std::sort(cuts->begin(), cuts->end(),
+            [](const FaceCut& a, const FaceCut& b) { return a.order < b.order; });
+  struct List {
+    bool empty = true;
+    bool inner = false;
+    double tail = 1.0;
+    void Merge(const List& other) {
+      if (other.empty) return;
+      if (empty) {
+        *this = other;
+      } else if (inner || other.inner) {
+        inner = true;
+        tail = std::min(tail, other.tail);
+      }
+    }
+  };
+  List all;
+  for (std::size_t k = 0; k < cuts->size();) {
+    const std::int32_t part = (*cuts)[k].part;
+    List scratch;
+    for (; k < cuts->size() && (*cuts)[k].part == part; ++k)
+      scratch.Merge(List{false, (*cuts)[k].inner, (*cuts)[k].tail});
+    all.Merge(List{false, false, 1.0});
+    all.Merge(scratch);
+  }
+  params->back() = all.tail;
   return true;
 }
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/pgon.h"
@@ -347,6 +349,68 @@ TEST(HiddenLines, ClearlyConvexFacesAreConvexToTheDrawingModel) {
   }
   // The test is of use: most of the convex shapes pass it.
   EXPECT_GT(clear, convexShapes / 2);
+}
+
+// A line ridge from (0, 1, 2) to (4, 1, 2) behind walls that face the front
+// view, each from one x to another (the ridge's parameter is x / 4); the
+// walls are parts of their own or one part.
+PartsA RidgeBehindWalls(std::span<const std::pair<double, double>> walls, bool onePart) {
+  PartsA model;
+  Parts together;
+  for (const auto& [from, to] : walls) {
+    Parts wall;
+    wall.SetFace(P3(from, 0, 0), P3(to, 0, 0), P3(to, 0, 4), P3(from, 0, 4));
+    together.SetFace(P3(from, 0, 0), P3(to, 0, 0), P3(to, 0, 4), P3(from, 0, 4));
+    if (!onePart) model.Add(Solid(wall));
+  }
+  if (onePart) model.Add(Solid(together));
+  Parts line;
+  line.SetEdge(P3(0, 1, 2), P3(4, 1, 2), 'l', -1, -1, 1);
+  model.Add(Parts1(line, 0, 0, L""));
+  return model;
+}
+
+TEST(HiddenLines, CutsCloserThanTheToleranceMergeAsTheWalkMergesThem) {
+  // Crossings of the ridge closer to one another than the tolerance, which
+  // merging thins in the order the faces come. A run longer than the
+  // tolerance: its last cut stays where the walk meets the first before
+  // the middle one, and bounds a piece in view. Runs just short of the
+  // end, alone or after a crossing inside, in either order: merging two
+  // lists of two keeps the first.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> walls;
+  };
+  const double run = 4e-7;  // the tolerance along the ridge
+  const Case cases[] = {
+      {"run longer than the tolerance", {{-1, 2}, {2 + 1.05 * run, 5}, {2 + 0.95 * run, 5}}},
+      {"run at the end, nearest the end first", {{4 - 0.25 * run, 5}, {4 - 0.75 * run, 5}}},
+      {"run at the end, farthest first", {{4 - 0.75 * run, 5}, {4 - 0.25 * run, 5}}},
+      {"run at the end after a crossing inside",
+       {{2, 3}, {4 - 0.25 * run, 5}, {4 - 0.75 * run, 5}}},
+      {"crossing inside after a run at the end",
+       {{4 - 0.25 * run, 5}, {4 - 0.75 * run, 5}, {2, 3}}},
+      {"run just after the start", {{-1, 0.25 * run}, {-1, 0.75 * run}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool onePart : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (onePart ? ", one part" : ", a part each"));
+      const PartsA model = RidgeBehindWalls(c.walls, onePart);
+      const Drawing oracle = Convert(model, Prj('f', P3()), false, 1);
+      const int ridge = oracle.visible.GetCount() - 1;
+      ASSERT_GE(oracle.visible[ridge].GetLineCount() + oracle.hidden[ridge].GetLineCount(), 1);
+      for (const int threads : {1, 2}) {
+        const Drawing grid = Convert(model, Prj('f', P3()), true, threads);
+        EXPECT_EQ(Bytes(grid.visible), Bytes(oracle.visible)) << threads;
+        EXPECT_EQ(Bytes(grid.hidden), Bytes(oracle.hidden)) << threads;
+      }
+    }
+  }
+  // The run's last cut bounds a piece in view between two hidden ones.
+  const PartsA model = RidgeBehindWalls(cases[0].walls, false);
+  const Drawing d = Convert(model, Prj('f', P3()));
+  EXPECT_EQ(d.visible[3].GetLineCount(), 1);
+  EXPECT_EQ(d.hidden[3].GetLineCount(), 2);
 }
 
 TEST(HiddenLines, TheHiddenViewDrawsTheSameEveryTime) {
