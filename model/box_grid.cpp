@@ -46,7 +46,6 @@ void BoxGrid::Clear() { *this = BoxGrid(); }
 void BoxGrid::Build(std::span<const R4> boxes, std::span<const std::int32_t> ids,
                     std::span<const double> nearest) {
   Clear();
-  m_built = true;
   double x0 = 0.0, x1 = 0.0, z0 = 0.0, z1 = 0.0;
   bool any = false;
   for (const R4& b : boxes) {

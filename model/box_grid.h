@@ -6,8 +6,11 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -31,7 +34,6 @@ class BoxGrid {
   void Build(std::span<const R4> boxes, std::span<const std::int32_t> ids,
              std::span<const double> nearest = {});
   void Clear();
-  bool IsBuilt() const { return m_built; }
 
   // Calls visit(number) once for each number whose box may meet box and
   // whose nearest depth may reach farther: each one that does (and some
@@ -103,7 +105,6 @@ class BoxGrid {
   int CellX(double x) const { return CellOf(x, m_x0, m_invX, m_nx); }
   int CellZ(double z) const { return CellOf(z, m_z0, m_invZ, m_nz); }
 
-  bool m_built = false;
   double m_x0 = 0.0;
   double m_z0 = 0.0;
   double m_invX = 0.0;
@@ -125,4 +126,41 @@ class BoxGrid {
   std::vector<Item> m_items;
   // Boxes over too many cells, or not finite: candidates of every look-up.
   std::vector<std::int32_t> m_wide;
+};
+
+// A BoxGrid built where a look-up first needs it: any number of threads may
+// ask for it at once, and one of them builds it. Moves take the grid as it
+// is; nothing else may use the object while it is moved.
+class LazyBoxGrid {
+ public:
+  LazyBoxGrid() = default;
+  LazyBoxGrid(LazyBoxGrid&& other) noexcept
+      : m_grid(std::move(other.m_grid)), m_ready(other.m_ready.load()) {}
+  LazyBoxGrid& operator=(LazyBoxGrid&& other) noexcept {
+    m_grid = std::move(other.m_grid);
+    m_ready = other.m_ready.load();
+    return *this;
+  }
+
+  // The grid, which build(BoxGrid*) makes if it is not there yet.
+  template <typename Build>
+  const BoxGrid& Get(Build&& build) const {
+    if (!m_ready.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(m_lock);
+      if (!m_ready.load(std::memory_order_relaxed)) {
+        build(&m_grid);
+        m_ready.store(true, std::memory_order_release);
+      }
+    }
+    return m_grid;
+  }
+  void Clear() {
+    m_grid.Clear();
+    m_ready = false;
+  }
+
+ private:
+  mutable BoxGrid m_grid;
+  mutable std::mutex m_lock;
+  mutable std::atomic<bool> m_ready{false};
 };

@@ -327,18 +327,20 @@ int PartsCnv::PrepareFaceData(const Prj& prj, bool withGrid) {
     }
     extent2d = E6(mins.min.ExtMin(maxs.min), mins.max.ExtMax(maxs.max));
   }
-  if (withGrid && !grid.IsBuilt()) {
-    std::vector<R4> boxes;
-    std::vector<double> nearest;
-    boxes.reserve(frontFaces.size());
-    nearest.reserve(frontFaces.size());
-    for (const std::int32_t f : frontFaces) {
-      boxes.push_back(faceBox[std::size_t(f)]);
-      nearest.push_back(faceWork[std::size_t(f)].nearest);
-    }
-    grid.Build(boxes, frontFaces, nearest);
-  }
+  if (withGrid) grid.Get([this](BoxGrid* into) { BuildGrid(into); });
   return 1;
+}
+
+void PartsCnv::BuildGrid(BoxGrid* into) const {
+  std::vector<R4> boxes;
+  std::vector<double> nearest;
+  boxes.reserve(frontFaces.size());
+  nearest.reserve(frontFaces.size());
+  for (const std::int32_t f : frontFaces) {
+    boxes.push_back(faceBox[std::size_t(f)]);
+    nearest.push_back(faceWork[std::size_t(f)].nearest);
+  }
+  into->Build(boxes, frontFaces, nearest);
 }
 
 int PartsCnv::MakeFaceEdge() {

@@ -184,6 +184,7 @@ class PartsCnv : public Parts1 {
 
   // MakeFaceData, with the grid of the front faces' boxes or without.
   int PrepareFaceData(const Prj& prj, bool withGrid);
+  void BuildGrid(BoxGrid* into) const;
   // The part's content becomes its display copy (SetParts of it).
   void TakeDrawForm();
   bool AllFacesClearlyConvex() const;
@@ -297,7 +298,9 @@ class PartsCnv : public Parts1 {
   // The outline points of every face, face by face.
   std::vector<P3> facePoints;
   std::vector<std::int32_t> frontFaces;
-  BoxGrid grid;
+  // The grid of the front faces' boxes, as BuildGrid makes it: MakeFaceData
+  // builds it, and the first look-up of the part's faces where it did not.
+  LazyBoxGrid grid;
   // The front faces' sides while sidesReady, as many as it has points
   // from each face's first.
   std::vector<Side> sides;

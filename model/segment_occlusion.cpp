@@ -131,10 +131,13 @@ bool OnFanSide(double mx, double mz, const P3& a, const P3& b) {
 
 std::span<const std::int32_t> PartsCnv::FacesNear(const R4& box, double farther,
                                                   std::vector<std::int32_t>* buffer) const {
-  if (!useGrid || !grid.IsBuilt()) return frontFaces;
+  if (!useGrid) return frontFaces;
+  // After a conversion of the whole drawing, which finds faces through a
+  // grid of its own, the part's grid is made here.
+  const BoxGrid& g = grid.Get([this](BoxGrid* into) { BuildGrid(into); });
   // Faces whose boxes miss the segment's, or that lie wholly behind it, are
   // skipped by every caller.
-  return grid.Find(box, farther, buffer, [&](std::int32_t f) { return MayCut(f, box, farther); });
+  return g.Find(box, farther, buffer, [&](std::int32_t f) { return MayCut(f, box, farther); });
 }
 
 bool PartsCnv::MayHide(const R4& box, double farther) const {

@@ -413,6 +413,40 @@ TEST(HiddenLines, CutsCloserThanTheToleranceMergeAsTheWalkMergesThem) {
   EXPECT_EQ(d.hidden[3].GetLineCount(), 2);
 }
 
+TEST(HiddenLines, APartCutsSegmentsAloneAfterTheWholeDrawing) {
+  // After the conversion of the whole drawing, which finds faces through a
+  // grid of its own, each part still cuts and hides a segment by its own
+  // faces as the plain walk does.
+  const PartsA town = RandomTown(4, 3, 40);
+  const Prj prj(P3(-7, -10, 3) * 5, '2', P3(10, 10, 2));
+  PartsCnvA grid, plain;
+  for (const Parts1& p : town.PartList()) {
+    grid.Add(PartsCnv(p));
+    plain.Add(PartsCnv(p));
+  }
+  plain.SetUseGrid(false);
+  PartsA visible, hidden;
+  grid.Make2D(&visible, &hidden, 0, 0, prj);
+  plain.Make2D(&visible, &hidden, 0, 0, prj);
+  int cut = 0;
+  for (int e = 0; e < grid[0].GetEdgeCount(); e += 3) {
+    const P3A ends = grid[0].GetEdgePoints2d(e);
+    for (int k = 0; k < grid.GetCount(); ++k) {
+      CutParams a, b;
+      CutFlags fa, fb;
+      grid[k].CrossPart(ends[0], ends[1], &a);
+      plain[k].CrossPart(ends[0], ends[1], &b);
+      ASSERT_EQ(a, b) << e << " " << k;
+      if (a.empty()) continue;
+      grid[k].HideSegment(ends[0], ends[1], &a, &fa);
+      plain[k].HideSegment(ends[0], ends[1], &b, &fb);
+      EXPECT_EQ(fa, fb) << e << " " << k;
+      cut += a.size() > 2;
+    }
+  }
+  EXPECT_GT(cut, 10);
+}
+
 TEST(HiddenLines, TheHiddenViewDrawsTheSameEveryTime) {
   Parts cube;
   cube.SetBoxFace(P3(0, 0, 0), P3(1, 1, 1));
