@@ -146,6 +146,33 @@ bool KeepFailedDivision() {
 // ---------------------------------------------------------------------------
 // Construction and copies
 
+bool IsClearlyConvex(std::span<const P3> points) {
+  const std::size_t n = points.size();
+  if (n < 3) return false;
+  const P3 normal = P3_GetFaceNormal(points.data(), int(n)).Uni();
+  if (normal.Distance() < 0.5) return false;
+  auto dot = [](const P3& a, const P3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+  // The sides as the face's plane sees them (along the normal).
+  auto flat = [&](const P3& v) { return v - normal * dot(v, normal); };
+  for (std::size_t i = 0; i < n; ++i) {
+    const P3& at = points[i];
+    const P3 next = points[(i + 1) % n] - at;
+    const P3 prev = points[(i + n - 1) % n] - at;
+    const P3 u = flat(next);
+    const P3 w = flat(prev);
+    const double uu = dot(u, u);
+    const double ww = dot(w, w);
+    // Sides this short are where the test's tolerances come in.
+    if (!(uu > 1e-12 && ww > 1e-12)) return false;
+    // The turn from the next corner to the previous one about the normal:
+    // its sine times the sides' lengths.
+    const P3 cross(next.y * prev.z - next.z * prev.y, next.z * prev.x - next.x * prev.z,
+                   next.x * prev.y - next.y * prev.x);
+    if (!(dot(cross, normal) > 0.01 * std::sqrt(uu * ww))) return false;
+  }
+  return true;
+}
+
 Pgon::Pgon() = default;
 
 Pgon::Pgon(const P3 p1, const P3 p2, const P3 p3) : sourceCount(3) {

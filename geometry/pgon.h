@@ -12,6 +12,13 @@
 #include "geometry/point.h"
 #include "geometry/point_array.h"
 
+// Whether Pgon's convexity test finds the polygon convex beyond doubt:
+// seen along its normal every corner turns the same way by more than about
+// 0.6 and less than 179.4 degrees (the test's limits are 0 and 179.9), and
+// no side is shorter than 1e-6. false says nothing. A fraction of the
+// test's cost, for the faces that the test would only find convex.
+bool IsClearlyConvex(std::span<const P3> points);
+
 class Pgon {
  public:
   Pgon();

@@ -163,33 +163,6 @@ void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, std::vector<
 
 }  // namespace
 
-bool IsClearlyConvex(std::span<const P3> points) {
-  const std::size_t n = points.size();
-  if (n < 3) return false;
-  const P3 normal = P3_GetFaceNormal(points.data(), int(n)).Uni();
-  if (normal.Distance() < 0.5) return false;
-  auto dot = [](const P3& a, const P3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
-  // The sides as the face's plane sees them (along the normal).
-  auto flat = [&](const P3& v) { return v - normal * dot(v, normal); };
-  for (std::size_t i = 0; i < n; ++i) {
-    const P3& at = points[i];
-    const P3 next = points[(i + 1) % n] - at;
-    const P3 prev = points[(i + n - 1) % n] - at;
-    const P3 u = flat(next);
-    const P3 w = flat(prev);
-    const double uu = dot(u, u);
-    const double ww = dot(w, w);
-    // Sides this short are where the test's tolerances come in.
-    if (!(uu > 1e-12 && ww > 1e-12)) return false;
-    // The turn from the next corner to the previous one about the normal:
-    // its sine times the sides' lengths.
-    const P3 cross(next.y * prev.z - next.z * prev.y, next.z * prev.x - next.x * prev.z,
-                   next.x * prev.y - next.y * prev.x);
-    if (!(dot(cross, normal) > 0.01 * std::sqrt(uu * ww))) return false;
-  }
-  return true;
-}
-
 // ---- PartsCnv: construction
 
 PartsCnv::PartsCnv() = default;
@@ -224,24 +197,8 @@ PartsCnv& PartsCnv::SetParts(const Parts1& parts) {
   return *this;
 }
 
-bool PartsCnv::AllFacesClearlyConvex() const {
-  const std::vector<Face>& fs = faces.Elements();
-  std::vector<P3> points;
-  for (const Face& f : fs) {
-    const std::span<const std::int32_t> v = f.VertNos();
-    if (v.size() <= 3) continue;
-    points.clear();
-    for (const std::int32_t k : v) points.push_back(positions[k]);
-    if (!IsClearlyConvex(points)) return false;
-  }
-  return true;
-}
-
 void PartsCnv::TakeDrawForm() {
-  // The drawing model's own check of every face's convexity costs as much
-  // as the rest of the preparation; where every face is clearly convex it
-  // would find them so, and it would leave the part as it is.
-  if (GetType() != 0 || GetDrawPartsP() != nullptr || !AllFacesClearlyConvex()) CheckMakeParts();
+  CheckMakeParts();
   if (GetDrawPartsP() != nullptr) {
     Parts form = GetDrawParts();
     Parts::operator=(std::move(form));

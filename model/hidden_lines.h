@@ -30,13 +30,6 @@
 using CutParams = std::vector<double>;
 using CutFlags = std::vector<std::int32_t>;
 
-// Whether the drawing model's convexity test of a face (Pgon) finds the
-// polygon convex beyond doubt: seen along its normal every corner turns
-// the same way by more than about 0.6 and less than 179.4 degrees (the
-// test's limits are 0 and 179.9), and no side is shorter than 1e-6.
-// false says nothing.
-bool IsClearlyConvex(std::span<const P3> points);
-
 class PartsCnv : public Parts1 {
  public:
   // Styles 0 (visible) and 2 (hidden); the work data starts empty in every
@@ -187,7 +180,6 @@ class PartsCnv : public Parts1 {
   void BuildGrid(BoxGrid* into) const;
   // The part's content becomes its display copy (SetParts of it).
   void TakeDrawForm();
-  bool AllFacesClearlyConvex() const;
   void ClearWorkData();
   void ClearMarks();
   // The projected ends of a ridge, (0, 0, 0) for a bad number.

@@ -1,6 +1,7 @@
 #include "model/part_checks.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/number_text.h"
 #include "foundation/progress.h"
@@ -43,15 +44,30 @@ int Parts::CheckMakeParts() {
     GetCCS(drawParts.get(), ccsCount);
     return 0;
   }
+  // A face clearly convex is convex to the full test too, which the quick
+  // test spares: a part of such faces needs neither the full test nor the
+  // setting that turns it off. The corners as Pgon sees them (a bad
+  // number is the origin).
+  const P3A& points = positions;
+  std::vector<P3> corners;
+  auto clearlyConvex = [&](const Face& f) {
+    if (f.GetCountV() <= 3) return true;
+    corners.clear();
+    for (const std::int32_t n : f.VertNos()) corners.push_back(points[n]);
+    return IsClearlyConvex(corners);
+  };
+  int first = 0;
+  while (first < GetFaceCount() && clearlyConvex(faces.elements[std::size_t(first)])) ++first;
+  if (first == GetFaceCount()) return 1;
   static const int checkConvex = Parts_CheckConvex();
   if (checkConvex == 0) return 1;
   bool allConvex = true;
   {
     MessageMFC bar(L"", 0);
     bar.SetBar(L"CheckConvex ...", ProgressMaxOf(faces.elements.size()), BarRgb(0, 128, 0));
-    for (int i = 0; i < GetFaceCount() && allConvex; ++i) {
+    for (int i = first; i < GetFaceCount() && allConvex; ++i) {
       bar.SetBarInc();
-      if (faces.elements[std::size_t(i)].GetCountV() > 3)
+      if (!clearlyConvex(faces.elements[std::size_t(i)]))
         allConvex = Pgon(GetPAFace(i)).IsConvex() != 0;
     }
   }

@@ -408,6 +408,71 @@ TEST(PgonTest, PiecesCoverGeneratedFaces) {
   }
 }
 
+// The drawing model leaves out the full convexity test of faces that are
+// clearly convex: that test must find every one of them convex.
+TEST(PgonTest, ClearlyConvexFacesAreConvexToTheFullTest) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  auto randomFrame = [&](P3* u, P3* v) {
+    P3 n;
+    while (n.Distance() < 0.1) n = P3(unit(rng), unit(rng), unit(rng));
+    n = n.Uni();
+    // Axis-aligned normals too, where the projection has its special case.
+    const P3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+    const std::size_t axis = rng() % 10;
+    if (axis < 6) n = axes[axis];
+    const P3 t = std::fabs(n.x) < 0.9 ? P3(1, 0, 0) : P3(0, 1, 0);
+    *u = P3(n.y * t.z - n.z * t.y, n.z * t.x - n.x * t.z, n.x * t.y - n.y * t.x).Uni();
+    *v = P3(n.y * u->z - n.z * u->y, n.z * u->x - n.x * u->z, n.x * u->y - n.y * u->x);
+  };
+  int clear = 0, convexShapes = 0;
+  for (int k = 0; k < 4000; ++k) {
+    P3 u, v;
+    randomFrame(&u, &v);
+    const int n = 4 + int(rng() % 13);
+    const double scale = std::pow(10.0, 3 * unit(rng));
+    const P3 origin = P3(unit(rng), unit(rng), unit(rng)) * 100;
+    const double aspect = 0.2 + std::fabs(unit(rng));
+    std::vector<P2> ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * (i + 0.2 * unit(rng)) / n;
+      ring.emplace_back(std::cos(a), std::sin(a) * aspect);
+    }
+    // Most are left convex; the others get a corner pulled in, one pushed
+    // out onto its neighbours' line or nearly so, a repeated corner, a tiny
+    // side, the turn reversed or a twist out of the plane.
+    const int kind = int(rng() % 10);
+    const std::size_t c = rng() % ring.size();
+    const P2 prev = ring[(c + ring.size() - 1) % ring.size()];
+    const P2 next = ring[(c + 1) % ring.size()];
+    const P2 mid((prev.x + next.x) / 2, (prev.y + next.y) / 2);
+    const double nudge = std::pow(10.0, -2 - 12 * std::fabs(unit(rng)));
+    double lift = 0.0;
+    if (kind == 1) ring[c] = P2(mid.x * 0.5, mid.y * 0.5);
+    if (kind == 2) ring[c] = P2(mid.x * (1 + nudge), mid.y * (1 + nudge));
+    if (kind == 3) ring[c] = P2(mid.x * (1 - nudge), mid.y * (1 - nudge));
+    if (kind == 4) ring[c] = next;
+    if (kind == 5) ring[c] = P2(next.x + nudge * 1e-4, next.y);
+    if (kind == 6) std::reverse(ring.begin(), ring.end());
+    if (kind == 7) lift = nudge * 1e3;
+    P3A points;
+    std::vector<P3> list;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const P3 nrm(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+      const P3 p = origin + (u * ring[i].x + v * ring[i].y + nrm * (i == c ? lift : 0.0)) * scale;
+      points.Add(p);
+      list.push_back(p);
+    }
+    const bool convex = Pgon(points).IsConvex() != 0;
+    convexShapes += kind == 0 || kind >= 8;
+    if (!IsClearlyConvex(list)) continue;
+    ++clear;
+    EXPECT_TRUE(convex) << "case " << k << " kind " << kind;
+  }
+  // The test is of use: most of the convex shapes pass it.
+  EXPECT_GT(clear, convexShapes / 2);
+}
+
 TEST(PgonATest, GrowsWithZeroTriangles) {
   PgonA a;
   EXPECT_EQ(a.GetSize(), 0);
