@@ -35,26 +35,37 @@ class BoxGrid {
              std::span<const double> nearest = {});
   void Clear();
 
-  // Calls visit(number) once for each number whose box may meet box and
-  // whose nearest depth may reach farther: each one that does (and some
-  // that miss by less than a float's rounding), in no particular order.
-  template <typename Visit>
-  void ForEachNear(const R4& box, double farther, Visit&& visit) const {
-    for (const std::int32_t n : m_wide) visit(n);
-    if (m_start.empty()) return;
+  // The numbers whose boxes may meet box and whose nearest depth may reach
+  // farther, each once: every one that does (and some that miss by less
+  // than a float's rounding), in no particular order. buffer holds them;
+  // it only grows.
+  std::span<const std::int32_t> Near(const R4& box, double farther,
+                                     std::vector<std::int32_t>* buffer) const {
+    std::size_t count = 0;
+    auto room = [&](std::size_t more) {
+      if (buffer->size() < count + more) buffer->resize(2 * (count + more));
+    };
+    room(m_wide.size());
+    for (const std::int32_t n : m_wide) (*buffer)[count++] = n;
+    if (m_start.empty()) return std::span<const std::int32_t>(buffer->data(), count);
     const int cx0 = CellX(box.l), cx1 = CellX(box.r), cz0 = CellZ(box.b), cz1 = CellZ(box.t);
+    // The boxes are tested without branching, which would guess wrong
+    // about every other box: each number is written, and kept by counting
+    // it.
     auto take = [&](std::uint32_t from, std::uint32_t to) {
+      room(to - from);
+      std::int32_t* out = buffer->data() + count;
       for (const Item* it = m_items.data() + from; it != m_items.data() + to; ++it) {
-        if (it->l <= box.r && box.l <= it->r && it->b <= box.t && box.b <= it->t &&
-            !(it->nearest > farther)) {
-          visit(it->id);
-        }
+        *out = it->id;
+        out += (it->l <= box.r) & (box.l <= it->r) & (it->b <= box.t) & (box.b <= it->t) &
+               !(it->nearest > farther);
       }
+      count = std::size_t(out - buffer->data());
     };
     // A box over several cells is taken in the first of them that the
     // look-up covers, so that it comes once: in the look-up's first column
     // every box of a cell, further right only those whose first column it
-    // is; the same for rows.
+    // is; the same for rows. A cell's groups lie one after another.
     for (int z = cz0; z <= cz1; ++z) {
       const std::size_t row = std::size_t(z) * std::size_t(m_nx);
       for (int x = cx0; x <= cx1; ++x) {
@@ -63,24 +74,26 @@ class BoxGrid {
         // row's.
         const std::size_t first = z == cz0 ? 0 : 1;
         const std::size_t last = x == cx0 ? (z == cz0 ? kGroups : 3) : 2;
-        for (std::size_t k = first; k < last; ++k) take(g[k], g[k + 1]);
+        take(g[first], g[last]);
       }
     }
+    return std::span<const std::int32_t>(buffer->data(), count);
   }
 
-  // The numbers of ForEachNear that keep(number) accepts, ascending, in
-  // buffer; keep tells which of them the caller wants at all, so that only
-  // those are sorted.
+  // The numbers of Near that keep(number) accepts, ascending, in buffer;
+  // keep tells which of them the caller wants at all, so that only those
+  // are sorted.
   template <typename Keep>
   const std::vector<std::int32_t>& Find(const R4& box, double farther,
                                         std::vector<std::int32_t>* buffer, Keep&& keep) const {
+    thread_local std::vector<std::int32_t> near;
     buffer->clear();
     bool ascending = true;
-    ForEachNear(box, farther, [&](std::int32_t n) {
-      if (!keep(n)) return;
+    for (const std::int32_t n : Near(box, farther, &near)) {
+      if (!keep(n)) continue;
       if (!buffer->empty() && n < buffer->back()) ascending = false;
       buffer->push_back(n);
-    });
+    }
     if (!ascending) std::sort(buffer->begin(), buffer->end());
     return *buffer;
   }

@@ -670,6 +670,7 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       p.EdgeEnds(int(r), &p1, &p2);
       // The faces near the ridge, per part that may hide it: looked up once
       // for both the cutting and the hiding.
+      thread_local std::vector<std::int32_t> candidates;
       thread_local std::vector<std::int32_t> nearFaces;
       thread_local std::vector<std::int32_t> faceNumbers;
       thread_local std::vector<std::vector<std::int32_t>> buffers;
@@ -688,10 +689,10 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         // Only the faces that meet the ridge's box and reach nearer than
         // its farther end cut or hide it, whichever part they belong to.
         nearFaces.clear();
-        faceGrid.ForEachNear(box, farther, [&](std::int32_t g) {
+        for (const std::int32_t g : faceGrid.Near(box, farther, &candidates)) {
           const FrontRef& f = fronts[std::size_t(g)];
           if (parts[std::size_t(f.part)].MayCut(f.face, box, farther)) nearFaces.push_back(g);
-        });
+        }
         // Every face's crossings at once; where they lie apart, they are
         // what merging them part by part and face by face gives.
         crossings.clear();
@@ -701,11 +702,7 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
           const FrontRef& f = fronts[std::size_t(nearFaces[k])];
           const std::size_t before = crossings.size();
           parts[std::size_t(f.part)].AppendCrossings(p1, p2, f.face, &crossings);
-          few = PartsCnv::SummarizeCut(
-                    f.part, nearFaces[k],
-                    std::span<const double>(crossings.data() + before, crossings.size() - before),
-                    &cuts[k]) &&
-                few;
+          few = PartsCnv::SummarizeCut(f.part, nearFaces[k], before, &crossings, &cuts[k]) && few;
         }
         if (!few || !PartsCnv::UniteCuts(&crossings, &cuts, &params)) {
           // Merged part by part as the walk over the parts does.

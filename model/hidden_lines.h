@@ -213,20 +213,22 @@ class PartsCnv : public Parts1 {
   };
   // A face with more crossings than this may sort them in another order.
   static constexpr std::size_t kFewCrossings = 14;
-  // The FaceCut of a face whose crossings are these; false when they are
-  // more than kFewCrossings.
-  static bool SummarizeCut(std::int32_t part, std::int32_t order, std::span<const double> crossings,
-                           FaceCut* cut);
+  // The FaceCut of a face whose crossings are those of crossings from
+  // first on; false when they are more than kFewCrossings. Leaves there
+  // only the crossings that UniteCuts sorts: those neither within the
+  // tolerance above 0 nor 1.
+  static bool SummarizeCut(std::int32_t part, std::int32_t order, std::size_t first,
+                           CutParams* crossings, FaceCut* cut);
   // The cut of a segment that merging the crossings of several faces gives
   // as CrossFaces merges them, face by face and part by part into an empty
-  // list, from all the faces' crossings at once and in any order. Every
-  // list merged starts with 0 and ends with 1: crossings within the
-  // tolerance above 0 are thinned away, and of each run of crossings
-  // closer than the tolerance the smallest stays, where no run is longer
-  // than the tolerance (else false, params undefined). The run at the end
-  // is the exception: merging two lists of two keeps the first, so its
-  // crossing follows the faces' order. Sorts crossings, and cuts where the
-  // end's run needs it.
+  // list, from all the faces' crossings at once (as SummarizeCut leaves
+  // them) and in any order. Every list merged starts with 0 and ends with
+  // 1: crossings within the tolerance above 0 are thinned away, and of
+  // each run of crossings closer than the tolerance the smallest stays,
+  // where no run is longer than the tolerance (else false, params
+  // undefined). The run at the end is the exception: merging two lists of
+  // two keeps the first, so its crossing follows the faces' order. Sorts
+  // crossings, and cuts where the end's run needs it.
   static bool UniteCuts(CutParams* crossings, std::vector<FaceCut>* cuts, CutParams* params);
   // The midpoints of the pieces between the parameters.
   static void Midpoints(const P3& p1, const P3& p2, const CutParams& params, std::vector<P3>* mids);

@@ -533,28 +533,38 @@ void PartsCnv::Midpoints(const P3& p1, const P3& p2, const CutParams& params,
     mids->push_back(PointAt(p1, p2, (params[i] + params[i + 1]) / 2));
 }
 
-bool PartsCnv::SummarizeCut(std::int32_t part, std::int32_t order,
-                            std::span<const double> crossings, FaceCut* cut) {
-  *cut = FaceCut{part, order, false, 1.0};
-  for (const double v : crossings) {
-    if (1.0 - v < kGeomTolerance) {
-      cut->tail = std::min(cut->tail, v);
-    } else if (!(v < kGeomTolerance)) {
-      cut->inner = true;
-    }
+bool PartsCnv::SummarizeCut(std::int32_t part, std::int32_t order, std::size_t first,
+                            CutParams* crossings, FaceCut* cut) {
+  // Without branches, which would guess wrong about most crossings.
+  const std::size_t count = crossings->size() - first;
+  double* const begin = crossings->data() + first;
+  double* kept = begin;
+  bool inner = false;
+  double tail = 1.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double v = begin[i];
+    const bool low = v < kGeomTolerance;
+    const bool high = 1.0 - v < kGeomTolerance;
+    *kept = v;
+    kept += !low & (v != 1.0);
+    inner |= !low & !high;
+    tail = std::min(tail, high ? v : 1.0);
   }
-  return crossings.size() <= kFewCrossings;
+  crossings->resize(first + std::size_t(kept - begin));
+  *cut = FaceCut{part, order, inner, tail};
+  return count <= kFewCrossings;
 }
 
 bool PartsCnv::UniteCuts(CutParams* crossings, std::vector<FaceCut>* cuts, CutParams* params) {
+  // The crossings within the tolerance above 0 (negative zeros too) are
+  // left out already: each list's 0 comes first and stays. Of the end's 1s
+  // one stands for all.
   crossings->push_back(1.0);
   std::sort(crossings->begin(), crossings->end());
   params->assign(1, 0.0);
   double first = 0.0;
   double previous = 0.0;
   for (const double v : *crossings) {
-    // Negative zeros too: each list's 0 comes first and stays.
-    if (v < kGeomTolerance) continue;
     if (params->size() > 1 && std::fabs(v - previous) < kGeomTolerance) {
       if (!(std::fabs(v - first) < kGeomTolerance)) return false;
       previous = v;
