@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cfloat>
 #include <exception>
+#include <thread>
 #include <unordered_map>
 
 #include "foundation/progress.h"
@@ -23,6 +24,8 @@ constexpr double kFrontLimit = -1e-6;
 constexpr int kRidgeChunk = 64;
 // Ridges between two updates of the progress bar.
 constexpr std::int64_t kProgressBlock = 1024;
+// Chunks whose results wait for the calling thread at most.
+constexpr std::int64_t kRingChunks = 128;
 
 // Pens of the hidden view (style, width in device pixels, colour 0x00BBGGRR).
 struct Pen {
@@ -121,43 +124,79 @@ class SideFaces {
   std::unordered_map<std::uint64_t, Entry> m_map;
 };
 
-// Runs body(i, slot) for i in [0, n) on all threads, block by block, and
-// has the calling thread take each block's slots in order (take(slot)) and
-// move the bar on. The slots of two blocks take turns: while the threads
-// fill one block's, the calling thread takes the block before it from the
-// other's. Slots are emptied before each body.
+// Runs body(i, slot) for i in [0, n) on all threads, kRidgeChunk at a time
+// as each thread is free, and has the calling thread take the slots in
+// order (take(slot)) and move the bar on between its own chunks. The slots
+// form a ring of kRingChunks chunks: a thread waits for a chunk's slots to
+// be taken before it fills them again, and the calling thread waits only
+// for the last chunks at the end, so that no thread waits for a block of
+// them all to end. Slots are emptied before each body.
 template <typename Slot, typename Body, typename Take>
 void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, std::vector<Slot>* slots,
                Body&& body, Take&& take) {
-  const std::int64_t block = std::min(n, kProgressBlock);
-  if (block <= 0) return;
-  slots->resize(std::size_t(2 * block));
-  const std::int64_t blocks = (n + block - 1) / block;
-  auto slotsOf = [&](std::int64_t b) { return slots->data() + (b % 2) * block; };
+  if (n <= 0) return;
+  const std::int64_t chunks = (n + kRidgeChunk - 1) / kRidgeChunk;
+  const std::int64_t ring = std::min(chunks, kRingChunks);
+  slots->resize(std::size_t(ring * kRidgeChunk));
+  // The chunk whose results a place in the ring holds, -1 for none yet.
+  std::vector<std::atomic<std::int64_t>> ready(static_cast<std::size_t>(ring));
+  for (std::atomic<std::int64_t>& r : ready) r.store(-1, std::memory_order_relaxed);
+  std::atomic<std::int64_t> next{0};
+  // Chunks taken so far, only ever by the calling thread.
+  std::atomic<std::int64_t> taken{0};
+  std::int64_t reported = *done;
+  // The calling thread takes the chunks ready in order, waiting for the
+  // next one when asked to.
+  auto takeReady = [&](bool wait) {
+    for (;;) {
+      const std::int64_t c = taken.load(std::memory_order_relaxed);
+      if (c >= chunks) return;
+      if (ready[std::size_t(c % ring)].load(std::memory_order_acquire) != c) {
+        if (!wait) return;
+        std::this_thread::yield();
+        continue;
+      }
+      const std::int64_t start = c * kRidgeChunk;
+      const std::int64_t end = std::min(n, start + kRidgeChunk);
+      const Slot* const in = slots->data() + (c % ring) * kRidgeChunk;
+      for (std::int64_t i = start; i < end; ++i) take(in[i - start]);
+      taken.store(c + 1, std::memory_order_release);
+      *done += end - start;
+      if (*done - reported >= kProgressBlock || c + 1 == chunks) {
+        bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
+        reported = *done;
+      }
+    }
+  };
   // A part of a few ridges wakes no other thread: waking it would cost more.
 #pragma omp parallel if (n > kRidgeChunk)
-#pragma omp master
-  for (std::int64_t b = 0; b <= blocks; ++b) {
-    if (b < blocks) {
-      const std::int64_t start = b * block;
-      const std::int64_t end = std::min(n, start + block);
-      Slot* const out = slotsOf(b);
-#pragma omp taskloop grainsize(kRidgeChunk) nogroup
+  {
+    const bool caller = omp_get_thread_num() == 0;
+    for (;;) {
+      const std::int64_t c = next.fetch_add(1, std::memory_order_relaxed);
+      if (c >= chunks) break;
+      // The chunk's places in the ring are free once the chunk a ring
+      // before it is taken; the chunk the calling thread waits for is
+      // being cut by another thread.
+      while (c >= taken.load(std::memory_order_acquire) + ring) {
+        if (caller) {
+          takeReady(false);
+        } else {
+          std::this_thread::yield();
+        }
+      }
+      const std::int64_t start = c * kRidgeChunk;
+      const std::int64_t end = std::min(n, start + kRidgeChunk);
+      Slot* const out = slots->data() + (c % ring) * kRidgeChunk;
       for (std::int64_t i = start; i < end; ++i) {
         Slot& slot = out[i - start];
         slot.Clear();
         body(i, &slot);
       }
+      ready[std::size_t(c % ring)].store(c, std::memory_order_release);
+      if (caller) takeReady(false);
     }
-    if (b > 0) {
-      const std::int64_t start = (b - 1) * block;
-      const std::int64_t end = std::min(n, start + block);
-      const Slot* const in = slotsOf(b - 1);
-      for (std::int64_t i = start; i < end; ++i) take(in[i - start]);
-      *done += end - start;
-      bar->SetBarCount(ProgressMaxOf(std::size_t(*done)));
-    }
-#pragma omp taskwait
+    if (caller) takeReady(true);
   }
 }
 
