@@ -626,11 +626,51 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
   hidden->Clear();
   const std::int64_t partCount = std::int64_t(parts.size());
 
-  std::atomic<std::int64_t> ridgeTotal{0};
+  // The front faces of all parts in one grid, numbered by part and within
+  // a part by face, so that ascending numbers are the order in which a walk
+  // over the parts meets them.
+  struct FrontRef {
+    std::int32_t part;
+    std::int32_t face;
+  };
+  std::vector<FrontRef> fronts;
+  BoxGrid faceGrid;
+  auto buildFaceGrid = [&] {
+    std::size_t count = 0;
+    for (const PartsCnv& p : parts) count += p.frontFaces.size();
+    fronts.clear();
+    fronts.reserve(count);
+    std::vector<R4> boxes;
+    std::vector<double> nearest;
+    boxes.reserve(count);
+    nearest.reserve(count);
+    for (std::size_t q = 0; q < parts.size(); ++q) {
+      const PartsCnv& p = parts[q];
+      for (const std::int32_t f : p.frontFaces) {
+        fronts.push_back(FrontRef{std::int32_t(q), f});
+        boxes.push_back(p.faceBox[std::size_t(f)]);
+        nearest.push_back(p.faceWork[std::size_t(f)].nearest);
+      }
+    }
+    std::vector<std::int32_t> ids(count);
+    for (std::size_t g = 0; g < count; ++g) ids[g] = std::int32_t(g);
+    faceGrid.Build(boxes, ids, nearest);
+  };
+
+  // The parts are prepared in two steps: the faces' data first, then the
+  // outline ridges, which read nothing that the grid takes, while one
+  // thread builds the grid.
   {
     MessageMFC bar(L"", 0);
     bar.SetBar(L"２次元情報生成中．．．", ProgressMaxOf(parts.size()), 0xC080FF);
-    std::atomic<std::int64_t> prepared{0};
+    // A part whose faces cannot be prepared (malformed outlines, no
+    // memory) neither draws nor hides; an exception must not leave the
+    // threads' loop. Such a part is emptied where no other thread reads it.
+    std::vector<char> failed(parts.size(), 0);
+    auto empty = [&](PartsCnv& p) {
+      p.SetParts(Parts1());
+      p.Project(prj);
+    };
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t i = 0; i < partCount; ++i) {
       PartsCnv& p = parts[std::size_t(i)];
@@ -641,58 +681,55 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
         p.ResetEdgeMarks(prj);
         // The drawing's grid of all parts' faces stands in for the part's.
         p.PrepareFaceData(prj, false);
-        p.MakeFaceEdge();
-        p.MakeOutline(nullptr);
-        p.MakeSides();
       } catch (const std::exception&) {
-        // A part whose faces cannot be prepared (malformed outlines, no
-        // memory) neither draws nor hides; an exception must not leave
-        // the threads' loop.
-        p.SetParts(Parts1());
-        p.Project(prj);
+        failed[std::size_t(i)] = 1;
+        empty(p);
       }
-      ridgeTotal += p.GetEdgeCount();
-      const std::int64_t now = ++prepared;
-      if (omp_get_thread_num() == 0) bar.SetBarCount(ProgressMaxOf(std::size_t(now)));
     }
+    bool gridBuilt = !useGrid;
+    std::atomic<std::int64_t> prepared{0};
+#pragma omp parallel
+    {
+#pragma omp single nowait
+      {
+        try {
+          if (!gridBuilt) buildFaceGrid();
+          gridBuilt = true;
+        } catch (const std::exception&) {
+          // Built again below, on its own.
+        }
+      }
+#pragma omp for schedule(dynamic, 1)
+      for (std::int64_t i = 0; i < partCount; ++i) {
+        PartsCnv& p = parts[std::size_t(i)];
+        if (failed[std::size_t(i)] == 0) {
+          try {
+            p.MakeFaceEdge();
+            p.MakeOutline(nullptr);
+            p.MakeSides();
+          } catch (const std::exception&) {
+            failed[std::size_t(i)] = 2;
+          }
+        }
+        const std::int64_t now = ++prepared;
+        if (omp_get_thread_num() == 0) bar.SetBarCount(ProgressMaxOf(std::size_t(now)));
+      }
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (failed[i] != 2) continue;
+      empty(parts[i]);
+      gridBuilt = !useGrid;
+    }
+    if (!gridBuilt) buildFaceGrid();
   }
-
+  std::int64_t ridgeTotal = 0;
+  for (const PartsCnv& p : parts) ridgeTotal += p.GetEdgeCount();
   // The parts in array order, for the plain walk.
   std::vector<std::int32_t> all(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) all[i] = std::int32_t(i);
-  // The front faces of all parts in one grid, numbered by part and within
-  // a part by face, so that ascending numbers are the order in which a walk
-  // over the parts meets them.
-  struct FrontRef {
-    std::int32_t part;
-    std::int32_t face;
-  };
-  std::vector<FrontRef> fronts;
-  BoxGrid faceGrid;
-  if (useGrid) {
-    std::size_t count = 0;
-    for (const PartsCnv& p : parts) count += p.frontFaces.size();
-    fronts.reserve(count);
-    std::vector<R4> boxes;
-    std::vector<double> nearest;
-    boxes.reserve(count);
-    nearest.reserve(count);
-    for (std::size_t q = 0; q < parts.size(); ++q) {
-      const PartsCnv& p = parts[q];
-      for (const std::int32_t f : p.frontFaces) {
-        const PartsCnv::FaceWork& w = p.faceWork[std::size_t(f)];
-        fronts.push_back(FrontRef{std::int32_t(q), f});
-        boxes.push_back(p.faceBox[std::size_t(f)]);
-        nearest.push_back(w.nearest);
-      }
-    }
-    std::vector<std::int32_t> ids(count);
-    for (std::size_t g = 0; g < count; ++g) ids[g] = std::int32_t(g);
-    faceGrid.Build(boxes, ids, nearest);
-  }
 
   MessageMFC bar(L"", 0);
-  bar.SetBar(L"隠線消去中．．．．．．．", ProgressMaxOf(std::size_t(ridgeTotal.load())), 0xFF8000);
+  bar.SetBar(L"隠線消去中．．．．．．．", ProgressMaxOf(std::size_t(ridgeTotal)), 0xFF8000);
   std::int64_t done = 0;
   std::vector<PartsCnv::Pieces> slots;
   for (PartsCnv& p : parts) {
