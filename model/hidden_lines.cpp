@@ -126,7 +126,7 @@ class SideFaces {
 
 // Runs body(i, slot) for i in [0, n) on all threads, kRidgeChunk at a time
 // as each thread is free, and has the calling thread take the slots in
-// order (take(slot)) and move the bar on between its own chunks. The slots
+// order (take(i, slot)) and move the bar on between its own chunks. The slots
 // form a ring of kRingChunks chunks: a thread waits for a chunk's slots to
 // be taken before it fills them again, and the calling thread waits only
 // for the last chunks at the end, so that no thread waits for a block of
@@ -159,7 +159,7 @@ void RidgeLoop(std::int64_t n, MessageMFC* bar, std::int64_t* done, std::vector<
       const std::int64_t start = c * kRidgeChunk;
       const std::int64_t end = std::min(n, start + kRidgeChunk);
       const Slot* const in = slots->data() + (c % ring) * kRidgeChunk;
-      for (std::int64_t i = start; i < end; ++i) take(in[i - start]);
+      for (std::int64_t i = start; i < end; ++i) take(i, in[i - start]);
       taken.store(c + 1, std::memory_order_release);
       *done += end - start;
       if (*done - reported >= kProgressBlock || c + 1 == chunks) {
@@ -502,7 +502,7 @@ PartsA PartsCnv::RemoveHiddenLines() {
       [&](std::int64_t r, Pieces* pieces) {
         if (IsDrawnEdge(edges.Elements()[std::size_t(r)])) ConvertEdgeInto(int(r), pieces);
       },
-      [&](const Pieces& s) {
+      [&](std::int64_t, const Pieces& s) {
         AppendLines(&result[0], s.hidden);
         AppendLines(&result[1], s.visible);
       });
@@ -731,16 +731,25 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
   MessageMFC bar(L"", 0);
   bar.SetBar(L"隠線消去中．．．．．．．", ProgressMaxOf(std::size_t(ridgeTotal)), 0xFF8000);
   std::int64_t done = 0;
-  std::vector<PartsCnv::Pieces> slots;
-  for (PartsCnv& p : parts) {
-    Parts1 k0 = LinesPart(p.GetPColor(), hiddenStyle);
-    Parts1 k1 = LinesPart(p.GetPColor(), p.GetPStyle());
-    if (p.GetPStyle() != 0) {
-      done += p.GetEdgeCount();
-      continue;
-    }
-    const std::vector<Edge1>& ridges = p.Edges().Elements();
-    auto cut = [&](std::int64_t r, PartsCnv::Pieces* pieces) {
+  // The ridges of the parts drawn one after another, so that one loop of
+  // all threads cuts them all: ridge r of part q is number first[q] + r.
+  // Parts of another pen style count as done at once.
+  std::vector<std::int64_t> first(parts.size() + 1, 0);
+  for (std::size_t q = 0; q < parts.size(); ++q) {
+    const PartsCnv& p = parts[q];
+    const bool drawn = p.GetPStyle() == 0;
+    first[q + 1] = first[q] + (drawn ? p.GetEdgeCount() : 0);
+    if (!drawn) done += p.GetEdgeCount();
+  }
+  auto partOf = [&](std::int64_t i) {
+    return std::size_t(std::upper_bound(first.begin(), first.end(), i) - first.begin() - 1);
+  };
+  {
+    auto cut = [&](std::int64_t i, PartsCnv::Pieces* pieces) {
+      const std::size_t q = partOf(i);
+      PartsCnv& p = parts[q];
+      const std::int64_t r = i - first[q];
+      const std::vector<Edge1>& ridges = p.Edges().Elements();
       if (!p.IsDrawnEdge(ridges[std::size_t(r)])) return;
       P3 p1, p2;
       p.EdgeEnds(int(r), &p1, &p2);
@@ -830,13 +839,33 @@ int PartsCnvA::Make2D(PartsA* visible, PartsA* hidden, int, int, const Prj& prj)
       }
       p.SplitPieces(p1, p2, params, flags, pieces);
     };
-    RidgeLoop(std::int64_t(ridges.size()), &bar, &done, &slots, cut,
-              [&](const PartsCnv::Pieces& s) {
+    // The lines of each part drawn, one part each in the two drawings.
+    std::size_t taking = 0;
+    Parts1 k0, k1;
+    auto open = [&] {
+      if (taking >= parts.size()) return;
+      k0 = LinesPart(parts[taking].GetPColor(), hiddenStyle);
+      k1 = LinesPart(parts[taking].GetPColor(), parts[taking].GetPStyle());
+    };
+    auto closeUpTo = [&](std::size_t q) {
+      while (taking < q) {
+        if (parts[taking].GetPStyle() == 0) {
+          hidden->Add(std::move(k0));
+          visible->Add(std::move(k1));
+        }
+        ++taking;
+        open();
+      }
+    };
+    open();
+    std::vector<PartsCnv::Pieces> slots;
+    RidgeLoop(first.back(), &bar, &done, &slots, cut,
+              [&](std::int64_t i, const PartsCnv::Pieces& s) {
+                closeUpTo(partOf(i));
                 AppendLines(&k0, s.hidden);
                 AppendLines(&k1, s.visible);
               });
-    hidden->Add(std::move(k0));
-    visible->Add(std::move(k1));
+    closeUpTo(parts.size());
   }
   for (PartsCnv& p : parts) p.sidesReady = false;
   return 1;
