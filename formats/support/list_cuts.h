@@ -50,20 +50,23 @@ bool Xml_StartsTag(std::string_view text, std::size_t i, std::string_view name);
 template <typename Next>
 void Xml_ForEachTag(std::string_view t, Next next) {
   for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i + 1)) {
-    const auto skip_to = [&](std::string_view end) {
-      const std::size_t at = t.find(end, i);
+    // The end is looked for after the opening, as the XML reader does: in
+    // "<!-->" or "<!--->" the dashes of the opening end nothing. The walk
+    // goes on at the next "<" after the end.
+    const auto skip_to = [&](std::string_view open, std::string_view end) {
+      const std::size_t at = t.find(end, i + open.size());
       return at == std::string_view::npos ? at : at + end.size() - 1;
     };
     if (t.compare(i, 4, "<!--") == 0)
-      i = skip_to("-->");
+      i = skip_to("<!--", "-->");
     else if (t.compare(i, 9, "<![CDATA[") == 0)
-      i = skip_to("]]>");
+      i = skip_to("<![CDATA[", "]]>");
     else if (t.compare(i, 2, "<?") == 0)
-      i = skip_to("?>");
+      i = skip_to("<?", "?>");
     else if (t.compare(i, 2, "<!") == 0)
       break;
-    if (i == std::string_view::npos) break;
-    i = next(i);
+    else
+      i = next(i);
     if (i == std::string_view::npos) break;
   }
 }
