@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/dispatch_table.h"
+#include "convert/package_thumbnail.h"
 #include "convert/save_dispatch.h"
 #include "convert/stl_solid.h"
 #include "document/xml_reader.h"
@@ -112,7 +113,10 @@ int write_dae(const d3D_PgonsA& m, const std::wstring& p) {
 int write_nxr(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToNXR(m, p, nullptr); }
 int write_qx3(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_To_qx3(m, p, 0); }
 int write_amf(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToAMF(m, p.c_str()); }
-int write_3mf(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_To3MF(m, p.c_str()); }
+int write_3mf(const d3D_PgonsA& m, const std::wstring& p) {
+  const PreviewThumbnails thumbnails;
+  return PgonsA_To3MF(m, p.c_str(), &thumbnails);
+}
 
 // Any other extension goes to the drawing model's writer.
 constexpr std::array<WriteRow, 14> kMeshWriters{{
