@@ -308,6 +308,7 @@ bool Convert3D::Clear() {
   m_texPending = false;
   m_readPath.clear();
   m_readMeshPreview = false;
+  m_cacheToPreview.clear();
   m_meshPicture = q_DIB();
   m_notices.clear();
   return true;
@@ -488,13 +489,18 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
 
 void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
                               bool drawingPreviewed, std::unique_ptr<PreviewRendering> rendering) {
+  const std::wstring cache = std::exchange(m_cacheToPreview, std::wstring());
   if (!m_readMeshPreview) {
     if (!drawingPreviewed) {
       BuildPending();
-      MakeThumbnail(m_partsA, path.c_str());
+      if (cache.empty())
+        MakeThumbnail(m_partsA, path.c_str());
+      else
+        PartsA_MakeThumbnails({cache, path}, m_partsA);
     }
     return;
   }
+  if (!cache.empty()) PartsA_MakeThumbnail(cache.c_str(), m_partsA);
   // What the drawing reads is settled here, and the names are had here:
   // the drawing then reads the mesh only, while the caller may read it too.
   const bool fromRead = PictureFromRead();
@@ -595,9 +601,13 @@ bool Convert3D::ReadDrawing(const std::wstring& path, const std::wstring& ext, b
   } else if (ext == L"qnp") {
     m_partsA = qnp_ToPartsA(path, -1, -1);
   } else {
-    // The file's own preview is written once the model is complete.
+    // The previews of the file and of its cache are made once the model is
+    // complete, from one picture where both show the drawing.
     cached = true;
-    return m_partsA.Import(path.c_str(), false) != 0;
+    if (m_partsA.Import(path.c_str(), PartsA_C3D::CachePreviews::none) == 0) return false;
+    const std::wstring cache = PartsA_C3D::GetCacheName(path.c_str());
+    if (cache != path && FileIsExist(cache.c_str(), 0)) m_cacheToPreview = cache;
+    return true;
   }
   return true;
 }

@@ -190,6 +190,9 @@ class Convert3D {
   std::wstring m_readPath;
   // The file read gets the mesh's preview, else the drawing model's.
   bool m_readMeshPreview = false;
+  // The drawing-model cache written for the file read whose preview is
+  // still to be made: with the file's own where both show the drawing.
+  std::wstring m_cacheToPreview;
   // The mesh's preview picture, once rendered: the same for every file
   // written from the same mesh.
   q_DIB m_meshPicture;
