@@ -409,7 +409,8 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_texPending = true;
     m_pending = Pending::solid;
     m_readMeshPreview = isWire == 0;
-    if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
+    if (isWire != 0 || PartsA_C3D::GetUseCache() != 0)
+      BuildPending(PartsA_C3D::CachePreviews::none);
     ImportPreview(path, ext, false, std::move(rendering));
     return 1;
   }
@@ -464,7 +465,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     }
   }
   if (m_pending != Pending::none && (isWire != 0 || PartsA_C3D::GetUseCache() != 0)) {
-    BuildPending();
+    BuildPending(PartsA_C3D::CachePreviews::none);
     cacheWritten = true;
   }
   if (!cacheUsed && m_pending == Pending::none) {
@@ -614,7 +615,7 @@ bool Convert3D::ReadDrawing(const std::wstring& path, const std::wstring& ext, b
 
 // The drawing model of a solid read as a mesh: convex faces, ridges by
 // their angle, no face paint; then kept in the drawing-model cache.
-void Convert3D::BuildPending() {
+void Convert3D::BuildPending(PartsA_C3D::CachePreviews previews) {
   if (m_pending == Pending::none) return;
   m_pending = Pending::none;
   m_partsA = PgonsA_ToPartsA(PgonsA());
@@ -623,8 +624,10 @@ void Convert3D::BuildPending() {
   PartsA_Fnc_ClearFacePaint(&m_partsA);
   m_partsA.MakeEdge(0);
   // The file read has its own preview, or gets it at the end of Import.
-  if (m_partsA.GetCount() > 0 && !m_readPath.empty())
-    m_partsA.WriteCache(m_readPath.c_str(), false);
+  if (m_partsA.GetCount() > 0 && !m_readPath.empty() &&
+      m_partsA.WriteCache(m_readPath.c_str(), previews) != 0 &&
+      previews == PartsA_C3D::CachePreviews::none)
+    m_cacheToPreview = PartsA_C3D::GetCacheName(m_readPath.c_str());
 }
 
 int Convert3D::Export(const wchar_t* pathName, int newType) {

@@ -107,7 +107,8 @@ class Convert3D {
   // The drawing model from the file; `cached` set when its cache was
   // written on the way.
   bool ReadDrawing(const std::wstring& path, const std::wstring& ext, bool& cached);
-  void BuildPending();
+  // With previews none, the cache's preview is left to ImportPreview.
+  void BuildPending(PartsA_C3D::CachePreviews previews = PartsA_C3D::CachePreviews::cacheOnly);
   // m_read with the normals its reader left out.
   void GiveReadNormals();
   // The mesh, its parts read without texture coordinates given them now.

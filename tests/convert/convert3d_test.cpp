@@ -267,7 +267,7 @@ TEST_F(Convert3DTest, ConversionLeavesThePreviewsOfSourceAndOutputs) {
 }
 
 // A drawing read through the drawing model gets its own preview and its
-// cache's from one picture, and its cache written once.
+// cache's from one picture.
 TEST_F(Convert3DTest, ADrawingImportDrawsItsPreviewsOnce) {
   Write("plan.svg",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">"
@@ -283,6 +283,16 @@ TEST_F(Convert3DTest, ADrawingImportDrawsItsPreviewsOnce) {
   ASSERT_NE(cache, At("plan.svg"));
   EXPECT_TRUE(fs::exists(platform::to_utf8(cache)));
   EXPECT_TRUE(fs::exists(PreviewOf(cache)));
+
+  // A mesh read for its drawing model (a wire reading) likewise.
+  Write("cube.obj", CubeObj());
+  const std::uint64_t mesh = PartsA_PreviewRecordings();
+  Convert3D wire;
+  ASSERT_EQ(wire.Import(At("cube.obj").c_str(), 1), 1);
+  wire.FinishPreview();
+  EXPECT_EQ(PartsA_PreviewRecordings() - mesh, 1u);
+  EXPECT_TRUE(fs::exists(PreviewOf(At("cube.obj"))));
+  EXPECT_TRUE(fs::exists(PreviewOf(PartsA_C3D::GetCacheName(At("cube.obj").c_str()))));
 }
 
 // A conversion without a window writes its previews without an OpenGL
