@@ -91,19 +91,12 @@ std::int32_t int_of(const char* p, const char* end) {
 }
 
 NumberTriples doubles_in(const Xml_E& e, std::int64_t declared, NumberLists* lists) {
-  if (lists != nullptr) {
-    if (NumberTriples* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->doubles))
-      return std::move(*list);
-  }
-  return triples_of(e.GetTextUtf8(), declared);
+  return Xml_ListOf(e.GetTextUtf8(), "", lists != nullptr ? &lists->doubles : nullptr,
+                    [declared](std::string_view text) { return triples_of(text, declared); });
 }
 
 std::vector<std::int32_t> ints_in(const Xml_E& e, NumberLists* lists) {
-  if (lists != nullptr) {
-    if (std::vector<std::int32_t>* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->ints))
-      return std::move(*list);
-  }
-  return ints_of(e.GetTextUtf8());
+  return Xml_ListOf(e.GetTextUtf8(), "", lists != nullptr ? &lists->ints : nullptr, ints_of);
 }
 
 std::string_view cut_number_lists(Utf8File& file, NumberLists& lists) {

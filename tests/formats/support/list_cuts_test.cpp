@@ -48,4 +48,32 @@ TEST(XmlForEachTag, PassesOverCommentsSectionsAndInstructionsWhole) {
   for (const Case& c : cases) EXPECT_EQ(tags_walked(c.text), c.tags) << c.text;
 }
 
+// A text that is exactly a mark of a list read before gives that list,
+// moved out; any other text is parsed as it stands.
+TEST(XmlListOf, MarksGiveTheirListAndOtherTextsAreParsed) {
+  const auto parse = [](std::string_view text) { return std::vector<int>{int(text.size())}; };
+  struct Case {
+    std::string_view text;
+    std::vector<int> list;
+  };
+  const Case cases[] = {
+      {"quenta-list d1", {7, 8}}, {"quenta-list d0", {5}},  {"quenta-list d2", {14}},
+      {"quenta-list d1 ", {15}},  {"quenta-list i1", {14}}, {"quenta-list d+1", {15}},
+      {"quenta-list d", {13}},    {"1 2 3", {5}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<int>> lists{{5}, {7, 8}};
+    EXPECT_EQ(Xml_ListOf(c.text, "d", &lists, parse), c.list) << c.text;
+  }
+  std::vector<std::vector<int>> lists{{5}, {7, 8}};
+  EXPECT_EQ(Xml_ListOf("quenta-list d1", "d", &lists, parse), (std::vector<int>{7, 8}));
+  EXPECT_TRUE(lists[1].empty());
+  EXPECT_EQ(Xml_ListOf("quenta-list d1", "d", static_cast<std::vector<std::vector<int>>*>(nullptr),
+                       parse),
+            (std::vector<int>{14}));
+  EXPECT_EQ(Xml_MarkNumber("12", 13), 12u);
+  EXPECT_EQ(Xml_MarkNumber("12", 12), std::nullopt);
+  EXPECT_EQ(Xml_MarkNumber("", 12), std::nullopt);
+}
+
 }  // namespace
