@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "convert/package_thumbnail.h"
 #include "formats/3mf_amf/amf_reader.h"
 #include "formats/3mf_amf/amf_writer.h"
 #include "formats/3mf_amf/tmf_package.h"
@@ -67,7 +68,10 @@ std::wstring File(std::int64_t n, const wchar_t* ext) {
          ext;
 }
 
-bool Write3mf(const GonsA& g, const wchar_t* f) { return GonsA_To3MF(g, f); }
+bool Write3mf(const GonsA& g, const wchar_t* f) {
+  const PreviewThumbnails thumbnails;
+  return GonsA_To3MF(g, f, &thumbnails);
+}
 bool WriteAmf(const GonsA& g, const wchar_t* f) { return GonsA_ToAMF(g, f); }
 
 template <bool (*Write)(const GonsA&, const wchar_t*)>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/dispatch_table.h"
+#include "convert/package_thumbnail.h"
 #include "convert/save_dispatch.h"
 #include "convert/stl_solid.h"
 #include "document/xml_reader.h"
@@ -112,7 +113,10 @@ int write_dae(const d3D_PgonsA& m, const std::wstring& p) {
 int write_nxr(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToNXR(m, p, nullptr); }
 int write_qx3(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_To_qx3(m, p, 0); }
 int write_amf(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_ToAMF(m, p.c_str()); }
-int write_3mf(const d3D_PgonsA& m, const std::wstring& p) { return PgonsA_To3MF(m, p.c_str()); }
+int write_3mf(const d3D_PgonsA& m, const std::wstring& p) {
+  const PreviewThumbnails thumbnails;
+  return PgonsA_To3MF(m, p.c_str(), &thumbnails);
+}
 
 // Any other extension goes to the drawing model's writer.
 constexpr std::array<WriteRow, 14> kMeshWriters{{
@@ -304,6 +308,7 @@ bool Convert3D::Clear() {
   m_texPending = false;
   m_readPath.clear();
   m_readMeshPreview = false;
+  m_cacheToPreview.clear();
   m_meshPicture = q_DIB();
   m_notices.clear();
   return true;
@@ -404,7 +409,8 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_texPending = true;
     m_pending = Pending::solid;
     m_readMeshPreview = isWire == 0;
-    if (isWire != 0 || PartsA_C3D::GetUseCache() != 0) BuildPending();
+    if (isWire != 0 || PartsA_C3D::GetUseCache() != 0)
+      BuildPending(PartsA_C3D::CachePreviews::none);
     ImportPreview(path, ext, false, std::move(rendering));
     return 1;
   }
@@ -459,7 +465,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     }
   }
   if (m_pending != Pending::none && (isWire != 0 || PartsA_C3D::GetUseCache() != 0)) {
-    BuildPending();
+    BuildPending(PartsA_C3D::CachePreviews::none);
     cacheWritten = true;
   }
   if (!cacheUsed && m_pending == Pending::none) {
@@ -484,13 +490,18 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
 
 void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
                               bool drawingPreviewed, std::unique_ptr<PreviewRendering> rendering) {
+  const std::wstring cache = std::exchange(m_cacheToPreview, std::wstring());
   if (!m_readMeshPreview) {
     if (!drawingPreviewed) {
       BuildPending();
-      MakeThumbnail(m_partsA, path.c_str());
+      if (cache.empty())
+        MakeThumbnail(m_partsA, path.c_str());
+      else
+        PartsA_MakeThumbnails({cache, path}, m_partsA);
     }
     return;
   }
+  if (!cache.empty()) PartsA_MakeThumbnail(cache.c_str(), m_partsA);
   // What the drawing reads is settled here, and the names are had here:
   // the drawing then reads the mesh only, while the caller may read it too.
   const bool fromRead = PictureFromRead();
@@ -591,16 +602,20 @@ bool Convert3D::ReadDrawing(const std::wstring& path, const std::wstring& ext, b
   } else if (ext == L"qnp") {
     m_partsA = qnp_ToPartsA(path, -1, -1);
   } else {
-    // The file's own preview is written once the model is complete.
+    // The previews of the file and of its cache are made once the model is
+    // complete, from one picture where both show the drawing.
     cached = true;
-    return m_partsA.Import(path.c_str(), false) != 0;
+    if (m_partsA.Import(path.c_str(), PartsA_C3D::CachePreviews::none) == 0) return false;
+    const std::wstring cache = PartsA_C3D::GetCacheName(path.c_str());
+    if (cache != path && FileIsExist(cache.c_str(), 0)) m_cacheToPreview = cache;
+    return true;
   }
   return true;
 }
 
 // The drawing model of a solid read as a mesh: convex faces, ridges by
 // their angle, no face paint; then kept in the drawing-model cache.
-void Convert3D::BuildPending() {
+void Convert3D::BuildPending(PartsA_C3D::CachePreviews previews) {
   if (m_pending == Pending::none) return;
   m_pending = Pending::none;
   m_partsA = PgonsA_ToPartsA(PgonsA());
@@ -609,8 +624,10 @@ void Convert3D::BuildPending() {
   PartsA_Fnc_ClearFacePaint(&m_partsA);
   m_partsA.MakeEdge(0);
   // The file read has its own preview, or gets it at the end of Import.
-  if (m_partsA.GetCount() > 0 && !m_readPath.empty())
-    m_partsA.WriteCache(m_readPath.c_str(), false);
+  if (m_partsA.GetCount() > 0 && !m_readPath.empty() &&
+      m_partsA.WriteCache(m_readPath.c_str(), previews) != 0 &&
+      previews == PartsA_C3D::CachePreviews::none)
+    m_cacheToPreview = PartsA_C3D::GetCacheName(m_readPath.c_str());
 }
 
 int Convert3D::Export(const wchar_t* pathName, int newType) {

@@ -107,7 +107,8 @@ class Convert3D {
   // The drawing model from the file; `cached` set when its cache was
   // written on the way.
   bool ReadDrawing(const std::wstring& path, const std::wstring& ext, bool& cached);
-  void BuildPending();
+  // With previews none, the cache's preview is left to ImportPreview.
+  void BuildPending(PartsA_C3D::CachePreviews previews = PartsA_C3D::CachePreviews::cacheOnly);
   // m_read with the normals its reader left out.
   void GiveReadNormals();
   // The mesh, its parts read without texture coordinates given them now.
@@ -190,6 +191,9 @@ class Convert3D {
   std::wstring m_readPath;
   // The file read gets the mesh's preview, else the drawing model's.
   bool m_readMeshPreview = false;
+  // The drawing-model cache written for the file read whose preview is
+  // still to be made: with the file's own where both show the drawing.
+  std::wstring m_cacheToPreview;
   // The mesh's preview picture, once rendered: the same for every file
   // written from the same mesh.
   q_DIB m_meshPicture;

@@ -211,6 +211,11 @@ std::wstring PartsA_C3D::GetReadName(const wchar_t* pathName) {
 int PartsA_C3D::Import(const wchar_t* pathName) { return Import(pathName, true); }
 
 int PartsA_C3D::Import(const wchar_t* pathName, const bool sourcePreview) {
+  return Import(pathName, sourcePreview ? CachePreviews::both : CachePreviews::cacheOnly);
+}
+
+int PartsA_C3D::Import(const wchar_t* pathName, const CachePreviews previews) {
+  const bool sourcePreview = previews == CachePreviews::both;
   Clear();
   const std::wstring readName = GetReadName(pathName);
   if (readName != pathName) {
@@ -250,7 +255,7 @@ int PartsA_C3D::Import(const wchar_t* pathName, const bool sourcePreview) {
   SetName(pathName);
   // A file that gave nothing leaves neither a cache nor a preview.
   if (ext != L"qpx" && GetCount() > 0 && before && before == stamp_of(pathName))
-    WriteCache(pathName, sourcePreview);
+    WriteCache(pathName, previews);
   return result;
 }
 
@@ -284,6 +289,10 @@ int PartsA_C3D::MakeWire() {
 int PartsA_C3D::WriteCache(const wchar_t* pathName) const { return WriteCache(pathName, true); }
 
 int PartsA_C3D::WriteCache(const wchar_t* pathName, const bool sourcePreview) const {
+  return WriteCache(pathName, sourcePreview ? CachePreviews::both : CachePreviews::cacheOnly);
+}
+
+int PartsA_C3D::WriteCache(const wchar_t* pathName, const CachePreviews previews) const {
   const std::wstring cache = GetCacheName(pathName);
   if (cache == pathName || PartsA::IsTextFile(cache.c_str()) == 0) return 0;
   PartsA_C3D copy(*this);
@@ -292,8 +301,9 @@ int PartsA_C3D::WriteCache(const wchar_t* pathName, const bool sourcePreview) co
   // write leaves no partial cache; the previews are made all the same.
   const int written = copy.ExportTxt(cache.c_str());
   if (written != 0) FileSetSameMTime(cache.c_str(), pathName);
+  if (previews == CachePreviews::none) return written != 0 ? 1 : 0;
   std::vector<std::wstring> files{cache};
-  if (sourcePreview) files.emplace_back(pathName);
+  if (previews == CachePreviews::both) files.emplace_back(pathName);
   bool previewed = false;
   for (const std::wstring& preview : PartsA_MakeThumbnails(files, copy))
     previewed = previewed || !preview.empty();

@@ -48,9 +48,14 @@ class PartsA_C3D : public PartsA {
   // cache's path when it was served from the cache) and caches it; 0, the
   // model empty, when the file cannot be read or its format is unknown.
   virtual int Import(const wchar_t* pathName);
+  // Which previews a write of the cache makes: the cache's and the
+  // source's (one picture where both look alike), the cache's only, or none
+  // (the caller makes them, sharing its own picture).
+  enum class CachePreviews { both, cacheOnly, none };
   // The same; with sourcePreview false the source's preview is left to the
   // caller (the cache's own is made all the same).
   int Import(const wchar_t* pathName, bool sourcePreview);
+  int Import(const wchar_t* pathName, CachePreviews previews);
   // Writes the model in the path's format and caches it; 0 when nothing
   // was written.
   virtual int Export(const wchar_t* pathName);
@@ -64,6 +69,7 @@ class PartsA_C3D : public PartsA {
   virtual int WriteCache(const wchar_t* pathName) const;
   // The same; with sourcePreview false only the cache file's preview.
   int WriteCache(const wchar_t* pathName, bool sourcePreview) const;
+  int WriteCache(const wchar_t* pathName, CachePreviews previews) const;
 
   virtual int ImportSTL(const wchar_t* pathName);
   virtual int ImportDXF(const wchar_t* pathName);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "convert/dispatch_table.h"
+#include "convert/package_thumbnail.h"
 #include "convert/parts_c3d.h"
 #include "convert/stl_solid.h"
 #include "formats/3ds_stl_off/chunk_mesh_3ds.h"
@@ -43,7 +44,10 @@ bool write_ac3(const GonsA& m, const std::wstring& p) { return GonsA_ToAC3(m, p)
 bool write_ply(const GonsA& m, const std::wstring& p) { return GonsA_ToPLY(m, p); }
 bool write_nxr(const GonsA& m, const std::wstring& p) { return GonsA_ToNXR(m, p); }
 bool write_amf(const GonsA& m, const std::wstring& p) { return GonsA_ToAMF(m, p.c_str()); }
-bool write_3mf(const GonsA& m, const std::wstring& p) { return GonsA_To3MF(m, p.c_str()); }
+bool write_3mf(const GonsA& m, const std::wstring& p) {
+  const PreviewThumbnails thumbnails;
+  return GonsA_To3MF(m, p.c_str(), &thumbnails);
+}
 bool write_mqo(const GonsA& m, const std::wstring& p) { return GonsA_ToMQO(m, p); }
 bool write_3ds(const GonsA& m, const std::wstring& p) { return save_3DS(p, GonsA_ToCh3(m, p)); }
 bool write_dae(const GonsA& m, const std::wstring& p) { return GonsA_ToDAE(m, p); }

@@ -414,7 +414,7 @@ std::wstring Xml_E::Child_ToText() const {
 
 bool Xml_Out::ExportI(const Xml_E& elements, const wchar_t* xmlName) {
   q_Trace(L"Xml_Out::ExportI");
-  platform::SharedFile file = Open_File(xmlName, L"wb", kOpenWaitSeconds);
+  platform::SharedFile file = Open_File(xmlName, L"wb", Open_WriteWait(xmlName, kOpenWaitSeconds));
   if (!file) return false;
   FileSink sink(file);
   sink.out() += kDeclaration;

@@ -1,5 +1,7 @@
 #include "draw2d/parts_preview.h"
 
+#include <atomic>
+
 #include "draw2d/parts_render.h"
 #include "foundation/cache_file.h"
 #include "foundation/file_ops_older.h"
@@ -81,7 +83,10 @@ int WritePreview(const wchar_t* fileName, const wchar_t* emfName,
   return 1;
 }
 
+std::atomic<std::uint64_t> recordings{0};
+
 std::vector<std::uint8_t> PreviewBytes(const PartsA& pa, EyeKind eye) {
+  ++recordings;
   return PartsA_EMFBytes(PartsA_PreviewModel(pa), Eye(eye), {1000, 1000});
 }
 
@@ -115,6 +120,8 @@ std::vector<std::wstring> PartsA_MakeThumbnails(const std::vector<std::wstring>&
   }
   return written;
 }
+
+std::uint64_t PartsA_PreviewRecordings() { return recordings.load(); }
 
 std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const PartsA& pa) {
   if (fileName == nullptr) return {};

@@ -7,6 +7,7 @@
 #include "geometry/eye.h"
 #include "model/parts_array.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,7 @@ std::vector<std::wstring> PartsA_MakeThumbnails(const std::vector<std::wstring>&
                                                 const PartsA& pa);
 // The same for one file: its name in the cache, empty when none was written.
 std::wstring PartsA_MakeThumbnail(const wchar_t* fileName, const PartsA& pa);
+
+// How many preview pictures of drawing models this process has recorded,
+// for the checks that a conversion draws each picture once.
+std::uint64_t PartsA_PreviewRecordings();

@@ -61,3 +61,14 @@ platform::SharedFile Open_File(const wchar_t* pathName, const wchar_t* nMode, in
   }
   return file;
 }
+
+int Open_WriteWait(const wchar_t* pathName, int wait_sec) {
+  if (pathName == nullptr || *pathName == L'\0') return wait_sec;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path path = platform::to_utf8(Path_Normalize(pathName));
+  if (fs::is_directory(path, error)) return 0;
+  const fs::path folder = path.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, error)) return 0;
+  return wait_sec;
+}

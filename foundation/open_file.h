@@ -13,3 +13,9 @@
 // is unknown; a folder or device to read is not waited for. A replacement
 // takes effect only when the caller closes the result and close() says true.
 platform::SharedFile Open_File(const wchar_t* pathName, const wchar_t* nMode, int wait_sec);
+
+// The wait for a file to write at pathName: wait_sec, or 0 where no wait
+// can open it (the path names a folder, or its folder does not exist or is
+// a file), so that a save a user waits on fails at once there. A file that
+// another program holds is waited for.
+int Open_WriteWait(const wchar_t* pathName, int wait_sec);

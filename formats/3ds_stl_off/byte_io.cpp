@@ -66,7 +66,8 @@ std::optional<std::string> Load_ReportedBytes(const std::wstring& path, bool che
 }
 
 BlockWriter::BlockWriter(const std::wstring& pathName)
-    : m_file(Open_File(pathName.c_str(), L"wb", 10)), m_block(kBlock, '\0') {}
+    : m_file(Open_File(pathName.c_str(), L"wb", Open_WriteWait(pathName.c_str(), 10))),
+      m_block(kBlock, '\0') {}
 
 char* BlockWriter::Reserve(std::size_t n) {
   if (m_used + n > m_block.size()) Flush();

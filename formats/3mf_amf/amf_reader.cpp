@@ -357,11 +357,7 @@ std::string_view read_lists(std::span<char> text, AmfLists& lists) {
 
 // The number of the list a mark element names.
 std::optional<std::size_t> list_mark(const Xml_E& e, std::size_t count) {
-  const std::string& text = e.GetTextUtf8();
-  std::size_t n = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (error != std::errc() || end != text.data() + text.size() || n >= count) return std::nullopt;
-  return n;
+  return Xml_MarkNumber(e.GetTextUtf8(), count);
 }
 
 }  // namespace

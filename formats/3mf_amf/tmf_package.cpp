@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "document/xml_writer.h"
-#include "draw2d/metafile_image.h"
 #include "formats/3mf_amf/tmf_model_writer.h"
 #include "formats/collada_zip/zip_archive.h"
 #include "formats/support/texture_export.h"
@@ -14,10 +13,7 @@
 #include "foundation/time_text.h"
 #include "foundation/trace_log.h"
 #include "model/gons.h"
-#include "model/gons_triangle_stream.h"
-#include "model/mesh_convert.h"
 #include "model/pgons.h"
-#include "view/preview_image.h"
 
 namespace {
 
@@ -81,42 +77,10 @@ bool has_texture(const Parts& parts) {
 }
 bool has_texture(const d3D_PgonsA& model) { return has_texture(model.PartList()); }
 
-// The model rendered into the metafile: the array mesh's picture, drawn
-// from the vector mesh where it draws alike (its own normals on every part),
-// without the array mesh's copy of it.
-std::wstring render_preview(const d3D_PgonsA& model, const std::wstring& modelPath,
-                            const std::wstring& emf) {
-  return RenderModelPreview(modelPath, emf, model, 1);
-}
-std::wstring render_preview(const GonsA& model, const std::wstring& modelPath,
-                            const std::wstring& emf) {
-  const bool normalled = std::all_of(model.begin(), model.end(), [](const Gons1& part) {
-    return part.Polys().empty() || !part.Normals().empty();
-  });
-  if (!normalled || !GonsA_TriangleStream::Fits(model))
-    return RenderModelPreview(modelPath, emf, To_PgonsA(model), 1);
-  GonsA_TriangleStream stream(model);
-  return TriangleStream_MakeThumbnail(modelPath.c_str(), emf.c_str(), stream);
-}
-
-// The package's preview: the mesh rendered into "Thumb.emf" of the work
-// folder, and that metafile as "Thumb.png", its unpainted area transparent.
-// The PNG's path, or empty when no preview could be made: the package then
-// names no thumbnail rather than a missing one.
-template <typename Model>
-std::wstring make_thumbnail(const Model& model, const std::wstring& work,
-                            const std::wstring& modelPath) {
-  const std::wstring emf = Path_AddLastSP(work) + L"Thumb.emf";
-  if (render_preview(model, modelPath, emf).empty()) return {};
-  ImageDMF picture;
-  const std::wstring png = Path_AddLastSP(work) + L"Thumb.png";
-  if (picture.Load(emf) == 0 || picture.Save(png) != 1) return {};
-  return png;
-}
-
 template <typename Model>
 bool write_package(const Model& model, const wchar_t* outName,
-                   bool (*writeModel)(const Model&, const wchar_t*)) {
+                   bool (*writeModel)(const Model&, const wchar_t*),
+                   const tMF_ThumbnailMaker* thumbnails) {
   const std::wstring out = outName != nullptr ? outName : L"";
   const ScopedWorkFolder work(out.c_str());
   if (work.Path().empty()) return failed(L"no work folder", out);
@@ -127,7 +91,8 @@ bool write_package(const Model& model, const wchar_t* outName,
   const Model& packed = copy ? *copy : model;
   const std::wstring modelPath = Path_AddLastSP(work.Path()) + tMF_ModelName();
   if (!writeModel(packed, modelPath.c_str())) return false;
-  const std::wstring thumb = make_thumbnail(packed, work.Path(), modelPath);
+  const std::wstring thumb =
+      thumbnails != nullptr ? thumbnails->Make(packed, work.Path(), modelPath) : std::wstring();
   return make_package(work.Path(), modelPath, thumb, textures, out);
 }
 
@@ -135,12 +100,13 @@ bool write_package(const Model& model, const wchar_t* outName,
 
 std::wstring tMF_ModelName() { return L"_3MF_" + Now_Format(L"%H%M%S") + L".model"; }
 
-bool GonsA_To3MF(const GonsA& gonsA, const wchar_t* outName) {
-  return write_package(gonsA, outName, GonsA_To_model);
+bool GonsA_To3MF(const GonsA& gonsA, const wchar_t* outName, const tMF_ThumbnailMaker* thumbnails) {
+  return write_package(gonsA, outName, GonsA_To_model, thumbnails);
 }
 
-bool PgonsA_To3MF(const d3D_PgonsA& pgonsA, const wchar_t* outName) {
-  return write_package(pgonsA, outName, PgonsA_To_model);
+bool PgonsA_To3MF(const d3D_PgonsA& pgonsA, const wchar_t* outName,
+                  const tMF_ThumbnailMaker* thumbnails) {
+  return write_package(pgonsA, outName, PgonsA_To_model, thumbnails);
 }
 
 std::wstring tMF_MakeOutFolder(const std::wstring& folder) {

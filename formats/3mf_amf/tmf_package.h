@@ -4,9 +4,9 @@
 // through a temporary file renamed into place, and any failed step answers
 // false and leaves the old output (or none) as it was.
 //
-// The package's thumbnail is the model's preview, "Thumb.png" (beside the
-// metafile "Thumb.emf" it is played from); a model whose preview cannot be
-// made gets a package without a thumbnail.
+// The package's thumbnail is a picture of the model that the caller's
+// thumbnail maker draws (the model's preview, in the programs); without a
+// maker, or when it makes none, the package has no thumbnail.
 #pragma once
 
 #include <string>
@@ -15,11 +15,26 @@
 class GonsA;
 class d3D_PgonsA;
 
+// What draws a package's thumbnail: a picture file of the model in the
+// package's work folder, beside the model part already written at
+// modelPath; its path, or empty when none could be made. The package holds
+// only the file returned, so a maker may leave others in the work folder.
+class tMF_ThumbnailMaker {
+ public:
+  virtual ~tMF_ThumbnailMaker() = default;
+  virtual std::wstring Make(const GonsA& model, const std::wstring& work,
+                            const std::wstring& modelPath) const = 0;
+  virtual std::wstring Make(const d3D_PgonsA& model, const std::wstring& work,
+                            const std::wstring& modelPath) const = 0;
+};
+
 // The package's model part name, "_3MF_<HHMMSS>.model".
 std::wstring tMF_ModelName();
 
-bool GonsA_To3MF(const GonsA& gonsA, const wchar_t* outName);
-bool PgonsA_To3MF(const d3D_PgonsA& pgonsA, const wchar_t* outName);
+bool GonsA_To3MF(const GonsA& gonsA, const wchar_t* outName,
+                 const tMF_ThumbnailMaker* thumbnails = nullptr);
+bool PgonsA_To3MF(const d3D_PgonsA& pgonsA, const wchar_t* outName,
+                  const tMF_ThumbnailMaker* thumbnails = nullptr);
 
 // Makes the folder (and its "_rels" folder) when missing; the folder, or
 // its parent when the path is no folder.

@@ -575,11 +575,9 @@ std::optional<std::string> read_lists(Pieces& in, TriangleTables& tables, FastLi
 
 // The number of the list an element's mark names.
 std::optional<std::size_t> list_mark(const Xml_E& e, std::size_t count) {
-  const std::string& text = e.GetTextUtf8();
-  if (text.compare(0, kListMark.size(), kListMark) != 0) return std::nullopt;
-  const std::int64_t n = MF_LeadingIndex(std::string_view(text).substr(kListMark.size()));
-  if (n < 0 || std::size_t(n) >= count) return std::nullopt;
-  return std::size_t(n);
+  const std::string_view text = e.GetTextUtf8();
+  if (!text.starts_with(kListMark)) return std::nullopt;
+  return Xml_MarkNumber(text.substr(kListMark.size()), count);
 }
 
 // One mesh of an object: its lists and its first "triangles" element.

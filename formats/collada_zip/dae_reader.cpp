@@ -12,6 +12,7 @@
 
 #include "document/utf8_text.h"
 #include "document/xml_reader.h"
+#include "formats/collada_zip/dae_lists.h"
 #include "formats/support/list_cuts.h"
 #include "formats/support/number_runs.h"
 #include "formats/support/texture_path.h"
@@ -21,6 +22,8 @@
 #include "foundation/trace_log.h"
 #include "geometry/color.h"
 #include "settings/debug_dump.h"
+
+using namespace dae_lists;
 
 namespace {
 
@@ -40,177 +43,6 @@ constexpr std::uint64_t kCornerAllowance = std::uint64_t{1} << 22;
 bool dumping() {
   const Dbg probe;
   return Dbg::OutIsValid != 0;
-}
-
-// ---------------------------------------------------------------------------
-// Texts
-
-// Room for the numbers of a text: the count the file declares when the text
-// can hold that many, else a guess from the text's length; never more than
-// the text can hold.
-std::size_t room_for(std::string_view text, std::int64_t declared, std::size_t bytesPerNumber) {
-  const std::size_t most = text.size() / 2 + 1;
-  if (declared > 0 && std::uint64_t(declared) <= most) return std::size_t(declared);
-  return text.size() / bytesPerNumber;
-}
-
-// XML white space as an object, which the number runs inline.
-constexpr auto is_blank = [](char c) { return Xml_IsBlank(c); };
-
-// Calls f(first, last) for each run of the text between white space.
-template <typename F>
-void for_each_token(std::string_view text, F f) {
-  For_EachNumberRun(text, is_blank, [&f](const char* first, const char* end) {
-    const char* const last = Number_RunEnd(first, end, is_blank);
-    f(first, last);
-    return last;
-  });
-}
-
-// A token that is no number reads as 0.
-std::vector<double> doubles_of(std::string_view text, std::int64_t declared = 0) {
-  std::vector<double> out;
-  out.reserve(room_for(text, declared, 8));
-  Number_ReadList(text, is_blank, &out);
-  return out;
-}
-
-// The decimal integer at the token's start (ttoi4_run).
-std::int32_t int_of(const char* p, const char* end) {
-  std::int32_t value = 0;
-  ttoi4_run(p, end, &value);
-  return value;
-}
-
-// The numbers of a float_array, three to a point.
-NumberTriples triples_of(std::string_view text, std::int64_t declared) {
-  NumberTriples out;
-  out.reserve(room_for(text, declared, 8));
-  // In one pass: a second half read beside it (Number_ReadInHalves) would
-  // take as much memory again while the whole file is mapped, when the
-  // read's memory is highest.
-  Number_ReadList(text, is_blank, &out);
-  return out;
-}
-
-void append_ints(std::string_view text, std::vector<std::int32_t>* out) {
-  For_EachNumberRun(text, is_blank, [out](const char* first, const char* end) {
-    std::int32_t value = 0;
-    const char* const stop = ttoi4_run(first, end, &value);
-    out->push_back(value);
-    return stop;
-  });
-}
-
-std::vector<std::int32_t> ints_of(std::string_view text) {
-  std::vector<std::int32_t> out;
-  out.reserve(room_for(text, 0, 4));
-  append_ints(text, &out);
-  return out;
-}
-
-// ---------------------------------------------------------------------------
-// Long number lists read straight from the text
-//
-// The content of a "float_array" or "p" element that is nothing but numbers
-// and white space is read before the XML reader sees the text: it is cut
-// out and replaced by a mark, "quenta-list <n>", that get_source and
-// get_mesh find as the element's text. The tree then holds no copy of the
-// long lists, and the file's text can go before the meshes are made. (A
-// short list spelling a mark itself reads the list it names, as the 3MF
-// reader's marks do: the file's own numbers, nothing beyond them.)
-
-struct NumberLists {
-  std::vector<NumberTriples> doubles;
-  std::vector<std::vector<std::int32_t>> ints;
-};
-
-NumberTriples doubles_in(const Xml_E& e, std::int64_t declared, NumberLists* lists) {
-  if (lists != nullptr) {
-    if (NumberTriples* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->doubles))
-      return std::move(*list);
-  }
-  return triples_of(e.GetTextUtf8(), declared);
-}
-
-std::vector<std::int32_t> ints_in(const Xml_E& e, NumberLists* lists) {
-  if (lists != nullptr) {
-    if (std::vector<std::int32_t>* list = Xml_MarkedList(e.GetTextUtf8(), "", lists->ints))
-      return std::move(*list);
-  }
-  return ints_of(e.GetTextUtf8());
-}
-
-// The count attribute of a tag's text (its digits at least), 0 without one:
-// room for a list is made once where the file says how long it is.
-std::int64_t declared_count(std::string_view tag) {
-  for (std::size_t at = tag.find("count="); at != std::string_view::npos;
-       at = tag.find("count=", at + 1)) {
-    if (!Xml_IsBlank(tag[at - 1]) || at + 7 >= tag.size()) continue;
-    std::int32_t count = 0;
-    ttoi4_run(tag.data() + at + 7, tag.data() + tag.size(), &count);
-    return count;
-  }
-  return 0;
-}
-
-// Reads a long list's text a piece at a time, cut after white space (no
-// number holds any, so the numbers are those of one pass), and gives back
-// what is read as it goes: a list of a large model is most of its file.
-template <typename Read>
-void read_in_pieces(Utf8File& file, std::string_view text, Read read) {
-  constexpr std::size_t kPiece = std::size_t{4} << 20;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t cut = std::min(text.size(), from + kPiece);
-    while (cut < text.size() && !is_blank(text[cut])) ++cut;
-    read(text.substr(from, cut - from));
-    file.ReleaseRead(text.substr(0, cut));
-    from = cut;
-  }
-}
-
-// Reads the plain number lists of the text and cuts them out, each replaced
-// by its mark; the text that remains, closed up in place. Each list's text
-// is given back as soon as it is read, so that the file does not stay in
-// memory whole beside the lists made of it.
-std::string_view cut_number_lists(Utf8File& file, NumberLists& lists) {
-  const std::span<char> text = file.MutableText();
-  if (text.empty()) return {};
-  const std::string_view t(text.data(), text.size());
-  std::vector<ListCut> cuts;
-  Xml_ForEachTag(t, [&](std::size_t i) {
-    const bool floats = Xml_StartsTag(t, i, "float_array");
-    if (!floats && !Xml_StartsTag(t, i, "p")) return i;
-    const std::size_t head = Xml_TagEnd(t, i);
-    if (head == std::string_view::npos) return head;
-    if (t[head - 1] == '/') return i;
-    const std::size_t from = head + 1;
-    const std::size_t to = t.find('<', from);
-    if (to == std::string_view::npos) return to;
-    const std::string_view close = floats ? "</float_array>" : "</p>";
-    const std::string_view content = t.substr(from, to - from);
-    std::string mark(kListMark);
-    mark += std::to_string(floats ? lists.doubles.size() : lists.ints.size());
-    if (t.compare(to, close.size(), close) != 0 || content.size() <= mark.size() ||
-        content.find('&') != std::string_view::npos)
-      return to - 1;
-    if (floats) {
-      NumberTriples list;
-      list.reserve(room_for(content, declared_count(t.substr(i, head - i)), 8));
-      read_in_pieces(file, content,
-                     [&list](std::string_view piece) { Number_ReadList(piece, is_blank, &list); });
-      lists.doubles.push_back(std::move(list));
-    } else {
-      std::vector<std::int32_t> list;
-      list.reserve(room_for(content, 0, 4));
-      read_in_pieces(file, content, [&list](std::string_view piece) { append_ints(piece, &list); });
-      lists.ints.push_back(std::move(list));
-    }
-    cuts.push_back({from, to, std::move(mark)});
-    return to + close.size() - 1;
-  });
-  return Xml_CloseUpCuts(text, cuts);
 }
 
 std::int32_t int_attribute(const Xml_E& e, std::string_view name, std::int32_t missing) {

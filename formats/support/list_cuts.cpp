@@ -1,5 +1,6 @@
 #include "formats/support/list_cuts.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "document/utf8_text.h"
@@ -43,4 +44,12 @@ std::string_view Xml_CloseUpCuts(std::span<char> text, const std::vector<ListCut
   std::memmove(text.data() + w, text.data() + r, text.size() - r);
   w += text.size() - r;
   return {text.data(), w};
+}
+
+std::optional<std::size_t> Xml_MarkNumber(std::string_view text, std::size_t count) {
+  std::size_t n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || n >= count)
+    return std::nullopt;
+  return n;
 }

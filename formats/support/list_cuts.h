@@ -8,9 +8,11 @@
 #include <charconv>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Utf8File;
@@ -20,6 +22,10 @@ inline constexpr std::string_view kListMark = "quenta-list ";
 // XML white space.
 inline bool Xml_IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The number n that the text spells, in decimal digits alone, when it is
+// below count; nullopt for any other text.
+std::optional<std::size_t> Xml_MarkNumber(std::string_view text, std::size_t count);
+
 // The list a mark names: kListMark, then kind (a reader's own letters for
 // the kind of list, or none), then the list's number among lists; nullptr
 // for a text that is no such mark.
@@ -27,12 +33,21 @@ template <typename List>
 List* Xml_MarkedList(std::string_view text, std::string_view kind, std::vector<List>& lists) {
   if (!text.starts_with(kListMark) || !text.substr(kListMark.size()).starts_with(kind))
     return nullptr;
-  const std::string_view digits = text.substr(kListMark.size() + kind.size());
-  std::size_t n = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (error != std::errc() || end != digits.data() + digits.size() || n >= lists.size())
-    return nullptr;
-  return &lists[n];
+  const std::optional<std::size_t> n =
+      Xml_MarkNumber(text.substr(kListMark.size() + kind.size()), lists.size());
+  return n ? &lists[*n] : nullptr;
+}
+
+// The list an element's text holds: the one read before (moved out of
+// lists) when the text is its mark, else parse(text). Each list belongs to
+// one element, which the reader reads once.
+template <typename List, typename Parse>
+List Xml_ListOf(std::string_view text, std::string_view kind, std::vector<List>* lists,
+                Parse parse) {
+  if (lists != nullptr) {
+    if (List* list = Xml_MarkedList(text, kind, *lists)) return std::move(*list);
+  }
+  return parse(text);
 }
 
 // The first ">" after i outside quoted values (the end of the tag that
@@ -50,20 +65,23 @@ bool Xml_StartsTag(std::string_view text, std::size_t i, std::string_view name);
 template <typename Next>
 void Xml_ForEachTag(std::string_view t, Next next) {
   for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i + 1)) {
-    const auto skip_to = [&](std::string_view end) {
-      const std::size_t at = t.find(end, i);
+    // The end is looked for after the opening, as the XML reader does: in
+    // "<!-->" or "<!--->" the dashes of the opening end nothing. The walk
+    // goes on at the next "<" after the end.
+    const auto skip_to = [&](std::string_view open, std::string_view end) {
+      const std::size_t at = t.find(end, i + open.size());
       return at == std::string_view::npos ? at : at + end.size() - 1;
     };
     if (t.compare(i, 4, "<!--") == 0)
-      i = skip_to("-->");
+      i = skip_to("<!--", "-->");
     else if (t.compare(i, 9, "<![CDATA[") == 0)
-      i = skip_to("]]>");
+      i = skip_to("<![CDATA[", "]]>");
     else if (t.compare(i, 2, "<?") == 0)
-      i = skip_to("?>");
+      i = skip_to("<?", "?>");
     else if (t.compare(i, 2, "<!") == 0)
       break;
-    if (i == std::string_view::npos) break;
-    i = next(i);
+    else
+      i = next(i);
     if (i == std::string_view::npos) break;
   }
 }

@@ -15,7 +15,7 @@ constexpr int kWaitSeconds = 10;
 }  // namespace
 
 TextOut::TextOut(const std::wstring& path, bool withMark)
-    : m_file(Open_File(path.c_str(), L"wb", kWaitSeconds)) {
+    : m_file(Open_File(path.c_str(), L"wb", Open_WriteWait(path.c_str(), kWaitSeconds))) {
   Bytes().reserve(kBlock + (kBlock >> 2));
   if (withMark) Bytes().append("\xEF\xBB\xBF");
 }

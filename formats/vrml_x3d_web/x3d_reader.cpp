@@ -153,24 +153,12 @@ std::string_view cut_number_lists(std::span<char> text, NumberLists& lists) {
   return Xml_CloseUpCuts(text, cuts);
 }
 
-// The list a value holds: the one read before when it is a mark, else its
-// own numbers. Each list belongs to one element, which one shape reads.
-template <typename T>
-std::vector<T> list_of(const std::string& value, std::string_view kind,
-                       std::vector<std::vector<T>>* lists,
-                       std::vector<T> (*parse)(std::string_view)) {
-  if (lists != nullptr) {
-    if (std::vector<T>* list = Xml_MarkedList(value, kind, *lists)) return std::move(*list);
-  }
-  return parse(value);
-}
-
 std::vector<double> doubles_of(const std::string& value, NumberLists* lists) {
-  return list_of(value, "d", lists ? &lists->doubles : nullptr, List_Doubles);
+  return Xml_ListOf(value, "d", lists ? &lists->doubles : nullptr, List_Doubles);
 }
 
 std::vector<std::int32_t> ints_of(const std::string& value, NumberLists* lists) {
-  return list_of(value, "i", lists ? &lists->ints : nullptr, List_Integers);
+  return Xml_ListOf(value, "i", lists ? &lists->ints : nullptr, List_Integers);
 }
 
 template <typename Point>

@@ -19,6 +19,7 @@
 #include "convert/save_dispatch.h"
 #include "convert/stl_solid.h"
 #include "draw2d/metafile_image.h"
+#include "draw2d/parts_preview.h"
 #include "formats/3ds_stl_off/stl_mesh.h"
 #include "formats/obj_mqo_ply_ac3d/obj_reader.h"
 #include "formats/obj_mqo_ply_ac3d/ply_writer.h"
@@ -263,6 +264,35 @@ TEST_F(Convert3DTest, ConversionLeavesThePreviewsOfSourceAndOutputs) {
   ImageDMF metafile;
   ASSERT_EQ(metafile.Load(flat), 1);
   EXPECT_NE(metafile.GetWidth(), 500u);
+}
+
+// A drawing read through the drawing model gets its own preview and its
+// cache's from one picture.
+TEST_F(Convert3DTest, ADrawingImportDrawsItsPreviewsOnce) {
+  Write("plan.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">"
+        "<rect x=\"10\" y=\"10\" width=\"60\" height=\"20\" stroke=\"black\" fill=\"none\"/>"
+        "<line x1=\"0\" y1=\"0\" x2=\"90\" y2=\"40\" stroke=\"red\"/></svg>");
+  const std::uint64_t before = PartsA_PreviewRecordings();
+  Convert3D convert;
+  ASSERT_EQ(convert.Import(At("plan.svg").c_str(), 0), 1);
+  convert.FinishPreview();
+  EXPECT_EQ(PartsA_PreviewRecordings() - before, 1u);
+  EXPECT_TRUE(fs::exists(PreviewOf(At("plan.svg"))));
+  const std::wstring cache = PartsA_C3D::GetCacheName(At("plan.svg").c_str());
+  ASSERT_NE(cache, At("plan.svg"));
+  EXPECT_TRUE(fs::exists(platform::to_utf8(cache)));
+  EXPECT_TRUE(fs::exists(PreviewOf(cache)));
+
+  // A mesh read for its drawing model (a wire reading) likewise.
+  Write("cube.obj", CubeObj());
+  const std::uint64_t mesh = PartsA_PreviewRecordings();
+  Convert3D wire;
+  ASSERT_EQ(wire.Import(At("cube.obj").c_str(), 1), 1);
+  wire.FinishPreview();
+  EXPECT_EQ(PartsA_PreviewRecordings() - mesh, 1u);
+  EXPECT_TRUE(fs::exists(PreviewOf(At("cube.obj"))));
+  EXPECT_TRUE(fs::exists(PreviewOf(PartsA_C3D::GetCacheName(At("cube.obj").c_str()))));
 }
 
 // A conversion without a window writes its previews without an OpenGL

@@ -12,6 +12,7 @@
 #include "model/mesh_triangulation.h"
 #include "model/vector_mesh_ops.h"
 #include "tests/convert/convert_fixture.h"
+#include "tests/foundation/waiting_host.h"
 #include "tests/support/sample_gons.h"
 
 namespace {
@@ -89,6 +90,22 @@ TEST_F(SaveDispatch, StlBytesAsThroughNormalsAndTriangulation) {
     EXPECT_EQ(Bytes(folder / "const.stl"), Bytes(folder / "reference.stl"));
     EXPECT_EQ(Bytes(folder / "moved.stl"), Bytes(folder / "reference.stl"));
   }
+}
+
+// A save to where no file can ever open (a folder, or a folder that does
+// not exist) fails at once: the writers wait only for a file that another
+// program holds.
+TEST_F(SaveDispatch, ASaveThatCanNeverOpenFailsAtOnce) {
+  WaitingHost host;
+  for (const std::string ext :
+       {"obj", "ply", "ac", "mqo", "stl", "3ds", "qx3", "dae", "x3d", "wrl", "amf"}) {
+    fs::create_directory(folder / ("taken." + ext));
+    EXPECT_FALSE(GonsA_To(TwoParts(L""), At("missing/a." + ext))) << ext;
+    EXPECT_FALSE(GonsA_To(TwoParts(L""), At("taken." + ext))) << ext;
+    EXPECT_TRUE(fs::is_empty(folder / ("taken." + ext))) << ext;
+  }
+  EXPECT_TRUE(host.sleeps.empty()) << host.sleeps.size();
+  EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
 TEST_F(SaveDispatch, UnknownExtensionTouchesNothing) {

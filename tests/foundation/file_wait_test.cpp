@@ -191,4 +191,29 @@ TEST_F(FileWaitTest, OpenFileModes) {
   EXPECT_TRUE(host.sleeps.empty());
 }
 
+// The writers a user waits on wait only where waiting may help: a folder,
+// or a file in a folder that does not exist or below a file, fails at the
+// first try; a file another program holds is waited for.
+TEST_F(FileWaitTest, WritersWaitOnlyWhereTheFileMayOpen) {
+  const std::wstring file = folder.file("plain.txt", "x");
+  for (const std::wstring& never :
+       {folder.path(), folder.path() + L"/missing/out.obj", file + L"/out.obj"}) {
+    EXPECT_EQ(Open_WriteWait(never.c_str(), 10), 0) << native(never);
+    EXPECT_FALSE(Open_File(never.c_str(), L"wb", Open_WriteWait(never.c_str(), 10)).is_open());
+  }
+  EXPECT_TRUE(host.sleeps.empty());
+  EXPECT_FALSE(std::filesystem::exists(native(folder.path() + L"/missing")));
+  EXPECT_EQ(Open_WriteWait(file.c_str(), 10), 10);
+  EXPECT_EQ(Open_WriteWait(folder.path("new.obj").c_str(), 10), 10);
+
+  test_support::LockHolder reader(native(file), false);
+  ASSERT_TRUE(reader.held());
+  host.on_sleep = [&](std::size_t pauses) {
+    if (pauses == 3) reader.release();
+  };
+  platform::SharedFile held = Open_File(file.c_str(), L"wb", Open_WriteWait(file.c_str(), 10));
+  ASSERT_TRUE(held.is_open());
+  EXPECT_EQ(host.sleeps.size(), 3u);
+}
+
 }  // namespace

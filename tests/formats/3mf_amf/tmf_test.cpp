@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "convert/package_thumbnail.h"
 #include "formats/3mf_amf/tmf_model_writer.h"
 #include "formats/3mf_amf/tmf_package.h"
 #include "formats/3mf_amf/tmf_reader.h"
@@ -25,6 +26,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The thumbnails the programs give their packages.
+const PreviewThumbnails kThumbnails;
 
 void WriteText(const std::wstring& path, const std::string& text) {
   std::ofstream(platform::to_utf8(path), std::ios::binary) << text;
@@ -303,7 +307,7 @@ TEST(TmfWriter, OpaqueColoursEndInFF) {
 TEST(TmfPackage, ReadBackByUsUnzipAndAssimp) {
   ScratchFolder scratch;
   const std::wstring out = scratch.path("two.3mf");
-  ASSERT_TRUE(GonsA_To3MF(TwoParts(DataFile("wood.png")), out.c_str()));
+  ASSERT_TRUE(GonsA_To3MF(TwoParts(DataFile("wood.png")), out.c_str(), &kThumbnails));
 
   const PeerRun test = RunPeer(L"unzip", {L"-t", out});
   EXPECT_EQ(test.status, 0) << test.output;
@@ -333,6 +337,19 @@ TEST(TmfPackage, ReadBackByUsUnzipAndAssimp) {
   EXPECT_EQ(counts.at("Faces"), 3);
 }
 
+// Without a thumbnail maker the package is whole but has no thumbnail.
+TEST(TmfPackage, WithoutAThumbnailMakerNamesNoThumbnail) {
+  ScratchFolder scratch;
+  const std::wstring out = scratch.path("bare.3mf");
+  ASSERT_TRUE(GonsA_To3MF(TwoParts(L""), out.c_str()));
+  const PeerRun test = RunPeer(L"unzip", {L"-t", out});
+  EXPECT_EQ(test.status, 0) << test.output;
+  EXPECT_EQ(test.output.find("Thumb."), std::string::npos) << test.output;
+  const PeerRun rels = RunPeer(L"unzip", {L"-p", out, L"_rels/.rels"});
+  EXPECT_EQ(rels.output.find("/metadata/thumbnail"), std::string::npos) << rels.output;
+  EXPECT_EQ(tMF_ToGonsA(out.c_str()).size(), 2u);
+}
+
 // Only pictures are packed, two textures of one file name stay two, a
 // folder named as a texture is no texture, and the work folder goes.
 TEST(TmfPackage, PacksOnlyPicturesEachUnderANameOfItsOwn) {
@@ -353,9 +370,11 @@ TEST(TmfPackage, PacksOnlyPicturesEachUnderANameOfItsOwn) {
     bool (*write)(const GonsA&, const wchar_t*);
   };
   const Writer writers[] = {
-      {"vector", [](const GonsA& m, const wchar_t* out) { return GonsA_To3MF(m, out); }},
-      {"array",
-       [](const GonsA& m, const wchar_t* out) { return PgonsA_To3MF(To_PgonsA(m), out); }}};
+      {"vector",
+       [](const GonsA& m, const wchar_t* out) { return GonsA_To3MF(m, out, &kThumbnails); }},
+      {"array", [](const GonsA& m, const wchar_t* out) {
+         return PgonsA_To3MF(To_PgonsA(m), out, &kThumbnails);
+       }}};
   for (const Writer& writer : writers) {
     const std::wstring out = scratch.path(std::string(writer.name) + ".3mf");
     ASSERT_TRUE(writer.write(model, out.c_str())) << writer.name;
@@ -436,7 +455,7 @@ TEST(TmfReader, TheModelPartIsTheOneTheUnpackedFolderShowsFirst) {
 TEST(TmfPackage, ArrayMeshPartsGetTextureCoordinates) {
   ScratchFolder scratch;
   const std::wstring out = scratch.path("array.3mf");
-  ASSERT_TRUE(PgonsA_To3MF(To_PgonsA(TwoParts(L"")), out.c_str()));
+  ASSERT_TRUE(PgonsA_To3MF(To_PgonsA(TwoParts(L"")), out.c_str(), &kThumbnails));
   const GonsA back = tMF_ToGonsA(out.c_str());
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].GetCountPoly(), 2);
@@ -450,7 +469,7 @@ TEST(TmfPackage, AFailedZipLeavesNoBareModelPart) {
   ScratchFolder scratch;
   const std::wstring out = scratch.path("taken.3mf");
   fs::create_directory(platform::to_utf8(out));
-  EXPECT_FALSE(GonsA_To3MF(TwoParts(L""), out.c_str()));
+  EXPECT_FALSE(GonsA_To3MF(TwoParts(L""), out.c_str(), &kThumbnails));
   EXPECT_TRUE(fs::is_directory(platform::to_utf8(out)));
   EXPECT_TRUE(fs::is_empty(platform::to_utf8(out)));
 }
