@@ -5,8 +5,8 @@
 // the array mesh. Time should
 // grow about linearly. The Open* cases time the steps that build the drawing
 // model a viewer shows of an opened 100k-triangle STL sphere (the model of
-// bench/pelkan_first_paint), step by step, with 1 and 2 OpenMP threads. The counter maxrss_MiB is
-// the peak resident size of the process so far; run one size alone
+// bench/first_paint's 100k one), step by step, with 1 and 2 OpenMP threads. The counter maxrss_MiB
+// is the peak resident size of the process so far; run one size alone
 // (--benchmark_filter=Build/1000000) to read its own peak.
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -139,7 +139,7 @@ void BM_ToPartsA(benchmark::State& state) {
   Finish(state, faces);
 }
 
-// bench/pelkan_first_paint's sphere: 250 slices, 201 stacks, radius 50,
+// bench/first_paint's 100k sphere: 250 slices, 201 stacks, radius 50,
 // 100,000 triangles with every facet's corners of its own.
 std::string SphereStl() {
   constexpr int kSlices = 250, kStacks = 201;

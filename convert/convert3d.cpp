@@ -409,8 +409,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
     m_texPending = true;
     m_pending = Pending::solid;
     m_readMeshPreview = isWire == 0;
-    if (isWire != 0 || PartsA_C3D::GetUseCache() != 0)
-      BuildPending(PartsA_C3D::CachePreviews::none);
+    if (isWire != 0 || CacheAtImport()) BuildPending(PartsA_C3D::CachePreviews::none);
     ImportPreview(path, ext, false, std::move(rendering));
     return 1;
   }
@@ -464,7 +463,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
         m_pgonsA = PartsA_ToPgonsA(m_partsA);
     }
   }
-  if (m_pending != Pending::none && (isWire != 0 || PartsA_C3D::GetUseCache() != 0)) {
+  if (m_pending != Pending::none && (isWire != 0 || CacheAtImport())) {
     BuildPending(PartsA_C3D::CachePreviews::none);
     cacheWritten = true;
   }
@@ -564,8 +563,17 @@ void Convert3D::MeshPreviews(const std::wstring& path, const std::wstring& ext) 
   for (const std::wstring& file : mesh_preview_files(path, ext)) MeshPreview(file);
 }
 
+bool Convert3D::CacheAtImport() const {
+  return PartsA_C3D::GetUseCache() != 0 && !m_drawingOnDemand;
+}
+
 std::wstring Convert3D::MakeThumbnail(const wchar_t* docName) {
   FinishPreview();
+  // A solid's drawing model still to be made has the mesh's extent: a
+  // solid that is not flat has its mesh's preview without it.
+  if (m_pending == Pending::solid && !zero_along_any_axis(PgonsA().GetExtent()) &&
+      PgonsA_IsExistFace(PgonsA()))
+    return MeshPreview(docName);
   const PartsA_C3D& parts = PartsWithEdges();
   if (zero_along_any_axis(parts.GetExtent())) return MakeThumbnail(parts, docName);
   if (PgonsA_IsExistFace(MeshFromDrawing())) return MeshPreview(docName);

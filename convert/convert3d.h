@@ -90,6 +90,13 @@ class Convert3D {
   const d3D_PgonsA& PgonsA();
   // The number of parts of the mesh, without making it.
   int GetPartCount() const;
+  // Whether GetPartsA makes the drawing model of a solid from the mesh (the
+  // long step of a large model), not taking what the file gave.
+  bool DrawingFromMesh() const { return m_pending == Pending::solid; }
+  // Set before Import: the drawing model of a solid is made only when it is
+  // asked for, and its cache (when the cache is on) is written then, not
+  // at Import.
+  void SetDrawingOnDemand(bool onDemand) { m_drawingOnDemand = onDemand; }
   // The folders the content was unpacked into, if any.
   const std::vector<std::shared_ptr<const OwnedFolder>>& Folders() const { return m_folders; }
   // What the readers of the last Import found wrong with the file, for the
@@ -109,6 +116,8 @@ class Convert3D {
   bool ReadDrawing(const std::wstring& path, const std::wstring& ext, bool& cached);
   // With previews none, the cache's preview is left to ImportPreview.
   void BuildPending(PartsA_C3D::CachePreviews previews = PartsA_C3D::CachePreviews::cacheOnly);
+  // Whether Import makes the drawing model of a solid for its cache.
+  bool CacheAtImport() const;
   // m_read with the normals its reader left out.
   void GiveReadNormals();
   // The mesh, its parts read without texture coordinates given them now.
@@ -187,6 +196,7 @@ class Convert3D {
   std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
   std::wstring m_refusal;
   Pending m_pending = Pending::none;
+  bool m_drawingOnDemand = false;
   bool m_texPending = false;
   std::wstring m_readPath;
   // The file read gets the mesh's preview, else the drawing model's.

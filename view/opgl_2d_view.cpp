@@ -20,6 +20,7 @@ VOpGL2DView::VOpGL2DView(ViewWindow* wnd) : VOpGLView(wnd) {
 
 int VOpGL2DView::OnMessage(const ViewMsg& msg) {
   if (msg.kind != MsgKind::Command) return VOpGLView::OnMessage(msg);
+  FinishDrawingFor(msg);
   switch (msg.command) {
     case ID_VIEW_HIDE_NON:
     case ID_VIEW_HIDE_DOT:

@@ -28,6 +28,12 @@ std::wstring TargetKind(const platform::DC& dc) {
   }
 }
 
+bool has_polygon(const d3D_PgonsA& mesh) {
+  for (const d3D_Pgons1& part : mesh.PartList())
+    if (!part.Polys().empty()) return true;
+  return false;
+}
+
 }  // namespace
 
 VOpGLView::VOpGLView(ViewWindow* wnd) : VEyeChgView(wnd) {
@@ -37,7 +43,41 @@ VOpGLView::VOpGLView(ViewWindow* wnd) : VEyeChgView(wnd) {
   gl_.OnCreate();
 }
 
+void VOpGLView::SetDrawingToCome(std::function<bool()> pending, std::function<void()> finish) {
+  drawingPending_ = std::move(pending);
+  finishDrawing_ = std::move(finish);
+}
+
+void VOpGLView::FinishDrawing() {
+  if (DrawingToCome() && finishDrawing_) finishDrawing_();
+}
+
+void VOpGLView::FinishDrawingFor(const ViewMsg& msg) {
+  if (!DrawingToCome()) return;
+  // The shaded display draws the mesh alone: choosing it, and turning or
+  // zooming what it shows, need no drawing model.
+  const bool shaded = CurrentMode() == Mode::OpenGL;
+  switch (msg.kind) {
+    case MsgKind::Command:
+      if (msg.command == ID_VIEW_OPENGL && !shaded) return;
+      break;
+    case MsgKind::MouseMove:
+    case MsgKind::LButtonUp:
+    case MsgKind::MButtonUp:
+    case MsgKind::RButtonUp:
+    case MsgKind::KeyUp:
+    case MsgKind::Timer:
+    case MsgKind::CaptureLost:
+    case MsgKind::SetCursor:
+      return;
+    default:
+      if (shaded) return;
+  }
+  FinishDrawing();
+}
+
 int VOpGLView::OnMessage(const ViewMsg& msg) {
+  FinishDrawingFor(msg);
   switch (msg.kind) {
     case MsgKind::LButtonDown:
       buttonHeld_ = true;
@@ -128,7 +168,22 @@ void VOpGLView::OnDraw(platform::DC* pDC) {
   if (eye->IsChanged() != 0) GetZoom()->Reset();
   const Prj prj(eye->Get());
   if (GetZoom()->IsInvalid() != 0) FitScale(*GetScale(), client, ProjectedExtent(prj));
-  switch (CurrentMode()) {
+  const Mode mode = CurrentMode();
+  // The line displays draw the drawing model: until it comes, the mesh is
+  // shown shaded, or else the lines there are.
+  const bool meshFirst = mode != Mode::OpenGL && DrawingToCome() && has_polygon(*GetPgonsA());
+  const bool busy = GetOpGL()->IsCurrent() != 0;
+  if (meshFirst && (DrawOpenGL(pDC) != 0 || busy)) {
+    if (busy) GetWnd()->Invalidate(false);
+  } else {
+    DrawMode(pDC, mode);
+  }
+  paintExtent_.reset();
+  printDC_ = nullptr;
+}
+
+void VOpGLView::DrawMode(platform::DC* pDC, Mode mode) {
+  switch (mode) {
     case Mode::Wire:
       DrawWire(pDC);
       break;
@@ -153,8 +208,6 @@ void VOpGLView::OnDraw(platform::DC* pDC) {
       break;
     }
   }
-  paintExtent_.reset();
-  printDC_ = nullptr;
 }
 
 void VOpGLView::SwitchToWire() {
@@ -282,6 +335,7 @@ int VOpGLView::DrawImage(platform::DC* pDC, const platform::Rect& rect) {
 }
 
 int VOpGLView::OnPreparePrinting(PrintInfo* pInfo) {
+  FinishDrawing();
   pInfo->maxPage = 1;
   return VEyeChgView::OnPreparePrinting(pInfo);
 }

@@ -4,6 +4,12 @@
 // read-back pixels. It keeps a mesh beside the line drawing, renders shaded
 // pictures with a transparent background for the clipboard and printing,
 // and falls back to lines when OpenGL cannot draw.
+//
+// The drawing model of an opened mesh may come after the mesh (see
+// apps/common/beside_work.h): until it is there the view shows the mesh
+// shaded in every display, and what the user does in the view that needs it
+// (a command, printing, a click, key or wheel turn in a line display) first
+// has it made.
 #pragma once
 
 #include "model/pgons.h"
@@ -12,6 +18,7 @@
 #include "view/opgl.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace view {
@@ -84,6 +91,10 @@ class VOpGLView : public VEyeChgView {
   virtual int SetOpGL(OpGL* gl);
   virtual int SetStatus(Status* status);
   virtual int SetPgonsA(d3D_PgonsA* pgonsA);
+  // The drawing model still to come: whether it is, and how to have it at
+  // once. Unset, the drawing is always there.
+  void SetDrawingToCome(std::function<bool()> pending, std::function<void()> finish);
+  bool DrawingToCome() const { return drawingPending_ && drawingPending_(); }
   // Choosing the current display mode again goes back to the one before.
   virtual int OnDisplayMode(int command);
 
@@ -98,6 +109,8 @@ class VOpGLView : public VEyeChgView {
   // The first mode that matches, as every paint and print picks it.
   enum class Mode { Wire, HideNon, HideDot, OpenGL };
   Mode CurrentMode();
+  // The paint of the display mode.
+  void DrawMode(platform::DC* pDC, Mode mode);
   // One step of printing, chosen by the mode (in the order of Mode), with
   // the printer's context as the one being drawn.
   using PrintSteps = std::array<int (VOpGLView::*)(platform::DC*, PrintInfo*), 4>;
@@ -111,6 +124,12 @@ class VOpGLView : public VEyeChgView {
   // The caller takes the picture and ends with TermMemDC.
   int RenderInto(OpGL& gl, const Prj& prj, const Scale& scale, const platform::Rect& rect,
                  std::uint32_t back, float alpha);
+  // Has the drawing model made now when the message is the user's doing
+  // (not a move, a release, a tick or a cursor question) and needs it: a
+  // command other than choosing the shaded display, or in a line display
+  // a click, a key or a wheel turn.
+  void FinishDrawingFor(const ViewMsg& msg);
+  void FinishDrawing();
 
  private:
   OpGL gl_;
@@ -128,6 +147,8 @@ class VOpGLView : public VEyeChgView {
   // The mesh is a shaded stand-in for the drawing made while it is turned.
   bool temporaryMesh_ = false;
   std::optional<E6> paintExtent_;
+  std::function<bool()> drawingPending_;
+  std::function<void()> finishDrawing_;
 };
 
 }  // namespace view

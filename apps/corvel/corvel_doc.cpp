@@ -1,6 +1,7 @@
 #include "apps/corvel/corvel_doc.h"
 
 #include "apps/common/file_notices.h"
+#include "apps/orvane/drawing_later.h"
 #include "convert/convert3d.h"
 #include "formats/support/texture_export.h"
 #include "foundation/cache_file.h"
@@ -36,6 +37,7 @@ bool Notice(const wchar_t* text, const std::wstring& path) { return Notice(text 
 }  // namespace
 
 bool CCorvelDoc::Clear() {
+  m_drawing.Drop();
   m_partsA.Clear();
   m_pgonsA.Clear();
   m_folders.clear();
@@ -53,11 +55,13 @@ bool CCorvelDoc::OnOpenDocument(const std::wstring& typed) {
   const std::wstring path = Path_Absolute(typed);
   OnNewDocument();
   Convert3D loaded;
+  loaded.SetDrawingOnDemand(postToWindow != nullptr);
   loaded.Import(path.c_str(), 0);
   m_pgonsA = loaded.GetPgonsA();
   // Built from the mesh when the file gave no drawing; a solid's faces are
   // merged into convex ones and given edges unless it has edges already.
-  m_partsA = loaded.GetPartsA();
+  const bool drawingLater = postToWindow && DrawingLater(loaded, m_pgonsA);
+  if (!drawingLater) m_partsA = loaded.GetPartsA();
   m_folders = loaded.Folders();
   // A refused archive says why.
   notices::ShowOpenNotices(loaded.Notices(), path, IsEmpty(), loaded.Refusal());
@@ -67,6 +71,7 @@ bool CCorvelDoc::OnOpenDocument(const std::wstring& typed) {
     return false;
   }
   m_path = path;
+  if (drawingLater) HoldDrawing(m_drawing, std::move(loaded), m_partsA, drawingArrived);
   return true;
 }
 
@@ -75,6 +80,7 @@ bool CCorvelDoc::OnSaveDocument(const std::wstring& path) {
   if (!notices::CanWrite(path)) return Notice(notices::kCannotWrite, path);
   // The textures go beside the output from a copy: saving never changes
   // the document's own model. A failed save takes them away again.
+  FinishDrawing();  // the drawing writers write the drawing model
   const notices::FolderSnapshot before(path);
   d3D_PgonsA mesh = m_pgonsA;
   PgonsA_CopyTexture(&mesh, path);

@@ -4,12 +4,19 @@
 // the extension of the name it is saved under picks. It knows no window:
 // the window side gives it the recent-file list (the application's, see
 // view::SetAppRecentFile) and shows its messages through the host.
+//
+// A solid read as a mesh is shown as the mesh first: its drawing model is
+// made beside the first picture (see apps/orvane/drawing_later.h) when the
+// window side lets it; a save, and the view's line displays, have it made
+// first.
 #pragma once
 
+#include "apps/common/beside_work.h"
 #include "convert/owned_folder.h"
 #include "convert/parts_c3d.h"
 #include "model/pgons.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +27,14 @@ class CCorvelDoc {
   virtual ~CCorvelDoc() = default;
   CCorvelDoc(const CCorvelDoc&) = delete;
   CCorvelDoc& operator=(const CCorvelDoc&) = delete;
+
+  // Hands a call from a worker to the window's thread. Set, the drawing
+  // model of a solid is made beside the first picture (BeginDrawingLater);
+  // unset, the open makes it.
+  BesideWork::Post postToWindow;
+  // Called on the window's thread once the drawing model made beside is in
+  // the document: the views show it.
+  std::function<void()> drawingArrived;
 
   // Empties both models and forgets the path.
   virtual bool OnNewDocument();
@@ -56,6 +71,13 @@ class CCorvelDoc {
   // The models as the view holds them.
   PartsA* ViewParts() { return &m_partsA; }
   d3D_PgonsA* ViewMesh() { return &m_pgonsA; }
+  // Whether the drawing model is still being made beside the first picture.
+  bool DrawingToCome() const { return m_drawing.Pending(); }
+  // Has it made now, if it is.
+  void FinishDrawing() { m_drawing.Finish(); }
+  // What the window runs once it shows the document: begins making the
+  // drawing model, if it is still to come then.
+  std::function<void()> BeginDrawingLater() const { return m_drawing.BeginLater(postToWindow); }
 
  private:
   bool Clear();
@@ -66,4 +88,7 @@ class CCorvelDoc {
   // The folders an archive was unpacked into, which the mesh's textures
   // lie in, for as long as the model is kept.
   std::vector<std::shared_ptr<const OwnedFolder>> m_folders;
+  // The drawing model of a solid, made beside; last, so that a work under
+  // way ends before the models go.
+  BesideWork m_drawing;
 };

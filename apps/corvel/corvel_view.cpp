@@ -11,7 +11,8 @@ void CCorvelView::OnInitialUpdate() {
   VOpGL2DView::OnInitialUpdate();
   view::EyeChange* eye = GetEyeChange();
   SetParts(doc_->ViewParts());
-  const E6 extent = doc_->Parts().GetExtent();
+  // A drawing model still to come is a solid's, of the mesh's extent.
+  const E6 extent = DrawingToCome() ? doc_->Mesh().GetExtent() : doc_->Parts().GetExtent();
   eye->SetExtent(extent);
   SetPgonsA(doc_->ViewMesh());
   // A flat drawing is seen from above even when its faces give it a mesh.

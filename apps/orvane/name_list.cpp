@@ -30,6 +30,7 @@ std::vector<std::wstring> NameListLines(const COrvaneDoc& document) {
 }
 
 bool SelectNameListLine(COrvaneDoc& document, int index) {
+  document.FinishDrawing();  // a line chooses a part of the drawing model
   const int count = document.Parts().GetCount();
   if (count == 0) return false;
   document.SetSelPart(index >= 0 && index < count ? index : -1);

@@ -4,6 +4,7 @@
 #include "apps/common/early_message.h"
 #include "apps/common/file_notices.h"
 #include "apps/common/file_types.h"
+#include "apps/orvane/drawing_later.h"
 #include "convert/convert3d.h"
 #include "convert/svg_views.h"
 #include "formats/native/qpl_reader.h"
@@ -42,11 +43,17 @@ bool COrvaneDoc::OnOpenDocument(const std::wstring& typed) {
   // One name for the file however it was typed (the recent files and the
   // preview cache are kept by it).
   const std::wstring path = Path_Absolute(typed);
+  m_drawing.Drop();
   early::Message progress;
   Convert3D loaded;
+  loaded.SetDrawingOnDemand(postToWindow != nullptr);
   loaded.Import(path.c_str(), 0);
   m_pgonsA = loaded.GetPgonsA();
-  m_partsA = loaded.GetPartsA();
+  const bool drawingLater = postToWindow && DrawingLater(loaded, m_pgonsA);
+  if (drawingLater)
+    m_partsA.Clear();
+  else
+    m_partsA = loaded.GetPartsA();
   m_folders = loaded.Folders();
   if (m_pgonsA.GetCount() == 0 && m_partsA.GetCount() == 0) {
     const std::wstring ext = Path_GetExtLow(path);
@@ -66,7 +73,9 @@ bool COrvaneDoc::OnOpenDocument(const std::wstring& typed) {
   m_canUpload = IsUploadableSize(F_Stat::GetSize(path.c_str()), UF_get_up_max_size()) ? 1 : 0;
   const std::wstring preview = loaded.MakeThumbnail(path.c_str());
   progress.Reset();
-  return !addRecentFile || addRecentFile(path, preview);
+  if (addRecentFile && !addRecentFile(path, preview)) return false;
+  if (drawingLater) HoldDrawing(m_drawing, std::move(loaded), m_partsA, drawingArrived);
+  return true;
 }
 
 bool COrvaneDoc::Upload_Share(wchar_t action) {
@@ -74,6 +83,7 @@ bool COrvaneDoc::Upload_Share(wchar_t action) {
     m_canUpload = 0;
     return false;
   }
+  FinishDrawing();
   UploadDocument document;
   document.path = m_path;
   document.mesh = m_pgonsA;

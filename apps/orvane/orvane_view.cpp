@@ -69,6 +69,11 @@ void COrvaneView::OnInitialUpdate() {
       break;
     }
   }
+  // A drawing model still to come gets the colours of the mesh's parts.
+  if (DrawingToCome()) {
+    for (const d3D_Pgons1& part : GetPgonsA()->PartList())
+      if (IsDark(part.GetColor())) m_lightParts = 0;
+  }
   if (m_lightParts != 0) SetBackColor(kDarkBackground);
   view::EyeChange* eye = GetEyeChange();
   if (PgonsA_IsExistFace(*GetPgonsA())) {

@@ -91,14 +91,19 @@ const std::vector<ConvertCommand>& ConvertCommands() {
   return commands;
 }
 
-CPelkanDoc::~CPelkanDoc() { WritePendingPreview(); }
+CPelkanDoc::~CPelkanDoc() {
+  WritePendingPreview();
+  m_drawing.Drop();
+}
 
 void CPelkanDoc::WritePendingPreview() {
   if (*m_pendingPreview) std::exchange(*m_pendingPreview, nullptr)();
 }
 
 bool CPelkanDoc::Clear() {
+  // The preview draws the mesh whether or not its drawing model has come.
   WritePendingPreview();
+  m_drawing.Drop();
   m_partsA.Clear();
   m_pgonsA.Clear();
   m_folders.clear();
@@ -111,7 +116,8 @@ bool CPelkanDoc::OnNewDocument() {
 }
 
 bool CPelkanDoc::HasVolume() const {
-  const E6 e = m_partsA.GetExtent();
+  // A drawing model still to come is a solid's, of the mesh's extent.
+  const E6 e = DrawingToCome() ? m_pgonsA.GetExtent() : m_partsA.GetExtent();
   return e.W() != 0 && e.D() != 0 && e.H() != 0;
 }
 
@@ -126,11 +132,36 @@ OpenedMesh ReadOpenedMesh(const std::wstring& path) {
                    [](const Gons1& part) { return !part.Polys().empty(); }))
     return opened;
   opened.mesh = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
-  if (opened.mesh.GetCount() == 0) return opened;
-  opened.drawing = ViewDrawing(opened.mesh);
-  PartsA_Fnc_ClearFacePaint(&opened.drawing);
-  opened.mesh = PgonsA_CalcTexUV(std::move(opened.mesh), 0);
   return opened;
+}
+
+MeshDrawing MakeMeshDrawing(d3D_PgonsA read) {
+  MeshDrawing made;
+  made.drawing = ViewDrawing(read);
+  PartsA_Fnc_ClearFacePaint(&made.drawing);
+  made.mesh = PgonsA_CalcTexUV(std::move(read), 0);
+  return made;
+}
+
+void CPelkanDoc::MakeDrawing() {
+  const E6 e = m_pgonsA.GetExtent();
+  const bool solid = e.W() != 0 && e.D() != 0 && e.H() != 0;
+  if (!solid || !runAfterShown || !postToWindow) {
+    MeshDrawing made = MakeMeshDrawing(std::move(m_pgonsA));
+    // Moved into the emptied model: the drawing model's own assignment
+    // from a PartsA would copy it.
+    static_cast<PartsA&>(m_partsA) = std::move(made.drawing);
+    m_pgonsA = std::move(made.mesh);
+    return;
+  }
+  m_drawing.Hold([this]() -> std::function<void()> {
+    auto made = std::make_shared<MeshDrawing>(MakeMeshDrawing(m_pgonsA));
+    return [this, made] {
+      static_cast<PartsA&>(m_partsA) = std::move(made->drawing);
+      m_pgonsA = std::move(made->mesh);
+      if (drawingArrived) drawingArrived();
+    };
+  });
 }
 
 PelkanReadAhead::PelkanReadAhead(std::wstring path)
@@ -153,9 +184,7 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& typed) {
   const std::shared_ptr<LoadScope> load = read->load;
   if (read->mesh.GetCount() > 0) {
     m_pgonsA = std::move(read->mesh);
-    // Moved into the emptied model: the drawing model's own assignment from
-    // a PartsA would copy it.
-    static_cast<PartsA&>(m_partsA) = std::move(read->drawing);
+    MakeDrawing();
   }
   if (m_pgonsA.GetCount() == 0) {
     Convert3D second;
@@ -197,6 +226,8 @@ bool CPelkanDoc::OnOpenDocument(const std::wstring& typed) {
       if (!runAfterShown) WritePendingPreview();
     }
     opened = !addRecentFile || addRecentFile(path, preview);
+    // The drawing model is begun first: the preview is drawn beside it.
+    if (opened && m_drawing.Pending()) runAfterShown(m_drawing.BeginLater(postToWindow));
     if (opened && *m_pendingPreview)
       runAfterShown([pending = std::weak_ptr(m_pendingPreview)] {
         if (const auto work = pending.lock(); work && *work) std::exchange(*work, nullptr)();
@@ -244,6 +275,7 @@ bool CPelkanDoc::OnConvertCommand(int id) {
 bool CPelkanDoc::OnUploadCommand(int id) {
   static constexpr wchar_t kLetters[] = {L'c', L's', L'o', L't'};
   if (id < ID_UPLOAD_FIRST || id > ID_UPLOAD_LAST) return false;
+  FinishDrawing();
   const UploadDocument document{m_path, m_pgonsA, m_partsA};
   const std::wstring source = m_path;
   const UploadMakers makers{[source](const d3D_PgonsA& mesh, const std::wstring& preview) {
@@ -265,6 +297,7 @@ bool CPelkanDoc::IsCommandEnabled(int id) const {
 
 bool CPelkanDoc::ConvertTo(const std::wstring& outPath) {
   if (m_path.empty()) return false;
+  FinishDrawing();
   // A place that takes no file fails every route alike: said at once, before
   // any route copies textures there or waits on the file.
   if (!notices::CanWrite(WrittenName(outPath))) return CannotSave(outPath, notices::kCannotWrite);

@@ -4,8 +4,15 @@
 // driver, ConvertTo, which picks the route by the output's extension. It
 // knows no window: the window side gives it its view and its recent-file
 // list, and shows its messages through the host's message boxes.
+//
+// A solid read as a mesh is shown as the mesh first: its drawing model and
+// texture coordinates are made beside the first picture, on a worker (see
+// apps/common/beside_work.h), when the window side lets them. Until they
+// are there the drawing model is empty, the commands that need it are
+// disabled, and those that run have it made first.
 #pragma once
 
+#include "apps/common/beside_work.h"
 #include "apps/common/file_notices.h"
 #include "apps/common/read_ahead.h"
 #include "convert/load_dispatch.h"
@@ -21,24 +28,31 @@
 
 class CPelkanView;
 
-// What the open makes of a file that holds a mesh: the mesh as read (with
-// its texture coordinates), the drawing model the view shows of it, and the
+// What the open reads of a file that holds a mesh: the mesh as read (with
+// its normals, without the texture coordinates still to be made) and the
 // load it was read by: the folders an archive was unpacked into, which its
 // textures lie in, and what the open's other routes to the same archive
 // read again instead of unpacking it anew.
 struct OpenedMesh {
   d3D_PgonsA mesh;
-  PartsA drawing;
   // The load (LoadScope::notices: what the readers found wrong with the
   // file).
   std::shared_ptr<LoadScope> load = std::make_shared<LoadScope>();
 };
 
-// The file's mesh by the load dispatch and its drawing, as the document's
-// open makes them; no part when no part of what was read has a polygon (the
-// open then tries its other routes in the same load). Shows no message of
-// its own, so it may run ahead on a worker thread.
+// The file's mesh by the load dispatch, as the document's open reads it; no
+// part when no part of what was read has a polygon (the open then tries its
+// other routes in the same load). Shows no message of its own, so it may
+// run ahead on a worker thread.
 OpenedMesh ReadOpenedMesh(const std::wstring& path);
+
+// What the open makes of the mesh read: the drawing model the view shows of
+// it and the mesh with its texture coordinates. Reads the mesh only.
+struct MeshDrawing {
+  PartsA drawing;
+  d3D_PgonsA mesh;
+};
+MeshDrawing MakeMeshDrawing(d3D_PgonsA read);
 
 // The model of a file named on the command line, read ahead by
 // ReadOpenedMesh on a worker thread without parallel loops of its own: they
@@ -82,6 +96,13 @@ class CPelkanDoc {
   // What ReadOpenedMesh made of the path ahead of the open, if anything (see
   // apps/common/read_ahead.h); unset or nothing, the open reads the file.
   std::function<std::optional<OpenedMesh>(const std::wstring& path)> takeReadAhead;
+  // Hands a call from a worker to the window's thread. With runAfterShown
+  // set too, the drawing model of a solid is made beside the first picture;
+  // unset, the open makes it.
+  BesideWork::Post postToWindow;
+  // Called on the window's thread once the drawing model made beside is in
+  // the document: the views show it.
+  std::function<void()> drawingArrived;
 
   // Empties both models and forgets the path.
   virtual bool OnNewDocument();
@@ -114,6 +135,10 @@ class CPelkanDoc {
   bool HasVolume() const;
   bool IsFlat() const;
   bool HasParts() const { return m_partsA.GetCount() > 0; }
+  // Whether the drawing model is still being made beside the first picture.
+  bool DrawingToCome() const { return m_drawing.Pending(); }
+  // Has it made now, if it is.
+  void FinishDrawing() { m_drawing.Finish(); }
 
   const std::wstring& GetPathName() const { return m_path; }
   void SetPathName(const std::wstring& path) { m_path = path; }
@@ -125,6 +150,9 @@ class CPelkanDoc {
 
  private:
   bool Clear();
+  // The drawing model and texture coordinates of the mesh read: made beside
+  // the first picture for a solid when the window side lets them, else now.
+  void MakeDrawing();
   // Writes the preview of the opened file when it still waits.
   void WritePendingPreview();
   // The output was not written: the notice (by default that no route saves
@@ -145,4 +173,7 @@ class CPelkanDoc {
   // which finds it empty once it ran or the document went.
   std::shared_ptr<std::function<void()>> m_pendingPreview =
       std::make_shared<std::function<void()>>();
+  // The drawing model and texture coordinates of the mesh, made beside; it
+  // reads m_pgonsA, which stays as it is until the work is taken or dropped.
+  BesideWork m_drawing;
 };

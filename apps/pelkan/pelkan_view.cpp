@@ -58,7 +58,9 @@ void CPelkanView::SetModels(PartsA* parts, d3D_PgonsA* mesh) {
 void CPelkanView::OnInitialUpdate() {
   VOpGL2DView::OnInitialUpdate();
   const PartsA& parts = *GetParts();
-  const E6 extent = parts.GetExtent();
+  // A drawing model still to come is a solid's, made of the mesh.
+  const bool toCome = DrawingToCome();
+  const E6 extent = toCome ? GetPgonsA()->GetExtent() : parts.GetExtent();
   view::EyeChange* eye = GetEyeChange();
   if (extent.W() == 0 || extent.D() == 0 || extent.H() == 0) {
     Eye preset = PresetEye(extent.H() == 0 ? 'n' : extent.D() == 0 ? 'f' : 'r');
@@ -68,7 +70,7 @@ void CPelkanView::OnInitialUpdate() {
     // A drawing is framed with its texts and circles whole.
     eye->SetExtent(parts.GetCount() > 0 ? PartsA_PictureExtent(parts) : GetPgonsA()->GetExtent());
   }
-  eye->Set_MouseEyeChange(parts.GetCount() > 0 ? 1 : 0);
+  eye->Set_MouseEyeChange(parts.GetCount() > 0 || toCome ? 1 : 0);
 }
 
 void CPelkanView::OnDraw(platform::DC* pDC) {

@@ -55,6 +55,31 @@ TEST_F(Convert3DTest, ImportFillsTheMeshAndBuildsTheDrawingModelOnDemand) {
   EXPECT_EQ(wire.GetPartsA().GetFaceCount(), parts.GetFaceCount());
 }
 
+TEST_F(Convert3DTest, ADrawingOnDemandIsMadeWithItsCacheOnlyWhenAskedFor) {
+  fs::copy_file(quenta_test::source_root() / "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl",
+                At("cube.stl"));
+  PartsA_C3D::SetUseCache(1);
+  const std::wstring cache = PartsA_C3D::GetCacheName(At("cube.stl").c_str());
+  Convert3D now;
+  ASSERT_EQ(now.Import(At("cube.stl").c_str(), 0), 1);
+  EXPECT_FALSE(now.DrawingFromMesh());  // made for its cache at once
+  ASSERT_TRUE(fs::exists(cache));
+  const std::wstring nowPreview = now.MakeThumbnail(At("cube.stl").c_str());
+  fs::remove(cache);
+
+  Convert3D later;
+  later.SetDrawingOnDemand(true);
+  ASSERT_EQ(later.Import(At("cube.stl").c_str(), 0), 1);
+  // The preview of the solid is its mesh's, as before, without the drawing.
+  EXPECT_EQ(later.MakeThumbnail(At("cube.stl").c_str()), nowPreview);
+  EXPECT_TRUE(later.DrawingFromMesh());
+  EXPECT_FALSE(fs::exists(cache));
+  EXPECT_EQ(later.GetPartsA().GetFaceCount(), now.GetPartsA().GetFaceCount());
+  EXPECT_FALSE(later.DrawingFromMesh());
+  EXPECT_TRUE(fs::exists(cache));
+  PartsA_C3D::SetUseCache(0);
+}
+
 TEST_F(Convert3DTest, LinesOnlyGiveADrawingModelAndNothingReadGivesZero) {
   Write("lines.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\n");
   Convert3D convert;

@@ -328,6 +328,64 @@ TEST_F(OpenGlViewTest, HiddenLinesAreMadeOnceAndDroppedWithTheEye) {
   EXPECT_EQ(v.GetHideNon()->GetCount(), withMarker - 1);
 }
 
+// The mesh of a model whose drawing model is still being made: every
+// display shows the mesh shaded; what the user does has the drawing made
+// first, a move of the pointer or a release does not.
+TEST_F(ViewChainTest, UntilTheDrawingComesTheMeshIsShownAndInputHasItMadeFirst) {
+  view::VOpGL2DView v(&window);
+  *v.GetPgonsA() = PartsA_ToPgonsA(RedCube());
+  bool pending = true;
+  int finished = 0;
+  v.SetDrawingToCome([&pending] { return pending; },
+                     [&] {
+                       ++finished;
+                       pending = false;
+                       *v.GetParts() = RedCube();
+                     });
+  v.OnInitialUpdate();
+  // The colour in the middle, and how many pixels are not white.
+  const auto paint = [&v] {
+    platform::RasterDC dc(400, 300, 0xFFFFFFFF);
+    v.OnDraw(&dc);
+    const platform::PixelGrid g = dc.GetPixels();
+    int inked = 0;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) inked += (g.Row(y)[x] & 0xFFFFFF) != 0xFFFFFF;
+    return std::pair(g.Row(150)[200] & 0xFFFFFF, inked);
+  };
+  int shadedInk = 0;
+  for (const int mode : {view::ID_VIEW_WIRE, view::ID_VIEW_HIDE_NON}) {
+    v.GetStatus()->SelectId(mode);
+    const auto [middle, inked] = paint();
+    EXPECT_GT((middle >> 16) & 0xFF, (middle & 0xFF) + 40) << std::hex << middle;  // lit red
+    shadedInk = inked;
+  }
+  v.GetStatus()->SelectId(view::ID_VIEW_WIRE);
+  v.OnMessage(ViewMsg::Mouse(MsgKind::MouseMove, {200, 150}));
+  v.OnMessage(ViewMsg::Mouse(MsgKind::LButtonUp, {200, 150}));
+  v.OnMessage(ViewMsg::Tick(1));
+  // Choosing the shaded display and turning the mesh there need no drawing.
+  v.OnMessage(ViewMsg::Cmd(view::ID_VIEW_OPENGL));
+  v.OnMessage(ViewMsg::Mouse(MsgKind::LButtonDown, {200, 150}, view::kButtonLeft));
+  v.OnMessage(ViewMsg::Mouse(MsgKind::LButtonUp, {220, 150}));
+  EXPECT_EQ(finished, 0);
+  v.GetStatus()->SelectId(view::ID_VIEW_WIRE);
+
+  v.OnMessage(ViewMsg::Cmd(view::ID_VIEW_HIDE_NON));
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(v.GetHideNon()->IsEmpty());  // made from the drawing that came
+  v.OnMessage(ViewMsg::Mouse(MsgKind::LButtonDown, {200, 150}, view::kButtonLeft));
+  EXPECT_EQ(finished, 1);
+
+  // A click has it made too; afterwards the lines are the lines.
+  pending = true;
+  v.GetParts()->Clear();
+  v.OnMessage(ViewMsg::Mouse(MsgKind::RButtonDown, {200, 150}, view::kButtonRight));
+  EXPECT_EQ(finished, 2);
+  v.GetStatus()->SelectId(view::ID_VIEW_WIRE);
+  EXPECT_LT(paint().second * 4, shadedInk);  // the cube's lines only
+}
+
 TEST_F(ViewChainTest, ALineDrawingIsShadedOnlyWhileTheButtonIsHeld) {
   view::VOpGLView v(&window);
   *v.GetParts() = RedCube();

@@ -14,6 +14,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(CorvelDocument, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CorvelView, wxView);
 
 CorvelDocument::CorvelDocument() {
+  // The drawing model of a solid is made on a worker beside the first
+  // picture, and taken from the main loop; the views then show it.
+  core_.postToWindow = [](std::function<void()> call) { wxTheApp->CallAfter(std::move(call)); };
+  core_.drawingArrived = [this] { UpdateAllViews(); };
   Bind(wxEVT_UPDATE_UI, &CorvelDocument::OnUpdateSave, this, wxID_SAVE);
   Bind(wxEVT_MENU, &CorvelDocument::OnShowFolder, this, view::WxMenuId(corvel::ID_SHOW_FOLDER));
   Bind(wxEVT_MENU, &CorvelDocument::OnSendMail, this, view::WxMenuId(cmd::ID_FILE_SEND_MAIL));
@@ -32,6 +36,8 @@ bool CorvelDocument::OnOpenDocument(const wxString& filename) {
   Modify(false);
   SetDocumentSaved(true);
   UpdateAllViews();
+  // Begun once the model's first picture is on the screen.
+  if (core_.DrawingToCome()) CChildFrame::AfterFirstPicture(*this, core_.BeginDrawingLater());
   return true;
 }
 
@@ -86,6 +92,9 @@ bool CorvelView::OnCreate(wxDocument* doc, long flags) {
   auto core =
       std::make_unique<CCorvelView>(&window->Port(), &static_cast<CorvelDocument*>(doc)->Core());
   core_ = core.get();
+  CCorvelDoc& document = static_cast<CorvelDocument*>(doc)->Core();
+  core_->SetDrawingToCome([&document] { return document.DrawingToCome(); },
+                          [&document] { document.FinishDrawing(); });
   window->SetView(std::move(core));
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return core_ ? Window() : nullptr; });

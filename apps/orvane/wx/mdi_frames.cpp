@@ -252,6 +252,13 @@ void CNameView::OnSelect(wxCommandEvent& event) {
   if (onSelect) onSelect(event.GetSelection());
 }
 
+void CChildFrame::AfterFirstPicture(const wxDocument& document, std::function<void()> work) {
+  const wxView* view = document.GetFirstView();
+  auto* frame = view != nullptr ? wxDynamicCast(view->GetFrame(), CChildFrame) : nullptr;
+  if (frame == nullptr || frame->ViewWindow() == nullptr) return work();
+  frame->ViewWindow()->CallAfterPaint(std::move(work));
+}
+
 CChildFrame::CChildFrame(wxDocument* document, wxView* view, CMainFrame* parent, ChildSpec spec)
     : wxDocMDIChildFrame(document, view, parent, wxID_ANY, document->GetUserReadableName(),
                          wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxMAXIMIZE),

@@ -139,6 +139,9 @@ class CChildFrame : public wxDocMDIChildFrame {
   CChildFrame(wxDocument* document, wxView* view, CMainFrame* parent, ChildSpec spec);
 
   WxViewWindow* ViewWindow() const { return view_; }
+  // Runs `work` once the view window has painted (its document's first
+  // picture); at once when the document has no such frame.
+  static void AfterFirstPicture(const wxDocument& document, std::function<void()> work);
   const view::Menu& MenuModel() const { return spec_.menu; }
   CNameView* NameView() const { return names_; }  // null without the list
   wxStatusBar* PaneBar() const { return pane_; }  // null without the list

@@ -25,6 +25,10 @@ OrvaneDocument::OrvaneDocument() {
     CMainFrame* frame = MainFrame();
     return frame == nullptr || frame->AddRecentFile(path, preview);
   };
+  // The drawing model of a solid is made on a worker beside the first
+  // picture, and taken from the main loop; the views then show it.
+  core_.postToWindow = [](std::function<void()> call) { wxTheApp->CallAfter(std::move(call)); };
+  core_.drawingArrived = [this] { UpdateAllViews(); };
   Bind(wxEVT_MENU, &OrvaneDocument::OnUpload, this, view::WxMenuId(ID_UPLOAD_COPY),
        view::WxMenuId(ID_UPLOAD_OPEN));
   Bind(wxEVT_UPDATE_UI, &OrvaneDocument::OnUpdateCommand, this, view::WxMenuId(ID_UPLOAD_COPY),
@@ -41,6 +45,8 @@ bool OrvaneDocument::OnOpenDocument(const wxString& filename) {
   Modify(false);
   SetDocumentSaved(true);
   UpdateAllViews();
+  // Begun once the model's first picture is on the screen.
+  if (core_.DrawingToCome()) CChildFrame::AfterFirstPicture(*this, core_.BeginDrawingLater());
   return true;
 }
 
@@ -80,6 +86,9 @@ bool OrvaneView::OnCreate(wxDocument* doc, long flags) {
   WxViewWindow* window = child_->ViewWindow();
   auto core = std::make_unique<COrvaneView>(&window->Port(), &Document());
   core_ = core.get();
+  COrvaneDoc& document = Document();
+  core_->SetDrawingToCome([&document] { return document.DrawingToCome(); },
+                          [&document] { document.FinishDrawing(); });
   window->SetView(std::move(core));
   child_->NameView()->onSelect = [this](int index) { SelectLine(index); };
   child_->paneText = [this](bool listActive) {

@@ -59,6 +59,11 @@ PelkanDocument::PelkanDocument() {
       frame->RecentFiles().UpdateMenu();
     });
   };
+  // The drawing model of a solid is made on a worker beside the first
+  // picture, and taken from the main loop; the view then shows it as an
+  // open does.
+  core_.postToWindow = [](std::function<void()> call) { wxTheApp->CallAfter(std::move(call)); };
+  core_.drawingArrived = [this] { UpdateAllViews(); };
   Bind(wxEVT_MENU, &PelkanDocument::OnConvert, this, view::WxMenuId(kFirstConvert),
        view::WxMenuId(kLastConvert));
   Bind(wxEVT_UPDATE_UI, &PelkanDocument::OnUpdateConvert, this, view::WxMenuId(kFirstConvert),
@@ -99,6 +104,8 @@ void PelkanDocument::OnUpdateConvert(wxUpdateUIEvent& event) {
 }
 
 void PelkanDocument::OnExport(wxCommandEvent&) {
+  // The formats offered depend on the drawing model.
+  core_.FinishDrawing();
   const std::wstring name = core_.ExportDefaultName();
   wxFileDialog dialog(nullptr, CPelkanDoc::ExportTitle(), Path_GetDir(name), Path_GetName(name),
                       WxFilter(core_.ExportFilter()),
@@ -122,6 +129,8 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   core_ = core.get();
   auto& document = static_cast<PelkanDocument&>(*doc).Core();
   core_->SetModels(document.ViewParts(), document.ViewMesh());
+  core_->SetDrawingToCome([&document] { return document.DrawingToCome(); },
+                          [&document] { document.FinishDrawing(); });
   window->SetView(std::move(core));
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return core_ ? Window() : nullptr; });

@@ -17,10 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -359,6 +364,55 @@ TEST_F(CorvelView, ASolidOpensShadedFromTheStandardLeftEye) {
   EXPECT_TRUE(view.IsOpenGL());
   EXPECT_EQ(view.GetEyeChange()->Get().GetKind(), 'L');
   EXPECT_TRUE(view.GetEyeChange()->Can_MouseEyeChange());
+}
+
+TEST_F(CorvelView, ASolidsDrawingModelComesBesideAndASaveWaitsForIt) {
+  std::vector<std::function<void()>> posted;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int arrivals = 0;
+  const auto beside = [&](CCorvelDoc& doc) {
+    doc.postToWindow = [&](std::function<void()> call) {
+      const std::lock_guard lock(mutex);
+      posted.push_back(std::move(call));
+      arrived.notify_all();
+    };
+    doc.drawingArrived = [&arrivals] { ++arrivals; };
+  };
+  CCorvelDoc shown;
+  beside(shown);
+  ASSERT_TRUE(shown.OnOpenDocument(Fixture(kCubeStl, "shown.stl")));
+  CCorvelView view(&window, &shown);
+  view.SetDrawingToCome([&shown] { return shown.DrawingToCome(); },
+                        [&shown] { shown.FinishDrawing(); });
+  view.OnInitialUpdate();
+  EXPECT_TRUE(shown.DrawingToCome());
+  EXPECT_EQ(shown.Parts().GetCount(), 0);
+  EXPECT_TRUE(view.IsOpenGL());  // shaded from the mesh, framed by it
+  EXPECT_EQ(view.GetEyeChange()->Get().GetKind(), 'L');
+  shown.BeginDrawingLater()();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(60), [&] { return !posted.empty(); }));
+  }
+  for (const auto& call : posted) call();
+  EXPECT_FALSE(shown.DrawingToCome());
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_EQ(shown.Parts().GetFaceCount(), 6);
+  EXPECT_GT(shown.Parts().GetEdgeCount(), 0);
+
+  // Saved as a drawing before the drawing model came, and never begun.
+  CCorvelDoc saved;
+  beside(saved);
+  ASSERT_TRUE(saved.OnOpenDocument(Fixture(kCubeStl, "saved.stl")));
+  ASSERT_TRUE(saved.DrawingToCome());
+  const std::wstring qpx = (folder / "saved.qpx").wstring();
+  ASSERT_TRUE(saved.SaveAs(qpx));
+  CCorvelDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(qpx));
+  EXPECT_EQ(again.Parts().GetFaceCount(), 6);
+  EXPECT_EQ(again.Parts().GetEdgeCount(), shown.Parts().GetEdgeCount());
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(CorvelView, AFlatDrawingOpensInThePlanViewAndDoesNotTurn) {

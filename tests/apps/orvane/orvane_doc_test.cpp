@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -65,9 +70,21 @@ class OrvaneDoc : public ::testing::Test {
     out << "0\nENDSEC\n0\nEOF\n";
     return path.wstring();
   }
-  // Opens the file into a new document; null when the open failed.
-  std::unique_ptr<Opened> Open(const std::wstring& path) {
+  // Opens the file into a new document; null when the open failed. With
+  // `posted`, a solid's drawing model is made beside, as the window has it.
+  std::unique_ptr<Opened> Open(const std::wstring& path, bool posted = false) {
     auto opened = std::make_unique<Opened>();
+    if (posted) {
+      opened->doc.postToWindow = [this](std::function<void()> call) {
+        const std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+        arrived.notify_all();
+      };
+      opened->doc.drawingArrived = [this] { ++arrivals; };
+      Opened* o = opened.get();
+      o->view.SetDrawingToCome([o] { return o->doc.DrawingToCome(); },
+                               [o] { o->doc.FinishDrawing(); });
+    }
     opened->doc.addRecentFile = [this](const std::wstring& p, const std::wstring&) {
       recent.push_back(p);
       return true;
@@ -77,10 +94,27 @@ class OrvaneDoc : public ::testing::Test {
     return opened;
   }
 
+  // Runs the calls posted to the window's thread, once one has come.
+  bool RunPosted() {
+    std::vector<std::function<void()>> taken;
+    {
+      std::unique_lock lock(mutex);
+      if (!arrived.wait_for(lock, std::chrono::seconds(60), [this] { return !calls.empty(); }))
+        return false;
+      taken.swap(calls);
+    }
+    for (const auto& call : taken) call();
+    return true;
+  }
+
   RecordingHost host;
   platform::ScopedHost scoped;
   fs::path folder;
   std::vector<std::wstring> recent;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::function<void()>> calls;
+  int arrivals = 0;
 };
 
 constexpr char kCube[] = "tests/formats/3ds_stl_off/data/assimp_cube_ascii.stl";
@@ -125,6 +159,43 @@ TEST_F(OrvaneDoc, SeveralDocumentsOpenEachWithItsOwnPartList) {
   // The drawing of a model of light parts stands on the dark background.
   EXPECT_TRUE(qpl->view.LightParts());
   EXPECT_EQ(qpl->view.GetBackColor(), std::uint32_t(kDarkBackground));
+}
+
+TEST_F(OrvaneDoc, ASolidsDrawingModelComesBesideTheFirstPictureOrWhenNeeded) {
+  auto now = Open(Fixture(kCube, "now.stl"));
+  auto later = Open(Fixture(kCube, "later.stl"), true);
+  auto chosen = Open(Fixture(kCube, "chosen.stl"), true);
+  ASSERT_TRUE(now && later && chosen);
+  EXPECT_FALSE(now->doc.DrawingToCome());
+  ASSERT_GT(now->doc.Parts().GetCount(), 0);
+  // Shaded from the mesh at once, as the model opened whole is.
+  for (Opened* o : {later.get(), chosen.get()}) {
+    EXPECT_TRUE(o->doc.DrawingToCome());
+    EXPECT_EQ(o->doc.Parts().GetCount(), 0);
+    EXPECT_EQ(o->view.DrawModeName(), L"Open_GL__");
+    EXPECT_EQ(o->view.GetBackColor(), now->view.GetBackColor());
+    EXPECT_EQ(NameListLines(o->doc), NameListLines(now->doc));
+  }
+
+  later->doc.BeginDrawingLater()();
+  ASSERT_TRUE(RunPosted());
+  EXPECT_FALSE(later->doc.DrawingToCome());
+  EXPECT_EQ(arrivals, 1);
+  // Choosing a line of the part list has it made there and then.
+  ASSERT_TRUE(SelectNameListLine(chosen->doc, 0));
+  EXPECT_FALSE(chosen->doc.DrawingToCome());
+  EXPECT_EQ(chosen->doc.GetSelPart(), 0);
+  for (Opened* o : {later.get(), chosen.get()}) {
+    EXPECT_EQ(o->doc.Parts().GetCount(), now->doc.Parts().GetCount());
+    EXPECT_EQ(o->doc.Parts().GetFaceCount(), now->doc.Parts().GetFaceCount());
+    EXPECT_EQ(o->doc.Parts().GetEdgeCount(), now->doc.Parts().GetEdgeCount());
+  }
+  // A line display before the drawing came has it made first.
+  auto wire = Open(Fixture(kCube, "wire.stl"), true);
+  ASSERT_TRUE(wire);
+  wire->view.OnMessage(view::ViewMsg::Cmd(ID_DRAW_WIREFRAME));
+  EXPECT_FALSE(wire->doc.DrawingToCome());
+  EXPECT_EQ(wire->doc.Parts().GetEdgeCount(), now->doc.Parts().GetEdgeCount());
 }
 
 TEST_F(OrvaneDoc, FileNothingReadsFailsWithTheMessageAndThePath) {
