@@ -92,6 +92,8 @@ bool CorvelView::OnCreate(wxDocument* doc, long flags) {
   Bind(wxEVT_MENU, &CorvelView::OnCopy, this, wxID_COPY);
   frame->Show();
   Activate(true);
+  // The new tab has its size before the file's reading reports progress.
+  LayOutNow(*parent);
   return true;
 }
 

@@ -209,6 +209,11 @@ bool CMainFrame::TryBefore(wxEvent& event) {
   return wxDocMDIParentFrame::TryBefore(event);
 }
 
+bool CMainFrame::Show(bool show) {
+  if (show) LayOutForFirstShow(*this);
+  return wxDocMDIParentFrame::Show(show);
+}
+
 void CMainFrame::SetTitle(const wxString& title) {
   wxDocMDIParentFrame::SetTitle(Title_AddBuildStr(title.ToStdWstring(), L""));
 }

@@ -95,6 +95,8 @@ bool OrvaneView::OnCreate(wxDocument* doc, long flags) {
   // The new tab comes to the front, its menu in the frame's bar.
   child_->Activate();
   Activate(true);
+  // The new tab has its size before the file's reading reports progress.
+  LayOutNow(*frame);
   return true;
 }
 

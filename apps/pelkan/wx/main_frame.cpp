@@ -194,6 +194,11 @@ void MainFrame::OnAbout(wxCommandEvent&) {
   dialog.ShowModal();
 }
 
+bool MainFrame::Show(bool show) {
+  if (show) LayOutForFirstShow(*this);
+  return wxDocParentFrame::Show(show);
+}
+
 void MainFrame::SetTitle(const wxString& title) {
   // The framework's title of a document: its name, then the program's.
   const std::wstring program = ui::FindString(pelkan::Strings(), cmd::AFX_IDS_APP_TITLE);
