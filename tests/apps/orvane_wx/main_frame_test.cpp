@@ -378,4 +378,27 @@ TEST_F(OrvaneFrame, ToolbarsShowAPictureOfEachCommand) {
   quenta_test::KeepToolbarShots(*frame, bars, ids, ORVANE_SCREENSHOTS "/orvane_toolbar_");
 }
 
+// The eye presets and display modes say what they do: a tip over the
+// button and a prompt in the status bar while the pointer rests on it.
+TEST_F(OrvaneFrame, EyeAndModeButtonsSayWhatTheyDo) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
+  Settle();
+  const wxAuiToolBar* standard = frame->ToolBar(orvane::Toolbars()[0].controlId);
+  const wxAuiToolBar* eyes = frame->ToolBar(orvane::Toolbars()[1].controlId);
+  ASSERT_NE(standard, nullptr);
+  ASSERT_NE(eyes, nullptr);
+  for (const quenta_test::ToolHelp& help : {
+           quenta_test::ToolHelp{40931, L"ワイヤフレーム表示", L"ワイヤフレームで表示します"},
+           {40934, L"隠線点線表示", L"隠線処理を行い，隠れる線を点線で表示します"},
+       })
+    quenta_test::ExpectToolHelp(*frame, *standard, help);
+  for (const quenta_test::ToolHelp& help : {
+           quenta_test::ToolHelp{41010, L"平面図", L"上から見た視点に切替えます"},
+           {41023, L"左側面図", L"左側面から見た視点に切替えます"},
+           {41047, L"左斜め後方下", L"左斜め後方下の視点に切替えます"},
+           {41002, L"２点", L"２点透視に切替える"},
+       })
+    quenta_test::ExpectToolHelp(*frame, *eyes, help);
+}
+
 }  // namespace

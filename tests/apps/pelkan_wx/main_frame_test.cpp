@@ -184,6 +184,30 @@ TEST_F(PelkanFrame, ToolbarsShowAPictureOfEachCommand) {
   quenta_test::KeepToolbarShots(*frame, bars, ids, PELKAN_SCREENSHOTS "/pelkan_toolbar_");
 }
 
+// The eye presets, the isometric eyes and the display modes say what they
+// do: a tip over the button and a prompt in the status bar.
+TEST_F(PelkanFrame, EyeAndModeButtonsSayWhatTheyDo) {
+  ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
+  Settle();
+  const std::vector<ui::ToolbarSpec>& specs = pelkan::Toolbars();
+  const struct {
+    std::size_t bar;
+    quenta_test::ToolHelp help;
+  } cases[] = {
+      {0, {40933, L"隠線消去表示", L"隠線処理を行い，形状を表示します"}},
+      {0, {40932, L"シェーディング表示", L"シェーディングで表示します"}},
+      {1, {41020, L"正面図", L"正面から見た視点に切替えます"}},
+      {1, {41003, L"３点", L"３点透視に切替える"}},
+      {2, {41030, L"右アイソメ", L"右アイソメの視点に切替えます"}},
+      {2, {41037, L"左後方下アイソメ", L"左後方下アイソメの視点に切替えます"}},
+  };
+  for (const auto& c : cases) {
+    const wxAuiToolBar* bar = frame->ToolBar(specs[c.bar].controlId);
+    ASSERT_NE(bar, nullptr) << c.bar;
+    quenta_test::ExpectToolHelp(*frame, *bar, c.help);
+  }
+}
+
 TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
   ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
   Settle();
