@@ -108,7 +108,9 @@ void CorvelView::OnUpdate(wxView*, wxObject*) {
     updated_ = true;
     core_->OnInitialUpdate();
   }
-  if (WxViewWindow* window = Window()) window->Refresh(false);
+  // Painted anew: a picture the window painted before the model was there
+  // (while the file was read) must not stay.
+  if (WxViewWindow* window = Window()) window->Port().Invalidate(false);
 }
 
 bool CorvelView::OnClose(bool deleteWindow) {

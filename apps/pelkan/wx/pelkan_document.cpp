@@ -143,7 +143,9 @@ WxViewWindow* PelkanView::Window() const {
 
 void PelkanView::OnUpdate(wxView*, wxObject*) {
   if (core_) core_->OnInitialUpdate();
-  if (WxViewWindow* window = Window()) window->Refresh(false);
+  // Painted anew: a picture the window painted before the model was there
+  // (while the file was read) must not stay.
+  if (WxViewWindow* window = Window()) window->Port().Invalidate(false);
 }
 
 bool PelkanView::OnClose(bool deleteWindow) {
