@@ -360,6 +360,11 @@ void WxHost::pump_messages() {
     if (is_ui_thread() && laid_out(frame)) {
       const wxEventLoopGuarantor loop;  // a loop of its own before the main one runs
       wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+      // The yield took the main loop's pending wake-up for idle time: ask
+      // again, so that the idle work (menus and toolbars following a window
+      // the work made) runs once the work returns, whether or not an event
+      // comes after it.
+      wxWakeUpIdle();
     }
   }
 }
