@@ -26,15 +26,6 @@ bool CorvelDocument::OnNewDocument() {
   return core_.OnNewDocument();
 }
 
-bool CorvelDocument::OnOpenDocument(const wxString& filename) {
-  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(core_.GetPathName(), true);
-  Modify(false);
-  SetDocumentSaved(true);
-  UpdateAllViews();
-  return true;
-}
-
 bool CorvelDocument::OnSaveDocument(const wxString& filename) {
   if (!core_.OnSaveDocument(filename.ToStdWstring())) return false;
   Modify(false);

@@ -5,6 +5,7 @@
 // list) that shows the models in a view window.
 #pragma once
 
+#include "apps/common/wx/core_document.h"
 #include "apps/corvel/corvel_doc.h"
 #include "apps/corvel/corvel_view.h"
 
@@ -12,16 +13,12 @@
 
 class WxViewWindow;
 
-class CorvelDocument : public wxDocument {
+class CorvelDocument : public CoreDocument<CCorvelDoc> {
  public:
   CorvelDocument();
-  CCorvelDoc& Core() { return core_; }
 
   bool OnNewDocument() override;
-  bool OnOpenDocument(const wxString& filename) override;
   bool OnSaveDocument(const wxString& filename) override;
-  // The model is only ever written on request: closing asks nothing.
-  bool IsModified() const override { return false; }
   // Save rewrites a qmo or qx3 file; any other file goes through Save As.
   bool Save() override;
   // The file dialog of the document type; the typed extension picks the
@@ -36,7 +33,6 @@ class CorvelDocument : public wxDocument {
   void OnSendMail(wxCommandEvent& event);
   void OnUpdateNeedsFile(wxUpdateUIEvent& event);
 
-  CCorvelDoc core_;
   wxDECLARE_DYNAMIC_CLASS(CorvelDocument);
 };
 

@@ -35,15 +35,6 @@ OrvaneDocument::OrvaneDocument() {
   Bind(wxEVT_MENU, &OrvaneDocument::OnSendMail, this, view::WxMenuId(cmd::ID_FILE_SEND_MAIL));
 }
 
-bool OrvaneDocument::OnOpenDocument(const wxString& filename) {
-  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(core_.GetPathName(), true);
-  Modify(false);
-  SetDocumentSaved(true);
-  UpdateAllViews();
-  return true;
-}
-
 void OrvaneDocument::OnUpload(wxCommandEvent& event) {
   static constexpr wchar_t kActions[] = {L'c', L's', L'o'};
   const int index = view::MenuCommand(event.GetId()) - ID_UPLOAD_COPY;

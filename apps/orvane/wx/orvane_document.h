@@ -3,6 +3,7 @@
 // the part list and the model view.
 #pragma once
 
+#include "apps/common/wx/core_document.h"
 #include "apps/orvane/orvane_doc.h"
 #include "apps/orvane/orvane_view.h"
 
@@ -11,14 +12,11 @@
 class CChildFrame;
 class WxViewWindow;
 
-class OrvaneDocument : public wxDocument {
+class OrvaneDocument : public CoreDocument<COrvaneDoc> {
  public:
   OrvaneDocument();
-  COrvaneDoc& Core() { return core_; }
 
-  bool OnOpenDocument(const wxString& filename) override;
   // Nothing is ever written back to the opened file.
-  bool IsModified() const override { return false; }
   bool Save() override { return true; }
   bool SaveAs() override { return false; }
 
@@ -28,7 +26,6 @@ class OrvaneDocument : public wxDocument {
   void OnShowFolder(wxCommandEvent& event);
   void OnSendMail(wxCommandEvent& event);
 
-  COrvaneDoc core_;
   wxDECLARE_DYNAMIC_CLASS(OrvaneDocument);
 };
 

@@ -75,15 +75,6 @@ bool PelkanDocument::OnNewDocument() {
   return core_.OnNewDocument();
 }
 
-bool PelkanDocument::OnOpenDocument(const wxString& filename) {
-  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(core_.GetPathName(), true);
-  Modify(false);
-  SetDocumentSaved(true);
-  UpdateAllViews();
-  return true;
-}
-
 void PelkanDocument::OnConvert(wxCommandEvent& event) {
   core_.OnConvertCommand(view::MenuCommand(event.GetId()));
 }

@@ -3,6 +3,7 @@
 // main frame's view window and copies the picture to the clipboard.
 #pragma once
 
+#include "apps/common/wx/core_document.h"
 #include "apps/pelkan/pelkan_doc.h"
 #include "apps/pelkan/pelkan_view.h"
 
@@ -10,15 +11,12 @@
 
 class WxViewWindow;
 
-class PelkanDocument : public wxDocument {
+class PelkanDocument : public CoreDocument<CPelkanDoc> {
  public:
   PelkanDocument();
-  CPelkanDoc& Core() { return core_; }
 
   bool OnNewDocument() override;
-  bool OnOpenDocument(const wxString& filename) override;
   // Nothing is ever written back to the opened file.
-  bool IsModified() const override { return false; }
   bool Save() override { return true; }
 
  private:
@@ -28,7 +26,6 @@ class PelkanDocument : public wxDocument {
   void OnExport(wxCommandEvent& event);
   void OnShowFolder(wxCommandEvent& event);
 
-  CPelkanDoc core_;
   wxDECLARE_DYNAMIC_CLASS(PelkanDocument);
 };
 
