@@ -5,7 +5,6 @@
 #include "apps/orvane/wx/mdi_frames.h"
 #include "net/s_mail.h"
 #include "view/wx/command_id.h"
-#include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
@@ -80,7 +79,6 @@ bool CorvelView::OnCreate(wxDocument* doc, long flags) {
   window->SetView(std::move(core));
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return core_ ? Window() : nullptr; });
-  Bind(wxEVT_MENU, &CorvelView::OnCopy, this, wxID_COPY);
   frame->Show();
   Activate(true);
   // The new tab has its size before the file's reading reports progress.
@@ -113,14 +111,4 @@ bool CorvelView::OnClose(bool deleteWindow) {
     SetFrame(nullptr);
   }
   return true;
-}
-
-void CorvelView::OnCopy(wxCommandEvent&) {
-  if (WxViewWindow* window = Window(); window && core_)
-    window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
-}
-
-wxPrintout* CorvelView::OnCreatePrintout() {
-  if (!core_) return nullptr;
-  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
 }

@@ -36,22 +36,14 @@ class CorvelDocument : public CoreDocument<CCorvelDoc> {
   wxDECLARE_DYNAMIC_CLASS(CorvelDocument);
 };
 
-class CorvelView : public wxView {
+class CorvelView : public CoreView<CCorvelView> {
  public:
   bool OnCreate(wxDocument* doc, long flags) override;
-  void OnDraw(wxDC*) override {}  // the view window paints itself
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
-  // Printing and its preview draw the current display through the chain.
-  wxPrintout* OnCreatePrintout() override;
-
-  CCorvelView* Core() const { return core_; }
-  WxViewWindow* Window() const;
+  WxViewWindow* Window() const override;
 
  private:
-  void OnCopy(wxCommandEvent& event);
-
-  CCorvelView* core_ = nullptr;  // owned by the view window
   bool updated_ = false;
   wxDECLARE_DYNAMIC_CLASS(CorvelView);
 };

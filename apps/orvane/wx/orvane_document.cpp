@@ -6,7 +6,6 @@
 #include "apps/orvane/wx/mdi_frames.h"
 #include "net/s_mail.h"
 #include "view/wx/command_id.h"
-#include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
@@ -79,7 +78,6 @@ bool OrvaneView::OnCreate(wxDocument* doc, long flags) {
 
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return child_ && core_ ? child_->ViewWindow() : nullptr; });
-  Bind(wxEVT_MENU, &OrvaneView::OnCopy, this, wxID_COPY);
   // A second window of an open document shows it at once.
   if (!Document().GetPathName().empty()) OnUpdate(nullptr, nullptr);
   child_->Show();
@@ -123,11 +121,4 @@ bool OrvaneView::OnClose(bool deleteWindow) {
   return true;
 }
 
-void OrvaneView::OnCopy(wxCommandEvent&) {
-  if (child_ && core_) child_->ViewWindow()->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
-}
-
-wxPrintout* OrvaneView::OnCreatePrintout() {
-  if (!core_) return nullptr;
-  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
-}
+WxViewWindow* OrvaneView::Window() const { return child_ ? child_->ViewWindow() : nullptr; }

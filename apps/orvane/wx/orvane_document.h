@@ -29,26 +29,21 @@ class OrvaneDocument : public CoreDocument<COrvaneDoc> {
   wxDECLARE_DYNAMIC_CLASS(OrvaneDocument);
 };
 
-class OrvaneView : public wxView {
+class OrvaneView : public CoreView<COrvaneView> {
  public:
   bool OnCreate(wxDocument* doc, long flags) override;
-  void OnDraw(wxDC*) override {}  // the view window paints itself
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
-  // Printing and its preview draw the current display through the chain.
-  wxPrintout* OnCreatePrintout() override;
+  WxViewWindow* Window() const override;
 
-  COrvaneView* Core() const { return core_; }
   CChildFrame* Child() const { return child_; }
   // Chooses a line of the part list, as a click on it does.
   void SelectLine(int index);
 
  private:
-  void OnCopy(wxCommandEvent& event);
   COrvaneDoc& Document() const;
 
   CChildFrame* child_ = nullptr;
-  COrvaneView* core_ = nullptr;  // owned by the view window
   bool initialised_ = false;
   wxDECLARE_DYNAMIC_CLASS(OrvaneView);
 };

@@ -6,7 +6,6 @@
 #include "foundation/shell_exec.h"
 #include "platform/host.h"
 #include "view/wx/command_id.h"
-#include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
@@ -116,7 +115,6 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   window->SetView(std::move(core));
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return core_ ? Window() : nullptr; });
-  Bind(wxEVT_MENU, &PelkanView::OnCopy, this, wxID_COPY);
   // The view prints whatever it shows; the printer's set-up is the
   // framework's page set-up.
   for (int id : {wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP})
@@ -148,17 +146,4 @@ bool PelkanView::OnClose(bool deleteWindow) {
   }
   core_ = nullptr;
   return true;
-}
-
-void PelkanView::OnCopy(wxCommandEvent&) { CopyToClipboard(); }
-
-wxPrintout* PelkanView::OnCreatePrintout() {
-  if (!core_) return nullptr;
-  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
-}
-
-bool PelkanView::CopyToClipboard() {
-  // The chain copies what it shows: the picture with its metafile recordings.
-  WxViewWindow* window = Window();
-  return core_ && window && window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY)) != 0;
 }

@@ -29,24 +29,13 @@ class PelkanDocument : public CoreDocument<CPelkanDoc> {
   wxDECLARE_DYNAMIC_CLASS(PelkanDocument);
 };
 
-class PelkanView : public wxView {
+class PelkanView : public CoreView<CPelkanView> {
  public:
   bool OnCreate(wxDocument* doc, long flags) override;
-  void OnDraw(wxDC*) override {}  // the view window paints itself
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
-  // Printing and its preview draw the current display through the chain.
-  wxPrintout* OnCreatePrintout() override;
-
-  CPelkanView* Core() const { return core_; }
-  // The picture of the current display as a bitmap on the clipboard; false
-  // when the clipboard could not be opened.
-  bool CopyToClipboard();
+  WxViewWindow* Window() const override;
 
  private:
-  void OnCopy(wxCommandEvent& event);
-  WxViewWindow* Window() const;
-
-  CPelkanView* core_ = nullptr;  // owned by the view window
   wxDECLARE_DYNAMIC_CLASS(PelkanView);
 };
