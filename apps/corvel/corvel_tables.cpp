@@ -122,10 +122,6 @@ std::span<const ui::StringEntry> Strings() {
         {cmd::ID_FILE_SEND_MAIL, L"作業中のファイルをメールで送信します\n送信"},
         {cmd::ID_EDIT_COPY, L"選択範囲をコピーしてクリップボードに保存します\nコピー"},
         {cmd::ID_APP_ABOUT, L"プログラム情報、バージョン、著作権を表示します\nバージョン情報"},
-        {40931, L"ワイヤフレームで表示します\nワイヤフレーム表示"},
-        {40932, L"シェーディングで表示します\nシェーディング表示"},
-        {40933, L"隠線を消去して表示します\n隠線消去表示"},
-        {40934, L"隠線を点線で表示します\n隠線点線表示"},
     };
     for (int i = 0; i < kRecentCount; ++i)
       table.push_back({ID_RECENT_FIRST + i, L"このデータを開きます\nデータを開く"});

@@ -360,9 +360,10 @@ void WxHost::pump_messages() {
     if (is_ui_thread() && laid_out(frame)) {
       const wxEventLoopGuarantor loop;  // a loop of its own before the main one runs
       wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
-      // The yield drops the toolkit's idle wake-up, and calls queued while
-      // it ran (a paint's CallAfter) wait for it: without a new one they
-      // would wait in the main loop for the next input event.
+      // The yield took the main loop's pending wake-up for idle time: ask
+      // again, so that calls queued while it ran (a paint's CallAfter) and
+      // the idle work (menus and toolbars following a window the work made)
+      // run once the work returns, whether or not an event comes after it.
       wxWakeUpIdle();
     }
   }

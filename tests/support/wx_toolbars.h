@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include <set>
 #include <string>
@@ -44,6 +47,38 @@ inline void ExpectToolPictures(const wxAuiToolBar& bar, const ui::ToolbarSpec& s
     }
     EXPECT_TRUE(seen.insert(PixelsOf(shown)).second) << id << " looks like another button";
   }
+}
+
+// What a button says: its tool tip, and the prompt that the status bar
+// shows while the pointer rests on it (the user moves the pointer there).
+struct ToolHelp {
+  int id;
+  const wchar_t* tip;
+  const wchar_t* prompt;
+};
+
+inline void ExpectToolHelp(wxFrame& frame, const wxAuiToolBar& bar, const ToolHelp& help) {
+  const int id = view::WxMenuId(help.id);
+  ASSERT_NE(bar.FindTool(id), nullptr) << help.id;
+  EXPECT_EQ(bar.GetToolShortHelp(id), help.tip) << help.id;
+  const wxRect tool = bar.GetToolRect(id);
+  ASSERT_FALSE(tool.IsEmpty()) << help.id;
+  // The pointer rests on the button, moving a pixel now and then as a hand
+  // does: the prompt follows the pointer's moves.
+  // It comes from off the bar, where no tip of another button stays over it.
+  wxUIActionSimulator user;
+  user.MouseMove(frame.GetScreenRect().GetBottomRight() - wxSize(20, 20));
+  for (int i = 0; i < 10; ++i) {
+    Settle();
+    wxMilliSleep(10);
+  }
+  const wxPoint centre = bar.ClientToScreen(tool.GetPosition() + tool.GetSize() / 2);
+  for (int i = 0; i < 100 && frame.GetStatusBar()->GetStatusText(0) != help.prompt; ++i) {
+    user.MouseMove(centre + wxSize(i % 2, 0));
+    Settle();
+    wxMilliSleep(10);
+  }
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), help.prompt) << help.id;
 }
 
 // The bars as the screen shows them in their frame, each kept in the

@@ -3,14 +3,20 @@
 #include "platform/folders.h"
 #include "platform/wx/wx_host.h"
 #include "settings/app_settings.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_user.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -91,6 +97,52 @@ TEST_F(WindowPlacementTest, FrameRectangleIsSavedAndRestoredRelativeToTheWorkAre
   frame = new wxFrame(nullptr, wxID_ANY, "Next");
   wxTheApp->ProcessIdle();
   EXPECT_EQ(positioned->placement().normal_position, Rect{});
+}
+
+// Under a window manager that reports the size of the frames it draws, the
+// toolkit holds a window's first show back until the report comes. Laid
+// out before it, a window shows at its own size from the start: not for a
+// moment at a few pixels, where GTK complains of its menu bar and anything
+// painted then goes to panes of no size.
+TEST(FirstShow, AWindowLaidOutFirstShowsAtItsSizeAndQuietly) {
+  quenta_test::WindowManager desktop;
+  for (const bool isDialog : {false, true}) {
+    CapturedStderr terminal;
+    wxTopLevelWindow* window = nullptr;
+    if (isDialog) {
+      window = new wxDialog(nullptr, wxID_ANY, "Find", wxDefaultPosition, wxSize(500, 400),
+                            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    } else {
+      auto* frame = new wxFrame(nullptr, wxID_ANY, "Model", wxDefaultPosition, wxSize(800, 600));
+      auto* bar = new wxMenuBar;
+      for (const char* title : {"File", "Edit", "View", "Window", "Help"}) {
+        auto* menu = new wxMenu;
+        menu->Append(wxID_ANY, "Item");
+        bar->Append(menu, title);
+      }
+      frame->SetMenuBar(bar);
+      frame->CreateStatusBar(3);
+      window = frame;
+    }
+    wxSize smallest(100000, 100000);
+    window->Bind(wxEVT_SIZE, [&smallest](wxSizeEvent& event) {
+      event.Skip();
+      smallest.x = std::min(smallest.x, event.GetSize().x);
+      smallest.y = std::min(smallest.y, event.GetSize().y);
+    });
+    LayOutForFirstShow(*window);
+    window->Show();
+    for (int i = 0; i < 200 && !gtk_widget_get_mapped(window->GetHandle()); ++i)
+      quenta_test::Wait(1);
+    quenta_test::Wait(30);
+    EXPECT_TRUE(gtk_widget_get_mapped(window->GetHandle())) << isDialog;
+    EXPECT_GE(smallest.x, 400) << isDialog;
+    EXPECT_GE(smallest.y, 300) << isDialog;
+    const std::string said = terminal.text();
+    EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+    window->Destroy();
+    quenta_test::Wait(5);
+  }
 }
 
 }  // namespace

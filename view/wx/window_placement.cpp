@@ -85,6 +85,24 @@ void ScreenPlacement::Place() {
   if (placed != now) window->SetSize(placed);
 }
 
+void LayOutForFirstShow(wxTopLevelWindow& window) {
+  GtkWidget* widget = window.GetHandle();
+  if (widget == nullptr || gtk_widget_get_realized(widget)) return;
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  if (allocation.width > 1 || allocation.height > 1) return;
+  // The size the window asks the desktop for. The toolkit then neither
+  // lays the window out at a guess as it realises it nor shows it at 1 x 1.
+  gtk_window_get_size(GTK_WINDOW(widget), &allocation.width, &allocation.height);
+  allocation.x = 0;
+  allocation.y = 0;
+  gtk_widget_set_allocation(widget, &allocation);
+}
+
+void LayOutNow(wxTopLevelWindow& window) {
+  if (GtkWidget* widget = window.GetHandle()) gtk_container_check_resize(GTK_CONTAINER(widget));
+}
+
 WxPositionedWindow::WxPositionedWindow(wxTopLevelWindow* window)
     : window_(window), placement_(window) {
   placement_.Request(std::nullopt);

@@ -39,6 +39,19 @@ class ScreenPlacement : public wxEvtHandler {
   wxTimer again_{this};
 };
 
+// Lays a top-level window out at the size it is about to show with; call
+// it right before its first show. Under a window manager that reports the
+// size of the frames it draws, the toolkit holds the first show back until
+// the report comes, and then shows a window that was never laid out: for a
+// moment everything in it is sized at 1 x 1 (GTK complains of the menu
+// bar and the notebook, paints and progress go to panes of no size).
+void LayOutForFirstShow(wxTopLevelWindow& window);
+
+// Gives the windows made in the window since the main loop last ran their
+// sizes now, as the loop would before it paints: a paint asked for earlier
+// (a progress report's) would draw them with none.
+void LayOutNow(wxTopLevelWindow& window);
+
 class WxPositionedWindow : public PositionedWindow {
  public:
   // The window may be destroyed first: it then reads as missing. A window

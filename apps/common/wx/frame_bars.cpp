@@ -1,6 +1,9 @@
 #include "apps/common/wx/frame_bars.h"
 
 #include "apps/common/command_ids.h"
+#include "apps/common/toolbar_layout.h"
+#include "apps/common/wx/frame_status.h"
+#include "apps/common/wx/ui_build.h"
 #include "view/wx/command_id.h"
 
 #include <wx/statusbr.h>
@@ -8,6 +11,63 @@
 #include <string>
 
 namespace ui {
+
+namespace {
+
+// The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
+constexpr int kButtonWidth = 23;
+constexpr int kButtonHeight = 22;
+
+// Docked on the left, or beside (after) a bar that is.
+bool IsLeftBar(const ToolbarSpec& spec, std::span<const ToolbarSpec> specs, int depth = 0) {
+  if (spec.dockBar == cmd::AFX_IDW_DOCKBAR_LEFT) return true;
+  if (spec.dockBar != 0 || spec.beside == 0 || depth > int(specs.size())) return false;
+  for (const ToolbarSpec& other : specs)
+    if (other.resource == spec.beside) return IsLeftBar(other, specs, depth + 1);
+  return false;
+}
+
+}  // namespace
+
+std::vector<wxAuiToolBar*> BuildFrameToolBars(wxFrame& frame, wxAuiManager& aui,
+                                              FrameStatus& status,
+                                              std::span<const ToolbarSpec> specs,
+                                              std::span<const StringEntry> strings,
+                                              std::span<const ToolFace> faces) {
+  const ToolBarSettings settings = ToolBarSettings::Read();
+  // Our pictures are drawn at any size: they count as resizable images.
+  const ToolBarFit fit = ToolBar_FitSize(kButtonWidth, kButtonHeight, 1000, 1000, 1000, 1000,
+                                         settings, frame.GetDPIScaleFactor(), true);
+  long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND;
+  if (settings.isFlat) style |= wxAUI_TB_GRIPPER;
+  std::vector<wxAuiToolBar*> bars;
+  int topPosition = 0;
+  int leftPosition = 0;
+  for (const ToolbarSpec& spec : specs) {
+    const bool left = IsLeftBar(spec, specs);
+    wxAuiToolBar* bar = BuildToolBar(&frame, spec, strings, wxSize(fit.imageWidth, fit.imageHeight),
+                                     left ? style | wxAUI_TB_VERTICAL : style, faces);
+    bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
+    if (spec.controlId == cmd::ID_VIEW_TOOLBAR) bar->SetToolDropDown(wxID_OPEN, true);
+    bar->Realize();
+    status.AddToolBar(bar);
+    wxAuiPaneInfo pane;
+    pane.Name(std::to_wstring(spec.controlId)).Caption(spec.caption).ToolbarPane().Row(0);
+    if (left)
+      pane.Left().Position(leftPosition++);
+    else
+      pane.Top().Position(topPosition++);
+    aui.AddPane(bar, pane);
+    bars.push_back(bar);
+  }
+  return bars;
+}
+
+wxAuiToolBar* FindToolBar(std::span<wxAuiToolBar* const> bars, int controlId) {
+  for (wxAuiToolBar* bar : bars)
+    if (bar->GetId() == view::WxMenuId(controlId)) return bar;
+  return nullptr;
+}
 
 void BindBarSwitches(wxFrame& frame, wxAuiManager& aui) {
   const int statusBar = view::WxMenuId(cmd::ID_VIEW_STATUS_BAR);

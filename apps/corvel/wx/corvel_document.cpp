@@ -5,7 +5,6 @@
 #include "apps/orvane/wx/mdi_frames.h"
 #include "net/s_mail.h"
 #include "view/wx/command_id.h"
-#include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
@@ -31,11 +30,7 @@ bool CorvelDocument::OnNewDocument() {
 }
 
 bool CorvelDocument::OnOpenDocument(const wxString& filename) {
-  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(core_.GetPathName(), true);
-  Modify(false);
-  SetDocumentSaved(true);
-  UpdateAllViews();
+  if (!CoreDocument::OnOpenDocument(filename)) return false;
   // Begun once the model's first picture is on the screen.
   if (core_.DrawingToCome()) CChildFrame::AfterFirstPicture(*this, core_.BeginDrawingLater());
   return true;
@@ -98,9 +93,10 @@ bool CorvelView::OnCreate(wxDocument* doc, long flags) {
   window->SetView(std::move(core));
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return core_ ? Window() : nullptr; });
-  Bind(wxEVT_MENU, &CorvelView::OnCopy, this, wxID_COPY);
   frame->Show();
   Activate(true);
+  // The new tab has its size before the file's reading reports progress.
+  LayOutNow(*parent);
   return true;
 }
 
@@ -115,7 +111,9 @@ void CorvelView::OnUpdate(wxView*, wxObject*) {
     updated_ = true;
     core_->OnInitialUpdate();
   }
-  if (WxViewWindow* window = Window()) window->Refresh(false);
+  // Painted anew: a picture the window painted before the model was there
+  // (while the file was read) must not stay.
+  if (WxViewWindow* window = Window()) window->Port().Invalidate(false);
 }
 
 bool CorvelView::OnClose(bool deleteWindow) {
@@ -127,14 +125,4 @@ bool CorvelView::OnClose(bool deleteWindow) {
     SetFrame(nullptr);
   }
   return true;
-}
-
-void CorvelView::OnCopy(wxCommandEvent&) {
-  if (WxViewWindow* window = Window(); window && core_)
-    window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
-}
-
-wxPrintout* CorvelView::OnCreatePrintout() {
-  if (!core_) return nullptr;
-  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
 }

@@ -5,6 +5,7 @@
 // list) that shows the models in a view window.
 #pragma once
 
+#include "apps/common/wx/core_document.h"
 #include "apps/corvel/corvel_doc.h"
 #include "apps/corvel/corvel_view.h"
 
@@ -12,16 +13,15 @@
 
 class WxViewWindow;
 
-class CorvelDocument : public wxDocument {
+class CorvelDocument : public CoreDocument<CCorvelDoc> {
  public:
   CorvelDocument();
-  CCorvelDoc& Core() { return core_; }
+
+  // The open, then the drawing model begun beside the first picture.
+  bool OnOpenDocument(const wxString& filename) override;
 
   bool OnNewDocument() override;
-  bool OnOpenDocument(const wxString& filename) override;
   bool OnSaveDocument(const wxString& filename) override;
-  // The model is only ever written on request: closing asks nothing.
-  bool IsModified() const override { return false; }
   // Save rewrites a qmo or qx3 file; any other file goes through Save As.
   bool Save() override;
   // The file dialog of the document type; the typed extension picks the
@@ -36,26 +36,17 @@ class CorvelDocument : public wxDocument {
   void OnSendMail(wxCommandEvent& event);
   void OnUpdateNeedsFile(wxUpdateUIEvent& event);
 
-  CCorvelDoc core_;
   wxDECLARE_DYNAMIC_CLASS(CorvelDocument);
 };
 
-class CorvelView : public wxView {
+class CorvelView : public CoreView<CCorvelView> {
  public:
   bool OnCreate(wxDocument* doc, long flags) override;
-  void OnDraw(wxDC*) override {}  // the view window paints itself
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
-  // Printing and its preview draw the current display through the chain.
-  wxPrintout* OnCreatePrintout() override;
-
-  CCorvelView* Core() const { return core_; }
-  WxViewWindow* Window() const;
+  WxViewWindow* Window() const override;
 
  private:
-  void OnCopy(wxCommandEvent& event);
-
-  CCorvelView* core_ = nullptr;  // owned by the view window
   bool updated_ = false;
   wxDECLARE_DYNAMIC_CLASS(CorvelView);
 };

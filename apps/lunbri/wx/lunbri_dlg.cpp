@@ -82,6 +82,11 @@ void LunbriDlg::SavePosition() {
   SaveWinPosition(profile, &placement_, kPositionName, nullptr);
 }
 
+bool LunbriDlg::Show(bool show) {
+  if (show) LayOutForFirstShow(*this);
+  return wxDialog::Show(show);
+}
+
 void LunbriDlg::EndModal(int retCode) {
   SavePosition();
   wxDialog::EndModal(retCode);

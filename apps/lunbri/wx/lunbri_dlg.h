@@ -30,6 +30,8 @@ class LunbriDlg : public wxDialog {
   // Stores where the window stands, for the next start.
   void SavePosition();
   void EndModal(int retCode) override;
+  // Laid out at its size before it first shows.
+  bool Show(bool show = true) override;
 
  private:
   void OnCharHook(wxKeyEvent& event);

@@ -24,15 +24,9 @@
 
 namespace {
 
-// The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
-constexpr int kButtonWidth = 23;
-constexpr int kButtonHeight = 22;
-
 // Arranging has no meaning where every child is a maximised tab.
 constexpr int kArrange[] = {cmd::ID_WINDOW_ARRANGE, cmd::ID_WINDOW_CASCADE,
                             cmd::ID_WINDOW_TILE_HORZ};
-
-bool IsLeftBar(const ui::ToolbarSpec& spec) { return spec.dockBar == cmd::AFX_IDW_DOCKBAR_LEFT; }
 
 }  // namespace
 
@@ -97,39 +91,11 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::CreateToolBars() {
-  const ToolBarSettings settings = ToolBarSettings::Read();
-  // Our pictures are drawn at any size: they count as resizable images.
-  const ToolBarFit fit = ToolBar_FitSize(kButtonWidth, kButtonHeight, 1000, 1000, 1000, 1000,
-                                         settings, GetDPIScaleFactor(), true);
-  long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND;
-  if (settings.isFlat) style |= wxAUI_TB_GRIPPER;
-  int topPosition = 0;
-  int leftPosition = 0;
-  for (const ui::ToolbarSpec& spec : spec_.toolbars) {
-    const bool left = IsLeftBar(spec);
-    wxAuiToolBar* bar =
-        ui::BuildToolBar(this, spec, spec_.strings, wxSize(fit.imageWidth, fit.imageHeight),
-                         left ? style | wxAUI_TB_VERTICAL : style, spec_.toolFaces);
-    bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
-    if (spec.controlId == cmd::ID_VIEW_TOOLBAR) bar->SetToolDropDown(wxID_OPEN, true);
-    bar->Realize();
-    status_->AddToolBar(bar);
-    wxAuiPaneInfo pane;
-    pane.Name(std::to_wstring(spec.controlId)).Caption(spec.caption).ToolbarPane().Row(0);
-    if (left)
-      pane.Left().Position(leftPosition++);
-    else
-      pane.Top().Position(topPosition++);
-    aui_.AddPane(bar, pane);
-    bars_.push_back(bar);
-  }
+  bars_ =
+      ui::BuildFrameToolBars(*this, aui_, *status_, spec_.toolbars, spec_.strings, spec_.toolFaces);
 }
 
-wxAuiToolBar* CMainFrame::ToolBar(int controlId) const {
-  for (wxAuiToolBar* bar : bars_)
-    if (bar->GetId() == view::WxMenuId(controlId)) return bar;
-  return nullptr;
-}
+wxAuiToolBar* CMainFrame::ToolBar(int controlId) const { return ui::FindToolBar(bars_, controlId); }
 
 bool CMainFrame::AddRecentFile(const std::wstring& path, const std::wstring& preview) {
   if (path.empty()) return false;
@@ -207,6 +173,11 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     if (disabled(spec_.disabled) || disabled(kArrange)) return true;
   }
   return wxDocMDIParentFrame::TryBefore(event);
+}
+
+bool CMainFrame::Show(bool show) {
+  if (show) LayOutForFirstShow(*this);
+  return wxDocMDIParentFrame::Show(show);
 }
 
 void CMainFrame::SetTitle(const wxString& title) {

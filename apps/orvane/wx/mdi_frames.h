@@ -84,6 +84,8 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
 
   // The framework's title with the build text after it.
   void SetTitle(const wxString& title) override;
+  // Laid out at its size before it first shows.
+  bool Show(bool show = true) override;
 
   // view::MenuOwner: item states from the update handlers of the active
   // child (its view and document) or of the frame.

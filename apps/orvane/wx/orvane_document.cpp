@@ -6,7 +6,6 @@
 #include "apps/orvane/wx/mdi_frames.h"
 #include "net/s_mail.h"
 #include "view/wx/command_id.h"
-#include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
@@ -40,11 +39,7 @@ OrvaneDocument::OrvaneDocument() {
 }
 
 bool OrvaneDocument::OnOpenDocument(const wxString& filename) {
-  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(core_.GetPathName(), true);
-  Modify(false);
-  SetDocumentSaved(true);
-  UpdateAllViews();
+  if (!CoreDocument::OnOpenDocument(filename)) return false;
   // Begun once the model's first picture is on the screen.
   if (core_.DrawingToCome()) CChildFrame::AfterFirstPicture(*this, core_.BeginDrawingLater());
   return true;
@@ -97,13 +92,14 @@ bool OrvaneView::OnCreate(wxDocument* doc, long flags) {
 
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return child_ && core_ ? child_->ViewWindow() : nullptr; });
-  Bind(wxEVT_MENU, &OrvaneView::OnCopy, this, wxID_COPY);
   // A second window of an open document shows it at once.
   if (!Document().GetPathName().empty()) OnUpdate(nullptr, nullptr);
   child_->Show();
   // The new tab comes to the front, its menu in the frame's bar.
   child_->Activate();
   Activate(true);
+  // The new tab has its size before the file's reading reports progress.
+  LayOutNow(*frame);
   return true;
 }
 
@@ -139,11 +135,4 @@ bool OrvaneView::OnClose(bool deleteWindow) {
   return true;
 }
 
-void OrvaneView::OnCopy(wxCommandEvent&) {
-  if (child_ && core_) child_->ViewWindow()->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY));
-}
-
-wxPrintout* OrvaneView::OnCreatePrintout() {
-  if (!core_) return nullptr;
-  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
-}
+WxViewWindow* OrvaneView::Window() const { return child_ ? child_->ViewWindow() : nullptr; }

@@ -3,6 +3,7 @@
 // the part list and the model view.
 #pragma once
 
+#include "apps/common/wx/core_document.h"
 #include "apps/orvane/orvane_doc.h"
 #include "apps/orvane/orvane_view.h"
 
@@ -11,14 +12,14 @@
 class CChildFrame;
 class WxViewWindow;
 
-class OrvaneDocument : public wxDocument {
+class OrvaneDocument : public CoreDocument<COrvaneDoc> {
  public:
   OrvaneDocument();
-  COrvaneDoc& Core() { return core_; }
 
+  // The open, then the drawing model begun beside the first picture.
   bool OnOpenDocument(const wxString& filename) override;
+
   // Nothing is ever written back to the opened file.
-  bool IsModified() const override { return false; }
   bool Save() override { return true; }
   bool SaveAs() override { return false; }
 
@@ -28,30 +29,24 @@ class OrvaneDocument : public wxDocument {
   void OnShowFolder(wxCommandEvent& event);
   void OnSendMail(wxCommandEvent& event);
 
-  COrvaneDoc core_;
   wxDECLARE_DYNAMIC_CLASS(OrvaneDocument);
 };
 
-class OrvaneView : public wxView {
+class OrvaneView : public CoreView<COrvaneView> {
  public:
   bool OnCreate(wxDocument* doc, long flags) override;
-  void OnDraw(wxDC*) override {}  // the view window paints itself
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
-  // Printing and its preview draw the current display through the chain.
-  wxPrintout* OnCreatePrintout() override;
+  WxViewWindow* Window() const override;
 
-  COrvaneView* Core() const { return core_; }
   CChildFrame* Child() const { return child_; }
   // Chooses a line of the part list, as a click on it does.
   void SelectLine(int index);
 
  private:
-  void OnCopy(wxCommandEvent& event);
   COrvaneDoc& Document() const;
 
   CChildFrame* child_ = nullptr;
-  COrvaneView* core_ = nullptr;  // owned by the view window
   bool initialised_ = false;
   wxDECLARE_DYNAMIC_CLASS(OrvaneView);
 };

@@ -26,27 +26,9 @@
 
 namespace {
 
-// The classic toolbar button: a 16 x 15 image in a 23 x 22 button.
-constexpr int kButtonWidth = 23;
-constexpr int kButtonHeight = 22;
-
 // Commands of the frame's tables that the converter does not handle.
 constexpr int kUnhandled[] = {cmd::ID_FILE_SAVE,  cmd::ID_EDIT_UNDO, cmd::ID_EDIT_CUT,
                               cmd::ID_EDIT_PASTE, cmd::ID_NEXT_PANE, cmd::ID_PREV_PANE};
-
-wxAuiPaneInfo PaneFor(const ui::ToolbarSpec& spec, int row, int position) {
-  wxAuiPaneInfo pane;
-  pane.Name(std::to_wstring(spec.controlId))
-      .Caption(spec.caption)
-      .ToolbarPane()
-      .Row(row)
-      .Position(position);
-  if (spec.controlId == 411 || spec.controlId == 414)
-    pane.Left();
-  else
-    pane.Top();
-  return pane;
-}
 
 }  // namespace
 
@@ -102,36 +84,13 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::CreateToolBars() {
-  const ToolBarSettings settings = ToolBarSettings::Read();
   // The suite's owner-drawn menus are on whenever the converter starts.
   view::ODMRoot::SetUseODraw(1);
-  const double scale = GetDPIScaleFactor();
-  // Our pictures are drawn at any size: they count as resizable images.
-  const ToolBarFit fit =
-      ToolBar_FitSize(kButtonWidth, kButtonHeight, 1000, 1000, 1000, 1000, settings, scale, true);
-  long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND;
-  if (settings.isFlat) style |= wxAUI_TB_GRIPPER;
-  int topPosition = 0;
-  int leftPosition = 0;
-  for (const ui::ToolbarSpec& spec : pelkan::Toolbars()) {
-    const bool left = spec.controlId == 411 || spec.controlId == 414;
-    wxAuiToolBar* bar =
-        ui::BuildToolBar(this, spec, pelkan::Strings(), wxSize(fit.imageWidth, fit.imageHeight),
-                         left ? style | wxAUI_TB_VERTICAL : style, pelkan::ToolFaces());
-    bar->SetMargins(fit.borderX, fit.borderX, fit.borderY, fit.borderY);
-    if (spec.resource == pelkan::IDR_MAINFRAME) bar->SetToolDropDown(wxID_OPEN, true);
-    bar->Realize();
-    status_->AddToolBar(bar);
-    aui_.AddPane(bar, PaneFor(spec, 0, left ? leftPosition++ : topPosition++));
-    bars_.push_back(bar);
-  }
+  bars_ = ui::BuildFrameToolBars(*this, aui_, *status_, pelkan::Toolbars(), pelkan::Strings(),
+                                 pelkan::ToolFaces());
 }
 
-wxAuiToolBar* MainFrame::ToolBar(int controlId) const {
-  for (wxAuiToolBar* bar : bars_)
-    if (bar->GetId() == view::WxMenuId(controlId)) return bar;
-  return nullptr;
-}
+wxAuiToolBar* MainFrame::ToolBar(int controlId) const { return ui::FindToolBar(bars_, controlId); }
 
 bool MainFrame::AddRecentFile(const std::wstring& path, const std::wstring& preview) {
   if (path.empty()) return false;
@@ -192,6 +151,11 @@ void MainFrame::OnFrameworkRecent(wxCommandEvent& event) {
 void MainFrame::OnAbout(wxCommandEvent&) {
   ui::AboutDialog dialog(this, pelkan::AboutBox(), GetIcon());
   dialog.ShowModal();
+}
+
+bool MainFrame::Show(bool show) {
+  if (show) LayOutForFirstShow(*this);
+  return wxDocParentFrame::Show(show);
 }
 
 void MainFrame::SetTitle(const wxString& title) {

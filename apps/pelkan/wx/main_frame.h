@@ -44,6 +44,8 @@ class MainFrame : public wxDocParentFrame, public view::MenuOwner {
   // The framework's title ("name - Pelkan", or the program's name alone
   // without a document) with the build text after it.
   void SetTitle(const wxString& title) override;
+  // Laid out at its size before it first shows.
+  bool Show(bool show = true) override;
 
  private:
   void CreateToolBars();

@@ -6,7 +6,6 @@
 #include "foundation/shell_exec.h"
 #include "platform/host.h"
 #include "view/wx/command_id.h"
-#include "view/wx/view_printout.h"
 #include "view/wx/wx_view_window.h"
 
 #include <wx/app.h>
@@ -80,15 +79,6 @@ bool PelkanDocument::OnNewDocument() {
   return core_.OnNewDocument();
 }
 
-bool PelkanDocument::OnOpenDocument(const wxString& filename) {
-  if (!core_.OnOpenDocument(filename.ToStdWstring())) return false;
-  SetFilename(core_.GetPathName(), true);
-  Modify(false);
-  SetDocumentSaved(true);
-  UpdateAllViews();
-  return true;
-}
-
 void PelkanDocument::OnConvert(wxCommandEvent& event) {
   core_.OnConvertCommand(view::MenuCommand(event.GetId()));
 }
@@ -134,7 +124,6 @@ bool PelkanView::OnCreate(wxDocument* doc, long flags) {
   window->SetView(std::move(core));
   ForwardViewCommands(*this, kFirstViewCommand, kLastViewCommand,
                       [this] { return core_ ? Window() : nullptr; });
-  Bind(wxEVT_MENU, &PelkanView::OnCopy, this, wxID_COPY);
   // The view prints whatever it shows; the printer's set-up is the
   // framework's page set-up.
   for (int id : {wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP})
@@ -152,7 +141,9 @@ WxViewWindow* PelkanView::Window() const {
 
 void PelkanView::OnUpdate(wxView*, wxObject*) {
   if (core_) core_->OnInitialUpdate();
-  if (WxViewWindow* window = Window()) window->Refresh(false);
+  // Painted anew: a picture the window painted before the model was there
+  // (while the file was read) must not stay.
+  if (WxViewWindow* window = Window()) window->Port().Invalidate(false);
 }
 
 bool PelkanView::OnClose(bool deleteWindow) {
@@ -164,17 +155,4 @@ bool PelkanView::OnClose(bool deleteWindow) {
   }
   core_ = nullptr;
   return true;
-}
-
-void PelkanView::OnCopy(wxCommandEvent&) { CopyToClipboard(); }
-
-wxPrintout* PelkanView::OnCreatePrintout() {
-  if (!core_) return nullptr;
-  return new WxViewPrintout(*core_, GetDocument()->GetUserReadableName());  // owned by wx
-}
-
-bool PelkanView::CopyToClipboard() {
-  // The chain copies what it shows: the picture with its metafile recordings.
-  WxViewWindow* window = Window();
-  return core_ && window && window->Dispatch(view::ViewMsg::Cmd(view::ID_EDIT_COPY)) != 0;
 }

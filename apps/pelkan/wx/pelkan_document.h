@@ -3,6 +3,7 @@
 // main frame's view window and copies the picture to the clipboard.
 #pragma once
 
+#include "apps/common/wx/core_document.h"
 #include "apps/pelkan/pelkan_doc.h"
 #include "apps/pelkan/pelkan_view.h"
 
@@ -10,15 +11,12 @@
 
 class WxViewWindow;
 
-class PelkanDocument : public wxDocument {
+class PelkanDocument : public CoreDocument<CPelkanDoc> {
  public:
   PelkanDocument();
-  CPelkanDoc& Core() { return core_; }
 
   bool OnNewDocument() override;
-  bool OnOpenDocument(const wxString& filename) override;
   // Nothing is ever written back to the opened file.
-  bool IsModified() const override { return false; }
   bool Save() override { return true; }
 
  private:
@@ -28,28 +26,16 @@ class PelkanDocument : public wxDocument {
   void OnExport(wxCommandEvent& event);
   void OnShowFolder(wxCommandEvent& event);
 
-  CPelkanDoc core_;
   wxDECLARE_DYNAMIC_CLASS(PelkanDocument);
 };
 
-class PelkanView : public wxView {
+class PelkanView : public CoreView<CPelkanView> {
  public:
   bool OnCreate(wxDocument* doc, long flags) override;
-  void OnDraw(wxDC*) override {}  // the view window paints itself
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
-  // Printing and its preview draw the current display through the chain.
-  wxPrintout* OnCreatePrintout() override;
-
-  CPelkanView* Core() const { return core_; }
-  // The picture of the current display as a bitmap on the clipboard; false
-  // when the clipboard could not be opened.
-  bool CopyToClipboard();
+  WxViewWindow* Window() const override;
 
  private:
-  void OnCopy(wxCommandEvent& event);
-  WxViewWindow* Window() const;
-
-  CPelkanView* core_ = nullptr;  // owned by the view window
   wxDECLARE_DYNAMIC_CLASS(PelkanView);
 };

@@ -119,6 +119,11 @@ CTessikDlg::CTessikDlg(bool networkChecks)
 
 CTessikDlg::~CTessikDlg() = default;
 
+bool CTessikDlg::Show(bool show) {
+  if (show) LayOutForFirstShow(*this);
+  return wxDialog::Show(show);
+}
+
 void CTessikDlg::CreateControls() {
   const auto place = [this](const RowControl& row) {
     return std::pair(ConvertDialogToPixels(wxPoint(row.x, 0)),

@@ -44,6 +44,8 @@ class CTessikDlg : public wxDialog {
 
   explicit CTessikDlg(bool networkChecks);
   ~CTessikDlg() override;
+  // Laid out at its size before it first shows.
+  bool Show(bool show = true) override;
 
   TessikSession& Session() { return session_; }
   WxViewWindow* ViewWindow() const { return view_; }

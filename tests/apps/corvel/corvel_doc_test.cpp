@@ -14,6 +14,7 @@
 #include "tests/view/fake_window.h"
 #include "view/eye_change.h"
 #include "view/recent_file_mf.h"
+#include "view/view_menus.h"
 
 #include <gtest/gtest.h>
 
@@ -439,10 +440,13 @@ TEST_F(CorvelView, AFlatDrawingOpensInThePlanViewAndDoesNotTurn) {
 }
 
 TEST(CorvelTables, MenusToolbarAndTypesAreConsistent) {
-  // Every button of the toolbar has its prompt and tool tip.
+  // Every button of the toolbar has its prompt and tool tip: the program's
+  // own, or for the display modes the view's.
   for (int id : corvel::Toolbar().buttons) {
     if (id == 0) continue;
-    EXPECT_FALSE(ui::FindString(corvel::Strings(), id).empty()) << id;
+    const bool viewCommand = id >= 40931 && id <= 40934;
+    EXPECT_EQ(ui::FindString(corvel::Strings(), id).empty(), viewCommand) << id;
+    if (viewCommand) EXPECT_FALSE(view::ViewCommandString(id).empty()) << id;
   }
   view::Menu menu = corvel::DocumentMenu();
   for (int id : {cmd::ID_FILE_SAVE, cmd::ID_FILE_SAVE_AS, cmd::ID_WINDOW_CASCADE})

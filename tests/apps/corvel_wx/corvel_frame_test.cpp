@@ -113,6 +113,20 @@ TEST_F(CorvelFrame, ToolbarShowsAPictureOfEachCommand) {
                                 CORVEL_SCREENSHOTS "/corvel_toolbar_");
 }
 
+// The display modes say what they do: a tip over the button and a prompt
+// in the status bar.
+TEST_F(CorvelFrame, ModeButtonsSayWhatTheyDo) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, (folder / "cube.stl").wstring()));
+  Settle();
+  const wxAuiToolBar* bar = frame->ToolBar(corvel::Toolbar().controlId);
+  ASSERT_NE(bar, nullptr);
+  for (const quenta_test::ToolHelp& help : {
+           quenta_test::ToolHelp{40931, L"ワイヤフレーム表示", L"ワイヤフレームで表示します"},
+           {40933, L"隠線消去表示", L"隠線処理を行い，形状を表示します"},
+       })
+    quenta_test::ExpectToolHelp(*frame, *bar, help);
+}
+
 TEST_F(CorvelFrame, TwoDocumentsAreShownAndSavedAs) {
   ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, (folder / "cube.stl").wstring()));
   Settle();

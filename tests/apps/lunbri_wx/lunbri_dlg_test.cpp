@@ -3,8 +3,10 @@
 #include "apps/common/title_text.h"
 #include "foundation/cache_file.h"
 #include "platform/wx/wx_host.h"
+#include "settings/app_settings.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_environment.h"
+#include "tests/support/wx_user.h"
 #include "view/wx/wx_view_window.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,9 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
+
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <filesystem>
@@ -140,6 +145,37 @@ TEST_F(LunbriWindow, EscapeAndEnterEndTheDialog) {
     EXPECT_EQ(answer, key == WXK_ESCAPE ? wxID_CANCEL : wxID_OK);
     Close(dialog);
   }
+}
+
+// The first start (no place kept) puts the window at the lower right of
+// the screen; under a window manager its frame, title bar included, stays
+// on the work area. (Last in the file: the window manager leaves the
+// toolkit expecting frames for the rest of the process.)
+TEST_F(LunbriWindow, TheFirstWindowStandsOnTheWorkAreaFrameIncluded) {
+  AppSettings firstStart{L"LunbriFirstStart", L""};  // no place kept
+  ScopedAppSettings installed{firstStart};
+  quenta_test::WindowManager desktop;
+  LunbriDlg* dialog = Open();
+  GdkWindow* window = gtk_widget_get_window(dialog->GetHandle());
+  ASSERT_NE(window, nullptr);
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  wxRect outer;
+  // Placed once the desktop has told the window the size of its frame.
+  ASSERT_TRUE(SettleUntil([&] {
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    outer = wxRect(frame.x, frame.y, frame.width, frame.height);
+    return work.Contains(outer) && outer.GetBottom() > work.GetBottom() - 40;
+  })) << outer.x
+      << "," << outer.y << " " << outer.width << "x" << outer.height;
+  // It stays there (the placement's second look moves nothing).
+  quenta_test::Wait(50);
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(window, &frame);
+  EXPECT_EQ(wxRect(frame.x, frame.y, frame.width, frame.height), outer);
+  EXPECT_GT(outer.GetRight(), work.GetRight() - 40);
+  quenta_test::DisplayShot(*dialog, LUNBRI_FIRST_SCREENSHOT);
+  Close(dialog);
 }
 
 }  // namespace

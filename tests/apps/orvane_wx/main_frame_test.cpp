@@ -7,6 +7,7 @@
 #include "apps/orvane/wx/orvane_document.h"
 #include "platform/wx/wx_host.h"
 #include "settings/app_settings.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wx_answering_host.h"
 #include "tests/support/wx_environment.h"
@@ -302,6 +303,67 @@ TEST(OrvaneOnADesktop, TheFrameComesBackWhereItWas) {
   wxTheApp->SetTopWindow(nullptr);
 }
 
+// Notes at every progress text that can paint (the frame is on the screen)
+// whether the view of the active tab has its size: the paint that shows the
+// text paints the tab too.
+class ReportWatchingHost : public quenta_test::AnsweringHost {
+ public:
+  void set_status_text(const std::wstring& text) override {
+    auto* frame = dynamic_cast<CMainFrame*>(main_frame());
+    auto* child = frame ? wxDynamicCast(frame->GetActiveChild(), CChildFrame) : nullptr;
+    if (child != nullptr && gtk_widget_get_mapped(frame->GetHandle())) {
+      GtkAllocation allocation;
+      gtk_widget_get_allocation(child->ViewWindow()->GetHandle(), &allocation);
+      ++reports;
+      if (allocation.width <= 1 || allocation.height <= 1)
+        unsized += platform::to_utf8(text) + "\n";
+    }
+    AnsweringHost::set_status_text(text);
+  }
+  int reports = 0;
+  std::string unsized;  // the texts shown over a view of no size
+};
+
+// A desktop program's start prints nothing. The frame shows at its size
+// from the start (never laid out at a few pixels, where GTK complains of
+// the menu bar and progress went to a status bar of no size), and a file's
+// tab has its size before the reading reports progress.
+TEST(OrvaneOnADesktop, StartsAndOpensAFileQuietly) {
+  quenta_test::WindowManager desktop;
+  AppSettings app{L"Orvane", L"Quenta"};
+  ScopedAppSettings installedApp{app};
+  ReportWatchingHost host;
+  platform::ScopedHost scopedHost{host};
+  std::unique_ptr<wxDocManager> manager = MakeOrvaneDocManager();
+  CapturedStderr terminal;
+  auto* frame = new CMainFrame(manager.get(), OrvaneFrameSpec(false));
+  wxSize smallest(100000, 100000);
+  frame->Bind(wxEVT_SIZE, [&smallest](wxSizeEvent& event) {
+    event.Skip();
+    smallest.x = std::min(smallest.x, event.GetSize().x);
+    smallest.y = std::min(smallest.y, event.GetSize().y);
+  });
+  StartMainFrame(*wxTheApp, host, *frame, *manager,
+                 {L"Orvane", L"/usr/share/assimp/models/STL/Spider_ascii.stl"});
+  for (int i = 0; i < 300 && manager->GetDocumentsVector().empty(); ++i) {
+    wxTheApp->ProcessIdle();
+    quenta_test::Wait(1);
+  }
+  quenta_test::Wait(30);
+  ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+  EXPECT_GT(host.reports, 0);
+  EXPECT_EQ(host.unsized, "");
+  EXPECT_GE(smallest.x, 400);
+  EXPECT_GE(smallest.y, 300);
+  const std::string said = terminal.text();
+  EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Invalid rectangle"), std::string::npos) << said;
+  manager->CloseDocuments(true);
+  frame->Destroy();
+  quenta_test::Wait(5);
+  wxTheApp->SetTopWindow(nullptr);
+}
+
 TEST_F(OrvaneFrame, ToolbarsShowAPictureOfEachCommand) {
   ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
   Settle();
@@ -314,6 +376,29 @@ TEST_F(OrvaneFrame, ToolbarsShowAPictureOfEachCommand) {
     quenta_test::ExpectToolPictures(*bars.back(), spec);
   }
   quenta_test::KeepToolbarShots(*frame, bars, ids, ORVANE_SCREENSHOTS "/orvane_toolbar_");
+}
+
+// The eye presets and display modes say what they do: a tip over the
+// button and a prompt in the status bar while the pointer rests on it.
+TEST_F(OrvaneFrame, EyeAndModeButtonsSayWhatTheyDo) {
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
+  Settle();
+  const wxAuiToolBar* standard = frame->ToolBar(orvane::Toolbars()[0].controlId);
+  const wxAuiToolBar* eyes = frame->ToolBar(orvane::Toolbars()[1].controlId);
+  ASSERT_NE(standard, nullptr);
+  ASSERT_NE(eyes, nullptr);
+  for (const quenta_test::ToolHelp& help : {
+           quenta_test::ToolHelp{40931, L"ワイヤフレーム表示", L"ワイヤフレームで表示します"},
+           {40934, L"隠線点線表示", L"隠線処理を行い，隠れる線を点線で表示します"},
+       })
+    quenta_test::ExpectToolHelp(*frame, *standard, help);
+  for (const quenta_test::ToolHelp& help : {
+           quenta_test::ToolHelp{41010, L"平面図", L"上から見た視点に切替えます"},
+           {41023, L"左側面図", L"左側面から見た視点に切替えます"},
+           {41047, L"左斜め後方下", L"左斜め後方下の視点に切替えます"},
+           {41002, L"２点", L"２点透視に切替える"},
+       })
+    quenta_test::ExpectToolHelp(*frame, *eyes, help);
 }
 
 }  // namespace

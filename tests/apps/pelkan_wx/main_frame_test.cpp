@@ -167,6 +167,50 @@ TEST_F(PelkanFrame, MenusToolbarsAndTheModelInTheView) {
   EXPECT_TRUE(quenta_test::IsModelColour(at)) << at.GetAsString().ToStdString();
 }
 
+// Paints the view at every progress report of a reading, as the display
+// does when a paint is due then (the Open dialog, closing, leaves one).
+class PaintingHost : public AnsweringHost {
+ public:
+  void set_status_text(const std::wstring& text) override {
+    AnsweringHost::set_status_text(text);
+    auto* frame = dynamic_cast<MainFrame*>(main_frame());
+    if (WxViewWindow* view = frame ? frame->ViewWindow() : nullptr) {
+      view->Refresh(false);
+      view->Update();
+      ++paints;
+    }
+  }
+  int paints = 0;
+};
+
+// A file chosen in the Open dialog shows at once: the view, painted while
+// the file was read (before the model was there), paints the model once it
+// is read (it stayed blank until the window was resized).
+TEST_F(PelkanFrame, AFileOpenedOverAPaintedViewShowsItsModel) {
+  ASSERT_TRUE(ProcessCommandLine(*manager, std::nullopt));  // started without a file
+  quenta_test::Wait(30);  // settled at its size: no resize paints the model anew later
+  const fs::path model = fs::path(std::getenv("TMPDIR")) / "fels.3ds";
+  fs::copy_file("/usr/share/assimp/models/3DS/fels.3ds", model,
+                fs::copy_options::overwrite_existing);
+  {
+    PaintingHost painting;
+    painting.set_main_frame(frame);
+    platform::ScopedHost scoped{painting};
+    ASSERT_NE(manager->CreateDocument(model.wstring(), wxDOC_SILENT), nullptr);
+    EXPECT_GT(painting.paints, 0);
+  }
+  Settle();
+  const wxImage shown =
+      quenta_test::ScreenShot(*frame->ViewWindow(), PELKAN_SCREENSHOTS "/pelkan_opened.png");
+  long drawn = 0;
+  for (int y = 0; y < shown.GetHeight(); ++y)
+    for (int x = 0; x < shown.GetWidth(); ++x)
+      drawn += shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y) < 600;
+  EXPECT_GT(drawn, 200) << "the view shows no model";
+  manager->CloseDocuments(true);
+  fs::remove(model);
+}
+
 TEST_F(PelkanFrame, ToolbarsShowAPictureOfEachCommand) {
   ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
   Settle();
@@ -182,6 +226,30 @@ TEST_F(PelkanFrame, ToolbarsShowAPictureOfEachCommand) {
     quenta_test::ExpectToolPictures(*bars.back(), spec, labels);
   }
   quenta_test::KeepToolbarShots(*frame, bars, ids, PELKAN_SCREENSHOTS "/pelkan_toolbar_");
+}
+
+// The eye presets, the isometric eyes and the display modes say what they
+// do: a tip over the button and a prompt in the status bar.
+TEST_F(PelkanFrame, EyeAndModeButtonsSayWhatTheyDo) {
+  ASSERT_TRUE(ProcessCommandLine(*manager, cube.wstring()));
+  Settle();
+  const std::vector<ui::ToolbarSpec>& specs = pelkan::Toolbars();
+  const struct {
+    std::size_t bar;
+    quenta_test::ToolHelp help;
+  } cases[] = {
+      {0, {40933, L"隠線消去表示", L"隠線処理を行い，形状を表示します"}},
+      {0, {40932, L"シェーディング表示", L"シェーディングで表示します"}},
+      {1, {41020, L"正面図", L"正面から見た視点に切替えます"}},
+      {1, {41003, L"３点", L"３点透視に切替える"}},
+      {2, {41030, L"右アイソメ", L"右アイソメの視点に切替えます"}},
+      {2, {41037, L"左後方下アイソメ", L"左後方下アイソメの視点に切替えます"}},
+  };
+  for (const auto& c : cases) {
+    const wxAuiToolBar* bar = frame->ToolBar(specs[c.bar].controlId);
+    ASSERT_NE(bar, nullptr) << c.bar;
+    quenta_test::ExpectToolHelp(*frame, *bar, c.help);
+  }
 }
 
 TEST_F(PelkanFrame, CopyPutsThePictureOnTheClipboard) {
