@@ -160,12 +160,14 @@ TEST_F(LunbriWindow, TheFirstWindowStandsOnTheWorkAreaFrameIncluded) {
   ASSERT_NE(window, nullptr);
   const wxRect work = wxDisplay(0u).GetClientArea();
   wxRect outer;
-  // Placed once the desktop has told the window the size of its frame.
+  // Placed once the desktop has framed the window (its extents then hold
+  // the title bar) and told it the size of its frame.
   ASSERT_TRUE(SettleUntil([&] {
     GdkRectangle frame;
     gdk_window_get_frame_extents(window, &frame);
     outer = wxRect(frame.x, frame.y, frame.width, frame.height);
-    return work.Contains(outer) && outer.GetBottom() > work.GetBottom() - 40;
+    return frame.height > gdk_window_get_height(window) && work.Contains(outer) &&
+           outer.GetBottom() > work.GetBottom() - 40;
   })) << outer.x
       << "," << outer.y << " " << outer.width << "x" << outer.height;
   // It stays there (the placement's second look moves nothing).
