@@ -295,7 +295,8 @@ bool ReadExactly(platform::SharedFile& file, char* data, std::size_t size) {
 
 // The facets of an STL file, as a triangle stream. A binary file whose size
 // is exactly that of its records (any writer's) is walked in blocks
-// straight from the file; any other is held as its bytes.
+// straight from the file; any other is held as its bytes, and so are bytes
+// handed over.
 class StlTriangles final : public TriangleStream {
  public:
   // False when the file cannot be read.
@@ -309,30 +310,19 @@ class StlTriangles final : public TriangleStream {
     if (!ReadExactly(m_file, head.data(), head.size())) return false;
     if (head.size() == 84 && *size - 84 == std::uint64_t(Get_U32(head.data() + 80)) * 50) {
       m_records = Get_U32(head.data() + 80);
-    } else {
-      m_bytes.resize(std::size_t(*size));
-      if (!m_file.seek(0) || !ReadExactly(m_file, m_bytes.data(), m_bytes.size())) return false;
-      m_file.close();
-      // Nothing is drawn of a file that is not STL.
-      if (STL_FormOf(m_bytes) == STL_Form::not_stl) return false;
+      return Walk();
     }
-    // The extent and the colour runs, as STL_ToGonsA makes its parts.
-    bool first = true;
-    std::uint16_t word = 0;
-    std::size_t runs = 0;
-    const bool read = ForEachFacet([&](const StlFacet& f) {
-      for (const Vector3<double>& v : f.vertex) {
-        const P3 p(v.x, v.y, v.z);
-        if (first) m_extent = E6(p, p);
-        m_extent.Extent(p);
-        first = false;
-      }
-      if (runs == 0 || f.color != word) ++runs;
-      word = f.color;
-    });
-    if (m_extent.IsEmpty()) m_extent = E6(P3(0.0, 0.0, 0.0), P3(1.0, 1.0, 0.0));
-    m_loneRun = runs == 1;
-    return read;
+    std::string bytes(std::size_t(*size), '\0');
+    if (!m_file.seek(0) || !ReadExactly(m_file, bytes.data(), bytes.size())) return false;
+    m_file.close();
+    return Open(std::make_shared<const std::string>(std::move(bytes)));
+  }
+
+  // False for bytes that are not STL: nothing is drawn of them.
+  bool Open(std::shared_ptr<const std::string> bytes) {
+    m_bytes = std::move(bytes);
+    if (STL_FormOf(*m_bytes) == STL_Form::not_stl) return false;
+    return Walk();
   }
 
   E6 GetExtent() const override { return m_extent; }
@@ -371,11 +361,31 @@ class StlTriangles final : public TriangleStream {
   // stay in a core's cache.
   static constexpr std::size_t kBatch = 16384;
 
+  // The extent and the colour runs, as STL_ToGonsA makes its parts.
+  bool Walk() {
+    bool first = true;
+    std::uint16_t word = 0;
+    std::size_t runs = 0;
+    const bool read = ForEachFacet([&](const StlFacet& f) {
+      for (const Vector3<double>& v : f.vertex) {
+        const P3 p(v.x, v.y, v.z);
+        if (first) m_extent = E6(p, p);
+        m_extent.Extent(p);
+        first = false;
+      }
+      if (runs == 0 || f.color != word) ++runs;
+      word = f.color;
+    });
+    if (m_extent.IsEmpty()) m_extent = E6(P3(0.0, 0.0, 0.0), P3(1.0, 1.0, 0.0));
+    m_loneRun = runs == 1;
+    return read;
+  }
+
   template <typename Visit>
   bool ForEachFacet(Visit&& visit) {
     if (!m_file) {
       STL_Fault fault;
-      ScanBytes(m_bytes, visit, &fault);
+      ScanBytes(*m_bytes, visit, &fault);
       return true;
     }
     if (!m_file.seek(84)) return false;
@@ -396,7 +406,7 @@ class StlTriangles final : public TriangleStream {
 
   platform::SharedFile m_file;
   std::size_t m_records = 0;
-  std::string m_bytes;
+  std::shared_ptr<const std::string> m_bytes;  // of a file not walked in blocks
   E6 m_extent;
   bool m_loneRun = false;  // every facet has the same colour word
 };
@@ -610,6 +620,43 @@ std::unique_ptr<TriangleStream> STL_ToTriangleStream(const wchar_t* pathName) {
   auto stream = std::make_unique<StlTriangles>();
   if (!stream->Open(pathName == nullptr ? L"" : pathName)) return nullptr;
   return stream;
+}
+
+std::unique_ptr<TriangleStream> STL_ToTriangleStream(std::shared_ptr<const std::string> bytes) {
+  auto stream = std::make_unique<StlTriangles>();
+  if (!bytes || !stream->Open(std::move(bytes))) return nullptr;
+  return stream;
+}
+
+std::optional<std::string> STL_WholeRecords(const wchar_t* pathName) {
+  const std::wstring path = pathName == nullptr ? L"" : pathName;
+  const F_Stat stat(path);
+  if (path.empty() || stat.IsError() || !stat.IsRegular() || stat.GetSize() < 84 + 50 ||
+      stat.GetSize() >= std::numeric_limits<std::uint32_t>::max())
+    return std::nullopt;
+  platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
+  if (!file) return std::nullopt;
+  std::string bytes(std::size_t(stat.GetSize()), '\0');
+  if (!ReadExactly(file, bytes.data(), 84) || !WholeRecords(bytes.substr(0, 84), stat.GetSize()) ||
+      !ReadExactly(file, bytes.data() + 84, bytes.size() - 84))
+    return std::nullopt;
+  constexpr std::uint32_t kMinusZero = 0x80000000u;
+  for (std::size_t at = 84; at < bytes.size(); at += 50)
+    for (std::size_t k = 12; k < 48; k += 4)
+      if (Get_U32(bytes.data() + at + k) == kMinusZero) return std::nullopt;
+  return bytes;
+}
+
+std::size_t STL_ColorRuns(std::string_view bytes) {
+  std::size_t runs = 0;
+  std::uint16_t word = 0;
+  const std::size_t records = BinaryRecords(bytes);
+  for (std::size_t r = 0; r < records; ++r) {
+    const std::uint16_t color = Get_U16(bytes.data() + 84 + 50 * r + 48);
+    if (runs == 0 || color != word) ++runs;
+    word = color;
+  }
+  return runs;
 }
 
 namespace {
