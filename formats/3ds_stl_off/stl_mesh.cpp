@@ -328,28 +328,29 @@ class StlTriangles final : public TriangleStream {
   E6 GetExtent() const override { return m_extent; }
 
   bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override {
-    std::vector<float> positions;
-    std::vector<float> normals;
-    positions.reserve(9 * kBatch);
-    normals.reserve(9 * kBatch);
+    std::vector<float> positions(9 * kBatch);
+    std::vector<float> normals(9 * kBatch);
+    std::size_t used = 0;  // of both
     std::uint16_t word = 0;
     const auto flush = [&] {
-      if (positions.empty()) return;
+      if (used == 0) return;
       std::uint32_t color = STL_Color_To(word);
       if (m_loneRun && color == 0) color = 0xC08040;
-      take(TriangleBatch{color, positions, normals});
-      positions.clear();
-      normals.clear();
+      take(TriangleBatch{color, std::span<const float>(positions.data(), used),
+                         std::span<const float>(normals.data(), used)});
+      used = 0;
     };
-    const auto put = [](std::vector<float>& out, const Vector3<double>& v) {
-      out.insert(out.end(), {float(v.x), float(v.y), float(v.z)});
+    const auto put = [](float* out, const Vector3<double>& v) {
+      out[0] = float(v.x);
+      out[1] = float(v.y);
+      out[2] = float(v.z);
     };
     const bool read = ForEachFacet([&](const StlFacet& f) {
-      if (f.color != word || positions.size() == 9 * kBatch) flush();
+      if (f.color != word || used == positions.size()) flush();
       word = f.color;
-      for (const Vector3<double>& v : f.vertex) {
-        put(positions, v);
-        put(normals, f.normal);
+      for (std::size_t k = 0; k < 3; ++k, used += 3) {
+        put(positions.data() + used, f.vertex[k]);
+        put(normals.data() + used, f.normal);
       }
     });
     if (read) flush();
