@@ -340,12 +340,14 @@ void Convert3D::GiveReadNormals() {
 
 void Convert3D::ReadHeld() {
   if (!m_heldStl) return;
-  // As the reader makes it of the file: the preview drawing may still
-  // read the bytes, which it keeps.
-  m_read = STL_ToGonsA(std::string_view(*m_heldStl));
+  // A drawing begun reads the bytes; one not yet begun draws the mesh made
+  // here, beside what follows, as for a file read into the mesh.
+  if (!m_drawingBeside.Held()) FinishPreview();
+  m_read = STL_ToGonsA(m_heldStl->bytes());
   m_read.SetName(m_readPath.c_str());
   m_read.SetVisible(true);
   m_heldStl.reset();
+  m_drawingBeside.Begin();
 }
 
 int Convert3D::GetPartCount() const {
@@ -396,9 +398,9 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   // A binary STL file is held as read while only an STL save and the
   // preview, which take its facets one by one, need it.
   if (ext == L"stl" && isWire == 0 && PartsA_C3D::GetUseCache() == 0) {
-    if (std::optional<std::string> records = STL_WholeRecords(path.c_str())) {
-      m_heldParts = int(STL_ColorRuns(*records));
-      m_heldStl = std::make_shared<const std::string>(std::move(*records));
+    if (std::optional<FileBytes> records = STL_WholeRecords(path.c_str())) {
+      m_heldParts = int(STL_ColorRuns(records->bytes()));
+      m_heldStl = std::make_shared<const FileBytes>(std::move(*records));
       m_readPending = true;
       m_texPending = true;
       m_pending = Pending::solid;
@@ -543,17 +545,18 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
   if (previews.empty()) return;
   std::vector<std::wstring> writes;
   for (const auto& named : previews) writes.push_back(named.second);
-  const auto picture = [this, fromRead, held = m_heldStl] {
-    m_meshPicture = MeshPicture(fromRead, held);
-  };
+  // The STL records held are read here while they are: nothing changes
+  // them but after the drawing or before it begins.
+  const auto picture = [this, fromRead] { m_meshPicture = MeshPicture(fromRead, m_heldStl); };
   const auto write = [this, previews = std::move(previews)] {
     for (const auto& [file, preview] : previews)
       PgonsA_WriteThumbnail(file.c_str(), preview.c_str(), m_meshPicture);
   };
   // Normals the reader left out are made by every save but an STL one: a
   // drawing on the rendering's thread waits for Export to make them, and
-  // then makes none of its own.
-  const bool waits = m_readNormals && rendering->Beside();
+  // then makes none of its own. So does the drawing of STL records held,
+  // which every save but an STL one reads into the mesh first.
+  const bool waits = (m_readNormals || m_heldStl) && rendering->Beside();
   m_drawingBeside.Hold(std::move(rendering), picture, write, std::move(writes));
   if (!waits) m_drawingBeside.Begin();
 }
@@ -583,7 +586,7 @@ bool Convert3D::PictureFromRead() const {
   return m_heldStl || (m_readPending && GonsA_TriangleStream::Fits(m_read));
 }
 
-q_DIB Convert3D::MeshPicture(bool fromRead, std::shared_ptr<const std::string> held) const {
+q_DIB Convert3D::MeshPicture(bool fromRead, std::shared_ptr<const FileBytes> held) const {
   if (held) {
     const std::unique_ptr<TriangleStream> stream = STL_ToTriangleStream(std::move(held));
     return stream ? TriangleStream_ThumbnailPicture(*stream) : q_DIB();
@@ -683,7 +686,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
     m_drawingBeside.Begin();
     bool written = false;
     if (m_heldStl) {
-      written = STL_Write(Records_STL_Facets(*m_heldStl), path.c_str());
+      written = STL_Write(Records_STL_Facets(m_heldStl->bytes()), path.c_str());
       if (!written) return 0;
     } else if (m_readPending && STL_IsTriangles(m_read)) {
       written = STL_Write(Mesh_STL_Facets<GonsA>(m_read), path.c_str());

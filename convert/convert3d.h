@@ -32,6 +32,7 @@
 #include "convert/load_dispatch.h"
 #include "convert/owned_folder.h"
 #include "convert/parts_c3d.h"
+#include "formats/3ds_stl_off/byte_io.h"
 #include "image/q_dib.h"
 #include "model/pgons.h"
 
@@ -137,7 +138,7 @@ class Convert3D {
   // The picture MeshPreview writes of the mesh, from the mesh as read (the
   // STL records when held) or from the array mesh as PictureFromRead says;
   // reads the mesh only.
-  q_DIB MeshPicture(bool fromRead, std::shared_ptr<const std::string> held) const;
+  q_DIB MeshPicture(bool fromRead, std::shared_ptr<const FileBytes> held) const;
   // m_read made of the STL records held, when they are.
   void ReadHeld();
   // The mesh's preview for the path and, for an OBJ file, for the material
@@ -197,7 +198,7 @@ class Convert3D {
   // needs the mesh: the bytes of a binary STL file read (STL_WholeRecords),
   // which an STL save writes again without merging their corners, and the
   // parts they make.
-  std::shared_ptr<const std::string> m_heldStl;
+  std::shared_ptr<const FileBytes> m_heldStl;
   int m_heldParts = 0;
   // Gives m_read the normals its reader left out (LoadScope::normalsLater);
   // called before anything makes normals of it or changes it.

@@ -312,17 +312,18 @@ class StlTriangles final : public TriangleStream {
       m_records = Get_U32(head.data() + 80);
       return Walk();
     }
-    std::string bytes(std::size_t(*size), '\0');
-    if (!m_file.seek(0) || !ReadExactly(m_file, bytes.data(), bytes.size())) return false;
+    auto bytes = std::make_shared<std::string>(std::size_t(*size), '\0');
+    if (!m_file.seek(0) || !ReadExactly(m_file, bytes->data(), bytes->size())) return false;
     m_file.close();
-    return Open(std::make_shared<const std::string>(std::move(bytes)));
+    m_bytes = *bytes;
+    m_owner = std::move(bytes);
+    return Open();
   }
 
-  // False for bytes that are not STL: nothing is drawn of them.
-  bool Open(std::shared_ptr<const std::string> bytes) {
-    m_bytes = std::move(bytes);
-    if (STL_FormOf(*m_bytes) == STL_Form::not_stl) return false;
-    return Walk();
+  bool Open(std::shared_ptr<const FileBytes> bytes) {
+    m_bytes = bytes->bytes();
+    m_owner = std::move(bytes);
+    return Open();
   }
 
   E6 GetExtent() const override { return m_extent; }
@@ -362,6 +363,13 @@ class StlTriangles final : public TriangleStream {
   // stay in a core's cache.
   static constexpr std::size_t kBatch = 16384;
 
+  // Of the bytes held: false for bytes that are not STL, of which nothing
+  // is drawn.
+  bool Open() {
+    if (STL_FormOf(m_bytes) == STL_Form::not_stl) return false;
+    return Walk();
+  }
+
   // The extent and the colour runs, as STL_ToGonsA makes its parts.
   bool Walk() {
     bool first = true;
@@ -386,7 +394,7 @@ class StlTriangles final : public TriangleStream {
   bool ForEachFacet(Visit&& visit) {
     if (!m_file) {
       STL_Fault fault;
-      ScanBytes(*m_bytes, visit, &fault);
+      ScanBytes(m_bytes, visit, &fault);
       return true;
     }
     if (!m_file.seek(84)) return false;
@@ -407,7 +415,9 @@ class StlTriangles final : public TriangleStream {
 
   platform::SharedFile m_file;
   std::size_t m_records = 0;
-  std::shared_ptr<const std::string> m_bytes;  // of a file not walked in blocks
+  // The bytes of a file not walked in blocks, and what holds them.
+  std::string_view m_bytes;
+  std::shared_ptr<const void> m_owner;
   E6 m_extent;
   bool m_loneRun = false;  // every facet has the same colour word
 };
@@ -623,29 +633,23 @@ std::unique_ptr<TriangleStream> STL_ToTriangleStream(const wchar_t* pathName) {
   return stream;
 }
 
-std::unique_ptr<TriangleStream> STL_ToTriangleStream(std::shared_ptr<const std::string> bytes) {
+std::unique_ptr<TriangleStream> STL_ToTriangleStream(std::shared_ptr<const FileBytes> bytes) {
   auto stream = std::make_unique<StlTriangles>();
   if (!bytes || !stream->Open(std::move(bytes))) return nullptr;
   return stream;
 }
 
-std::optional<std::string> STL_WholeRecords(const wchar_t* pathName) {
-  const std::wstring path = pathName == nullptr ? L"" : pathName;
-  const F_Stat stat(path);
-  if (path.empty() || stat.IsError() || !stat.IsRegular() || stat.GetSize() < 84 + 50 ||
-      stat.GetSize() >= std::numeric_limits<std::uint32_t>::max())
-    return std::nullopt;
-  platform::SharedFile file = Open_File(path.c_str(), L"rb", 10);
+std::optional<FileBytes> STL_WholeRecords(const wchar_t* pathName) {
+  std::optional<FileBytes> file = Map_FileBytes(pathName == nullptr ? L"" : pathName);
   if (!file) return std::nullopt;
-  std::string bytes(std::size_t(stat.GetSize()), '\0');
-  if (!ReadExactly(file, bytes.data(), 84) || !WholeRecords(bytes.substr(0, 84), stat.GetSize()) ||
-      !ReadExactly(file, bytes.data() + 84, bytes.size() - 84))
-    return std::nullopt;
+  const std::string_view bytes = file->bytes();
+  if (bytes.size() < 84 + 50 || !WholeRecords(bytes, bytes.size())) return std::nullopt;
+  file->mapped.Prefault();
   constexpr std::uint32_t kMinusZero = 0x80000000u;
   for (std::size_t at = 84; at < bytes.size(); at += 50)
     for (std::size_t k = 12; k < 48; k += 4)
       if (Get_U32(bytes.data() + at + k) == kMinusZero) return std::nullopt;
-  return bytes;
+  return file;
 }
 
 std::size_t STL_ColorRuns(std::string_view bytes) {

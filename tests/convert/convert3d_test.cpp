@@ -419,9 +419,20 @@ TEST_F(Convert3DTest, StlRecordsWrittenAsThroughTheMesh) {
     ASSERT_TRUE(STL_Write(Mesh_STL_Facets<GonsA>(mesh), At("reference.a.stl").c_str()));
     EXPECT_EQ(Text(folder / "out.stl"), Text(folder / "reference.stl"));
     EXPECT_EQ(Text(folder / "out.a.stl"), Text(folder / "reference.a.stl"));
+    ASSERT_EQ(convert.Export(At("out.obj").c_str(), 1), 1);
+    const std::string afterStl = Timeless(folder / "out.obj");
     fs::remove(PreviewOf(At(name)));
     Convert3D::MakeThumbnail(To_PgonsA(mesh), At(name).c_str(), 1);
     EXPECT_EQ(Text(PreviewOf(At(name))), preview);
+    // Saved to another format first, the mesh is read from the records
+    // before the preview is drawn, of it.
+    fs::remove(PreviewOf(At(name)));
+    Convert3D other;
+    ASSERT_EQ(other.Import(At(name).c_str(), 0), 1);
+    ASSERT_EQ(other.Export(At("out.obj").c_str(), 1), 1);
+    other.FinishPreview();
+    EXPECT_EQ(Text(PreviewOf(At(name))), preview);
+    EXPECT_EQ(Timeless(folder / "out.obj"), afterStl);
   }
 }
 
