@@ -343,7 +343,9 @@ void Convert3D::ReadHeld() {
   // A drawing begun reads the bytes; one not yet begun draws the mesh made
   // here, beside what follows, as for a file read into the mesh.
   if (!m_drawingBeside.Held()) FinishPreview();
-  m_read = STL_ToGonsA(m_heldStl->bytes());
+  // Held here alone, the records' pages go as they are merged.
+  m_read = m_heldStl.use_count() == 1 ? STL_ToGonsA(std::move(*m_heldStl))
+                                      : STL_ToGonsA(m_heldStl->bytes());
   m_read.SetName(m_readPath.c_str());
   m_read.SetVisible(true);
   m_heldStl.reset();
@@ -400,7 +402,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   if (ext == L"stl" && isWire == 0 && PartsA_C3D::GetUseCache() == 0) {
     if (std::optional<FileBytes> records = STL_WholeRecords(path.c_str())) {
       m_heldParts = int(STL_ColorRuns(records->bytes()));
-      m_heldStl = std::make_shared<const FileBytes>(std::move(*records));
+      m_heldStl = std::make_shared<FileBytes>(std::move(*records));
       m_readPending = true;
       m_texPending = true;
       m_pending = Pending::solid;

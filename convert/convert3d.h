@@ -198,7 +198,7 @@ class Convert3D {
   // needs the mesh: the bytes of a binary STL file read (STL_WholeRecords),
   // which an STL save writes again without merging their corners, and the
   // parts they make.
-  std::shared_ptr<const FileBytes> m_heldStl;
+  std::shared_ptr<FileBytes> m_heldStl;
   int m_heldParts = 0;
   // Gives m_read the normals its reader left out (LoadScope::normalsLater);
   // called before anything makes normals of it or changes it.

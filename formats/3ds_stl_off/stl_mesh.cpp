@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -650,6 +651,19 @@ std::optional<FileBytes> STL_WholeRecords(const wchar_t* pathName) {
     for (std::size_t k = 12; k < 48; k += 4)
       if (Get_U32(bytes.data() + at + k) == kMinusZero) return std::nullopt;
   return file;
+}
+
+GonsA STL_ToGonsA(FileBytes&& records) {
+  if (records.mapped.empty()) return STL_ToGonsA(std::move(records.read));
+  const std::string_view bytes = records.bytes();
+  std::size_t at = 0;
+  return STL_ToGonsA(bytes.size(), [&](std::span<char> into) {
+    if (bytes.size() - at < into.size()) return false;
+    std::memcpy(into.data(), bytes.data() + at, into.size());
+    at += into.size();
+    records.mapped.Release(bytes.substr(0, at));
+    return true;
+  });
 }
 
 std::size_t STL_ColorRuns(std::string_view bytes) {

@@ -97,6 +97,9 @@ std::unique_ptr<TriangleStream> STL_ToTriangleStream(const wchar_t* pathName);
 // a corner coordinate of -0, which STL_ToGonsA merges with +0 (the corner
 // then takes the sign of the first one it equals).
 std::optional<FileBytes> STL_WholeRecords(const wchar_t* pathName);
+// STL_ToGonsA of bytes STL_WholeRecords gave, whose mapped pages are given
+// back as their records are merged.
+GonsA STL_ToGonsA(FileBytes&& records);
 // The parts STL_ToGonsA makes of a binary file's bytes: its runs of facets
 // of one colour word.
 std::size_t STL_ColorRuns(std::string_view bytes);
