@@ -399,7 +399,7 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   const std::wstring ext = Path_GetExtLow(path);
   // A binary STL file is held as read while only an STL save and the
   // preview, which take its facets one by one, need it.
-  if (ext == L"stl" && isWire == 0 && PartsA_C3D::GetUseCache() == 0) {
+  if (ext == L"stl" && isWire == 0 && !CacheAtImport()) {
     if (std::optional<FileBytes> records = STL_WholeRecords(path.c_str())) {
       m_heldParts = int(STL_ColorRuns(records->bytes()));
       m_heldStl = std::make_shared<FileBytes>(std::move(*records));
