@@ -4,6 +4,8 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -301,6 +303,7 @@ bool Convert3D::Clear() {
   m_pgonsA.Clear();
   m_read.clear();
   m_readPending = false;
+  m_heldStl.reset();
   m_readNormals = nullptr;
   m_folders.clear();
   m_refusal.clear();
@@ -321,6 +324,7 @@ const d3D_PgonsA& Convert3D::PgonsA() {
 }
 
 const d3D_PgonsA& Convert3D::MeshAsRead() {
+  ReadHeld();
   if (m_readPending) {
     m_readPending = false;
     GiveReadNormals();
@@ -334,7 +338,22 @@ void Convert3D::GiveReadNormals() {
   if (m_readNormals) std::exchange(m_readNormals, nullptr)(m_read);
 }
 
+void Convert3D::ReadHeld() {
+  if (!m_heldStl) return;
+  // A drawing begun reads the bytes; one not yet begun draws the mesh made
+  // here, beside what follows, as for a file read into the mesh.
+  if (!m_drawingBeside.Held()) FinishPreview();
+  // Held here alone, the records' pages go as they are merged.
+  m_read = m_heldStl.use_count() == 1 ? STL_ToGonsA(std::move(*m_heldStl))
+                                      : STL_ToGonsA(m_heldStl->bytes());
+  m_read.SetName(m_readPath.c_str());
+  m_read.SetVisible(true);
+  m_heldStl.reset();
+  m_drawingBeside.Begin();
+}
+
 int Convert3D::GetPartCount() const {
+  if (m_heldStl) return m_heldParts;
   return m_readPending ? int(m_read.size()) : m_pgonsA.GetCount();
 }
 
@@ -351,6 +370,7 @@ void Convert3D::SetPgonsA(d3D_PgonsA mesh) {
   m_pgonsA = std::move(mesh);
   m_read.clear();
   m_readPending = false;
+  m_heldStl.reset();
   m_readNormals = nullptr;
   m_texPending = false;
   m_readMeshPreview = false;
@@ -376,6 +396,21 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   m_readPath = path;
   // A model's preview is drawn at the end, beside the caller's next steps.
   auto rendering = std::make_unique<PreviewRendering>(isWire == 0 && reads_mesh(path));
+  const std::wstring ext = Path_GetExtLow(path);
+  // A binary STL file is held as read while only an STL save and the
+  // preview, which take its facets one by one, need it.
+  if (ext == L"stl" && isWire == 0 && !CacheAtImport()) {
+    if (std::optional<FileBytes> records = STL_WholeRecords(path.c_str())) {
+      m_heldParts = int(STL_ColorRuns(records->bytes()));
+      m_heldStl = std::make_shared<FileBytes>(std::move(*records));
+      m_readPending = true;
+      m_texPending = true;
+      m_pending = Pending::solid;
+      m_readMeshPreview = true;
+      ImportPreview(path, ext, false, std::move(rendering));
+      return 1;
+    }
+  }
   const std::size_t foldersBefore = scope.folders.size();
   // Normals are made here when something needs them (a preview only of
   // the triangles it shows, an STL file none).
@@ -389,7 +424,6 @@ int Convert3D::Import(const wchar_t* pathName, int isWire, LoadScope& scope) {
   std::function<void(GonsA&)> readNormals = std::exchange(scope.normalsLater, nullptr);
   m_folders.assign(scope.folders.begin() + std::ptrdiff_t(foldersBefore), scope.folders.end());
   m_refusal = scope.refusal;
-  const std::wstring ext = Path_GetExtLow(path);
   // A read that gives nothing keeps no folder it unpacked.
   const auto nothing = [this] {
     m_folders.clear();
@@ -513,15 +547,18 @@ void Convert3D::ImportPreview(const std::wstring& path, const std::wstring& ext,
   if (previews.empty()) return;
   std::vector<std::wstring> writes;
   for (const auto& named : previews) writes.push_back(named.second);
-  const auto picture = [this, fromRead] { m_meshPicture = MeshPicture(fromRead); };
+  // The STL records held are read here while they are: nothing changes
+  // them but after the drawing or before it begins.
+  const auto picture = [this, fromRead] { m_meshPicture = MeshPicture(fromRead, m_heldStl); };
   const auto write = [this, previews = std::move(previews)] {
     for (const auto& [file, preview] : previews)
       PgonsA_WriteThumbnail(file.c_str(), preview.c_str(), m_meshPicture);
   };
   // Normals the reader left out are made by every save but an STL one: a
   // drawing on the rendering's thread waits for Export to make them, and
-  // then makes none of its own.
-  const bool waits = m_readNormals && rendering->Beside();
+  // then makes none of its own. So does the drawing of STL records held,
+  // which every save but an STL one reads into the mesh first.
+  const bool waits = (m_readNormals || m_heldStl) && rendering->Beside();
   m_drawingBeside.Hold(std::move(rendering), picture, write, std::move(writes));
   if (!waits) m_drawingBeside.Begin();
 }
@@ -542,16 +579,20 @@ std::wstring Convert3D::MeshPreview(const std::wstring& docName) {
     // The drawing makes texture coordinates itself where a texture shows
     // them.
     if (!fromRead) MeshAsRead();
-    m_meshPicture = MeshPicture(fromRead);
+    m_meshPicture = MeshPicture(fromRead, m_heldStl);
   }
   return PgonsA_WriteThumbnail(docName.c_str(), preview.c_str(), m_meshPicture);
 }
 
 bool Convert3D::PictureFromRead() const {
-  return m_readPending && GonsA_TriangleStream::Fits(m_read);
+  return m_heldStl || (m_readPending && GonsA_TriangleStream::Fits(m_read));
 }
 
-q_DIB Convert3D::MeshPicture(bool fromRead) const {
+q_DIB Convert3D::MeshPicture(bool fromRead, std::shared_ptr<const FileBytes> held) const {
+  if (held) {
+    const std::unique_ptr<TriangleStream> stream = STL_ToTriangleStream(std::move(held));
+    return stream ? TriangleStream_ThumbnailPicture(*stream) : q_DIB();
+  }
   if (fromRead) {
     GonsA_TriangleStream stream(m_read);
     return TriangleStream_ThumbnailPicture(stream);
@@ -646,7 +687,10 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   if (ext == L"stl" && newType != 0) {
     m_drawingBeside.Begin();
     bool written = false;
-    if (m_readPending && STL_IsTriangles(m_read)) {
+    if (m_heldStl) {
+      written = STL_Write(Records_STL_Facets(m_heldStl->bytes()), path.c_str());
+      if (!written) return 0;
+    } else if (m_readPending && STL_IsTriangles(m_read)) {
       written = STL_Write(Mesh_STL_Facets<GonsA>(m_read), path.c_str());
       if (!written) return 0;
     } else if (!m_readPending && STL_IsTriangles(m_pgonsA)) {
@@ -658,6 +702,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       return 1;
     }
   }
+  ReadHeld();
   const bool page = ext == L"html" || ext == L"htm";
   // A mesh still as read, with no texture to copy and no lines the array
   // mesh would renumber, is saved from where it is: the array mesh and the

@@ -32,6 +32,7 @@
 #include "convert/load_dispatch.h"
 #include "convert/owned_folder.h"
 #include "convert/parts_c3d.h"
+#include "formats/3ds_stl_off/byte_io.h"
 #include "image/q_dib.h"
 #include "model/pgons.h"
 
@@ -134,9 +135,12 @@ class Convert3D {
   // Whether MeshPicture draws the mesh as read: then nothing is made of it
   // for the drawing.
   bool PictureFromRead() const;
-  // The picture MeshPreview writes of the mesh, from the mesh as read or
-  // from the array mesh as PictureFromRead says; reads the mesh only.
-  q_DIB MeshPicture(bool fromRead) const;
+  // The picture MeshPreview writes of the mesh, from the mesh as read (the
+  // STL records when held) or from the array mesh as PictureFromRead says;
+  // reads the mesh only.
+  q_DIB MeshPicture(bool fromRead, std::shared_ptr<const FileBytes> held) const;
+  // m_read made of the STL records held, when they are.
+  void ReadHeld();
   // The mesh's preview for the path and, for an OBJ file, for the material
   // files beside it that exist.
   void MeshPreviews(const std::wstring& path, const std::wstring& ext);
@@ -190,6 +194,12 @@ class Convert3D {
   // The vector mesh as read, while the array mesh is still to be made.
   GonsA m_read;
   bool m_readPending = false;
+  // In place of m_read, until something but an STL save or the preview
+  // needs the mesh: the bytes of a binary STL file read (STL_WholeRecords),
+  // which an STL save writes again without merging their corners, and the
+  // parts they make.
+  std::shared_ptr<FileBytes> m_heldStl;
+  int m_heldParts = 0;
   // Gives m_read the normals its reader left out (LoadScope::normalsLater);
   // called before anything makes normals of it or changes it.
   std::function<void(GonsA&)> m_readNormals;

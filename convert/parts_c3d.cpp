@@ -295,11 +295,19 @@ int PartsA_C3D::WriteCache(const wchar_t* pathName, const bool sourcePreview) co
 int PartsA_C3D::WriteCache(const wchar_t* pathName, const CachePreviews previews) const {
   const std::wstring cache = GetCacheName(pathName);
   if (cache == pathName || PartsA::IsTextFile(cache.c_str()) == 0) return 0;
-  PartsA_C3D copy(*this);
-  copy.MakeEdge(0);
+  // MakeEdge (0) leaves a model that is flat, has edges or has no face as
+  // it is: that one is written as it stands, without a copy of it (a
+  // solid's, cached on reading and on every save, is large).
+  const bool asItIs = PartsA_Is2D(*this) != 0 || GetEdgeCount() > 0 || GetFaceCount() == 0;
+  std::optional<PartsA_C3D> edged;
+  if (!asItIs) {
+    edged.emplace(*this);
+    edged->MakeEdge(0);
+  }
+  const PartsA_C3D& copy = edged ? *edged : *this;
   // The text is written beside the cache and renamed over it, so a failed
   // write leaves no partial cache; the previews are made all the same.
-  const int written = copy.ExportTxt(cache.c_str());
+  const int written = copy.PartsA_C3D::ExportTxt(cache.c_str());
   if (written != 0) FileSetSameMTime(cache.c_str(), pathName);
   if (previews == CachePreviews::none) return written != 0 ? 1 : 0;
   std::vector<std::wstring> files{cache};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "formats/3ds_stl_off/byte_io.h"
+
 #include "foundation/progress.h"
 
 namespace {
@@ -54,9 +56,8 @@ Vector3<double> facet_normal(const Vector3<double>& p1, const Vector3<double>& p
 
 // Added, not or-ed (an odd part whose blue is 31 carries into green): the
 // suite's earlier files carry the sum.
-template <typename Part>
-std::uint16_t facet_color(const Part& part, std::size_t index) {
-  return std::uint16_t(To_STL_Color(part.GetColor()) + (index & 1));
+std::uint16_t facet_color(std::uint32_t partColor, std::size_t index) {
+  return std::uint16_t(To_STL_Color(partColor) + (index & 1));
 }
 
 // Calls `each` with every facet of the model.
@@ -68,7 +69,7 @@ void for_each_facet(const Model& model, Each&& each) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     msg.SetBarInc();
     const auto& part = parts[i];
-    face.SetColor(facet_color(part, i));
+    face.SetColor(facet_color(part.GetColor(), i));
     std::size_t count = 0;
     const auto* points = points_of(part, &count);
     for (const auto& poly : part.Polys()) {
@@ -97,7 +98,7 @@ void put_records(const Model& model, const std::vector<std::size_t>& partStart, 
       1;
   for (std::size_t f = first; f < end; ++i) {
     const auto& part = parts[i];
-    const std::uint16_t color = facet_color(part, i);
+    const std::uint16_t color = facet_color(part.GetColor(), i);
     std::size_t count = 0;
     const auto* points = points_of(part, &count);
     const auto& polys = part.Polys();
@@ -178,3 +179,69 @@ void Mesh_STL_Facets<Model>::ForEach(const std::function<void(const STL_face&)>&
 
 template class Mesh_STL_Facets<GonsA>;
 template class Mesh_STL_Facets<d3D_PgonsA>;
+
+Records_STL_Facets::Records_STL_Facets(std::string_view bytes) : m_bytes(bytes) {
+  m_count = bytes.size() < 84 ? 0
+                              : std::min<std::size_t>(Get_U32(bytes.data() + 80),
+                                                      (bytes.size() - 84) / kSTL_RecordSize);
+  std::uint16_t word = 0;
+  for (std::size_t r = 0; r < m_count; ++r) {
+    const std::uint16_t next = Get_U16(bytes.data() + 84 + kSTL_RecordSize * r + 48);
+    if (r > 0 && next == word) continue;
+    word = next;
+    m_runStart.push_back(r);
+    m_runColor.push_back(word);
+  }
+  // As the parts of STL_ToGonsA: each run's colour from its word, a lone
+  // run of colour 0 taking the reader's own.
+  for (std::size_t i = 0; i < m_runColor.size(); ++i) {
+    std::uint32_t color = STL_Color_To(m_runColor[i]);
+    if (m_runColor.size() == 1 && color == 0) color = 0xC08040;
+    m_runColor[i] = facet_color(color, i);
+  }
+  m_runStart.push_back(m_count);
+}
+
+void Records_STL_Facets::Facet(std::size_t r, Vector3<double>* corners,
+                               std::uint16_t* color) const {
+  const char* p = m_bytes.data() + 84 + kSTL_RecordSize * r + 12;
+  for (int k = 0; k < 3; ++k, p += 12) corners[k] = {Get_F32(p), Get_F32(p + 4), Get_F32(p + 8)};
+  const std::size_t run =
+      std::size_t(std::upper_bound(m_runStart.begin(), m_runStart.end(), r) - m_runStart.begin()) -
+      1;
+  *color = m_runColor[run];
+}
+
+bool Records_STL_Facets::PutRecords(std::size_t first, std::size_t count, char* out) const {
+  constexpr std::size_t kPiece = 4096;
+  const std::int64_t pieces = std::int64_t((count + kPiece - 1) / kPiece);
+#pragma omp parallel for schedule(dynamic, 1) if (pieces > 1)
+  for (std::int64_t k = 0; k < pieces; ++k) {
+    const std::size_t begin = first + std::size_t(k) * kPiece;
+    const std::size_t end = std::min(first + count, begin + kPiece);
+    char* at = out + (begin - first) * kSTL_RecordSize;
+    Vector3<double> p[3];
+    std::uint16_t color = 0;
+    for (std::size_t r = begin; r < end; ++r) {
+      Facet(r, p, &color);
+      at = STL_PutRecord(at, facet_normal(p[0], p[1], p[2]), p[0], p[1], p[2], color);
+    }
+  }
+  return true;
+}
+
+void Records_STL_Facets::ForEach(const std::function<void(const STL_face&)>& each) const {
+  MessageMFC msg(L"GonsA_ToSTL ...", ProgressMaxOf(m_runColor.size()));
+  STL_face face;
+  Vector3<double> p[3];
+  std::uint16_t color = 0;
+  for (std::size_t r = 0; r < m_count; ++r) {
+    Facet(r, p, &color);
+    face.SetColor(color);
+    face.SetVertex1(p[0]);
+    face.SetVertex2(p[1]);
+    face.SetVertex3(p[2]);
+    face.SetNormal(facet_normal(p[0], p[1], p[2]));
+    each(face);
+  }
+}

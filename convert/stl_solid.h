@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/3ds_stl_off/stl_mesh.h"
@@ -49,3 +51,27 @@ class Mesh_STL_Facets : public STL_Facets {
 
 extern template class Mesh_STL_Facets<GonsA>;
 extern template class Mesh_STL_Facets<d3D_PgonsA>;
+
+// The facets Mesh_STL_Facets gives of STL_ToGonsA(bytes), made straight
+// from the records of a binary file's bytes (STL_WholeRecords) without
+// merging their corners: a facet's corners are its record's, its part the
+// run of one colour word it is in. The bytes must outlive the object.
+class Records_STL_Facets : public STL_Facets {
+ public:
+  explicit Records_STL_Facets(std::string_view bytes);
+  std::wstring GetName() const override { return {}; }
+  std::size_t GetCount() const override { return m_count; }
+  void ForEach(const std::function<void(const STL_face&)>& each) const override;
+  bool PutRecords(std::size_t first, std::size_t count, char* out) const override;
+
+ private:
+  // The corners of record r and the colour word its facet is written with.
+  void Facet(std::size_t r, Vector3<double>* corners, std::uint16_t* color) const;
+
+  std::string_view m_bytes;
+  std::size_t m_count = 0;
+  // The first record of every run of one colour word, then m_count; and
+  // the word each run's facets are written with.
+  std::vector<std::size_t> m_runStart;
+  std::vector<std::uint16_t> m_runColor;
+};

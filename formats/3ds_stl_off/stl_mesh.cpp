@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -295,7 +296,8 @@ bool ReadExactly(platform::SharedFile& file, char* data, std::size_t size) {
 
 // The facets of an STL file, as a triangle stream. A binary file whose size
 // is exactly that of its records (any writer's) is walked in blocks
-// straight from the file; any other is held as its bytes.
+// straight from the file; any other is held as its bytes, and so are bytes
+// handed over.
 class StlTriangles final : public TriangleStream {
  public:
   // False when the file cannot be read.
@@ -309,14 +311,68 @@ class StlTriangles final : public TriangleStream {
     if (!ReadExactly(m_file, head.data(), head.size())) return false;
     if (head.size() == 84 && *size - 84 == std::uint64_t(Get_U32(head.data() + 80)) * 50) {
       m_records = Get_U32(head.data() + 80);
-    } else {
-      m_bytes.resize(std::size_t(*size));
-      if (!m_file.seek(0) || !ReadExactly(m_file, m_bytes.data(), m_bytes.size())) return false;
-      m_file.close();
-      // Nothing is drawn of a file that is not STL.
-      if (STL_FormOf(m_bytes) == STL_Form::not_stl) return false;
+      return Walk();
     }
-    // The extent and the colour runs, as STL_ToGonsA makes its parts.
+    auto bytes = std::make_shared<std::string>(std::size_t(*size), '\0');
+    if (!m_file.seek(0) || !ReadExactly(m_file, bytes->data(), bytes->size())) return false;
+    m_file.close();
+    m_bytes = *bytes;
+    m_owner = std::move(bytes);
+    return Open();
+  }
+
+  bool Open(std::shared_ptr<const FileBytes> bytes) {
+    m_bytes = bytes->bytes();
+    m_owner = std::move(bytes);
+    return Open();
+  }
+
+  E6 GetExtent() const override { return m_extent; }
+
+  bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override {
+    std::vector<float> positions(9 * kBatch);
+    std::vector<float> normals(9 * kBatch);
+    std::size_t used = 0;  // of both
+    std::uint16_t word = 0;
+    const auto flush = [&] {
+      if (used == 0) return;
+      std::uint32_t color = STL_Color_To(word);
+      if (m_loneRun && color == 0) color = 0xC08040;
+      take(TriangleBatch{color, std::span<const float>(positions.data(), used),
+                         std::span<const float>(normals.data(), used)});
+      used = 0;
+    };
+    const auto put = [](float* out, const Vector3<double>& v) {
+      out[0] = float(v.x);
+      out[1] = float(v.y);
+      out[2] = float(v.z);
+    };
+    const bool read = ForEachFacet([&](const StlFacet& f) {
+      if (f.color != word || used == positions.size()) flush();
+      word = f.color;
+      for (std::size_t k = 0; k < 3; ++k, used += 3) {
+        put(positions.data() + used, f.vertex[k]);
+        put(normals.data() + used, f.normal);
+      }
+    });
+    if (read) flush();
+    return read;
+  }
+
+ private:
+  // Triangles of a block read and of a batch handed over: small enough to
+  // stay in a core's cache.
+  static constexpr std::size_t kBatch = 16384;
+
+  // Of the bytes held: false for bytes that are not STL, of which nothing
+  // is drawn.
+  bool Open() {
+    if (STL_FormOf(m_bytes) == STL_Form::not_stl) return false;
+    return Walk();
+  }
+
+  // The extent and the colour runs, as STL_ToGonsA makes its parts.
+  bool Walk() {
     bool first = true;
     std::uint16_t word = 0;
     std::size_t runs = 0;
@@ -334,42 +390,6 @@ class StlTriangles final : public TriangleStream {
     m_loneRun = runs == 1;
     return read;
   }
-
-  E6 GetExtent() const override { return m_extent; }
-
-  bool ForEachBatch(const std::function<void(const TriangleBatch&)>& take) override {
-    std::vector<float> positions;
-    std::vector<float> normals;
-    positions.reserve(9 * kBatch);
-    normals.reserve(9 * kBatch);
-    std::uint16_t word = 0;
-    const auto flush = [&] {
-      if (positions.empty()) return;
-      std::uint32_t color = STL_Color_To(word);
-      if (m_loneRun && color == 0) color = 0xC08040;
-      take(TriangleBatch{color, positions, normals});
-      positions.clear();
-      normals.clear();
-    };
-    const auto put = [](std::vector<float>& out, const Vector3<double>& v) {
-      out.insert(out.end(), {float(v.x), float(v.y), float(v.z)});
-    };
-    const bool read = ForEachFacet([&](const StlFacet& f) {
-      if (f.color != word || positions.size() == 9 * kBatch) flush();
-      word = f.color;
-      for (const Vector3<double>& v : f.vertex) {
-        put(positions, v);
-        put(normals, f.normal);
-      }
-    });
-    if (read) flush();
-    return read;
-  }
-
- private:
-  // Triangles of a block read and of a batch handed over: small enough to
-  // stay in a core's cache.
-  static constexpr std::size_t kBatch = 16384;
 
   template <typename Visit>
   bool ForEachFacet(Visit&& visit) {
@@ -396,7 +416,9 @@ class StlTriangles final : public TriangleStream {
 
   platform::SharedFile m_file;
   std::size_t m_records = 0;
-  std::string m_bytes;
+  // The bytes of a file not walked in blocks, and what holds them.
+  std::string_view m_bytes;
+  std::shared_ptr<const void> m_owner;
   E6 m_extent;
   bool m_loneRun = false;  // every facet has the same colour word
 };
@@ -610,6 +632,50 @@ std::unique_ptr<TriangleStream> STL_ToTriangleStream(const wchar_t* pathName) {
   auto stream = std::make_unique<StlTriangles>();
   if (!stream->Open(pathName == nullptr ? L"" : pathName)) return nullptr;
   return stream;
+}
+
+std::unique_ptr<TriangleStream> STL_ToTriangleStream(std::shared_ptr<const FileBytes> bytes) {
+  auto stream = std::make_unique<StlTriangles>();
+  if (!bytes || !stream->Open(std::move(bytes))) return nullptr;
+  return stream;
+}
+
+std::optional<FileBytes> STL_WholeRecords(const wchar_t* pathName) {
+  std::optional<FileBytes> file = Map_FileBytes(pathName == nullptr ? L"" : pathName);
+  if (!file) return std::nullopt;
+  const std::string_view bytes = file->bytes();
+  if (bytes.size() < 84 + 50 || !WholeRecords(bytes, bytes.size())) return std::nullopt;
+  file->mapped.Prefault();
+  constexpr std::uint32_t kMinusZero = 0x80000000u;
+  for (std::size_t at = 84; at < bytes.size(); at += 50)
+    for (std::size_t k = 12; k < 48; k += 4)
+      if (Get_U32(bytes.data() + at + k) == kMinusZero) return std::nullopt;
+  return file;
+}
+
+GonsA STL_ToGonsA(FileBytes&& records) {
+  if (records.mapped.empty()) return STL_ToGonsA(std::move(records.read));
+  const std::string_view bytes = records.bytes();
+  std::size_t at = 0;
+  return STL_ToGonsA(bytes.size(), [&](std::span<char> into) {
+    if (bytes.size() - at < into.size()) return false;
+    std::memcpy(into.data(), bytes.data() + at, into.size());
+    at += into.size();
+    records.mapped.Release(bytes.substr(0, at));
+    return true;
+  });
+}
+
+std::size_t STL_ColorRuns(std::string_view bytes) {
+  std::size_t runs = 0;
+  std::uint16_t word = 0;
+  const std::size_t records = BinaryRecords(bytes);
+  for (std::size_t r = 0; r < records; ++r) {
+    const std::uint16_t color = Get_U16(bytes.data() + 84 + 50 * r + 48);
+    if (runs == 0 || color != word) ++runs;
+    word = color;
+  }
+  return runs;
 }
 
 namespace {

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "formats/3ds_stl_off/byte_io.h"
 #include "formats/support/mesh_records.h"
 #include "model/gons.h"
 #include "model/triangle_stream.h"
@@ -87,6 +89,22 @@ GonsA STL_ToGonsA(std::uint64_t size, const STL_ByteSource& read);
 // ForEachBatch, and never held whole; other files are held as read.
 // Nothing for a missing or unreadable file.
 std::unique_ptr<TriangleStream> STL_ToTriangleStream(const wchar_t* pathName);
+
+// The bytes of a binary STL file whose size is exactly that of the records
+// its count declares (at least one), mapped where they can be
+// (Map_FileBytes), for a caller that holds them unmerged and may write the
+// facets straight out again: nothing for any other file, and for one with
+// a corner coordinate of -0, which STL_ToGonsA merges with +0 (the corner
+// then takes the sign of the first one it equals).
+std::optional<FileBytes> STL_WholeRecords(const wchar_t* pathName);
+// STL_ToGonsA of bytes STL_WholeRecords gave, whose mapped pages are given
+// back as their records are merged.
+GonsA STL_ToGonsA(FileBytes&& records);
+// The parts STL_ToGonsA makes of a binary file's bytes: its runs of facets
+// of one colour word.
+std::size_t STL_ColorRuns(std::string_view bytes);
+// STL_ToTriangleStream over a file's bytes, which the stream keeps.
+std::unique_ptr<TriangleStream> STL_ToTriangleStream(std::shared_ptr<const FileBytes> bytes);
 
 // Facets handed to the writers one after another, for a caller that need
 // not hold them all at once.

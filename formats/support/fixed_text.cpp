@@ -50,6 +50,13 @@ std::uint64_t Digits8(std::uint32_t v) {
 
 constexpr std::uint64_t kZeroChars = 0x3030303030303030ull;
 
+// The number of decimal digits of v (below 10^8), 1 for 0: about bit width
+// times log10(2), less one where v is below the power of ten that gives.
+int DecimalLength(std::uint32_t v) {
+  const int estimate = (std::bit_width(v | 1) * 1233) >> 12;
+  return estimate + 1 - ((v | 1) < kPow10[estimate] ? 1 : 0);
+}
+
 void Store(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
 
 // The p decimals of v (below 10^p, not 0), without the zeros that end
@@ -146,8 +153,9 @@ char* Put_rz_fast(char* out, double v, int p) {
 char* Put_uint_fast(char* out, std::uint64_t v) {
   if (v >= 100000000) return std::to_chars(out, out + kPutUintRoom, v).ptr;
   // The leading zeros are the word's lowest bytes; zero keeps one digit.
-  const std::uint64_t digits = Digits8(std::uint32_t(v));
-  const int zeros = v == 0 ? 7 : std::countr_zero(digits) / 8;
-  Store(out, (digits >> (8 * zeros)) + kZeroChars);
-  return out + 8 - zeros;
+  // The count comes from v itself, not from the digits: the next number's
+  // place then waits for no multiplication of this one.
+  const int length = DecimalLength(std::uint32_t(v));
+  Store(out, (Digits8(std::uint32_t(v)) >> (8 * (8 - length))) + kZeroChars);
+  return out + length;
 }

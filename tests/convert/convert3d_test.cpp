@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -367,6 +368,72 @@ std::string SphereObj() {
       text << "f " << at(r, s) << ' ' << at(r + 1, s + 1) << ' ' << at(r, s + 1) << '\n';
     }
   return text.str();
+}
+
+// A binary STL file is written to STL straight from its records: the bytes
+// of the route through the mesh it reads into, whose parts are its runs of
+// one colour word, and its preview that mesh's. A corner at -0, which the
+// mesh merges with one at +0, is written as the mesh has it.
+TEST_F(Convert3DTest, StlRecordsWrittenAsThroughTheMesh) {
+  Write("sphere.obj", SphereObj());
+  {
+    Convert3D convert;
+    ASSERT_EQ(convert.Import(At("sphere.obj").c_str(), 0), 1);
+    ASSERT_EQ(convert.Export(At("as_written.stl").c_str(), 1), 1);
+  }
+  const std::string written = Text(folder / "as_written.stl");
+  ASSERT_GT(written.size(), 84u + 50 * 1000);
+  const std::size_t records = (written.size() - 84) / 50;
+  const auto colored = [&](std::uint16_t first, std::uint16_t second) {
+    std::string bytes = written;
+    for (std::size_t r = 0; r < records; ++r) {
+      const std::uint16_t word = r < records / 2 ? first : second;
+      bytes[84 + 50 * r + 48] = char(word & 0xFF);
+      bytes[84 + 50 * r + 49] = char(word >> 8);
+    }
+    return bytes;
+  };
+  std::string minusZero = written;
+  // Past the first records, where a corner at +0 of the same place came.
+  minusZero.replace(84 + 50 * (records - 1) + 12, 4, std::string("\0\0\0\x80", 4));
+  const std::vector<std::tuple<std::string, std::string, int>> cases{
+      {"as_written.stl", written, 1},
+      {"colour_zero.stl", colored(0, 0), 1},
+      {"two_runs.stl", colored(0x8000 | 0x1F, 0x8000 | 0x3E0), 2},
+      {"minus_zero.stl", minusZero, 1},
+  };
+  for (const auto& [name, bytes, parts] : cases) {
+    SCOPED_TRACE(name);
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    Convert3D convert;
+    ASSERT_EQ(convert.Import(At(name).c_str(), 0), 1);
+    EXPECT_EQ(convert.GetPartCount(), parts);
+    convert.FinishPreview();
+    const std::string preview = Text(PreviewOf(At(name)));
+    ASSERT_FALSE(preview.empty());
+    for (const char* out : {"out.stl", "out.a.stl"})
+      ASSERT_EQ(convert.Export(At(out).c_str(), 1), 1) << out;
+    const GonsA mesh = STL_ToGonsA(At(name).c_str());
+    ASSERT_EQ(int(mesh.size()), parts);
+    ASSERT_TRUE(STL_Write(Mesh_STL_Facets<GonsA>(mesh), At("reference.stl").c_str()));
+    ASSERT_TRUE(STL_Write(Mesh_STL_Facets<GonsA>(mesh), At("reference.a.stl").c_str()));
+    EXPECT_EQ(Text(folder / "out.stl"), Text(folder / "reference.stl"));
+    EXPECT_EQ(Text(folder / "out.a.stl"), Text(folder / "reference.a.stl"));
+    ASSERT_EQ(convert.Export(At("out.obj").c_str(), 1), 1);
+    const std::string afterStl = Timeless(folder / "out.obj");
+    fs::remove(PreviewOf(At(name)));
+    Convert3D::MakeThumbnail(To_PgonsA(mesh), At(name).c_str(), 1);
+    EXPECT_EQ(Text(PreviewOf(At(name))), preview);
+    // Saved to another format first, the mesh is read from the records
+    // before the preview is drawn, of it.
+    fs::remove(PreviewOf(At(name)));
+    Convert3D other;
+    ASSERT_EQ(other.Import(At(name).c_str(), 0), 1);
+    ASSERT_EQ(other.Export(At("out.obj").c_str(), 1), 1);
+    other.FinishPreview();
+    EXPECT_EQ(Text(PreviewOf(At(name))), preview);
+    EXPECT_EQ(Timeless(folder / "out.obj"), afterStl);
+  }
 }
 
 // The preview Import writes is drawn beside what follows: Import returns
