@@ -252,7 +252,7 @@ int ImageDMF::DrawByMF(platform::DC* pDC, const Rect& rect) {
   return 1;
 }
 
-bool ToEMF(const q_DIB& dib, const wchar_t* outName) {
+bool ToEMF(const q_DIB& dib, const wchar_t* outName, platform::Durability durability) {
   if (outName == nullptr) return false;
   const std::wstring name = outName;
   if (!CreateFolder(GetFileDir(name))) return false;
@@ -268,5 +268,5 @@ bool ToEMF(const q_DIB& dib, const wchar_t* outName) {
       dc.StretchDIBits(0, 0, w, h, 0, 0, w, h, view, platform::SRCCOPY);
     }
   }
-  return dc.Save(name);
+  return dc.Save(name, durability);
 }

@@ -8,6 +8,7 @@
 #include "foundation/deferred_delete.h"
 #include "image/image.h"
 #include "image/q_dib.h"
+#include "platform/shared_file.h"
 
 #include <string>
 
@@ -65,4 +66,5 @@ Image ImageDMF__MFPelkan(ImageDMF* pthis, const wchar_t* file);
 // Writes an EMF of the bitmap drawn into (0, 0, width, height): blended
 // when it carries alpha, copied otherwise, nothing for an empty one. False
 // when the file's folder cannot be made or the file cannot be written.
-bool ToEMF(const q_DIB& dib, const wchar_t* outName);
+bool ToEMF(const q_DIB& dib, const wchar_t* outName,
+           platform::Durability durability = platform::Durability::synced);

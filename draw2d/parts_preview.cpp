@@ -76,9 +76,9 @@ EyeKind PartsA_PreviewEye(const wchar_t* fileName, const PartsA& pa) {
 namespace {
 
 // The preview of fileName from a recording already made.
-int WritePreview(const wchar_t* fileName, const wchar_t* emfName,
-                 std::span<const std::uint8_t> emf) {
-  if (PartsA_SaveEMF(emf, emfName) == 0) return 0;
+int WritePreview(const wchar_t* fileName, const wchar_t* emfName, std::span<const std::uint8_t> emf,
+                 platform::Durability durability = platform::Durability::synced) {
+  if (PartsA_SaveEMF(emf, emfName, durability) == 0) return 0;
   FileSetSameMTime(emfName, fileName);
   return 1;
 }
@@ -116,7 +116,9 @@ std::vector<std::wstring> PartsA_MakeThumbnails(const std::vector<std::wstring>&
     auto same =
         std::find_if(drawn.begin(), drawn.end(), [eye](const auto& d) { return d.first == eye; });
     if (same == drawn.end()) same = drawn.insert(drawn.end(), {eye, PreviewBytes(pa, eye)});
-    if (WritePreview(fileName, emfName.c_str(), same->second) != 0) written[i] = emfName;
+    // The preview cache is made again when lost: nothing waits for the disk.
+    if (WritePreview(fileName, emfName.c_str(), same->second, platform::Durability::cache) != 0)
+      written[i] = emfName;
   }
   return written;
 }

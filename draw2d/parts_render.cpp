@@ -164,11 +164,12 @@ int PartsA_ToEMF(const PartsA& pa, const std::wstring& emfName, const Eye& eye, 
   return PartsA_SaveEMF(PartsA_EMFBytes(pa, eye, outSize), emfName);
 }
 
-int PartsA_SaveEMF(std::span<const std::uint8_t> emf, const std::wstring& emfName) {
+int PartsA_SaveEMF(std::span<const std::uint8_t> emf, const std::wstring& emfName,
+                   platform::Durability durability) {
   if (emfName.empty()) return 0;
   UndoAttribute attributes(emfName);
   attributes.ClearForWrite();
-  return platform::ReplaceWholeFile(emfName, emf) ? 1 : 0;
+  return platform::ReplaceWholeFile(emfName, emf, durability) ? 1 : 0;
 }
 
 int PartsA_DrawFitted(PartsA& pa, platform::DC* dc, const platform::Rect& client) {

@@ -9,6 +9,7 @@
 #include "geometry/scale.h"
 #include "image/q_dib.h"
 #include "platform/dc.h"
+#include "platform/shared_file.h"
 
 #include <cstdint>
 #include <span>
@@ -55,7 +56,8 @@ int PartsA_ToEMF(const PartsA& pa, const std::wstring& emfName, const Eye& eye,
 // The recording PartsA_ToEMF writes, as the file's bytes.
 std::vector<std::uint8_t> PartsA_EMFBytes(const PartsA& pa, const Eye& eye, platform::Size outSize);
 // Writes a recording as the metafile emfName, as PartsA_ToEMF does.
-int PartsA_SaveEMF(std::span<const std::uint8_t> emf, const std::wstring& emfName);
+int PartsA_SaveEMF(std::span<const std::uint8_t> emf, const std::wstring& emfName,
+                   platform::Durability durability = platform::Durability::synced);
 
 // The model drawn into a window's client area: seen from above when it is
 // flat in z, else obliquely, fitted and centred. 1.

@@ -9,12 +9,13 @@ namespace {
 
 // Each part of the result made by make from the part at its place, parts
 // spread over the threads in contiguous blocks, so that every thread also
-// allocates and first touches the lists of its own parts.
+// allocates and first touches the lists of its own parts. A model of one
+// part starts no threads.
 template <typename Make>
 GonsA EachPartMade(const GonsA& gnsa_, Make make) {
   GonsA out = GonsA_EmptyLike(gnsa_);
   const std::int64_t count = std::int64_t(out.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (count > 1)
   for (std::int64_t i = 0; i < count; ++i) out[std::size_t(i)] = make(gnsa_[std::size_t(i)]);
   return out;
 }
@@ -23,7 +24,7 @@ GonsA EachPartMade(const GonsA& gnsa_, Make make) {
 template <typename Pass>
 GonsA EachPartInPlace(GonsA gnsa, Pass pass) {
   const std::int64_t count = std::int64_t(gnsa.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (count > 1)
   for (std::int64_t i = 0; i < count; ++i) pass(&gnsa[std::size_t(i)]);
   return gnsa;
 }

@@ -236,8 +236,8 @@ std::vector<std::uint8_t> EmfRecordingDC::Bytes() const {
   return std::move(out.data());
 }
 
-bool EmfRecordingDC::Save(const std::wstring& path) const {
-  return ReplaceWholeFile(path, Bytes());
+bool EmfRecordingDC::Save(const std::wstring& path, Durability durability) const {
+  return ReplaceWholeFile(path, Bytes(), durability);
 }
 
 // ---- records ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "platform/emf_records.h"
 #include "platform/recording_dc.h"
+#include "platform/shared_file.h"
 
 #include <array>
 #include <string>
@@ -31,7 +32,7 @@ class EmfRecordingDC : public RecordingDC {
   std::vector<std::uint8_t> Bytes() const;
   // Writes Bytes() to `path`; the old file stays unless the new one was
   // written whole.
-  bool Save(const std::wstring& path) const;
+  bool Save(const std::wstring& path, Durability durability = Durability::synced) const;
   // The header as Bytes() writes it.
   emf::Header GetHeader() const;
 

@@ -286,19 +286,26 @@ std::optional<RegValue> RegistryStore::get(std::wstring_view key, std::wstring_v
 }
 
 bool RegistryStore::set(std::wstring_view key, std::wstring_view name, const RegValue& value) {
-  if (value.type != RegType::string && value.type != RegType::dword &&
-      value.type != RegType::qword) {
-    return false;
-  }
-  const KeyPath path = split_path(key, false);
-  std::wstring data = encode_value(value);
+  const RegEntry entry{std::wstring(key), std::wstring(name), value};
+  return set_all(std::span(&entry, 1));
+}
+
+bool RegistryStore::set_all(std::span<const RegEntry> entries) {
+  const auto storable = [](const RegEntry& entry) {
+    const RegType type = entry.value.type;
+    return type == RegType::string || type == RegType::dword || type == RegType::qword;
+  };
+  if (!std::all_of(entries.begin(), entries.end(), storable)) return false;
   return change(file_, [&](Model& model) {
-    Key& target = ensure_key(model, path);
-    const auto existing = find_value(target, name);
-    if (existing != target.values.end()) {
-      existing->data = data;
-    } else {
-      target.values.push_back({std::wstring(name), data});
+    for (const RegEntry& entry : entries) {
+      Key& target = ensure_key(model, split_path(entry.key, false));
+      std::wstring data = encode_value(entry.value);
+      const auto existing = find_value(target, entry.name);
+      if (existing != target.values.end()) {
+        existing->data = std::move(data);
+      } else {
+        target.values.push_back({entry.name, std::move(data)});
+      }
     }
     return true;
   });

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,13 @@ struct RegValue {
   static RegValue string(std::wstring text) { return {RegType::string, std::move(text), 0}; }
   static RegValue dword(std::uint32_t value) { return {RegType::dword, {}, value}; }
   static RegValue qword(std::uint64_t value) { return {RegType::qword, {}, value}; }
+};
+
+// One value of a key, for writing several at once.
+struct RegEntry {
+  std::wstring key;
+  std::wstring name;
+  RegValue value;
 };
 
 // Key paths are key names joined by "\"; empty names (a leading, trailing or
@@ -50,6 +58,9 @@ class RegistryStore {
   // Writes the value, making the key and the keys above it as needed. A value
   // of type none or other is refused.
   bool set(std::wstring_view key, std::wstring_view name, const RegValue& value);
+  // Writes every entry as set() does, in one rewrite of the file: all or,
+  // when one is refused or the write fails, none.
+  bool set_all(std::span<const RegEntry> entries);
   // False when the key or the value does not exist.
   bool delete_value(std::wstring_view key, std::wstring_view name);
   // False when the key does not exist, is the root, or still has sub-keys.

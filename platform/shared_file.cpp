@@ -190,6 +190,7 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     created_target_ = std::exchange(other.created_target_, false);
     unsent_ = std::exchange(other.unsent_, 0);
     write_out_ = std::move(other.write_out_);
+    skip_flush_ = std::exchange(other.skip_flush_, false);
     failed_ = std::exchange(other.failed_, false);
     error_ = other.error_;
   }
@@ -198,6 +199,7 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
 
 OpenResult SharedFile::open(const std::wstring& path, FileAccess access) {
   abandon();
+  skip_flush_ = false;
   failed_ = false;
   error_ = 0;
   unsent_ = 0;
@@ -318,7 +320,7 @@ bool SharedFile::write(const void* data, std::size_t size) {
   // written, so that the last wait covers only the end of a large file. A
   // thread that cannot be had leaves all to the fsync.
   unsent_ += size;
-  if (!temporary_.empty() && unsent_ >= kWriteOutStep) {
+  if (!temporary_.empty() && !skip_flush_ && unsent_ >= kWriteOutStep) {
     unsent_ = 0;
     try {
       if (!write_out_) write_out_ = std::make_unique<WriteOut>(fd_.get());
@@ -367,7 +369,7 @@ bool SharedFile::stop_write_out() {
 bool SharedFile::finish_content() {
   if (failed_) return false;
   if (temporary_.empty() || !fd_.valid()) return true;
-  if (!stop_write_out() || ::fsync(fd_.get()) != 0 || !fd_.close()) {
+  if (!stop_write_out() || (!skip_flush_ && ::fsync(fd_.get()) != 0) || !fd_.close()) {
     error_ = errno;
     failed_ = true;
     return false;
@@ -377,7 +379,7 @@ bool SharedFile::finish_content() {
 
 bool SharedFile::finish_replacement() {
   if (!stop_write_out()) return false;
-  if (fd_.valid() && (::fsync(fd_.get()) != 0 || !fd_.close())) return false;
+  if (fd_.valid() && ((!skip_flush_ && ::fsync(fd_.get()) != 0) || !fd_.close())) return false;
   {
     // An end by a signal waits for the rename and what it makes of the
     // leftovers: it would remove the target made empty, now the new file.
@@ -392,7 +394,7 @@ bool SharedFile::finish_replacement() {
     created_target_ = false;
     target_left_.forget();
   }
-  sync_folder_of(native_);
+  if (!skip_flush_) sync_folder_of(native_);
   return true;
 }
 
@@ -456,9 +458,11 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path,
   return bytes;
 }
 
-bool ReplaceWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
+bool ReplaceWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes,
+                      Durability durability) {
   SharedFile file;
   if (file.open(path, FileAccess::replace) != OpenResult::opened) return false;
+  if (durability == Durability::cache) file.skip_flush();
   if (!file.write(bytes.data(), bytes.size())) {
     file.abandon();
     return false;

@@ -78,6 +78,11 @@ class SharedFile {
   // modification times of `source`, as a copy keeps them. Call it after the
   // last write.
   bool copy_status_from(const SharedFile& source);
+  // For a replacement of a file that can be made again (a cache): nothing
+  // waits for the disk, neither the new content nor the rename. A crash may
+  // then leave the old file or a short one, which its readers refuse as any
+  // bad file. Other opens are not changed. The next open() undoes it.
+  void skip_flush() { skip_flush_ = true; }
 
   // For a replacement: flushes the new content to disk and closes it, so
   // that close() only has the rename left; true when every write and this
@@ -110,6 +115,7 @@ class SharedFile {
   bool created_target_ = false;          // replacing made an empty target to lock
   std::uint64_t unsent_ = 0;             // written since the last write-out was asked for
   std::unique_ptr<WriteOut> write_out_;  // a large replacement's, once asked for
+  bool skip_flush_ = false;
   bool failed_ = false;
   int error_ = 0;
 };
@@ -137,8 +143,13 @@ class ScopedLinkOwners {
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path,
                                                        std::uint64_t limit);
 
+// How a replacement ends: `synced` waits until the content and the rename are
+// on the disk (what the user keeps); `cache` does not (SharedFile::skip_flush).
+enum class Durability { synced, cache };
+
 // Replaces the file's content by `bytes`, written beside it and renamed over
 // it; false, leaving an old file as it was, when any step fails.
-bool ReplaceWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
+bool ReplaceWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes,
+                      Durability durability = Durability::synced);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/locked_file.h"
+#include "platform/registry_store.h"
 #include "platform/temp_folders.h"
 #include "platform/text_codec.h"
 #include "platform/time_now.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -61,14 +64,36 @@ std::wstring conversion_header() {
   return rule + L";\t" + local_time_text() + L"\r\n" + rule;
 }
 
-// Writes a registry text only when it differs, so that resolving a folder
-// does not rewrite the shared registry file every time.
-void note_in_registry(const std::wstring& key, const std::wstring& name,
-                      const std::wstring& value) {
+// Writes the registry texts that differ, so that resolving a folder does
+// not rewrite the shared registry file every time, and those of a first
+// start in one rewrite.
+void note_in_registry(const std::vector<platform::RegEntry>& notes) {
   RegAccess reg;
-  if (reg.GetStr(RegRoot::current_user, key.c_str(), name.c_str(), nullptr) != value) {
-    reg.SetStr(RegRoot::current_user, key.c_str(), name.c_str(), value.c_str());
+  std::vector<platform::RegEntry> changed;
+  for (const platform::RegEntry& note : notes) {
+    if (reg.GetStr(RegRoot::current_user, note.key.c_str(), note.name.c_str(), nullptr) !=
+        note.value.text) {
+      changed.push_back(note);
+    }
   }
+  if (!changed.empty()) platform::RegistryStore::current_user().set_all(changed);
+}
+
+platform::RegEntry text_note(std::wstring key, std::wstring name, std::wstring value) {
+  return {std::move(key), std::move(name), platform::RegValue::string(std::move(value))};
+}
+
+// The suite's base key, read once a process. Its note in the registry is
+// added to `notes` by the first call only, to go with the caller's own.
+const std::wstring& key_base(std::vector<platform::RegEntry>& notes) {
+  const std::wstring key = L"Software\\" + PIR_Path_Join(L"", Profile::GetReg_Common());
+  static const std::wstring keyBase = [&key] {
+    const std::wstring stored = RegAccess().GetStr(RegRoot::current_user, key.c_str(), L"", L"");
+    return stored.empty() ? PIR_Path_Join(L"", Profile::GetReg_Common()) : stored;
+  }();
+  static std::once_flag noted;
+  std::call_once(noted, [&] { notes.push_back(text_note(key, L"RegKey_Base は", keyBase)); });
+  return keyBase;
 }
 
 bool folder_writable(const std::wstring& folder) {
@@ -112,26 +137,23 @@ std::wstring Profile::GetIniPathBase() {
 }
 
 std::wstring Profile::GetRegKey_Base() {
-  static const std::wstring keyBase = [] {
-    std::wstring base = PIR_Path_Join(L"", GetReg_Common());
-    const std::wstring key = L"Software\\" + base;
-    const std::wstring stored = RegAccess().GetStr(RegRoot::current_user, key.c_str(), L"", L"");
-    if (!stored.empty()) base = stored;
-    note_in_registry(key, L"RegKey_Base は", base);
-    return base;
-  }();
-  return keyBase;
+  std::vector<platform::RegEntry> notes;
+  const std::wstring base = key_base(notes);
+  note_in_registry(notes);
+  return base;
 }
 
 std::wstring Profile::GetRegKey_Common() { return GetRegKey_Base() + L"\\" + GetReg_Common(); }
 
 std::wstring Profile::GetIniFullBase() {
+  std::vector<platform::RegEntry> notes;
   std::wstring folder = PB_INI_GetFullBase();
-  const std::wstring key = L"Software\\" + GetRegKey_Common();
+  const std::wstring key = L"Software\\" + key_base(notes) + L"\\" + GetReg_Common();
   const std::wstring moved =
       RegAccess().GetStr(RegRoot::current_user, key.c_str(), L"IniFullBase", L"");
   if (!moved.empty()) folder = moved;
-  note_in_registry(key, L"IniFullBase は", folder);
+  notes.push_back(text_note(key, L"IniFullBase は", folder));
+  note_in_registry(notes);
   return folder;
 }
 

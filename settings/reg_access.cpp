@@ -115,8 +115,28 @@ std::uint32_t RegAccess::GetInt(RegRoot hKey, const wchar_t* subKey, const wchar
   return result;
 }
 
+int RegAccess::WriteValue(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                          const platform::RegValue& value) {
+  if (!GetSecKey(hKey, subKey, reg_set_value, 0)) {
+    if (hKey != RegRoot::current_user) return 0;
+    // The store's write of the value makes the key and the keys above it in
+    // the same rewrite of the file: a first start writes each value once.
+    error_.clear();
+    open_.emplace(platform::RegistryStore::current_user());
+  }
+  valueName_ = To_tstring(entry);
+  const bool written = open_->set(subKey_, valueName_, value);
+  CloseSecKey();
+  if (written) return 1;
+  error_ = kWriteFailed + named(entry);
+  return 0;
+}
+
 int RegAccess::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
                       const wchar_t* value) {
+  if (entry != nullptr && value != nullptr) {
+    return WriteValue(hKey, subKey, entry, platform::RegValue::string(value));
+  }
   if (!GetSecKey(hKey, subKey, reg_set_value, 1)) return 0;
   if (entry == nullptr) {
     CloseSecKey();
@@ -126,27 +146,13 @@ int RegAccess::SetStr(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
     const std::wstring name = last == std::wstring::npos ? path : path.substr(last + 1);
     return DelKey(hKey, parent.c_str(), name.c_str());
   }
-  valueName_ = entry;
-  if (value == nullptr) {
-    CloseSecKey();
-    return DelValue(hKey, subKey, entry);
-  }
-  const bool written = open_->set(subKey_, valueName_, platform::RegValue::string(value));
   CloseSecKey();
-  if (written) return 1;
-  error_ = kWriteFailed + named(entry);
-  return 0;
+  return DelValue(hKey, subKey, entry);
 }
 
 int RegAccess::SetInt(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
                       std::uint32_t value) {
-  if (!GetSecKey(hKey, subKey, reg_set_value, 1)) return 0;
-  valueName_ = To_tstring(entry);
-  const bool written = open_->set(subKey_, valueName_, platform::RegValue::dword(value));
-  CloseSecKey();
-  if (written) return 1;
-  error_ = kWriteFailed + named(entry);
-  return 0;
+  return WriteValue(hKey, subKey, entry, platform::RegValue::dword(value));
 }
 
 int RegAccess::DelValue(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry) {

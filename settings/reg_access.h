@@ -87,6 +87,9 @@ class RegAccess {
 
  private:
   std::wstring named(const wchar_t* entry) const;
+  // Writes one value; a missing key is made by the same write.
+  int WriteValue(RegRoot hKey, const wchar_t* subKey, const wchar_t* entry,
+                 const platform::RegValue& value);
   int Enumerate(RegRoot hKey, const wchar_t* subKey, std::vector<std::wstring>& names,
                 bool subKeys);
 

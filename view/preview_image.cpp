@@ -38,8 +38,8 @@ q_DIB render(const E6& extent, const ModelDrawer& draw, int width, int height, c
 // Writes the picture in the format of the name's extension (a metafile
 // holding it for "emf"); the file is replaced only once the new one is
 // complete.
-bool save_picture(const q_DIB& picture, const std::wstring& name) {
-  if (Path_GetExtLow(name) == L"emf") return ToEMF(picture, name.c_str());
+bool save_picture(const q_DIB& picture, const std::wstring& name, platform::Durability durability) {
+  if (Path_GetExtLow(name) == L"emf") return ToEMF(picture, name.c_str(), durability);
   if (Image::IsSupportSave(name.c_str()) == 0) {
     EM.Set(name + L": no writer for a preview of this type");
     return false;
@@ -83,10 +83,11 @@ q_DIB preview_picture(const d3D_PgonsA& pgsa, const P3& direction, double distan
 }
 
 std::wstring write_thumbnail(const wchar_t* fileName, const std::wstring& outName,
-                             const q_DIB& picture) {
+                             const q_DIB& picture,
+                             platform::Durability durability = platform::Durability::synced) {
   UndoAttribute attributes(outName);
   attributes.ClearForWrite();
-  if (picture.IsEmpty() || !save_picture(picture, outName)) {
+  if (picture.IsEmpty() || !save_picture(picture, outName, durability)) {
     EM.Flush();
     return {};
   }
@@ -158,7 +159,7 @@ q_DIB PgonsA_ThumbnailPicture(const d3D_PgonsA& pgsa) {
 
 std::wstring PgonsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                    const q_DIB& picture) {
-  return write_thumbnail(fileName, emfName, picture);
+  return write_thumbnail(fileName, emfName, picture, platform::Durability::cache);
 }
 
 std::wstring PgonsA_MakeThumbnail_qmo(const wchar_t* fileName, const d3D_PgonsA& pgsa) {

@@ -36,7 +36,9 @@ std::wstring PgonsA_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfNam
                                   const d3D_PgonsA& pgsa, int isWhite);
 // The picture PgonsA_MakeThumbnail writes of the mesh (empty when the
 // rendering failed), and that picture written as it writes it: for callers
-// that preview one mesh under several names.
+// that preview one mesh under several names. The written file is a preview
+// cache's (CacheFile::GetCF_Name), made again when lost: it is not waited
+// for on the disk.
 q_DIB PgonsA_ThumbnailPicture(const d3D_PgonsA& pgsa);
 std::wstring PgonsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                    const q_DIB& picture);

@@ -119,6 +119,31 @@ TEST(RegistryStore, KeysAreCreatedListedAndDeletedAsInTheRegistry) {
   EXPECT_EQ(*store.subkey_names(L"Software\\Quenta"), (Names{L"bar", L"WindowLayout"}));
 }
 
+// A first start notes values in keys that do not exist yet: all of them go
+// in one rewrite, the file the same as that of the writes one by one, and a
+// refused entry leaves every value out.
+TEST(RegistryStore, SeveralValuesAreWrittenAtOnceOrNotAtAll) {
+  ScratchFolder folder;
+  RegistryStore together(folder.file("together.ini"));
+  RegistryStore apart(folder.file("apart.ini"));
+  const std::vector<platform::RegEntry> entries = {
+      {L"Software\\Quenta", L"RegKey_Base", RegValue::string(L"Quenta")},
+      {L"Software\\Quenta\\Quenta", L"IniFullBase", RegValue::string(L"/home/u/.config")},
+      {L"Software\\quenta", L"regkey_base", RegValue::dword(3)},  // the same value again
+  };
+  ASSERT_TRUE(together.set_all(entries));
+  for (const auto& entry : entries) ASSERT_TRUE(apart.set(entry.key, entry.name, entry.value));
+  EXPECT_EQ(test_support::read_bytes(together.file()), test_support::read_bytes(apart.file()));
+  EXPECT_EQ(together.get(L"Software\\Quenta", L"RegKey_Base")->number, 3u);
+
+  const std::vector<platform::RegEntry> refused = {
+      {L"Software\\Other", L"fine", RegValue::dword(1)},
+      {L"Software\\Other", L"bad", RegValue{}},
+  };
+  EXPECT_FALSE(together.set_all(refused));
+  EXPECT_FALSE(together.key_exists(L"Software\\Other"));
+}
+
 TEST(RegistryStore, ValuesOfUnknownTypeAreKeptAndReportedAsOther) {
   ScratchFolder folder;
   const auto file = folder.file("registry.ini");
