@@ -6,6 +6,7 @@
 #include "apps/common/wx/about_box.h"
 #include "apps/common/wx/file_history.h"
 #include "apps/common/wx/frame_bars.h"
+#include "apps/common/wx/frame_close.h"
 #include "apps/common/wx/frame_status.h"
 #include "apps/common/wx/startup_job.h"
 #include "apps/common/wx/ui_build.h"
@@ -73,7 +74,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, FrameSpec spec)
        view::WxMenuId(kFirstViewCommand), view::WxMenuId(kLastViewCommand));
   for (const int id : spec_.documentCommands)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDocumentCommand, this, view::WxMenuId(id));
-  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  ui::BindFrameClose(*this, placement_, *manager, startupJob_);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
 
   if (spec_.runStartupChecks) {
@@ -193,15 +194,6 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
   showsChild_ = active != nullptr;
   menu_ = active ? active->MenuModel() : spec_.menu;
   menus_->Rebuild();
-}
-
-void CMainFrame::OnClose(wxCloseEvent& event) {
-  Profile profile(L"");
-  SaveWinPosition(profile, &placement_, nullptr);
-  if (const wxFileHistory* history = GetDocumentManager()->GetFileHistory())
-    ui::SaveFileHistory(*history);
-  startupJob_.reset();
-  event.Skip();
 }
 
 CNameView::CNameView(wxWindow* parent)

@@ -105,7 +105,6 @@ class CMainFrame : public wxDocMDIParentFrame, public view::MenuOwner {
   void OnNewWindow(wxCommandEvent& event);
   void OnUpdateNewWindow(wxUpdateUIEvent& event);
   void OnUpdateDocumentCommand(wxUpdateUIEvent& event);
-  void OnClose(wxCloseEvent& event);
   // The bar shows the active child's menu, or the frame's own without one.
   void OnIdle(wxIdleEvent& event);
 

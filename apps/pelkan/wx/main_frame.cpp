@@ -6,6 +6,7 @@
 #include "apps/common/wx/about_box.h"
 #include "apps/common/wx/file_history.h"
 #include "apps/common/wx/frame_bars.h"
+#include "apps/common/wx/frame_close.h"
 #include "apps/common/wx/frame_status.h"
 #include "apps/common/wx/startup_job.h"
 #include "apps/common/wx/ui_build.h"
@@ -69,7 +70,7 @@ MainFrame::MainFrame(wxDocManager* manager, bool runStartupChecks)
   Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
   ui::BindBarSwitches(*this, aui_);
   ui::BindDisabled(*this, kUnhandled);
-  Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+  ui::BindFrameClose(*this, placement_, *manager, startupJob_);
 
   if (runStartupChecks) {
     startupJob_ = StartNetworkJob(*this, StartupChecks{});
@@ -165,13 +166,4 @@ void MainFrame::SetTitle(const wxString& title) {
   if (text.empty()) text = program;
   if (text != program) text += L" - " + program;
   wxDocParentFrame::SetTitle(Title_AddBuildStr(text, L""));
-}
-
-void MainFrame::OnClose(wxCloseEvent& event) {
-  Profile profile(L"");
-  SaveWinPosition(profile, &placement_, nullptr);
-  if (const wxFileHistory* history = GetDocumentManager()->GetFileHistory())
-    ui::SaveFileHistory(*history);
-  startupJob_.reset();
-  event.Skip();
 }

@@ -53,7 +53,6 @@ class MainFrame : public wxDocParentFrame, public view::MenuOwner {
   void OnRecent(wxCommandEvent& event);
   void OnFrameworkRecent(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
-  void OnClose(wxCloseEvent& event);
 
   view::Menu menu_;
   std::unique_ptr<view::WxMenus> menus_;
