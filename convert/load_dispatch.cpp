@@ -145,6 +145,12 @@ void LoadScope::Notice(std::wstring text) {
 }
 
 GonsA To_GonsA(const std::wstring& path, LoadScope& scope) {
+  if (scope.readAlready && scope.readAlready->path == path) {
+    LoadScope::Read kept = std::move(*scope.readAlready);
+    scope.readAlready.reset();
+    scope.noticesSaid += kept.said;
+    return std::move(kept.model);
+  }
   const std::wstring ext = Path_GetExtLow(path);
   const std::size_t noticesBefore = scope.notices.size();
   GonsA model;

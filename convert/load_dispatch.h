@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,18 @@ class LoadScope {
   // How many notices were said, again or not: a route of the load that
   // reads a file again hears its readers say what they said before.
   std::size_t noticesSaid = 0;
+
+  // A file this load read already and is to read again: an open whose
+  // first route read a file that gave no mesh leaves the read here for its
+  // next route, which reads the same file for its drawing. The next
+  // To_GonsA of that path in the load takes it in place of the file, and
+  // its readers are heard to say again the `said` notices they said.
+  struct Read {
+    std::wstring path;
+    GonsA model;
+    std::size_t said = 0;
+  };
+  std::optional<Read> readAlready;
 
   // An archive this load opened: the folder it was unpacked into (none
   // while it is not unpacked), or why it was refused.

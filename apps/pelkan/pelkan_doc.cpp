@@ -125,12 +125,18 @@ bool CPelkanDoc::IsFlat() const { return !HasVolume(); }
 
 OpenedMesh ReadOpenedMesh(const std::wstring& path) {
   OpenedMesh opened;
-  GonsA read = To_GonsA(path, *opened.load);
+  LoadScope& load = *opened.load;
+  const std::size_t saidBefore = load.noticesSaid;
+  GonsA read = To_GonsA(path, load);
   // A part with a polygon, as PgonsA_IsExistFace asks of the array mesh,
   // without the copy.
   if (std::none_of(read.begin(), read.end(),
-                   [](const Gons1& part) { return !part.Polys().empty(); }))
+                   [](const Gons1& part) { return !part.Polys().empty(); })) {
+    // The open's next route reads the file for its drawing: it takes this
+    // read, not the file again.
+    load.readAlready = LoadScope::Read{path, std::move(read), load.noticesSaid - saidBefore};
     return opened;
+  }
   opened.mesh = To_PgonsA(GonsA_CalcNormal(std::move(read), false));
   return opened;
 }

@@ -42,8 +42,9 @@ struct OpenedMesh {
 
 // The file's mesh by the load dispatch, as the document's open reads it; no
 // part when no part of what was read has a polygon (the open then tries its
-// other routes in the same load). Shows no message of its own, so it may
-// run ahead on a worker thread.
+// other routes in the same load, which take what was read from the load
+// instead of reading the file again). Shows no message of its own, so it
+// may run ahead on a worker thread.
 OpenedMesh ReadOpenedMesh(const std::wstring& path);
 
 // What the open makes of the mesh read: the drawing model the view shows of

@@ -253,6 +253,26 @@ TEST_F(PelkanDoc, FileChangedAfterTheReadAheadIsReadAgain) {
   EXPECT_NE(changed.mesh, OpenBy(path, host, nullptr).mesh);
 }
 
+// A file that gives no mesh (a wire model, a drawing) is read once: the
+// route that reads its drawing takes what the first read read, also from a
+// read ahead. Read, then replaced by words no reader takes, it still opens
+// as it read.
+TEST_F(PelkanDoc, AFileThatGivesNoMeshIsReadOnce) {
+  std::ofstream(folder / "wire.obj") << "v 0 0 0\nv 10 0 0\nv 10 10 5\nl 1 2 3\n";
+  const std::wstring path = (folder / "wire.obj").wstring();
+  const OpenResult own = OpenBy(path, host, nullptr);
+  ASSERT_TRUE(own.opened);
+  ASSERT_FALSE(own.drawing.empty());
+  std::optional<OpenedMesh> read = ReadOpenedMesh(path);
+  EXPECT_EQ(read->mesh.GetCount(), 0);
+  std::ofstream(folder / "wire.obj") << "just words\n";
+  CPelkanDoc doc;
+  doc.takeReadAhead = [&read](const std::wstring&) { return std::move(read); };
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(Stored(doc.Parts()), own.drawing);
+  EXPECT_EQ(MeshBytes(doc.Mesh()), own.mesh);
+}
+
 // How many pixels of the view's picture are not the white background.
 int Drawn(CPelkanView& view) {
   platform::RasterDC dc(400, 300, 0xFF00FF00);
