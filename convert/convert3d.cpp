@@ -698,7 +698,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
       if (!written) return 0;
     }
     if (written) {
-      MeshPreview(path);
+      if (m_previews) MeshPreview(path);
       return 1;
     }
   }
@@ -729,7 +729,7 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
     if (!corner_without_texture_coordinate(m_read, m_texPending) &&
         (STL_IsTriangles(m_read) ? GonsA_To(m_read, path)
                                  : GonsA_To(GonsA_Triangulation(m_read), path))) {
-      MeshPreview(path);
+      if (m_previews) MeshPreview(path);
       return 1;
     }
   }
@@ -747,17 +747,18 @@ int Convert3D::Export(const wchar_t* pathName, int newType) {
   if (listed(kPngTextures, ext)) PgonsA_CopyTexture(&m_pgonsA, path, L"png");
 
   if (GonsA_IsSupportSave(path) && newType != 0 && GonsA_To(triangles_of(m_pgonsA), path)) {
-    MeshPreview(path);
+    if (m_previews) MeshPreview(path);
     return 1;
   }
   if (const MeshWriter write = DispatchFind(kMeshWriters, ext)) {
     const int written = write(m_pgonsA, path);
-    if (written != 0) MeshPreviews(path, ext);
+    if (written != 0 && m_previews) MeshPreviews(path, ext);
     return written;
   }
   // The drawing model's writer caches the model and writes its preview.
   BuildPending();
-  return m_partsA.Export(path.c_str());
+  return m_partsA.Export(
+      path.c_str(), m_previews ? PartsA_C3D::CachePreviews::both : PartsA_C3D::CachePreviews::none);
 }
 
 PartsA Convert3D::GetPartsA() {

@@ -98,6 +98,10 @@ class Convert3D {
   // asked for, and its cache (when the cache is on) is written then, not
   // at Import.
   void SetDrawingOnDemand(bool onDemand) { m_drawingOnDemand = onDemand; }
+  // Set before Export: with previews off the files written get no preview
+  // in the preview cache (the members of a package, which the package's own
+  // preview stands for).
+  void SetPreviews(bool on) { m_previews = on; }
   // The folders the content was unpacked into, if any.
   const std::vector<std::shared_ptr<const OwnedFolder>>& Folders() const { return m_folders; }
   // What the readers of the last Import found wrong with the file, for the
@@ -207,6 +211,7 @@ class Convert3D {
   std::wstring m_refusal;
   Pending m_pending = Pending::none;
   bool m_drawingOnDemand = false;
+  bool m_previews = true;
   bool m_texPending = false;
   std::wstring m_readPath;
   // The file read gets the mesh's preview, else the drawing model's.

@@ -126,6 +126,7 @@ int PgonsA_ToZIP(const d3D_PgonsA& model, const std::wstring& outPath) {
   d3D_PgonsA copy = package.TexturedCopy(model, base + L".qmo");
 
   Convert3D convert;
+  convert.SetPreviews(false);
   convert.SetPartsA(PgonsA_ToPartsA(copy));
   convert.SetPgonsA(std::move(copy));
   std::vector<std::wstring> accepted;
@@ -150,6 +151,7 @@ int PgonsA_ToZIP(const d3D_PgonsA& model, const PartsA& drawing, const std::wstr
   package.Attach(base + L".dae");
   if (!others.empty()) {
     Convert3D convert;
+    convert.SetPreviews(false);
     convert.SetPartsA(drawing.IsEmpty() ? PartsA(PgonsA_ToPartsA(copy)) : drawing);
     convert.SetPgonsA(std::move(copy));
     attach_exports(package, convert, base, others);
@@ -172,6 +174,7 @@ int PgonsA_ToNocsi(const d3D_PgonsA& model, const std::wstring& outPath) {
   package.AttachTextures(&copy, obj);
 
   Convert3D convert;
+  convert.SetPreviews(false);
   convert.SetPartsA(PgonsA_ToPartsA(copy));
   convert.SetPgonsA(std::move(copy));
   convert.Export(obj.c_str(), 1);

@@ -9,7 +9,9 @@
 // files are never changed or removed. Textures go in only as the JPEG
 // copies the shipping rule made (texture_export.h): a texture that is no
 // picture is left out, and the package forms without it. Textures larger
-// than 256 x 256 are shrunk.
+// than 256 x 256 are shrunk. The members get no preview of their own: they
+// live only until the archive is zipped, and the caller previews the
+// package.
 #pragma once
 
 #include <string>

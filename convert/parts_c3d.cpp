@@ -259,11 +259,13 @@ int PartsA_C3D::Import(const wchar_t* pathName, const CachePreviews previews) {
   return result;
 }
 
-int PartsA_C3D::Export(const wchar_t* pathName) {
+int PartsA_C3D::Export(const wchar_t* pathName) { return Export(pathName, CachePreviews::both); }
+
+int PartsA_C3D::Export(const wchar_t* pathName, const CachePreviews previews) {
   const Route* route = route_of(Path_GetExtLow(pathName));
   if (route == nullptr) return PartsA::IsTextFile(pathName) != 0 ? ExportTxt(pathName) : 0;
   const int result = (this->*route->write)(pathName);
-  if (result != 0) WriteCache(pathName);
+  if (result != 0) WriteCache(pathName, previews);
   return result;
 }
 

@@ -59,6 +59,8 @@ class PartsA_C3D : public PartsA {
   // Writes the model in the path's format and caches it; 0 when nothing
   // was written.
   virtual int Export(const wchar_t* pathName);
+  // The same, the cache with the previews asked for.
+  int Export(const wchar_t* pathName, CachePreviews previews);
   // Ridge information: with force 0 nothing is done (1) for a model that
   // is flat on any axis or already has ridges; 0 for a model without faces.
   virtual int MakeEdge(const int force);

@@ -9,6 +9,7 @@
 #include "settings/error_collector.h"
 #include "view/preview_raster.h"
 
+#include <atomic>
 #include <functional>
 #include <system_error>
 #include <utility>
@@ -20,10 +21,13 @@ constexpr int kPreviewSide = 500;
 // Draws a model into a picture; false when it failed.
 using ModelDrawer = std::function<bool(PreviewRaster&)>;
 
+std::atomic<std::uint64_t> renderings{0};
+
 // One picture of a model of the given extent over a clear of the colour
 // and alpha given.
 q_DIB render(const E6& extent, const ModelDrawer& draw, int width, int height, const Prj& prj,
              std::uint32_t back, float alpha) {
+  ++renderings;
   PreviewRaster raster(width, height, prj.GetEye(), extent, back, alpha);
   q_DIB picture;
   if (!raster.Ready()) {
@@ -106,6 +110,8 @@ q_DIB stream_picture(TriangleStream& stream, int side) {
 }
 
 }  // namespace
+
+std::uint64_t Mesh_PictureRenderings() { return renderings.load(); }
 
 bool PreviewRendering::DrawBeside(std::function<void()> draw) {
   if (!Beside()) return false;

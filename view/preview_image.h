@@ -49,6 +49,10 @@ std::wstring PgonsA_WriteThumbnail(const wchar_t* fileName, const wchar_t* emfNa
 q_DIB TriangleStream_ThumbnailPicture(TriangleStream& stream);
 std::wstring TriangleStream_MakeThumbnail(const wchar_t* fileName, const wchar_t* emfName,
                                           TriangleStream& stream);
+// How many pictures of meshes (and of triangle streams) this process has
+// rendered, for the checks that a save or a conversion draws each picture
+// once.
+std::uint64_t Mesh_PictureRenderings();
 // A preview drawn on a second thread beside what the calling thread does
 // next (saves the model), the same picture as the calling thread's own.
 // Nothing is drawn beside when `start` is false.

@@ -12,6 +12,7 @@
 #include "apps/tessik/view_helpers.h"
 #include "convert/archive_convert.h"
 #include "convert/load_dispatch.h"
+#include "draw2d/parts_preview.h"
 #include "formats/collada_zip/zip_archive.h"
 #include "foundation/suite_folders.h"
 #include "model/mesh_convert.h"
@@ -24,6 +25,7 @@
 #include "tests/support/sample_gons.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
+#include "view/preview_image.h"
 
 namespace {
 
@@ -193,6 +195,25 @@ TEST_F(TessikSave, SharingServicePackageGetsItsExtension) {
   const std::set<std::string> names = members(folder / "shared.zip");
   EXPECT_EQ(names.count("shared.obj"), 1u);
   EXPECT_EQ(names.count("shared.mtl"), 1u);
+}
+
+// A save draws its output's preview once and nothing for the members of a
+// package: the zip of every format and the sharing service's package drew
+// the mesh for their members too, then again for the output.
+TEST_F(TessikSave, EachSaveDrawsItsOutputsPreviewOnce) {
+  const std::pair<const char*, int> saves[] = {{"one.zae", kSaveZae}, {"one.stl", kSaveZae},
+                                               {"one.obj", kSaveZae}, {"all.zip", kSaveStl},
+                                               {"dae.zip", kSaveZip}, {"share.zip", -1}};
+  for (const auto& [name, saveType] : saves) {
+    const std::uint64_t meshes = Mesh_PictureRenderings();
+    const std::uint64_t drawings = PartsA_PreviewRecordings();
+    const TessikOutcome outcome = saveType == -1 ? Tessik_SaveNocsi(model, At(name), {})
+                                                 : Tessik_Save(model, At(name), saveType, {});
+    ASSERT_EQ(outcome.result, TessikOutcome::written) << name;
+    EXPECT_TRUE(fs::is_regular_file(platform::to_utf8(outcome.preview))) << name;
+    EXPECT_EQ(Mesh_PictureRenderings() - meshes, 1u) << name;
+    EXPECT_EQ(PartsA_PreviewRecordings(), drawings) << name;
+  }
 }
 
 // The web page with its model beside it, read back and shown in Chromium.
