@@ -4,7 +4,9 @@
 #include "apps/common/toolbar_layout.h"
 #include "apps/common/wx/frame_status.h"
 #include "apps/common/wx/ui_build.h"
+#include "platform/wx/wx_host.h"
 #include "view/wx/command_id.h"
+#include "view/wx/menu_bar.h"
 
 #include <wx/statusbr.h>
 
@@ -61,6 +63,27 @@ std::vector<wxAuiToolBar*> BuildFrameToolBars(wxFrame& frame, wxAuiManager& aui,
     bars.push_back(bar);
   }
   return bars;
+}
+
+void DropDownMenu(wxFrame& frame, wxAuiToolBarEvent& event,
+                  const std::function<view::Menu()>& menu) {
+  auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+  if (!event.IsDropDownClicked() || bar == nullptr) {
+    event.Skip();
+    return;
+  }
+  const wxRect tool = bar->GetToolRect(event.GetId());
+  const wxPoint origin = bar->ClientToScreen(tool.GetTopLeft());
+  const platform::Rect button{origin.x, origin.y, origin.x + tool.width, origin.y + tool.height};
+  const bool horizontal = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) == 0;
+  const DropPoint drop =
+      ToolBar_GetDropPoint(button, platform::rect_of(frame.GetScreenRect()), horizontal);
+  view::Menu model = menu();
+  if (model.empty()) return;
+  const std::unique_ptr<wxMenu> popup = view::WxMenus::MakePopup(model);
+  // GTK places the menu's top left corner at the point and keeps it on the
+  // screen itself; the alignment is the desktop's.
+  frame.PopupMenu(popup.get(), frame.ScreenToClient(wxPoint(drop.point.x, drop.point.y)));
 }
 
 wxAuiToolBar* FindToolBar(std::span<wxAuiToolBar* const> bars, int controlId) {

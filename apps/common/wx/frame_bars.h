@@ -4,11 +4,13 @@
 #pragma once
 
 #include "apps/common/ui_tables.h"
+#include "view/menu.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -26,6 +28,13 @@ std::vector<wxAuiToolBar*> BuildFrameToolBars(wxFrame& frame, wxAuiManager& aui,
                                               std::span<const ToolbarSpec> specs,
                                               std::span<const StringEntry> strings,
                                               std::span<const ToolFace> faces);
+
+// The drop-down of a tool bar button (the Open button's recent files): the
+// pop-up of the menu that `menu` gives, where the button's bar places it
+// beside the frame's edges; nothing for an empty menu. A click on the button
+// itself goes on to its command.
+void DropDownMenu(wxFrame& frame, wxAuiToolBarEvent& event,
+                  const std::function<view::Menu()>& menu);
 
 // The bar of the control number, or null.
 wxAuiToolBar* FindToolBar(std::span<wxAuiToolBar* const> bars, int controlId);

@@ -113,23 +113,7 @@ view::Menu CMainFrame::RecentMenu() const {
 }
 
 void CMainFrame::OnOpenDropDown(wxAuiToolBarEvent& event) {
-  auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
-  if (!event.IsDropDownClicked() || bar == nullptr) {
-    event.Skip();
-    return;
-  }
-  const wxRect tool = bar->GetToolRect(event.GetId());
-  const wxPoint origin = bar->ClientToScreen(tool.GetTopLeft());
-  const platform::Rect button{origin.x, origin.y, origin.x + tool.width, origin.y + tool.height};
-  const bool horizontal = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) == 0;
-  const DropPoint drop =
-      ToolBar_GetDropPoint(button, platform::rect_of(GetScreenRect()), horizontal);
-  view::Menu model = RecentMenu();
-  if (model.empty()) return;
-  std::unique_ptr<wxMenu> menu = view::WxMenus::MakePopup(model);
-  // GTK places the menu's top left corner at the point and keeps it on the
-  // screen itself.
-  PopupMenu(menu.get(), ScreenToClient(wxPoint(drop.point.x, drop.point.y)));
+  ui::DropDownMenu(*this, event, [this] { return RecentMenu(); });
 }
 
 void CMainFrame::OnRecent(wxCommandEvent& event) {

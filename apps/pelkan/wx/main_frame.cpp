@@ -116,24 +116,11 @@ void MainFrame::InitMenuPopup(view::Menu& menu) {
 }
 
 void MainFrame::OnOpenDropDown(wxAuiToolBarEvent& event) {
-  auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
-  if (!event.IsDropDownClicked() || bar == nullptr) {
-    event.Skip();
-    return;
-  }
-  const wxRect tool = bar->GetToolRect(event.GetId());
-  const wxPoint origin = bar->ClientToScreen(tool.GetTopLeft());
-  const platform::Rect button{origin.x, origin.y, origin.x + tool.width, origin.y + tool.height};
-  const platform::Rect window = platform::rect_of(GetScreenRect());
-  const bool horizontal = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) == 0;
-  const DropPoint drop = ToolBar_GetDropPoint(button, window, horizontal);
-  view::Menu model = RecentMenu();
-  if (model.empty()) return;
-  recent_.UpdateMenu();
-  const std::unique_ptr<wxMenu> menu = view::WxMenus::MakePopup(model);
-  // GTK places the menu's top left corner at the point and keeps it on the
-  // screen itself; the alignment is the desktop's.
-  PopupMenu(menu.get(), ScreenToClient(wxPoint(drop.point.x, drop.point.y)));
+  ui::DropDownMenu(*this, event, [this] {
+    view::Menu model = RecentMenu();
+    if (!model.empty()) recent_.UpdateMenu();
+    return model;
+  });
 }
 
 void MainFrame::OnRecent(wxCommandEvent& event) {
