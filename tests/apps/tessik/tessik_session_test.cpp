@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "tests/platform/fake_host.h"
 #include "tests/platform/stand_in_programs.h"
 #include "tests/support/files_with_notices.h"
+#include "tests/support/posted_calls.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 #include "view/view_painter.h"
@@ -86,35 +83,17 @@ class TessikSessionTest : public ::testing::Test {
   }
 
   // A session that makes a solid's drawing model beside, as the dialog's
-  // does: the calls it posts to the window's thread are kept for RunPosted.
+  // does: the calls it posts to the window's thread wait in `posted`.
   void Beside(TessikSession& session) {
-    session.postToWindow = [this](std::function<void()> call) {
-      const std::lock_guard lock(mutex);
-      posted.push_back(std::move(call));
-      arrived.notify_all();
-    };
+    session.postToWindow = posted.Post();
     session.drawingArrived = [this] { ++arrivals; };
-  }
-  // Runs the calls posted, once one has come.
-  bool RunPosted() {
-    std::vector<std::function<void()>> taken;
-    {
-      std::unique_lock lock(mutex);
-      if (!arrived.wait_for(lock, std::chrono::seconds(60), [this] { return !posted.empty(); }))
-        return false;
-      taken.swap(posted);
-    }
-    for (const auto& call : taken) call();
-    return true;
   }
 
   platform::FakeHost host;
   platform::ScopedHost scoped{host};
   view::ViewPainter painter;
   view::FigureOverlay figures;
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::vector<std::function<void()>> posted;
+  quenta_test::PostedCalls posted;
   int arrivals = 0;
   fs::path folder;
   std::vector<std::wstring> asked;
@@ -329,7 +308,7 @@ TEST_F(TessikSessionTest, ASolidsDrawingModelComesBesideTheFirstPictureOrBeforeA
   EXPECT_GT(Look(view).first, 12000);  // turned shaded: no lines yet
   EXPECT_TRUE(later.DrawingToCome());
   later.BeginDrawingLater()();
-  ASSERT_TRUE(RunPosted());
+  ASSERT_TRUE(posted.Run());
   EXPECT_FALSE(later.DrawingToCome());
   EXPECT_EQ(arrivals, 1);
   EXPECT_EQ(later.Model().drawing.GetFaceCount(), now.Model().drawing.GetFaceCount());
@@ -358,7 +337,7 @@ TEST_F(TessikSessionTest, ASolidsDrawingModelComesBesideTheFirstPictureOrBeforeA
   saved.BeginDrawingLater()();
   ASSERT_TRUE(saved.Read(W(folder / "plan.dxf")));
   EXPECT_FALSE(saved.DrawingToCome());
-  ASSERT_TRUE(RunPosted());
+  ASSERT_TRUE(posted.Run());
   EXPECT_EQ(arrivals, 2);  // the first, and the one the save took
   EXPECT_EQ(saved.Model().mesh.GetCount(), 0);
   EXPECT_FALSE(saved.PreviewFile().empty());
