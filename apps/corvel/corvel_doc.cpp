@@ -1,7 +1,7 @@
 #include "apps/corvel/corvel_doc.h"
 
 #include "apps/common/file_notices.h"
-#include "apps/orvane/drawing_later.h"
+#include "apps/common/drawing_later.h"
 #include "convert/convert3d.h"
 #include "formats/support/texture_export.h"
 #include "foundation/cache_file.h"

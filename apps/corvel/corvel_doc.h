@@ -6,7 +6,7 @@
 // view::SetAppRecentFile) and shows its messages through the host.
 //
 // A solid read as a mesh is shown as the mesh first: its drawing model is
-// made beside the first picture (see apps/orvane/drawing_later.h) when the
+// made beside the first picture (see apps/common/drawing_later.h) when the
 // window side lets it; a save, and the view's line displays, have it made
 // first.
 #pragma once

@@ -4,7 +4,7 @@
 #include "apps/common/early_message.h"
 #include "apps/common/file_notices.h"
 #include "apps/common/file_types.h"
-#include "apps/orvane/drawing_later.h"
+#include "apps/common/drawing_later.h"
 #include "convert/convert3d.h"
 #include "convert/svg_views.h"
 #include "formats/native/qpl_reader.h"

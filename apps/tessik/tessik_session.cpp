@@ -1,5 +1,6 @@
 #include "apps/tessik/tessik_session.h"
 
+#include "apps/common/drawing_later.h"
 #include "apps/common/file_notices.h"
 
 #include "apps/tessik/save_names.h"
@@ -48,6 +49,7 @@ bool TessikSession::Read(const std::wstring& typed) {
   // One name for the file however it was typed (the recent files and the
   // preview cache are kept by it).
   const std::wstring path = Path_Absolute(typed);
+  drawing_.Drop();
   model_ = TessikModel{};
   convert_.Clear();
   folders_.clear();
@@ -58,16 +60,19 @@ bool TessikSession::Read(const std::wstring& typed) {
   LoadScope scope;
   d3D_PgonsA archived = Zxx_ToPgonsA(path, scope);
   if (archived.GetCount() > 0) {
-    folders_ = scope.folders;
     convert_.SetPgonsA(std::move(archived));
   } else {
-    convert_.Import(path.c_str(), 1, scope);
+    convert_.SetDrawingOnDemand(postToWindow != nullptr);
+    convert_.Import(path.c_str(), 0, scope);
   }
-  TakeModels();
+  const bool drawingLater = TakeModels(postToWindow != nullptr);
   if (model_.mesh.GetCount() > 0) {
+    // Kept here: the converter may go to the drawing model's work.
+    folders_ = scope.folders;
     notices::ShowOpenNotices(scope.notices, path, false);
     preview_.clear();
     recent_.Add(path.c_str(), convert_.MakeThumbnail(path.c_str()).c_str());
+    if (drawingLater) HoldDrawing(drawing_, std::move(convert_), model_.drawing, drawingArrived);
     return true;
   }
 
@@ -82,19 +87,24 @@ bool TessikSession::Read(const std::wstring& typed) {
     notices::ShowOpenNotices(scope.notices, path, true, scope.refusal);
     return false;
   }
-  TakeModels();
+  TakeModels(false);
   const std::wstring picture = CacheFile::GetCF_Name(path.c_str(), 0);
   preview_ = PartsA_Is2D(model_.drawing) != 0 ? picture : std::wstring();
   recent_.Add(path.c_str(), picture.c_str());
   return true;
 }
 
-void TessikSession::TakeModels() {
+bool TessikSession::TakeModels(bool drawingMayCome) {
+  if (drawingMayCome && convert_.DrawingFromMesh() && DrawingLater(convert_, convert_.PgonsA())) {
+    model_.mesh = convert_.GetPgonsA();
+    return true;
+  }
   model_.drawing = convert_.GetPartsA();
   // A flat drawing without faces has no mesh: its lines are shown as its
   // preview picture, not as a model to turn.
   const bool flat = PartsA_Is2D(model_.drawing) != 0 && model_.drawing.GetFaceCount() == 0;
   model_.mesh = flat ? d3D_PgonsA() : convert_.GetPgonsA();
+  return false;
 }
 
 bool TessikSession::ReadRecent(unsigned command) {
@@ -127,6 +137,8 @@ bool TessikSession::OnSave(const Ask& ask) {
       ask.saveName(Tessik_DefaultSaveName(model_.path), Tessik_SaveFilter(saveType_), kOutputTitle);
   if (out.empty()) return false;
   if (ask.ping) ask.ping();
+  // Most save types write the drawing model, and fill it in when empty.
+  FinishDrawing();
   return Take(Tessik_Save(model_, out, saveType_, ask.confirm));
 }
 

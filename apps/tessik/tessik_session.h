@@ -3,6 +3,11 @@
 // preview shown when there is no mesh, the recent files, the save type, and
 // the output commands, which get the dialogs they need handed in (the save
 // dialog, the question before a file is replaced, the usage ping).
+//
+// A solid read as a mesh is shown as the mesh first: its drawing model is
+// made beside the first picture, on a worker (see apps/common/beside_work.h),
+// when the dialog lets it. Until it is there the drawing model is empty;
+// the save has it made first, and the picture turns the shaded mesh.
 #pragma once
 
 #include <functional>
@@ -10,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/beside_work.h"
 #include "apps/tessik/save_commands.h"
 #include "convert/convert3d.h"
 #include "convert/owned_folder.h"
@@ -38,6 +44,14 @@ class TessikSession {
   // Reads the save type from the settings.
   TessikSession();
 
+  // Hands a call from a worker to the window's thread. Set, the drawing
+  // model of a solid is made beside the first picture (BeginDrawingLater);
+  // unset, the load makes it.
+  BesideWork::Post postToWindow;
+  // Called on the window's thread once the drawing model made beside is in
+  // the model.
+  std::function<void()> drawingArrived;
+
   // Loads each existing path in turn, shortcuts resolved; the last that
   // loads stays. True.
   bool ReadFiles(const std::vector<std::wstring>& paths);
@@ -47,6 +61,13 @@ class TessikSession {
   bool Read(const std::wstring& path);
   // The recent-file entry of that command, loaded.
   bool ReadRecent(unsigned command);
+  // Whether the drawing model is still being made beside the first picture.
+  bool DrawingToCome() const { return drawing_.Pending(); }
+  // Has it made now, if it is.
+  void FinishDrawing() { drawing_.Finish(); }
+  // What the dialog runs once it shows the model: begins making the drawing
+  // model, if it is still to come then.
+  std::function<void()> BeginDrawingLater() const { return drawing_.BeginLater(postToWindow); }
 
   const std::wstring& GetPathName() const { return model_.path; }
   const TessikModel& Model() const { return model_; }
@@ -77,17 +98,23 @@ class TessikSession {
   using TitledWriter = TessikOutcome (*)(const TessikModel&, const std::wstring&,
                                          const ConfirmReplace&);
   bool SaveTitled(const Ask& ask, const wchar_t* ext, const wchar_t* filter, TitledWriter write);
-  // Both models out of the converter.
-  void TakeModels();
+  // Both models out of the converter; with drawingMayCome only the mesh of
+  // a solid, whose drawing model is to come beside the first picture (true
+  // then).
+  bool TakeModels(bool drawingMayCome);
   // Shows an outcome's notices; true when it brought a new preview.
   bool Take(const TessikOutcome& outcome);
 
   TessikModel model_;
-  // The converter of the last load and the folders an archive was unpacked
-  // into: the model's textures lie there.
+  // The converter of the last load (until the drawing model made beside
+  // takes it) and the folders an archive was unpacked into: the model's
+  // textures lie there.
   Convert3D convert_;
   std::vector<std::shared_ptr<const OwnedFolder>> folders_;
   std::wstring preview_;
   view::RecentFileMF recent_{L"RecentFileMF", kTessikRecentCount};
   int saveType_ = -1;
+  // The drawing model of a solid, made beside; last, so that a work under
+  // way ends before the model goes.
+  BesideWork drawing_;
 };

@@ -20,6 +20,8 @@ TessikView::TessikView(view::ViewWindow* wnd, TessikSession& session)
   SetEyeChange(&eye_);
   SetParts(&session_.Model().drawing);
   SetPgonsA(&session_.Model().mesh);
+  SetDrawingToCome([&session] { return session.DrawingToCome(); },
+                   [&session] { session.FinishDrawing(); });
   GetStatus()->SelectName(kShaded);
 }
 
@@ -58,7 +60,14 @@ void TessikView::OnDraw(platform::DC* pDC) {
     const bool lines = !shaded_ || (dragging_ && model.drawing.GetCount() > 0);
     GetStatus()->SelectName(lines ? kWire : kShaded);
     VOpGLView::OnDraw(pDC);
-    if (!lines && IsWireFrame() != 0) shaded_ = false;
+    if (!lines && IsWireFrame() != 0) {
+      shaded_ = false;
+      // The lines are the whole picture from now on: they are had now.
+      if (session_.DrawingToCome()) {
+        session_.FinishDrawing();
+        GetWnd()->Invalidate();
+      }
+    }
     return;
   }
   const platform::Rect client = GetWnd()->ClientRect();

@@ -1,6 +1,7 @@
 // The packager's picture area as a view of the view chain: the mesh shaded
 // (drawn again only when the eye or the model changed), a line picture of
-// the drawing model while the left button turns it, the preview picture of
+// the drawing model while the left button turns it (the mesh shaded while
+// the drawing model is still to come), the preview picture of
 // a 2D drawing or of the last output when there is no mesh, and the drop
 // prompt when nothing is loaded. The mouse turns and zooms it through the
 // chain's eye and zoom controllers; the eye dialog repaints through EyeChg.

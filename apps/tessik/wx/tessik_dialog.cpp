@@ -14,6 +14,7 @@
 #include "view/wx/menu_bar.h"
 #include "view/wx/wx_view_window.h"
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -88,6 +89,9 @@ CTessikDlg::CTessikDlg(bool networkChecks)
   // The picture's context menu and the eye pop-ups come from here.
   view::RegisterViewMenus();
   CreateControls();
+  // The drawing model of a solid is made on a worker beside the first
+  // picture, and taken from the main loop.
+  session_.postToWindow = [](std::function<void()> call) { wxTheApp->CallAfter(std::move(call)); };
   // Escape is the quit button's key, as Cancel's in a dialog.
   SetEscapeId(view::WxMenuId(kQuit));
   SetTitle(GetTitle() + SDI_Add_VerBuildStr());
@@ -163,6 +167,8 @@ void CTessikDlg::FitView() {
 void CTessikDlg::ShowModel() {
   picture_->ModelChanged();
   view_->Refresh();
+  // Begun once the model's first picture is on the screen.
+  if (session_.DrawingToCome()) view_->CallAfterPaint(session_.BeginDrawingLater());
 }
 
 bool CTessikDlg::ReadFiles(const std::vector<std::wstring>& paths) {

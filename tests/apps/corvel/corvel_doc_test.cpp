@@ -10,6 +10,7 @@
 #include "settings/profile.h"
 #include "tests/support/answering_host.h"
 #include "tests/support/files_with_notices.h"
+#include "tests/support/posted_calls.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 #include "view/eye_change.h"
@@ -18,12 +19,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -368,16 +366,10 @@ TEST_F(CorvelView, ASolidOpensShadedFromTheStandardLeftEye) {
 }
 
 TEST_F(CorvelView, ASolidsDrawingModelComesBesideAndASaveWaitsForIt) {
-  std::vector<std::function<void()>> posted;
-  std::mutex mutex;
-  std::condition_variable arrived;
+  quenta_test::PostedCalls posted;
   int arrivals = 0;
   const auto beside = [&](CCorvelDoc& doc) {
-    doc.postToWindow = [&](std::function<void()> call) {
-      const std::lock_guard lock(mutex);
-      posted.push_back(std::move(call));
-      arrived.notify_all();
-    };
+    doc.postToWindow = posted.Post();
     doc.drawingArrived = [&arrivals] { ++arrivals; };
   };
   CCorvelDoc shown;
@@ -392,11 +384,7 @@ TEST_F(CorvelView, ASolidsDrawingModelComesBesideAndASaveWaitsForIt) {
   EXPECT_TRUE(view.IsOpenGL());  // shaded from the mesh, framed by it
   EXPECT_EQ(view.GetEyeChange()->Get().GetKind(), 'L');
   shown.BeginDrawingLater()();
-  {
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(60), [&] { return !posted.empty(); }));
-  }
-  for (const auto& call : posted) call();
+  ASSERT_TRUE(posted.Run());
   EXPECT_FALSE(shown.DrawingToCome());
   EXPECT_EQ(arrivals, 1);
   EXPECT_EQ(shown.Parts().GetFaceCount(), 6);

@@ -6,18 +6,16 @@
 #include "platform/host.h"
 #include "platform/raster_dc.h"
 #include "tests/support/files_with_notices.h"
+#include "tests/support/posted_calls.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -75,11 +73,7 @@ class OrvaneDoc : public ::testing::Test {
   std::unique_ptr<Opened> Open(const std::wstring& path, bool posted = false) {
     auto opened = std::make_unique<Opened>();
     if (posted) {
-      opened->doc.postToWindow = [this](std::function<void()> call) {
-        const std::lock_guard lock(mutex);
-        calls.push_back(std::move(call));
-        arrived.notify_all();
-      };
+      opened->doc.postToWindow = calls.Post();
       opened->doc.drawingArrived = [this] { ++arrivals; };
       Opened* o = opened.get();
       o->view.SetDrawingToCome([o] { return o->doc.DrawingToCome(); },
@@ -94,26 +88,11 @@ class OrvaneDoc : public ::testing::Test {
     return opened;
   }
 
-  // Runs the calls posted to the window's thread, once one has come.
-  bool RunPosted() {
-    std::vector<std::function<void()>> taken;
-    {
-      std::unique_lock lock(mutex);
-      if (!arrived.wait_for(lock, std::chrono::seconds(60), [this] { return !calls.empty(); }))
-        return false;
-      taken.swap(calls);
-    }
-    for (const auto& call : taken) call();
-    return true;
-  }
-
   RecordingHost host;
   platform::ScopedHost scoped;
   fs::path folder;
   std::vector<std::wstring> recent;
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::vector<std::function<void()>> calls;
+  quenta_test::PostedCalls calls;
   int arrivals = 0;
 };
 
@@ -178,7 +157,7 @@ TEST_F(OrvaneDoc, ASolidsDrawingModelComesBesideTheFirstPictureOrWhenNeeded) {
   }
 
   later->doc.BeginDrawingLater()();
-  ASSERT_TRUE(RunPosted());
+  ASSERT_TRUE(calls.Run());
   EXPECT_FALSE(later->doc.DrawingToCome());
   EXPECT_EQ(arrivals, 1);
   // Choosing a line of the part list has it made there and then.

@@ -15,6 +15,7 @@
 #include "tests/platform/fake_host.h"
 #include "tests/platform/stand_in_programs.h"
 #include "tests/support/files_with_notices.h"
+#include "tests/support/posted_calls.h"
 #include "tests/support/test_data.h"
 #include "tests/view/fake_window.h"
 #include "view/view_painter.h"
@@ -61,8 +62,39 @@ class TessikSessionTest : public ::testing::Test {
     return ask;
   }
 
+  // How many pixels in the middle of a 300 x 200 picture are not white,
+  // and the colour at its centre.
+  std::pair<int, std::uint32_t> Look(TessikView& view) {
+    painter.Invalidate();
+    const platform::Bitmap& frame = painter.Paint(view, figures, 300, 200);
+    cairo_surface_flush(frame.surface());
+    const unsigned char* data = cairo_image_surface_get_data(frame.surface());
+    const int stride = cairo_image_surface_get_stride(frame.surface());
+    int marked = 0;
+    for (int y = 40; y < 160; ++y)
+      for (int x = 40; x < 260; ++x) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, data + y * stride + x * 4, 4);
+        if ((word & 0xFFFFFF) != 0xFFFFFF) ++marked;
+      }
+    std::uint32_t centre = 0;
+    std::memcpy(&centre, data + 100 * stride + 150 * 4, 4);
+    return std::pair(marked, centre & 0xFFFFFF);
+  }
+
+  // A session that makes a solid's drawing model beside, as the dialog's
+  // does: the calls it posts to the window's thread wait in `posted`.
+  void Beside(TessikSession& session) {
+    session.postToWindow = posted.Post();
+    session.drawingArrived = [this] { ++arrivals; };
+  }
+
   platform::FakeHost host;
   platform::ScopedHost scoped{host};
+  view::ViewPainter painter;
+  view::FigureOverlay figures;
+  quenta_test::PostedCalls posted;
+  int arrivals = 0;
   fs::path folder;
   std::vector<std::wstring> asked;
   std::vector<std::wstring> filters;
@@ -218,27 +250,7 @@ TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
   quenta_test::FakeWindow window(300, 200);
   TessikView view(&window, session);
   view.OnInitialUpdate();
-  view::ViewPainter painter;
-  view::FigureOverlay figures;
-  // How many pixels in the picture's middle are not white, and the colour
-  // at its centre.
-  const auto look = [&] {
-    painter.Invalidate();
-    const platform::Bitmap& frame = painter.Paint(view, figures, 300, 200);
-    cairo_surface_flush(frame.surface());
-    const unsigned char* data = cairo_image_surface_get_data(frame.surface());
-    const int stride = cairo_image_surface_get_stride(frame.surface());
-    int marked = 0;
-    for (int y = 40; y < 160; ++y)
-      for (int x = 40; x < 260; ++x) {
-        std::uint32_t word = 0;
-        std::memcpy(&word, data + y * stride + x * 4, 4);
-        if ((word & 0xFFFFFF) != 0xFFFFFF) ++marked;
-      }
-    std::uint32_t centre = 0;
-    std::memcpy(&centre, data + 100 * stride + 150 * 4, 4);
-    return std::pair(marked, centre & 0xFFFFFF);
-  };
+  const auto look = [&] { return Look(view); };
 
   const auto [prompt, promptCentre] = look();
   EXPECT_GT(prompt, 0);  // the prompt's text
@@ -266,6 +278,70 @@ TEST_F(TessikSessionTest, PictureShowsPromptPreviewOrModel) {
   view.OnMessage(view::ViewMsg::Mouse(MsgKind::LButtonUp, {190, 110}));
   EXPECT_GT(window.invalidations, before);
   EXPECT_GT(look().first, 12000);
+}
+
+// With the dialog's worker, a solid shows shaded at once and its drawing
+// model comes after the first picture: turning shows the shaded mesh until
+// then, lines after; a save before then has it made first and writes what
+// a session without the worker writes; another load drops it.
+TEST_F(TessikSessionTest, ASolidsDrawingModelComesBesideTheFirstPictureOrBeforeASave) {
+  TessikSession now;
+  ASSERT_TRUE(now.Read(W(folder / "cube.stl")));
+  ASSERT_FALSE(now.DrawingToCome());
+  ASSERT_GT(now.Model().drawing.GetEdgeCount(), 0);
+
+  TessikSession later;
+  Beside(later);
+  quenta_test::FakeWindow window(300, 200);
+  TessikView view(&window, later);
+  view.OnInitialUpdate();
+  ASSERT_TRUE(later.Read(W(folder / "cube.stl")));
+  view.ModelChanged();
+  EXPECT_TRUE(later.DrawingToCome());
+  EXPECT_EQ(later.Model().drawing.GetCount(), 0);
+  EXPECT_EQ(later.Model().mesh.GetCount(), now.Model().mesh.GetCount());
+  const int shaded = Look(view).first;
+  EXPECT_GT(shaded, 12000);
+  using view::MsgKind;
+  view.OnMessage(view::ViewMsg::Mouse(MsgKind::LButtonDown, {150, 100}, view::kButtonLeft));
+  view.OnMessage(view::ViewMsg::Mouse(MsgKind::MouseMove, {190, 110}, view::kButtonLeft));
+  EXPECT_GT(Look(view).first, 12000);  // turned shaded: no lines yet
+  EXPECT_TRUE(later.DrawingToCome());
+  later.BeginDrawingLater()();
+  ASSERT_TRUE(posted.Run());
+  EXPECT_FALSE(later.DrawingToCome());
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_EQ(later.Model().drawing.GetFaceCount(), now.Model().drawing.GetFaceCount());
+  EXPECT_EQ(later.Model().drawing.GetEdgeCount(), now.Model().drawing.GetEdgeCount());
+  view.OnMessage(view::ViewMsg::Mouse(MsgKind::MouseMove, {200, 120}, view::kButtonLeft));
+  EXPECT_LT(Look(view).first, shaded / 4);  // the drawing model's lines
+  view.OnMessage(view::ViewMsg::Mouse(MsgKind::LButtonUp, {200, 120}));
+
+  TessikSession saved;
+  Beside(saved);
+  ASSERT_TRUE(saved.Read(W(folder / "cube.stl")));
+  ASSERT_TRUE(saved.DrawingToCome());
+  saved.SetSaveType(kSaveStl);
+  ASSERT_TRUE(saved.OnSave(Answer(folder / "saved.stl")));
+  EXPECT_FALSE(saved.DrawingToCome());
+  ASSERT_TRUE(now.OnSave(Answer(folder / "now.stl")));
+  const auto bytes = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bytes(folder / "saved.stl"), bytes(folder / "now.stl"));
+
+  // Begun, then another file: the work under way is dropped, its posted
+  // call finds nothing to take.
+  ASSERT_TRUE(saved.Read(W(folder / "cube.stl")));
+  saved.BeginDrawingLater()();
+  ASSERT_TRUE(saved.Read(W(folder / "plan.dxf")));
+  EXPECT_FALSE(saved.DrawingToCome());
+  ASSERT_TRUE(posted.Run());
+  EXPECT_EQ(arrivals, 2);  // the first, and the one the save took
+  EXPECT_EQ(saved.Model().mesh.GetCount(), 0);
+  EXPECT_FALSE(saved.PreviewFile().empty());
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 // Each model opened is fitted into the picture, whatever the zoom of the

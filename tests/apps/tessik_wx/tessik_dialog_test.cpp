@@ -110,6 +110,24 @@ TEST_F(TessikDialog, ShowsTheDroppedModelInThePictureArea) {
   EXPECT_TRUE(quenta_test::IsModelColour(at)) << at.GetAsString().ToStdString();
 }
 
+// A solid is on the screen before its drawing model: that is made once the
+// picture has been painted, on a worker, and taken from the main loop.
+TEST_F(TessikDialog, ASolidShowsShadedFirstAndItsDrawingModelFollowsThePicture) {
+  ASSERT_TRUE(dialog->ReadFiles({cube.wstring()}));
+  const TessikModel& model = dialog->Session().Model();
+  EXPECT_TRUE(dialog->Session().DrawingToCome());
+  EXPECT_EQ(model.drawing.GetCount(), 0);
+  EXPECT_GT(model.mesh.GetCount(), 0);
+  for (int i = 0; i < 100 && dialog->Session().DrawingToCome(); ++i) {
+    dialog->ViewWindow()->Refresh();
+    Settle();
+  }
+  EXPECT_FALSE(dialog->Session().DrawingToCome());
+  EXPECT_GT(model.drawing.GetEdgeCount(), 0);
+  const wxColour at = ViewCentre(Screenshot(TESSIK_SCREENSHOTS "/tessik_solid.png"));
+  EXPECT_TRUE(quenta_test::IsModelColour(at)) << at.GetAsString().ToStdString();
+}
+
 TEST_F(TessikDialog, SavesThroughTheChosenNameAndAsksBeforeReplacing) {
   ASSERT_TRUE(dialog->ReadFiles({cube.wstring()}));
   const fs::path out = folder / "out.stl";

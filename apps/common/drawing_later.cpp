@@ -1,4 +1,4 @@
-#include "apps/orvane/drawing_later.h"
+#include "apps/common/drawing_later.h"
 
 #include <memory>
 #include <utility>

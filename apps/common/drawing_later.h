@@ -1,5 +1,5 @@
-// The drawing model of a solid that the viewer and the model converter
-// open as a mesh, made beside the first picture of the mesh (see
+// The drawing model of a solid that the viewer, the model converter and the
+// packager open as a mesh, made beside the first picture of the mesh (see
 // apps/common/beside_work.h): the long step of a large model, which the
 // shaded display the open shows does not need.
 #pragma once
