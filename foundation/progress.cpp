@@ -344,7 +344,17 @@ bool MessageMFC::CheckStatusBar() {
 
 // ---- Message ----
 
-Message::Message(const std::wstring& msg, std::uint32_t, std::uint32_t) : MessageMFC(L"", 0) {
+std::atomic<MessageForm> Message::Form{MessageForm::Suite};
+
+void Message::SetForm(MessageForm form) { Form = form; }
+MessageForm Message::GetForm() { return Form; }
+
+Message::Message(const std::wstring& msg, std::uint32_t msgCF, std::uint32_t msgCB)
+    : MessageMFC(L"", 0) {
+  if (Form == MessageForm::Early) {
+    early_ = std::make_unique<early::Message>(msg, msgCF, msgCB);
+    return;
+  }
   if (!msg.empty()) {
     Reset();
     Msg = msg;
@@ -352,7 +362,11 @@ Message::Message(const std::wstring& msg, std::uint32_t, std::uint32_t) : Messag
   }
 }
 
-std::int32_t Message::SetMessage(const std::wstring& msg, std::uint32_t, std::uint32_t) {
+std::int32_t Message::SetMessage(const std::wstring& msg, std::uint32_t msgCF,
+                                 std::uint32_t msgCB) {
+  if (early_) {
+    return early_->SetMessage(msg, msgCF, msgCB);
+  }
   if (msg.empty()) {
     Msg.clear();
     return 1;
@@ -363,6 +377,9 @@ std::int32_t Message::SetMessage(const std::wstring& msg, std::uint32_t, std::ui
 }
 
 std::int32_t Message::SetWarning(const std::wstring& msg, std::uint32_t timer) {
+  if (early_) {
+    return early_->SetWarning(msg, timer);
+  }
   const std::int32_t result = SetMessage(msg, text_red, text_white);
   platform::host().beep(warning_beep);
   platform::host().sleep(timer);
@@ -370,25 +387,93 @@ std::int32_t Message::SetWarning(const std::wstring& msg, std::uint32_t timer) {
 }
 
 std::int32_t Message::SetError(const std::wstring& msg, std::uint32_t timer) {
+  if (early_) {
+    return early_->SetError(msg, timer);
+  }
   const std::int32_t result = SetMessage(msg, text_white, text_red);
   platform::host().beep(error_beep);
   platform::host().sleep(timer);
   return result;
 }
 
-std::int32_t Message::SetBar(std::int32_t max, std::int32_t, std::uint32_t barCF) {
+std::int32_t Message::SetBar(std::int32_t max, std::int32_t barDraw, std::uint32_t barCF) {
+  if (early_) {
+    return early_->SetBar(max, barDraw, barCF);
+  }
   BarColor = barCF;
   return SetBarMax(static_cast<std::uint32_t>(max)) ? 1 : 0;
 }
 
-std::int32_t Message::SetBar(const std::wstring& msg, std::int32_t max, std::int32_t,
+std::int32_t Message::SetBar(const std::wstring& msg, std::int32_t max, std::int32_t barDraw,
                              std::uint32_t barCF) {
+  if (early_) {
+    return early_->SetBar(msg, max, barDraw, barCF);
+  }
   return Message::SetBar(msg, max, barCF);
 }
 
 std::int32_t Message::SetBar(const std::wstring& msg, std::int32_t max, std::uint32_t barCF) {
+  if (early_) {
+    return early_->SetBar(msg, max, barCF);
+  }
   SetMessage(msg.c_str());
   SetBarMax(static_cast<std::uint32_t>(max));
   SetBarColor(barCF);
   return 1;
+}
+
+namespace {
+
+// The earlier form counts in int.
+int early_count(std::uint32_t value) {
+  return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+bool Message::Reset() { return early_ ? early_->Reset() != 0 : MessageMFC::Reset(); }
+
+bool Message::Draw() { return early_ ? early_->Draw() != 0 : MessageMFC::Draw(); }
+
+bool Message::SetMessage(const wchar_t* msg) {
+  if (early_) {
+    return early_->SetMessage(To_tstring(msg), early::kDefault, early::kDefault) != 0;
+  }
+  return MessageMFC::SetMessage(msg);
+}
+
+bool Message::SetBar(const wchar_t* msg, std::uint32_t max) {
+  if (early_) {
+    return early_->SetBar(To_tstring(msg), early_count(max)) != 0;
+  }
+  return MessageMFC::SetBar(msg, max);
+}
+
+bool Message::SetBar(const wchar_t* msg, std::uint32_t max, std::uint32_t col) {
+  if (early_) {
+    return early_->SetBar(To_tstring(msg), early_count(max), col) != 0;
+  }
+  return MessageMFC::SetBar(msg, max, col);
+}
+
+bool Message::SetBarMax(std::uint32_t max) {
+  return early_ ? early_->SetBarMax(early_count(max)) != 0 : MessageMFC::SetBarMax(max);
+}
+
+bool Message::SetBarInc() { return early_ ? early_->SetBarInc() != 0 : MessageMFC::SetBarInc(); }
+
+bool Message::SetBarCount(std::uint32_t cnt) {
+  return early_ ? early_->SetBarCount(early_count(cnt)) != 0 : MessageMFC::SetBarCount(cnt);
+}
+
+std::uint32_t Message::GetBarCount() const {
+  return early_ ? static_cast<std::uint32_t>(early_->GetBarCount()) : MessageMFC::GetBarCount();
+}
+
+std::uint32_t Message::GetBarMax() const {
+  return early_ ? static_cast<std::uint32_t>(early_->GetBarMax()) : MessageMFC::GetBarMax();
+}
+
+double Message::GetCountPos() const {
+  return early_ ? early_->GetBarPosition() : MessageMFC::GetCountPos();
 }

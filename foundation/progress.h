@@ -5,9 +5,12 @@
 // text show. Without a main window, or on a worker thread, they only count.
 #pragma once
 
+#include "foundation/early_message.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A list's size as a reporter maximum: sizes beyond what a maximum holds
@@ -113,6 +116,12 @@ class MessageMFC : public MessageBase {
   static std::atomic<bool> StatusBar;
 };
 
+// How the reporters made as `Message` draw: in the suite's form above, or in
+// the earlier form (early_message.h) that the viewer and the thumbnail maker
+// are built with. A program chooses once at start; `MessageBase` and
+// `MessageMFC` keep the suite's form whatever it chooses.
+enum class MessageForm { Suite, Early };
+
 // The older interface of the format readers and the image code. The colours
 // of texts are accepted for their sake and not drawn. Its setters take the
 // text as std::wstring; a literal with an int maximum and a colour matches
@@ -136,4 +145,28 @@ class Message : public MessageMFC {
   virtual std::int32_t SetBar(const std::wstring& msg, std::int32_t max, std::int32_t barDraw,
                               std::uint32_t barCF);
   virtual std::int32_t SetBar(const std::wstring& msg, std::int32_t max, std::uint32_t barCF);
+
+  // In the earlier form these hand the work to it.
+  bool Reset() override;
+  bool Draw() override;
+  bool SetMessage(const wchar_t* msg) override;
+  bool SetBar(const wchar_t* msg, std::uint32_t max) override;
+  bool SetBar(const wchar_t* msg, std::uint32_t max, std::uint32_t col) override;
+  bool SetBarMax(std::uint32_t max) override;
+  bool SetBarInc() override;
+  bool SetBarCount(std::uint32_t cnt) override;
+  std::uint32_t GetBarCount() const override;
+  std::uint32_t GetBarMax() const override;
+  double GetCountPos() const override;
+  using MessageMFC::GetCountPos;
+
+  // Set before the first reporter is made; reporters made before keep theirs.
+  static void SetForm(MessageForm form);
+  static MessageForm GetForm();
+
+ private:
+  // The earlier form's reporter, when that is the program's form.
+  std::unique_ptr<early::Message> early_;
+
+  static std::atomic<MessageForm> Form;
 };

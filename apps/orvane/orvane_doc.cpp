@@ -1,7 +1,7 @@
 #include "apps/orvane/orvane_doc.h"
 
 #include "apps/common/command_ids.h"
-#include "apps/common/early_message.h"
+#include "foundation/early_message.h"
 #include "apps/common/file_notices.h"
 #include "apps/common/file_types.h"
 #include "apps/common/drawing_later.h"

@@ -5,7 +5,7 @@
 // needs it, and the text of the child window's status pane.
 #pragma once
 
-#include "apps/common/early_message.h"
+#include "foundation/early_message.h"
 #include "apps/orvane/orvane_doc.h"
 #include "view/opgl_2d_view.h"
 

@@ -1,5 +1,7 @@
 #include "foundation/progress.h"
 
+#include "foundation/early_message.h"
+
 #include "platform/host.h"
 #include "platform/tick.h"
 #include "tests/platform/fake_host.h"
@@ -374,6 +376,77 @@ TEST_F(Progress, WarningsAndErrorsBeepAndPauseThroughTheHost) {
   EXPECT_EQ(host.status_texts.back(), L"Cannot read    ");
   EXPECT_EQ(host.beeps, (std::vector<std::uint32_t>{64, 32}));
   EXPECT_EQ(host.sleeps, (std::vector<std::uint32_t>{1500, 3000}));
+}
+
+// The form the viewer and the thumbnail maker are built with: what the
+// library reports through `Message` shows as the earlier reporter draws it.
+class EarlyForm : public Progress {
+ protected:
+  EarlyForm() {
+    Message::SetForm(MessageForm::Early);
+    early::Message::SetDrawInterval(100);
+    // The earlier form's last redraw is the process's: start a whole
+    // interval after it.
+    while (early::Message::CheckDraw() == 0) advance();
+  }
+  ~EarlyForm() override { Message::SetForm(MessageForm::Suite); }
+};
+
+TEST_F(EarlyForm, LibraryReportsShowTheEarlierLineThrottled) {
+  {
+    Message bar;
+    bar.SetBar(L"CalcTexUV ...", 20u);  // as the readers set their bars
+    for (int i = 0; i < 10; ++i) {
+      advance();
+      bar.SetBarInc();
+    }
+    // Count 10 of 20 draws (10 + 1) * 100 / 20 = 55 percent: 11 squares.
+    EXPECT_EQ(host.status_texts.back(), L"CalcTexUV ...  (10/20)  ■■■■■■■■■■■");
+    EXPECT_EQ(bar.GetBarCount(), 10u);
+    EXPECT_DOUBLE_EQ(bar.GetCountPos(), 0.5);
+
+    host.clear_drawing();
+    advance();
+    bar.SetBarCount(13);
+    now += 50;  // within the interval of the last redraw
+    bar.SetBarCount(15);
+    bar.SetBarInc();
+    EXPECT_EQ(host.status_texts, (std::vector<std::wstring>{
+                                     L"CalcTexUV ...", L"CalcTexUV ...  (10/20)  ■■■■■■■■■■■■■■"}));
+    host.clear_drawing();
+  }
+  EXPECT_EQ(host.status_texts, std::vector<std::wstring>{L""});  // the pane is given back
+}
+
+TEST_F(EarlyForm, WithoutAStatusBarTheTitleShowsIt) {
+  host.status_bar = false;
+  {
+    Message bar;
+    bar.SetBar(L"Reading", 10, 10, 0x008000);
+    for (int i = 0; i < 6; ++i) {
+      advance();
+      bar.SetBarInc();
+    }
+    EXPECT_EQ(host.title, L"Main   Reading  (6/10)  ■■■■■■■■■■■■■■");
+  }
+  EXPECT_EQ(host.title, L"Main");
+}
+
+TEST_F(EarlyForm, WorkerThreadsOnlyCountAndTheLaterClassesKeepTheSuitesForm) {
+  Message bar;
+  bar.SetBar(L"x", 10u);
+  std::thread([&] {
+    host.ui_thread = false;
+    for (int i = 0; i < 4; ++i) bar.SetBarInc();
+  }).join();
+  host.ui_thread = true;
+  EXPECT_EQ(bar.GetBarCount(), 4u);
+  EXPECT_TRUE(host.status_texts.empty());
+
+  MessageMFC later(L"Enumerate files ...", 10);
+  advance();
+  later.SetBarCount(3);
+  EXPECT_EQ(host.status_texts.back(), L"Enumerate files ...  ( 3 / 10 )  ");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // files on its command line: files come by drops.
 #include "apps/common/command_ids.h"
 #include "apps/common/module_ini.h"
+#include "apps/common/progress_form.h"
 #include "apps/lunbri/library_profile.h"
 #include "apps/lunbri/lunbri_tables.h"
 #include "apps/lunbri/wx/lunbri_dlg.h"
@@ -28,6 +29,7 @@ class CLunbriApp : public wxApp {
     UseModuleIni();
     platform::start_leftover_watch();
     Lunbri_InstallLibraryProfile();
+    UseThumbnailProgress();
     return true;
   }
 

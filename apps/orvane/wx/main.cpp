@@ -1,6 +1,7 @@
 // Orvane, the viewer: shows any number of models and drawings side by side,
 // each with the list of its parts.
 #include "apps/common/app_profile.h"
+#include "apps/common/progress_form.h"
 #include "apps/common/wx/program_icon.h"
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_app.h"
@@ -26,6 +27,7 @@ class COrvaneApp : public wxApp {
     installed_.emplace(host_);
     set_app_settings(&settings_);
     App_SetProfileToINI(&settings_, L"Orvane");
+    UseViewerProgress();
     platform::start_leftover_watch();
     manager_ = MakeOrvaneDocManager();
     std::error_code ec;

@@ -1,10 +1,13 @@
 #include "apps/orvane/wx/mdi_frames.h"
 
 #include "apps/common/command_ids.h"
+#include "apps/common/progress_form.h"
 #include "apps/common/title_text.h"
 #include "apps/orvane/orvane_tables.h"
 #include "apps/orvane/wx/orvane_app.h"
 #include "apps/orvane/wx/orvane_document.h"
+#include "foundation/early_message.h"
+#include "foundation/progress.h"
 #include "platform/wx/wx_host.h"
 #include "settings/app_settings.h"
 #include "tests/support/captured_stderr.h"
@@ -84,6 +87,16 @@ int PaintedHighlightPixels(WxViewWindow* window, const std::string& name) {
   return count;
 }
 
+// Keeps every text of the status bar.
+class StatusKeepingHost : public quenta_test::AnsweringHost {
+ public:
+  void set_status_text(const std::wstring& text) override {
+    texts.push_back(text);
+    AnsweringHost::set_status_text(text);
+  }
+  std::vector<std::wstring> texts;
+};
+
 class OrvaneFrame : public ::testing::Test {
  protected:
   OrvaneFrame() : manager(MakeOrvaneDocManager()) {
@@ -122,7 +135,7 @@ class OrvaneFrame : public ::testing::Test {
   // The program's settings place: the suite's registry key.
   AppSettings app{L"Orvane", L"Quenta"};
   ScopedAppSettings installedApp{app};
-  quenta_test::AnsweringHost host;
+  StatusKeepingHost host;
   platform::ScopedHost scopedHost{host};
   std::unique_ptr<wxDocManager> manager;
   CMainFrame* frame = nullptr;
@@ -203,6 +216,32 @@ TEST_F(OrvaneFrame, TwoDocumentsAndThePartChosenInTheListHighlighted) {
   drawingView->SelectLine(3);
   Settle();
   EXPECT_EQ(PaintedHighlightPixels(window, "orvane_view_empty_line.png"), 0);
+}
+
+// The viewer is built with the earlier form of progress: what the library
+// reports through `Message` while a file opens (the texture coordinates of
+// the mesh) shows as the text and a square for every 5 percent, not with the
+// suite's "( 3 / 10 )". Reporters made as `MessageMFC` keep the suite's form.
+TEST_F(OrvaneFrame, AFilesOpeningShowsTheViewersProgress) {
+  struct SuiteFormAfter {
+    ~SuiteFormAfter() {
+      Message::SetForm(MessageForm::Suite);
+      early::Message::SetDrawInterval(100);
+    }
+  } restore;
+  UseViewerProgress();
+  early::Message::SetDrawInterval(0);  // every step draws: the test need not wait
+  host.texts.clear();
+  ASSERT_TRUE(ProcessOrvaneCommandLine(*manager, cube.wstring()));
+  Settle();
+  ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+  std::vector<std::wstring> texUV;
+  for (const std::wstring& text : host.texts)
+    if (text.starts_with(L"CalcTexUV ...")) texUV.push_back(text);
+  ASSERT_FALSE(texUV.empty());
+  for (const std::wstring& text : texUV)
+    EXPECT_EQ(text.find(L"( "), std::wstring::npos) << platform::to_utf8(text);
+  EXPECT_EQ(texUV.back(), L"CalcTexUV ...  ■");
 }
 
 // A large model takes seconds to read: the window is on the screen first,

@@ -3,8 +3,9 @@
 // bar in pane 0 of the main window's status bar, or, without a status bar,
 // in the main window's title after its own title ("Orvane   Reading  (6/10)
 // ■■■■"). Redraws of bars are throttled across all reporters of the process.
-// The reporter of the shared library (foundation/progress.h) is the later
-// form; this one lives beside it under its own namespace.
+// The reporter of the shared library (`Message` in progress.h) is the later
+// form; a program built with this one chooses it at start
+// (`Message::SetForm`), and the library's reporters then draw through it.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +47,8 @@ class Message {
   // 1, and the time taken, when the redraw interval has passed since the
   // last accepted redraw of any reporter.
   static int CheckDraw();
-  // The interval: read once from the settings ("Message", "DrawTiming",
-  // 100 ms) unless fixed here first (the thumbnail maker fixes 100 ms).
+  // The interval, 100 ms until a program sets it at start: the viewer from
+  // its settings ("Message", "DrawTiming"), the thumbnail maker fixed.
   static void SetDrawInterval(std::uint32_t milliseconds);
 
   int Level() const { return level_; }

@@ -1,4 +1,4 @@
-#include "apps/common/early_message.h"
+#include "foundation/early_message.h"
 
 #include "platform/host.h"
 #include "platform/tick.h"

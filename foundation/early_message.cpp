@@ -1,9 +1,8 @@
-#include "apps/common/early_message.h"
+#include "foundation/early_message.h"
 
 #include "platform/dc_objects.h"
 #include "platform/host.h"
 #include "platform/tick.h"
-#include "settings/profile.h"
 
 #include <algorithm>
 
@@ -13,11 +12,14 @@ namespace {
 // Shared by every reporter of the process (user-interface thread only).
 int live = 0;
 std::uint32_t lastTick = 0;
-std::uint32_t interval = 0;
-bool intervalKnown = false;
+std::uint32_t interval = 100;
 
 constexpr std::uint32_t kWarningText = 0x000000FF, kWarningBack = 0x00FFFFFF;
 constexpr std::uint32_t kInformationSound = 0x40, kQuestionSound = 0x20;
+
+// Only the thread that owns the main window may draw or ask about windows;
+// elsewhere a reporter only counts.
+bool CanDraw(const platform::Host& host) { return host.is_ui_thread() && host.has_main_window(); }
 
 platform::Rect Inset(platform::Rect r, int left, int top, int right, int bottom) {
   return {r.left + left, r.top + top, r.right - right, r.bottom - bottom};
@@ -53,7 +55,7 @@ Message::Message(const std::wstring& msg, std::uint32_t msgCF, std::uint32_t msg
   if (live < 0) live = 0;
   level_ = live++;
   platform::Host& host = platform::host();
-  if (host.has_main_window()) title_ = host.main_window_title();
+  if (CanDraw(host)) title_ = host.main_window_title();
   SetMessage(msg, msgCF, msgCB);
 }
 
@@ -109,7 +111,7 @@ int Message::Reset() {
   position_ = count_ = max_ = 0;
   if (drawn_ == 0) return 1;
   platform::Host& host = platform::host();
-  if (!host.has_main_window()) return 0;
+  if (!CanDraw(host)) return 0;
   if (!host.has_status_bar()) {
     host.set_main_window_title(title_);
     return 1;
@@ -149,7 +151,7 @@ int Message::SetBarCount(int cnt) {
   if (max_ == 0) return 0;
   if (barDraw_ > max_) return 1;
   if (position_ >= 100) return 0;
-  if (!platform::host().has_main_window()) return 0;
+  if (!CanDraw(platform::host())) return 0;
   position_ = int((std::int64_t(cnt) + 1) * 100 / max_);
   for (int i = 0; i < 3 && position_ > 100; ++i) position_ -= 100;
   return CheckDraw() ? Draw() : 1;
@@ -168,7 +170,7 @@ int Message::SetBarInc() {
   } else {
     position_ = count_ = 0;
   }
-  return platform::host().has_main_window() ? SetBarCount(count_) : 0;
+  return CanDraw(platform::host()) ? SetBarCount(count_) : 0;
 }
 
 double Message::GetBarPosition() const { return max_ == 0 ? 0.0 : double(count_) / max_; }
@@ -183,7 +185,7 @@ std::wstring Message::Line() const {
 
 int Message::Draw() {
   platform::Host& host = platform::host();
-  if (!host.has_main_window()) return 0;
+  if (!CanDraw(host)) return 0;
   drawn_ = 1;
   if (!host.has_status_bar()) {
     if (position_ % 5 == 0) host.set_main_window_title(title_ + L"   " + Line());
@@ -217,10 +219,6 @@ int Message::Draw() {
 }
 
 int Message::CheckDraw() {
-  if (!intervalKnown) {
-    interval = Profile(L"").GetInt(L"Message", L"DrawTiming", 100);
-    intervalKnown = true;
-  }
   const std::uint32_t now = platform::tick_count();
   const std::uint32_t since = now - lastTick;
   if (std::min(since, std::uint32_t(0) - since) < interval) return 0;
@@ -228,9 +226,6 @@ int Message::CheckDraw() {
   return 1;
 }
 
-void Message::SetDrawInterval(std::uint32_t milliseconds) {
-  interval = milliseconds;
-  intervalKnown = true;
-}
+void Message::SetDrawInterval(std::uint32_t milliseconds) { interval = milliseconds; }
 
 }  // namespace early
