@@ -236,10 +236,17 @@ void ProgressStatusBar::add_fill(const RoundRectFill& fill) {
 void ProgressStatusBar::clear_fills() { fills_.clear(); }
 
 void ProgressStatusBar::DrawField(wxDC& dc, int i, int textHeight) {
+  // Plain fills wipe the pane before its text is drawn, as the reporters
+  // order them; painted over the text they would hide it for the whole work.
+  if (i == 0) {
+    for (const RoundRectFill& fill : fills_) {
+      if (fill.face) paint_fill(dc, fill);
+    }
+  }
   wxStatusBar::DrawField(dc, i, textHeight);
   if (i == 0) {
     for (const RoundRectFill& fill : fills_) {
-      paint_fill(dc, fill);
+      if (!fill.face) paint_fill(dc, fill);
     }
   }
 }

@@ -152,6 +152,37 @@ TEST(ProgressStatusBar, GrowingBarKeepsOnlyTheLatestFillAndFillsStayBounded) {
   EXPECT_TRUE(bar->fills().empty());
 }
 
+// The wipe of a reporter's pane lies under its text, the bar over it: a
+// wipe painted last would hide the text for the whole work.
+TEST(ProgressStatusBar, WipesGoUnderTheTextAndBarsOverIt) {
+  struct Painted : ProgressStatusBar {
+    using ProgressStatusBar::DrawField;
+    using ProgressStatusBar::ProgressStatusBar;
+  };
+  auto* frame = new TestFrame(true);
+  FrameGuard guard{frame};
+  auto* bar = new Painted(frame);
+  bar->SetSize(400, 24);
+  bar->SetStatusText(L"WWWWWWWWWW", 0);
+  bar->add_fill({{0, 0, 400, 24}, 0x00C0C0C0, 5, 0, 0, 0, 0, true});
+  bar->add_fill({{300, 3, 340, 20}, 0x00008000, 5, 1, 1, 100, 100, false});
+  wxBitmap picture(400, 24);
+  {
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    bar->DrawField(dc, 0, dc.GetCharHeight());
+  }
+  const wxImage image = picture.ConvertToImage();
+  int dark = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 200; ++x) dark += image.GetRed(x, y) < 0x60 && image.GetGreen(x, y) < 0x60;
+  EXPECT_GT(dark, 10);                     // the text shows on the wipe
+  EXPECT_LT(image.GetRed(320, 12), 0x40);  // the bar's green is on top
+  EXPECT_GT(image.GetGreen(320, 12), 0x60);
+  bar->Destroy();
+}
+
 TEST(WxHostMessageBox, ButtonSetsAnsweredThroughTheDialogsButtons) {
   struct Case {
     std::uint32_t type;
