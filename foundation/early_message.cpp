@@ -5,14 +5,16 @@
 #include "platform/tick.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace early {
 namespace {
 
-// Shared by every reporter of the process (user-interface thread only).
-int live = 0;
-std::uint32_t lastTick = 0;
-std::uint32_t interval = 100;
+// Shared by every reporter of the process. The library also makes and steps
+// reporters on the worker threads of parallel loops, where they only count.
+std::atomic<int> live{0};
+std::atomic<std::uint32_t> lastTick{0};
+std::atomic<std::uint32_t> interval{100};
 
 constexpr std::uint32_t kWarningText = 0x000000FF, kWarningBack = 0x00FFFFFF;
 constexpr std::uint32_t kInformationSound = 0x40, kQuestionSound = 0x20;
@@ -52,7 +54,8 @@ platform::Rect PaneRect(platform::Host& host) {
 }  // namespace
 
 Message::Message(const std::wstring& msg, std::uint32_t msgCF, std::uint32_t msgCB) {
-  if (live < 0) live = 0;
+  int negative = live.load();
+  if (negative < 0) live.compare_exchange_strong(negative, 0);
   level_ = live++;
   platform::Host& host = platform::host();
   if (CanDraw(host)) title_ = host.main_window_title();
@@ -78,7 +81,9 @@ Message Message::operator=(const std::wstring& msg) {
 }
 
 Message::~Message() {
-  if (live > 0) --live;
+  int count = live.load();
+  while (count > 0 && !live.compare_exchange_weak(count, count - 1)) {
+  }
   if (!text_.empty()) Reset();
   if (!title_.empty() && position_ > 0) Reset();
 }
@@ -220,10 +225,11 @@ int Message::Draw() {
 
 int Message::CheckDraw() {
   const std::uint32_t now = platform::tick_count();
-  const std::uint32_t since = now - lastTick;
+  std::uint32_t last = lastTick;
+  const std::uint32_t since = now - last;
   if (std::min(since, std::uint32_t(0) - since) < interval) return 0;
-  lastTick = now;
-  return 1;
+  // Of reporters that find a redraw due at once, one draws.
+  return lastTick.compare_exchange_strong(last, now) ? 1 : 0;
 }
 
 void Message::SetDrawInterval(std::uint32_t milliseconds) { interval = milliseconds; }

@@ -443,6 +443,23 @@ TEST_F(EarlyForm, WorkerThreadsOnlyCountAndTheLaterClassesKeepTheSuitesForm) {
   EXPECT_EQ(bar.GetBarCount(), 4u);
   EXPECT_TRUE(host.status_texts.empty());
 
+  // Reporters of parallel loops, made and ended on the workers, leave the
+  // count of live reporters as it was.
+  host.ui_thread = false;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([] {
+      for (int i = 0; i < 200; ++i) {
+        Message step;
+        step.SetBar(L"y", 5u);
+        step.SetBarInc();
+      }
+    });
+  for (std::thread& worker : workers) worker.join();
+  host.ui_thread = true;
+  EXPECT_EQ(early::Message().Level(), 1);  // only `bar`
+  EXPECT_TRUE(host.status_texts.empty());
+
   MessageMFC later(L"Enumerate files ...", 10);
   advance();
   later.SetBarCount(3);
