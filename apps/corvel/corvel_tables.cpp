@@ -111,18 +111,13 @@ std::span<const ui::StringEntry> Strings() {
         {cmd::AFX_IDS_APP_TITLE, L"Corvel"},
         {cmd::AFX_IDS_IDLEMESSAGE, L"ﾚﾃﾞｨ"},
         {ID_SHOW_FOLDER, L"フォルダの内容を表示します\nエクスプローラ"},
-        {cmd::ID_FILE_NEW, L"新規にファイルを作成します\n新規作成"},
-        {cmd::ID_FILE_OPEN, L"既存のファイルを開きます\n開く"},
-        {cmd::ID_FILE_CLOSE, L"作業中のファイルを閉じます\n閉じる"},
-        {cmd::ID_FILE_SAVE, L"作業中のファイルを保存します\n上書き保存"},
-        {cmd::ID_FILE_SAVE_AS, L"作業中のファイルを新しい名前で保存します\n名前を付けて保存"},
-        {cmd::ID_FILE_PRINT_SETUP, L"プリンタおよび印刷オプションを変更します\n印刷設定"},
-        {cmd::ID_FILE_PRINT, L"作業中のファイルを印刷します\n印刷"},
-        {cmd::ID_FILE_PRINT_PREVIEW, L"フル ページを表示します\n印刷プレビュー"},
-        {cmd::ID_FILE_SEND_MAIL, L"作業中のファイルをメールで送信します\n送信"},
-        {cmd::ID_EDIT_COPY, L"選択範囲をコピーしてクリップボードに保存します\nコピー"},
-        {cmd::ID_APP_ABOUT, L"プログラム情報、バージョン、著作権を表示します\nバージョン情報"},
     };
+    // The framework's own prompts of the commands Corvel's bar and menus show.
+    for (int id :
+         {cmd::ID_FILE_NEW, cmd::ID_FILE_OPEN, cmd::ID_FILE_CLOSE, cmd::ID_FILE_SAVE,
+          cmd::ID_FILE_SAVE_AS, cmd::ID_FILE_PRINT_SETUP, cmd::ID_FILE_PRINT,
+          cmd::ID_FILE_PRINT_PREVIEW, cmd::ID_FILE_SEND_MAIL, cmd::ID_EDIT_COPY, cmd::ID_APP_ABOUT})
+      table.push_back({id, ui::FindString(ui::FrameworkStrings(), id)});
     for (int i = 0; i < kRecentCount; ++i)
       table.push_back({ID_RECENT_FIRST + i, L"このデータを開きます\nデータを開く"});
     return table;
