@@ -95,7 +95,7 @@ bool TessikSession::Read(const std::wstring& typed) {
 }
 
 bool TessikSession::TakeModels(bool drawingMayCome) {
-  if (drawingMayCome && convert_.DrawingFromMesh() && DrawingLater(convert_, convert_.PgonsA())) {
+  if (drawingMayCome && DrawingLater(convert_, convert_.PgonsA())) {
     model_.mesh = convert_.GetPgonsA();
     return true;
   }
