@@ -76,23 +76,17 @@ struct Piece {
 };
 
 // The whole text read piece by piece on all processors into the file-wide
-
 // lists: each piece counted, then read into its place, its faces numbered
-
 // against the counts before it, and last the faces closed up where a
-
 // piece dropped any. Face ends then count from the file's first corner.
 std::vector<Piece> ReadPieces(std::string_view text, const Flavour& f, FileLists& lists);
 
 // The statements' lines copied out of the text, each statement's line now
-
 // pointing into the copy: the rest of the text is not read again, and the
-
 // file-wide lists made from the pieces can take its room.
 std::vector<char> OwnStatementLines(std::vector<Piece>& pieces);
 
 // Calls each(line) for the statements of the pieces in order (as
-
 // ForEachStatement does for a text).
 void ForEachPieceStatement(const std::vector<Piece>& pieces,
                            const std::function<bool(std::string_view)>& each);
