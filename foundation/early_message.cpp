@@ -17,7 +17,6 @@ std::atomic<std::uint32_t> lastTick{0};
 std::atomic<std::uint32_t> interval{100};
 
 constexpr std::uint32_t kWarningText = 0x000000FF, kWarningBack = 0x00FFFFFF;
-constexpr std::uint32_t kInformationSound = 0x40, kQuestionSound = 0x20;
 
 // Only the thread that owns the main window may draw or ask about windows;
 // elsewhere a reporter only counts.
@@ -98,14 +97,14 @@ int Message::SetMessage(const std::wstring& msg, std::uint32_t msgCF, std::uint3
 
 int Message::SetWarning(const std::wstring& msg, std::uint32_t timer) {
   const int result = SetMessage(msg, kWarningText, kWarningBack);
-  platform::host().beep(kInformationSound);
+  platform::host().beep(platform::beep_information);
   platform::host().sleep(timer);
   return result;
 }
 
 int Message::SetError(const std::wstring& msg, std::uint32_t timer) {
   const int result = SetMessage(msg, kWarningBack, kWarningText);
-  platform::host().beep(kQuestionSound);
+  platform::host().beep(platform::beep_question);
   platform::host().sleep(timer);
   return result;
 }

@@ -100,10 +100,6 @@ DibBytes DibOf(const DibView& dib) {
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 // Calls that become one record of their first arguments, as given.
 struct PlainCall {
   std::uint32_t type;
@@ -352,10 +348,6 @@ std::pair<std::uint32_t, std::string> BrushCreate(const Brush& brush) {
       p.U32(pattern->pixels[std::size_t(y) * pattern->width + x]);
   return {EMR_CREATEDIBPATTERNBRUSHPT, p.str()};
 }
-
-}  // namespace
-
-namespace {
 
 // A region's data: a 32-byte header (with the rectangles' box) and the
 // rectangles.

@@ -31,7 +31,8 @@ FolderWatch::FolderWatch(const fs::path& root, Skip skip)
 }
 
 void FolderWatch::Add(const fs::path& root, Changes* found) {
-  // Breadth first, without recursion: a deep tree needs no deep stack.
+  // From a list of folders still to watch, without recursion: a deep tree
+  // needs no deep stack.
   std::vector<fs::path> pending = {root};
   while (!pending.empty()) {
     const fs::path folder = std::move(pending.back());

@@ -48,24 +48,17 @@ class Iconv {
   iconv_t cd_;
 };
 
-// Ends a conversion to wide text: decoders that combine (CP1255, CP1258)
-// hold back the last character in case a combining mark follows, and give
-// it only to this call, which also returns to the initial state.
-void flush_wide(Iconv& cd, std::wstring& out) {
-  std::array<wchar_t, 8> buffer{};
+// Ends a conversion: decoders that combine (CP1255, CP1258) hold back the
+// last character in case a combining mark follows, and give it only to this
+// call; a stateful code page returns to its initial shift. Either way the
+// converter is back in its initial state.
+template <typename Char>
+void flush(Iconv& cd, std::basic_string<Char>& out) {
+  std::array<Char, 16> buffer{};
   char* dst = reinterpret_cast<char*>(buffer.data());
-  std::size_t dst_left = buffer.size() * sizeof(wchar_t);
+  std::size_t dst_left = buffer.size() * sizeof(Char);
   iconv(cd.get(), nullptr, nullptr, &dst, &dst_left);
-  out.append(buffer.data(), buffer.size() - dst_left / sizeof(wchar_t));
-}
-
-// The same towards a code page: a stateful one returns to its initial shift.
-void flush_bytes(Iconv& cd, std::string& out) {
-  std::array<char, 16> buffer{};
-  char* dst = buffer.data();
-  std::size_t dst_left = buffer.size();
-  iconv(cd.get(), nullptr, nullptr, &dst, &dst_left);
-  out.append(buffer.data(), buffer.size() - dst_left);
+  out.append(buffer.data(), buffer.size() - dst_left / sizeof(Char));
 }
 
 }  // namespace
@@ -217,14 +210,14 @@ Cp932Bytes convert_to_code_page(std::wstring_view text, const char* charset,
     pos += take - in_left / sizeof(wchar_t);
     if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
       // A character without a form in the code page: substitute and go on.
-      flush_bytes(cd, out);
+      flush(cd, out);
       out.append(substitute);
       result.used_default = true;
       ++pos;
     }
     if (ends != nullptr) ends->push_back(out.size());
   }
-  flush_bytes(cd, out);
+  flush(cd, out);
   if (ends != nullptr && !ends->empty()) ends->back() = out.size();
   return result;
 }
@@ -265,12 +258,12 @@ std::wstring from_cp932(std::string_view bytes) {
     if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
       const unsigned char b = static_cast<unsigned char>(bytes[pos]);
       const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-      if (cd.ok()) flush_wide(cd, out);
+      if (cd.ok()) flush(cd, out);
       out.push_back(b < 0x80 ? static_cast<wchar_t>(b) : L'\u30FB');
       pos += (lead && pos + 1 < bytes.size()) ? 2 : 1;
     }
   }
-  if (cd.ok()) flush_wide(cd, out);
+  if (cd.ok()) flush(cd, out);
   return out;
 }
 
@@ -290,12 +283,12 @@ std::optional<std::wstring> from_code_page(std::string_view bytes, const char* c
     out.append(buffer.data(), buffer.size() - dst_left / sizeof(wchar_t));
     pos = bytes.size() - in_left;
     if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      flush_wide(cd, out);
+      flush(cd, out);
       out.push_back(static_cast<wchar_t>(kReplacement));
       ++pos;
     }
   }
-  flush_wide(cd, out);
+  flush(cd, out);
   return out;
 }
 
