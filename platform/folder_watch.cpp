@@ -46,14 +46,16 @@ void FolderWatch::Add(const fs::path& root, Changes* found) {
       continue;
     }
     folders_[wd] = folder;
+    // Stepped with an error code: a folder that fails to read partway ends
+    // its listing instead of throwing out of the watch.
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code typeError;
-      const fs::file_status status = entry.symlink_status(typeError);
+      const fs::file_status status = it->symlink_status(typeError);
       if (fs::is_directory(status))
-        pending.push_back(entry.path());
+        pending.push_back(it->path());
       else if (found != nullptr && fs::is_regular_file(status))
-        found->files.push_back(entry.path());
+        found->files.push_back(it->path());
     }
   }
 }
