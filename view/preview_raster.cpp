@@ -111,12 +111,14 @@ std::int64_t centre_of(std::int64_t pixel) {
   return pixel * std::int64_t(kSubpixels) + std::int64_t(kSubpixels) / 2;
 }
 
+}  // namespace
+
 // A triangle snapped to the subpixel grid and facing the eye
 // (counter-clockwise with y up), with the box of the pixel centres it may
 // cover within the drawn pixels. Its edges' functions are positive inside;
 // a centre on an edge is the triangle's only where that is its left or
 // bottom edge, so that of two triangles sharing the edge one fills it.
-struct Snapped {
+struct PreviewRaster::Snapped {
   std::int64_t x[3];
   std::int64_t y[3];
   std::int64_t twiceArea = 0;
@@ -176,8 +178,6 @@ struct Snapped {
     return false;
   }
 };
-
-}  // namespace
 
 // A corner after lighting: its clip coordinates, colour and texture
 // coordinate, and where it lands on the picture once it is within the
@@ -426,12 +426,10 @@ void PreviewRaster::Triangle(const float* const xyz[3], const float* const norma
     v[i].window = Place(xyz[i]);
     simple = simple && v[i].window.simple;
   }
-  if (simple) {
-    const double wx[3] = {v[0].window.x, v[1].window.x, v[2].window.x};
-    const double wy[3] = {v[0].window.y, v[1].window.y, v[2].window.y};
-    Snapped s;
-    if (!s.Make(wx, wy, m_left, m_bottom, m_right, m_top)) return;
-  }
+  // A triangle needing no clipping is snapped once, before its corners are
+  // lit: one that shows nothing costs no lighting.
+  Snapped s;
+  if (simple && !Snap(v[0], v[1], v[2], s)) return;
   for (int i = 0; i < 3; ++i) {
     for (int r = 0; r < 4; ++r) {
       v[i].clip[r] = m_clip[r][0] * xyz[i][0] + m_clip[r][1] * xyz[i][1] +
@@ -442,7 +440,7 @@ void PreviewRaster::Triangle(const float* const xyz[3], const float* const norma
     v[i].uv[1] = uv[i] != nullptr ? uv[i][1] : 0.0f;
   }
   if (simple) {
-    Fill(v[0], v[1], v[2]);
+    Fill(s, v[0], v[1], v[2]);
     return;
   }
   // Clipped to both planes and to the box near the picture, corners and
@@ -485,15 +483,22 @@ void PreviewRaster::Triangle(const float* const xyz[3], const float* const norma
     w.y = (c[1] * w.invW + 1) * m_viewH / 2 + m_viewY;
     w.z = (c[2] * w.invW + 1) / 2;
   }
-  for (std::size_t i = 1; i + 1 < polygon.size(); ++i) Fill(polygon[0], polygon[i], polygon[i + 1]);
+  for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+    if (Snap(polygon[0], polygon[i], polygon[i + 1], s))
+      Fill(s, polygon[0], polygon[i], polygon[i + 1]);
+  }
 }
 
-void PreviewRaster::Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
+bool PreviewRaster::Snap(const Vertex& a, const Vertex& b, const Vertex& c, Snapped& s) const {
+  const double wx[3] = {a.window.x, b.window.x, c.window.x};
+  const double wy[3] = {a.window.y, b.window.y, c.window.y};
+  return s.Make(wx, wy, m_left, m_bottom, m_right, m_top);
+}
+
+void PreviewRaster::Fill(const Snapped& s, const Vertex& a, const Vertex& b, const Vertex& c) {
   const Vertex* v[3] = {&a, &b, &c};
   const double wx[3] = {a.window.x, b.window.x, c.window.x};
   const double wy[3] = {a.window.y, b.window.y, c.window.y};
-  Snapped s;
-  if (!s.Make(wx, wy, m_left, m_bottom, m_right, m_top)) return;
   if ((s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1) >= kLargeBox && FilledBefore(a, b, c)) return;
   // What is interpolated, each over w for the perspective: depth (not over
   // w), 1 / w, the colour's four channels and the texture coordinate.
