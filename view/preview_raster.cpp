@@ -78,6 +78,11 @@ std::uint32_t to_byte(float v) {
   return std::uint32_t(v * 255.0f + 0.5f);
 }
 
+// Red, green, blue, alpha of 0 to 1 as a pixel 0xAARRGGBB.
+std::uint32_t to_pixel(const float rgba[4]) {
+  return to_byte(rgba[3]) << 24 | to_byte(rgba[0]) << 16 | to_byte(rgba[1]) << 8 | to_byte(rgba[2]);
+}
+
 // The nearest whole number (halves to even) of a value below 2^51 in
 // size, without a call into the maths library: the sum with 1.5 x 2^52
 // leaves no bits below the units.
@@ -398,8 +403,7 @@ void PreviewRaster::Put(int x, int y, double depth, const float rgba[4]) {
   const float z = float(std::clamp(depth, 0.0, 1.0));
   if (!(z < m_depth[at])) return;
   m_depth[at] = z;
-  m_picture.Pixels()[at] =
-      to_byte(rgba[3]) << 24 | to_byte(rgba[0]) << 16 | to_byte(rgba[1]) << 8 | to_byte(rgba[2]);
+  m_picture.Pixels()[at] = to_pixel(rgba);
 }
 
 void PreviewRaster::Triangles(std::span<const float> positions, std::span<const float> normals,
@@ -584,8 +588,7 @@ void PreviewRaster::Fill(const Snapped& s, const Vertex& a, const Vertex& b, con
           for (int ch = 0; ch < 4; ++ch) rgba[ch] *= texel[ch];
         }
         depths[i] = z;
-        pixels[i] = to_byte(rgba[3]) << 24 | to_byte(rgba[0]) << 16 | to_byte(rgba[1]) << 8 |
-                    to_byte(rgba[2]);
+        pixels[i] = to_pixel(rgba);
       }
       for (int n = 0; n < kValues; ++n) value[n] += across[n];
     }
