@@ -321,20 +321,33 @@ PreviewRaster::PreviewRaster(int width, int height, const Eye& eye, const E6& ex
   m_specular = light.specular;
 }
 
-PreviewRaster::Window PreviewRaster::Place(const float* xyz) const {
-  double clip[4];
+void PreviewRaster::ToClip(const float* xyz, double clip[4]) const {
   for (int r = 0; r < 4; ++r) {
     clip[r] = m_clip[r][0] * xyz[0] + m_clip[r][1] * xyz[1] + m_clip[r][2] * xyz[2] + m_clip[r][3];
   }
+}
+
+PreviewRaster::Window PreviewRaster::OnPicture(const double clip[4]) const {
   Window w;
-  if (!(clip[3] > 0)) return w;
   w.invW = 1 / clip[3];
   w.x = (clip[0] * w.invW + 1) * m_viewW / 2 + m_viewX;
   w.y = (clip[1] * w.invW + 1) * m_viewH / 2 + m_viewY;
   w.z = (clip[2] * w.invW + 1) / 2;
+  return w;
+}
+
+PreviewRaster::Window PreviewRaster::Place(const double clip[4]) const {
+  if (!(clip[3] > 0)) return {};
+  Window w = OnPicture(clip);
   w.simple = clip[2] >= -clip[3] && clip[2] <= clip[3] && std::abs(w.x) <= kGuardPixels &&
              std::abs(w.y) <= kGuardPixels;
   return w;
+}
+
+PreviewRaster::Window PreviewRaster::Place(const float* xyz) const {
+  double clip[4];
+  ToClip(xyz, clip);
+  return Place(clip);
 }
 
 void PreviewRaster::SetColour(const float rgb[3], const Texture* texture) {
@@ -427,7 +440,8 @@ void PreviewRaster::Triangle(const float* const xyz[3], const float* const norma
   Vertex v[3];
   bool simple = true;
   for (int i = 0; i < 3; ++i) {
-    v[i].window = Place(xyz[i]);
+    ToClip(xyz[i], v[i].clip);
+    v[i].window = Place(v[i].clip);
     simple = simple && v[i].window.simple;
   }
   // A triangle needing no clipping is snapped once, before its corners are
@@ -435,10 +449,6 @@ void PreviewRaster::Triangle(const float* const xyz[3], const float* const norma
   Snapped s;
   if (simple && !Snap(v[0], v[1], v[2], s)) return;
   for (int i = 0; i < 3; ++i) {
-    for (int r = 0; r < 4; ++r) {
-      v[i].clip[r] = m_clip[r][0] * xyz[i][0] + m_clip[r][1] * xyz[i][1] +
-                     m_clip[r][2] * xyz[i][2] + m_clip[r][3];
-    }
     LitColour(normal[i], xyz[i], v[i].rgba);
     v[i].uv[0] = uv[i] != nullptr ? uv[i][0] : 0.0f;
     v[i].uv[1] = uv[i] != nullptr ? uv[i][1] : 0.0f;
@@ -479,14 +489,7 @@ void PreviewRaster::Triangle(const float* const xyz[3], const float* const norma
     polygon.swap(next);
     if (polygon.size() < 3) return;
   }
-  for (Vertex& corner : polygon) {
-    const double* c = corner.clip;
-    Window& w = corner.window;
-    w.invW = 1 / c[3];
-    w.x = (c[0] * w.invW + 1) * m_viewW / 2 + m_viewX;
-    w.y = (c[1] * w.invW + 1) * m_viewH / 2 + m_viewY;
-    w.z = (c[2] * w.invW + 1) / 2;
-  }
+  for (Vertex& corner : polygon) corner.window = OnPicture(corner.clip);
   for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
     if (Snap(polygon[0], polygon[i], polygon[i + 1], s))
       Fill(s, polygon[0], polygon[i], polygon[i + 1]);
@@ -619,12 +622,7 @@ void PreviewRaster::Line(const P3& s, const P3& e) {
   const float ends[2][3] = {{float(s.x), float(s.y), float(s.z)},
                             {float(e.x), float(e.y), float(e.z)}};
   double clip[2][4];
-  for (int i = 0; i < 2; ++i) {
-    for (int r = 0; r < 4; ++r) {
-      clip[i][r] = m_clip[r][0] * ends[i][0] + m_clip[r][1] * ends[i][1] +
-                   m_clip[r][2] * ends[i][2] + m_clip[r][3];
-    }
-  }
+  for (int i = 0; i < 2; ++i) ToClip(ends[i], clip[i]);
   // The part of the segment within both planes and the box near the picture.
   double from = 0, to = 1;
   const double g = m_guard;

@@ -61,6 +61,12 @@ class PreviewRaster {
   struct Snapped;
   class Sieve;
 
+  // The clip coordinates of a model point.
+  void ToClip(const float* xyz, double clip[4]) const;
+  // Where clip coordinates of a positive w land on the picture, simple unset.
+  Window OnPicture(const double clip[4]) const;
+  // Place's for the clip coordinates of a point.
+  Window Place(const double clip[4]) const;
   void SetColour(const float rgb[3], const Texture* texture);
   void Triangles(std::span<const float> positions, std::span<const float> normals,
                  std::span<const float> uvs);
