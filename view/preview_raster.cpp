@@ -78,6 +78,11 @@ std::uint32_t to_byte(float v) {
   return std::uint32_t(v * 255.0f + 0.5f);
 }
 
+// Red, green, blue, alpha of 0 to 1 as a pixel 0xAARRGGBB.
+std::uint32_t to_pixel(const float rgba[4]) {
+  return to_byte(rgba[3]) << 24 | to_byte(rgba[0]) << 16 | to_byte(rgba[1]) << 8 | to_byte(rgba[2]);
+}
+
 // The nearest whole number (halves to even) of a value below 2^51 in
 // size, without a call into the maths library: the sum with 1.5 x 2^52
 // leaves no bits below the units.
@@ -111,12 +116,14 @@ std::int64_t centre_of(std::int64_t pixel) {
   return pixel * std::int64_t(kSubpixels) + std::int64_t(kSubpixels) / 2;
 }
 
+}  // namespace
+
 // A triangle snapped to the subpixel grid and facing the eye
 // (counter-clockwise with y up), with the box of the pixel centres it may
 // cover within the drawn pixels. Its edges' functions are positive inside;
 // a centre on an edge is the triangle's only where that is its left or
 // bottom edge, so that of two triangles sharing the edge one fills it.
-struct Snapped {
+struct PreviewRaster::Snapped {
   std::int64_t x[3];
   std::int64_t y[3];
   std::int64_t twiceArea = 0;
@@ -176,8 +183,6 @@ struct Snapped {
     return false;
   }
 };
-
-}  // namespace
 
 // A corner after lighting: its clip coordinates, colour and texture
 // coordinate, and where it lands on the picture once it is within the
@@ -316,20 +321,33 @@ PreviewRaster::PreviewRaster(int width, int height, const Eye& eye, const E6& ex
   m_specular = light.specular;
 }
 
-PreviewRaster::Window PreviewRaster::Place(const float* xyz) const {
-  double clip[4];
+void PreviewRaster::ToClip(const float* xyz, double clip[4]) const {
   for (int r = 0; r < 4; ++r) {
     clip[r] = m_clip[r][0] * xyz[0] + m_clip[r][1] * xyz[1] + m_clip[r][2] * xyz[2] + m_clip[r][3];
   }
+}
+
+PreviewRaster::Window PreviewRaster::OnPicture(const double clip[4]) const {
   Window w;
-  if (!(clip[3] > 0)) return w;
   w.invW = 1 / clip[3];
   w.x = (clip[0] * w.invW + 1) * m_viewW / 2 + m_viewX;
   w.y = (clip[1] * w.invW + 1) * m_viewH / 2 + m_viewY;
   w.z = (clip[2] * w.invW + 1) / 2;
+  return w;
+}
+
+PreviewRaster::Window PreviewRaster::Place(const double clip[4]) const {
+  if (!(clip[3] > 0)) return {};
+  Window w = OnPicture(clip);
   w.simple = clip[2] >= -clip[3] && clip[2] <= clip[3] && std::abs(w.x) <= kGuardPixels &&
              std::abs(w.y) <= kGuardPixels;
   return w;
+}
+
+PreviewRaster::Window PreviewRaster::Place(const float* xyz) const {
+  double clip[4];
+  ToClip(xyz, clip);
+  return Place(clip);
 }
 
 void PreviewRaster::SetColour(const float rgb[3], const Texture* texture) {
@@ -398,8 +416,7 @@ void PreviewRaster::Put(int x, int y, double depth, const float rgba[4]) {
   const float z = float(std::clamp(depth, 0.0, 1.0));
   if (!(z < m_depth[at])) return;
   m_depth[at] = z;
-  m_picture.Pixels()[at] =
-      to_byte(rgba[3]) << 24 | to_byte(rgba[0]) << 16 | to_byte(rgba[1]) << 8 | to_byte(rgba[2]);
+  m_picture.Pixels()[at] = to_pixel(rgba);
 }
 
 void PreviewRaster::Triangles(std::span<const float> positions, std::span<const float> normals,
@@ -423,26 +440,21 @@ void PreviewRaster::Triangle(const float* const xyz[3], const float* const norma
   Vertex v[3];
   bool simple = true;
   for (int i = 0; i < 3; ++i) {
-    v[i].window = Place(xyz[i]);
+    ToClip(xyz[i], v[i].clip);
+    v[i].window = Place(v[i].clip);
     simple = simple && v[i].window.simple;
   }
-  if (simple) {
-    const double wx[3] = {v[0].window.x, v[1].window.x, v[2].window.x};
-    const double wy[3] = {v[0].window.y, v[1].window.y, v[2].window.y};
-    Snapped s;
-    if (!s.Make(wx, wy, m_left, m_bottom, m_right, m_top)) return;
-  }
+  // A triangle needing no clipping is snapped once, before its corners are
+  // lit: one that shows nothing costs no lighting.
+  Snapped s;
+  if (simple && !Snap(v[0], v[1], v[2], s)) return;
   for (int i = 0; i < 3; ++i) {
-    for (int r = 0; r < 4; ++r) {
-      v[i].clip[r] = m_clip[r][0] * xyz[i][0] + m_clip[r][1] * xyz[i][1] +
-                     m_clip[r][2] * xyz[i][2] + m_clip[r][3];
-    }
     LitColour(normal[i], xyz[i], v[i].rgba);
     v[i].uv[0] = uv[i] != nullptr ? uv[i][0] : 0.0f;
     v[i].uv[1] = uv[i] != nullptr ? uv[i][1] : 0.0f;
   }
   if (simple) {
-    Fill(v[0], v[1], v[2]);
+    Fill(s, v[0], v[1], v[2]);
     return;
   }
   // Clipped to both planes and to the box near the picture, corners and
@@ -477,23 +489,23 @@ void PreviewRaster::Triangle(const float* const xyz[3], const float* const norma
     polygon.swap(next);
     if (polygon.size() < 3) return;
   }
-  for (Vertex& corner : polygon) {
-    const double* c = corner.clip;
-    Window& w = corner.window;
-    w.invW = 1 / c[3];
-    w.x = (c[0] * w.invW + 1) * m_viewW / 2 + m_viewX;
-    w.y = (c[1] * w.invW + 1) * m_viewH / 2 + m_viewY;
-    w.z = (c[2] * w.invW + 1) / 2;
+  for (Vertex& corner : polygon) corner.window = OnPicture(corner.clip);
+  for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+    if (Snap(polygon[0], polygon[i], polygon[i + 1], s))
+      Fill(s, polygon[0], polygon[i], polygon[i + 1]);
   }
-  for (std::size_t i = 1; i + 1 < polygon.size(); ++i) Fill(polygon[0], polygon[i], polygon[i + 1]);
 }
 
-void PreviewRaster::Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
+bool PreviewRaster::Snap(const Vertex& a, const Vertex& b, const Vertex& c, Snapped& s) const {
+  const double wx[3] = {a.window.x, b.window.x, c.window.x};
+  const double wy[3] = {a.window.y, b.window.y, c.window.y};
+  return s.Make(wx, wy, m_left, m_bottom, m_right, m_top);
+}
+
+void PreviewRaster::Fill(const Snapped& s, const Vertex& a, const Vertex& b, const Vertex& c) {
   const Vertex* v[3] = {&a, &b, &c};
   const double wx[3] = {a.window.x, b.window.x, c.window.x};
   const double wy[3] = {a.window.y, b.window.y, c.window.y};
-  Snapped s;
-  if (!s.Make(wx, wy, m_left, m_bottom, m_right, m_top)) return;
   if ((s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1) >= kLargeBox && FilledBefore(a, b, c)) return;
   // What is interpolated, each over w for the perspective: depth (not over
   // w), 1 / w, the colour's four channels and the texture coordinate.
@@ -579,8 +591,7 @@ void PreviewRaster::Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
           for (int ch = 0; ch < 4; ++ch) rgba[ch] *= texel[ch];
         }
         depths[i] = z;
-        pixels[i] = to_byte(rgba[3]) << 24 | to_byte(rgba[0]) << 16 | to_byte(rgba[1]) << 8 |
-                    to_byte(rgba[2]);
+        pixels[i] = to_pixel(rgba);
       }
       for (int n = 0; n < kValues; ++n) value[n] += across[n];
     }
@@ -611,12 +622,7 @@ void PreviewRaster::Line(const P3& s, const P3& e) {
   const float ends[2][3] = {{float(s.x), float(s.y), float(s.z)},
                             {float(e.x), float(e.y), float(e.z)}};
   double clip[2][4];
-  for (int i = 0; i < 2; ++i) {
-    for (int r = 0; r < 4; ++r) {
-      clip[i][r] = m_clip[r][0] * ends[i][0] + m_clip[r][1] * ends[i][1] +
-                   m_clip[r][2] * ends[i][2] + m_clip[r][3];
-    }
-  }
+  for (int i = 0; i < 2; ++i) ToClip(ends[i], clip[i]);
   // The part of the segment within both planes and the box near the picture.
   double from = 0, to = 1;
   const double g = m_guard;

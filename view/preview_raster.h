@@ -58,13 +58,24 @@ class PreviewRaster {
 
  private:
   struct Vertex;
+  struct Snapped;
   class Sieve;
 
+  // The clip coordinates of a model point.
+  void ToClip(const float* xyz, double clip[4]) const;
+  // Where clip coordinates of a positive w land on the picture, simple unset.
+  Window OnPicture(const double clip[4]) const;
+  // Place's for the clip coordinates of a point.
+  Window Place(const double clip[4]) const;
   void SetColour(const float rgb[3], const Texture* texture);
   void Triangles(std::span<const float> positions, std::span<const float> normals,
                  std::span<const float> uvs);
   void Triangle(const float* const xyz[3], const float* const normal[3], const float* const uv[3]);
-  void Fill(const Vertex& a, const Vertex& b, const Vertex& c);
+  // The triangle of these corners snapped into s; false when nothing of it
+  // can show.
+  bool Snap(const Vertex& a, const Vertex& b, const Vertex& c, Snapped& s) const;
+  // Fills the triangle s snapped of these corners.
+  void Fill(const Snapped& s, const Vertex& a, const Vertex& b, const Vertex& c);
   void Line(const P3& s, const P3& e);
   // The colour OpenGL's lighting gives a corner at xyz of the normal given.
   void LitColour(const float* normal, const float* xyz, float rgba[4]) const;
